@@ -86,13 +86,7 @@ std::string AttendanceBase::fmt_time(const std::optional<DateTime>& at, const st
   return "";
 }
 
-std::string AttendanceBase::fmt_date(const std::string& date) const {
-  try {
-    if (container() != nullptr) return container()->read(formatProvider).fmt_date(LooseValue(date));
-  } catch (const std::exception&) {
-  }
-  return date;
-}
+std::string AttendanceBase::fmt_date(const std::string& date) const { return date_text_in(container(), date); }
 
 std::string AttendanceBase::fmt_number(double v) const {
   try {

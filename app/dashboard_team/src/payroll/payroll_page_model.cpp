@@ -265,13 +265,7 @@ std::string PayrollPageModel::money(int64_t piastres) const {
   return sign + text("kelmo.egp", Json::object().add("amount", egp_text(piastres < 0 ? -piastres : piastres)));
 }
 
-std::string PayrollPageModel::date_text(const std::string& date) const {
-  try {
-    if (container() != nullptr) return container()->read(formatProvider).fmt_date(date);
-  } catch (const std::exception&) {
-  }
-  return date;
-}
+std::string PayrollPageModel::date_text(const std::string& date) const { return date_text_in(container(), date); }
 
 std::string PayrollPageModel::today() const { return business_today(container()); }
 

@@ -103,13 +103,7 @@ SchedulePageModel::SchedulePageModel(QObject* parent) : TeamScreen(parent), rows
   });
 }
 
-std::string SchedulePageModel::fmt_date(const std::string& date) const {
-  try {
-    if (container() != nullptr) return container()->read(formatProvider).fmt_date(date);
-  } catch (const std::exception&) {
-  }
-  return date;
-}
+std::string SchedulePageModel::fmt_date(const std::string& date) const { return date_text_in(container(), date); }
 
 void SchedulePageModel::scope_changed(bool organisation) {
   // Another business starts over on this week, with no branch picked.

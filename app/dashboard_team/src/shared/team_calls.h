@@ -43,6 +43,16 @@ inline std::optional<DashFormat> format_in(Container* c) {
   }
 }
 
+// A calendar day ("YYYY-MM-DD") as the business writes it; the day as it came
+// when the formats cannot be read.
+inline std::string date_text_in(Container* c, const std::string& date) {
+  try {
+    if (c != nullptr) return c->read(formatProvider).fmt_date(LooseValue(date));
+  } catch (const std::exception&) {
+  }
+  return date;
+}
+
 // What a team failure's text needs, taken from the container by value: the
 // translator and the business zone's formats (a write's outcome may come
 // after its screen closed).

@@ -177,13 +177,7 @@ QString StaffReportsModel::readState() const {
 
 std::string StaffReportsModel::hours(int64_t minutes) const { return fmt_hours(lang(), minutes); }
 
-std::string StaffReportsModel::date_text(const std::string& date) const {
-  try {
-    if (container() != nullptr) return container()->read(formatProvider).fmt_date(LooseValue(date));
-  } catch (const std::exception&) {
-  }
-  return date;
-}
+std::string StaffReportsModel::date_text(const std::string& date) const { return date_text_in(container(), date); }
 
 std::vector<ReportTableData> StaffReportsModel::table_data() const {
   std::vector<ReportTableData> out;
