@@ -481,7 +481,6 @@ const std::vector<Reviewed>& reviewed_cuts() {
       {"app/dashboard_settings/src/integrations/handoff.cpp", "folded.left(40)",
        "a slug made of a-z, 0-9 and \"-\" only by the step before"},
       {"app/dashboard_team/src/approvals/approvals_helpers.h", "t.substr(0, 5)", kWireTime},
-      {"app/dashboard_team/src/approvals/approvals_page_model.cpp", "t.substr(0, 5)", kWireTime},
       {"app/dashboard_team/src/attendance/attendance_data.cpp", "time.substr(0, 5)", kWireTime},
       {"app/dashboard_team/src/payroll/payroll_logic.cpp", "today.substr(0, 7)", kWireMonth},
       {"app/dashboard_team/src/payroll/payroll_logic.cpp", "period->end_date.substr(0, 7)", kWireMonth},

@@ -8,10 +8,13 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/json.h"
+#include "../shared/team_calls.h"
+#include "../shared/team_strings.h"
 
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,24 +25,29 @@ namespace palvo::app::team {
 // requests inbox shows (and reads ahead) for its unfiltered pending list.
 extern FutureProvider<std::vector<api::StaffRequest>> approvalsRequestsProvider;
 
-// The words a request's line is written in: the page's texts, its dates and
+// The words a request's line is written in: the screen's texts, its dates and
 // times as the place reads them (the wire's own when no format can be read),
 // money in plain piastres.
-inline PendingWords request_words(std::string language, std::function<std::string(const std::string&, const Json&)> text,
-                                  Container* container) {
+inline PendingWords request_words(const ScreenModel& screen, const std::optional<DashFormat>& f) {
   PendingWords w;
-  w.language = std::move(language);
-  w.text = std::move(text);
-  std::optional<DashFormat> f;
-  try {
-    if (container != nullptr) f = container->read(formatProvider);
-  } catch (const std::exception&) {
-  }
+  w.language = screen.lang();
+  w.text = [&screen](const std::string& k, const Json& a) { return screen.text(k, a); };
   w.date = [f](const std::string& d) { return f ? f->fmt_date(LooseValue(d)) : d; };
   w.time = [f](const std::optional<DateTime>& t) { return t && f ? f->fmt_time(LooseValue(*t)) : std::string("—"); };
   w.money = [](int64_t p) { return std::to_string(p); };
   w.wire_time = [f](const std::string& t) { return t.empty() ? t : (f ? f->fmt_wire_time(t.substr(0, 5)) : t.substr(0, 5)); };
   return w;
+}
+inline PendingWords request_words(const ScreenModel& screen) { return request_words(screen, format_in(screen.container())); }
+
+// The employee records of the signed-in user: none until both the list and the user are known.
+inline std::set<std::string> own_employee_ids(const std::optional<std::vector<api::Employee>>& employees,
+                                              const std::optional<std::string>& user_id) {
+  std::set<std::string> out;
+  if (!employees || !user_id) return out;
+  for (const auto& e : *employees)
+    if (e.user_id == user_id) out.insert(e.id);
+  return out;
 }
 
 inline std::string isolate_text(const std::string& s) { return "\u2068" + s + "\u2069"; }
@@ -50,12 +58,6 @@ inline std::string joined(const std::vector<std::string>& parts) {
     if (p.empty()) continue;
     out += (out.empty() ? "" : " · ") + p;
   }
-  return out;
-}
-
-inline Json args(std::initializer_list<std::pair<const char*, Json>> kv) {
-  Json out = Json::object();
-  for (const auto& [k, v] : kv) out.add(k, v);
   return out;
 }
 

@@ -9,8 +9,8 @@
 // a leave's or a permission's pay with its approval.
 
 #include "palvo/api/staff_api.h"
-#include "palvo/app/scaffold/screen_model.h"
 #include "../shared/team_reads.h"
+#include "../shared/team_screen.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -72,7 +72,7 @@ std::vector<Pending> build_pending(const PendingSources& s, const std::set<std::
                                    bool payroll_everywhere, const PendingWords& w);
 std::string describe_window(const api::StaffRequest& r, const PendingWords& w);
 
-class ApprovalsPageModel : public ScreenModel {
+class ApprovalsPageModel : public TeamScreen {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString section READ section WRITE setSection NOTIFY queueChanged)
@@ -121,7 +121,6 @@ class ApprovalsPageModel : public ScreenModel {
   Q_INVOKABLE void resumed();
 
   // For the tests.
-  void set_today(const std::string& date) { today_override_ = date; }
   std::vector<Pending> visible() const;
   std::vector<Pending> shown() const;
 
@@ -138,7 +137,6 @@ class ApprovalsPageModel : public ScreenModel {
   void scope_changed(bool organisation) override;
 
  private:
-  std::string today_iso() const;
   PendingWords words() const;
   std::set<std::string> my_ids() const;
   const Pending* find(const std::string& key) const;
@@ -158,7 +156,6 @@ class ApprovalsPageModel : public ScreenModel {
   std::string busy_;
   std::vector<Pending> all_;
   std::optional<int64_t> seen_at_ms_;
-  std::optional<std::string> today_override_;
   // By source: a refresh that fails while its items are shown.
   std::map<std::string, RefreshFailureWatch> watches_;
 };
@@ -167,7 +164,7 @@ class ApprovalsPageModel : public ScreenModel {
 // and kind: pending ones are approved or rejected by whoever may decide them
 // (never their own person), and a request that may still be cancelled is
 // cancelled with a note.
-class RequestsPageModel : public ScreenModel {
+class RequestsPageModel : public TeamScreen {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY listChanged)
@@ -260,7 +257,7 @@ class RequestsPageModel : public ScreenModel {
 };
 
 // Approves a leave, an excuse or an early departure with its pay.
-class ApproveWithPayModel : public ScreenModel {
+class ApproveWithPayModel : public TeamScreen {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY dialogChanged)

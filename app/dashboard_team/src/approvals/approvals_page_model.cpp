@@ -84,47 +84,21 @@ FutureFamily<ApprovalsKey, std::vector<api::AttendanceRecord>> approvalsAttendan
                                                             which == "overtime" ? pending : std::nullopt);
     });
 
-ApprovalsPageModel::ApprovalsPageModel(QObject* parent) : ScreenModel(parent) {
+ApprovalsPageModel::ApprovalsPageModel(QObject* parent) : TeamScreen(parent) {
   use_failure_words_of(approvals_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
   connect(this, &ScreenModel::languageChanged, this, [this] { rebuild(); });
 }
 
-std::string ApprovalsPageModel::today_iso() const {
-  if (today_override_) return *today_override_;
-  return business_today(container());
-}
-
 PendingWords ApprovalsPageModel::words() const {
-  PendingWords w;
-  w.language = lang();
-  w.text = [this](const std::string& k, const Json& a) { return text(k, a); };
-  std::optional<DashFormat> f;
-  try {
-    if (container() != nullptr) f = container()->read(formatProvider);
-  } catch (const std::exception&) {
-  }
-  w.date = [f](const std::string& d) { return f ? f->fmt_date(LooseValue(d)) : d; };
-  w.time = [f](const std::optional<DateTime>& t) {
-    if (!t) return std::string("—");
-    return f ? f->fmt_time(LooseValue(*t)) : std::string("—");
-  };
+  const std::optional<DashFormat> f = format_in(container());
+  PendingWords w = request_words(*this, f);
+  // The queue's advances and pay lines show their money as the business writes it.
   w.money = [f](int64_t p) { return f ? f->fmt_money(static_cast<double>(p)) : std::to_string(p); };
-  w.wire_time = [f](const std::string& t) {
-    if (t.empty()) return std::string();
-    const std::string cut = t.size() > 5 ? t.substr(0, 5) : t;
-    return f ? f->fmt_wire_time(cut) : cut;
-  };
   return w;
 }
 
-std::set<std::string> ApprovalsPageModel::my_ids() const {
-  std::set<std::string> out;
-  if (!employees_ || !user_id_) return out;
-  for (const auto& e : *employees_)
-    if (e.user_id == user_id_) out.insert(e.id);
-  return out;
-}
+std::set<std::string> ApprovalsPageModel::my_ids() const { return own_employee_ids(employees_, user_id_); }
 
 bool ApprovalsPageModel::canSeeAny() const {
   return can_any({"hr.leave.edit", "hr.attendance.edit", "hr.advances.decide", "hr.schedule.edit", "hr.shift_cover.confirm",
@@ -480,7 +454,7 @@ void ApprovalsPageModel::approvePicked() {
 QVariantMap ApprovalsPageModel::requestOf(const QString& key) const {
   const Pending* p = find(key.toStdString());
   if (p == nullptr || !p->request) return {};
-  return QVariantMap{{"json", q(json::write(p->request->to_json()))}};
+  return json_entry(*p->request);
 }
 
 QString ApprovalsPageModel::workedDays(const QString& key) const {
@@ -499,11 +473,7 @@ void ApprovalsPageModel::refetch() {
 }
 
 void ApprovalsPageModel::resumed() {
-  if (container() == nullptr || !seen_at_ms_) return;
-  const int64_t now = container()->clock().now_ms();
-  if (now - *seen_at_ms_ < 30'000) return;
-  seen_at_ms_ = now;
-  refresh_reads();
+  if (due_on_return(container(), seen_at_ms_)) refresh_reads();
 }
 
 }  // namespace palvo::app::team

@@ -202,48 +202,41 @@ std::vector<Pending> build_pending(const PendingSources& s, const std::set<std::
       p.id = o.id;
       out.push_back(std::move(p));
     }
+  // A cover or an overtime: a punch on the shifts side, which a closed month leaves to be rejected only.
+  auto punch_item = [&](const api::AttendanceRecord& a, const char* key, const char* type, const char* icon, const char* label,
+                        const char* means) {
+    const bool closed = a.month_closed.value_or(false);
+    Pending p;
+    p.key = key + a.id;
+    p.section = "shifts";
+    p.type = type;
+    p.icon = icon;
+    p.who = who(a.employee_name);
+    p.kind_label = w.text(label, none);
+    p.badges = closed_pair(closed, w);
+    p.mode = "oneClick";
+    p.reject_only = closed;
+    p.means = w.text(means, none);
+    p.batchable = !closed;
+    p.id = a.id;
+    return p;
+  };
   if (s.covers)
     for (const auto& a : *s.covers) {
       if (!a.covered_employee_id || a.cover_status != std::optional<std::string>("pending")) continue;
-      const bool closed = a.month_closed.value_or(false);
-      Pending p;
-      p.key = "c|" + a.id;
-      p.section = "shifts";
-      p.type = "cover";
-      p.icon = "user-round-check";
-      p.who = who(a.employee_name);
-      p.kind_label = w.text("kelmo.cover", none);
-      p.badges = closed_pair(closed, w);
+      Pending p = punch_item(a, "c|", "cover", "user-round-check", "kelmo.cover", "kelmoOps.meansCover");
       p.detail = w.text("kelmo.coverDetail", args({{"shift", a.work_shift_name ? isolate_text(*a.work_shift_name) : ""},
                                                    {"date", w.date(a.business_date)},
                                                    {"from", a.check_in_at ? w.time(a.check_in_at) : "—"}}));
       p.when = iso_or(a.check_in_at, a.created_at);
-      p.mode = "oneClick";
-      p.reject_only = closed;
-      p.means = w.text("kelmoOps.meansCover", none);
-      p.batchable = !closed;
-      p.id = a.id;
       out.push_back(std::move(p));
     }
   if (s.overtime)
     for (const auto& a : *s.overtime) {
       if (a.overtime_status != std::optional<std::string>("pending")) continue;
-      const bool closed = a.month_closed.value_or(false);
-      Pending p;
-      p.key = "t|" + a.id;
-      p.section = "shifts";
-      p.type = "overtime";
-      p.icon = "timer";
-      p.who = who(a.employee_name);
-      p.kind_label = w.text("kelmo.overtime", none);
-      p.badges = closed_pair(closed, w);
+      Pending p = punch_item(a, "t|", "overtime", "timer", "kelmo.overtime", "kelmoOps.meansOvertime");
       p.detail = joined({fmt_hours(w.language, a.overtime_minutes), w.date(a.business_date)});
       p.when = iso_or(a.check_out_at, a.created_at);
-      p.mode = "oneClick";
-      p.reject_only = closed;
-      p.means = w.text("kelmoOps.meansOvertime", none);
-      p.batchable = !closed;
-      p.id = a.id;
       out.push_back(std::move(p));
     }
   std::stable_sort(out.begin(), out.end(), [](const Pending& a, const Pending& b) { return a.when > b.when; });

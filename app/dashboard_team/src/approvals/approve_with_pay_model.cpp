@@ -29,31 +29,22 @@
 
 namespace palvo::app::team {
 
-ApproveWithPayModel::ApproveWithPayModel(QObject* parent) : ScreenModel(parent) {
+ApproveWithPayModel::ApproveWithPayModel(QObject* parent) : TeamScreen(parent) {
   use_failure_words_of(approvals_failure_words);
   connect(this, &ScreenModel::languageChanged, this, &ApproveWithPayModel::dialogChanged);
 }
 
 void ApproveWithPayModel::openFor(const QVariantMap& request) {
-  auto parsed = json::parse(request.value("json").toString().toStdString());
-  if (!parsed.ok()) return;
-  try {
-    open_request(api::StaffRequest::from_json(parsed.value()));
-  } catch (const std::exception&) {
-  }
+  take_json_entry<api::StaffRequest>(request, [this](const api::StaffRequest& r) { open_request(r); });
 }
 
 void ApproveWithPayModel::follow(const QVariantMap& request) {
   if (!request_ || request.isEmpty()) return;
-  auto parsed = json::parse(request.value("json").toString().toStdString());
-  if (!parsed.ok()) return;
-  try {
-    auto fresh = api::StaffRequest::from_json(parsed.value());
+  take_json_entry<api::StaffRequest>(request, [this](api::StaffRequest fresh) {
     if (fresh.id != request_->id) return;
     request_ = std::move(fresh);
     emit dialogChanged();
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 void ApproveWithPayModel::open_request(const api::StaffRequest& r) {
@@ -66,7 +57,7 @@ void ApproveWithPayModel::open_request(const api::StaffRequest& r) {
 
 QString ApproveWithPayModel::subtitle() const {
   if (!request_) return {};
-  const PendingWords w = request_words(lang(), [this](const std::string& k, const Json& a) { return text(k, a); }, container());
+  const PendingWords w = request_words(*this);
   const std::string name = request_->employee_name.value_or("—");
   return q(name + " · " + describe_window(*request_, w));
 }
@@ -78,11 +69,7 @@ bool ApproveWithPayModel::paid() const {
 
 QString ApproveWithPayModel::warning() const {
   if (!leave() || !request_->worked_dates || request_->worked_dates->empty()) return {};
-  std::optional<DashFormat> f;
-  try {
-    if (container() != nullptr) f = container()->read(formatProvider);
-  } catch (const std::exception&) {
-  }
+  const std::optional<DashFormat> f = format_in(container());
   std::string dates;
   for (const auto& d : *request_->worked_dates) dates += (dates.empty() ? "" : text("common.listSeparator")) + (f ? f->fmt_date(LooseValue(d)) : d);
   return qtext("staff.leaveOverPunches", args({{"name", request_->employee_name.value_or("—")}, {"dates", dates}}));
@@ -126,21 +113,9 @@ void ApproveWithPayModel::approve() {
     emit dialogChanged();
     return;
   }
-  busy_ = true;
-  emit dialogChanged();
-  // The outcome is told from the window's root: a failure after the dialog closed is still seen.
-  write<api::StaffRequest>(
-      worded(api().staff().decide_request(body(), request_->id), team_words(container())), {kStaffPath},
-      [this](const api::StaffRequest&) {
-        busy_ = false;
-        emit dialogChanged();
-        emit approved();
-      },
-      WriteNotice{"staff.decisionSaved"},
-      [this](std::exception_ptr) {
-        busy_ = false;
-        emit dialogChanged();
-      });
+  send_busy<api::StaffRequest>(
+      busy_, &ApproveWithPayModel::dialogChanged, &ApproveWithPayModel::approved,
+      [this] { return api().staff().decide_request(body(), request_->id); }, kStaffPath, "staff.decisionSaved");
 }
 
 }  // namespace palvo::app::team

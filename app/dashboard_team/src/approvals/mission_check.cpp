@@ -99,11 +99,7 @@ void RequestsPageModel::checkMission(const QString& id) {
   if (container() == nullptr || !list_) return;
   const auto it = std::find_if(list_->begin(), list_->end(), [&](const api::StaffRequest& r) { return r.id == id.toStdString(); });
   if (it == list_->end()) return;
-  std::optional<DashFormat> f;
-  try {
-    f = container()->read(formatProvider);
-  } catch (const std::exception&) {
-  }
+  const std::optional<DashFormat> f = format_in(container());
   const QString who = q(it->employee_name.value_or(""));
   mission_punched_days(*container(), *it, [f](const std::string& d) { return f ? f->fmt_date(LooseValue(d)) : d; },
                        text("common.listSeparator"), [this, g = guard(), id, who](const QString& days) {

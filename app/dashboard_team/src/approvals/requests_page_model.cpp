@@ -71,7 +71,7 @@ std::string status_tone(const std::string& status) {
 
 }  // namespace
 
-RequestsPageModel::RequestsPageModel(QObject* parent) : ScreenModel(parent) {
+RequestsPageModel::RequestsPageModel(QObject* parent) : TeamScreen(parent) {
   use_failure_words_of(approvals_failure_words);
   connect(this, &ScreenModel::languageChanged, this, &RequestsPageModel::listChanged);
   connect(this, &ScreenModel::permissionsChanged, this, &RequestsPageModel::listChanged);
@@ -147,13 +147,7 @@ void RequestsPageModel::warmNewRequest() {
   if (container() != nullptr) dash_warm(*container(), staffActiveEmployeesProvider);
 }
 
-std::set<std::string> RequestsPageModel::my_ids() const {
-  std::set<std::string> out;
-  if (!employees_ || !user_id_) return out;
-  for (const auto& e : *employees_)
-    if (e.user_id == user_id_) out.insert(e.id);
-  return out;
-}
+std::set<std::string> RequestsPageModel::my_ids() const { return own_employee_ids(employees_, user_id_); }
 
 void RequestsPageModel::setStatus(const QString& s) {
   const std::string v = s.toStdString();
@@ -205,7 +199,7 @@ QString RequestsPageModel::state() const {
 }
 
 QVariantMap RequestsPageModel::row_of(const api::StaffRequest& r) const {
-  const PendingWords w = request_words(lang(), [this](const std::string& k, const Json& a) { return text(k, a); }, container());
+  const PendingWords w = request_words(*this);
   const auto mine_ids = my_ids();
   const bool mine = is_mine(r, mine_ids);
   const bool closed = r.month_closed.value_or(false);
@@ -263,7 +257,7 @@ QVariantList RequestsPageModel::rows() const {
 
 QVariantMap RequestsPageModel::requestOf(const QString& id) const {
   for (const auto& r : list())
-    if (q(r.id) == id) return QVariantMap{{"json", q(json::write(r.to_json()))}};
+    if (q(r.id) == id) return json_entry(r);
   return {};
 }
 
@@ -319,7 +313,7 @@ QString RequestsPageModel::cancelSubtitle(const QString& id) const {
   const auto& all = list();
   const auto it = std::find_if(all.begin(), all.end(), [&](const api::StaffRequest& r) { return q(r.id) == id; });
   if (it == all.end()) return {};
-  const PendingWords w = request_words(lang(), [this](const std::string& k, const Json& a) { return text(k, a); }, container());
+  const PendingWords w = request_words(*this);
   return q(it->employee_name.value_or("") + " · " + describe_window(*it, w));
 }
 
@@ -332,32 +326,17 @@ QString RequestsPageModel::cancel(const QString& id, const QString& note) {
   const std::string n = trim(note.toStdString());
   if (!n.empty()) d.note = n;
   d.explicit_nulls = {"note"};
-  cancel_busy_ = true;
-  emit listChanged();
-  write<api::StaffRequest>(
-      worded(api().staff().decide_request(d, id.toStdString()), team_words(container())), {kStaffPath},
-      [this](const api::StaffRequest&) {
-        cancel_busy_ = false;
-        emit listChanged();
-        emit cancelled();
-      },
-      WriteNotice{"staff.requestCancelled"},
-      [this](std::exception_ptr) {
-        // The dialog stays open with its note; the lists are not read again.
-        cancel_busy_ = false;
-        emit listChanged();
-      });
+  // A failure leaves the dialog open with its note; the lists are not read again.
+  send_busy<api::StaffRequest>(
+      cancel_busy_, &RequestsPageModel::listChanged, &RequestsPageModel::cancelled,
+      [&] { return api().staff().decide_request(d, id.toStdString()); }, kStaffPath, "staff.requestCancelled");
   return {};
 }
 
 void RequestsPageModel::retry() { refresh_reads(); }
 
 void RequestsPageModel::resumed() {
-  if (container() == nullptr || !loaded_at_ms_) return;
-  const int64_t now = container()->clock().now_ms();
-  if (now - *loaded_at_ms_ < 30'000) return;
-  loaded_at_ms_ = now;
-  refresh_reads();
+  if (due_on_return(container(), loaded_at_ms_)) refresh_reads();
 }
 
 }  // namespace palvo::app::team

@@ -116,7 +116,7 @@ struct LocalParts {
 std::optional<LocalParts> local_parts(const std::string& text) {
   static const std::regex shape("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2})$");
   std::smatch m;
-  const std::string t = trimmed(text);
+  const std::string t = trim(text);
   if (!std::regex_match(t, m, shape)) return std::nullopt;
   LocalParts p{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])};
   if (p.hour > 23 || p.minute > 59 || p.month < 1 || p.day < 1) return std::nullopt;
@@ -142,7 +142,7 @@ std::string to_zoned_input(const ZoneRules& rules, const std::optional<Instant>&
 }
 
 bool stamp_readable(const ZoneRules& /*rules*/, const std::string& text, const std::string& /*zone*/) {
-  return trimmed(text).empty() || local_parts(text).has_value();
+  return trim(text).empty() || local_parts(text).has_value();
 }
 
 bool out_after_in(const std::string& in, const std::string& out) {
@@ -151,7 +151,7 @@ bool out_after_in(const std::string& in, const std::string& out) {
 }
 
 std::string stamp_missing(const std::string& text) {
-  const std::string t = trimmed(text);
+  const std::string t = trim(text);
   if (t.empty() || local_parts(t)) return "";
   const auto at = t.find('T');
   if (at == 0) return "staff.pickDate";

@@ -35,22 +35,11 @@ std::optional<std::string> opt(const QString& s) {
 constexpr const char* kAttendanceMemoryKey = "team.attendance";
 constexpr const char* kAttendancePath = "/staff/attendance";
 
-Json arg(const char* key, Json value) {
-  Json out = Json::object();
-  out.add(key, std::move(value));
-  return out;
-}
-
 std::string error_message(const std::exception_ptr& error, Container* c) { return team_error_text(error, c); }
 
 }  // namespace
 
 // ---- Shared ----------------------------------------------------------------------------------------
-
-std::string AttendanceBase::today_iso() const {
-  if (today_override_) return *today_override_;
-  return business_today(container());
-}
 
 std::string AttendanceBase::active_zone() const {
   try {
@@ -98,13 +87,7 @@ std::string AttendanceBase::fmt_time(const std::optional<DateTime>& at, const st
   return "";
 }
 
-std::string AttendanceBase::fmt_date(const std::string& date) const {
-  try {
-    if (container() != nullptr) return container()->read(formatProvider).fmt_date(LooseValue(date));
-  } catch (const std::exception&) {
-  }
-  return date;
-}
+std::string AttendanceBase::fmt_date(const std::string& date) const { return date_text_in(container(), date); }
 
 std::string AttendanceBase::fmt_number(double v) const {
   try {
@@ -116,6 +99,20 @@ std::string AttendanceBase::fmt_number(double v) const {
 
 TextOf AttendanceBase::text_fn() const {
   return [this](const std::string& key) { return text(key); };
+}
+
+QVariantList AttendanceBase::status_choices() const {
+  QVariantList out;
+  for (const auto& s : attendance_statuses()) out.append(QVariantMap{{"value", q(s)}, {"label", q(attendance_status_text(text_fn(), s))}});
+  return out;
+}
+
+void AttendanceBase::punch_problems(std::map<std::string, std::string>& p, const std::string& in, const std::string& out,
+                                    const std::string& reason, const std::string& zone) const {
+  stamp_problems(p, in, out, [this](const std::string& k) { return text(k); });
+  if (trim(reason).empty()) p["reason"] = text("staff.reasonRequired");
+  const ZoneRules* r = rules();
+  if (r && (!stamp_readable(*r, in, zone) || !stamp_readable(*r, out, zone))) p["time"] = "";
 }
 
 // ---- The page ---------------------------------------------------------------------------------------
@@ -243,11 +240,7 @@ QVariantList AttendancePageModel::personOptions() const {
   return out;
 }
 
-QVariantList AttendancePageModel::statusOptions() const {
-  QVariantList out;
-  for (const auto& s : attendance_statuses()) out.append(QVariantMap{{"value", q(s)}, {"label", q(attendance_status_text(text_fn(), s))}});
-  return out;
-}
+QVariantList AttendancePageModel::statusOptions() const { return status_choices(); }
 
 QVariantList AttendancePageModel::stats() const {
   const AttendanceTotals t = attendance_totals(summary_ ? *summary_ : std::vector<api::AttendanceSummary>{});
@@ -267,15 +260,15 @@ QVariantMap AttendancePageModel::row_of(const api::AttendanceRecord& r) const {
   const auto tf = text_fn();
   std::string distance;
   if (r.check_in_distance_meters)
-    distance = text("staff.metres", arg("n", fmt_number(std::round(*r.check_in_distance_meters))));
+    distance = text("staff.metres", args({{"n", fmt_number(std::round(*r.check_in_distance_meters))}}));
   std::string late, early;
   if (r.late_minutes > 0) {
     late = fmt_hours(lang(), r.late_minutes);
-    if (r.scheduled_start_at) late += " · " + text("kelmoOps.lateAfter", arg("time", fmt_time(r.scheduled_start_at, zone)));
+    if (r.scheduled_start_at) late += " · " + text("kelmoOps.lateAfter", args({{"time", fmt_time(r.scheduled_start_at, zone)}}));
   }
   if (r.early_leave_minutes > 0) {
     early = fmt_hours(lang(), r.early_leave_minutes);
-    if (r.scheduled_end_at) early += " · " + text("kelmoOps.earlyBefore", arg("time", fmt_time(r.scheduled_end_at, zone)));
+    if (r.scheduled_end_at) early += " · " + text("kelmoOps.earlyBefore", args({{"time", fmt_time(r.scheduled_end_at, zone)}}));
   }
   const auto coverer = record_coverer(list(), r);
   const bool auto_closed = r.check_out_method == std::optional<std::string>("auto");
@@ -290,7 +283,7 @@ QVariantMap AttendancePageModel::row_of(const api::AttendanceRecord& r) const {
       {"statusText", q(attendance_status_text(tf, r.status))},
       {"statusTone", q(attendance_status_tone(r.status))},
       {"monthClosed", month_closed},
-      {"coveredBy", coverer ? q(text("kelmo.coveredBy", arg("name", *coverer))) : QString()},
+      {"coveredBy", coverer ? q(text("kelmo.coveredBy", args({{"name", *coverer}}))) : QString()},
       {"inTime", q(fmt_date_time(r.check_in_at, zone))},
       {"inMethod", q(punch_method_text(tf, r.check_in_method))},
       {"inDistance", q(distance)},
@@ -364,10 +357,7 @@ void AttendancePageModel::refetch() {
 }
 
 void AttendancePageModel::resumed() {
-  if (container() == nullptr || !loaded_at_ms_) return;
-  const int64_t now = container()->clock().now_ms();
-  if (now - *loaded_at_ms_ < 30'000) return;
-  loaded_at_ms_ = now;
+  if (!due_on_return(container(), loaded_at_ms_)) return;
   container()->invalidate(attendanceListProvider, key().key_text());
   container()->invalidate(attendanceSummaryProvider, key().key_text());
   container()->invalidate(employeesListProvider, EmployeesKey{org(), std::nullopt, std::nullopt}.key_text());
@@ -375,7 +365,11 @@ void AttendancePageModel::resumed() {
 
 QVariantMap AttendancePageModel::recordOf(const QString& id) const {
   for (const auto& r : list())
-    if (q(r.id) == id) return QVariantMap{{"id", id}, {"json", q(json::write(r.to_json()))}};
+    if (q(r.id) == id) {
+      QVariantMap entry = json_entry(r);
+      entry.insert("id", id);
+      return entry;
+    }
   return {};
 }
 
@@ -530,19 +524,13 @@ std::map<std::string, std::string> AttendanceAddDialogModel::problem_map() const
   std::map<std::string, std::string> p;
   if (person_.empty()) p["employee"] = text("staff.pickEmployee");
   if (!is_ymd(date_) || !is_ymd(add_days(date_, 0))) p["date"] = text("staff.pickDate");
-  stamp_problems(p, in_, out_, [this](const std::string& k) { return text(k); });
-  if (trim(reason_).empty()) p["reason"] = text("staff.reasonRequired");
-  const ZoneRules* r = rules();
-  const std::string zone = zone_for();
-  if (r && (!stamp_readable(*r, in_, zone) || !stamp_readable(*r, out_, zone))) p["time"] = "";
+  punch_problems(p, in_, out_, reason_, zone_for());
   return p;
 }
 
 QVariantMap AttendanceAddDialogModel::problems() const {
-  QVariantMap out;
-  if (!tried_) return out;
-  for (const auto& [k, v] : problem_map()) out.insert(q(k), q(v));
-  return out;
+  if (!tried_) return {};
+  return field_problems(problem_map());
 }
 
 QVariantMap AttendanceAddDialogModel::values() const {
@@ -572,7 +560,7 @@ QVariantList AttendanceAddDialogModel::branchOptions() const {
 
 QVariantList AttendanceAddDialogModel::statusOptions() const {
   QVariantList out{QVariantMap{{"value", "__derived__"}, {"label", qtext("staff.statusFromTimes")}}};
-  for (const auto& s : attendance_statuses()) out.append(QVariantMap{{"value", q(s)}, {"label", q(attendance_status_text(text_fn(), s))}});
+  out.append(status_choices());
   return out;
 }
 
@@ -640,21 +628,9 @@ void AttendanceAddDialogModel::save() {
     emit formChanged();
     return;
   }
-  saving_ = true;
-  emit formChanged();
-  // The outcome is told from the page's root, so a failure after the dialog closed is still seen.
-  write<api::AttendanceRecord>(
-      worded(api().staff().create_manual_record(body()), team_words(container())), {kAttendancePath},
-      [this](const api::AttendanceRecord&) {
-        saving_ = false;
-        emit formChanged();
-        emit saved();
-      },
-      WriteNotice{"staff.recordAdded"},
-      [this](std::exception_ptr) {
-        saving_ = false;
-        emit formChanged();
-      });
+  send_busy<api::AttendanceRecord>(
+      saving_, &AttendanceAddDialogModel::formChanged, &AttendanceAddDialogModel::saved,
+      [this] { return api().staff().create_manual_record(body()); }, kAttendancePath, "staff.recordAdded");
 }
 
 // ---- The correct dialog -----------------------------------------------------------------------------
@@ -666,13 +642,9 @@ AttendanceCorrectDialogModel::AttendanceCorrectDialogModel(QObject* parent) : At
 
 void AttendanceCorrectDialogModel::openFor(const QVariantMap& record, const QString& from, const QString& to,
                                            const QString& branch, const QString& person, const QString& status) {
-  auto parsed = json::parse(record.value("json").toString().toStdString());
-  if (!parsed.ok()) return;
-  try {
-    open_record(api::AttendanceRecord::from_json(parsed.value()),
-                AttendanceKey{opt(branch), opt(person), from.toStdString(), opt(status), to.toStdString()});
-  } catch (const std::exception&) {
-  }
+  take_json_entry<api::AttendanceRecord>(record, [&](const api::AttendanceRecord& r) {
+    open_record(r, AttendanceKey{opt(branch), opt(person), from.toStdString(), opt(status), to.toStdString()});
+  });
 }
 
 void AttendanceCorrectDialogModel::open_record(const api::AttendanceRecord& record, const AttendanceKey& key) {
@@ -731,11 +703,7 @@ QVariantMap AttendanceCorrectDialogModel::values() const {
   return QVariantMap{{"in", q(in_)}, {"out", q(out_)}, {"status", q(record_status_)}, {"reason", q(reason_)}};
 }
 
-QVariantList AttendanceCorrectDialogModel::statusOptions() const {
-  QVariantList out;
-  for (const auto& s : attendance_statuses()) out.append(QVariantMap{{"value", q(s)}, {"label", q(attendance_status_text(text_fn(), s))}});
-  return out;
-}
+QVariantList AttendanceCorrectDialogModel::statusOptions() const { return status_choices(); }
 
 std::optional<std::string> AttendanceCorrectDialogModel::coverer_of() const {
   if (!record_) return std::nullopt;
@@ -746,19 +714,13 @@ QString AttendanceCorrectDialogModel::coverer() const { return q(coverer_of().va
 
 std::map<std::string, std::string> AttendanceCorrectDialogModel::problem_map() const {
   std::map<std::string, std::string> p;
-  stamp_problems(p, in_, out_, [this](const std::string& k) { return text(k); });
-  if (trim(reason_).empty()) p["reason"] = text("staff.reasonRequired");
-  const ZoneRules* r = rules();
-  const std::string zone = zone_of(record_ ? std::optional(record_->branch_id) : std::nullopt);
-  if (r && (!stamp_readable(*r, in_, zone) || !stamp_readable(*r, out_, zone))) p["time"] = "";
+  punch_problems(p, in_, out_, reason_, zone_of(record_ ? std::optional(record_->branch_id) : std::nullopt));
   return p;
 }
 
 QVariantMap AttendanceCorrectDialogModel::problems() const {
-  QVariantMap out;
-  if (!tried_) return out;
-  for (const auto& [k, v] : problem_map()) out.insert(q(k), q(v));
-  return out;
+  if (!tried_) return {};
+  return field_problems(problem_map());
 }
 
 bool AttendanceCorrectDialogModel::canSave() const {
@@ -799,20 +761,9 @@ void AttendanceCorrectDialogModel::save() {
     emit formChanged();
     return;
   }
-  saving_ = true;
-  emit formChanged();
-  write<api::AttendanceRecord>(
-      worded(api().staff().correct_record(body(), record_->id), team_words(container())), {kAttendancePath},
-      [this](const api::AttendanceRecord&) {
-        saving_ = false;
-        emit formChanged();
-        emit saved();
-      },
-      WriteNotice{"staff.recordCorrected"},
-      [this](std::exception_ptr) {
-        saving_ = false;
-        emit formChanged();
-      });
+  send_busy<api::AttendanceRecord>(
+      saving_, &AttendanceCorrectDialogModel::formChanged, &AttendanceCorrectDialogModel::saved,
+      [this] { return api().staff().correct_record(body(), record_->id); }, kAttendancePath, "staff.recordCorrected");
 }
 
 }  // namespace palvo::app::team

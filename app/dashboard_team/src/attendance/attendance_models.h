@@ -8,8 +8,9 @@
 #include "attendance_data.h"
 #include "../shared/team_reads.h"
 
+#include "../shared/team_screen.h"
+
 #include "palvo/app/scaffold/record_list_model.h"
-#include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/services/scope.h"
 
 #include <QVariantList>
@@ -21,14 +22,11 @@
 
 namespace palvo::app::team {
 
-// The shared bits of the page and its dialogs: today in the business's zone,
-// the branch zones and the formats.
-class AttendanceBase : public ScreenModel {
+// The shared bits of the page and its dialogs: the branch zones, the
+// formats, the status choices and the checks of typed punches.
+class AttendanceBase : public TeamScreen {
  public:
-  using ScreenModel::ScreenModel;
-  // Fixes today for the tests.
-  void set_today(const std::string& date) { today_override_ = date; }
-  std::string today_iso() const;
+  using TeamScreen::TeamScreen;
 
  protected:
   std::string zone_of(const std::optional<std::string>& branch_id) const;
@@ -39,9 +37,13 @@ class AttendanceBase : public ScreenModel {
   std::string fmt_date(const std::string& date) const;
   std::string fmt_number(double v) const;
   TextOf text_fn() const;
+  // Every record status with its words, as a choice.
+  QVariantList status_choices() const;
+  // The problems of typed punches (read in `zone`) and of the reason a change needs.
+  void punch_problems(std::map<std::string, std::string>& p, const std::string& in, const std::string& out,
+                      const std::string& reason, const std::string& zone) const;
 
   std::vector<BranchRecord> branches_;
-  std::optional<std::string> today_override_;
 };
 
 class AttendancePageModel : public AttendanceBase {

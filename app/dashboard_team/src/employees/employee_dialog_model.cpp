@@ -200,9 +200,9 @@ std::map<std::string, std::string> EmployeeDialogModel::problems() const {
   auto at_most = [&](const char* key, size_t n) {
     if (points(at(key)) > n) out[key] = text("common.atMostChars", Json::object().add("n", static_cast<int64_t>(n)));
   };
-  if (trimmed(at("name")).empty()) out["name"] = text("kelmo.nameRequired");
+  if (trim(at("name")).empty()) out["name"] = text("kelmo.nameRequired");
   else at_most("name", 120);
-  const std::string phone = trimmed(at("phone"));
+  const std::string phone = trim(at("phone"));
   if (points(at("phone")) > 32) out["phone"] = text("common.atMostChars", Json::object().add("n", 32));
   else if (!phone.empty() && !rules::phone_canonical(phone)) out["phone"] = text("kelmo.badPhone");
   else if (app_access_ && phone.empty()) out["phone"] = text("kelmo.phoneForApp");
@@ -211,7 +211,7 @@ std::map<std::string, std::string> EmployeeDialogModel::problems() const {
   at_most("jobTitle", 120);
   if (at("status") == "terminated" && at("terminationDate").empty())
     out["terminationDate"] = text("staff.terminationDateRequired");
-  if (!trimmed(at("salary")).empty() && !read_pounds(at("salary"))) out["salary"] = text("kelmo.badSalary");
+  if (!trim(at("salary")).empty() && !read_pounds(at("salary"))) out["salary"] = text("kelmo.badSalary");
   at_most("nationalId", 64);
   at_most("emergencyName", 120);
   at_most("emergencyPhone", 40);
@@ -242,7 +242,7 @@ api::PutEmployeeRequest EmployeeDialogModel::request() const {
   api::PutEmployeeRequest r;
   r.app_access = app_access_;
   const bool pay = canEditPay();
-  if (canEditSalary() && !trimmed(at("salary")).empty()) r.base_salary_piastres = read_pounds(at("salary"));
+  if (canEditSalary() && !trim(at("salary")).empty()) r.base_salary_piastres = read_pounds(at("salary"));
   r.branch_ids = branch_ids_;
   if (at("department") != kNone) r.department_id = some(at("department"));
   r.emergency_contact_name = some(at("emergencyName"));
@@ -252,13 +252,13 @@ api::PutEmployeeRequest EmployeeDialogModel::request() const {
   if (at("gender") != kNone) r.gender = some(at("gender"));
   r.hire_date = some(at("hireDate"));
   r.job_title = some(at("jobTitle"));
-  r.name = trimmed(at("name"));
+  r.name = trim(at("name"));
   r.national_id = some(at("nationalId"));
   r.notes = some(at("notes"));
   if (pay) r.on_payroll = on_payroll_;
   if (at("payMethod") != "cash") r.pay_account = some(at("payAccount"));
   r.pay_method = at("payMethod");
-  const std::string phone = trimmed(at("phone"));
+  const std::string phone = trim(at("phone"));
   r.phone = phone.empty() ? "" : rules::phone_canonical(phone).value_or("");
   // Only a terminated employee carries a termination date.
   if (at("status") == "terminated") r.termination_date = some(at("terminationDate"));
@@ -275,7 +275,7 @@ QString EmployeeDialogModel::signOutQuestion() const {
     auto it = v_.find(k);
     return it == v_.end() ? std::string() : it->second;
   };
-  const std::string phone = trimmed(at("phone"));
+  const std::string phone = trim(at("phone"));
   const std::string now = phone.empty() ? "" : rules::phone_canonical(phone).value_or("");
   const std::string before = employee_->phone ? rules::phone_canonical(*employee_->phone).value_or("") : "";
   const Json args = Json::object().add("model", *employee_->device_model);

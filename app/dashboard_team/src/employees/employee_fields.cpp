@@ -22,7 +22,7 @@
 namespace palvo::app::team {
 
 std::optional<std::string> phone_problem(const std::string& text) {
-  const std::string t = trimmed(text);
+  const std::string t = trim(text);
   if (t.empty() || sell::canonical_phone(t)) return std::nullopt;
   std::string digits;
   for (char c : latin_digits(t))
@@ -80,7 +80,7 @@ QString PhoneFieldModel::problem() const {
            : QString();
 }
 
-bool PhoneFieldModel::valid() const { return !trimmed(value_).empty() && sell::canonical_phone(value_).has_value(); }
+bool PhoneFieldModel::valid() const { return !trim(value_).empty() && sell::canonical_phone(value_).has_value(); }
 
 QString PhoneFieldModel::shown() const {
   const auto c = sell::canonical_phone(value_);

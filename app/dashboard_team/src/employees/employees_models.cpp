@@ -283,10 +283,7 @@ void EmployeesPageModel::warmEmployee() {
 }
 
 void EmployeesPageModel::resumed() {
-  if (container() == nullptr || !loaded_at_ms_ || org().empty()) return;
-  const int64_t now = container()->clock().now_ms();
-  if (now - *loaded_at_ms_ < 30'000) return;
-  loaded_at_ms_ = now;
+  if (org().empty() || !due_on_return(container(), loaded_at_ms_)) return;
   const auto status = filter_value("status");
   const auto department = filter_value("department");
   if (status == std::optional<std::string>("active") && !department)

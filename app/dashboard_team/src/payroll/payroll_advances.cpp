@@ -66,15 +66,22 @@ QVariantList PayrollPageModel::advances() const {
   return out;
 }
 
+std::pair<payroll::TypedMoney, std::optional<int64_t>> PayrollPageModel::advance_figures(const QVariant& amount,
+                                                                                         const QVariant& installments,
+                                                                                         QVariantMap& problems) const {
+  auto typed = payroll::dialog_money(amount);
+  if (!typed.piastres) problems["amount"] = qtext(typed.error);
+  const auto count = payroll::whole_installments(installments);
+  if (!count) problems["installments"] = qtext("kelmo.installmentsHint");
+  return {std::move(typed), count};
+}
+
 QVariantMap PayrollPageModel::recordAdvance(const QString& employeeId, const QVariant& amount,
                                             const QVariant& installments, const QString& reason) {
   if (!canDecide()) return {{"form", qtext("errors.unauthorized")}};
   QVariantMap problems;
   if (employeeId.isEmpty()) problems["person"] = qtext("staff.pickEmployee");
-  const auto typed = payroll::dialog_money(amount);
-  if (!typed.piastres) problems["amount"] = qtext(typed.error);
-  const auto count = payroll::whole_installments(installments);
-  if (!count) problems["installments"] = qtext("kelmo.installmentsHint");
+  const auto [typed, count] = advance_figures(amount, installments, problems);
   if (!problems.isEmpty()) return problems;
   api::RecordAdvance body;
   body.employee_id = employeeId.toStdString();
@@ -99,10 +106,7 @@ QVariantMap PayrollPageModel::reviewAdvance(const QString& id, const QVariant& a
                                [&](const api::SalaryAdvance& a) { return a.id == id.toStdString(); });
   if (it == advances_->end()) return {{"form", qtext("errors.notFound")}};
   QVariantMap problems;
-  const auto typed = payroll::dialog_money(amount);
-  if (!typed.piastres) problems["amount"] = qtext(typed.error);
-  const auto count = payroll::whole_installments(installments);
-  if (!count) problems["installments"] = qtext("kelmo.installmentsHint");
+  const auto [typed, count] = advance_figures(amount, installments, problems);
   if (!problems.isEmpty()) return problems;
   api::ReviewAdvance body;
   body.approve = true;
@@ -119,9 +123,7 @@ QVariantMap PayrollPageModel::reviewAdvance(const QString& id, const QVariant& a
   auto words = team_words(container());
   write<api::SalaryAdvance>(
       track<api::SalaryAdvance>("review", [=](api::DashboardApi& a) {
-        return a.staff().review_advance(body, advance).recover([words](std::exception_ptr error) -> api::SalaryAdvance {
-          throw_worded(error, words, payroll::ReasonFor::none, false);
-        });
+        return pay_worded(a.staff().review_advance(body, advance), words, payroll::ReasonFor::none, false);
       }),
       {"/staff"}, [this](const api::SalaryAdvance&) { emit written(); }, WriteNotice{"staff.decisionSaved", Json::object()});
   return {};

@@ -105,9 +105,7 @@ QVariantMap PayrollPageModel::correctExpense(const QString& id, const QString& m
   auto words = team_words(container());
   if (clear) {
     write<Done>(track<Done>("correctTag", [=](api::DashboardApi& a) {
-                  return a.staff().clear_expense_advance(advance, why).recover([words](std::exception_ptr e) -> Done {
-                    throw_worded(e, words, payroll::ReasonFor::correctAdvance, false);
-                  });
+                  return pay_worded(a.staff().clear_expense_advance(advance, why), words, payroll::ReasonFor::correctAdvance, false);
                 }),
                 {"/staff"}, [this](const Done&) { emit written(); }, WriteNotice{"kelmo.tagCleared", Json::object()});
   } else {
@@ -116,9 +114,8 @@ QVariantMap PayrollPageModel::correctExpense(const QString& id, const QString& m
     body.reason = why;
     write<api::ExpenseAdvance>(
         track<api::ExpenseAdvance>("correctTag", [=](api::DashboardApi& a) {
-          return a.staff().reassign_expense_advance(body, advance).recover([words](std::exception_ptr e) -> api::ExpenseAdvance {
-            throw_worded(e, words, payroll::ReasonFor::correctAdvance, false);
-          });
+          return pay_worded(a.staff().reassign_expense_advance(body, advance), words, payroll::ReasonFor::correctAdvance,
+                            false);
         }),
         {"/staff"}, [this](const api::ExpenseAdvance&) { emit written(); }, WriteNotice{"kelmo.tagReassigned", Json::object()});
   }

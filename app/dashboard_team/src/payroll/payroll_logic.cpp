@@ -106,11 +106,13 @@ const char* phase_name(PayPhase p) {
 
 bool is_unsettled_status(const std::string& status) { return status == "draft" || status == "generated"; }
 
-SlipRow SlipRow::computed(const api::ComputedPayslip& p, const std::optional<std::string>& people_name) {
+namespace {
+
+// The figures a computed and a frozen payslip both carry, taken the same way.
+template <typename Slip>
+SlipRow slip_figures(const Slip& p) {
   SlipRow r;
   r.employee_id = p.employee_id;
-  r.name = or_dash(p.name, people_name);
-  r.base_piastres = p.base_piastres;
   r.overtime_piastres = p.overtime_piastres;
   r.overtime_minutes = p.overtime_minutes;
   r.bonuses_piastres = p.bonuses_piastres;
@@ -118,24 +120,24 @@ SlipRow SlipRow::computed(const api::ComputedPayslip& p, const std::optional<std
   r.advance_piastres = p.advance_installment_piastres;
   r.net_piastres = p.net_piastres;
   r.carry_out_piastres = p.carry_out_piastres;
-  r.salary_missing = p.salary_missing.value_or(false);
   r.breakdown = p.breakdown;
   return r;
 }
 
+}  // namespace
+
+SlipRow SlipRow::computed(const api::ComputedPayslip& p, const std::optional<std::string>& people_name) {
+  SlipRow r = slip_figures(p);
+  r.name = or_dash(p.name, people_name);
+  r.base_piastres = p.base_piastres;
+  r.salary_missing = p.salary_missing.value_or(false);
+  return r;
+}
+
 SlipRow SlipRow::frozen(const api::Payslip& p, const std::optional<std::string>& people_name) {
-  SlipRow r;
-  r.employee_id = p.employee_id;
+  SlipRow r = slip_figures(p);
   r.name = or_dash(p.employee_name, people_name);
   if (p.paid_method && !p.paid_method->empty()) r.paid_method = p.paid_method;
-  r.overtime_piastres = p.overtime_piastres;
-  r.overtime_minutes = p.overtime_minutes;
-  r.bonuses_piastres = p.bonuses_piastres;
-  r.deductions_piastres = p.deductions_piastres;
-  r.advance_piastres = p.advance_installment_piastres;
-  r.net_piastres = p.net_piastres;
-  r.carry_out_piastres = p.carry_out_piastres;
-  r.breakdown = p.breakdown;
   return r;
 }
 

@@ -129,25 +129,18 @@ void PayrollPageModel::reload() {
     if (v.has_value() && *v.value) branches_ = **v.value;
     emit_once_read(&PayrollPageModel::listsChanged);
   });
-  follow(payrollAdvancesProvider, PayrollKey{org(), ""}, [this](const AsyncValue<std::vector<api::SalaryAdvance>>& v) {
-    set_fetching(4, v.loading);
-    show_refresh_failure(this, container(), watches_[4], v.error, v.has_value(), v.retrying);
-    if (v.has_value()) advances_ = *v.value;
-    advances_error_ = v.has_error() && !v.has_value() && !v.retrying
-                          ? q(team_error_text(v.error, container()))
-                          : QString();
-    emit_once_read(&PayrollPageModel::listsChanged);
-  });
-  follow(payrollExpensesProvider, PayrollKey{org(), branch()},
-         [this](const AsyncValue<std::vector<api::ExpenseAdvance>>& v) {
-           set_fetching(5, v.loading);
-           show_refresh_failure(this, container(), watches_[5], v.error, v.has_value(), v.retrying);
-           if (v.has_value()) expenses_ = *v.value;
-           expenses_error_ = v.has_error() && !v.has_value() && !v.retrying
-                                 ? q(team_error_text(v.error, container()))
-                                 : QString();
-           emit_once_read(&PayrollPageModel::listsChanged);
-         });
+  // The advances and expenses tabs: each its list, its loading and its own failure.
+  auto tab_list = [this](size_t read, auto& list, QString& error) {
+    return [this, read, &list, &error](const auto& v) {
+      set_fetching(read, v.loading);
+      show_refresh_failure(this, container(), watches_[read], v.error, v.has_value(), v.retrying);
+      if (v.has_value()) list = *v.value;
+      error = v.has_error() && !v.has_value() && !v.retrying ? q(team_error_text(v.error, container())) : QString();
+      emit_once_read(&PayrollPageModel::listsChanged);
+    };
+  };
+  follow(payrollAdvancesProvider, PayrollKey{org(), ""}, tab_list(4, advances_, advances_error_));
+  follow(payrollExpensesProvider, PayrollKey{org(), branch()}, tab_list(5, expenses_, expenses_error_));
 }
 
 bool PayrollPageModel::fetching() const {
@@ -272,13 +265,7 @@ std::string PayrollPageModel::money(int64_t piastres) const {
   return sign + text("kelmo.egp", Json::object().add("amount", egp_text(piastres < 0 ? -piastres : piastres)));
 }
 
-std::string PayrollPageModel::date_text(const std::string& date) const {
-  try {
-    if (container() != nullptr) return container()->read(formatProvider).fmt_date(date);
-  } catch (const std::exception&) {
-  }
-  return date;
-}
+std::string PayrollPageModel::date_text(const std::string& date) const { return date_text_in(container(), date); }
 
 std::string PayrollPageModel::today() const { return business_today(container()); }
 

@@ -26,6 +26,7 @@
 #include <set>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace palvo::app::team {
@@ -271,6 +272,16 @@ class PayrollPageModel : public ScreenModel {
           });
     };
   }
+  // A dialog's write that needs a reason (declining or stopping a pay line,
+  // waiving a deduction or taking the waiver back): refused with the form's or
+  // the reason's problem, else sent once ("lineReason"). With `worded_as` its
+  // failure reads in the payroll's own words for that reason.
+  template <typename T>
+  QVariantMap send_with_reason(bool allowed, const QString& reason, std::optional<payroll::ReasonFor> worded_as,
+                               std::function<Future<T>(api::DashboardApi&, const std::string&)> send, const char* notice);
+  // The amount and installments typed in an advance's dialog; what cannot be read is a problem by field.
+  std::pair<payroll::TypedMoney, std::optional<int64_t>> advance_figures(const QVariant& amount, const QVariant& installments,
+                                                                         QVariantMap& problems) const;
   // A background read of what the page already shows failed: one toast.
   std::string money(int64_t piastres) const;
   std::string date_text(const std::string& date) const;

@@ -145,9 +145,7 @@ QVariantMap PayrollPageModel::addPayLine(const QVariantMap& form) {
   body.effective_date = month + "-01";
   auto words = team_words(container());
   write<api::Adjustment>(track<api::Adjustment>("payLine", [body, words](api::DashboardApi& a) {
-                           return a.staff().create_adjustment(body).recover([words](std::exception_ptr error) -> api::Adjustment {
-                             throw_worded(error, words, payroll::ReasonFor::payLine, true);
-                           });
+                           return pay_worded(a.staff().create_adjustment(body), words, payroll::ReasonFor::payLine, true);
                          }),
                          {"/staff"},
                          [this](const api::Adjustment& added) {
@@ -169,46 +167,28 @@ void PayrollPageModel::approveLine(const QString& kind, const QString& id) {
 }
 
 QVariantMap PayrollPageModel::rejectLine(const QString& kind, const QString& id, const QString& reason) {
-  if (!canRun()) return {{"form", qtext("errors.unauthorized")}};
-  const std::string why = payroll_trimmed(reason);
-  if (why.empty()) return {{"reason", qtext("kelmo.reasonRequired")}};
-  api::DecidePay body;
-  body.approve = false;
-  body.reason = why;
-  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
-  if (saving("lineReason")) return {};
   const std::string k = kind.toStdString(), i = id.toStdString();
-  auto words = team_words(container());
-  write<api::Adjustment>(
-      track<api::Adjustment>("lineReason", [=](api::DashboardApi& a) {
-        return a.staff().decide_adjustment(body, k, i).recover([words](std::exception_ptr error) -> api::Adjustment {
-          throw_worded(error, words, payroll::ReasonFor::decline, false);
-        });
-      }),
-      {"/staff"}, [this](const api::Adjustment&) { emit written(); }, WriteNotice{"staff.decisionSaved", Json::object()});
-  return {};
+  return send_with_reason<api::Adjustment>(
+      canRun(), reason, payroll::ReasonFor::decline,
+      [k, i](api::DashboardApi& a, const std::string& why) {
+        api::DecidePay body;
+        body.approve = false;
+        body.reason = why;
+        return a.staff().decide_adjustment(body, k, i);
+      },
+      "staff.decisionSaved");
 }
 
 QVariantMap PayrollPageModel::stopLine(const QString& kind, const QString& id, const QString& reason) {
-  if (!canRecord()) return {{"form", qtext("errors.unauthorized")}};
-  const std::string why = payroll_trimmed(reason);
-  if (why.empty()) return {{"reason", qtext("kelmo.reasonRequired")}};
-  api::StopAdjustment body;
-  body.reason = why;
-  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
-  if (saving("lineReason")) return {};
   const std::string k = kind.toStdString(), i = id.toStdString();
-  auto words = team_words(container());
-  write<api::Adjustment>(
-      track<api::Adjustment>("lineReason", [=](api::DashboardApi& a) {
-        return a.staff().stop_adjustment(body, k, i).recover([words](std::exception_ptr error) -> api::Adjustment {
-          throw_worded(error, words, payroll::ReasonFor::stopLine, false);
-        });
-      }),
-      {"/staff"},
-                         [this](const api::Adjustment&) { emit written(); },
-                         WriteNotice{"kelmo.stoppedToast", Json::object()});
-  return {};
+  return send_with_reason<api::Adjustment>(
+      canRecord(), reason, payroll::ReasonFor::stopLine,
+      [k, i](api::DashboardApi& a, const std::string& why) {
+        api::StopAdjustment body;
+        body.reason = why;
+        return a.staff().stop_adjustment(body, k, i);
+      },
+      "kelmo.stoppedToast");
 }
 
 }  // namespace palvo::app::team

@@ -31,6 +31,17 @@
 
 namespace palvo::app::team {
 
+namespace {
+
+// A waiver's body: the same for a deduction waived and for a waiver taken back.
+api::WaiveDeductionRequest waiver_with(const std::string& why) {
+  api::WaiveDeductionRequest body;
+  body.reason = why;
+  return body;
+}
+
+}  // namespace
+
 QVariantMap PayrollPageModel::overrideDeduction(const QString& id, const QVariant& amount, const QString& reason) {
   if (!canCorrect()) return {{"form", qtext("errors.unauthorized")}};
   const auto typed = payroll::dialog_money(amount, true);
@@ -52,33 +63,19 @@ QVariantMap PayrollPageModel::overrideDeduction(const QString& id, const QVarian
 }
 
 QVariantMap PayrollPageModel::waiveDeduction(const QString& id, const QString& reason) {
-  if (!canCorrect()) return {{"form", qtext("errors.unauthorized")}};
-  const std::string why = payroll_trimmed(reason);
-  if (why.empty()) return {{"reason", qtext("kelmo.reasonRequired")}};
-  api::WaiveDeductionRequest body;
-  body.reason = why;
-  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
-  if (saving("lineReason")) return {};
   const std::string line = id.toStdString();
-  write<api::PayrollAdjustment>(track<api::PayrollAdjustment>("lineReason", [=](api::DashboardApi& a) { return a.staff().waive_deduction(body, line); }), {"/staff"},
-                                [this](const api::PayrollAdjustment&) { emit written(); },
-                                WriteNotice{"kelmo.waived", Json::object()});
-  return {};
+  return send_with_reason<api::PayrollAdjustment>(
+      canCorrect(), reason, std::nullopt,
+      [line](api::DashboardApi& a, const std::string& why) { return a.staff().waive_deduction(waiver_with(why), line); },
+      "kelmo.waived");
 }
 
 QVariantMap PayrollPageModel::unwaiveDeduction(const QString& id, const QString& reason) {
-  if (!canCorrect()) return {{"form", qtext("errors.unauthorized")}};
-  const std::string why = payroll_trimmed(reason);
-  if (why.empty()) return {{"reason", qtext("kelmo.reasonRequired")}};
-  api::WaiveDeductionRequest body;
-  body.reason = why;
-  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
-  if (saving("lineReason")) return {};
   const std::string line = id.toStdString();
-  write<api::PayrollAdjustment>(track<api::PayrollAdjustment>("lineReason", [=](api::DashboardApi& a) { return a.staff().unwaive_deduction(body, line); }),
-                                {"/staff"}, [this](const api::PayrollAdjustment&) { emit written(); },
-                                WriteNotice{"kelmo.unwaived", Json::object()});
-  return {};
+  return send_with_reason<api::PayrollAdjustment>(
+      canCorrect(), reason, std::nullopt,
+      [line](api::DashboardApi& a, const std::string& why) { return a.staff().unwaive_deduction(waiver_with(why), line); },
+      "kelmo.unwaived");
 }
 
 void PayrollPageModel::deleteLine(const QString& kind, const QString& id) {

@@ -13,15 +13,10 @@
 
 namespace palvo::app::team {
 
-NewRequestDialogModel::NewRequestDialogModel(QObject* parent) : ScreenModel(parent) {
+NewRequestDialogModel::NewRequestDialogModel(QObject* parent) : TeamScreen(parent) {
   use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::languageChanged, this, &NewRequestDialogModel::formChanged);
   connect(this, &ScreenModel::permissionsChanged, this, &NewRequestDialogModel::formChanged);
-}
-
-std::string NewRequestDialogModel::today_iso() const {
-  if (today_override_) return *today_override_;
-  return business_today(container());
 }
 
 void NewRequestDialogModel::reload() {
@@ -58,10 +53,8 @@ std::map<std::string, std::string> NewRequestDialogModel::problem_map() const {
 }
 
 QVariantMap NewRequestDialogModel::problems() const {
-  QVariantMap out;
-  if (!tried_) return out;
-  for (const auto& [k, v] : problem_map()) out.insert(QString::fromStdString(k), QString::fromStdString(v));
-  return out;
+  if (!tried_) return {};
+  return field_problems(problem_map());
 }
 
 QVariantList NewRequestDialogModel::kindOptions() const {

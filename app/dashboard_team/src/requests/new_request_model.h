@@ -6,6 +6,7 @@
 #include "requests_data.h"
 
 #include "palvo/app/scaffold/screen_model.h"
+#include "../shared/team_screen.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -15,7 +16,7 @@
 
 namespace palvo::app::team {
 
-class NewRequestDialogModel : public ScreenModel {
+class NewRequestDialogModel : public TeamScreen {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantMap values READ values NOTIFY formChanged)
@@ -53,8 +54,6 @@ class NewRequestDialogModel : public ScreenModel {
   Q_INVOKABLE void set(const QString& field, const QString& value);
   Q_INVOKABLE void save();
 
-  void set_today(const std::string& date) { today_override_ = date; }
-  std::string today_iso() const;
   const NewRequestForm& form() const { return form_; }
   std::map<std::string, std::string> problem_map() const;
 
@@ -68,7 +67,6 @@ class NewRequestDialogModel : public ScreenModel {
  private:
   NewRequestForm form_;
   std::optional<std::vector<api::Employee>> employees_;
-  std::optional<std::string> today_override_;
   bool tried_ = false, pay_missing_ = false, saving_ = false, to_touched_ = false;
 };
 

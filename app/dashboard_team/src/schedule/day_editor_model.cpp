@@ -81,13 +81,7 @@ void DayEditorModel::reload() {
   });
 }
 
-std::string DayEditorModel::fmt_date(const std::string& date) const {
-  try {
-    if (container() != nullptr) return container()->read(formatProvider).fmt_date(date);
-  } catch (const std::exception&) {
-  }
-  return date;
-}
+std::string DayEditorModel::fmt_date(const std::string& date) const { return date_text_in(container(), date); }
 
 const api::RosterPerson* DayEditorModel::person() const {
   if (!roster_) return nullptr;

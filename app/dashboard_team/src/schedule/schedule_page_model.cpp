@@ -89,7 +89,7 @@ void ScheduleRows::set(std::vector<QVariantMap> rows) {
 
 // ---- The page -----------------------------------------------------------------------------------
 
-SchedulePageModel::SchedulePageModel(QObject* parent) : ScreenModel(parent), rows_(new ScheduleRows(this)) {
+SchedulePageModel::SchedulePageModel(QObject* parent) : TeamScreen(parent), rows_(new ScheduleRows(this)) {
   use_failure_words_of(team_failure_words);
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
@@ -103,18 +103,7 @@ SchedulePageModel::SchedulePageModel(QObject* parent) : ScreenModel(parent), row
   });
 }
 
-std::string SchedulePageModel::today_iso() const {
-  if (today_override_) return *today_override_;
-  return business_today(container());
-}
-
-std::string SchedulePageModel::fmt_date(const std::string& date) const {
-  try {
-    if (container() != nullptr) return container()->read(formatProvider).fmt_date(date);
-  } catch (const std::exception&) {
-  }
-  return date;
-}
+std::string SchedulePageModel::fmt_date(const std::string& date) const { return date_text_in(container(), date); }
 
 void SchedulePageModel::scope_changed(bool organisation) {
   // Another business starts over on this week, with no branch picked.
@@ -604,10 +593,7 @@ void SchedulePageModel::setCoverage(bool on) {
 }
 
 void SchedulePageModel::resumed() {
-  if (container() == nullptr || !loaded_at_ms_) return;
-  const int64_t now = container()->clock().now_ms();
-  if (now - *loaded_at_ms_ < 30'000) return;
-  loaded_at_ms_ = now;
+  if (!due_on_return(container(), loaded_at_ms_)) return;
   const std::string b = effective_branch();
   if (b.empty()) return;
   // The week, the coming days, the suggestions and the fairness figures; the coverage stays.

@@ -8,6 +8,7 @@
 #include "schedule_data.h"
 
 #include "palvo/app/scaffold/screen_model.h"
+#include "../shared/team_screen.h"
 #include "palvo/app/services/scope.h"
 
 #include <QAbstractListModel>
@@ -45,7 +46,7 @@ class ScheduleRows : public QAbstractListModel {
   std::vector<QVariantMap> rows_;
 };
 
-class SchedulePageModel : public ScreenModel {
+class SchedulePageModel : public TeamScreen {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString week READ week NOTIFY weekChanged)
@@ -160,7 +161,6 @@ class SchedulePageModel : public ScreenModel {
   // For the tests and the benchmark.
   const std::optional<api::RosterView>& roster() const { return roster_; }
   std::string effective_branch() const;
-  void set_today(const std::string& date) { today_override_ = date; }
 
  signals:
   void weekChanged();
@@ -171,7 +171,6 @@ class SchedulePageModel : public ScreenModel {
   void scope_changed(bool organisation) override;
 
  private:
-  std::string today_iso() const;
   std::string fmt_date(const std::string& date) const;
   void set_week(const std::string& week);
   void warm_week(const std::string& branch, const std::string& week);
@@ -204,7 +203,6 @@ class SchedulePageModel : public ScreenModel {
   QString load_error_;
   bool loading_ = false;
   std::string busy_;
-  std::optional<std::string> today_override_;
   ScheduleRows* rows_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the team's screens share around a staff call: the translator (the
-// built-in words before the services are reached), a call whose failure
+// built-in words before the services are reached), the business zone's
+// formats, a call whose failure
 // carries the team's own text for it (so the write's error toast shows that
 // text), a capability held everywhere, and trimming typed text.
 
@@ -31,6 +32,27 @@ inline std::shared_ptr<Words> words_in(Container* c) {
   return std::make_shared<BuiltInWords>();
 }
 
+// The business zone's formats, when the container can give them (none before
+// its time rules are read: the service's dates are then shown as it wrote them).
+inline std::optional<DashFormat> format_in(Container* c) {
+  if (c == nullptr) return std::nullopt;
+  try {
+    return c->read(formatProvider);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// A calendar day ("YYYY-MM-DD") as the business writes it; the day as it came
+// when the formats cannot be read.
+inline std::string date_text_in(Container* c, const std::string& date) {
+  try {
+    if (c != nullptr) return c->read(formatProvider).fmt_date(LooseValue(date));
+  } catch (const std::exception&) {
+  }
+  return date;
+}
+
 // What a team failure's text needs, taken from the container by value: the
 // translator and the business zone's formats (a write's outcome may come
 // after its screen closed).
@@ -45,17 +67,7 @@ struct TeamWords {
   }
 };
 
-inline TeamWords team_words(Container* c) {
-  TeamWords out{words_in(c), std::nullopt};
-  if (c != nullptr) {
-    try {
-      out.format = c->read(formatProvider);
-    } catch (const std::exception&) {
-      // No time rules yet: the service's dates are shown as it wrote them.
-    }
-  }
-  return out;
-}
+inline TeamWords team_words(Container* c) { return TeamWords{words_in(c), format_in(c)}; }
 
 // The one text of a failed staff call as the container's screens show it.
 inline std::string team_error_text(const std::exception_ptr& error, Container* c, const FieldLabel& field_label = {}) {

@@ -77,6 +77,14 @@ Provider<int64_t> staffPathRevisionProvider(
 
 int64_t watch_staff_path(Ref& ref, const std::string& path) { return ref.watch(staffPathRevisionProvider, path); }
 
+bool due_on_return(Container* container, std::optional<int64_t>& loaded_at_ms) {
+  if (container == nullptr || !loaded_at_ms) return false;
+  const int64_t now = container->clock().now_ms();
+  if (now - *loaded_at_ms < 30'000) return false;
+  loaded_at_ms = now;
+  return true;
+}
+
 bool RefreshFailureWatch::is_new_failure(const std::exception_ptr& error, bool has_value, bool retrying) {
   const std::exception_ptr before = last_;
   last_ = error;

@@ -74,6 +74,11 @@ class RefreshFailureWatch {
   std::exception_ptr last_;
 };
 
+// The program is active again: true when the page's last load (`loaded_at_ms`)
+// is 30 s old or more, and the wait then counts from now; false before the
+// first load and without a container.
+bool due_on_return(Container* container, std::optional<int64_t>& loaded_at_ms);
+
 // The toast kinds: "kelmo-refresh-429" for a service answering 429, else "kelmo-refresh-failed".
 std::string refresh_failure_kind(const std::exception_ptr& error);
 // Tells the user, through the screen's notice sink, that a read of what a

@@ -1,21 +1,31 @@
 #pragma once
-// The small text helpers the team's view-models and forms share, kept once
-// here so that the area's sources can be compiled together.
+// The small text helpers the team's view-models and forms share (with the
+// trimming of typed text), kept once here so that the area's sources can be
+// compiled together.
+
+#include "team_trim.h"
+
+#include "palvo/json.h"
 
 #include <QtCore/QString>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace palvo::app::team {
 
 // A UTF-8 text as the QString a view-model hands to QML.
 inline QString q(const std::string& s) { return QString::fromStdString(s); }
 
-// The text without its leading and trailing spaces, tabs and line breaks.
-inline std::string trimmed(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+// A text kept left to right inside a line of either direction (figures, codes, times).
+inline std::string ltr_isolate(const std::string& s) { return "\u2066" + s + "\u2069"; }
+
+// The placeholders of a text, by name.
+inline Json args(std::initializer_list<std::pair<const char*, Json>> kv) {
+  Json out = Json::object();
+  for (const auto& [k, v] : kv) out.add(k, v);
+  return out;
 }
 
 }  // namespace palvo::app::team

@@ -66,14 +66,14 @@ bool is_hhmm(const std::string& t) {
 }
 
 bool preset_may_rename(const std::string& name, const std::vector<std::string>& labels) {
-  if (trimmed(name).empty()) return true;
+  if (trim(name).empty()) return true;
   return std::find(labels.begin(), labels.end(), name) != labels.end();
 }
 
 ShiftProblems shift_problems(const ShiftValues& v, const std::function<std::string(const std::string&)>& t) {
   ShiftProblems out;
   auto add = [&](const std::string& key, const char* message) { out.emplace_back(key, t(message)); };
-  if (trimmed(v.name).empty()) add("name", "staff.errShiftName");
+  if (trim(v.name).empty()) add("name", "staff.errShiftName");
   if (!is_hhmm(v.start)) add("start", "staff.errTime");
   if (!is_hhmm(v.end)) add("end", "staff.errTime");
   else if (v.end == v.start) add("end", "staff.errSameTime");
@@ -109,7 +109,7 @@ ShiftProblems shift_problems(const ShiftValues& v, const std::function<std::stri
 api::UpsertWorkShiftRequest shift_body(const ShiftValues& v) {
   api::UpsertWorkShiftRequest b;
   if (v.branch_id != kWholeBusiness) b.branch_id = v.branch_id;
-  b.name = trimmed(v.name);
+  b.name = trim(v.name);
   b.start_time = v.start + ":00";
   b.end_time = v.end + ":00";
   b.grace_minutes = whole(v.grace.value_or(0));

@@ -11,6 +11,7 @@
 #include "palvo/app/team/team_text.h"
 #include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
+#include "../shared/team_screen.h"
 #include "../shared/time_range.h"
 
 #include <algorithm>
@@ -29,12 +30,6 @@ FutureFamily<OrgKey, std::vector<api::ScheduleAssignment>> shiftsRosterProvider(
 namespace {
 
 
-Json shift_arg(const char* key, Json value) {
-  Json out = Json::object();
-  out.add(key, std::move(value));
-  return out;
-}
-
 bool is_owner(Container* c) {
   if (c == nullptr) return false;
   try {
@@ -42,17 +37,6 @@ bool is_owner(Container* c) {
     return a.owner() || a.platform();
   } catch (const std::exception&) {
     return false;
-  }
-}
-
-std::optional<DashFormat> format_in(Container* c) {
-  if (c == nullptr) return std::nullopt;
-  // The program's formats read the zone rules set at boot; without them the
-  // wire time's hours and minutes are shown as they are.
-  try {
-    return c->read(formatProvider);
-  } catch (const std::exception&) {
-    return std::nullopt;
   }
 }
 
@@ -100,10 +84,7 @@ void WorkShiftsPageModel::reload() {
 }
 
 void WorkShiftsPageModel::resumed() {
-  if (container() == nullptr || !loaded_at_ms_) return;
-  const int64_t now = container()->clock().now_ms();
-  if (now - *loaded_at_ms_ < 30'000) return;
-  loaded_at_ms_ = now;
+  if (!due_on_return(container(), loaded_at_ms_)) return;
   container()->invalidate(staffWorkShiftsProvider, std::string());
 }
 
@@ -127,8 +108,8 @@ QVariantMap WorkShiftsPageModel::row_of(const api::WorkShift& s) const {
   if (span && *span != 0) times += " (" + format_span(*span, lang()) + ")";
   parts.push_back(times);
   if (s.crosses_midnight || ends_next_day(hhmm(s.start_time), hhmm(s.end_time))) parts.push_back(text("inputs.endsNextDay"));
-  parts.push_back(text("staff.graceBadge", shift_arg("n", s.grace_minutes)));
-  parts.push_back(text("staff.otBadge", shift_arg("n", js_number(s.overtime_multiplier))));
+  parts.push_back(text("staff.graceBadge", args({{"n", s.grace_minutes}})));
+  parts.push_back(text("staff.otBadge", args({{"n", js_number(s.overtime_multiplier)}})));
   std::string branch;
   if (!s.branch_id) {
     branch = text("staff.wholeBusiness");
@@ -145,7 +126,7 @@ QVariantMap WorkShiftsPageModel::row_of(const api::WorkShift& s) const {
     names.push_back(text(k));
   parts.push_back(summarize_days(days, lang(), names, text("staff.everyDay"), text("inputs.noDays")));
   if (s.day_times && !s.day_times->empty())
-    parts.push_back(text("staff.ownTimesOn", shift_arg("count", static_cast<int64_t>(s.day_times->size()))));
+    parts.push_back(text("staff.ownTimesOn", args({{"count", static_cast<int64_t>(s.day_times->size())}})));
   // In Arabic a right-to-left mark first keeps the line right to left, since it starts with the times.
   std::string subtitle = lang() == "ar" ? "\u200F" : "";
   bool first = true;
@@ -338,7 +319,7 @@ QString WorkShiftDialogModel::dayTimesSummary() const {
     names += (names.empty() ? "" : text("common.listSeparator")) + text(day_name_key(d));
   }
   if (names.empty()) return qtext("staff.dayTimesNone");
-  return qtext("staff.dayTimesSome", shift_arg("days", names));
+  return qtext("staff.dayTimesSome", args({{"days", names}}));
 }
 
 void WorkShiftDialogModel::setDayTimesOpen(bool v) {
@@ -354,11 +335,8 @@ void WorkShiftDialogModel::setMoreOpen(bool v) {
 }
 
 QVariantMap WorkShiftDialogModel::problems() const {
-  QVariantMap out;
-  if (!tried_) return out;
-  for (const auto& [key, message] : shift_problems(v_, [this](const std::string& k) { return text(k); }))
-    out.insert(q(key), q(message));
-  return out;
+  if (!tried_) return {};
+  return field_problems(shift_problems(v_, [this](const std::string& k) { return text(k); }));
 }
 
 void WorkShiftDialogModel::setText(const QString& field, const QString& value) {

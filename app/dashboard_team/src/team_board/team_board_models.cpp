@@ -10,6 +10,7 @@
 #include "../payroll/payroll_page_model.h"
 #include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
+#include "../shared/team_screen.h"
 
 #include <QMetaObject>
 
@@ -17,28 +18,7 @@ namespace palvo::app::team {
 
 namespace team_board_view {
 
-QString bq(const std::string& s) { return QString::fromStdString(s); }
-
-Json board_args(std::initializer_list<std::pair<const char*, Json>> pairs) {
-  Json out = Json::object();
-  for (const auto& [k, v] : pairs) out.add(k, v);
-  return out;
-}
-
-std::string board_ltr(const std::string& s) { return "\u2066" + s + "\u2069"; }
-
 std::string board_failure(const std::exception_ptr& error, Container* c) { return team_error_text(error, c); }
-
-template <typename T>
-std::optional<T> board_parse_record(const QVariantMap& m) {
-  const auto parsed = json::parse(m.value("json").toString().toStdString());
-  if (!parsed.ok()) return std::nullopt;
-  try {
-    return T::from_json(parsed.value());
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
 
 }  // namespace team_board_view
 
@@ -72,7 +52,7 @@ void TeamBoardModel::reload() {
     watch(teamPresenceProvider, branch_key(), [this, note_refresh](const AsyncValue<api::TeamPresence>& v) {
       if (v.has_value()) presence_ = *v.value;
       presence_failed_ = v.has_error() && !v.retrying;
-      presence_error_ = presence_failed_ ? bq(board_failure(v.error, container())) : QString();
+      presence_error_ = presence_failed_ ? q(board_failure(v.error, container())) : QString();
       presence_loading_ = v.loading;
       note_refresh();
       // Today's records follow the business day the presence names.
@@ -85,7 +65,7 @@ void TeamBoardModel::reload() {
     watch(teamFlagsProvider, branch_key(), [this, note_refresh](const AsyncValue<std::vector<api::AttendanceFlag>>& v) {
       if (v.has_value()) flags_ = *v.value;
       flags_failed_ = v.has_error() && !v.retrying;
-      flags_error_ = flags_failed_ ? bq(board_failure(v.error, container())) : QString();
+      flags_error_ = flags_failed_ ? q(board_failure(v.error, container())) : QString();
       flags_loading_ = v.loading;
       note_refresh();
       emit_once_read(&TeamBoardModel::boardChanged);
@@ -146,7 +126,7 @@ QVariantList TeamBoardModel::stats() const {
     return container() != nullptr ? container()->read(formatProvider).fmt_number(static_cast<double>(*v)) : std::to_string(*v);
   };
   auto card = [&](const char* key, const char* label, const char* icon, const char* tone, std::optional<int64_t> v, bool waits) {
-    return QVariantMap{{"key", key}, {"label", qtext(label)}, {"icon", icon}, {"tone", tone}, {"text", bq(number(v))},
+    return QVariantMap{{"key", key}, {"label", qtext(label)}, {"icon", icon}, {"tone", tone}, {"text", q(number(v))},
                        {"loading", waits}};
   };
   auto of = [&](int64_t api::TeamPresence::*field) -> std::optional<int64_t> {
@@ -175,11 +155,11 @@ QVariantList TeamBoardModel::flagRows() const {
     const std::string when =
         container() != nullptr ? container()->read(formatProvider).fmt_date_time(LooseValue(f.detected_at)) : "—";
     std::string subtitle = when;
-    if (f.minutes_away != 0) subtitle += " · " + text("kelmo.minutesAway", board_args({{"m", Json(f.minutes_away)}}));
-    out.append(QVariantMap{{"id", bq(f.id)},
-                           {"title", bq(f.employee_name + " · " + text(meta.label_key))},
-                           {"subtitle", bq(subtitle)},
-                           {"icon", bq(meta.icon)},
+    if (f.minutes_away != 0) subtitle += " · " + text("kelmo.minutesAway", args({{"m", Json(f.minutes_away)}}));
+    out.append(QVariantMap{{"id", q(f.id)},
+                           {"title", q(f.employee_name + " · " + text(meta.label_key))},
+                           {"subtitle", q(subtitle)},
+                           {"icon", q(meta.icon)},
                            {"pressable", may_edit}});
   }
   return out;
@@ -203,8 +183,8 @@ std::string TeamBoardModel::fmt_time(const std::optional<DateTime>& at) const {
 
 QString TeamBoardModel::presenceTitle() const {
   std::string t = text("kelmo.rightNow");
-  if (presence_ && !presence_->business_date.empty()) t += " · " + board_ltr(presence_->business_date);
-  return bq(t);
+  if (presence_ && !presence_->business_date.empty()) t += " · " + ltr_isolate(presence_->business_date);
+  return q(t);
 }
 
 QVariantList TeamBoardModel::presenceRows() const {
@@ -217,11 +197,11 @@ QVariantList TeamBoardModel::presenceRows() const {
   for (const auto& r : presence_->rows) {
     std::vector<std::string> parts;
     if (r.branch_name && !r.branch_name->empty()) parts.push_back(*r.branch_name);
-    if (r.check_in_at) parts.push_back(text("kelmo.inAt", board_args({{"time", Json(fmt_time(r.check_in_at))}})));
+    if (r.check_in_at) parts.push_back(text("kelmo.inAt", args({{"time", Json(fmt_time(r.check_in_at))}})));
     if (r.late_minutes > 0) {
       const std::string late = container() != nullptr ? container()->read(formatProvider).fmt_elapsed_ms(r.late_minutes * 60000)
                                                       : fmt_hours(lang(), r.late_minutes);
-      parts.push_back(text("kelmo.lateBy", board_args({{"m", Json(late)}})));
+      parts.push_back(text("kelmo.lateBy", args({{"m", Json(late)}})));
     }
     std::string subtitle;
     for (const auto& p : parts) subtitle += (subtitle.empty() ? "" : " · ") + p;
@@ -233,16 +213,16 @@ QVariantList TeamBoardModel::presenceRows() const {
     const std::string state_text = text(state_key);
     const bool offered = punching && punch_offered(r, at);
     out.append(QVariantMap{
-        {"id", bq(r.employee_id)},
-        {"title", bq(r.employee_name)},
-        {"subtitle", bq(subtitle)},
-        {"stateText", bq(state_text == state_key ? r.state : state_text)},
-        {"tone", bq(presence_tone(r.state))},
-        {"coverNote", coverer ? qtext("kelmo.coveredBy", board_args({{"name", Json(*coverer)}})) : QString()},
+        {"id", q(r.employee_id)},
+        {"title", q(r.employee_name)},
+        {"subtitle", q(subtitle)},
+        {"stateText", q(state_text == state_key ? r.state : state_text)},
+        {"tone", q(presence_tone(r.state))},
+        {"coverNote", coverer ? qtext("kelmo.coveredBy", args({{"name", Json(*coverer)}})) : QString()},
         {"showPunch", offered},
         {"punchLabel", qtext(on_shift ? "kelmo.punchOut" : "kelmo.punchIn")},
         {"punchEnabled", offered && !coverer},
-        {"punchHint", coverer ? qtext("kelmo.punchCoveredWhy", board_args({{"name", Json(*coverer)}})) : QString()},
+        {"punchHint", coverer ? qtext("kelmo.punchCoveredWhy", args({{"name", Json(*coverer)}})) : QString()},
     });
   }
   return out;
@@ -267,10 +247,7 @@ void TeamBoardModel::poll(bool active) {
 }
 
 void TeamBoardModel::resumed() {
-  if (container() == nullptr || !refreshed_at_ms_ || !can("hr.attendance.read")) return;
-  const int64_t ms = container()->clock().now_ms();
-  if (ms - *refreshed_at_ms_ < 30'000) return;
-  refreshed_at_ms_ = ms;
+  if (!can("hr.attendance.read") || !due_on_return(container(), refreshed_at_ms_)) return;
   container()->invalidate(teamPresenceProvider, branch_key().key_text());
   container()->invalidate(teamFlagsProvider, branch_key().key_text());
   container()->invalidate(staffActiveEmployeesProvider);
@@ -281,14 +258,14 @@ void TeamBoardModel::resumed() {
 QVariantMap TeamBoardModel::flagOf(const QString& id) const {
   if (flags_)
     for (const auto& f : *flags_)
-      if (bq(f.id) == id) return QVariantMap{{"json", bq(json::write(f.to_json()))}};
+      if (q(f.id) == id) return json_entry(f);
   return {};
 }
 
 QVariantMap TeamBoardModel::rowOf(const QString& employeeId) const {
   if (presence_)
     for (const auto& r : presence_->rows)
-      if (bq(r.employee_id) == employeeId) return QVariantMap{{"json", bq(json::write(r.to_json()))}};
+      if (q(r.employee_id) == employeeId) return json_entry(r);
   return {};
 }
 
@@ -332,17 +309,17 @@ void FlagDialogModel::open_flag(const api::AttendanceFlag& flag) {
 }
 
 void FlagDialogModel::openFor(const QVariantMap& flag) {
-  if (const auto f = board_parse_record<api::AttendanceFlag>(flag)) open_flag(*f);
+  take_json_entry<api::AttendanceFlag>(flag, [this](const api::AttendanceFlag& f) { open_flag(f); });
 }
 
 QString FlagDialogModel::title() const {
   if (!flag_) return {};
-  return bq(flag_->employee_name + " · " + text(flag_meta(flag_->kind).label_key));
+  return q(flag_->employee_name + " · " + text(flag_meta(flag_->kind).label_key));
 }
 
 QString FlagDialogModel::hint() const {
   if (!flag_) return {};
-  return qtext(flag_hint_key(flag_->kind), board_args({{"m", Json(flag_->minutes_away)}}));
+  return qtext(flag_hint_key(flag_->kind), args({{"m", Json(flag_->minutes_away)}}));
 }
 
 bool FlagDialogModel::own() const {
@@ -389,7 +366,7 @@ QString FlagDialogModel::amountProblem() const {
 QString FlagDialogModel::suggested() const {
   if (!flag_ || container() == nullptr) return {};
   return qtext("kelmo.suggested",
-               board_args({{"amount", Json(container()->read(formatProvider).fmt_money(static_cast<double>(flag_->suggested_deduction_piastres)))}}));
+               args({{"amount", Json(container()->read(formatProvider).fmt_money(static_cast<double>(flag_->suggested_deduction_piastres)))}}));
 }
 
 void FlagDialogModel::setAmount(const QString& text) {
@@ -479,12 +456,12 @@ void PunchDialogModel::open_row(const api::PresenceRow& row) {
 }
 
 void PunchDialogModel::openFor(const QVariantMap& row) {
-  if (const auto r = board_parse_record<api::PresenceRow>(row)) open_row(*r);
+  take_json_entry<api::PresenceRow>(row, [this](const api::PresenceRow& r) { open_row(r); });
 }
 
 QString PunchDialogModel::title() const {
   if (!row_) return {};
-  return qtext(on_shift_ ? "kelmo.punchOutFor" : "kelmo.punchInFor", board_args({{"name", Json(row_->employee_name)}}));
+  return qtext(on_shift_ ? "kelmo.punchOutFor" : "kelmo.punchInFor", args({{"name", Json(row_->employee_name)}}));
 }
 
 QString PunchDialogModel::problem() const {

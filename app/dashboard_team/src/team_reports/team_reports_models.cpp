@@ -22,10 +22,6 @@ namespace team_reports_view {
 
 constexpr const char* kReportsMemoryKey = "team.reports";
 
-QString rq(const std::string& s) { return QString::fromStdString(s); }
-
-std::string reports_ltr(const std::string& s) { return "\u2066" + s + "\u2069"; }
-
 // The pay period holding `today` for a period start day (taken into 1..28).
 std::pair<std::string, std::string> reports_this_period(const std::string& today, int64_t start_day) {
   const QDate t = QDate::fromString(QString::fromStdString(today), Qt::ISODate);
@@ -48,16 +44,11 @@ int64_t reports_sum(const auto& rows, auto value) {
 using namespace team_reports_view;
 
 StaffReportsModel::StaffReportsModel(QObject* parent)
-    : ScreenModel(parent),
+    : TeamScreen(parent),
       first_rows_(new RecordListModel({"key", "c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9"}, "key", this)),
       second_rows_(new RecordListModel({"key", "c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9"}, "key", this)) {
   use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
-}
-
-std::string StaffReportsModel::today_iso() const {
-  if (today_override_) return *today_override_;
-  return business_today(container());
 }
 
 std::pair<std::string, std::string> StaffReportsModel::range() const {
@@ -82,7 +73,7 @@ QVariantList StaffReportsModel::tabs() const {
       {"attendance", "kelmo.rAttendance"}, {"labour", "kelmo.rLabour"}, {"payroll", "kelmo.rPayroll"}, {"advances", "kelmo.salaryAdvances"}};
   QVariantList out;
   for (const auto& t : report_tabs(can("hr.attendance.read"), can("hr.payroll.read")))
-    out.append(QVariantMap{{"value", rq(t)}, {"label", qtext(labels.at(t))}});
+    out.append(QVariantMap{{"value", q(t)}, {"label", qtext(labels.at(t))}});
   return out;
 }
 
@@ -149,7 +140,7 @@ void StaffReportsModel::reload() {
     show_refresh_failure(this, container(), read_watch_, e, value, retrying);
     has_value_ = has_value_ || value;
     failed_ = error && !retrying;
-    read_error_ = failed_ ? rq(team_error_text(e, container())) : QString();
+    read_error_ = failed_ ? q(team_error_text(e, container())) : QString();
     read_loading_ = loading;
     if (value && !loading && container() != nullptr) refreshed_at_ms_ = container()->clock().now_ms();
     rebuild();
@@ -186,13 +177,7 @@ QString StaffReportsModel::readState() const {
 
 std::string StaffReportsModel::hours(int64_t minutes) const { return fmt_hours(lang(), minutes); }
 
-std::string StaffReportsModel::date_text(const std::string& date) const {
-  try {
-    if (container() != nullptr) return container()->read(formatProvider).fmt_date(LooseValue(date));
-  } catch (const std::exception&) {
-  }
-  return date;
-}
+std::string StaffReportsModel::date_text(const std::string& date) const { return date_text_in(container(), date); }
 
 std::vector<ReportTableData> StaffReportsModel::table_data() const {
   std::vector<ReportTableData> out;
@@ -280,7 +265,7 @@ QVariantList StaffReportsModel::cards() const {
   auto number = [&](int64_t v) { return f ? f->fmt_number(static_cast<double>(v)) : std::to_string(v); };
   auto money = [&](int64_t v) { return f ? f->fmt_money(static_cast<double>(v)) : std::to_string(v); };
   auto card = [&](const char* label, const std::string& value) {
-    return QVariantMap{{"label", qtext(label)}, {"text", rq(dash ? "—" : value)}, {"loading", waits}};
+    return QVariantMap{{"label", qtext(label)}, {"text", q(dash ? "—" : value)}, {"loading", waits}};
   };
   if (*tab == "attendance") {
     out = {card("kelmo.people", number(static_cast<int64_t>(attendance_.size()))),
@@ -291,7 +276,7 @@ QVariantList StaffReportsModel::cards() const {
     const int64_t sales = reports_sum(labour_, [](const auto& d) { return d.sales_piastres; });
     const int64_t labour = reports_sum(labour_, [](const auto& d) { return d.labour_piastres; });
     out = {card("kelmo.rSales", money(sales)), card("kelmo.rLabourCost", money(labour)),
-           card("kelmo.rShare", reports_ltr(labour_share(labour, sales)))};
+           card("kelmo.rShare", ltr_isolate(labour_share(labour, sales)))};
   } else if (*tab == "payroll") {
     out = {card("kelmo.totalNet", money(reports_sum(payroll_, [](const auto& p) { return p.net_piastres; }))),
            card("kelmo.overtime", money(reports_sum(payroll_, [](const auto& p) { return p.overtime_piastres; }))),
@@ -311,10 +296,10 @@ QVariantList StaffReportsModel::tables() const {
     for (size_t i = 0; i < t.columns.size(); ++i) {
       const auto& c = t.columns[i];
       const double w = i < t.widths.size() && t.widths[i] > 0 ? t.widths[i] : (c.money ? 160 : 120);
-      columns.append(QVariantMap{{"id", QString("c%1").arg(i)}, {"label", rq(c.label)}, {"numeric", c.money || c.numeric},
+      columns.append(QVariantMap{{"id", QString("c%1").arg(i)}, {"label", q(c.label)}, {"numeric", c.money || c.numeric},
                                  {"minWidth", w}, {"flex", 1}, {"searchable", false}});
     }
-    out.append(QVariantMap{{"name", rq(t.name)}, {"heading", rq(t.heading)}, {"emptyText", qtext(t.empty_key)},
+    out.append(QVariantMap{{"name", q(t.name)}, {"heading", q(t.heading)}, {"emptyText", qtext(t.empty_key)},
                            {"columns", columns}, {"count", static_cast<int>(t.rows.size())}});
   }
   return out;
@@ -328,14 +313,14 @@ void StaffReportsModel::rebuild() {
     std::vector<QVariantMap> rows;
     if (t)
       for (size_t r = 0; r < t->rows.size(); ++r) {
-        QVariantMap m{{"key", rq(t->keys[r])}};
+        QVariantMap m{{"key", q(t->keys[r])}};
         for (size_t i = 0; i < t->columns.size() && i < 10; ++i) {
           const ReportValue& v = t->rows[r][i];
           std::string shown;
           if (std::holds_alternative<std::string>(v)) shown = std::get<std::string>(v);
           else if (t->columns[i].money) shown = f ? f->fmt_money(std::get<double>(v)) : report_number(std::get<double>(v) / 100.0);
           else shown = f ? f->fmt_number(std::get<double>(v)) : report_number(std::get<double>(v));
-          m.insert(QString("c%1").arg(i), rq(shown));
+          m.insert(QString("c%1").arg(i), q(shown));
         }
         rows.push_back(std::move(m));
       }
@@ -413,10 +398,7 @@ void StaffReportsModel::refetch() {
 }
 
 void StaffReportsModel::resumed() {
-  if (container() == nullptr || !refreshed_at_ms_ || !shown_tab() || backwards()) return;
-  const int64_t now = container()->clock().now_ms();
-  if (now - *refreshed_at_ms_ < 30'000) return;
-  refreshed_at_ms_ = now;
+  if (!shown_tab() || backwards() || !due_on_return(container(), refreshed_at_ms_)) return;
   invalidate_current();
 }
 

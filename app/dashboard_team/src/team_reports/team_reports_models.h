@@ -8,6 +8,7 @@
 
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
+#include "../shared/team_screen.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -28,7 +29,7 @@ struct ReportTableData {
   std::vector<std::vector<ReportValue>> rows;
 };
 
-class StaffReportsModel : public ScreenModel {
+class StaffReportsModel : public TeamScreen {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString from READ from NOTIFY reportChanged)
@@ -80,8 +81,6 @@ class StaffReportsModel : public ScreenModel {
   // Saves a shown table (0 or 1) as a CSV file.
   Q_INVOKABLE void saveCsv(int table);
 
-  void set_today(const std::string& date) { today_override_ = date; }
-  std::string today_iso() const;
   std::pair<std::string, std::string> range() const;
   std::optional<std::string> shown_tab() const;
   ReportKey key() const;
@@ -110,7 +109,6 @@ class StaffReportsModel : public ScreenModel {
   std::optional<std::string> tab_;
   bool restored_ = false;
   std::optional<int64_t> period_start_;
-  std::optional<std::string> today_override_;
   std::vector<api::AttendanceSummary> attendance_;
   std::vector<api::LabourDay> labour_;
   std::vector<api::PayrollHistoryRow> payroll_;

@@ -6,6 +6,7 @@
 // Every check runs before the first write.
 
 #include "payroll_guards.h"
+#include "request_rules.h"
 
 #include "palvo/app/team/team_mocks.h"
 #include "palvo/capabilities.h"
@@ -44,51 +45,21 @@ FilingWindow filing_window(const Json& row) {
           text_of(row, "end_date").value_or(on) + " " + filing_hhmm(row, "to_time", "24:00")};
 }
 
-// An approved or paid payroll month over [first, last]: none when open, else whether paid.
-std::optional<bool> filing_span_closed(MockDb& db, const std::string& org, const std::string& first, const std::string& last) {
-  std::optional<bool> out;
-  for (const Row& p : db.table("payroll_periods").view()) {
-    if (text_of(p, "org_id") != org) continue;
-    const std::string status = text_of(p, "status").value_or("");
-    if (status != "generated" && status != "paid" && status != "closed") continue;
-    if (text_of(p, "start_date").value_or("") > last || text_of(p, "end_date").value_or("") < first) continue;
-    out = (out && *out) || status != "generated";
-  }
-  return out;
-}
-
-bool filing_is_own(const MockRequest& r, const Row* employee) {
-  return employee != nullptr && text_of(*employee, "user_id") == persona_user_id(r.persona);
-}
-
-bool filing_is_decider(const Row* employee) {
-  if (employee == nullptr) return false;
-  const auto user = text_of(*employee, "user_id");
-  if (!user) return false;
-  if (const auto p = persona_by_user_id(*user)) return persona_can(*p, cap::hr_leave_edit);
-  const auto role = text_of(*employee, "role");
-  return role == "org_admin" || role == "branch_manager";
-}
-
-bool filing_outranks(const MockRequest& r, const Row* employee) {
-  const bool top = r.persona == Persona::owner || r.persona == Persona::kelmoOnly || r.persona == Persona::platform;
-  return top && (employee == nullptr || text_of(*employee, "role") != "org_admin");
-}
 
 Json filing_for_caller(const MockRequest& r, const Row& row) {
   Json out = payroll::wire(row);
   const auto employee_id = text_of(row, "employee_id");
   const Row* employee = team_employee_row(*r.db, employee_id);
   const bool pending = text_of(row, "status") == "pending";
-  const bool own = filing_is_own(r, employee);
+  const bool own = requests::is_own(r, employee);
   const bool may = !own && persona_can(r.persona, cap::hr_leave_edit) && team_sees_employee(r, *r.db, employee_id) &&
-                   (!filing_is_decider(employee) || filing_outranks(r, employee));
+                   (!requests::is_decider(employee) || requests::outranks(r, employee));
   set_member(out, "is_own", own);
   set_member(out, "can_decide", pending && may);
   const std::string on = text_of(row, "on_date").value_or("");
   set_member(out, "month_closed",
-             filing_span_closed(*r.db, text_of(row, "org_id").value_or(""), on, text_of(row, "end_date").value_or(on)).has_value());
-  set_member(out, "to_owner", pending && filing_is_decider(employee));
+             requests::span_closed(*r.db, text_of(row, "org_id").value_or(""), on, text_of(row, "end_date").value_or(on)).has_value());
+  set_member(out, "to_owner", pending && requests::is_decider(employee));
   return out;
 }
 
@@ -167,7 +138,7 @@ MockResponse file_request(MockRequest& r) {
   const Json* on_value = member(body, "on_date");
   if (on_value == nullptr || !on_value->is_string()) r.bad_request("Json deserialize error: missing field `on_date`");
   const std::string on = on_value->text();
-  const bool self_approved = filing_is_own(r, employee) && persona_can(r.persona, cap::hr_requests_self_approve);
+  const bool self_approved = requests::is_own(r, employee) && persona_can(r.persona, cap::hr_requests_self_approve);
   const Json* paid = member(body, "is_paid");
   const bool paid_given = paid != nullptr && paid->is_bool();
   if (self_approved && kind == "leave" && !paid_given)
@@ -183,16 +154,7 @@ MockResponse file_request(MockRequest& r) {
   }
   const FilingShape shape = filing_shape(r, body, kind, on);
   const std::string last = shape.end_date.is_string() ? shape.end_date.text() : on;
-  if (const auto closed = filing_span_closed(db, org, on, last)) {
-    Json vars = Json::object();
-    vars.add("date", on);
-    vars.add("paid", *closed);
-    filing_refuse(r, 409, "PERIOD_CLOSED",
-                  *closed ? "That month is paid — this change dated " + on + " can't change it. Add it to the next open month instead."
-                          : "That month's payroll is approved — this change dated " + on +
-                                " can't change it. Reopen it first, or add it to the next open month.",
-                  vars);
-  }
+  requests::require_open(r, on, last, "this change");
   Json row = Json::object();
   row.add("org_id", text_of(*employee, "org_id").value_or(org));
   row.add("employee_id", employee_id);
