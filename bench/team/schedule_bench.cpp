@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -205,6 +206,21 @@ struct Window {
   }
 };
 
+// Diagnosis: PALVO_SCHEDULE_BENCH_PERF_CTL names the control fifo of a
+// `perf record --control=fifo:<fifo> -D -1` run: the profile then holds only
+// the timed week switches.
+struct Profiler {
+  FILE* control = nullptr;
+  Profiler() {
+    if (const char* path = std::getenv("PALVO_SCHEDULE_BENCH_PERF_CTL")) control = std::fopen(path, "w");
+  }
+  void set(bool enabled) const {
+    if (!control) return;
+    std::fputs(enabled ? "enable\n" : "disable\n", control);
+    std::fflush(control);
+  }
+};
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -227,14 +243,17 @@ void BM_WeekSwitchToFirstFrame(benchmark::State& state) {
   Window& w = window();
   QObject* m = w.model();
   int step = 1;
+  static const Profiler profiler;
   for (auto _ : state) {
     const QString before = m->property("week").toString();
     QQuickItem* button = w.find(step > 0 ? QStringLiteral("schedule-next-week") : QStringLiteral("schedule-prev-week"));
     const double served_before = w.transport->served_ms();
     QElapsedTimer t;
     t.start();
+    profiler.set(true);
     QMetaObject::invokeMethod(button, "clicked");
     w.frames_until([&] { return m->property("week").toString() != before && w.rows_shown() == kPeople && !m->property("loading").toBool(); });
+    profiler.set(false);
     g_week.push_back(ms_since(t));
     g_week_own.push_back(ms_since(t) - (w.transport->served_ms() - served_before));
     step = -step;

@@ -58,63 +58,84 @@ Item {
         Repeater {
             model: (cell.day.entries || []).length
             delegate: Column {
+                id: entry
                 required property int index
                 readonly property var modelData: (cell.day.entries || [])[index] || ({})
                 width: body.width
+                // The marks a shift seldom has (changed, on leave, elsewhere,
+                // into the next day, edited) are made only where they show:
+                // the grid holds a cell for every person and day, and another
+                // week changes the count of shifts in many of them.
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 4
                     Text {
-                        text: modelData.name
+                        text: entry.modelData.name
                         font: {
-                            const f = modelData.leave || modelData.elsewhere ? Theme.small : Theme.smallMedium
-                            f.strikeout = modelData.leave
+                            const f = entry.modelData.leave || entry.modelData.elsewhere ? Theme.small : Theme.smallMedium
+                            f.strikeout = entry.modelData.leave
                             return f
                         }
-                        color: modelData.leave || modelData.elsewhere ? Theme.textSecondary : Theme.textPrimary
+                        color: entry.modelData.leave || entry.modelData.elsewhere ? Theme.textSecondary : Theme.textPrimary
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                     }
-                    Rectangle {
-                        visible: modelData.changed
+                    Loader {
+                        active: entry.modelData.changed === true
+                        visible: active
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 6; height: 6; radius: 3
-                        color: Theme.textPrimary
-                        Accessible.role: Accessible.Graphic
-                        Accessible.name: Tr.lang.t("kelmo.changedAfterPublish")
-                        PalvoHoldHint { message: Tr.lang.t("kelmo.changedAfterPublish") }
+                        sourceComponent: Rectangle {
+                            width: 6; height: 6; radius: 3
+                            color: Theme.textPrimary
+                            Accessible.role: Accessible.Graphic
+                            Accessible.name: Tr.lang.t("kelmo.changedAfterPublish")
+                            PalvoHoldHint { message: Tr.lang.t("kelmo.changedAfterPublish") }
+                        }
                     }
                 }
-                Text {
-                    visible: modelData.leave
+                Loader {
+                    active: entry.modelData.leave === true
+                    visible: active
                     width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: Tr.lang.t("kelmoOps.onLeave")
-                    font: Theme.font("smallMedium", 10); color: Theme.textSecondary; textFormat: Text.PlainText
+                    sourceComponent: Text {
+                        horizontalAlignment: Text.AlignHCenter
+                        text: Tr.lang.t("kelmoOps.onLeave")
+                        font: Theme.font("smallMedium", 10); color: Theme.textSecondary; textFormat: Text.PlainText
+                    }
                 }
-                Row {
-                    visible: modelData.at.length > 0
+                Loader {
+                    active: (entry.modelData.at || "").length > 0
+                    visible: active
                     anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 2
-                    DashIcon { name: "map-pin"; size: 12; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: modelData.at; font: Theme.font("smallMedium", 10); color: Theme.textSecondary; textFormat: Text.PlainText }
+                    sourceComponent: Row {
+                        spacing: 2
+                        DashIcon { name: "map-pin"; size: 12; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                        Text { text: entry.modelData.at; font: Theme.font("smallMedium", 10); color: Theme.textSecondary; textFormat: Text.PlainText }
+                    }
                 }
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 4
-                    Text { text: modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { text: entry.modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
                     // Ends the next day: a moon and "+1".
-                    Row {
-                        objectName: "nextDayMark"
-                        visible: modelData.nextDay === true
-                        spacing: 2
+                    Loader {
+                        active: entry.modelData.nextDay === true
+                        visible: active
                         anchors.verticalCenter: parent.verticalCenter
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: Tr.lang.t("staff.endsNextDay")
-                        DashIcon { name: "moon"; size: 10; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
-                        Text { text: "+1"; font: Theme.font("smallStrong", 10); color: Theme.textPrimary; textFormat: Text.PlainText }
+                        sourceComponent: Row {
+                            objectName: "nextDayMark"
+                            spacing: 2
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: Tr.lang.t("staff.endsNextDay")
+                            DashIcon { name: "moon"; size: 10; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                            Text { text: "+1"; font: Theme.font("smallStrong", 10); color: Theme.textPrimary; textFormat: Text.PlainText }
+                        }
                     }
-                    Text { visible: modelData.edited; text: Tr.lang.t("kelmo.edited"); font: Theme.font("smallMedium", 10); color: Theme.primary; textFormat: Text.PlainText }
+                    Loader {
+                        active: entry.modelData.edited === true
+                        visible: active
+                        sourceComponent: Text { text: Tr.lang.t("kelmo.edited"); font: Theme.font("smallMedium", 10); color: Theme.primary; textFormat: Text.PlainText }
+                    }
                 }
             }
         }

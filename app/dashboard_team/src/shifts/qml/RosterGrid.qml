@@ -172,7 +172,13 @@ Column {
                                                 opacity: cell.kind === "rest" ? 0.6 : 1
                                                 textFormat: Text.PlainText
                                             }
-                                            PalvoSpinner { visible: cellBox.modelData.busy; anchors.centerIn: parent; size: 14; color: Theme.textSecondary }
+                                            // Made only while the cell's change is under way: a spinner is a shape and
+                                            // an animation, and the grid holds a cell for every person and day.
+                                            Loader {
+                                                active: cellBox.modelData.busy
+                                                anchors.centerIn: parent
+                                                sourceComponent: PalvoSpinner { size: 14; color: Theme.textSecondary }
+                                            }
                                             MouseArea {
                                                 id: hit
                                                 anchors.fill: parent
@@ -186,64 +192,71 @@ Column {
                                                 anchor: cell
                                                 panelWidth: 224
                                                 maxHeight: 360
-                                                contentItem: Column {
-                                                    // The overlay is outside the page: the menu mirrors itself in Arabic.
-                                                    LayoutMirroring.enabled: Tr.rightToLeft
-                                                    LayoutMirroring.childrenInherit: true
-                                                    width: 224
-                                                    padding: 4
-                                                    Text { anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("staff.assignShift"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                                    Repeater {
-                                                        model: cellBox.modelData.options
-                                                        delegate: Rectangle {
-                                                            id: entry
-                                                            required property var modelData
-                                                            objectName: "assign-" + modelData.id
-                                                            width: 208; height: 40; radius: 8
-                                                            color: pick.containsMouse || pick.pressed || activeFocus ? Theme.surfaceSunken : Theme.transparent
-                                                            activeFocusOnTab: true
-                                                            Accessible.role: Accessible.MenuItem
-                                                            Accessible.name: modelData.name + " " + modelData.times
-                                                            // The change goes to the roster once the menu is closed: it
-                                                            // makes the grid's cells (and this menu) anew.
-                                                            function choose() {
-                                                                const person = personRow.modelData.id, day = cellBox.modelData.day, shift = entry.modelData.id
-                                                                menu.closeThen(() => roster.setCell(person, day, shift))
+                                                // The menu's rows are made the first time it opens, and kept: most
+                                                // cells are never opened, and a pick runs once the menu has closed.
+                                                onAboutToShow: menuBody.active = true
+                                                contentItem: Loader {
+                                                    id: menuBody
+                                                    active: false
+                                                    sourceComponent: Column {
+                                                        // The overlay is outside the page: the menu mirrors itself in Arabic.
+                                                        LayoutMirroring.enabled: Tr.rightToLeft
+                                                        LayoutMirroring.childrenInherit: true
+                                                        width: 224
+                                                        padding: 4
+                                                        Text { anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("staff.assignShift"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                                        Repeater {
+                                                            model: cellBox.modelData.options
+                                                            delegate: Rectangle {
+                                                                id: entry
+                                                                required property var modelData
+                                                                objectName: "assign-" + modelData.id
+                                                                width: 208; height: 40; radius: 8
+                                                                color: pick.containsMouse || pick.pressed || activeFocus ? Theme.surfaceSunken : Theme.transparent
+                                                                activeFocusOnTab: true
+                                                                Accessible.role: Accessible.MenuItem
+                                                                Accessible.name: modelData.name + " " + modelData.times
+                                                                // The change goes to the roster once the menu is closed: it
+                                                                // makes the grid's cells (and this menu) anew.
+                                                                function choose() {
+                                                                    const person = personRow.modelData.id, day = cellBox.modelData.day, shift = entry.modelData.id
+                                                                    menu.closeThen(() => roster.setCell(person, day, shift))
+                                                                }
+                                                                Keys.onSpacePressed: choose()
+                                                                Keys.onReturnPressed: choose()
+                                                                Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 28 - times.implicitWidth; elide: Text.ElideRight; text: entry.modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                                                // Times read left to right in both languages.
+                                                                Text { id: times; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: "\u202a" + entry.modelData.times + "\u202c"; font.family: Theme.mono.family; font.pixelSize: Theme.small.pixelSize; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                                                MouseArea {
+                                                                    id: pick
+                                                                    anchors.fill: parent
+                                                                    hoverEnabled: true
+                                                                    onClicked: entry.choose()
+                                                                }
                                                             }
-                                                            Keys.onSpacePressed: choose()
-                                                            Keys.onReturnPressed: choose()
-                                                            Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 28 - times.implicitWidth; elide: Text.ElideRight; text: entry.modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                                            // Times read left to right in both languages.
-                                                            Text { id: times; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: "\u202a" + entry.modelData.times + "\u202c"; font.family: Theme.mono.family; font.pixelSize: Theme.small.pixelSize; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                                        }
+                                                        Rectangle { width: 208; height: 9; color: Theme.transparent; Rectangle { y: 4; width: parent.width; height: 1; color: Theme.border } }
+                                                        Rectangle {
+                                                            objectName: "assign-rest"
+                                                            width: 208; height: 40; radius: 8
+                                                            color: (clear.containsMouse || clear.pressed || activeFocus) && cellBox.modelData.canClear ? Theme.surfaceSunken : Theme.transparent
+                                                            activeFocusOnTab: cellBox.modelData.canClear
+                                                            Accessible.role: Accessible.MenuItem
+                                                            Accessible.name: Tr.lang.t("staff.clearCell")
+                                                            function clearCell() {
+                                                                const person = personRow.modelData.id, day = cellBox.modelData.day
+                                                                menu.closeThen(() => roster.setCell(person, day, ""))
+                                                            }
+                                                            Keys.onSpacePressed: clearCell()
+                                                            Keys.onReturnPressed: clearCell()
+                                                            Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("staff.clearCell"); font: Theme.body; color: cellBox.modelData.canClear ? Theme.textPrimary : Theme.textMuted; textFormat: Text.PlainText }
                                                             MouseArea {
-                                                                id: pick
+                                                                id: clear
                                                                 anchors.fill: parent
                                                                 hoverEnabled: true
-                                                                onClicked: entry.choose()
+                                                                enabled: cellBox.modelData.canClear
+                                                                onClicked: parent.clearCell()
                                                             }
-                                                        }
-                                                    }
-                                                    Rectangle { width: 208; height: 9; color: Theme.transparent; Rectangle { y: 4; width: parent.width; height: 1; color: Theme.border } }
-                                                    Rectangle {
-                                                        objectName: "assign-rest"
-                                                        width: 208; height: 40; radius: 8
-                                                        color: (clear.containsMouse || clear.pressed || activeFocus) && cellBox.modelData.canClear ? Theme.surfaceSunken : Theme.transparent
-                                                        activeFocusOnTab: cellBox.modelData.canClear
-                                                        Accessible.role: Accessible.MenuItem
-                                                        Accessible.name: Tr.lang.t("staff.clearCell")
-                                                        function clearCell() {
-                                                            const person = personRow.modelData.id, day = cellBox.modelData.day
-                                                            menu.closeThen(() => roster.setCell(person, day, ""))
-                                                        }
-                                                        Keys.onSpacePressed: clearCell()
-                                                        Keys.onReturnPressed: clearCell()
-                                                        Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("staff.clearCell"); font: Theme.body; color: cellBox.modelData.canClear ? Theme.textPrimary : Theme.textMuted; textFormat: Text.PlainText }
-                                                        MouseArea {
-                                                            id: clear
-                                                            anchors.fill: parent
-                                                            hoverEnabled: true
-                                                            enabled: cellBox.modelData.canClear
-                                                            onClicked: parent.clearCell()
                                                         }
                                                     }
                                                 }
