@@ -214,6 +214,7 @@ struct OnbWorld {
   // A model another area's QML declares, made by its QML name as that QML
   // makes it, and attached here.
   std::unique_ptr<QObject> make_qml(const char* module, const char* type) {
+    // One engine for the whole run, never deleted: a model it made may outlive the world of its test.
     static QQmlEngine* engine = [] {
       app::testing::register_every_area_qml();
       auto* e = new QQmlEngine;
