@@ -10,9 +10,6 @@
 #include "onboarding_page_model.h"
 #include "quick_add_model.h"
 
-#include "items/item_dialog_model.h"
-#include "items/recipe_builder_model.h"
-
 #include "palvo/app/format/zone.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
@@ -132,20 +129,21 @@ TEST(OnboardingEndToEnd, ANewOrganisationWalksEveryStepAndOpens) {
     ASSERT_TRUE(loader);
     QObject* dialog = loader->property("item").value<QObject*>();
     ASSERT_TRUE(dialog);
-    auto* form = dialog->findChild<menu::ItemDialogModel*>();
-    auto* recipe = dialog->findChild<menu::RecipeBuilderModel*>();
+    const testing::QmlDriven form(testing::held_model(dialog, "ItemDialogModel"));
+    const testing::QmlDriven recipe(testing::held_model(dialog, "RecipeBuilderModel"));
     ASSERT_TRUE(form && recipe);
-    ASSERT_TRUE(app.wait([&] { return form->categoryOptions().size() == 1 && recipe->ingredientOptions().size() == 2; }));
+    const auto options = [](const testing::QmlDriven& m, const char* property) { return m.get(property).toList(); };
+    ASSERT_TRUE(app.wait([&] { return options(form, "categoryOptions").size() == 1 && options(recipe, "ingredientOptions").size() == 2; }));
     QMetaObject::invokeMethod(app.find("itemName"), "edited", Q_ARG(QString, QStringLiteral("Flat white")));
-    QMetaObject::invokeMethod(app.find("itemCategory"), "changed", Q_ARG(QVariant, form->categoryOptions().at(0).toMap().value("value")));
-    const QString price = "sizePrice-" + QString::number(form->size_rows().front().key);
+    QMetaObject::invokeMethod(app.find("itemCategory"), "changed", Q_ARG(QVariant, options(form, "categoryOptions").at(0).toMap().value("value")));
+    const QString price = "sizePrice-" + QString::number(form.size_key(0));
     QMetaObject::invokeMethod(app.find(price), "priceEdited", Q_ARG(QString, QStringLiteral("55")));
     for (int line = 0; line < 2; ++line) {
       ASSERT_TRUE(app.wait([&] { return app.find("recipe-add-0") != nullptr; }));
       QMetaObject::invokeMethod(app.find("recipe-add-0"), "activated");
-      ASSERT_TRUE(app.wait([&] { return recipe->rows().size() == static_cast<size_t>(line + 1); }));
-      const int id = recipe->rows().back().id;
-      recipe->pickIngredient(id, recipe->ingredientOptions().at(line).toMap().value("value").toString());
+      ASSERT_TRUE(app.wait([&] { return recipe.lines().size() == line + 1; }));
+      const int id = recipe.lines().back().toMap().value("id").toInt();
+      recipe.call("pickIngredient", id, options(recipe, "ingredientOptions").at(line).toMap().value("value").toString());
       const QString qty = "recipe-qty-" + QString::number(id);
       ASSERT_TRUE(app.wait([&] { return app.find(qty) != nullptr; }));
       QMetaObject::invokeMethod(app.find(qty), "edited", Q_ARG(QString, line == 0 ? QStringLiteral("180") : QStringLiteral("18")));

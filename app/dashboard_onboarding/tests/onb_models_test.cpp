@@ -9,10 +9,6 @@
 #include "onb_group_editor_model.h"
 #include "quick_add_model.h"
 
-// The menu's item dialog and recipe editor, which the menu items and recipes steps open.
-#include "items/item_dialog_model.h"
-#include "items/recipe_builder_model.h"
-
 #include "onb_world.h"
 
 #include <gtest/gtest.h>
@@ -54,15 +50,26 @@ std::string first_category(const OnbWorld& w) {
   return {};
 }
 
+// The menu's item dialog and recipe editor, which the menu items and recipes
+// steps open, made and driven as their QML does.
+std::unique_ptr<QObject> item_dialog(OnbWorld& w) { return w.make_qml("Palvo.Menu", "ItemDialogModel"); }
+std::unique_ptr<QObject> recipe_editor(OnbWorld& w) { return w.make_qml("Palvo.Menu", "RecipeBuilderModel"); }
+
+// The item dialog's saves (each with the item's id).
+struct SavedSpy : QSignalSpy {
+  explicit SavedSpy(const QmlDriven& form) : QSignalSpy(form.object(), SIGNAL(saved(QString))) {}
+};
+
 // Creates a menu item in its first category through the item dialog; true when it was saved.
 bool add_item(OnbWorld& w, const char* name, const char* price) {
-  auto form = w.make<menu::ItemDialogModel>();
+  const auto made = item_dialog(w);
+  const QmlDriven form(made.get());
   w.settle();
-  QSignalSpy saved(form.get(), &menu::ItemDialogModel::saved);
-  form->setName(name);
-  form->setCategoryId(QString::fromStdString(first_category(w)));
-  form->setSizePrice(form->size_rows().front().key, price);
-  form->save();
+  SavedSpy saved(form);
+  form.set("name", name);
+  form.set("categoryId", QString::fromStdString(first_category(w)));
+  form.call("setSizePrice", form.size_key(0), price);
+  form.call("save");
   w.settle();
   return saved.size() == 1;
 }
@@ -339,38 +346,40 @@ TEST(ItemDialog, AnItemWithSizesAndARecipePerSizeIsCreatedOnceWhateverFails) {
   ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) { f.setName("Milk"), f.setUnit("ml"), f.setCost("0.05"); }));
   ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) { f.setName("Espresso beans"), f.setUnit("g"), f.setCost("1.2"); }));
   const std::string milk = ingredient_id(w, "Milk"), beans = ingredient_id(w, "Espresso beans");
-  auto form = w.make<menu::ItemDialogModel>();
+  const auto made = item_dialog(w);
+  const QmlDriven form(made.get());
   w.settle();
-  QSignalSpy saved(form.get(), &menu::ItemDialogModel::saved);
-  form->setName("Flat white");
-  form->setCategoryId(QString::fromStdString(first_category(w)));
-  form->addSize();
-  ASSERT_FALSE(form->singlePrice()) << "a second size names the first one too";
-  const int small = form->size_rows()[0].key, large = form->size_rows()[1].key;
-  form->setSizeLabel(small, "Small");
-  form->setSizePrice(small, "45");
-  form->setSizeLabel(large, "Large");
-  form->setSizePrice(large, "55");
-  EXPECT_EQ(form->recipeSizes(), (QStringList{"Small", "Large"}));
-  form->setRecipeRows({line("Small", milk, "ml", 180), line("Small", beans, "g", 18), line("Large", milk, "ml", 240),
-                       line("Large", beans, "g", 18)});
-  form->setActive(false);
+  SavedSpy saved(form);
+  form.set("name", "Flat white");
+  form.set("categoryId", QString::fromStdString(first_category(w)));
+  form.call("addSize");
+  ASSERT_FALSE(form.get("singlePrice").toBool()) << "a second size names the first one too";
+  const int small = form.size_key(0), large = form.size_key(1);
+  form.call("setSizeLabel", small, "Small");
+  form.call("setSizePrice", small, "45");
+  form.call("setSizeLabel", large, "Large");
+  form.call("setSizePrice", large, "55");
+  EXPECT_EQ(form.get("recipeSizes").toStringList(), (QStringList{"Small", "Large"}));
+  form.call("setRecipeRows", QVariantList{line("Small", milk, "ml", 180), line("Small", beans, "g", 18),
+                                          line("Large", milk, "ml", 240), line("Large", beans, "g", 18)});
+  form.set("active", false);
 
   // The beans go away at the service: the item and its sizes are made, the first recipe refused.
   const mock::Row beans_row = w.db->table("org_ingredients").get(beans);
   w.db->table("org_ingredients").remove(beans);
-  form->save();
+  form.call("save");
   w.settle();
   EXPECT_EQ(saved.size(), 0);
   ASSERT_EQ(w.rows("menu_items").size(), 1u);
-  const std::string item = form->created_id().value_or("");
+  const std::string item = mock::text_of(w.rows("menu_items").front(), "id").value_or("");
   ASSERT_FALSE(item.empty());
 
   // Back again: the same item, and the recipes from where they stopped.
   w.db->table("org_ingredients").put(beans_row);
-  form->save();
+  form.call("save");
   w.settle();
   ASSERT_EQ(saved.size(), 1) << (w.notices->seen.empty() ? std::string() : w.notices->seen.back().second.toStdString());
+  EXPECT_EQ(saved.at(0).at(0).toString().toStdString(), item) << "the retry finished the item the first save made";
   EXPECT_EQ(w.requests->count("POST", "/menu-items"), 1u) << "a retry never creates a second item";
   const auto items = w.rows("menu_items");
   ASSERT_EQ(items.size(), 1u);
@@ -396,51 +405,49 @@ TEST(ItemDialog, TheRecipeOfEachSizeIsCostedAndScaledFromTheBase) {
   ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) { f.setName("Milk"), f.setUnit("ml"), f.setCost("0.05"); }));
   ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) { f.setName("Espresso beans"), f.setUnit("g"), f.setCost("1.2"); }));
   ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) { f.setName("Cocoa"), f.setUnit("g"); }));
-  auto builder = w.make<menu::RecipeBuilderModel>();
-  builder->setLive(true);
-  builder->setSizes({"S", "M", "L"});
-  builder->setPrices({{"S", 5500}, {"M", 12000}});
+  const auto made = recipe_editor(w);
+  const QmlDriven builder(made.get());
+  builder.set("live", true);
+  builder.set("sizes", QStringList{"S", "M", "L"});
+  builder.set("prices", QVariantMap{{"S", 5500}, {"M", 12000}});
   w.settle();
-  const auto row_of = [&](const std::string& size, size_t n) {
-    std::vector<int> ids;
-    for (const auto& r : builder->rows()) {
-      if (r.size_label == size) ids.push_back(r.id);
-    }
-    return ids.at(n);
-  };
-  const auto section = [&](int i) { return builder->sections().at(i).toMap(); };
+  const auto row_of = [&](const char* size, int n) { return builder.line_of(size, n); };
+  const auto section = [&](int i) { return builder.sections().at(i).toMap(); };
   EXPECT_TRUE(section(0).value("estimate").isNull()) << "no line, no estimate";
-  builder->addRow("S");
-  builder->addRow("S");
-  builder->pickIngredient(row_of("S", 0), QString::fromStdString(ingredient_id(w, "Milk")));
-  builder->setQuantity(row_of("S", 0), "180");
-  builder->pickIngredient(row_of("S", 1), QString::fromStdString(ingredient_id(w, "Espresso beans")));
+  builder.call("addRow", "S");
+  builder.call("addRow", "S");
+  builder.call("pickIngredient", row_of("S", 0), QString::fromStdString(ingredient_id(w, "Milk")));
+  builder.call("setQuantity", row_of("S", 0), "180");
+  builder.call("pickIngredient", row_of("S", 1), QString::fromStdString(ingredient_id(w, "Espresso beans")));
   // A line without a quantity leaves the estimate incomplete and without a margin.
   EXPECT_TRUE(section(0).value("incomplete").toBool());
   EXPECT_TRUE(section(0).value("margin").isNull());
-  builder->setQuantity(row_of("S", 1), "١٨");
-  EXPECT_EQ(builder->rows()[1].quantity, "18") << "Arabic-Indic digits are taken";
+  builder.call("setQuantity", row_of("S", 1), "١٨");
+  EXPECT_EQ(builder.lines().at(1).toMap().value("quantity").toString(), "18") << "Arabic-Indic digits are taken";
   EXPECT_EQ(section(0).value("estimate").toLongLong(), 900 + 2160);
   EXPECT_FALSE(section(0).value("incomplete").toBool());
   EXPECT_NEAR(section(0).value("margin").toDouble(), (5500.0 - 3060.0) / 5500.0, 1e-9);
   EXPECT_EQ(section(0).value("tone").toString(), "poor") << "3060 of 5500 is above 40 %";
 
   // M at 1.5; L never typed: copied at 1. S stays as it is.
-  ASSERT_TRUE(builder->canScale());
-  builder->setScaling(true);
-  builder->setFactor("M", "1.5");
-  builder->applyScaling();
+  ASSERT_TRUE(builder.get("canScale").toBool());
+  builder.set("scaling", true);
+  builder.call("setFactor", "M", "1.5");
+  builder.call("applyScaling");
   std::map<std::string, std::vector<std::string>> quantities;
-  for (const auto& r : builder->rows()) quantities[r.size_label].push_back(r.quantity);
+  for (const auto& s : builder.sections()) {
+    for (const auto& r : s.toMap().value("rows").toList())
+      quantities[s.toMap().value("label").toString().toStdString()].push_back(r.toMap().value("quantity").toString().toStdString());
+  }
   EXPECT_EQ(quantities["S"], (std::vector<std::string>{"180", "18"}));
   EXPECT_EQ(quantities["M"], (std::vector<std::string>{"270", "27"}));
   EXPECT_EQ(quantities["L"], (std::vector<std::string>{"180", "18"}));
   EXPECT_EQ(section(1).value("estimate").toLongLong(), 1350 + 3240);
   EXPECT_EQ(section(1).value("tone").toString(), "fair") << "4590 of 12000 is 38 %";
   // An uncosted ingredient: the size has no complete estimate and no margin.
-  builder->addRow("L");
-  builder->pickIngredient(row_of("L", 2), QString::fromStdString(ingredient_id(w, "Cocoa")));
-  builder->setQuantity(row_of("L", 2), "5");
+  builder.call("addRow", "L");
+  builder.call("pickIngredient", row_of("L", 2), QString::fromStdString(ingredient_id(w, "Cocoa")));
+  builder.call("setQuantity", row_of("L", 2), "5");
   EXPECT_TRUE(section(2).value("incomplete").toBool());
   EXPECT_TRUE(section(2).value("margin").isNull());
 }
@@ -468,19 +475,21 @@ TEST(ItemDialog, TheRecipesStepEditsTheStoredItemAndKeepsItsHiddenSizes) {
   family.add("is_active", false);
   const std::string family_id = mock::text_of(w.db->table("item_sizes").insert(family, false), "id").value_or("");
 
-  auto form = w.make<menu::ItemDialogModel>();
-  form->setItemId(item);
+  const auto made = item_dialog(w);
+  const QmlDriven form(made.get());
+  form.set("itemId", item);
   w.settle();
-  ASSERT_TRUE(form->itemLoaded());
-  EXPECT_EQ(form->name(), "Brownie");
-  EXPECT_EQ(form->categoryId().toStdString(), first_category(w));
-  ASSERT_EQ(form->size_rows().size(), 1u) << "only the active size shows";
-  EXPECT_TRUE(form->singlePrice());
-  EXPECT_EQ(form->size_rows()[0].price_text, "30");
-  EXPECT_TRUE(form->storedRecipe().isEmpty());
-  QSignalSpy saved(form.get(), &menu::ItemDialogModel::saved);
-  form->setRecipeRows({line("one_size", ingredient_id(w, "Flour"), "g", 80), line("one_size", ingredient_id(w, "Sugar"), "g", 40)});
-  form->save();
+  ASSERT_TRUE(form.get("itemLoaded").toBool());
+  EXPECT_EQ(form.get("name").toString(), "Brownie");
+  EXPECT_EQ(form.get("categoryId").toString().toStdString(), first_category(w));
+  ASSERT_EQ(form.sizes().size(), 1) << "only the active size shows";
+  EXPECT_TRUE(form.get("singlePrice").toBool());
+  EXPECT_EQ(form.sizes().at(0).toMap().value("priceText").toString(), "30");
+  EXPECT_TRUE(form.get("storedRecipe").toList().isEmpty());
+  SavedSpy saved(form);
+  form.call("setRecipeRows", QVariantList{line("one_size", ingredient_id(w, "Flour"), "g", 80),
+                                          line("one_size", ingredient_id(w, "Sugar"), "g", 40)});
+  form.call("save");
   w.settle();
   ASSERT_EQ(saved.size(), 1) << (w.notices->seen.empty() ? std::string() : w.notices->seen.back().second.toStdString());
   page->refreshStatus();
@@ -497,15 +506,16 @@ TEST(ItemDialog, TheRecipesStepEditsTheStoredItemAndKeepsItsHiddenSizes) {
   EXPECT_EQ(mock::member(*stored, "price_override")->as_i64(), std::optional<int64_t>(9000));
 
   // Opened again: the recipe as stored.
-  auto again = w.make<menu::ItemDialogModel>();
-  again->setItemId(item);
+  const auto made_again = item_dialog(w);
+  const QmlDriven again(made_again.get());
+  again.set("itemId", item);
   w.settle();
-  const auto recipe = again->storedRecipe();
+  const auto recipe = again.get("storedRecipe").toList();
   ASSERT_EQ(recipe.size(), 2);
   EXPECT_EQ(recipe.at(0).toMap().value("quantity").toDouble(), 80.0);
   EXPECT_EQ(recipe.at(1).toMap().value("ingredientId").toString().toStdString(), ingredient_id(w, "Sugar"));
-  EXPECT_TRUE(again->active());
-  EXPECT_EQ(again->size_rows().size(), 1u);
+  EXPECT_TRUE(again.get("active").toBool());
+  EXPECT_EQ(again.sizes().size(), 1);
 }
 
 // What is typed while the stored item is still on its way is kept: the item,
@@ -522,21 +532,22 @@ TEST(ItemDialog, WhatIsTypedBeforeTheStoredItemArrivesIsKept) {
   ASSERT_TRUE(add_item(w, "Brownie", "30"));
   const QString item = QString::fromStdString(mock::text_of(w.rows("menu_items").front(), "id").value_or(""));
   held_path = "/menu-items/" + item.toStdString();
-  auto form = w.make<menu::ItemDialogModel>();
-  form->setItemId(item);
+  const auto made = item_dialog(w);
+  const QmlDriven form(made.get());
+  form.set("itemId", item);
   w.settle();
   ASSERT_FALSE(transport->held.empty());
-  ASSERT_FALSE(form->itemLoaded()) << "the stored item is still on its way";
-  form->setName("Walnut brownie");
-  form->setDescriptionAr("\u0628\u0627\u0644\u062C\u0648\u0632");
+  ASSERT_FALSE(form.get("itemLoaded").toBool()) << "the stored item is still on its way";
+  form.set("name", "Walnut brownie");
+  form.set("descriptionAr", QString::fromUtf8("\u0628\u0627\u0644\u062C\u0648\u0632"));
   transport->release();
   w.settle();
-  ASSERT_TRUE(form->itemLoaded());
-  EXPECT_EQ(form->name(), "Walnut brownie");
-  EXPECT_EQ(form->descriptionAr(), QString::fromUtf8("\u0628\u0627\u0644\u062C\u0648\u0632"));
-  EXPECT_EQ(form->categoryId().toStdString(), first_category(w)) << "what was not typed comes from the item";
-  ASSERT_EQ(form->size_rows().size(), 1u) << "renaming does not stop the sizes seeding";
-  EXPECT_EQ(form->size_rows()[0].price_text, "30");
+  ASSERT_TRUE(form.get("itemLoaded").toBool());
+  EXPECT_EQ(form.get("name").toString(), "Walnut brownie");
+  EXPECT_EQ(form.get("descriptionAr").toString(), QString::fromUtf8("\u0628\u0627\u0644\u062C\u0648\u0632"));
+  EXPECT_EQ(form.get("categoryId").toString().toStdString(), first_category(w)) << "what was not typed comes from the item";
+  ASSERT_EQ(form.sizes().size(), 1) << "renaming does not stop the sizes seeding";
+  EXPECT_EQ(form.sizes().at(0).toMap().value("priceText").toString(), "30");
 }
 
 // The item dialog speaks the onboarding's words about prices: text that is
@@ -568,21 +579,22 @@ TEST(ItemDialog, PricesAreCheckedInTheOnboardingsWords) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.price);
     for (const bool onboarding : {true, false}) {
-      auto form = w.make<menu::ItemDialogModel>();
-      if (onboarding) form->setPriceMessages(OnboardingPageModel::item_price_messages());
-      form->setName("Brownie");
-      form->setCategoryId(QString::fromStdString(first_category(w)));
-      form->addSize();
-      const int key = form->size_rows()[1].key;
-      form->setSizeLabel(form->size_rows()[0].key, "Slice");
-      form->setSizeLabel(key, "Tray");
-      form->setSizePrice(key, c.price);
+      const auto made = item_dialog(w);
+      const QmlDriven form(made.get());
+      if (onboarding) form.set("priceMessages", OnboardingPageModel::item_price_messages());
+      form.set("name", "Brownie");
+      form.set("categoryId", QString::fromStdString(first_category(w)));
+      form.call("addSize");
+      const int key = form.size_key(1);
+      form.call("setSizeLabel", form.size_key(0), "Slice");
+      form.call("setSizeLabel", key, "Tray");
+      form.call("setSizePrice", key, c.price);
       const size_t posts = w.requests->count("POST", "/menu-items");
-      form->save();
+      form.call("save");
       w.settle();
       const std::string expected = onboarding ? c.onboarding : c.menu;
-      EXPECT_EQ(form->size_rows()[1].price_error, expected) << (onboarding ? "onboarding" : "menu");
-      EXPECT_EQ(form->size_rows()[0].price_error, "");
+      EXPECT_EQ(form.price_error(1), w.said(expected)) << (onboarding ? "onboarding" : "menu");
+      EXPECT_EQ(form.price_error(0), "");
       EXPECT_EQ(w.requests->count("POST", "/menu-items") - posts, expected.empty() ? 1u : 0u);
     }
   }
@@ -590,24 +602,25 @@ TEST(ItemDialog, PricesAreCheckedInTheOnboardingsWords) {
       << "an empty price is 0";
 
   // From the first Save on, the messages follow the typing (and only then).
-  auto form = w.make<menu::ItemDialogModel>();
-  form->setPriceMessages(OnboardingPageModel::item_price_messages());
-  form->setFollowErrors(true);
-  const int key = form->size_rows()[0].key;
-  form->setSizePrice(key, ".");
-  EXPECT_EQ(form->size_rows()[0].price_error, "") << "nothing before the first save";
-  EXPECT_TRUE(form->nameError().isEmpty());
-  form->save();
-  EXPECT_EQ(form->size_rows()[0].price_error, "onboarding.form.notANumber");
-  EXPECT_EQ(form->nameError(), "common.requiredField");
-  form->setName("Brownie");
-  EXPECT_TRUE(form->nameError().isEmpty()) << "typed: the message goes";
-  form->setSizePrice(key, "5");
-  EXPECT_EQ(form->size_rows()[0].price_error, "");
-  form->setSizePrice(key, "-5");
-  EXPECT_EQ(form->size_rows()[0].price_error, "onboarding.form.priceMin");
-  form->setName("");
-  EXPECT_EQ(form->nameError(), "common.requiredField") << "cleared again: the message is back";
+  const auto made = item_dialog(w);
+  const QmlDriven form(made.get());
+  form.set("priceMessages", OnboardingPageModel::item_price_messages());
+  form.set("followErrors", true);
+  const int key = form.size_key(0);
+  form.call("setSizePrice", key, ".");
+  EXPECT_EQ(form.price_error(0), "") << "nothing before the first save";
+  EXPECT_TRUE(form.get("nameError").toString().isEmpty());
+  form.call("save");
+  EXPECT_EQ(form.price_error(0), w.said("onboarding.form.notANumber"));
+  EXPECT_EQ(form.get("nameError").toString(), "common.requiredField");
+  form.set("name", "Brownie");
+  EXPECT_TRUE(form.get("nameError").toString().isEmpty()) << "typed: the message goes";
+  form.call("setSizePrice", key, "5");
+  EXPECT_EQ(form.price_error(0), "");
+  form.call("setSizePrice", key, "-5");
+  EXPECT_EQ(form.price_error(0), w.said("onboarding.form.priceMin"));
+  form.set("name", "");
+  EXPECT_EQ(form.get("nameError").toString(), "common.requiredField") << "cleared again: the message is back";
 }
 
 // A stored item (the recipes step) takes a newly chosen picture at once and
@@ -620,19 +633,21 @@ TEST(ItemDialog, AStoredItemsPictureIsSentAtOnceANewItemsWaitsForSave) {
   const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(24, '\0');
 
   // New: held (and shown from the file itself) until the item exists.
-  auto fresh = w.make<menu::ItemDialogModel>();
-  QSignalSpy made(fresh.get(), &menu::ItemDialogModel::saved);
-  fresh->setName("Brownie");
-  fresh->setCategoryId(QString::fromStdString(first_category(w)));
+  const auto made_fresh = item_dialog(w);
+  const QmlDriven fresh(made_fresh.get());
+  SavedSpy made(fresh);
+  fresh.set("name", "Brownie");
+  fresh.set("categoryId", QString::fromStdString(first_category(w)));
   w.files->next = PickedFile{"brownie.png", QByteArray::fromStdString(png)};
-  fresh->chooseImage();
+  fresh.call("chooseImage");
   w.settle();
-  EXPECT_TRUE(fresh->pickedImageUrl().startsWith("data:image/png;base64,")) << fresh->pickedImageUrl().toStdString();
-  EXPECT_TRUE(fresh->canRemoveImage());
+  EXPECT_TRUE(fresh.get("pickedImageUrl").toString().startsWith("data:image/png;base64,"))
+      << fresh.get("pickedImageUrl").toString().toStdString();
+  EXPECT_TRUE(fresh.get("canRemoveImage").toBool());
   size_t uploads = 0;
   for (const auto& [method, path] : w.requests->sent) uploads += path.rfind("/uploads/menu-items/", 0) == 0;
   EXPECT_EQ(uploads, 0u) << "nothing is sent before the item exists";
-  fresh->save();
+  fresh.call("save");
   w.settle();
   ASSERT_EQ(made.size(), 1);
   const std::string item = made.at(0).at(0).toString().toStdString();
@@ -642,47 +657,49 @@ TEST(ItemDialog, AStoredItemsPictureIsSentAtOnceANewItemsWaitsForSave) {
   Json processed = Json::object();
   processed.add("image_url", "https://images.demo.palvo.invalid/menu-items/brownie.webp");
   w.db->table("menu_items").update(item, processed);
-  auto form = w.make<menu::ItemDialogModel>();
-  form->setItemId(QString::fromStdString(item));
+  const auto made_stored = item_dialog(w);
+  const QmlDriven form(made_stored.get());
+  form.set("itemId", QString::fromStdString(item));
   w.settle();
-  ASSERT_TRUE(form->itemLoaded());
+  ASSERT_TRUE(form.get("itemLoaded").toBool());
   const std::string upload = "/uploads/menu-items/" + item;
   const std::string patch = "/menu-items/" + item;
-  const QString stored = form->imageUrl();
+  const QString stored = form.get("imageUrl").toString();
   EXPECT_EQ(stored.toStdString(), "https://images.demo.palvo.invalid/menu-items/brownie.webp");
-  EXPECT_TRUE(form->canRemoveImage());
+  EXPECT_TRUE(form.get("canRemoveImage").toBool());
   w.files->next = PickedFile{"new look.png", QByteArray::fromStdString(png)};
-  form->chooseImage();
+  form.call("chooseImage");
   w.settle();
   EXPECT_EQ(w.requests->count("POST", upload), 2u) << "sent on choosing, not on Save";
-  EXPECT_FALSE(form->imageBusy());
-  EXPECT_TRUE(form->imageFailure().isEmpty()) << form->imageFailure().toStdString();
-  EXPECT_TRUE(form->imageUrl().startsWith("data:image/png;base64,")) << "the new file shows while the service makes its picture";
-  EXPECT_TRUE(form->pickedImageUrl().isEmpty()) << "nothing is held for Save";
-  EXPECT_FALSE(form->edited()) << "the picture is saved already: leaving loses nothing";
+  EXPECT_FALSE(form.get("imageBusy").toBool());
+  EXPECT_TRUE(form.get("imageFailure").toString().isEmpty()) << form.get("imageFailure").toString().toStdString();
+  EXPECT_TRUE(form.get("imageUrl").toString().startsWith("data:image/png;base64,"))
+      << "the new file shows while the service makes its picture";
+  EXPECT_TRUE(form.get("pickedImageUrl").toString().isEmpty()) << "nothing is held for Save";
+  EXPECT_FALSE(form.get("edited").toBool()) << "the picture is saved already: leaving loses nothing";
   // A file that is not a picture we take is refused before anything is sent.
   w.files->next = PickedFile{"photo.png", QByteArray("GIF89a....")};
-  form->chooseImage();
+  form.call("chooseImage");
   w.settle();
-  EXPECT_EQ(form->imageError(), "menu.imageNotSupported");
+  EXPECT_EQ(form.get("imageError").toString(), "menu.imageNotSupported");
   EXPECT_EQ(w.requests->count("POST", upload), 2u);
 
   // Removed at once: the item's picture is set to null.
-  form->clearImage();
+  form.call("clearImage");
   w.settle();
   EXPECT_EQ(w.requests->count("PATCH", patch), 1u);
   EXPECT_EQ(w.requests->last_body("PATCH", patch), R"({"image_url":null})");
-  EXPECT_TRUE(form->imageUrl().isEmpty());
-  EXPECT_FALSE(form->canRemoveImage());
+  EXPECT_TRUE(form.get("imageUrl").toString().isEmpty());
+  EXPECT_FALSE(form.get("canRemoveImage").toBool());
   EXPECT_TRUE(mock::member(w.db->table("menu_items").get(item), "image_url")->is_null());
 
   // A refused upload (the item went away meanwhile) shows the service's words in the box.
   w.db->table("menu_items").remove(item);
   w.files->next = PickedFile{"again.png", QByteArray::fromStdString(png)};
-  form->chooseImage();
+  form.call("chooseImage");
   w.settle();
-  EXPECT_FALSE(form->imageBusy());
-  EXPECT_FALSE(form->imageFailure().isEmpty());
+  EXPECT_FALSE(form.get("imageBusy").toBool());
+  EXPECT_FALSE(form.get("imageFailure").toString().isEmpty());
   EXPECT_EQ(w.notices->count(NoticeKind::Error), 0u) << "the box says it, not a toast";
   // Save does not send the picture again.
   EXPECT_EQ(w.requests->count("POST", upload), 3u);
@@ -692,10 +709,11 @@ TEST(ItemDialog, AStoredItemsPictureIsSentAtOnceANewItemsWaitsForSave) {
 // it) but not the choice groups, which only their own writes refresh.
 TEST(QuickAdd, ANewCategoryReloadsTheCategoriesNotTheGroups) {
   OnbWorld w;
-  auto item = w.make<menu::ItemDialogModel>();
+  const auto made = item_dialog(w);
+  const QmlDriven item(made.get());
   auto groups = w.make<OnbGroupEditorModel>();
   w.settle();
-  const int categories_before = static_cast<int>(item->categoryOptions().size());
+  const int categories_before = static_cast<int>(item.get("categoryOptions").toList().size());
   const size_t category_reads = w.requests->count("GET", "/categories");
   const size_t group_reads = w.requests->count("GET", "/modifier-groups");
   ASSERT_GT(category_reads, 0u);
@@ -708,7 +726,7 @@ TEST(QuickAdd, ANewCategoryReloadsTheCategoriesNotTheGroups) {
   w.settle();
   ASSERT_EQ(saved.size(), 1);
   EXPECT_GT(w.requests->count("GET", "/categories"), category_reads);
-  EXPECT_EQ(item->categoryOptions().size(), categories_before + 1);
+  EXPECT_EQ(item.get("categoryOptions").toList().size(), categories_before + 1);
   EXPECT_EQ(w.requests->count("GET", "/modifier-groups"), group_reads);
 }
 
@@ -834,10 +852,12 @@ TEST(QuickAdd, WritesAreTheServicesToRefuseInWords) {
     EXPECT_EQ(w.notices->count(NoticeKind::Error), errors + 1);
     EXPECT_EQ(saved.size(), 0);
   }
-  auto item = w.make<menu::ItemDialogModel>();
-  item->setName("Anything");
+  const auto made = item_dialog(w);
+  const QmlDriven item(made.get());
+  item.set("name", "Anything");
   w.settle();
-  EXPECT_FALSE(item->canSave());
+  // As the dialog's Save button reads it for a new item.
+  EXPECT_FALSE(item.get("caps").value<QObject*>()->property("canCreateItems").toBool());
   // The organisation's identity: sent and refused the same way.
   auto identity = w.make<OrgIdentityModel>();
   QSignalSpy moved_on(identity.get(), &OrgIdentityModel::saved);

@@ -8,9 +8,6 @@
 #include "onboarding_page_model.h"
 #include "quick_add_model.h"
 
-#include "items/item_dialog_model.h"
-#include "items/recipe_builder_model.h"
-
 #include "onb_world.h"
 
 #include <gtest/gtest.h>
@@ -151,16 +148,16 @@ TEST(OnboardingScreen, TheItemDialogSpeaksTheOnboardingsWordsAndTheCountFollows)
     view.pump();
     QObject* dialog = view.root->findChild<QObject*>("onbItemDialog")->property("item").value<QObject*>();
     ASSERT_TRUE(dialog);
-    auto* form = dialog->findChild<menu::ItemDialogModel*>();
+    const QmlDriven form(held_model(dialog, "ItemDialogModel"));
     ASSERT_TRUE(form);
-    EXPECT_TRUE(form->followErrors());
-    form->setName("Brownie");
-    form->setCategoryId(form->categoryOptions().at(0).toMap().value("value").toString());
-    const int key = form->size_rows().front().key;
-    form->setSizePrice(key, ".");
+    EXPECT_TRUE(form.get("followErrors").toBool());
+    form.set("name", "Brownie");
+    form.set("categoryId", form.get("categoryOptions").toList().at(0).toMap().value("value").toString());
+    const int key = form.size_key(0);
+    form.call("setSizePrice", key, ".");
     QMetaObject::invokeMethod(shown(view, "itemSave"), "clicked");
     view.pump();
-    const QString words = form->sizes().at(0).toMap().value("priceError").toString();
+    const QString words = form.price_error(0);
     EXPECT_EQ(words.toStdString(), std::string(lang) == "ar" ? "أدخل رقمًا" : "Enter a number");
     EXPECT_EQ(w.requests->count("POST", "/menu-items"), 0u);
     // A picked picture shows at once, held until the item exists.
@@ -171,21 +168,21 @@ TEST(OnboardingScreen, TheItemDialogSpeaksTheOnboardingsWordsAndTheCountFollows)
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     w.files->next = PickedFile{"brownie.png", png};
-    form->chooseImage();
+    form.call("chooseImage");
     view.pump();
-    EXPECT_TRUE(form->pickedImageUrl().startsWith("data:image/png;base64,"));
+    EXPECT_TRUE(form.get("pickedImageUrl").toString().startsWith("data:image/png;base64,"));
     EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-menu-item-price-words-" + lang + ".png"));
-    form->setSizePrice(key, "-3");
+    form.call("setSizePrice", key, "-3");
     view.pump();
-    EXPECT_EQ(form->sizes().at(0).toMap().value("priceError").toString().toStdString(),
+    EXPECT_EQ(form.price_error(0).toStdString(),
               std::string(lang) == "ar" ? "لا يمكن أن يكون السعر سالبًا" : "The price cannot be negative");
     // The box keeps every decimal typed, cleaned (the menu's own boxes take two).
     QQuickItem* box = shown(view, QStringLiteral("sizePrice-%1").arg(key));
     ASSERT_TRUE(box);
     QMetaObject::invokeMethod(box, "edited", Q_ARG(QString, QStringLiteral("12,345 EGP")));
     view.pump();
-    EXPECT_EQ(form->size_rows().front().price_text, "12.345");
-    EXPECT_TRUE(form->sizes().at(0).toMap().value("priceError").toString().isEmpty());
+    EXPECT_EQ(form.sizes().at(0).toMap().value("priceText").toString(), "12.345");
+    EXPECT_TRUE(form.price_error(0).isEmpty());
     const size_t reads = w.requests->count("GET", status);
     QMetaObject::invokeMethod(shown(view, "itemSave"), "clicked");
     view.pump(10);
@@ -477,14 +474,13 @@ TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
       add("payment_methods", [](QuickAddModel& f) { f.setIdentifier("cash"), f.setName("Cash"); });
       add("ingredients", [](QuickAddModel& f) { f.setName("Milk"), f.setUnit("ml"), f.setCost("0.05"); });
       {
-        menu::ItemDialogModel item;
-        item.setOrgId(QString::fromStdString(w.org));
-        item.attach(w.container);
+        const auto made = w.make_qml("Palvo.Menu", "ItemDialogModel");
+        const QmlDriven item(made.get());
         w.settle();
-        item.setName("Brownie");
-        item.setCategoryId(item.categoryOptions().at(0).toMap().value("value").toString());
-        item.setSizePrice(item.size_rows().front().key, "30");
-        item.save();
+        item.set("name", "Brownie");
+        item.set("categoryId", item.get("categoryOptions").toList().at(0).toMap().value("value").toString());
+        item.call("setSizePrice", item.size_key(0), "30");
+        item.call("save");
         w.settle();
       }
       OnbView view(w);
@@ -506,23 +502,24 @@ TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
       ASSERT_TRUE(loader);
       QObject* dialog = loader->property("item").value<QObject*>();
       ASSERT_TRUE(dialog);
-      auto* form = dialog->findChild<menu::ItemDialogModel*>();
+      const QmlDriven form(held_model(dialog, "ItemDialogModel"));
       ASSERT_TRUE(form);
-      ASSERT_EQ(form->size_rows().size(), 2u);
-      form->setSizeLabel(form->size_rows()[0].key, lang == std::string("ar") ? "صغير" : "Small");
-      form->setSizePrice(form->size_rows()[0].key, "45");
-      form->setSizeLabel(form->size_rows()[1].key, lang == std::string("ar") ? "كبير" : "Large");
-      form->setSizePrice(form->size_rows()[1].key, "55");
+      ASSERT_EQ(form.sizes().size(), 2);
+      form.call("setSizeLabel", form.size_key(0), QString::fromUtf8(lang == std::string("ar") ? "صغير" : "Small"));
+      form.call("setSizePrice", form.size_key(0), "45");
+      form.call("setSizeLabel", form.size_key(1), QString::fromUtf8(lang == std::string("ar") ? "كبير" : "Large"));
+      form.call("setSizePrice", form.size_key(1), "55");
       view.pump();
       ASSERT_TRUE(shown(view, "recipe-add-0"));
       QMetaObject::invokeMethod(shown(view, "recipe-add-0"), "activated");
       view.pump();
-      auto* recipe = dialog->findChild<menu::RecipeBuilderModel*>();
+      const QmlDriven recipe(held_model(dialog, "RecipeBuilderModel"));
       ASSERT_TRUE(recipe);
-      ASSERT_EQ(recipe->rows().size(), 1u);
-      recipe->pickIngredient(recipe->rows()[0].id, QString::fromStdString(mock::text_of(w.rows("org_ingredients").at(0), "id").value_or("")));
-      recipe->setQuantity(recipe->rows()[0].id, "180");
-      recipe->setScaling(true);
+      ASSERT_EQ(recipe.lines().size(), 1);
+      const int line = recipe.lines().at(0).toMap().value("id").toInt();
+      recipe.call("pickIngredient", line, QString::fromStdString(mock::text_of(w.rows("org_ingredients").at(0), "id").value_or("")));
+      recipe.call("setQuantity", line, "180");
+      recipe.set("scaling", true);
       view.pump();
       EXPECT_TRUE(shown(view, "recipe-size-1")) << "a section for each size";
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-menu-item-" + tag + ".png"));

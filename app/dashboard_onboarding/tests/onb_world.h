@@ -18,6 +18,7 @@
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/scaffold/notices.h"
+#include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -27,7 +28,12 @@
 #include "palvo/testing/app/native_rules.h"
 #include "palvo/testing/app/page_view.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QVariant>
 
 #include <algorithm>
 #include <memory>
@@ -88,6 +94,63 @@ class OnePicture final : public FileGateway {
   Future<std::optional<PickedFile>> pick_image() override { return pick_file({}); }
 };
 
+// The arguments of an invokable, as QML passes them.
+inline QGenericArgument qml_arg(const QString& v) { return Q_ARG(QString, v); }
+inline QGenericArgument qml_arg(const int& v) { return Q_ARG(int, v); }
+inline QGenericArgument qml_arg(const QStringList& v) { return Q_ARG(QStringList, v); }
+inline QGenericArgument qml_arg(const QVariantList& v) { return Q_ARG(QVariantList, v); }
+
+// Another area's model (the menu's item dialog and its recipe editor), reached
+// only as its QML reaches it: by its properties and invokables.
+class QmlDriven {
+ public:
+  explicit QmlDriven(QObject* object = nullptr) : o_(object) {}
+  QObject* object() const { return o_; }
+  explicit operator bool() const { return o_ != nullptr; }
+  QVariant get(const char* property) const { return o_->property(property); }
+  void set(const char* property, const QVariant& value) const {
+    if (!o_->setProperty(property, value)) ADD_FAILURE() << "no property " << property;
+  }
+  template <typename... A>
+  void call(const char* method, const A&... args) const {
+    if (!QMetaObject::invokeMethod(o_, method, Qt::DirectConnection, qml_arg(args)...))
+      ADD_FAILURE() << "no invokable " << method;
+  }
+
+  // The item dialog's size rows (maps of key, label, priceText, labelError, priceError).
+  QVariantList sizes() const { return get("sizes").toList(); }
+  int size_key(int row) const { return sizes().at(row).toMap().value("key").toInt(); }
+  QString price_error(int row) const { return sizes().at(row).toMap().value("priceError").toString(); }
+
+  // The recipe editor's sections (one a size, each with its lines) and the lines of them all.
+  QVariantList sections() const { return get("sections").toList(); }
+  QVariantList lines() const {
+    QVariantList out;
+    for (const auto& s : sections()) out += s.toMap().value("rows").toList();
+    return out;
+  }
+  // The n-th line of a size: its id.
+  int line_of(const QString& size, int n) const {
+    for (const auto& s : sections()) {
+      if (s.toMap().value("label").toString() == size) return s.toMap().value("rows").toList().at(n).toMap().value("id").toInt();
+    }
+    ADD_FAILURE() << "no section " << size.toStdString();
+    return -1;
+  }
+
+ private:
+  QObject* o_;
+};
+
+// The model of that type a loaded dialog holds (the first found).
+inline QObject* held_model(QObject* dialog, const char* type) {
+  const QByteArray name = QByteArray("::") + type;
+  for (QObject* o : dialog->findChildren<QObject*>()) {
+    if (QByteArray(o->metaObject()->className()).endsWith(name)) return o;
+  }
+  return nullptr;
+}
+
 // The administrator of the second demo organisation, which has not finished onboarding.
 inline constexpr mock::Persona kNewOrgAdmin = mock::Persona::kelmoOnly;
 
@@ -147,6 +210,40 @@ struct OnbWorld {
     m->attach(container);
     settle();
     return m;
+  }
+  // A model another area's QML declares, made by its QML name as that QML
+  // makes it, and attached here.
+  std::unique_ptr<QObject> make_qml(const char* module, const char* type) {
+    // One engine for the whole run, never deleted: a model it made may outlive the world of its test.
+    static QQmlEngine* engine = [] {
+      app::testing::register_every_area_qml();
+      auto* e = new QQmlEngine;
+      e->addImportPath(QStringLiteral("qrc:/qt/qml"));
+      return e;
+    }();
+    QQmlComponent component(engine);
+    component.setData(QByteArray("import ") + module + "\n" + type + " {}\n", QUrl());
+    std::unique_ptr<QObject> m(component.create());
+    if (!m) {
+      ADD_FAILURE() << type << ": " << component.errorString().toStdString();
+      return m;
+    }
+    auto* screen = qobject_cast<ScreenModel*>(m.get());
+    if (!screen) {
+      ADD_FAILURE() << type << " is not a screen model";
+      return m;
+    }
+    screen->setOrgId(QString::fromStdString(org));
+    screen->attach(container);
+    settle();
+    return m;
+  }
+  // The words a key stands for in the world's language ("" for no key).
+  QString said(const std::string& key) const {
+    if (key.empty()) return {};
+    auto words = container->read(wordsProvider);
+    EXPECT_TRUE(words->exists(key)) << key;
+    return QString::fromStdString(words->text(key, ""));
   }
   void settle() {
     for (int i = 0; i < 8; ++i) clock.run_pending();
