@@ -5,16 +5,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
 
-#include <QUrl>
-
 namespace palvo::app::shell {
-
-std::string palvo_site_href(const std::string& language, const std::string& campaign) {
-  const std::string section = language.starts_with("ar") ? "/ar/" : "/en/";
-  const QByteArray encoded = QUrl::toPercentEncoding(QString::fromStdString(campaign));
-  return "https://www.palvo.app" + section + "?utm_source=dashboard&utm_medium=powered_by&utm_campaign=" +
-         encoded.toStdString();
-}
 
 PublicBrand::PublicBrand(QObject* parent) : ViewModel(parent) {}
 

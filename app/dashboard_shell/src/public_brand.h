@@ -6,6 +6,7 @@
 // product's own brand, so the credit is not shown.
 
 #include "palvo/api/orgs_api.h"
+#include "palvo/app/display/public_site.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/scaffold/view_model.h"
 #include "palvo/app/state/container.h"
@@ -19,10 +20,6 @@
 namespace palvo::app::shell {
 
 using palvo::app::publicBrandProvider;
-
-// The product's public site for the credit link: the language's section
-// ("/ar/" for Arabic, else "/en/") with the campaign's tracking query.
-std::string palvo_site_href(const std::string& language, const std::string& campaign);
 
 class PublicBrand : public ViewModel {
   Q_OBJECT

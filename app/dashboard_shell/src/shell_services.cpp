@@ -10,26 +10,6 @@
 
 namespace palvo::app::shell {
 
-std::string copyright_year(const ZoneRules& rules, int64_t now_ms, const std::string& language) {
-  const std::string year = std::to_string(in_zone(rules, from_unix_ms(now_ms), kFallbackZone).year);
-  if (!language.starts_with("ar")) return year;
-  QString arabic;
-  for (char c : year) arabic.append(QChar(static_cast<char16_t>(c + 1584)));
-  return arabic.toStdString();
-}
-
-QString copyright_line(Container* container, const std::string& language) {
-  if (container != nullptr) {
-    try {
-      const auto rules = container->read(zoneRulesProvider);
-      const std::string year = copyright_year(*rules, container->clock().now_ms(), language);
-      return QStringLiteral("© %1 Palvo").arg(QString::fromStdString(year));
-    } catch (const std::exception&) {
-    }
-  }
-  return QStringLiteral("© Palvo");
-}
-
 ShellServices::ShellServices(AppServices* services, QObject* parent) : QObject(parent), services_(services) {
   if (services_) {
     connect(services_, &AppServices::languageChanged, this, &ShellServices::languageChanged);

@@ -4,7 +4,7 @@
 // and the outside links (sign-up, privacy, terms), which open only through
 // the application's link opener and its filter (http, https, mailto).
 
-#include "palvo/app/format/zone.h"
+#include "palvo/app/display/public_site.h"
 #include "palvo/app/state/container.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -25,20 +25,6 @@ class AppServices;
 }
 
 namespace palvo::app::shell {
-
-// The addresses of the product's public pages; settings of the build, not of a user.
-struct PublicLinks {
-  static constexpr const char* kSignUp = "https://www.palvo.app/signup";
-  static constexpr const char* kPrivacy = "https://legal.palvo.app/privacy-policy.html";
-  static constexpr const char* kTerms = "https://legal.palvo.app/terms-of-service.html";
-};
-
-// The year as the copyright line writes it: Cairo's calendar (from the
-// native time rules), Arabic-Indic digits for Arabic.
-std::string copyright_year(const ZoneRules& rules, int64_t now_ms, const std::string& language);
-// "© 2026 Palvo" by the container's clock; without a container or time rules
-// (a test that installs none) the line has no year.
-QString copyright_line(Container* container, const std::string& language);
 
 class ShellServices : public QObject {
   Q_OBJECT

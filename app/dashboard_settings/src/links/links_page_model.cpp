@@ -1,12 +1,11 @@
 #include "links/links_page_model.h"
 
+#include "palvo/app/display/public_site.h"
 #include "palvo/app/format/text_cut.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/settings/settings_providers.h"
 #include "palvo/app/settings/settings_rules.h"
 #include "qr/qr_models.h"
-#include "public_brand.h"
-#include "shell_services.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -368,15 +367,15 @@ void LinksPageModel::copyAddress() {
 }
 
 QString LinksPageModel::signatureUrl() const {
-  return QString::fromStdString(shell::palvo_site_href(lang(), "shop_page"));
+  return QString::fromStdString(palvo_site_href(lang(), "shop_page"));
 }
 
 QString LinksPageModel::copyrightLine() const {
-  return shell::copyright_line(attached() ? container() : nullptr, lang());
+  return copyright_line(attached() ? container() : nullptr, lang());
 }
 
-QString LinksPageModel::privacyUrl() const { return QString::fromUtf8(shell::PublicLinks::kPrivacy); }
-QString LinksPageModel::termsUrl() const { return QString::fromUtf8(shell::PublicLinks::kTerms); }
+QString LinksPageModel::privacyUrl() const { return QString::fromUtf8(PublicLinks::kPrivacy); }
+QString LinksPageModel::termsUrl() const { return QString::fromUtf8(PublicLinks::kTerms); }
 
 bool LinksPageModel::openAddress(const QString& url) {
   if (!container() || !is_openable_url(url.toStdString())) return false;

@@ -84,16 +84,7 @@ int64_t included_tax(int64_t subtotal) {
   return (scaled + (scaled >= 0 ? 57 : -57)) / 114;
 }
 
-struct TicketEntry {
-  const char* branch;
-  const char* label;
-  int hour, minute;
-  std::optional<size_t> customer;
-  int64_t guests;
-  bool ready;
-};
-
-const TicketEntry kTickets[] = {
+const SellTicketPlan kTickets[] = {
     {"heliopolis", "T1", 9, 32, 0, 3, false},          {"heliopolis", "T2", 6, 58, std::nullopt, 2, true},
     {"maadi", "T2", 9, 40, 7, 4, false},               {"new-cairo", "T1", 8, 15, 3, 2, false},
     {"new-cairo", "T3", 9, 50, std::nullopt, 2, false}, {"zamalek", "T1", 9, 5, 12, 2, false},
@@ -122,7 +113,7 @@ Json ticket_item(const std::string& ticket_id, int round, int position, const Se
   return row;
 }
 
-Json ticket_row(const MockSeed& seed, const Day& d, const TicketEntry& e, int n) {
+Json ticket_row(const MockSeed& seed, const Day& d, const SellTicketPlan& e, int n) {
   const Instant opened = d.at(e.hour, e.minute);
   const std::string id = SellIds::ticket(e.branch, e.label);
   const auto& items = seed_items();
@@ -250,10 +241,12 @@ std::optional<Json> next_booking_of(const std::vector<Json>& bookings, const std
 
 }  // namespace
 
+std::span<const SellTicketPlan> sell_ticket_plan() { return kTickets; }
+
 SellSeed::SellSeed(const MockSeed& seed) {
   const Day day = Day::of(seed);
   for (int n = 0; n < static_cast<int>(std::size(kTickets)); ++n) {
-    const TicketEntry& e = kTickets[n];
+    const SellTicketPlan& e = kTickets[n];
     if (day.at(e.hour, e.minute) <= seed.now()) tickets_.push_back(ticket_row(seed, day, e, n));
   }
   for (const TransferEntry& e : kTransfers) {

@@ -4,6 +4,7 @@
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/mock/sell_seed.h"
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/reports/report_mocks.h"
 #include "palvo/capabilities.h"
@@ -401,24 +402,14 @@ std::vector<OpsSitting> ops_sittings(const MockSeed& seed) {
     }
     return std::nullopt;
   };
-  // Six tickets still open at the seed's present, on the seed's Cairo date.
-  struct Open {
-    const char* branch;
-    const char* label;
-    int hour, minute;
-    std::optional<size_t> customer;
-    int64_t guests;
-  };
-  static const Open open[] = {
-      {"heliopolis", "T1", 9, 32, 0, 3},  {"heliopolis", "T2", 6, 58, std::nullopt, 2},
-      {"maadi", "T2", 9, 40, 7, 4},       {"new-cairo", "T1", 8, 15, 3, 2},
-      {"new-cairo", "T3", 9, 50, std::nullopt, 2}, {"zamalek", "T1", 9, 5, 12, 2},
-  };
+  // The floor's tickets still open at the seed's present, on the seed's Cairo
+  // date: every planned one, also those a seed started earlier has not
+  // reached (a history read leaves out what is after its own present).
   const std::string date = MockClock::cairo_date(seed.now());  // YYYY-MM-DD
   const int year = std::stoi(date.substr(0, 4)), month = std::stoi(date.substr(5, 2)), day = std::stoi(date.substr(8, 2));
   std::string yymmdd = date.substr(2);
   yymmdd.erase(std::remove(yymmdd.begin(), yymmdd.end(), '-'), yymmdd.end());
-  for (const Open& o : open) {
+  for (const SellTicketPlan& o : sell_ticket_plan()) {
     const auto table = table_at(o.branch, o.label);
     if (!table) continue;
     std::string code;
@@ -428,7 +419,7 @@ std::vector<OpsSitting> ops_sittings(const MockSeed& seed) {
     std::string label = o.label;
     label.erase(std::remove(label.begin(), label.end(), ' '), label.end());
     OpsSitting s;
-    s.id = mock_uuid(std::string("open-ticket:") + o.branch + ":" + o.label);
+    s.id = SellIds::ticket(o.branch, o.label);
     s.ticket_ref = "T-" + code + "-" + yymmdd + "-" + label;
     s.table = *table;
     s.seated = MockClock::from_cairo(year, month, day, o.hour, o.minute);

@@ -14,6 +14,10 @@
 #include "palvo/app/mock/mock_db.h"
 #include "palvo/app/mock/seed.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +32,20 @@ std::string transfer(std::string_view branch, int number);
 // The party seated at heliopolis T1 on the seed's morning (bookings seed).
 std::string seated_booking(const MockSeed& seed);
 }  // namespace SellIds
+
+// A ticket the floor opens on the seed's Cairo morning: its table, the time
+// it opens, the seeded customer it is for (by position) and its guests.
+struct SellTicketPlan {
+  const char* branch;
+  const char* label;
+  int hour, minute;
+  std::optional<size_t> customer;
+  int64_t guests;
+  bool ready;
+};
+// Every planned ticket, whether or not a seed's instant has reached it (the
+// seed keeps only those it has; a report over the day may want them all).
+std::span<const SellTicketPlan> sell_ticket_plan();
 
 class SellSeed {
  public:

@@ -1,0 +1,40 @@
+#include "palvo/app/display/public_site.h"
+
+#include "palvo/app/display/display_providers.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QUrl>
+
+#include <exception>
+
+namespace palvo::app {
+
+std::string palvo_site_href(const std::string& language, const std::string& campaign) {
+  const std::string section = language.starts_with("ar") ? "/ar/" : "/en/";
+  const QByteArray encoded = QUrl::toPercentEncoding(QString::fromStdString(campaign));
+  return "https://www.palvo.app" + section + "?utm_source=dashboard&utm_medium=powered_by&utm_campaign=" +
+         encoded.toStdString();
+}
+
+std::string copyright_year(const ZoneRules& rules, int64_t now_ms, const std::string& language) {
+  const std::string year = std::to_string(in_zone(rules, from_unix_ms(now_ms), kFallbackZone).year);
+  if (!language.starts_with("ar")) return year;
+  QString arabic;
+  for (char c : year) arabic.append(QChar(static_cast<char16_t>(c + 1584)));
+  return arabic.toStdString();
+}
+
+QString copyright_line(Container* container, const std::string& language) {
+  if (container != nullptr) {
+    try {
+      const auto rules = container->read(zoneRulesProvider);
+      const std::string year = copyright_year(*rules, container->clock().now_ms(), language);
+      return QStringLiteral("© %1 Palvo").arg(QString::fromStdString(year));
+    } catch (const std::exception&) {
+    }
+  }
+  return QStringLiteral("© Palvo");
+}
+
+}  // namespace palvo::app
