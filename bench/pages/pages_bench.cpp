@@ -9,8 +9,9 @@
 // the writing of their answers, counted by the service) is subtracted, so the
 // figure is the program's. The first walk builds every page for the first time
 // (the QML compiled as it loads); the figures are the medians of the walks
-// after it. Resident memory is printed after each walk: a page that leaks what
-// it made grows it walk after walk.
+// after it. Resident memory is printed after each walk, once the program has
+// tidied as it does when left alone (its script garbage collected): a page
+// that leaks what it made grows it walk after walk.
 //
 // On every page, each tab of its tab strips is chosen in turn (as a press
 // reports it) and timed to the first frame that shows the tab with its reads
@@ -26,6 +27,7 @@
 // no content figure.
 
 #include "goal.h"
+#include "idle_tidy.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/mock_server.h"
 #include "palvo/app/scaffold/view_model.h"
@@ -466,6 +468,14 @@ int main(int argc, char** argv) {
       });
     }
     std::printf("%zu pages in the sidebar's order\n", paths.size());
+    // The program's own tidying while it is left alone (the host installs
+    // the same once booted): the memory after a walk is read once it has run.
+    IdleTidy tidy(&app.harness.engine(), app.container, nullptr);
+    const auto settle_tidy = [&tidy] {
+      const int before = tidy.tidied();
+      palvo::testing::wait_until([&] { return tidy.tidied() > before; },
+                                 IdleTidy::kQuiet + std::chrono::milliseconds(3000));
+    };
     Walker walker{app, service, Profiler(), false};
     // Every demo table read in now: a table first read during a walk would
     // count as the program's memory.
@@ -541,6 +551,7 @@ int main(int argc, char** argv) {
           std::printf("\n");
         }
         if (memory) {
+          settle_tidy();
           memory->push_back(resident_mib());
           // What the allocator holds: in use, and freed but kept (returned only when asked).
           const struct mallinfo2 heap = mallinfo2();

@@ -83,6 +83,7 @@ AppRunner::AppRunner(QQmlEngine* engine, QQuickItem* root, std::function<BootDep
 void AppRunner::run() {
   ++attempts_;
   if (error_page_) error_page_->deleteLater();
+  tidy_.reset();
   container_.reset();  // objects of a failed attempt are not used again
   QPointer<AppRunner> self(this);
   boot_real(make_deps_()).on_complete([self](const Future<std::shared_ptr<Container>>& done) {
@@ -152,6 +153,7 @@ void AppRunner::show_app() {
   crash_texts();
   if (services != nullptr) connect(services, &AppServices::languageChanged, this, crash_texts);
   root_->setProperty("pageSource", kBootedUrl);
+  tidy_ = std::make_unique<IdleTidy>(engine_, container_, nullptr);
 }
 
 }  // namespace palvo::app

@@ -3,6 +3,7 @@
 // then the booted application or the boot error page with its retry.
 
 #include "palvo/app/boot.h"
+#include "idle_tidy.h"
 
 #include <QObject>
 #include <QPointer>
@@ -66,6 +67,8 @@ class AppRunner : public QObject {
   std::shared_ptr<Container> container() const { return container_; }
   QQuickItem* root() const { return root_; }
   int attempts() const { return attempts_; }
+  // What collects the script garbage while the booted program is left alone; none before that.
+  IdleTidy* idle_tidy() const { return tidy_.get(); }
 
  public Q_SLOTS:
   void retry();
@@ -78,6 +81,8 @@ class AppRunner : public QObject {
   QPointer<QQuickItem> error_page_;
   std::function<BootDeps()> make_deps_;
   std::shared_ptr<Container> container_;
+  // After the container: it goes first, while what it listens to still exists.
+  std::unique_ptr<IdleTidy> tidy_;
   int attempts_ = 0;
 };
 

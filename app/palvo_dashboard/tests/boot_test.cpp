@@ -1,10 +1,15 @@
 #include "palvo/app/boot.h"
 #include "app_runner.h"
+#include "idle_tidy.h"
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/temp_dir.h"
 #include "palvo/testing/wait.h"
 
 #include <QDeadlineTimer>
+#include <QJSValue>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 
@@ -322,6 +327,32 @@ TEST(BootPage, TheBootWaitsForTheWindowsFirstFrameUnlessTheWindowIsHidden) {
     runner->run_after_first_frame(&hidden);
     EXPECT_EQ(runner->attempts(), 1) << "a window that is not shown does not hold the boot back";
   }
+}
+
+// Left alone, the program collects its script garbage once; any input before
+// the quiet spell is over starts the wait again, so no collection lands while
+// someone is using it.
+TEST(IdleTidy, CollectsTheScriptGarbageOnceAfterAQuietSpell) {
+  QQmlEngine engine;
+  // An object only script holds: garbage once the value is dropped.
+  QPointer<QObject> garbage = new QObject;
+  QJSValue held = engine.newQObject(garbage.data());
+  held = QJSValue();
+  IdleTidy tidy(&engine, nullptr, nullptr, std::chrono::milliseconds(150));
+  QObject target;
+  QDeadlineTimer typing(400);
+  while (!typing.hasExpired()) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(&target, &key);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+  }
+  EXPECT_EQ(tidy.tidied(), 0) << "no collection while keys are pressed";
+  EXPECT_TRUE(garbage);
+  ASSERT_TRUE(wait_for([&] { return tidy.tidied() == 1; }));
+  EXPECT_FALSE(garbage) << "the collection let the script's object go";
+  QDeadlineTimer later(400);
+  while (!later.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(tidy.tidied(), 1) << "one quiet spell makes one collection";
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#include "idle_tidy.h"
+
+#include "palvo/app/listmem/list_memory.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QQmlEngine>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace palvo::app {
+
+IdleTidy::IdleTidy(QQmlEngine* engine, const std::shared_ptr<Container>& container, QObject* parent,
+                   std::chrono::milliseconds quiet)
+    : QObject(parent), engine_(engine) {
+  timer_.setSingleShot(true);
+  timer_.setInterval(quiet);
+  connect(&timer_, &QTimer::timeout, this, &IdleTidy::tidy);
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->installEventFilter(this);
+  if (container) location_ = container->listen(routerLocationProvider, [this](const std::string&) { poke(); });
+  timer_.start();
+}
+
+IdleTidy::~IdleTidy() {
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(this);
+}
+
+void IdleTidy::poke() { timer_.start(); }
+
+bool IdleTidy::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::InputMethod:
+      poke();
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void IdleTidy::tidy() {
+  if (!engine_) return;
+  engine_->collectGarbage();
+  // The objects the collection let go are deleted on the next turn, which
+  // lets go of the script values they held: a second collection takes those,
+  // and the memory all of it held goes back to the system after that.
+  QTimer::singleShot(0, this, [this] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (engine_) engine_->collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    ++tidied_;
+  });
+}
+
+}  // namespace palvo::app
