@@ -24,76 +24,86 @@ DashDialog {
             if (dialog.opened) dialog.finish(id)
             dialog.saved(id)
         }
-        onPhoneTaken: phoneField.control.forceActiveFocus()
     }
 
     readonly property real inner: Math.min(dialog.maxWidth, (Window.width || 1280) - 32) - 48
 
-    contentItem: Column {
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        padding: 24
-        spacing: 16
-        Text {
-            width: dialog.inner
-            text: form.editing ? Tr.lang.t("customers.editTitle") : Tr.lang.t("customers.addTitle")
-            font: Theme.paneTitle; color: Theme.textPrimary
-        }
-        Text {
-            width: dialog.inner
-            wrapMode: Text.Wrap
-            text: Tr.lang.t("customers.formHint")
-            font: Theme.small; color: Theme.textMuted
-        }
-        DashTextField {
-            objectName: "customer-name"
-            width: dialog.inner
-            label: Tr.lang.t("customers.name")
-            value: form.name
-            maxLength: 120
-            errorText: form.nameError
-            onChanged: (text) => form.name = text
-            onSubmitted: form.submit()
-        }
-        DashTextField {
-            id: phoneField
-            objectName: "customer-phone"
-            width: dialog.inner
-            label: Tr.lang.t("customers.phone") + " " + Tr.lang.t("common.optional")
-            value: form.phone
-            mono: true
-            textDirection: Kit.LeftToRight
-            inputMethodHints: Qt.ImhDialableCharactersOnly
-            errorText: form.phoneError
-            onChanged: (text) => form.phone = text
-            onSubmitted: form.submit()
-        }
-        DashTextAreaField {
-            objectName: "customer-notes"
-            width: dialog.inner
-            label: Tr.lang.t("customers.notes") + " " + Tr.lang.t("common.optional")
-            value: form.notes
-            minLines: 3
-            maxLines: 6
-            errorText: form.notesError
-            onChanged: (text) => form.notes = text
-        }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
-            width: dialog.inner
-            DashButton {
-                objectName: "customer-save"
-                text: form.editing ? Tr.lang.t("common.save") : Tr.lang.t("customers.add")
-                loading: form.busy
-                enabled: form.allowed
-                onClicked: form.submit()
+    // The form is made the first time the dialog opens, and kept.
+    onAboutToShow: body.active = true
+    contentItem: Loader {
+        id: body
+        active: false
+        sourceComponent: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 16
+            // A phone another customer has takes the focus to its field.
+            Connections {
+                target: form
+                function onPhoneTaken() { phoneField.control.forceActiveFocus() }
             }
-            DashButton {
-                objectName: "customer-cancel"
-                variant: Kit.Outline
-                text: Tr.lang.t("common.cancel")
-                onClicked: dialog.close()
+            Text {
+                width: dialog.inner
+                text: form.editing ? Tr.lang.t("customers.editTitle") : Tr.lang.t("customers.addTitle")
+                font: Theme.paneTitle; color: Theme.textPrimary
+            }
+            Text {
+                width: dialog.inner
+                wrapMode: Text.Wrap
+                text: Tr.lang.t("customers.formHint")
+                font: Theme.small; color: Theme.textMuted
+            }
+            DashTextField {
+                objectName: "customer-name"
+                width: dialog.inner
+                label: Tr.lang.t("customers.name")
+                value: form.name
+                maxLength: 120
+                errorText: form.nameError
+                onChanged: (text) => form.name = text
+                onSubmitted: form.submit()
+            }
+            DashTextField {
+                id: phoneField
+                objectName: "customer-phone"
+                width: dialog.inner
+                label: Tr.lang.t("customers.phone") + " " + Tr.lang.t("common.optional")
+                value: form.phone
+                mono: true
+                textDirection: Kit.LeftToRight
+                inputMethodHints: Qt.ImhDialableCharactersOnly
+                errorText: form.phoneError
+                onChanged: (text) => form.phone = text
+                onSubmitted: form.submit()
+            }
+            DashTextAreaField {
+                objectName: "customer-notes"
+                width: dialog.inner
+                label: Tr.lang.t("customers.notes") + " " + Tr.lang.t("common.optional")
+                value: form.notes
+                minLines: 3
+                maxLines: 6
+                errorText: form.notesError
+                onChanged: (text) => form.notes = text
+            }
+            Row {
+                spacing: 8
+                layoutDirection: Qt.RightToLeft
+                width: dialog.inner
+                DashButton {
+                    objectName: "customer-save"
+                    text: form.editing ? Tr.lang.t("common.save") : Tr.lang.t("customers.add")
+                    loading: form.busy
+                    enabled: form.allowed
+                    onClicked: form.submit()
+                }
+                DashButton {
+                    objectName: "customer-cancel"
+                    variant: Kit.Outline
+                    text: Tr.lang.t("common.cancel")
+                    onClicked: dialog.close()
+                }
             }
         }
     }

@@ -48,407 +48,414 @@ DashSidePanel {
         textFormat: Text.PlainText
     }
 
-    contentItem: PersonSurface {
-        id: surface
-        mode: sheet.surfaceScopeMode
-        name: sheet.shownName || Tr.lang.t("customers.customer")
-        member: model.customer.member === true || (sheet.memberOnly && sheet.memberLoaded)
-        phone: model.customer.phoneShown || model.member.phoneShown || ""
-        onCloseRequested: sheet.close()
+    // The body is made the first time the sheet opens, and kept: the pages
+    // that hold a sheet are opened far more often than the sheet is.
+    onAboutToShow: body.active = true
+    contentItem: Loader {
+        id: body
+        active: false
+        sourceComponent: PersonSurface {
+            id: surface
+            mode: sheet.surfaceScopeMode
+            name: sheet.shownName || Tr.lang.t("customers.customer")
+            member: model.customer.member === true || (sheet.memberOnly && sheet.memberLoaded)
+            phone: model.customer.phoneShown || model.member.phoneShown || ""
+            onCloseRequested: sheet.close()
 
-            DashEmptyState {
-                objectName: "customerLoadFailed"
-                visible: model.status === ViewModel.Error && !sheet.leadLoaded
-                width: parent.width
-                icon: "alert-triangle"
-                title: Tr.lang.t(sheet.memberOnly ? "loyalty.memberLoadFailed" : "customers.loadFailed")
-                message: model.errorText
-                DashButton {
-                    variant: Kit.Outline
-                    text: Tr.lang.t("common.retry")
-                    loading: model.loading
-                    onClicked: model.retry()
-                }
-            }
-            DashSkeleton {
-                visible: !sheet.leadLoaded && model.status !== ViewModel.Error
-                width: parent.width
-                height: 256
-            }
-
-            StatusNote {
-                visible: model.loaded && model.customer.resolvedFrom === true
-                width: parent.width
-                NoteText { text: Tr.lang.t("customers.resolvedFrom") }
-            }
-
-            StatGrid {
-                objectName: "customerStats"
-                visible: model.loaded
-                width: parent.width
-                cells: model.stats
-            }
-
-            // What the user may do to the customer.
-            Flow {
-                objectName: "customerActions"
-                visible: model.loaded && (model.canEdit || model.canErase || (merge.allowed && !sheet.readOnly))
-                width: parent.width
-                spacing: 8
-                DashButton {
-                    id: editButton
-                    objectName: "customerEdit"
-                    visible: model.canEdit
-                    variant: Kit.Outline
-                    size: Kit.Compact
-                    icon.name: "pencil"
-                    text: Tr.lang.t("common.edit")
-                    onClicked: editDialog.show(model.customerId)
-                }
-                DashButton {
-                    id: mergeButton
-                    objectName: "customerMerge"
-                    visible: merge.allowed && !sheet.readOnly
-                    variant: Kit.Outline
-                    size: Kit.Compact
-                    icon.name: "git-merge"
-                    text: Tr.lang.t("customers.mergeInto")
-                    onIntent: merge.warm()
-                    onClicked: merge.show(model.customerId, model.customer.name || "", model.customer.member === true)
-                }
-                DashButton {
-                    id: eraseButton
-                    objectName: "customerErase"
-                    visible: model.canErase
-                    variant: Kit.OutlineDanger
-                    size: Kit.Compact
-                    icon.name: "eraser"
-                    text: Tr.lang.t("customers.erase")
-                    loading: model.erasing
-                    enabled: !model.erasing
-                    onClicked: eraseConfirm.open()
-                }
-            }
-
-            // Details.
-            PeopleSection {
-                visible: model.loaded
-                width: parent.width
-                title: Tr.lang.t("customers.details")
-                RuledBox {
-                    width: parent.width
-                    Repeater {
-                        model: modelSource.identity
-                        Item {
-                            required property var modelData
-                            width: parent ? parent.width : 0
-                            height: 44
-                            Text {
-                                textFormat: Text.PlainText
-                                anchors.left: parent.left
-                                anchors.leftMargin: 16
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: modelData.label
-                                font: Theme.body; color: Theme.textMuted
-                            }
-                            Text {
-                                anchors.right: parent.right
-                                anchors.rightMargin: 16
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: modelData.mono && modelData.given ? "\u2066" + modelData.value + "\u2069" : modelData.value
-                                textFormat: Text.PlainText
-                                font: modelData.mono && modelData.given ? Theme.mono : Theme.body
-                                color: modelData.given ? Theme.textPrimary : Theme.textMuted
-                            }
-                        }
-                    }
-                }
-                Muted { text: Tr.lang.t("customers.marketingNote") }
-                StatusNote {
-                    visible: (model.customer.notes || "").length > 0
-                    width: parent.width
-                    Muted { text: Tr.lang.t("customers.notes") }
-                    NoteText { text: model.customer.notes || "" }
-                }
-                Muted {
-                    visible: (model.customer.mergedFrom || "").length > 0
-                    text: model.customer.mergedFrom || ""
-                }
-            }
-
-            // Loyalty membership.
-            PeopleSection {
-                objectName: "customerLoyalty"
-                visible: model.memberShown && (model.loaded || (sheet.memberOnly && sheet.memberLoaded))
-                width: parent.width
-                title: Tr.lang.t("customers.loyalty")
                 DashEmptyState {
-                    objectName: "memberLoadFailed"
-                    visible: model.memberError.length > 0 && !sheet.memberLoaded
+                    objectName: "customerLoadFailed"
+                    visible: model.status === ViewModel.Error && !sheet.leadLoaded
                     width: parent.width
                     icon: "alert-triangle"
-                    title: Tr.lang.t("loyalty.memberLoadFailed")
-                    message: model.memberError
+                    title: Tr.lang.t(sheet.memberOnly ? "loyalty.memberLoadFailed" : "customers.loadFailed")
+                    message: model.errorText
                     DashButton {
                         variant: Kit.Outline
                         text: Tr.lang.t("common.retry")
-                        onClicked: model.retryMember()
+                        loading: model.loading
+                        onClicked: model.retry()
                     }
                 }
                 DashSkeleton {
-                    visible: model.memberError.length === 0 && !sheet.memberLoaded
+                    visible: !sheet.leadLoaded && model.status !== ViewModel.Error
                     width: parent.width
-                    height: 160
+                    height: 256
                 }
-                MemberSection {
-                    visible: sheet.memberLoaded
-                    width: parent.width
-                    source: modelSource
-                    memberName: sheet.shownName
-                    onAdjustRequested: adjust.show(sheet.customerId, sheet.shownName, model.member.balanceCount || 0,
-                                                   model.member.visits === true, sheet.branchId)
-                    onWalletRequested: sheet.openWalletPass()
-                    onLeaveRequested: leave.show(sheet.customerId, sheet.shownName)
-                    onOrderIntent: (id) => modelSource.warmOrder(id)
-                    onOrderRequested: (id) => sheet.openOrder(id)
-                }
-            }
 
-            // Saved addresses.
-            PeopleSection {
-                objectName: "customerAddresses"
-                visible: model.loaded && model.canViewAddresses
-                width: parent.width
-                title: Tr.lang.t("customers.addresses.title")
-                InlineFailure {
-                    visible: model.addressesError.length > 0
+                StatusNote {
+                    visible: model.loaded && model.customer.resolvedFrom === true
                     width: parent.width
-                    message: model.addressesError
-                    onRetry: model.retryAddresses()
+                    NoteText { text: Tr.lang.t("customers.resolvedFrom") }
                 }
-                DashSkeleton {
-                    visible: !model.addressesLoaded && model.addressesError.length === 0
+
+                StatGrid {
+                    objectName: "customerStats"
+                    visible: model.loaded
                     width: parent.width
-                    height: 80
+                    cells: model.stats
                 }
-                DashedNote {
-                    visible: model.addressesLoaded && model.addresses.length === 0
+
+                // What the user may do to the customer.
+                Flow {
+                    objectName: "customerActions"
+                    visible: model.loaded && (model.canEdit || model.canErase || (merge.allowed && !sheet.readOnly))
                     width: parent.width
-                    text: Tr.lang.t("customers.addresses.empty")
-                }
-                RuledBox {
-                    visible: model.addressesLoaded && model.addresses.length > 0
-                    width: parent.width
-                    Repeater {
-                        model: modelSource.addresses
-                        Item {
-                            required property var modelData
-                            objectName: "customer-address-" + modelData.id
-                            width: parent ? parent.width : 0
-                            height: addressText.implicitHeight + 24
-                            DashIcon { x: 12; y: 14; name: "map-pin"; size: 16; color: Theme.textMuted }
-                            Column {
-                                id: addressText
-                                x: 40; y: 12
-                                width: parent.width - 52
-                                spacing: 2
-                                Flow {
-                                    width: parent.width
-                                    spacing: 8
-                                    // The title's width from its own advance: read from its implicit
-                                    // width, a wrapping text loops (it lays out again at each width).
-                                    Text { width: Math.min(Math.ceil(titleFont.advanceWidth(text)), parent.width); wrapMode: Text.Wrap; text: modelData.title; textFormat: Text.PlainText; font: titleFont.font; color: Theme.textPrimary }
-                                    Text { textFormat: Text.PlainText; visible: modelData.channel.length > 0; height: parent.children[0].height; verticalAlignment: Text.AlignVCenter; text: modelData.channel; font: Theme.small; color: Theme.textMuted }
-                                    FontMetrics { id: titleFont; font: Theme.bodyStrong }
-                                }
-                                Text { visible: modelData.line.length > 0; width: parent.width; wrapMode: Text.Wrap; text: modelData.line; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted }
-                                Muted { visible: modelData.notes.length > 0; text: modelData.notes }
-                                Muted { text: modelData.used }
-                                Muted { text: modelData.lastUsed }
-                            }
-                        }
+                    spacing: 8
+                    DashButton {
+                        id: editButton
+                        objectName: "customerEdit"
+                        visible: model.canEdit
+                        variant: Kit.Outline
+                        size: Kit.Compact
+                        icon.name: "pencil"
+                        text: Tr.lang.t("common.edit")
+                        onClicked: editDialog.show(model.customerId)
+                    }
+                    DashButton {
+                        id: mergeButton
+                        objectName: "customerMerge"
+                        visible: merge.allowed && !sheet.readOnly
+                        variant: Kit.Outline
+                        size: Kit.Compact
+                        icon.name: "git-merge"
+                        text: Tr.lang.t("customers.mergeInto")
+                        onIntent: merge.warm()
+                        onClicked: merge.show(model.customerId, model.customer.name || "", model.customer.member === true)
+                    }
+                    DashButton {
+                        id: eraseButton
+                        objectName: "customerErase"
+                        visible: model.canErase
+                        variant: Kit.OutlineDanger
+                        size: Kit.Compact
+                        icon.name: "eraser"
+                        text: Tr.lang.t("customers.erase")
+                        loading: model.erasing
+                        enabled: !model.erasing
+                        onClicked: eraseConfirm.open()
                     }
                 }
-            }
 
-            // Bookings.
-            PeopleSection {
-                objectName: "customerBookings"
-                visible: model.loaded
-                width: parent.width
-                title: Tr.lang.t("customers.bookings.title")
-                InlineFailure {
-                    visible: model.bookingsError.length > 0
+                // Details.
+                PeopleSection {
+                    visible: model.loaded
                     width: parent.width
-                    message: model.bookingsError
-                    busy: model.bookingsLoading
-                    onRetry: model.retryBookings()
-                }
-                DashSkeleton {
-                    visible: !model.bookingsLoaded && model.bookingsError.length === 0
-                    width: parent.width
-                    height: 80
-                }
-                DashedNote {
-                    visible: model.bookingsLoaded && model.bookings.length === 0 && model.bookingsError.length === 0
-                    width: parent.width
-                    text: Tr.lang.t("customers.bookings.empty")
-                }
-                RuledBox {
-                    visible: model.bookings.length > 0
-                    width: parent.width
-                    Repeater {
-                        model: modelSource.bookings
-                        Item {
-                            required property var modelData
-                            objectName: "customer-booking-" + modelData.id
-                            width: parent ? parent.width : 0
-                            height: Math.max(56, bookingText.implicitHeight + 16)
-                            DashIcon { x: 12; anchors.verticalCenter: parent.verticalCenter; name: "calendar-clock"; size: 16; color: Theme.textMuted }
-                            Column {
-                                id: bookingText
-                                x: 40
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: parent.width - 52 - statusPill.width - 12
-                                // Opens the booking on the bookings page, where the user may read bookings.
-                                LinkText {
-                                    objectName: "customer-booking-open"
-                                    visible: modelData.link === true && sheet.shell !== null
-                                    label: modelData.starts
-                                    medium: true
-                                    onActivated: { const to = modelData.location; sheet.close(); sheet.shell.navigate(to) }
+                    title: Tr.lang.t("customers.details")
+                    RuledBox {
+                        width: parent.width
+                        Repeater {
+                            model: modelSource.identity
+                            Item {
+                                required property var modelData
+                                width: parent ? parent.width : 0
+                                height: 44
+                                Text {
+                                    textFormat: Text.PlainText
+                                    anchors.left: parent.left
+                                    anchors.leftMargin: 16
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: modelData.label
+                                    font: Theme.body; color: Theme.textMuted
                                 }
                                 Text {
-                                    visible: !(modelData.link === true && sheet.shell !== null)
-                                    text: modelData.starts
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 16
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: modelData.mono && modelData.given ? "\u2066" + modelData.value + "\u2069" : modelData.value
                                     textFormat: Text.PlainText
-                                    font: Theme.bodyMedium; color: Theme.textPrimary
+                                    font: modelData.mono && modelData.given ? Theme.mono : Theme.body
+                                    color: modelData.given ? Theme.textPrimary : Theme.textMuted
                                 }
-                                Text { width: parent.width; elide: Text.ElideRight; text: modelData.detail; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted }
-                            }
-                            BookingStatusPill {
-                                id: statusPill
-                                anchors.right: parent.right
-                                anchors.rightMargin: 12
-                                anchors.verticalCenter: parent.verticalCenter
-                                status: modelData.status
-                                compact: true
                             }
                         }
                     }
+                    Muted { text: Tr.lang.t("customers.marketingNote") }
+                    StatusNote {
+                        visible: (model.customer.notes || "").length > 0
+                        width: parent.width
+                        Muted { text: Tr.lang.t("customers.notes") }
+                        NoteText { text: model.customer.notes || "" }
+                    }
+                    Muted {
+                        visible: (model.customer.mergedFrom || "").length > 0
+                        text: model.customer.mergedFrom || ""
+                    }
                 }
-                DashButton {
-                    objectName: "customerBookingsMore"
-                    visible: model.moreBookings
-                    variant: Kit.Outline
-                    size: Kit.Compact
-                    loading: model.bookingsLoading
-                    text: Tr.lang.t("customers.bookings.more")
-                    onIntent: model.warmMoreBookings()
-                    onClicked: model.loadMoreBookings()
-                }
-            }
 
-            // Recent orders: a table on wider windows, a block per order on phones.
-            PeopleSection {
-                id: recentOrders
-                objectName: "customerOrders"
-                visible: model.loaded
-                width: parent.width
-                title: Tr.lang.t("customers.recentOrders")
-                readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
-                // The reference, the total and the date fit their contents; branch and status share the rest.
-                readonly property real refWidth: 104
-                readonly property real totalWidth: 112
-                readonly property real dateWidth: 132
-                readonly property real shareWidth: Math.max(80, (width - 24 - refWidth - totalWidth - dateWidth - 48) / 2)
-                DashEmptyState {
-                    visible: model.orders.length === 0
+                // Loyalty membership.
+                PeopleSection {
+                    objectName: "customerLoyalty"
+                    visible: model.memberShown && (model.loaded || (sheet.memberOnly && sheet.memberLoaded))
                     width: parent.width
-                    icon: "receipt"
-                    title: Tr.lang.t("customers.noOrders")
+                    title: Tr.lang.t("customers.loyalty")
+                    DashEmptyState {
+                        objectName: "memberLoadFailed"
+                        visible: model.memberError.length > 0 && !sheet.memberLoaded
+                        width: parent.width
+                        icon: "alert-triangle"
+                        title: Tr.lang.t("loyalty.memberLoadFailed")
+                        message: model.memberError
+                        DashButton {
+                            variant: Kit.Outline
+                            text: Tr.lang.t("common.retry")
+                            onClicked: model.retryMember()
+                        }
+                    }
+                    DashSkeleton {
+                        visible: model.memberError.length === 0 && !sheet.memberLoaded
+                        width: parent.width
+                        height: 160
+                    }
+                    MemberSection {
+                        visible: sheet.memberLoaded
+                        width: parent.width
+                        source: modelSource
+                        memberName: sheet.shownName
+                        onAdjustRequested: adjust.show(sheet.customerId, sheet.shownName, model.member.balanceCount || 0,
+                                                       model.member.visits === true, sheet.branchId)
+                        onWalletRequested: sheet.openWalletPass()
+                        onLeaveRequested: leave.show(sheet.customerId, sheet.shownName)
+                        onOrderIntent: (id) => modelSource.warmOrder(id)
+                        onOrderRequested: (id) => sheet.openOrder(id)
+                    }
                 }
-                RuledBox {
-                    visible: model.orders.length > 0
+
+                // Saved addresses.
+                PeopleSection {
+                    objectName: "customerAddresses"
+                    visible: model.loaded && model.canViewAddresses
                     width: parent.width
-                    Row {
-                        objectName: "ordersHeader"
-                        visible: !recentOrders.phone
-                        x: 12
-                        height: visible ? 36 : 0
-                        spacing: 12
+                    title: Tr.lang.t("customers.addresses.title")
+                    InlineFailure {
+                        visible: model.addressesError.length > 0
+                        width: parent.width
+                        message: model.addressesError
+                        onRetry: model.retryAddresses()
+                    }
+                    DashSkeleton {
+                        visible: !model.addressesLoaded && model.addressesError.length === 0
+                        width: parent.width
+                        height: 80
+                    }
+                    DashedNote {
+                        visible: model.addressesLoaded && model.addresses.length === 0
+                        width: parent.width
+                        text: Tr.lang.t("customers.addresses.empty")
+                    }
+                    RuledBox {
+                        visible: model.addressesLoaded && model.addresses.length > 0
+                        width: parent.width
                         Repeater {
-                            model: [["customers.order", recentOrders.refWidth, false], ["customers.branch", recentOrders.shareWidth, false],
-                                    ["common.status", recentOrders.shareWidth, false], ["common.total", recentOrders.totalWidth, true],
-                                    ["common.date", recentOrders.dateWidth, true]]
-                            Text {
+                            model: modelSource.addresses
+                            Item {
                                 required property var modelData
-                                width: modelData[1]
-                                height: 36
-                                verticalAlignment: Text.AlignVCenter
-                                horizontalAlignment: modelData[2] ? Text.AlignRight : Text.AlignLeft
-                                text: Tr.lang.t(modelData[0]).toUpperCase()
-                                font: Theme.tableHeader; color: Theme.textMuted
-                                elide: Text.ElideRight
-                                textFormat: Text.PlainText
-                            }
-                        }
-                    }
-                    Repeater {
-                        model: modelSource.orders
-                        Item {
-                            id: orderRow
-                            required property var modelData
-                            objectName: "customer-order-" + modelData.id
-                            width: parent ? parent.width : 0
-                            height: recentOrders.phone ? orderBlock.implicitHeight : 44
-                            Row {
-                                visible: !recentOrders.phone
-                                x: 12
-                                anchors.verticalCenter: parent.verticalCenter
-                                spacing: 12
-                                Item {
-                                    width: recentOrders.refWidth
-                                    height: 44
-                                    LinkText {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        label: orderRow.modelData.ref
-                                        mono: true
-                                        onIntent: modelSource.warmOrder(orderRow.modelData.id)
-                                        onActivated: sheet.openOrder(orderRow.modelData.id)
+                                objectName: "customer-address-" + modelData.id
+                                width: parent ? parent.width : 0
+                                height: addressText.implicitHeight + 24
+                                DashIcon { x: 12; y: 14; name: "map-pin"; size: 16; color: Theme.textMuted }
+                                Column {
+                                    id: addressText
+                                    x: 40; y: 12
+                                    width: parent.width - 52
+                                    spacing: 2
+                                    Flow {
+                                        width: parent.width
+                                        spacing: 8
+                                        // The title's width from its own advance: read from its implicit
+                                        // width, a wrapping text loops (it lays out again at each width).
+                                        Text { width: Math.min(Math.ceil(titleFont.advanceWidth(text)), parent.width); wrapMode: Text.Wrap; text: modelData.title; textFormat: Text.PlainText; font: titleFont.font; color: Theme.textPrimary }
+                                        Text { textFormat: Text.PlainText; visible: modelData.channel.length > 0; height: parent.children[0].height; verticalAlignment: Text.AlignVCenter; text: modelData.channel; font: Theme.small; color: Theme.textMuted }
+                                        FontMetrics { id: titleFont; font: Theme.bodyStrong }
                                     }
+                                    Text { visible: modelData.line.length > 0; width: parent.width; wrapMode: Text.Wrap; text: modelData.line; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted }
+                                    Muted { visible: modelData.notes.length > 0; text: modelData.notes }
+                                    Muted { text: modelData.used }
+                                    Muted { text: modelData.lastUsed }
                                 }
-                                Text { anchors.verticalCenter: parent.verticalCenter; width: recentOrders.shareWidth; text: orderRow.modelData.branch; textFormat: Text.PlainText; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
-                                Text { anchors.verticalCenter: parent.verticalCenter; width: recentOrders.shareWidth; text: orderRow.modelData.status; textFormat: Text.PlainText; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
-                                Text { anchors.verticalCenter: parent.verticalCenter; width: recentOrders.totalWidth; horizontalAlignment: Text.AlignRight; text: Kit.lang.dashFigure(orderRow.modelData.total); textFormat: Text.PlainText; font.family: Theme.mono.family; font.pixelSize: 14; color: Theme.textPrimary }
-                                Text { anchors.verticalCenter: parent.verticalCenter; width: recentOrders.dateWidth; horizontalAlignment: Text.AlignRight; text: orderRow.modelData.date; textFormat: Text.PlainText; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight }
-                            }
-                            Column {
-                                id: orderBlock
-                                visible: recentOrders.phone
-                                x: 12
-                                width: parent.width - 24
-                                topPadding: 4; bottomPadding: 12
-                                Item {
-                                    width: parent.width
-                                    height: 44
-                                    LinkText {
-                                        anchors.left: parent.left
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        label: orderRow.modelData.ref
-                                        mono: true
-                                        onIntent: modelSource.warmOrder(orderRow.modelData.id)
-                                        onActivated: sheet.openOrder(orderRow.modelData.id)
-                                    }
-                                    Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: Kit.lang.dashFigure(orderRow.modelData.total); textFormat: Text.PlainText; font.family: Theme.mono.family; font.pixelSize: 14; color: Theme.textPrimary }
-                                }
-                                Muted { text: orderRow.modelData.branch + " \u00B7 " + orderRow.modelData.status }
-                                Muted { text: orderRow.modelData.date }
                             }
                         }
                     }
                 }
-            }
+
+                // Bookings.
+                PeopleSection {
+                    objectName: "customerBookings"
+                    visible: model.loaded
+                    width: parent.width
+                    title: Tr.lang.t("customers.bookings.title")
+                    InlineFailure {
+                        visible: model.bookingsError.length > 0
+                        width: parent.width
+                        message: model.bookingsError
+                        busy: model.bookingsLoading
+                        onRetry: model.retryBookings()
+                    }
+                    DashSkeleton {
+                        visible: !model.bookingsLoaded && model.bookingsError.length === 0
+                        width: parent.width
+                        height: 80
+                    }
+                    DashedNote {
+                        visible: model.bookingsLoaded && model.bookings.length === 0 && model.bookingsError.length === 0
+                        width: parent.width
+                        text: Tr.lang.t("customers.bookings.empty")
+                    }
+                    RuledBox {
+                        visible: model.bookings.length > 0
+                        width: parent.width
+                        Repeater {
+                            model: modelSource.bookings
+                            Item {
+                                required property var modelData
+                                objectName: "customer-booking-" + modelData.id
+                                width: parent ? parent.width : 0
+                                height: Math.max(56, bookingText.implicitHeight + 16)
+                                DashIcon { x: 12; anchors.verticalCenter: parent.verticalCenter; name: "calendar-clock"; size: 16; color: Theme.textMuted }
+                                Column {
+                                    id: bookingText
+                                    x: 40
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width - 52 - statusPill.width - 12
+                                    // Opens the booking on the bookings page, where the user may read bookings.
+                                    LinkText {
+                                        objectName: "customer-booking-open"
+                                        visible: modelData.link === true && sheet.shell !== null
+                                        label: modelData.starts
+                                        medium: true
+                                        onActivated: { const to = modelData.location; sheet.close(); sheet.shell.navigate(to) }
+                                    }
+                                    Text {
+                                        visible: !(modelData.link === true && sheet.shell !== null)
+                                        text: modelData.starts
+                                        textFormat: Text.PlainText
+                                        font: Theme.bodyMedium; color: Theme.textPrimary
+                                    }
+                                    Text { width: parent.width; elide: Text.ElideRight; text: modelData.detail; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted }
+                                }
+                                BookingStatusPill {
+                                    id: statusPill
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 12
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    status: modelData.status
+                                    compact: true
+                                }
+                            }
+                        }
+                    }
+                    DashButton {
+                        objectName: "customerBookingsMore"
+                        visible: model.moreBookings
+                        variant: Kit.Outline
+                        size: Kit.Compact
+                        loading: model.bookingsLoading
+                        text: Tr.lang.t("customers.bookings.more")
+                        onIntent: model.warmMoreBookings()
+                        onClicked: model.loadMoreBookings()
+                    }
+                }
+
+                // Recent orders: a table on wider windows, a block per order on phones.
+                PeopleSection {
+                    id: recentOrders
+                    objectName: "customerOrders"
+                    visible: model.loaded
+                    width: parent.width
+                    title: Tr.lang.t("customers.recentOrders")
+                    readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
+                    // The reference, the total and the date fit their contents; branch and status share the rest.
+                    readonly property real refWidth: 104
+                    readonly property real totalWidth: 112
+                    readonly property real dateWidth: 132
+                    readonly property real shareWidth: Math.max(80, (width - 24 - refWidth - totalWidth - dateWidth - 48) / 2)
+                    DashEmptyState {
+                        visible: model.orders.length === 0
+                        width: parent.width
+                        icon: "receipt"
+                        title: Tr.lang.t("customers.noOrders")
+                    }
+                    RuledBox {
+                        visible: model.orders.length > 0
+                        width: parent.width
+                        Row {
+                            objectName: "ordersHeader"
+                            visible: !recentOrders.phone
+                            x: 12
+                            height: visible ? 36 : 0
+                            spacing: 12
+                            Repeater {
+                                model: [["customers.order", recentOrders.refWidth, false], ["customers.branch", recentOrders.shareWidth, false],
+                                        ["common.status", recentOrders.shareWidth, false], ["common.total", recentOrders.totalWidth, true],
+                                        ["common.date", recentOrders.dateWidth, true]]
+                                Text {
+                                    required property var modelData
+                                    width: modelData[1]
+                                    height: 36
+                                    verticalAlignment: Text.AlignVCenter
+                                    horizontalAlignment: modelData[2] ? Text.AlignRight : Text.AlignLeft
+                                    text: Tr.lang.t(modelData[0]).toUpperCase()
+                                    font: Theme.tableHeader; color: Theme.textMuted
+                                    elide: Text.ElideRight
+                                    textFormat: Text.PlainText
+                                }
+                            }
+                        }
+                        Repeater {
+                            model: modelSource.orders
+                            Item {
+                                id: orderRow
+                                required property var modelData
+                                objectName: "customer-order-" + modelData.id
+                                width: parent ? parent.width : 0
+                                height: recentOrders.phone ? orderBlock.implicitHeight : 44
+                                Row {
+                                    visible: !recentOrders.phone
+                                    x: 12
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 12
+                                    Item {
+                                        width: recentOrders.refWidth
+                                        height: 44
+                                        LinkText {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            label: orderRow.modelData.ref
+                                            mono: true
+                                            onIntent: modelSource.warmOrder(orderRow.modelData.id)
+                                            onActivated: sheet.openOrder(orderRow.modelData.id)
+                                        }
+                                    }
+                                    Text { anchors.verticalCenter: parent.verticalCenter; width: recentOrders.shareWidth; text: orderRow.modelData.branch; textFormat: Text.PlainText; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
+                                    Text { anchors.verticalCenter: parent.verticalCenter; width: recentOrders.shareWidth; text: orderRow.modelData.status; textFormat: Text.PlainText; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
+                                    Text { anchors.verticalCenter: parent.verticalCenter; width: recentOrders.totalWidth; horizontalAlignment: Text.AlignRight; text: Kit.lang.dashFigure(orderRow.modelData.total); textFormat: Text.PlainText; font.family: Theme.mono.family; font.pixelSize: 14; color: Theme.textPrimary }
+                                    Text { anchors.verticalCenter: parent.verticalCenter; width: recentOrders.dateWidth; horizontalAlignment: Text.AlignRight; text: orderRow.modelData.date; textFormat: Text.PlainText; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight }
+                                }
+                                Column {
+                                    id: orderBlock
+                                    visible: recentOrders.phone
+                                    x: 12
+                                    width: parent.width - 24
+                                    topPadding: 4; bottomPadding: 12
+                                    Item {
+                                        width: parent.width
+                                        height: 44
+                                        LinkText {
+                                            anchors.left: parent.left
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            label: orderRow.modelData.ref
+                                            mono: true
+                                            onIntent: modelSource.warmOrder(orderRow.modelData.id)
+                                            onActivated: sheet.openOrder(orderRow.modelData.id)
+                                        }
+                                        Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: Kit.lang.dashFigure(orderRow.modelData.total); textFormat: Text.PlainText; font.family: Theme.mono.family; font.pixelSize: 14; color: Theme.textPrimary }
+                                    }
+                                    Muted { text: orderRow.modelData.branch + " \u00B7 " + orderRow.modelData.status }
+                                    Muted { text: orderRow.modelData.date }
+                                }
+                            }
+                        }
+                    }
+                }
+        }
     }
     // The wallet pass dialog is the loyalty settings' own (the same dialog as
     // on its members pane), made on first use; without that module the
