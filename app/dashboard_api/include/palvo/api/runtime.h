@@ -246,13 +246,25 @@ std::optional<R> tx_record_n(TextReader& in) {
 template <typename T>
 using TextItemReader = T (*)(TextReader&);
 
+namespace detail {
+// Reads one item where the list keeps it: the list constructs its element
+// from this, and the reader's result is that element, so a large record is
+// not read into a temporary and then moved in.
+template <typename T>
+struct ItemInPlace {
+  TextReader& in;
+  TextItemReader<T> item;
+  operator T() const { return item(in); }
+};
+}  // namespace detail
+
 // A list; null reads as an empty list.
 template <typename T>
 std::vector<T> tx_list(TextReader& in, TextItemReader<T> item) {
   std::vector<T> out;
   if (in.null()) return out;
   if (!in.begin_array()) doubt();
-  while (in.next_item()) out.push_back(item(in));
+  while (in.next_item()) out.emplace_back(detail::ItemInPlace<T>{in, item});
   if (in.failed()) doubt();
   return out;
 }
