@@ -328,7 +328,7 @@ void StaffReportsModel::rebuild() {
   };
   fill(first_rows_, data.empty() ? nullptr : &data[0]);
   fill(second_rows_, data.size() < 2 ? nullptr : &data[1]);
-  emit reportChanged();
+  emit_once_read(&StaffReportsModel::reportChanged);
 }
 
 void StaffReportsModel::setRange(const QString& from, const QString& to) {
