@@ -29,16 +29,21 @@ struct AdminWorld {
   std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
   std::shared_ptr<mock::MockServer> server;
   std::shared_ptr<RecordedNotices> notices = std::make_shared<RecordedNotices>();
-  explicit AdminWorld(mock::Persona persona = mock::Persona::owner) {
+  explicit AdminWorld(mock::Persona persona = mock::Persona::owner) : AdminWorld(persona, rights_of(persona)) {}
+  AdminWorld(mock::Persona persona, const MyAuthz& rights) {
     server = std::make_shared<mock::MockServer>(db, persona);
     mock::register_core_mocks(*server, *db);
     mock::register_admin_mocks(*server, *db);
     c->override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
     c->override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
+    c->override_value(authzProvider, Authz::from(rights));
+  }
+  // The persona's own user and capabilities.
+  static MyAuthz rights_of(mock::Persona persona) {
     MyAuthz a;
     a.user_id = mock::persona_user_id(persona);
     a.capabilities = mock::persona_capability_list(persona);
-    c->override_value(authzProvider, Authz::from(a));
+    return a;
   }
   template <typename M>
   std::unique_ptr<M> make() {
