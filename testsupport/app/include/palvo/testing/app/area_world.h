@@ -22,6 +22,24 @@
 
 namespace palvo::app::testing {
 
+// What every area test container puts in place of the program's own: the
+// signed-in session, preferences in memory, no offline cache, the demo server
+// as the transport, the area's texts and their words, a locale sink that keeps
+// nothing, and the native time rules.
+inline void override_demo_area(Container& c, const std::shared_ptr<FakeGateway>& gateway,
+                               const std::shared_ptr<mock::MockServer>& server, const std::vector<AreaAssets>& texts) {
+  c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
+  c.override_value(preferencesProvider, std::shared_ptr<PreferencesGateway>(std::make_shared<MemoryPreferences>()));
+  c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
+  c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+  c.override_value(stringsProvider, std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), texts)));
+  c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
+    return std::make_shared<TranslatorWords>(ref.watch(tProvider));
+  });
+  c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
+  c.override_value(zoneRulesProvider, native_rules());
+}
+
 struct AreaWorld {
   // Registers the area's demo routes on the server, after the core's.
   using Install = std::function<void(mock::MockServer&, mock::MockDb&)>;
@@ -44,17 +62,7 @@ struct AreaWorld {
     s.user.role = persona == mock::Persona::limited ? "waiter" : "org_admin";
     s.user.org_id = mock::SeedIds::cafe_org();
     gateway->stored = s;
-    Container& c = *container;
-    c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
-    c.override_value(preferencesProvider, std::shared_ptr<PreferencesGateway>(std::make_shared<MemoryPreferences>()));
-    c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
-    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
-    c.override_value(stringsProvider, std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), texts)));
-    c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
-      return std::make_shared<TranslatorWords>(ref.watch(tProvider));
-    });
-    c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
-    c.override_value(zoneRulesProvider, native_rules());
+    override_demo_area(*container, gateway, server, texts);
   }
   AreaWorld(const AreaWorld&) = delete;
   AreaWorld& operator=(const AreaWorld&) = delete;
