@@ -14,6 +14,8 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 
+#include "admin_world.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -229,40 +231,7 @@ TEST(AccessRules, LimitsAsTypedAndRoleNames) {
   EXPECT_EQ(selected_role({}, "c"), nullptr);
 }
 
-struct RecordedNotices final : NoticeSink {
-  std::vector<std::string> seen;
-  void notice(NoticeKind, const QString& text) override { seen.push_back(text.toStdString()); }
-};
-
-struct World {
-  ManualClock clock;
-  std::shared_ptr<Container> c = std::make_shared<Container>(clock, web_retry);
-  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
-  std::shared_ptr<mock::MockServer> server;
-  std::shared_ptr<RecordedNotices> notices = std::make_shared<RecordedNotices>();
-  explicit World(mock::Persona persona = mock::Persona::owner) {
-    server = std::make_shared<mock::MockServer>(db, persona);
-    mock::register_core_mocks(*server, *db);
-    mock::register_admin_mocks(*server, *db);
-    c->override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
-    c->override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
-    MyAuthz a;
-    a.user_id = mock::persona_user_id(persona);
-    a.capabilities = mock::persona_capability_list(persona);
-    c->override_value(authzProvider, Authz::from(a));
-  }
-  template <typename M>
-  std::unique_ptr<M> make() {
-    auto m = std::make_unique<M>();
-    m->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
-    m->attach(c);
-    settle();
-    return m;
-  }
-  void settle() {
-    for (int i = 0; i < 6; ++i) clock.run_pending();
-  }
-};
+using World = fixtures::AdminWorld;
 
 QVariantMap row_of(const QVariantList& groups, const QString& key) {
   for (const auto& g : groups) {

@@ -14,6 +14,8 @@
 
 #include "palvo/app/bridge/bridge.h"
 
+#include "admin_world.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -21,41 +23,16 @@
 namespace palvo::app::admin::branches_test {
 namespace {
 
-struct Notices final : NoticeSink {
-  std::vector<std::string> seen;
-  void notice(NoticeKind, const QString& text) override { seen.push_back(text.toStdString()); }
+// The phone rule is the native core's, as in the program: the bridge is up
+// before the world is made.
+struct NativeRules {
+  NativeRules() {
+    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
+  }
 };
 
-struct BranchWorld {
-  ManualClock clock;
-  std::shared_ptr<Container> c = std::make_shared<Container>(clock, web_retry);
-  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
-  std::shared_ptr<mock::MockServer> server;
-  std::shared_ptr<Notices> notices = std::make_shared<Notices>();
-  explicit BranchWorld(mock::Persona persona = mock::Persona::owner) {
-    // The phone rule is the native core's, as in the program.
-    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
-    server = std::make_shared<mock::MockServer>(db, persona);
-    mock::register_core_mocks(*server, *db);
-    mock::register_admin_mocks(*server, *db);
-    c->override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
-    c->override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
-    MyAuthz a;
-    a.user_id = mock::persona_user_id(persona);
-    a.capabilities = mock::persona_capability_list(persona);
-    c->override_value(authzProvider, Authz::from(a));
-  }
-  template <typename M>
-  std::unique_ptr<M> make() {
-    auto m = std::make_unique<M>();
-    m->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
-    m->attach(c);
-    settle();
-    return m;
-  }
-  void settle() {
-    for (int i = 0; i < 6; ++i) clock.run_pending();
-  }
+struct BranchWorld : NativeRules, fixtures::AdminWorld {
+  explicit BranchWorld(mock::Persona persona = mock::Persona::owner) : AdminWorld(persona) {}
 };
 
 TEST(BranchesPage, CountsAndTheWritesTheirCapabilitiesAllow) {

@@ -17,6 +17,8 @@
 #include "palvo/app/services/session.h"
 #include "palvo/testing/app/fakes.h"
 
+#include "admin_world.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -24,42 +26,18 @@
 namespace palvo::app::admin::users_test {
 namespace {
 
-struct Notices final : NoticeSink {
-  std::vector<std::string> seen;
-  void notice(NoticeKind, const QString& text) override { seen.push_back(text.toStdString()); }
-};
+// The users page also reads who owns the business, the platform's own staff and
+// the kinds of roles held.
+MyAuthz users_rights(mock::Persona persona) {
+  MyAuthz a = fixtures::AdminWorld::rights_of(persona);
+  a.owner = mock::persona_role(persona) == "org_admin";
+  a.platform = persona == mock::Persona::platform;
+  a.role_kinds = mock::persona_role_kinds(persona);
+  return a;
+}
 
-struct UsersWorld {
-  ManualClock clock;
-  std::shared_ptr<Container> c = std::make_shared<Container>(clock, web_retry);
-  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
-  std::shared_ptr<mock::MockServer> server;
-  std::shared_ptr<Notices> notices = std::make_shared<Notices>();
-  explicit UsersWorld(mock::Persona persona = mock::Persona::owner) {
-    server = std::make_shared<mock::MockServer>(db, persona);
-    mock::register_core_mocks(*server, *db);
-    mock::register_admin_mocks(*server, *db);
-    c->override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
-    c->override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
-    MyAuthz a;
-    a.user_id = mock::persona_user_id(persona);
-    a.capabilities = mock::persona_capability_list(persona);
-    a.owner = mock::persona_role(persona) == "org_admin";
-    a.platform = persona == mock::Persona::platform;
-    a.role_kinds = mock::persona_role_kinds(persona);
-    c->override_value(authzProvider, Authz::from(a));
-  }
-  template <typename M>
-  std::unique_ptr<M> make() {
-    auto m = std::make_unique<M>();
-    m->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
-    m->attach(c);
-    settle();
-    return m;
-  }
-  void settle() {
-    for (int i = 0; i < 6; ++i) clock.run_pending();
-  }
+struct UsersWorld : fixtures::AdminWorld {
+  explicit UsersWorld(mock::Persona persona = mock::Persona::owner) : AdminWorld(persona, users_rights(persona)) {}
 };
 
 TEST(UsersPage, CountsSearchesAndDeletes) {

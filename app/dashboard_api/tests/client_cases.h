@@ -158,4 +158,12 @@ inline void check_decode_failures(palvo::app::testing::ScriptedTransport& transp
   }
 }
 
+// A client test's API over a scripted transport: the transport holds the canned
+// answers and records what every call sent.
+struct ClientTest : ::testing::Test {
+  std::shared_ptr<palvo::app::testing::ScriptedTransport> transport =
+      std::make_shared<palvo::app::testing::ScriptedTransport>();
+  DashboardApi api{transport};
+};
+
 }  // namespace palvo::api::testing

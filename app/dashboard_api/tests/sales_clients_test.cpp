@@ -34,11 +34,7 @@ using testing::Result;
 using testing::text_of;
 using testing::with;
 
-struct SalesClients : ::testing::Test {
-  std::shared_ptr<palvo::app::testing::ScriptedTransport> transport =
-      std::make_shared<palvo::app::testing::ScriptedTransport>();
-  DashboardApi api{transport};
-};
+struct SalesClients : testing::ClientTest {};
 
 // 2026-06-01T08:00:00Z and the end of that day.
 const DateTime kSalesFrom = DateTime(std::chrono::seconds(1780300800));

@@ -34,11 +34,7 @@ using testing::text_of;
 using testing::with;
 using testing::Written;
 
-struct SetupClients : ::testing::Test {
-  std::shared_ptr<palvo::app::testing::ScriptedTransport> transport =
-      std::make_shared<palvo::app::testing::ScriptedTransport>();
-  DashboardApi api{transport};
-};
+struct SetupClients : testing::ClientTest {};
 
 // 2025-03-01T08:00:00Z and a week later.
 const DateTime kSetupFrom = DateTime(std::chrono::seconds(1740816000));

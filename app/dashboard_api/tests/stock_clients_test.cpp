@@ -18,25 +18,14 @@
 namespace palvo::api {
 namespace {
 
-using testing::await;
-using testing::check_decode_failures;
-using testing::check_operations;
-using testing::check_written;
-using testing::DecodeCase;
+// The client tables' helpers; these three are named again so that they win over
+// the library's own `detail` namespace and its `parse` and `text_of`.
+using namespace testing;
 using testing::detail;
-using testing::failure_of;
-using testing::OperationCase;
 using testing::parse;
-using testing::Result;
 using testing::text_of;
-using testing::with;
-using testing::Written;
 
-struct StockClients : ::testing::Test {
-  std::shared_ptr<palvo::app::testing::ScriptedTransport> transport =
-      std::make_shared<palvo::app::testing::ScriptedTransport>();
-  DashboardApi api{transport};
-};
+struct StockClients : testing::ClientTest {};
 
 // 2025-03-01T08:00:00Z.
 const DateTime kMarch1 = DateTime(std::chrono::seconds(1740816000));

@@ -29,6 +29,8 @@
 #include "palvo/qml_register/palvo_dashboard_catalog_menu.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/area_page_view.h"
+#include "palvo/testing/app/area_world.h"
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
 #include "palvo/testing/app/page_view.h"
@@ -54,59 +56,28 @@
 namespace palvo::app::menu {
 namespace {
 
-struct MenuWorld {
-  ManualClock clock;
-  std::shared_ptr<Container> container = std::make_shared<Container>(clock);
-  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
-  std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
-  std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
-
-  explicit MenuWorld(mock::Persona persona = mock::Persona::owner, const std::string& lang = "en") {
-    // The item dialog's recipe costs come from the native rules, as in the program.
-    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
-    server->persona = persona;
-    mock::register_core_mocks(*server, *db);
-    mock::register_catalog_menu_mocks(*server, *db);
-    SessionInfo s;
-    s.user.id = "u1";
-    s.user.name = "Owner";
-    s.user.role = persona == mock::Persona::limited ? "waiter" : "org_admin";
-    s.user.org_id = mock::SeedIds::cafe_org();
-    gateway->stored = s;
-    Container& c = *container;
-    c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
-    c.override_value(preferencesProvider,
-                     std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
-    c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
-    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
-    c.override_value(stringsProvider,
-                     std::shared_ptr<const Strings>(load_dash_strings(
-                         qt_asset_reader(), {{"catalog_menu",
-                                              {"packages/dashboard_catalog_menu/assets/i18n/en.json",
-                                               "packages/dashboard_catalog_menu/assets/i18n/ar.json"}}})));
-    c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
-      return std::make_shared<TranslatorWords>(ref.watch(tProvider));
-    });
-    c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
-    c.override_value(zoneRulesProvider, app::testing::native_rules());
+struct MenuWorld : app::testing::AreaWorld {
+  explicit MenuWorld(mock::Persona persona = mock::Persona::owner, const std::string& lang = "en")
+      : AreaWorld(mock::register_catalog_menu_mocks,
+                  {{"catalog_menu",
+                    {"packages/dashboard_catalog_menu/assets/i18n/en.json",
+                     "packages/dashboard_catalog_menu/assets/i18n/ar.json"}}},
+                  persona) {
     // The cost chips' bands are the native rule's, installed as boot does.
-    c.override_value(costRulesProvider, bridge_cost_rules());
-    c.notifier(localeProvider).set(lang);
-    clock.run_pending();
+    container->override_value(costRulesProvider, bridge_cost_rules());
+    start(lang);
   }
 };
 
 // The menu page (or another body of the menu module) as the shell shows it,
 // with the overlay mirrored as the application root mirrors it.
-class MenuView : public app::testing::PageView {
+class MenuView : public app::testing::AreaPageView {
  public:
   explicit MenuView(MenuWorld& w)
-      : PageView(w.container, [&w] { w.clock.run_pending(); },
-                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
-                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_catalog_menu}) {}
+      : AreaPageView(w.container, [&w] { w.clock.run_pending(); }, palvo::qml::register_palvo_dashboard_catalog_menu,
+                     "import Palvo.Menu") {}
   QQuickItem* load(int width = 1280, int height = 900, const char* body = "MenuItemsPage { anchors.fill: parent }") {
-    return PageView::load(surface("import Palvo.Kit\nimport Palvo.Menu", QByteArray("DashOverlayMirroring {} ") + body),
-                          width, height);
+    return load_body(body, width, height);
   }
   void pump(int turns = 6) { PageView::pump(turns); }
   // The first visible item whose objectName starts with `prefix`.

@@ -21,10 +21,8 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
-#include "palvo/qml_register/palvo_app_scaffold.h"
-#include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_dashboard_people.h"
-#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/area_page_view.h"
 #include "palvo/testing/app/demo_world.h"
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
@@ -57,16 +55,12 @@ struct PeopleWorld : app::testing::DemoWorld {
                   persona, lang) {}
 };
 
-class PeopleView : public app::testing::PageView {
+class PeopleView : public app::testing::AreaPageView {
  public:
   explicit PeopleView(PeopleWorld& w)
-      : PageView(w.container, [&w] { w.settle(); },
-                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
-                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_people}) {}
-  QQuickItem* load(const char* body, int width = 1280, int height = 900) {
-    return PageView::load(surface("import Palvo.Kit\nimport Palvo.People", QByteArray("DashOverlayMirroring {} ") + body),
-                          width, height);
-  }
+      : AreaPageView(w.container, [&w] { w.settle(); }, palvo::qml::register_palvo_dashboard_people,
+                     "import Palvo.People") {}
+  QQuickItem* load(const char* body, int width = 1280, int height = 900) { return load_body(body, width, height); }
 };
 
 inline QString shots_dir() { return app::testing::shots_dir_at(QStringLiteral(PALVO_PEOPLE_SHOTS)); }

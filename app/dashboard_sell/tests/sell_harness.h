@@ -23,10 +23,8 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
-#include "palvo/qml_register/palvo_app_scaffold.h"
-#include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_dashboard_sell.h"
-#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/area_page_view.h"
 #include "palvo/testing/app/demo_world.h"
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/kept_files.h"
@@ -54,16 +52,12 @@ struct SellWorld : app::testing::DemoWorld {
                   persona, lang) {}
 };
 
-class SellView : public app::testing::PageView {
+class SellView : public app::testing::AreaPageView {
  public:
   explicit SellView(SellWorld& w)
-      : PageView(w.container, [&w] { w.settle(); },
-                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
-                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_sell}) {}
-  QQuickItem* load(const char* body, int width = 1280, int height = 900) {
-    return PageView::load(surface("import Palvo.Kit\nimport Palvo.Sell", QByteArray("DashOverlayMirroring {} ") + body),
-                          width, height);
-  }
+      : AreaPageView(w.container, [&w] { w.settle(); }, palvo::qml::register_palvo_dashboard_sell,
+                     "import Palvo.Sell") {}
+  QQuickItem* load(const char* body, int width = 1280, int height = 900) { return load_body(body, width, height); }
 };
 
 // Workbooks kept and files "saved" in memory, so the export runs to its end here.

@@ -11,6 +11,7 @@
 #include "payroll/payroll_page_model.h"
 
 #include "running_app.h"
+#include "team_e2e.h"
 
 #include <QFile>
 #include <QQuickItem>
@@ -20,11 +21,7 @@
 namespace palvo::app {
 namespace payroll_e2e {
 
-constexpr const char* kOwner = "mona@nile-roasters.example";
-
-struct Running : testing::ExportingApp {
-  bool boot(const std::string& base_url) { return ExportingApp::boot(base_url, 1440, 900); }
-};
+using team_e2e::Running;
 
 template <typename F>
 auto on_server(mock::DemoService& service, F f) {
@@ -37,19 +34,9 @@ QByteArray read_file(const QString& path) {
 }
 
 TEST(PayrollEndToEnd, RunAMonthFromEstimateToPaidWithItsFiles) {
-  mock::DemoServiceOptions options;
-  options.port = 0;
-  options.heartbeat = std::chrono::milliseconds(200);
-  mock::DemoService service(options);
-  ASSERT_TRUE(service.start());
-
+  mock::DemoService service(team_e2e::demo_options());
   Running app;
-  ASSERT_TRUE(app.boot(service.base_url()));
-  ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
-  app.sign_in(kOwner, service.access_code());
-  ASSERT_TRUE(app.wait([&] { return app.control("homePage") != nullptr; }));
-  ASSERT_TRUE(app.wait([&] { return app.control("nav-/staff") != nullptr; }));
-  app.click("nav-/staff");
+  ASSERT_NO_FATAL_FAILURE(team_e2e::open_staff(service, app));
   ASSERT_TRUE(app.wait([&] { return app.control("nav-/staff/payroll") && app.control("nav-/staff/payroll")->isVisible(); }));
   app.click("nav-/staff/payroll");
   ASSERT_TRUE(app.wait([&] { return app.control("payrollPage") != nullptr; }));

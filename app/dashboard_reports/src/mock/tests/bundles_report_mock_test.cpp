@@ -1,9 +1,9 @@
 // The bundles report's demo routes: totals in step with the rows, a branch's
 // share, a combo's mix, and refusals.
-#include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/app/reports/report_mocks.h"
+
+#include "reports_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +12,7 @@
 namespace palvo::app::mock {
 namespace {
 
-class BundlesReport : public ::testing::Test {
- protected:
-  void SetUp() override {
-    db = std::make_shared<MockDb>();
-    server = std::make_unique<MockServer>(db, Persona::owner);
-    register_core_mocks(*server, *db);
-    register_reports_demo(*server, *db);
-  }
-  MockResponse call(const std::string& path, std::vector<std::pair<std::string, std::string>> query) {
-    ApiRequest r{"GET", path, {}, std::nullopt, {}, {}};
-    for (const auto& [k, v] : query) r.query.set(k, {v});
-    return server->dispatch(r, Persona::owner);
-  }
-  std::shared_ptr<MockDb> db;
-  std::unique_ptr<MockServer> server;
+class BundlesReport : public testing::ReportsDemoTest {
 };
 
 TEST_F(BundlesReport, TotalsAddUpAndACombosMixAnswers) {

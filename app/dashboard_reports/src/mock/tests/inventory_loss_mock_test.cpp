@@ -1,9 +1,9 @@
 // The stock reports' demo: the seeded losses grouped by reason and ingredient,
 // consumption from daily use and waste over the selling days, the purchase
 // lead time per supplier, the low-stock list, and the routes' scopes.
-#include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/app/reports/report_mocks.h"
+
+#include "reports_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,27 +15,7 @@ namespace {
 using Query = std::vector<std::pair<std::string, std::string>>;
 const std::string kAllBranchesId = "00000000-0000-0000-0000-000000000000";
 
-class InventoryLoss : public ::testing::Test {
- protected:
-  void SetUp() override {
-    db = std::make_shared<MockDb>();
-    server = std::make_unique<MockServer>(db, Persona::owner);
-    register_core_mocks(*server, *db);
-    register_reports_demo(*server, *db);
-  }
-  MockResponse call(const std::string& path, const Query& query = {}, Persona as = Persona::owner) {
-    ApiRequest r{"GET", path, {}, std::nullopt, {}, {}};
-    for (const auto& [k, v] : query) r.query.set(k, {v});
-    return server->dispatch(r, as);
-  }
-  Json ok(const std::string& path, const Query& query = {}, Persona as = Persona::owner) {
-    const MockResponse r = call(path, query, as);
-    EXPECT_EQ(r.status, 200) << path << " " << r.body;
-    auto parsed = json::parse(r.body);
-    return parsed.ok() ? parsed.value() : Json();
-  }
-  std::shared_ptr<MockDb> db;
-  std::unique_ptr<MockServer> server;
+class InventoryLoss : public testing::ReportsDemoTest {
 };
 
 double dbl(const Json& row, const char* key) { return row.find(key) ? row.find(key)->as_double().value_or(-1) : -1; }

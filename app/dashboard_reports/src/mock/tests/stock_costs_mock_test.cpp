@@ -1,9 +1,9 @@
 // The stock cost pages' demo routes: the stock valuation, the supplier spend
 // and the rising material costs, through the server, for a branch, every
 // branch and the organisation.
-#include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/app/reports/report_mocks.h"
+
+#include "reports_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,30 +15,11 @@ namespace {
 using Query = std::vector<std::pair<std::string, std::string>>;
 const std::string kEveryBranch = "00000000-0000-0000-0000-000000000000";
 
-class StockCosts : public ::testing::Test {
+class StockCosts : public testing::ReportsDemoTest {
  protected:
-  void SetUp() override {
-    db = std::make_shared<MockDb>();
-    server = std::make_unique<MockServer>(db, Persona::owner);
-    register_core_mocks(*server, *db);
-    register_reports_demo(*server, *db);
-  }
-  MockResponse call(const std::string& path, const Query& query = {}, Persona as = Persona::owner) {
-    ApiRequest r{"GET", path, {}, std::nullopt, {}, {}};
-    for (const auto& [k, v] : query) r.query.set(k, {v});
-    return server->dispatch(r, as);
-  }
-  Json ok(const std::string& path, const Query& query = {}, Persona as = Persona::owner) {
-    const MockResponse r = call(path, query, as);
-    EXPECT_EQ(r.status, 200) << path << " " << r.body;
-    auto parsed = json::parse(r.body);
-    return parsed.ok() ? parsed.value() : Json();
-  }
   Query month() const {
     return {{"from", iso(db->clock.now - std::chrono::hours(24 * 30))}, {"to", iso(db->clock.now)}};
   }
-  std::shared_ptr<MockDb> db;
-  std::unique_ptr<MockServer> server;
 };
 
 int64_t num(const Json& row, const char* key) {

@@ -1,9 +1,9 @@
 // The demo approvals through MockServer: requests as the caller sees them and
 // their decisions (never one's own), swaps, open-shift claims, covers and
 // overtime, each decided once.
-#include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/app/team/team_mocks.h"
+
+#include "team_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,33 +12,10 @@
 namespace palvo::app::mock {
 namespace approvals_demo_test {
 
-struct Reply {
-  int status = 0;
-  Json body;
-  std::string error() const { return body.is_object() ? text_of(body, "error").value_or("") : ""; }
-  std::string code() const { return body.is_object() ? text_of(body, "code").value_or("") : ""; }
-};
+using testing::Reply;
 
-class ApprovalsDemo : public ::testing::Test {
+class ApprovalsDemo : public testing::TeamDemoTest {
  protected:
-  void SetUp() override {
-    db = std::make_shared<MockDb>();
-    server = std::make_unique<MockServer>(db, Persona::owner);
-    register_core_mocks(*server, *db);
-    register_team_mocks(*server, *db);
-  }
-  Reply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
-             std::initializer_list<std::pair<const char*, std::string>> query = {}, Persona as = Persona::owner) {
-    ApiRequest r{method, path, {}, std::move(body), {}, {}};
-    for (const auto& [k, v] : query) r.query.set(k, {v});
-    const MockResponse m = server->dispatch(r, as);
-    Reply out{m.status, Json()};
-    if (!m.body.empty()) {
-      auto parsed = json::parse(m.body);
-      if (parsed.ok()) out.body = parsed.value();
-    }
-    return out;
-  }
   static Json decision(const char* status, std::optional<bool> paid = std::nullopt) {
     Json b = Json::object();
     b.add("status", status);
@@ -55,8 +32,6 @@ class ApprovalsDemo : public ::testing::Test {
       if (text_of(r, "kind") == kind && text_of(r, "status") == "pending") return &r;
     return nullptr;
   }
-  std::shared_ptr<MockDb> db;
-  std::unique_ptr<MockServer> server;
 };
 
 TEST_F(ApprovalsDemo, ARequestIsNeverDecidedByItsOwnPerson) {

@@ -1,9 +1,9 @@
 // The demo attendance log through MockServer: the list's range and filter
 // checks, the per-person totals, status and minutes worked out from the
 // punches, the closed-month, cover and duplicate refusals, and corrections.
-#include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/app/team/team_mocks.h"
+
+#include "team_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +15,14 @@
 namespace palvo::app::mock {
 namespace attendance_demo_test {
 
-struct Reply {
-  int status = 0;
-  Json body;
-  std::string error() const { return body.is_object() ? text_of(body, "error").value_or("") : ""; }
-  std::string code() const { return body.is_object() ? text_of(body, "code").value_or("") : ""; }
-};
+using testing::Reply;
 
 std::string at(int month, int day, int hour, int minute) { return iso(MockClock::from_cairo(2026, month, day, hour, minute)); }
 
-class AttendanceDemo : public ::testing::Test {
+class AttendanceDemo : public testing::TeamDemoTest {
  protected:
   void SetUp() override {
-    db = std::make_shared<MockDb>();
-    server = std::make_unique<MockServer>(db, Persona::owner);
-    register_core_mocks(*server, *db);
-    register_team_mocks(*server, *db);
+    testing::TeamDemoTest::SetUp();
     for (const auto& slot : team_roster()) {
       if (slot.org_key() != "cafe") continue;
       const std::string id = text_of(slot.employee, "id").value_or("");
@@ -59,18 +51,6 @@ class AttendanceDemo : public ::testing::Test {
     more(s);
     db->table("work_shifts").put(s);
   }
-  Reply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
-             std::initializer_list<std::pair<const char*, std::string>> query = {}, Persona as = Persona::owner) {
-    ApiRequest r{method, path, {}, std::move(body), {}, {}};
-    for (const auto& [k, v] : query) r.query.set(k, {v});
-    const MockResponse m = server->dispatch(r, as);
-    Reply out{m.status, Json()};
-    if (!m.body.empty()) {
-      auto parsed = json::parse(m.body);
-      if (parsed.ok()) out.body = parsed.value();
-    }
-    return out;
-  }
   Json manual(const std::string& date, const std::optional<std::string>& shift_id, const std::optional<std::string>& in,
               const std::optional<std::string>& out, const char* reason = "Missed punch") {
     Json b = Json::object();
@@ -84,8 +64,6 @@ class AttendanceDemo : public ::testing::Test {
     b.add("reason", reason);
     return b;
   }
-  std::shared_ptr<MockDb> db;
-  std::unique_ptr<MockServer> server;
   std::string employee, branch, colleague;
 };
 

@@ -2,9 +2,9 @@
 // MockServer: presence states from shifts and punches, punching for a
 // colleague and its refusals, flag resolutions with their deductions, the
 // reports' range checks and sums, and each request kind's shape.
-#include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/app/team/team_mocks.h"
+
+#include "team_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +14,14 @@
 namespace palvo::app::mock {
 namespace board_reports_demo_test {
 
-struct Reply {
-  int status = 0;
-  Json body;
-  std::string error() const { return body.is_object() ? text_of(body, "error").value_or("") : ""; }
-  std::string code() const { return body.is_object() ? text_of(body, "code").value_or("") : ""; }
-};
+using testing::Reply;
 
 Instant cairo(int month, int day, int hour, int minute) { return MockClock::from_cairo(2026, month, day, hour, minute); }
 
-class BoardDemo : public ::testing::Test {
+class BoardDemo : public testing::TeamDemoTest {
  protected:
   void SetUp() override {
-    db = std::make_shared<MockDb>();
-    server = std::make_unique<MockServer>(db, Persona::owner);
-    register_core_mocks(*server, *db);
-    register_team_mocks(*server, *db);
+    testing::TeamDemoTest::SetUp();
     for (const auto& slot : team_roster()) {
       if (slot.org_key() != "cafe") continue;
       const std::string id = text_of(slot.employee, "id").value_or("");
@@ -75,18 +67,6 @@ class BoardDemo : public ::testing::Test {
     }
     set_member(*rules, "rules_saved_at", "2026-09-01T08:00:00.000Z");
   }
-  Reply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
-             std::initializer_list<std::pair<const char*, std::string>> query = {}, Persona as = Persona::owner) {
-    ApiRequest r{method, path, {}, std::move(body), {}, {}};
-    for (const auto& [k, v] : query) r.query.set(k, {v});
-    const MockResponse m = server->dispatch(r, as);
-    Reply out{m.status, Json()};
-    if (!m.body.empty()) {
-      auto parsed = json::parse(m.body);
-      if (parsed.ok()) out.body = parsed.value();
-    }
-    return out;
-  }
   Json row_of_person() {
     const Reply r = call("GET", "/staff/team/presence");
     EXPECT_EQ(r.status, 200) << r.error();
@@ -101,8 +81,6 @@ class BoardDemo : public ::testing::Test {
     b.add("reason", reason);
     return b;
   }
-  std::shared_ptr<MockDb> db;
-  std::unique_ptr<MockServer> server;
   std::string person, branch;
 };
 

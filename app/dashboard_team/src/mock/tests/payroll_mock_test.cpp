@@ -1,9 +1,9 @@
 // The demo payroll through MockServer: payslips computed by hand and compared,
 // the month's life (approve, reopen, pay, close), the CSV, pay-line
 // corrections, salary advances within the cap, and the attendance rules.
-#include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/app/team/team_mocks.h"
+
+#include "team_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +28,8 @@ Json obj(std::string_view text) {
   return parsed.value();
 }
 
-class PayrollDemo : public ::testing::Test {
+class PayrollDemo : public testing::TeamDemoTest {
  protected:
-  void SetUp() override {
-    db = std::make_shared<MockDb>();
-    server = std::make_unique<MockServer>(db, Persona::owner);
-    register_core_mocks(*server, *db);
-    register_team_mocks(*server, *db);
-  }
   Reply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
              std::initializer_list<std::pair<const char*, std::string>> query = {}, Persona as = Persona::owner) {
     ApiRequest r{method, path, {}, std::move(body), {}, {}};
@@ -53,8 +47,6 @@ class PayrollDemo : public ::testing::Test {
     for (const Row& r : db->table(name).view()) out += json::write(r);
     return out;
   }
-  std::shared_ptr<MockDb> db;
-  std::unique_ptr<MockServer> server;
 };
 
 // ---- The computation, against payslips worked out by hand ---------------------------------------------

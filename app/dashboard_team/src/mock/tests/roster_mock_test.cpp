@@ -2,9 +2,9 @@
 // October at Zamalek (published, a double shift, edited times across
 // midnight, a day off, a holiday, an open shift), the labour warnings, the
 // range and branch refusals, publishing, holiday decisions and open shifts.
-#include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/app/team/team_mocks.h"
+
+#include "team_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +16,10 @@
 namespace palvo::app::mock::roster_demo {
 namespace {
 
-struct Reply {
-  int status = 0;
-  Json body;
-  std::string code() const { return body.is_object() ? text_of(body, "code").value_or("") : ""; }
-  std::string error() const { return body.is_object() ? text_of(body, "error").value_or("") : ""; }
-};
+using testing::Reply;
 
-class RosterDemo : public ::testing::Test {
+class RosterDemo : public testing::TeamDemoTest {
  protected:
-  void SetUp() override {
-    db = std::make_shared<MockDb>();
-    server = std::make_unique<MockServer>(db, Persona::owner);
-    register_core_mocks(*server, *db);
-    register_team_mocks(*server, *db);
-  }
   Reply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
              Persona as = Persona::owner) {
     ApiRequest r{method, path, {}, std::move(body), {}, {}};
@@ -82,8 +71,6 @@ class RosterDemo : public ::testing::Test {
         out.push_back(s);
     return out;
   }
-  std::shared_ptr<MockDb> db;
-  std::unique_ptr<MockServer> server;
 };
 
 TEST_F(RosterDemo, TheSeededFirstWeekOfOctoberAtZamalek) {

@@ -1,9 +1,9 @@
 // The demo's work shifts and standing assignments through MockServer: the
 // read shape, the checks (each refusal writing nothing), the days still in
 // use, the overlap of neighbouring days and the seeded Morning and Evening.
-#include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/app/team/team_mocks.h"
+
+#include "team_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,7 @@
 namespace palvo::app::mock::shifts_demo {
 namespace {
 
-struct Reply {
-  int status = 0;
-  Json body;
-  std::string code() const { return body.is_object() ? text_of(body, "code").value_or("") : ""; }
-  std::string error() const { return body.is_object() ? text_of(body, "error").value_or("") : ""; }
-};
+using testing::Reply;
 
 Json obj(const std::string& text) {
   auto parsed = json::parse(text);
@@ -26,14 +21,8 @@ Json obj(const std::string& text) {
   return parsed.value();
 }
 
-class ShiftsDemo : public ::testing::Test {
+class ShiftsDemo : public testing::TeamDemoTest {
  protected:
-  void SetUp() override {
-    db = std::make_shared<MockDb>();
-    server = std::make_unique<MockServer>(db, Persona::owner);
-    register_core_mocks(*server, *db);
-    register_team_mocks(*server, *db);
-  }
   Reply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
              Persona as = Persona::owner) {
     ApiRequest r{method, path, {}, std::move(body), {}, {}};
@@ -87,8 +76,6 @@ class ShiftsDemo : public ::testing::Test {
     EXPECT_EQ(r.status, status) << r.error();
     return text_of(r.body, "id").value_or(r.code());
   }
-  std::shared_ptr<MockDb> db;
-  std::unique_ptr<MockServer> server;
 };
 
 TEST_F(ShiftsDemo, SeedsMorningAndEveningForEveryOrganisationAndListsThemByStart) {

@@ -1,9 +1,9 @@
 // The team demo through MockServer: the seed, the employees and departments
 // routes with their refusals (which write nothing), and the branch update.
-#include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/app/team/team_mocks.h"
+
+#include "team_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,7 @@
 namespace palvo::app::mock {
 namespace {
 
-struct Reply {
-  int status = 0;
-  Json body;
-  std::string error() const { return body.is_object() ? text_of(body, "error").value_or("") : ""; }
-};
+using testing::Reply;
 
 Json obj(std::string_view text) {
   auto parsed = json::parse(text);
@@ -27,26 +23,8 @@ Json obj(std::string_view text) {
   return parsed.value();
 }
 
-class TeamDemo : public ::testing::Test {
+class TeamDemo : public testing::TeamDemoTest {
  protected:
-  void SetUp() override {
-    db = std::make_shared<MockDb>();
-    server = std::make_unique<MockServer>(db, Persona::owner);
-    register_core_mocks(*server, *db);
-    register_team_mocks(*server, *db);
-  }
-  Reply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
-             std::initializer_list<std::pair<const char*, std::string>> query = {}, Persona as = Persona::owner) {
-    ApiRequest r{method, path, {}, std::move(body), {}, {}};
-    for (const auto& [k, v] : query) r.query.set(k, {v});
-    const MockResponse m = server->dispatch(r, as);
-    Reply out{m.status, Json()};
-    if (!m.body.empty()) {
-      auto parsed = json::parse(m.body);
-      if (parsed.ok()) out.body = parsed.value();
-    }
-    return out;
-  }
   // The whole employees table as text: a refusal must leave it exactly so.
   std::string employees_text() {
     std::string out;
@@ -56,8 +34,6 @@ class TeamDemo : public ::testing::Test {
   Json create_body(const std::string& extra) {
     return obj(R"({"branch_ids":[")" + SeedIds::zamalek() + R"("])" + extra + "}");
   }
-  std::shared_ptr<MockDb> db;
-  std::unique_ptr<MockServer> server;
 };
 
 TEST_F(TeamDemo, SeedGivesDepartmentsAndTheStandingWeek) {

@@ -15,6 +15,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/testing/app/area_world.h"
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
 
@@ -71,17 +72,8 @@ struct DemoWorld {
     s.user.org_id = mock::SeedIds::cafe_org();
     gateway->stored = s;
     Container& c = *container;
-    c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
-    c.override_value(preferencesProvider, std::shared_ptr<PreferencesGateway>(std::make_shared<MemoryPreferences>()));
-    c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
-    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    override_demo_area(c, gateway, server, texts);
     c.override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
-    c.override_value(stringsProvider, std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), texts)));
-    c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
-      return std::make_shared<TranslatorWords>(ref.watch(tProvider));
-    });
-    c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
-    c.override_value(zoneRulesProvider, native_rules());
     c.notifier(localeProvider).set(lang);
     bus_sub = c.read(realtimeBusProvider)->invalidations().listen([this](const std::vector<std::string>& p) {
       invalidations.push_back(p);
