@@ -120,7 +120,7 @@ std::vector<GuardClass> menu_table() {
       guard_class<GroupUsageModel>("", "start retryItems",
                                    {{.method = "toggle", .capability = "menu.items.edit", .enabled = "caps.canEditItems"},
                                     {.method = "apply", .capability = "menu.items.edit", .enabled = "caps.canEditItems"}}),
-      guard_class<GroupsPageModel>("shownNameOf", "retry warmEditor warmUsage",
+      guard_class<GroupsPageModel>("shownNameOf groupRecord", "retry warmEditor warmUsage",
                                    {{.method = "move", .capability = "menu.items.edit", .enabled = "canEdit"},
                                     {.method = "remove", .capability = "menu.items.edit", .enabled = "canEdit"}}),
       guard_class<ItemDialogModel>(

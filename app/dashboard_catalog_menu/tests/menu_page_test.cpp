@@ -97,6 +97,16 @@ QString shots_dir() {
   return dir;
 }
 
+// Starts editing a name cell, checks it starts from `from`, types `to` and commits.
+void rename_in_place(MenuView& view, QQuickItem* cell, const QString& from, const QString& to) {
+  QMetaObject::invokeMethod(cell, "startEditing");
+  view.pump(2);
+  EXPECT_EQ(cell->property("editedText").toString(), from);
+  cell->setProperty("editedText", to);
+  QMetaObject::invokeMethod(cell, "commit");
+  view.pump(8);
+}
+
 TEST(MenuPage, ShowsTheSeededMenuWithItsWriteControls) {
   MenuWorld w;
   MenuView view(w);
@@ -397,6 +407,14 @@ TEST(MenuPage, TheAddonsTabShowsTheSeededAddonsWithTheirWriteControls) {
     EXPECT_EQ(view.find("addon-delete-" + id)->isVisible(), owner);
     EXPECT_EQ(view.find("addon-edit-" + id)->isVisible(), owner);
     EXPECT_TRUE(view.find("filter-addon-type")->isVisible());
+    // The name is renamed on the card by those who may edit add-ons.
+    QQuickItem* name = view.find("addon-name-" + id);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->property("editable").toBool(), owner);
+    if (owner) {
+      rename_in_place(view, name, name->property("editValue").toString(), QStringLiteral("Extra oat milk"));
+      EXPECT_EQ(view.find("addon-name-" + id)->property("editValue").toString(), "Extra oat milk");
+    }
   }
 }
 
@@ -803,8 +821,14 @@ TEST(MenuPage, ACardsNameAndCategoryAreEditedInPlace) {
   ASSERT_TRUE(ar_view.load());
   QQuickItem* ar_name = ar_view.find("item-name-" + latte);
   ASSERT_TRUE(ar_name);
-  EXPECT_NE(ar_name->property("fieldValue").toString(), "Caffè Latte");
-  EXPECT_FALSE(ar_name->property("editable").toBool());
+  // Shown from its Arabic translation, edited as the item's own name.
+  const QString raw = QString::fromStdString(mock::member(*arabic.db->table("menu_items").find(latte_id), "name")->text());
+  EXPECT_NE(ar_name->property("fieldValue").toString(), raw);
+  EXPECT_TRUE(ar_name->property("editable").toBool());
+  rename_in_place(ar_view, ar_name, raw, QStringLiteral("Latte Doppio"));
+  const mock::Row* ar_stored = arabic.db->table("menu_items").find(latte_id);
+  EXPECT_EQ(mock::member(*ar_stored, "name")->text(), "Latte Doppio");
+  EXPECT_FALSE(mock::member(*ar_stored, "name_translations")->find("ar")->text().empty());
 
   MenuWorld limited(mock::Persona::limited);
   MenuView ro(limited);
@@ -834,6 +858,21 @@ TEST(MenuPage, ACategoryNameIsEditedInPlaceOnItsCard) {
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(mock::member(*stored, "name")->text(), "Hot drinks");
     EXPECT_EQ(view.find("category-name-" + hot)->property("fieldValue").toString(), "Hot drinks");
+  }
+  {
+    // Shown from its Arabic translation, edited as the category's own name.
+    MenuWorld arabic(mock::Persona::owner, "ar");
+    MenuView view(arabic);
+    ASSERT_TRUE(view.load());
+    view.find("menuItemsPage")->setProperty("tab", "categories");
+    view.pump(6);
+    QQuickItem* name = view.find("category-name-" + hot);
+    ASSERT_TRUE(name);
+    const QString raw = QString::fromStdString(mock::member(*arabic.db->table("categories").find(hot_id), "name")->text());
+    EXPECT_NE(name->property("fieldValue").toString(), raw);
+    EXPECT_TRUE(name->property("editable").toBool());
+    rename_in_place(view, name, raw, QStringLiteral("Hot drinks"));
+    EXPECT_EQ(mock::member(*arabic.db->table("categories").find(hot_id), "name")->text(), "Hot drinks");
   }
   MenuWorld limited(mock::Persona::limited);
   MenuView ro(limited);
@@ -973,8 +1012,42 @@ TEST(MenuGroupsPage, ListsTheSharedGroupsAndOpensTheEditorWithThePerSizeGrid) {
   EXPECT_TRUE(MenuView::find_prefix_in(view.root->window()->contentItem(), "optionGrid-0"));
 }
 
-// The editor opened for a group no longer listed (deleted meanwhile) says so
-// instead of waiting, with nothing to save.
+// The page hands the editor its own copy of the group; when the organisation's
+// lists no longer hold the group, that copy is what the editor shows.
+TEST(MenuGroupsPage, TheEditorShowsTheOpenersCopyOfAGroupGoneFromTheLists) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, kGroupsPage));
+  const QString toppings = QString::fromStdString(mock::MenuSeedIds::group("toppings"));
+  auto* page = view.find("menuGroupsPage");
+  QMetaObject::invokeMethod(page, "openEditor", Q_ARG(QVariant, toppings));
+  view.pump(12);
+  auto* editor = view.root->findChild<QObject*>("menuGroupEditor");
+  ASSERT_TRUE(editor);
+  const QString passed = editor->property("passedGroup").toString();
+  ASSERT_TRUE(passed.contains(toppings));
+  auto* form = qobject_cast<GroupEditorModel*>(editor->property("form").value<QObject*>());
+  ASSERT_TRUE(form);
+
+  QString gone = passed;
+  gone.replace(toppings, QStringLiteral("g-gone"));
+  form->start(QStringLiteral("g-gone"), gone);
+  view.pump(12);
+  EXPECT_FALSE(form->missing());
+  ASSERT_TRUE(form->ready());
+  EXPECT_EQ(form->name(), "Toppings");
+  EXPECT_EQ(form->effect(), "adds");
+  // A copy of another group, or an unreadable one, stands in for nothing.
+  for (const QString& bad : {passed, QStringLiteral("{not json")}) {
+    form->start(QStringLiteral("g-gone"), bad);
+    view.pump(12);
+    EXPECT_TRUE(form->missing());
+    EXPECT_FALSE(form->ready());
+  }
+}
+
+// The editor opened for a group no longer listed (deleted meanwhile), with no
+// copy from its opener, says so instead of waiting, with nothing to save.
 TEST(MenuGroupsPage, TheEditorOfAGroupNoLongerListedSaysSoWithNothingToSave) {
   for (const char* lang : {"en", "ar"}) {
     for (const bool dark : {false, true}) {

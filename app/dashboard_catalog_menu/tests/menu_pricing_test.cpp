@@ -152,8 +152,8 @@ TEST_F(PricingModelTest, SizesOfAnItemInheritTheLowestActivePrice) {
   EXPECT_TRUE(size_targets(studio, "other")[0].second.branch_override == OverridePair{});
 }
 
-// At most four requests at once; a failed cell keeps its error, the others succeed.
-TEST_F(PricingModelTest, SavesAtMostFourCellsAtOnceAndReportsEachCell) {
+// Every request goes out at once; a failed cell keeps its error, the others succeed.
+TEST_F(PricingModelTest, SavesEveryCellAtOnceAndReportsEachCell) {
   MenuHarness h;
   std::vector<std::optional<CellPlan>> plans;
   for (int i = 0; i < 7; ++i) {
@@ -164,25 +164,26 @@ TEST_F(PricingModelTest, SavesAtMostFourCellsAtOnceAndReportsEachCell) {
   plans.insert(plans.begin() + 2, std::nullopt);  // a cell that needs no request
   auto done = send_price_plans(h.c->read(apiProvider), plans);
   h.settle();
-  EXPECT_EQ(h.t->pending.size(), 4u);
-  size_t answered = 0;
-  while (answered < h.t->pending.size()) {
+  ASSERT_EQ(h.t->pending.size(), 7u);
+  for (size_t answered = 0; answered < 7; ++answered) {
+    EXPECT_FALSE(done.is_ready()) << answered;
     auto& p = h.t->pending[answered];
     if (answered == 1) {
       p.fail(std::make_exception_ptr(testing::server_error("Nope")));
     } else {
       p.complete(ApiResponse{200, {}, R"({"id":"o","scope":"branch","target_id":"s","target_type":"menu_item_size"})"});
     }
-    ++answered;
     h.settle();
-    size_t in_flight = h.t->pending.size() - answered;
-    EXPECT_LE(in_flight, 4u);
   }
   ASSERT_TRUE(done.is_ready());
   const auto outcomes = done.get();
   ASSERT_EQ(outcomes.size(), 8u);
+  // Outcomes keep the plans' order: the failed request was the second plan.
   for (size_t i = 0; i < outcomes.size(); ++i) EXPECT_EQ(outcomes[i].has_value(), i == 1) << i;
   EXPECT_EQ(h.t->sent.size(), 7u);
+  // Nothing to send at all completes at once.
+  auto none = send_price_plans(h.c->read(apiProvider), {std::nullopt});
+  EXPECT_TRUE(none.is_ready());
 }
 
 }  // namespace

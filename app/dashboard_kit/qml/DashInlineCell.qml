@@ -6,11 +6,15 @@ import Palvo.Kit
 // "text"|"money"|"select"|"boolean", options, editable}; `fieldValue` the
 // record's value. A change goes out as `committed({key: value})`: text trimmed,
 // money in whole piastres (refused silently when not a number or negative),
-// the chosen option's value, or the new flag.
+// the chosen option's value, or the new flag. A text cell may show one text
+// and edit another (`editValue`: a name shown from its translation edits the
+// record's own name).
 Item {
     id: cell
     property var field: ({})
     property var fieldValue
+    // What editing starts from when it differs from what is shown; unset, the shown value.
+    property var editValue
     property bool emphasized: false
     property bool editing: false
     property string editedText
@@ -18,16 +22,17 @@ Item {
     readonly property string initialText: field.type === "money" && typeof fieldValue === "number" ? KitLogic.moneyEditText(fieldValue)
                                         : fieldValue === undefined || fieldValue === null ? ""
                                         : typeof fieldValue === "number" ? KitLogic.numberText(fieldValue) : String(fieldValue)
+    readonly property string startText: field.type === "text" && editValue !== undefined && editValue !== null ? String(editValue) : initialText
     signal committed(var change)
     implicitHeight: field.type === "boolean" || field.type === "select" ? 44 : editing ? 44 : Math.max(32, displayLoader.implicitHeight + 8)
     implicitWidth: 200
 
     function change(value) { const c = {}; c[field.key] = value; committed(c) }
-    function startEditing() { if (!editable) return; editedText = initialText; editing = true; Qt.callLater(() => { if (input.item) input.item.input.forceActiveFocus() }) }
+    function startEditing() { if (!editable) return; editedText = startText; editing = true; Qt.callLater(() => { if (input.item) input.item.input.forceActiveFocus() }) }
     function commit() {
         if (!editing) return
         editing = false
-        if (editedText.trim() === initialText.trim()) return
+        if (editedText.trim() === startText.trim()) return
         if (field.type === "money") {
             const p = KitLogic.moneyCommit(editedText)
             if (p === undefined) return

@@ -135,8 +135,7 @@ QString DashButtonItem::defaultHoldHint() const {
 }
 
 ButtonColors DashButtonItem::currentColors() const {
-  const design::Theme* t = theme();
-  return buttonColors(palette(), t && t->dark(), static_cast<ButtonVariant>(variant_),
+  return buttonColors(palette(), darkFaces(), static_cast<ButtonVariant>(variant_),
                       PressState{hovered(), false, isPressed(), true}, enabledLook());
 }
 

@@ -66,8 +66,13 @@ class KitItem : public QQuickItem {
   bool completed() const { return completed_; }
   EngineParts* parts() const { return parts_; }
   design::Theme* theme() const;
-  // The palette faces are drawn in: the theme's, light before one is reached.
+  // The palette faces are drawn in: the dark one inside a DashChromeScope,
+  // else the theme's, light before one is reached.
   const design::PalvoColors& palette() const;
+  // Whether faces are drawn on a dark palette (the dark theme, or the chrome).
+  bool darkFaces() const;
+  // Whether the item lies inside a DashChromeScope.
+  bool onChrome() const;
   // A face is drawn only once the item is complete and in a window.
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) final;
   virtual QSGNode* paintFace(QSGNode* old, QQuickWindow* win);
@@ -89,6 +94,31 @@ class KitItem : public QQuickItem {
   qreal ownImplicitHeight_ = 0;
   EngineParts* parts_ = nullptr;
   QObject* mirroring_ = nullptr;
+};
+
+// The application's dark chrome (the header bars): kit controls inside it
+// draw their faces in the dark palette whatever the theme, while the panels
+// they open sit in the window's overlay, outside it, in the page's theme. Its
+// colours are the dark palette's, for the QML drawn beside those controls.
+class DashChromeScope : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QColor surface READ surface CONSTANT)
+  Q_PROPERTY(QColor surfaceSunken READ surfaceSunken CONSTANT)
+  Q_PROPERTY(QColor border READ border CONSTANT)
+  Q_PROPERTY(QColor textPrimary READ textPrimary CONSTANT)
+  Q_PROPERTY(QColor textMuted READ textMuted CONSTANT)
+
+ public:
+  explicit DashChromeScope(QQuickItem* parent = nullptr);
+  ~DashChromeScope() override;
+  QColor surface() const;
+  QColor surfaceSunken() const;
+  QColor border() const;
+  QColor textPrimary() const;
+  QColor textMuted() const;
+  // Whether `item` or one of its ancestors is a live chrome scope.
+  static bool encloses(const QQuickItem* item);
 };
 
 class KitPressable : public palvo::kit::KitItem {

@@ -219,7 +219,7 @@ qreal DashSwitchItem::thumbTarget() const { return value_ != mirrored() ? 36 - 1
 void DashSwitchItem::faceChanged() {
   if (!completed()) return;
   const design::PalvoColors& p = palette();
-  const bool dark = theme() && theme()->dark();
+  const bool dark = darkFaces();
   const int ms = theme() ? theme()->motion(220) : 220;
   trackFill_.follow(this, value_ ? 1 : 0, value_ ? p.primary : dark ? design::withAlpha(p.border, 0.8) : p.border, ms);
   const qreal to = thumbTarget();
@@ -251,7 +251,7 @@ void DashSwitchItem::faceChanged() {
 
 QSGNode* DashSwitchItem::paintFace(QSGNode* old, QQuickWindow* win) {
   const design::PalvoColors& p = palette();
-  const bool dark = theme() && theme()->dark();
+  const bool dark = darkFaces();
   const QRectF tr = track();
   const QRectF thumb(tr.x() + thumbX_, tr.y() + 2, 16, 16);
   // Each box a piece of its own: at half opacity the thumb shows the track

@@ -11,6 +11,8 @@
 #include <QPropertyAnimation>
 #include <QSGNode>
 
+#include <set>
+
 namespace palvo::kit {
 
 namespace {
@@ -33,9 +35,44 @@ void KitItem::setOwnImplicitHeight(qreal h) {
 
 design::Theme* KitItem::theme() const { return parts_ ? parts_->theme : nullptr; }
 
+namespace {
+// The live chrome scopes; a window holds one or two (the wide header, the
+// phone's bar), so most lookups end at once on the empty set or a short walk.
+std::set<const QQuickItem*>& chromeScopes() {
+  static std::set<const QQuickItem*> scopes;
+  return scopes;
+}
+}  // namespace
+
+DashChromeScope::DashChromeScope(QQuickItem* parent) : QQuickItem(parent) { chromeScopes().insert(this); }
+DashChromeScope::~DashChromeScope() { chromeScopes().erase(this); }
+QColor DashChromeScope::surface() const { return design::PalvoColors::dark().surface; }
+QColor DashChromeScope::surfaceSunken() const { return design::PalvoColors::dark().surfaceSunken; }
+QColor DashChromeScope::border() const { return design::PalvoColors::dark().border; }
+QColor DashChromeScope::textPrimary() const { return design::PalvoColors::dark().textPrimary; }
+QColor DashChromeScope::textMuted() const { return design::PalvoColors::dark().textMuted; }
+
+bool DashChromeScope::encloses(const QQuickItem* item) {
+  const auto& scopes = chromeScopes();
+  if (scopes.empty()) return false;
+  for (const QQuickItem* at = item; at != nullptr; at = at->parentItem()) {
+    if (scopes.contains(at)) return true;
+  }
+  return false;
+}
+
+bool KitItem::onChrome() const { return DashChromeScope::encloses(this); }
+
 const design::PalvoColors& KitItem::palette() const {
+  // Looked up at each use: a panel moved into the overlay leaves the chrome.
+  if (onChrome()) return design::PalvoColors::dark();
   const design::Theme* t = theme();
   return t ? t->palette() : design::PalvoColors::light();
+}
+
+bool KitItem::darkFaces() const {
+  const design::Theme* t = theme();
+  return onChrome() || (t && t->dark());
 }
 
 QSGNode* KitItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {

@@ -15,6 +15,10 @@ Item {
     property string name: "branch-picker"
     // Stretched to the width it is given (the phone's filters), else its own width.
     property bool stretch: false
+    // The placeholder's colours: the page's, or the dark palette's on the header's chrome.
+    property color surfaceColor: Theme.surface
+    property color borderColor: Theme.border
+    property color mutedColor: Theme.textMuted
     readonly property bool loading: picker.shell.branchesLoading
     visible: picker.shell.canPickBranch
     implicitWidth: loading ? placeholder.width : 200
@@ -27,16 +31,16 @@ Item {
         width: picker.stretch ? picker.width : Math.max(112, loadingRow.implicitWidth + 24)
         height: 44
         radius: 10
-        color: Theme.surface
-        border.color: Theme.border
+        color: picker.surfaceColor
+        border.color: picker.borderColor
         Accessible.role: Accessible.StaticText
         Accessible.name: loadingText.text
         Row {
             id: loadingRow
             anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
             spacing: 8
-            PalvoSpinner { size: 16; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
-            Text { id: loadingText; text: Kit.lang.text("common.loading"); font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
+            PalvoSpinner { size: 16; color: picker.mutedColor; anchors.verticalCenter: parent.verticalCenter }
+            Text { id: loadingText; text: Kit.lang.text("common.loading"); font: Theme.small; color: picker.mutedColor; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
         }
     }
     DashSelect {

@@ -9,12 +9,13 @@ DashPressable {
     id: toggle
     objectName: "language-toggle"
     property color textColor: Theme.textMuted
+    property color hoverColor: Theme.surfaceSunken
     implicitWidth: 44; implicitHeight: 44
     holdHint: Tr.lang.t("language.switch")
     semanticLabel: holdHint
     background: Rectangle {
         radius: 10
-        color: toggle.hovered || toggle.pressed ? Theme.surfaceSunken : Theme.transparent
+        color: toggle.hovered || toggle.pressed ? toggle.hoverColor : Theme.transparent
     }
     contentItem: Text {
         text: Tr.rightToLeft ? "EN" : "ع"

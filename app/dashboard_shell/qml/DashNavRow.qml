@@ -1,6 +1,7 @@
 import QtQuick
 import Palvo.Design
 import Palvo.Kit
+import Palvo.Scaffold
 import Palvo.Shell
 
 // One row of the sidebar: icon and label (icon alone in the rail), marked
@@ -10,7 +11,11 @@ DashPressable {
     id: row
     property string glyph
     property string label
-    property string chevron
+    // A parent row: a forward chevron that turns a quarter to point down while open.
+    property bool disclosure: false
+    property bool open: false
+    // The icon turned half a turn (the groups' show less).
+    property bool turned: false
     property bool rail: false
     property bool active: false
     // A quieter row (the groups' show more / show less).
@@ -25,6 +30,8 @@ DashPressable {
     implicitHeight: 36
     holdHint: rail ? (railHint.length > 0 ? railHint : label) : ""
     semanticLabel: label
+    selected: active
+    expanded: disclosure && open
     background: Rectangle {
         x: 8; width: row.width - 16; height: row.height
         radius: 8
@@ -38,6 +45,8 @@ DashPressable {
             size: 16
             color: row.active ? Theme.chromeText : Theme.chromeMuted
             opacity: row.muted ? 0.8 : 1
+            rotation: row.turned ? 180 : 0
+            Behavior on rotation { NumberAnimation { duration: Theme.motion(220) } }
             anchors.verticalCenter: parent.verticalCenter
             anchors.left: parent.left
             anchors.leftMargin: row.rail ? (row.width - width) / 2 : 20 + row.indent
@@ -53,10 +62,14 @@ DashPressable {
         }
         DashIcon {
             id: chevronIcon
-            visible: !row.rail && row.chevron.length > 0
-            name: row.chevron
-            size: 14
+            objectName: "navChevron"
+            visible: !row.rail && row.disclosure
+            name: "chevron.forward"
+            size: 16
             color: Theme.chromeMuted
+            // Forward follows the reading direction; open, it points down either way.
+            rotation: row.open ? (Tr.rightToLeft ? -90 : 90) : 0
+            Behavior on rotation { NumberAnimation { duration: Theme.motion(220) } }
             anchors { verticalCenter: parent.verticalCenter; right: parent.right; rightMargin: 20 }
         }
     }

@@ -21,6 +21,8 @@ Rectangle {
     required property ShellModel shell
     property var dashPageRefresh: null
     property var dashSystemBack: null
+    // The page shown (null while none is built).
+    readonly property Item pageItem: page.item
     readonly property string shownPath: shell.path
     clip: true
     color: Theme.background

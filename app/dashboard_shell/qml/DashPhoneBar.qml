@@ -16,38 +16,43 @@ Rectangle {
     color: Theme.chromeBackground
     Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 1; color: Theme.alpha(Theme.chromeText, 0.08) }
 
-    Row {
-        anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
-        spacing: 4
-        AnimatedBrandMark {
-            size: 28
-            color: Theme.chromeText
-            anchors.verticalCenter: parent.verticalCenter
-            Accessible.role: Accessible.Graphic
-            Accessible.name: Tr.lang.t("app.name")
+    // Its controls draw in the dark palette; the filters panel, in the
+    // window's overlay, shows in the page's theme.
+    DashChromeScope {
+        anchors.fill: parent
+        Row {
+            anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+            spacing: 4
+            AnimatedBrandMark {
+                size: 28
+                color: Theme.chromeText
+                anchors.verticalCenter: parent.verticalCenter
+                Accessible.role: Accessible.Graphic
+                Accessible.name: Tr.lang.t("app.name")
+            }
+            DashIconButton {
+                objectName: "phone-search"
+                icon.name: "search"
+                color: Theme.chromeMuted
+                label: Tr.lang.t("common.search")
+                onActivated: bar.paletteRequested()
+            }
         }
-        DashIconButton {
-            objectName: "phone-search"
-            icon.name: "search"
-            color: Theme.chromeMuted
-            label: Tr.lang.t("common.search")
-            onActivated: bar.paletteRequested()
+        Row {
+            anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
+            spacing: 0
+            DashIconButton {
+                id: filters
+                objectName: "phone-filters"
+                icon.name: "sliders-horizontal"
+                color: Theme.chromeMuted
+                label: Tr.lang.t("common.filters")
+                onActivated: filtersPanel.opened ? filtersPanel.close() : filtersPanel.open()
+            }
+            DashThemeToggle { color: Theme.chromeMuted }
+            DashLanguageToggle { textColor: Theme.chromeMuted; hoverColor: Theme.chromeRaised }
+            DashUserMenu { shell: bar.shell }
         }
-    }
-    Row {
-        anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
-        spacing: 0
-        DashIconButton {
-            id: filters
-            objectName: "phone-filters"
-            icon.name: "sliders-horizontal"
-            color: Theme.chromeMuted
-            label: Tr.lang.t("common.filters")
-            onActivated: filtersPanel.opened ? filtersPanel.close() : filtersPanel.open()
-        }
-        DashThemeToggle { color: Theme.chromeMuted }
-        DashLanguageToggle { textColor: Theme.chromeMuted }
-        DashUserMenu { shell: bar.shell }
     }
     DashPopover {
         id: filtersPanel

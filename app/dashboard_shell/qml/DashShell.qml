@@ -76,11 +76,10 @@ Rectangle {
         DashHeader {
             id: header
             visible: !frame.phone
-            height: visible ? 64 : 0
+            height: visible ? 56 : 0
             shell: frame.shell
             anchors { top: parent.top; left: parent.left; right: parent.right }
             onPaletteRequested: commandPalette.open()
-            onRefreshRequested: pageRefresh.refresh()
         }
         DashPhoneBar {
             id: phoneBar
@@ -100,14 +99,56 @@ Rectangle {
             shell: frame.shell
             dashPageRefresh: pageRefresh
             dashSystemBack: systemBackDispatcher
-            anchors { top: offline.bottom; bottom: footer.top; left: parent.left; right: parent.right }
+            anchors { top: offline.bottom; bottom: parent.bottom; left: parent.left; right: parent.right }
         }
+        // Floats over the bottom of the page; see the foot's watch below.
         DashFooter {
             id: footer
-            visible: !frame.phone
-            height: visible ? 44 : 0
+            visible: !frame.phone && frame.footShown
             anchors { bottom: parent.bottom; left: parent.left; right: parent.right }
         }
+    }
+
+    // The footer follows the page's own outermost scrolling area (not those
+    // nested in it, such as a wide table): shown, it stays while the page is
+    // within a footer's height of its end; hidden, it comes back only at the
+    // very end. A page that does not scroll keeps it; a new page shows it again.
+    property bool footShown: true
+    property Flickable footScroll: null
+    readonly property string footPath: shell.path
+    readonly property Item footPage: host.pageItem
+    property int footScans: 0
+    onFootPathChanged: { footShown = true; footScans = 0; Qt.callLater(findFootScroll) }
+    onFootPageChanged: { footScans = 0; Qt.callLater(findFootScroll) }
+    function findFootScroll() {
+        let found = null
+        const queue = footPage ? [footPage] : []
+        while (queue.length > 0 && !found) {
+            const item = queue.shift()
+            if (item.flickableDirection !== undefined && item.contentY !== undefined) found = item
+            else for (const child of item.children) queue.push(child)
+        }
+        footScroll = found
+        // A page may make its scrolling area a little after it is shown.
+        if (!found && footPage && footScans++ < 20) Qt.callLater(findFootScroll)
+        else footDecide()
+    }
+    function footDecide() {
+        const f = footScroll
+        if (!f || frame.phone) return
+        const horizontalOnly = f.flickableDirection === Flickable.HorizontalFlick
+            || (f.flickableDirection === Flickable.AutoFlickDirection && f.contentWidth > f.width && f.contentHeight <= f.height)
+        if (horizontalOnly) return
+        const end = f.originY + f.contentHeight + f.bottomMargin - f.height
+        const remaining = Math.max(0, end - f.contentY)
+        const next = footShown ? remaining <= footer.height + 1 : remaining < 1
+        if (next !== footShown) footShown = next
+    }
+    Connections {
+        target: frame.footScroll
+        function onContentYChanged() { frame.footDecide() }
+        function onContentHeightChanged() { frame.footDecide() }
+        function onHeightChanged() { frame.footDecide() }
     }
     // The edge strip along the wide sidebar: a press toggles the rail.
     DashPressable {

@@ -127,8 +127,9 @@ Rectangle {
                             visible: index < 4 || group.whole
                             readonly property bool parentEntry: modelData.children.length > 0
                             // Re-evaluated on every change of the location shown.
+                            // A parent is active while the location lies under its path, open or not.
                             readonly property bool active: sidebar.shell.location.length >= 0 && (parentEntry
-                                ? modelData.children.some(c => sidebar.shell.isActive(c.path))
+                                ? (sidebar.shell.path === modelData.path || sidebar.shell.path.startsWith(modelData.path + "/"))
                                 : sidebar.shell.isActive(modelData.path))
                             readonly property bool open: parentEntry && (sidebar.openParents[modelData.labelKey] !== undefined
                                                          ? sidebar.openParents[modelData.labelKey] : active)
@@ -137,12 +138,14 @@ Rectangle {
                                 rail: sidebar.rail
                                 glyph: entry.modelData.icon
                                 label: Tr.lang.t(entry.modelData.labelKey)
-                                active: entry.active && !entry.open
-                                chevron: entry.parentEntry ? (entry.open ? "chevron-up" : "chevron-down") : ""
+                                active: entry.active
+                                disclosure: entry.parentEntry
+                                open: entry.open
                                 objectName: "nav-" + entry.modelData.path
                                 warmPath: entry.modelData.path
-                                onActiveChanged: sidebar.noteRow(this)
-                                Component.onCompleted: sidebar.noteRow(this)
+                                // A parent's own row is never the one scrolled to: its active child is.
+                                onActiveChanged: if (!entry.parentEntry) sidebar.noteRow(this)
+                                Component.onCompleted: if (!entry.parentEntry) sidebar.noteRow(this)
                                 onClicked: {
                                     if (entry.parentEntry) {
                                         const m = Object.assign({}, sidebar.openParents)
@@ -179,7 +182,8 @@ Rectangle {
                         visible: group.isLong
                         rail: sidebar.rail
                         muted: true
-                        glyph: group.whole ? "chevron-up" : "chevron-down"
+                        glyph: "chevron-down"
+                        turned: group.whole
                         label: group.whole ? Tr.lang.t("nav.showLess")
                                            : Tr.lang.t("nav.showMoreCount", "", {}, group.count - 4)
                         railHint: group.whole ? Tr.lang.t("nav.showLess") : Tr.lang.t("nav.showMore")

@@ -61,7 +61,7 @@ std::vector<DashArea> make_areas() {
        {prefetched(route("/menu/items", "nav.menu", "Menu")),
         route("/menu/items/:itemId", "menu.studio.itemTitle", "Menu item"),
         route("/menu/groups", "menu.groups.title", "Choice groups"),
-        prefetched(route("/menu/pricing", "menu.pricing.title", "Pricing & Availability")),
+        prefetched(route("/menu/pricing", "menu.pricing.title", "Pricing & availability")),
         route("/menu/bases", "modeling.bases.title", "Recipe bases"),
         route("/menu/packaging", "modeling.packaging.title", "Packaging rules")},
        translation_files("catalog_menu", {"items", "studio", "recipes", "groups", "pricing", "bases"}, false)});

@@ -62,6 +62,20 @@ TEST(Paths, FlattenAddsTheLeadingSlashAndKeepsTheTable) {
     ++count;
   }
   EXPECT_EQ(count, 67u);
+  // The menu area's titles where no translation stands in for them.
+  const std::map<std::string, std::pair<std::string, std::string>> menu_titles = {
+      {"/menu/items", {"nav.menu", "Menu"}},
+      {"/menu/items/:itemId", {"menu.studio.itemTitle", "Menu item"}},
+      {"/menu/groups", {"menu.groups.title", "Choice groups"}},
+      {"/menu/pricing", {"menu.pricing.title", "Pricing & availability"}},
+      {"/menu/bases", {"modeling.bases.title", "Recipe bases"}},
+      {"/menu/packaging", {"modeling.packaging.title", "Packaging rules"}}};
+  for (const auto& [path, route] : flatten_routes(dash_areas())) {
+    const auto it = menu_titles.find(path);
+    if (it == menu_titles.end()) continue;
+    EXPECT_EQ(route->title_key, it->second.first) << path;
+    EXPECT_EQ(route->default_title, it->second.second) << path;
+  }
   EXPECT_EQ(dash_areas().size(), 9u);
   EXPECT_EQ(dash_areas().front().id, "overview");
   EXPECT_EQ(dash_areas().back().id, "admin");

@@ -42,6 +42,8 @@
 #include "palvo/testing/app/service_records.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -249,6 +251,8 @@ class ShellView : public app::testing::PageView {
     return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
   }
 };
+
+QQuickItem* in_scene(QQuickItem* from, const QString& name);
 
 QString shots_dir() {
   const QString dir = QStringLiteral(PALVO_SHELL_SHOTS);
@@ -508,8 +512,9 @@ TEST(ShellQml, ScreenshotsOfSignInAndHomeInBothThemesAndLanguages) {
       w.c.notifier(sessionProvider).sign_in("owner@cafe.example", "pw");
       view.pump();
       // A page made while the session's listeners run still shows the language's texts.
-      ASSERT_TRUE(view.find("pageTitle"));
-      EXPECT_EQ(view.find("pageTitle")->property("text").toString(),
+      QQuickItem* home_row = in_scene(view.find("sidebar"), QStringLiteral("nav-/"));
+      ASSERT_TRUE(home_row);
+      EXPECT_EQ(home_row->property("label").toString(),
                 std::string(lang) == "ar" ? QString::fromUtf8("لوحة التحكم") : QStringLiteral("Dashboard"));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/home-" + tag + ".png"));
     }
@@ -1224,12 +1229,14 @@ TEST(ShellQml, ALongGroupShowsFourEntriesUntilShownWholeOrItsHiddenEntryIsShown)
   EXPECT_TRUE(shown("nav-/reports/legal"));
   EXPECT_FALSE(shown("nav-/reports/loyalty"));
   EXPECT_EQ(more->property("label").toString(), "5 more");
+  EXPECT_FALSE(more->property("turned").toBool());
   // The location of a hidden entry shows the group whole.
   view.shell()->navigate("/reports/tills");
   view.pump();
   EXPECT_TRUE(shown("nav-/reports/tills"));
   EXPECT_TRUE(shown("nav-/reports/loyalty"));
   EXPECT_EQ(more->property("label").toString(), "Show less");
+  EXPECT_TRUE(more->property("turned").toBool());
   // Elsewhere it folds again, until the toggle shows it whole.
   view.shell()->navigate("/orders");
   view.pump();
@@ -1346,6 +1353,11 @@ TEST(ShellQml, TheCreditLinkShowsOnlyForAnOrganisationsOwnBrand) {
     };
     SignedInView wide(1300, 820, custom ? "en" : "ar", false, brand);
     ASSERT_TRUE(wide.frame());
+    // The footer shows at the end of the page.
+    if (auto* scroll = wide.frame()->property("footScroll").value<QQuickItem*>()) {
+      scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+      wide.view->pump();
+    }
     QQuickItem* credit = wide.item("footerPoweredBy");
     ASSERT_TRUE(credit);
     EXPECT_EQ(credit->isVisible(), custom);
@@ -1422,6 +1434,203 @@ TEST(ShellQml, TheSidebarScrollsItsActiveRowIntoView) {
     v.view->shell()->navigate(s.location);
     v.view->pump();
     EXPECT_TRUE(whole(s.row)) << s.location << " at " << scroll->property("contentY").toDouble();
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::shell
+
+namespace palvo::app::shell {
+namespace {
+
+QRectF scene_box(QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+// The kit buttons under `from` (the overlay's panels included), by their fill.
+void button_fills(QQuickItem* from, std::vector<QColor>& out) {
+  if (!from) return;
+  if (from->metaObject()->indexOfProperty("fill") >= 0 && from->metaObject()->indexOfProperty("variant") >= 0)
+    out.push_back(from->property("fill").value<QColor>());
+  for (auto* child : from->childItems()) button_fills(child, out);
+}
+
+// The wide header: 56 px on the dark chrome whatever the theme, the sidebar
+// toggle at the start, search beside it, the scope pickers and the menus at
+// the far end (mirrored in Arabic). Its own controls draw in the dark palette;
+// the panels they open show in the page's theme. Pictures of it, and of the
+// footer at the page's end, in both languages and themes.
+TEST(ShellQml, TheHeaderSitsOnTheDarkChromeAndItsPanelsKeepThePagesTheme) {
+  const auto& dark_palette = design::PalvoColors::dark();
+  const auto& light_palette = design::PalvoColors::light();
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SCOPED_TRACE(std::string(lang) + (dark ? " dark" : " light"));
+      SignedInView v(1300, 820, lang, dark, [](World& w) {
+        w.c.override_value(canPickBranchProvider, true);
+        w.core->answer_on("/branches", 200,
+                          app::testing::full_record<api::Branch>(
+                              R"([{"id":"b1","name":"Zamalek","is_active":true,"kind":"store"}])"));
+      });
+      ASSERT_TRUE(v.frame());
+      QQuickItem* header = v.view->find("dashHeader");
+      ASSERT_TRUE(header);
+      EXPECT_EQ(header->height(), 56);
+      EXPECT_EQ(header->property("color").value<QColor>(), v.view->theme()->property("chromeBackground").value<QColor>());
+      EXPECT_FALSE(v.item("pageTitle") && header->isAncestorOf(v.item("pageTitle")));
+      EXPECT_FALSE(v.item("header-refresh"));
+      QQuickItem* toggle = in_scene(header, "sidebar-toggle");
+      QQuickItem* search = in_scene(header, "palette-field");
+      QQuickItem* branch = in_scene(header, "branch-picker");
+      QQuickItem* menu = in_scene(header, "user-menu");
+      ASSERT_TRUE(toggle && search && branch && menu);
+      // Start to end: toggle, search, ..., pickers, user menu.
+      const bool rtl = std::string(lang) == "ar";
+      const auto start = [&](QQuickItem* i) { return rtl ? -scene_box(i).right() : scene_box(i).left(); };
+      EXPECT_LT(start(toggle), start(search));
+      EXPECT_LT(start(search), start(branch));
+      EXPECT_LT(start(branch), start(menu));
+      const QRectF box = scene_box(header);
+      EXPECT_NEAR(rtl ? box.right() - scene_box(toggle).right() : scene_box(toggle).left() - box.left(), 12, 0.5);
+      EXPECT_NEAR(rtl ? scene_box(menu).left() - box.left() : box.right() - scene_box(menu).right(), 12, 0.5);
+
+      // The period picker's face is drawn in the dark palette on the chrome...
+      QQuickItem* trigger = in_scene(header, "rangeTrigger");
+      ASSERT_TRUE(trigger);
+      EXPECT_EQ(trigger->property("fill").value<QColor>(), dark_palette.surface);
+      // ...and its panel in the page's theme.
+      QMetaObject::invokeMethod(trigger, "activated");
+      v.view->pump();
+      QObject* popover = in_scene(header, "period-picker")->property("popover").value<QObject*>();
+      ASSERT_TRUE(popover && popover->property("opened").toBool());
+      std::vector<QColor> fills;
+      button_fills(popover->property("contentItem").value<QQuickItem*>(), fills);
+      ASSERT_FALSE(fills.empty());
+      const QColor page_surface = dark ? dark_palette.surface : light_palette.surface;
+      EXPECT_TRUE(std::find(fills.begin(), fills.end(), page_surface) != fills.end());
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(v.view->harness.save_png(shots_dir() + "/header-period-open-" + tag + ".png"));
+      QMetaObject::invokeMethod(popover, "close");
+      v.view->pump();
+      EXPECT_TRUE(v.view->harness.save_png(shots_dir() + "/header-" + tag + ".png"));
+
+      // The footer at the end of the home page.
+      QQuickItem* scroll = v.frame()->property("footScroll").value<QQuickItem*>();
+      ASSERT_TRUE(scroll);
+      const double end = scroll->property("contentHeight").toDouble() - scroll->height();
+      scroll->setProperty("contentY", std::max(0.0, end));
+      v.view->pump();
+      EXPECT_TRUE(v.item("dashFooter")->isVisible());
+      EXPECT_TRUE(v.view->harness.save_png(shots_dir() + "/footer-" + tag + ".png"));
+    }
+  }
+}
+
+// A page of the test's own, written to a file the router can load.
+QString page_file(const QTemporaryDir& dir, const char* name, const QByteArray& qml) {
+  const QString path = dir.filePath(QString::fromLatin1(name));
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(qml);
+  return QUrl::fromLocalFile(path).toString();
+}
+
+// The footer floats over the page and follows the page's own outer scroll:
+// gone while a long page is away from its end, back at the very end, kept
+// within a footer's height of it; a wide table inside the page does not
+// count; a page that does not scroll keeps it; a new page shows it again.
+TEST(ShellQml, TheFooterFloatsOverThePageAndFollowsItsOuterScroll) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString long_page = page_file(dir, "LongPage.qml", R"(import QtQuick
+Flickable {
+    objectName: "longPage"
+    contentHeight: 3000
+    Flickable {
+        objectName: "wideTable"
+        width: 600; height: 200
+        contentWidth: 4000; contentHeight: 200
+        flickableDirection: Flickable.HorizontalFlick
+    }
+}
+)");
+  const QString short_page = page_file(dir, "ShortPage.qml", R"(import QtQuick
+Flickable { objectName: "shortPage"; contentHeight: 100 }
+)");
+  World w(user("u1"), false);
+  w.c.override_value(dashAreasProvider, areas_with_screens({{"sell", {{"/floor", long_page.toStdString()},
+                                                                      {"/orders", short_page.toStdString()}}}}));
+  ShellView view(w);
+  ASSERT_TRUE(view.load());
+  view.shell()->navigate("/floor");
+  view.pump();
+  QQuickItem* page = view.find("longPage");
+  QQuickItem* footer = view.find("dashFooter");
+  ASSERT_TRUE(page && footer);
+  // Over the page, not beside it.
+  EXPECT_GE(scene_box(page).bottom(), scene_box(footer).bottom() - 0.5);
+  EXPECT_FALSE(footer->isVisible()) << "a long page at its top";
+  const double end = 3000 - page->height();
+  const double foot = footer->height();
+  const std::pair<double, bool> steps[] = {
+      {end, true},              // the very end
+      {end - foot, true},       // within a footer's height of it: kept
+      {end - foot - 2, false},  // further up: gone
+      {end - foot, false},      // back within a footer's height: not yet
+      {end - 0.5, true},        // the very end again
+      {0, false}};
+  for (const auto& [y, shown] : steps) {
+    page->setProperty("contentY", y);
+    view.pump();
+    EXPECT_EQ(footer->isVisible(), shown) << "at " << y;
+  }
+  QQuickItem* table = view.find("wideTable");
+  ASSERT_TRUE(table);
+  table->setProperty("contentX", 3000);
+  view.pump();
+  EXPECT_FALSE(footer->isVisible()) << "a table's own scroll does not count";
+
+  view.shell()->navigate("/orders");
+  view.pump();
+  ASSERT_TRUE(view.find("shortPage"));
+  EXPECT_TRUE(footer->isVisible()) << "a page that does not scroll keeps it";
+  view.shell()->navigate("/floor");
+  view.pump();
+  ASSERT_TRUE(view.find("longPage"));
+  view.find("longPage")->setProperty("contentY", 3000 - view.find("longPage")->height());
+  view.pump();
+  EXPECT_TRUE(footer->isVisible());
+}
+
+// A parent row is marked active while the location lies under it, open or
+// shut; its forward chevron turns a quarter to point down while open (the
+// other way round in Arabic). The long groups' toggle turns its chevron.
+TEST(ShellQml, AParentRowStaysActiveWhileOpenAndTurnsItsChevron) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    SignedInView v(1300, 820, lang);
+    ASSERT_TRUE(v.frame());
+    v.view->shell()->navigate("/inventory/today");
+    v.view->pump();
+    QQuickItem* sidebar = v.view->find("sidebar");
+    QQuickItem* parent = in_scene(sidebar, "nav-/inventory");
+    QQuickItem* child = in_scene(sidebar, "nav-/inventory/today");
+    ASSERT_TRUE(parent && child);
+    QQuickItem* chevron = in_scene(parent, "navChevron");
+    ASSERT_TRUE(chevron);
+    const double down = std::string(lang) == "ar" ? -90 : 90;
+    EXPECT_TRUE(parent->property("active").toBool());
+    EXPECT_TRUE(parent->property("expanded").toBool());
+    EXPECT_TRUE(child->property("active").toBool());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chevron->rotation() == down; }, 2000)) << chevron->rotation();
+    EXPECT_TRUE(v.view->harness.save_png(shots_dir() + QStringLiteral("/sidebar-parent-open-%1.png").arg(lang)));
+    QMetaObject::invokeMethod(parent, "clicked");
+    v.view->pump();
+    EXPECT_FALSE(parent->property("expanded").toBool());
+    EXPECT_TRUE(parent->property("active").toBool()) << "still where the location is";
+    EXPECT_FALSE(child->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chevron->rotation() == 0; }, 2000)) << chevron->rotation();
+    v.view->shell()->navigate("/orders");
+    v.view->pump();
+    EXPECT_FALSE(parent->property("active").toBool());
   }
 }
 

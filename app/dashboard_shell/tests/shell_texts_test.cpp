@@ -209,6 +209,31 @@ TEST(ShellTexts, EveryKeyTheShellShowsHasEnglishAndArabicText) {
   }
 }
 
+// Within a sidebar group, in either language, no two rows read the same: a
+// parent and its children, and the entries side by side, each have their own
+// words (Arabic once gave the staff parent and its Employees entry one word).
+TEST(ShellTexts, TheRowsOfAGroupReadDifferentlyInBothLanguages) {
+  const auto strings = load_dash_strings(qt_asset_reader(), default_area_assets());
+  for (const char* lang : {"en", "ar"}) {
+    const StringTable& table = strings->tables().at(lang);
+    for (const NavGroup& group : nav_groups()) {
+      std::vector<const NavLeaf*> rows;
+      for (const NavEntry& entry : group.entries) {
+        rows.push_back(&entry.leaf);
+        for (const NavLeaf& child : entry.children) rows.push_back(&child);
+      }
+      std::map<std::string, std::string> seen;  // text -> key
+      for (const NavLeaf* row : rows) {
+        const std::string* text = text_of(table, row->label_key);
+        ASSERT_TRUE(text) << lang << " " << row->label_key;
+        const auto [it, fresh] = seen.emplace(*text, row->label_key);
+        EXPECT_TRUE(fresh || it->second == row->label_key)
+            << lang << " " << group.label_key << ": " << row->label_key << " and " << it->second << " both read " << *text;
+      }
+    }
+  }
+}
+
 QQuickItem* texts_in_scene(QQuickItem* from, const QString& name) {
   if (!from) return nullptr;
   if (from->objectName() == name) return from;

@@ -27,9 +27,20 @@ void GroupEditorModel::setGroupId(const QString& id) {
   start(id);
 }
 
-void GroupEditorModel::start(const QString& id) {
+void GroupEditorModel::start(const QString& id, const QString& passed) {
   if (saving()) return;
   group_id_ = id.toStdString();
+  passed_.reset();
+  if (!group_id_.empty() && !passed.isEmpty()) {
+    // Only a readable copy of this very group stands in for it.
+    if (auto parsed = json::parse(passed.toStdString())) {
+      try {
+        auto group = api::GroupOut::from_json(parsed.value());
+        if (group.id == group_id_) passed_ = std::move(group);
+      } catch (const std::exception&) {
+      }
+    }
+  }
   draft_.reset();
   baseline_ = std::make_shared<GroupSaveBaseline>();
   seeded_sig_.clear();
@@ -127,11 +138,15 @@ void GroupEditorModel::seed() {
   if (draft_ && edited()) return;
   const api::GroupOut* group = nullptr;
   if (editing()) {
-    if (!all_groups_) return;
-    // The full list's copy, else the one the active list still holds.
-    for (const auto& g : *all_groups_) {
-      if (g.id == group_id_) group = &g;
+    // The full list's copy; while that list is not read or lacks the group,
+    // the opener's own copy; else the one the active list still holds.
+    if (all_groups_) {
+      for (const auto& g : *all_groups_) {
+        if (g.id == group_id_) group = &g;
+      }
     }
+    if (!group && passed_) group = &*passed_;
+    if (!group && !all_groups_) return;
     for (const auto& g : active_groups_) {
       if (!group && g.id == group_id_) group = &g;
     }

@@ -27,7 +27,7 @@ class GroupEditorModel : public GroupDraftEditor {
   Q_PROPERTY(QString groupId READ groupId WRITE setGroupId NOTIFY groupIdChanged)
   Q_PROPERTY(bool ready READ ready NOTIFY draftChanged)
   // The group edited is in neither of the organisation's group lists (deleted
-  // meanwhile): there is nothing to edit or save.
+  // meanwhile) and the opener gave no copy of it: there is nothing to edit or save.
   Q_PROPERTY(bool missing READ missing NOTIFY draftChanged)
   Q_PROPERTY(bool readOnly READ readOnly NOTIFY permissionsChanged)
   Q_PROPERTY(bool editing READ editing NOTIFY groupIdChanged)
@@ -52,7 +52,9 @@ class GroupEditorModel : public GroupDraftEditor {
   // Intent on the manage-items link: the where-used list opens with the items read.
   Q_INVOKABLE void warmItems();
   // Starts again for the group `id` ("" for a new one): the dialog opens anew.
-  Q_INVOKABLE void start(const QString& id);
+  // `passed` is the opener's copy of the group (its record as JSON text, or
+  // empty), shown while the organisation's full list lacks the group.
+  Q_INVOKABLE void start(const QString& id, const QString& passed = QString());
   // Reads the group lists again after they failed.
   Q_INVOKABLE void retry();
 
@@ -78,6 +80,7 @@ class GroupEditorModel : public GroupDraftEditor {
   std::string seeded_sig_;
   bool missing_ = false;
 
+  std::optional<api::GroupOut> passed_;
   std::optional<std::vector<api::GroupOut>> all_groups_;
   std::vector<api::GroupOut> active_groups_;
   std::optional<std::vector<api::IngredientCategory>> categories_;

@@ -79,6 +79,13 @@ void GroupsPageModel::rebuild() {
   emit_once_read(&GroupsPageModel::rowsChanged);
 }
 
+QString GroupsPageModel::groupRecord(const QString& id) const {
+  for (const auto& g : shown()) {
+    if (g.id == id.toStdString()) return QString::fromStdString(json::write(g.to_json()));
+  }
+  return {};
+}
+
 QString GroupsPageModel::shownNameOf(const QString& id) const {
   for (const auto& g : shown()) {
     if (g.id == id.toStdString()) return QString::fromStdString(shown_name(g.name, &g.name_translations, lang()));

@@ -48,6 +48,9 @@ class GroupsPageModel : public MenuScreenModel {
   Q_INVOKABLE void warmUsage();
   // The group's name in the current language (the delete question names it).
   Q_INVOKABLE QString shownNameOf(const QString& id) const;
+  // The listed group's record as JSON text ("" when it is not listed), handed
+  // to the editor it opens.
+  Q_INVOKABLE QString groupRecord(const QString& id) const;
 
  signals:
   void rowsChanged();

@@ -235,54 +235,44 @@ std::string price_placeholder(int64_t piastres) {
 namespace {
 
 struct PlanRun {
-  std::shared_ptr<api::DashboardApi> api;
-  std::vector<std::optional<CellPlan>> plans;
   std::vector<CellOutcome> outcomes;
-  size_t next = 0;
-  size_t running = 0;
   size_t finished = 0;
-  size_t limit = 4;
   Promise<std::vector<CellOutcome>> done;
 };
-
-void pump_plans(const std::shared_ptr<PlanRun>& run) {
-  while (run->running < run->limit && run->next < run->plans.size()) {
-    const size_t i = run->next++;
-    if (!run->plans[i]) {
-      ++run->finished;  // nothing to send counts as saved
-      continue;
-    }
-    ++run->running;
-    Future<Done> call;
-    try {
-      const CellPlan& p = *run->plans[i];
-      call = p.is_put ? run->api->menu().put_price_override(p.request).then([](const api::PriceOverrideOut&) {
-        return Done{};
-      })
-                      : run->api->menu().delete_price_override(p.request);
-    } catch (...) {
-      call = Future<Done>::failed(std::current_exception());
-    }
-    call.on_complete([run, i](const Future<Done>& f) {
-      if (f.has_error()) run->outcomes[i] = f.error();
-      --run->running;
-      ++run->finished;
-      pump_plans(run);
-    });
-  }
-  if (run->finished == run->plans.size()) run->done.complete(run->outcomes);
-}
 
 }  // namespace
 
 Future<std::vector<CellOutcome>> send_price_plans(std::shared_ptr<api::DashboardApi> api,
-                                                  std::vector<std::optional<CellPlan>> plans, size_t in_flight) {
+                                                  std::vector<std::optional<CellPlan>> plans) {
   auto run = std::make_shared<PlanRun>();
-  run->api = std::move(api);
   run->outcomes.resize(plans.size());
-  run->plans = std::move(plans);
-  run->limit = std::max<size_t>(1, in_flight);
-  pump_plans(run);
+  const size_t total = plans.size();
+  // Every request goes out at once; the last answer completes the run. A cell
+  // that needs no request counts as saved.
+  auto finish_one = [run, total] {
+    if (++run->finished == total) run->done.complete(run->outcomes);
+  };
+  if (total == 0) run->done.complete(run->outcomes);
+  for (size_t i = 0; i < total; ++i) {
+    if (!plans[i]) {
+      finish_one();
+      continue;
+    }
+    Future<Done> call;
+    try {
+      const CellPlan& p = *plans[i];
+      call = p.is_put ? api->menu().put_price_override(p.request).then([](const api::PriceOverrideOut&) {
+        return Done{};
+      })
+                      : api->menu().delete_price_override(p.request);
+    } catch (...) {
+      call = Future<Done>::failed(std::current_exception());
+    }
+    call.on_complete([run, i, finish_one](const Future<Done>& f) {
+      if (f.has_error()) run->outcomes[i] = f.error();
+      finish_one();
+    });
+  }
   return run->done.future();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The price matrix page of the branch in scope: every size of every menu item
 // and every add-on against the default column and the four sales channels.
-// Edits stay drafts per cell until saved together (at most four requests at
-// once) or discarded; a cell whose write failed keeps its typed value and shows
+// Edits stay drafts per cell until saved together (every request at once)
+// or discarded; a cell whose write failed keeps its typed value and shows
 // the failure. Prices are read exactly from the typed digits.
 
 #include "shared/menu_screen_model.h"

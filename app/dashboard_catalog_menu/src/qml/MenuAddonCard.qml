@@ -4,7 +4,7 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Menu
 
-// One add-on of the grid: name and type, the default price (edited in place),
+// One add-on of the grid: name (edited in place) and type, the default price (edited in place),
 // the active switch, the recipe cost, the branch switch while a branch is in
 // scope, and the row actions.
 DashCard {
@@ -28,13 +28,17 @@ DashCard {
             Column {
                 width: parent.width - 56
                 spacing: 2
-                Text {
+                // The name is edited in place: shown in the page's language,
+                // edited as the add-on's own name, which is what the edit writes.
+                DashInlineCell {
+                    objectName: "addon-name-" + card.model.id
                     width: parent.width
-                    horizontalAlignment: Text.AlignLeft
-                    text: card.model.shownName
-                    font: Theme.bodyStrong; color: Theme.textPrimary
-                    elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
+                    emphasized: true
+                    field: ({ key: "name", label: Tr.lang.t("common.name"), type: "text",
+                              editable: card.tabModel.caps.canEditAddons })
+                    fieldValue: card.model.shownName
+                    editValue: card.model.name
+                    onCommitted: (change) => card.tabModel.commit(card.model.id, "name", change.name)
                 }
                 Text {
                     width: parent.width

@@ -104,16 +104,17 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 12
                     MenuImageTile { url: row.model.imageUrl; icon: "tag"; size: 44; anchors.verticalCenter: parent.verticalCenter }
-                    // The name is edited in place; a name shown from its Arabic
-                    // translation is not, since the edit writes the category's own name.
+                    // The name is edited in place: shown in the page's language,
+                    // edited as the category's own name, which is what the edit writes.
                     DashInlineCell {
                         objectName: "category-name-" + row.model.id
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.max(0, row.width - 24 - 44 - 12 - 12 - rowActions.width)
                         emphasized: true
                         field: ({ key: "name", label: Tr.lang.t("common.name"), type: "text",
-                                  editable: tab.model.caps.canEditCategories && row.model.shownName === row.model.name })
+                                  editable: tab.model.caps.canEditCategories })
                         fieldValue: row.model.shownName
+                        editValue: row.model.name
                         onCommitted: (change) => tab.model.commit(row.model.id, "name", change.name)
                     }
                 }

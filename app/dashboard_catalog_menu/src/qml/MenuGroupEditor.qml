@@ -11,6 +11,8 @@ MenuDialogFrame {
     id: dialog
     objectName: "menuGroupEditor"
     property string groupId
+    // The opener's copy of the group (its record as JSON text), or "".
+    property string passedGroup
     property alias form: form
     maxWidth: 768
     signal savedGroup(string groupId)
@@ -18,7 +20,7 @@ MenuDialogFrame {
     property bool canManageItems: false
     signal manageItems(string groupId)
 
-    onAboutToShow: form.start(dialog.groupId)
+    onAboutToShow: form.start(dialog.groupId, dialog.passedGroup)
 
     GroupEditorModel {
         id: form

@@ -19,6 +19,8 @@ Flickable {
     function openEditor(id) {
         editor.active = true
         editor.item.groupId = id
+        // The listed copy shows until the full list has the group (or if it lost it).
+        editor.item.passedGroup = id.length > 0 ? page.groupRecord(id) : ""
         editor.item.open()
     }
     // Where a group is used, with its items to attach or detach.

@@ -28,15 +28,16 @@ DashCard {
             Column {
                 width: parent.width - 56
                 spacing: 2
-                // The name is edited in place; a name shown from its Arabic
-                // translation is not, since the edit writes the item's own name.
+                // The name is edited in place: shown in the page's language,
+                // edited as the item's own name, which is what the edit writes.
                 DashInlineCell {
                     objectName: "item-name-" + card.model.id
                     width: parent.width
                     emphasized: true
                     field: ({ key: "name", label: Tr.lang.t("common.name"), type: "text",
-                              editable: card.tabModel.caps.canEditItems && card.model.shownName === card.model.name })
+                              editable: card.tabModel.caps.canEditItems })
                     fieldValue: card.model.shownName
+                    editValue: card.model.name
                     onCommitted: (change) => card.tabModel.commit(card.model.id, "name", change.name)
                 }
                 Text {

@@ -390,7 +390,7 @@ MenuUnsavedBarHost {
                         { label: Tr.lang.t("modeling.grid.moveLeft"), icon: Tr.rightToLeft ? "arrow-right" : "arrow-left", enabled: columnMenu.index > 0 },
                         { label: Tr.lang.t("modeling.grid.moveRight"), icon: Tr.rightToLeft ? "arrow-left" : "arrow-right", enabled: columnMenu.index >= 0 && columnMenu.index < studio.sizes.length - 1 },
                         { divider: true },
-                        { label: Tr.lang.t("menu.removeSize"), icon: "trash-2", danger: true, enabled: studio.sizes.length > 1 }
+                        { label: Tr.lang.t("menu.removeSize"), icon: "trash-2", danger: true }
                     ] : [
                         { label: Tr.lang.t("modeling.grid.moveLeft"), icon: Tr.rightToLeft ? "arrow-right" : "arrow-left", enabled: columnMenu.index > 0 },
                         { label: Tr.lang.t("modeling.grid.moveRight"), icon: Tr.rightToLeft ? "arrow-left" : "arrow-right", enabled: columnMenu.index >= 0 && columnMenu.index < studio.sizes.length - 1 },
@@ -398,7 +398,7 @@ MenuUnsavedBarHost {
                         { label: Tr.lang.t("modeling.grid.copyFrom"), icon: "copy", hint: "\u203a", enabled: studio.sizes.length > 1 },
                         { label: Tr.lang.t("modeling.grid.scale"), icon: "scaling" },
                         { divider: true },
-                        { label: Tr.lang.t("menu.removeSize"), icon: "trash-2", danger: true, enabled: studio.sizes.length > 1 }
+                        { label: Tr.lang.t("menu.removeSize"), icon: "trash-2", danger: true }
                     ]
                     onTriggered: (i) => {
                         const action = recipeLocked ? ["left", "right", "", "remove"][i] : ["left", "right", "", "copy", "scale", "", "remove"][i]

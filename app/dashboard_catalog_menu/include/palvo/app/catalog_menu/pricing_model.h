@@ -107,9 +107,9 @@ std::string price_placeholder(int64_t piastres);
 
 // The outcome of one planned cell: none when it was saved (or needed no request).
 using CellOutcome = std::optional<std::exception_ptr>;
-// Sends the plans with at most `in_flight` requests at once; every cell is
-// tried, and the outcomes keep the order of the plans.
+// Sends every plan at once and waits for all of them; every cell is tried,
+// and the outcomes keep the order of the plans.
 Future<std::vector<CellOutcome>> send_price_plans(std::shared_ptr<api::DashboardApi> api,
-                                                  std::vector<std::optional<CellPlan>> plans, size_t in_flight = 4);
+                                                  std::vector<std::optional<CellPlan>> plans);
 
 }  // namespace palvo::app::menu
