@@ -97,11 +97,14 @@ QString shots_dir() {
   return dir;
 }
 
-// Starts editing a name cell, checks it starts from `from`, types `to` and commits.
-void rename_in_place(MenuView& view, QQuickItem* cell, const QString& from, const QString& to) {
+// Starts editing a name cell, checks it starts from `from` (a picture of it
+// when `shot` names one), types `to` and commits.
+void rename_in_place(MenuView& view, QQuickItem* cell, const QString& from, const QString& to,
+                     const QString& shot = {}) {
   QMetaObject::invokeMethod(cell, "startEditing");
   view.pump(2);
   EXPECT_EQ(cell->property("editedText").toString(), from);
+  if (!shot.isEmpty()) EXPECT_TRUE(view.harness.save_png(shots_dir() + "/" + shot + ".png"));
   cell->setProperty("editedText", to);
   QMetaObject::invokeMethod(cell, "commit");
   view.pump(8);
@@ -412,7 +415,8 @@ TEST(MenuPage, TheAddonsTabShowsTheSeededAddonsWithTheirWriteControls) {
     ASSERT_TRUE(name);
     EXPECT_EQ(name->property("editable").toBool(), owner);
     if (owner) {
-      rename_in_place(view, name, name->property("editValue").toString(), QStringLiteral("Extra oat milk"));
+      rename_in_place(view, name, name->property("editValue").toString(), QStringLiteral("Extra oat milk"),
+                      QStringLiteral("addon-rename-en"));
       EXPECT_EQ(view.find("addon-name-" + id)->property("editValue").toString(), "Extra oat milk");
     }
   }
@@ -825,7 +829,7 @@ TEST(MenuPage, ACardsNameAndCategoryAreEditedInPlace) {
   const QString raw = QString::fromStdString(mock::member(*arabic.db->table("menu_items").find(latte_id), "name")->text());
   EXPECT_NE(ar_name->property("fieldValue").toString(), raw);
   EXPECT_TRUE(ar_name->property("editable").toBool());
-  rename_in_place(ar_view, ar_name, raw, QStringLiteral("Latte Doppio"));
+  rename_in_place(ar_view, ar_name, raw, QStringLiteral("Latte Doppio"), QStringLiteral("item-rename-ar"));
   const mock::Row* ar_stored = arabic.db->table("menu_items").find(latte_id);
   EXPECT_EQ(mock::member(*ar_stored, "name")->text(), "Latte Doppio");
   EXPECT_FALSE(mock::member(*ar_stored, "name_translations")->find("ar")->text().empty());
@@ -871,7 +875,7 @@ TEST(MenuPage, ACategoryNameIsEditedInPlaceOnItsCard) {
     const QString raw = QString::fromStdString(mock::member(*arabic.db->table("categories").find(hot_id), "name")->text());
     EXPECT_NE(name->property("fieldValue").toString(), raw);
     EXPECT_TRUE(name->property("editable").toBool());
-    rename_in_place(view, name, raw, QStringLiteral("Hot drinks"));
+    rename_in_place(view, name, raw, QStringLiteral("Hot drinks"), QStringLiteral("category-rename-ar"));
     EXPECT_EQ(mock::member(*arabic.db->table("categories").find(hot_id), "name")->text(), "Hot drinks");
   }
   MenuWorld limited(mock::Persona::limited);
@@ -1037,6 +1041,7 @@ TEST(MenuGroupsPage, TheEditorShowsTheOpenersCopyOfAGroupGoneFromTheLists) {
   ASSERT_TRUE(form->ready());
   EXPECT_EQ(form->name(), "Toppings");
   EXPECT_EQ(form->effect(), "adds");
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/group-editor-passed-copy.png"));
   // A copy of another group, or an unreadable one, stands in for nothing.
   for (const QString& bad : {passed, QStringLiteral("{not json")}) {
     form->start(QStringLiteral("g-gone"), bad);
@@ -1632,6 +1637,41 @@ TEST(MenuStudioPage, TheSetCostChipGivesAnIngredientItsCost) {
 }
 
 // Without the edit right the grid shows the recipe as text: no add, remove or column menus.
+// "Remove size" stays offered on the last size: removing it leaves the item
+// with no size, which its save then writes.
+TEST(MenuStudioPage, TheLastSizeCanBeRemovedFromItsColumnMenu) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    MenuWorld w(mock::Persona::owner, lang);
+    MenuView view(w);
+    ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
+    auto* studio = qobject_cast<StudioModel*>(view.find("menuStudioPage")->property("model").value<QObject*>());
+    ASSERT_TRUE(studio);
+    studio->setItemId(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+    view.pump(12);
+    ASSERT_EQ(studio->state(), "ready");
+    while (studio->sizes().size() > 1) studio->removeSize(0);
+    view.pump();
+    const QString key = studio->sizes().front().toMap().value("key").toString();
+    QQuickItem* button = view.find("columnMenu-" + key);
+    ASSERT_TRUE(button);
+    QMetaObject::invokeMethod(button, "clicked");
+    view.pump();
+    QObject* menu = view.root->findChild<QObject*>("studio-column-menu");
+    ASSERT_TRUE(menu);
+    const QVariantList items = menu->property("items").toList();
+    ASSERT_FALSE(items.isEmpty());
+    const QVariantMap remove = items.back().toMap();
+    EXPECT_TRUE(remove.value("danger").toBool());
+    EXPECT_NE(remove.value("enabled"), QVariant(false));
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/studio-last-size-menu-%1.png").arg(lang)));
+    QMetaObject::invokeMethod(menu, "triggered", Q_ARG(int, static_cast<int>(items.size()) - 1));
+    view.pump();
+    EXPECT_TRUE(studio->sizes().isEmpty());
+    EXPECT_TRUE(studio->sizesDirty());
+  }
+}
+
 TEST(MenuStudioPage, TheGridIsReadOnlyWithoutTheEditRight) {
   MenuWorld w(mock::Persona::limited, "en");
   MenuView view(w);
