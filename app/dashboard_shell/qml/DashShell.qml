@@ -114,7 +114,7 @@ Rectangle {
     // within a footer's height of its end; hidden, it comes back only at the
     // very end. A page that does not scroll keeps it; a new page shows it again.
     property bool footShown: true
-    property Flickable footScroll: null
+    property Item footScroll: null
     readonly property string footPath: shell.path
     readonly property Item footPage: host.pageItem
     property int footScans: 0
@@ -125,8 +125,12 @@ Rectangle {
         const queue = footPage ? [footPage] : []
         while (queue.length > 0 && !found) {
             const item = queue.shift()
-            if (item.flickableDirection !== undefined && item.contentY !== undefined) found = item
-            else for (const child of item.children) queue.push(child)
+            if (item.flickableDirection !== undefined && item.contentY !== undefined && item.originY !== undefined) {
+                found = item
+            } else {
+                const children = item.children || []
+                for (let i = 0; i < children.length; ++i) queue.push(children[i])
+            }
         }
         footScroll = found
         // A page may make its scrolling area a little after it is shown.
