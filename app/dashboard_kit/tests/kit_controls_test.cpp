@@ -272,6 +272,31 @@ TEST(DashButtonTest, ColoursFollowTheThemeSwitch) {
   EXPECT_EQ(faceColorOf(h, b), design::PalvoColors::dark().danger);
 }
 
+// Inside the chrome a control draws in the dark palette whatever the theme;
+// beside it, and once moved out of it, in the theme's.
+TEST(DashChromeScopeTest, ControlsInsideDrawInTheDarkPaletteAndOutsideInTheThemes) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    DashChromeScope { id: chrome; objectName: "chrome"; width: 200; height: 60
+      DashButton { objectName: "inside"; text: "In"; variant: Kit.Outline } }
+    Item { id: elsewhere; objectName: "elsewhere"; y: 80; width: 200; height: 60 }
+    DashButton { objectName: "outside"; y: 160; text: "Out"; variant: Kit.Outline })");
+  ASSERT_TRUE(root);
+  const auto& dark = design::PalvoColors::dark();
+  const auto& light = design::PalvoColors::light();
+  auto* inside = h.find("inside");
+  auto* outside = h.find("outside");
+  ASSERT_TRUE(inside && outside);
+  EXPECT_EQ(colorOf(inside, "fill"), dark.surface);
+  EXPECT_EQ(colorOf(outside, "fill"), light.surface);
+  EXPECT_EQ(colorOf(h.find("chrome"), "textPrimary"), dark.textPrimary);
+  // Moved out (as a panel into the overlay), it follows the theme again.
+  inside->setParentItem(h.find("elsewhere"));
+  EXPECT_EQ(colorOf(inside, "fill"), light.surface);
+  h.theme()->setMode(design::Theme::Mode::Dark);
+  EXPECT_EQ(colorOf(outside, "fill"), dark.surface);
+}
+
 // Pages run a button's action from `onClicked` as often as from `onActivated`:
 // every way of activating it reaches both, once each.
 TEST(DashButtonTest, EveryActivationReachesClickedAndActivatedOnce) {
