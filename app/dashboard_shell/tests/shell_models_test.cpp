@@ -1429,7 +1429,12 @@ TEST(ShellQml, TheSidebarScrollsItsActiveRowIntoView) {
   struct Step {
     const char* location;
     const char* row;
-  } steps[] = {{"/branches", "nav-/branches"}, {"/orders", "nav-/orders"}, {"/reports/tills", "nav-/reports/tills"}};
+  } steps[] = {{"/branches", "nav-/branches"},
+               {"/orders", "nav-/orders"},
+               {"/reports/tills", "nav-/reports/tills"},
+               // A parent's child, not the parent (marked active too), is brought into view.
+               {"/inventory/ingredients", "nav-/inventory/ingredients"},
+               {"/orders", "nav-/orders"}};
   for (const auto& s : steps) {
     v.view->shell()->navigate(s.location);
     v.view->pump();
