@@ -831,7 +831,7 @@ TEST(QuickAdd, ChecksWhatIsTypedBeforeSending) {
 
 // A category name of blanks is a name to this dialog: it goes out unchanged,
 // and the service decides. A new payment method says "Saved", a category the
-// menu's "Changes saved".
+// menu's "Saved changes".
 TEST(QuickAdd, BlanksAreANameAndEachKindSaysItsOwnSavedWords) {
   OnbWorld w;
   auto category = w.make<QuickAddModel>();
@@ -844,7 +844,7 @@ TEST(QuickAdd, BlanksAreANameAndEachKindSaysItsOwnSavedWords) {
   EXPECT_NE(w.requests->last_body("POST", "/categories").find("\"name\":\"   \""), std::string::npos)
       << w.requests->last_body("POST", "/categories");
   ASSERT_FALSE(w.notices->seen.empty());
-  EXPECT_EQ(w.notices->seen.back().second.toStdString(), "Changes saved");
+  EXPECT_EQ(w.notices->seen.back().second.toStdString(), "Saved changes");
 
   auto method = w.make<QuickAddModel>();
   method->setKind("payment_methods");

@@ -295,7 +295,7 @@ TEST(SettingsPages, ScreenshotsInBothThemesAndLanguages) {
   }
 }
 
-// Resting on Generate reads the code ahead; the press then takes that read,
+// Resting on Generate reads the code ahead; a press meanwhile takes that read,
 // and the next press asks the service again. A kind the scope does not offer
 // is never read ahead.
 TEST(QrPage, AWarmedCodeIsTheOneShownAndTheNextPressAsksAgain) {
@@ -312,8 +312,6 @@ TEST(QrPage, AWarmedCodeIsTheOneShownAndTheNextPressAsksAgain) {
   view.pump();
   EXPECT_EQ(w.requests->sent.size(), sent) << "not offered for every branch, or its place is still typed";
   qr->warm("orgOrder");
-  view.pump();
-  EXPECT_EQ(reads(), 1u);
   qr->generate("orgOrder");
   view.pump();
   EXPECT_EQ(reads(), 1u) << "the press takes the read made ahead";

@@ -232,7 +232,7 @@ void QuickAddModel::save() {
   } else {
     return;
   }
-  // A new payment method says "Saved"; the other kinds the menu's "Changes saved".
+  // A new payment method says "Saved"; the other kinds the menu's "Saved changes".
   const WriteNotice notice = kind_ == "payment_methods" ? WriteNotice{"common.saved"} : WriteNotice{};
   run_steps({{"create",
               [this, create] {

@@ -5,7 +5,6 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/format/text_cut.h"
-#include "palvo/app/format/zone.h"
 #include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
@@ -396,7 +395,8 @@ void HandoffDialogModel::build() {
     archive_ = encrypted_handoff_zip(files, passphrase_, now);
     for (auto& f : files) wipe(f.text);
     // The name carries the issue instant's UTC date, the same day the texts' "Issued on" line reads.
-    file_name_ = handoff_filename(c.username, iso_string(from_unix_ms(now_ms)).substr(0, 10));
+    file_name_ = handoff_filename(
+        c.username, QDateTime::fromMSecsSinceEpoch(now_ms, Qt::UTC).date().toString(Qt::ISODate).toStdString());
   } catch (const InsecureRandomError&) {
     handoff_status_ = "failed";
     failure_ = qtext("integrations.handoff.noSecureRandom");

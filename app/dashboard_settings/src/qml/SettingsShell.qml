@@ -93,6 +93,7 @@ DashPageScaffold {
                 visible: frame.pageTitle.length > 0
                 Column {
                     id: titleColumn
+                    anchors.left: parent.left
                     width: parent.width - (actionsRow.implicitWidth > 0 ? actionsRow.implicitWidth + 16 : 0)
                     spacing: 4
                     Text {

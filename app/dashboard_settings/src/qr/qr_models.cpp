@@ -229,14 +229,14 @@ bool QrPageModel::submitPlace() {
 std::string qr_code_key(const QrCodeKey& key) {
   json::Value parts = json::Value::array();
   parts.push(key.kind).push(key.id).push(key.card).push(key.dpi);
-  parts.push(key.place_name).push(key.floor).push(key.unit_number);
+  parts.push(key.place_name).push(key.floor).push(key.unit_number).push(key.round);
   return json::write(parts);
 }
 
 FutureProvider<api::QrResponse> qrCodeProvider("qrCodeProvider", [](Ref& ref) -> Future<api::QrResponse> {
   web_cache(ref);
   auto parsed = json::parse(ref.key());
-  if (!parsed || !parsed.value().is_array() || parsed.value().items().size() != 7) {
+  if (!parsed || !parsed.value().is_array() || parsed.value().items().size() != 8) {
     return Future<api::QrResponse>::failed_with(std::invalid_argument("malformed QR code key"));
   }
   const auto& p = parsed.value().items();
@@ -269,6 +269,7 @@ std::optional<std::string> QrPageModel::key_for(const std::string& kind) const {
   const std::string id = k->org_level ? org() : branch();
   if (id.empty()) return std::nullopt;
   QrCodeKey key{.kind = kind, .id = id, .card = card_, .dpi = dpi_};
+  if (const auto round = rounds_.find(kind); round != rounds_.end()) key.round = round->second;
   if (kind == "branchOrderInMall") {
     key.place_name = place_name_.toStdString();
     key.floor = floor_.toStdString();
@@ -296,10 +297,10 @@ void QrPageModel::generate(const QString& kind_text) {
   emit kindsChanged();
   reads_[kind].cancel();
   // A code read ahead (or still arriving) is used as it stands; once taken,
-  // the entry goes, so the next press asks the service again.
+  // the kind moves on to a fresh entry, so the next press asks the service again.
   reads_[kind] = container()->listen(
       qrCodeProvider, *key,
-      guarded([this, kind, id, key = *key, org_level = k->org_level](const AsyncValue<api::QrResponse>& v) {
+      guarded([this, kind, id, org_level = k->org_level](const AsyncValue<api::QrResponse>& v) {
         if (v.is_loading()) return;
         // An answer for a scope that is no longer shown is dropped.
         if ((org_level ? org() : branch()) == id) {
@@ -307,9 +308,12 @@ void QrPageModel::generate(const QString& kind_text) {
           else if (v.has_value()) results_[kind] = *v.value;
         }
         generating_.clear();
-        reads_[kind].cancel();
-        container()->invalidate(qrCodeProvider, key);
+        ++rounds_[kind];
         emit kindsChanged();
+        // The read is let go after this answer has been handed out, not from inside it.
+        container()->clock().schedule(0, guarded([this, kind] {
+          if (const auto read = reads_.find(kind); read != reads_.end()) read->second.cancel();
+        }));
       }),
       true);
 }

@@ -38,6 +38,9 @@ struct QrCodeKey {
   bool card = true;
   int dpi = 600;
   std::string place_name, floor, unit_number;
+  // Raised by each generation of the kind: a code once shown is never handed
+  // out again, so the next press asks the service anew.
+  int round = 0;
 };
 std::string qr_code_key(const QrCodeKey& key);
 // A code read from the service by its key: kept by the query cache, never
@@ -94,6 +97,7 @@ class QrPageModel : public ScreenModel {
   bool available(const std::string& kind) const;
   std::optional<std::string> key_for(const std::string& kind) const;
   std::map<std::string, Subscription> reads_;
+  std::map<std::string, int> rounds_;
   std::map<std::string, api::QrResponse> results_;
   std::map<std::string, QString> errors_;
   std::string generating_;
