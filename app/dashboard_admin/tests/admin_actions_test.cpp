@@ -116,9 +116,13 @@ std::vector<GuardClass> admin_table() {
           {{.method = "save",
             .capability = "branches.create",
             .before = {guard_call("start", {QVariantMap{}}), guard_set("name", "Zayed")}}}),
-      guard_class<BranchesPageModel>("branch dialogFor", "warm retry",
-                                     {kept("deleteBranch", "branches.delete", "canDelete"),
-                                      {.method = "exportAll", .capability = ""}}),
+      // The branches page checks no right of its own: the service decides, and says why.
+      guard_class<BranchesPageModel>(
+          "branch dialogFor", "warm retry",
+          {{.method = "deleteBranch",
+            .capability = "branches.delete",
+            .args_from = [](QObject& vm, GuardWorld&) { return QVariantList{guard_row(vm, "rows", "id")}; }},
+           {.method = "exportAll", .capability = ""}}),
       guard_class<DeviceDialogModel>(
           "", "start toggleRetired",
           // The dialog checks no right of its own: the service decides, and says why.

@@ -35,17 +35,20 @@ struct BranchWorld : NativeRules, fixtures::AdminWorld {
   explicit BranchWorld(mock::Persona persona = mock::Persona::owner) : AdminWorld(persona) {}
 };
 
-TEST(BranchesPage, CountsAndTheWritesTheirCapabilitiesAllow) {
+TEST(BranchesPage, CountsAndEveryDialogOpensWhateverTheRights) {
   BranchWorld w;
   auto page = w.make<BranchesPageModel>();
   EXPECT_EQ(page->total(), 4);
   EXPECT_EQ(page->active(), 4);
   EXPECT_EQ(page->warehouses(), 0);
-  EXPECT_TRUE(page->canCreate() && page->canEdit() && page->canDelete());
+  // A branch manager opens any branch and the create dialogs too: the page
+  // checks no right of its own, the service decides each write.
   BranchWorld manager(mock::Persona::manager);
   auto theirs = manager.make<BranchesPageModel>();
-  EXPECT_FALSE(theirs->canCreate());
-  EXPECT_FALSE(theirs->canDelete());
+  const QString zamalek = QString::fromStdString(mock::MockSeed::branch_id_of("zamalek"));
+  for (const QString& value : {QStringLiteral("new"), QStringLiteral("new-warehouse"), zamalek})
+    EXPECT_FALSE(theirs->dialogFor(value).isEmpty()) << value.toStdString();
+  EXPECT_TRUE(theirs->dialogFor(QStringLiteral("no-such-branch")).isEmpty());
 }
 
 TEST(BranchesPage, PrintersPhonesAndTheWorkbook) {

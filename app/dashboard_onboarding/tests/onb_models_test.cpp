@@ -829,6 +829,34 @@ TEST(QuickAdd, ChecksWhatIsTypedBeforeSending) {
             std::string::npos);
 }
 
+// A category name of blanks is a name to this dialog: it goes out unchanged,
+// and the service decides. A new payment method says "Saved", a category the
+// menu's "Saved changes".
+TEST(QuickAdd, BlanksAreANameAndEachKindSaysItsOwnSavedWords) {
+  OnbWorld w;
+  auto category = w.make<QuickAddModel>();
+  category->setKind("categories");
+  w.settle();
+  category->setName("   ");
+  category->save();
+  w.settle();
+  EXPECT_EQ(category->errorKey("name").toStdString(), "");
+  EXPECT_NE(w.requests->last_body("POST", "/categories").find("\"name\":\"   \""), std::string::npos)
+      << w.requests->last_body("POST", "/categories");
+  ASSERT_FALSE(w.notices->seen.empty());
+  EXPECT_EQ(w.notices->seen.back().second.toStdString(), "Saved changes");
+
+  auto method = w.make<QuickAddModel>();
+  method->setKind("payment_methods");
+  w.settle();
+  method->setIdentifier("wallet_pay");
+  method->setName("Wallet");
+  method->save();
+  w.settle();
+  EXPECT_FALSE(w.requests->last_body("POST", "/payment-methods").empty());
+  EXPECT_EQ(w.notices->seen.back().second.toStdString(), "Saved");
+}
+
 TEST(QuickAdd, WritesAreTheServicesToRefuseInWords) {
   // Someone without the rights is not stopped here: each write goes out, the
   // service refuses it, and the refusal is said; nothing is created.

@@ -231,7 +231,8 @@ TEST(IntegrationsPage, IssueRotateRevokeWithTheHandoff) {
   p.dialog->setLabel(" Café Reports ");
   p.dialog->setBranchChoice(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
   EXPECT_TRUE(p.dialog->username().startsWith("cafe-reports-"));
-  // Issued at 23:30 UTC on 7 Oct: already the 8th in Cairo, the day the file is named by.
+  // Issued at 23:30 UTC on 7 Oct, already the 8th in Cairo: the file is named by the UTC date,
+  // the day its "Issued on" line reads.
   p.w.container->override_value(businessTimeZoneProvider, std::string("Africa/Cairo"));
   p.w.clock.set_now(unix_ms(app::testing::at("2026-10-07T23:30:00Z")));
   p.dialog->save();
@@ -243,7 +244,7 @@ TEST(IntegrationsPage, IssueRotateRevokeWithTheHandoff) {
   EXPECT_EQ(p.handoff->status(), "ready");
   ASSERT_EQ(p.w.files->saved.size(), 1u);
   EXPECT_TRUE(p.w.files->saved[0].name.starts_with("palvo-credentials-cafe-reports-"));
-  EXPECT_TRUE(p.w.files->saved[0].name.ends_with("-2026-10-08.zip")) << p.w.files->saved[0].name;
+  EXPECT_TRUE(p.w.files->saved[0].name.ends_with("-2026-10-07.zip")) << p.w.files->saved[0].name;
   EXPECT_EQ(p.w.files->saved[0].mime, "application/zip");
   const auto entries = read_zip(p.w.files->saved[0].bytes.toStdString(), p.handoff->passphrase().toStdString());
   ASSERT_EQ(entries.size(), 2u);

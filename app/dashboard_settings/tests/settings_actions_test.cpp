@@ -180,7 +180,7 @@ std::vector<GuardClass> settings_table() {
       guard_class<PmAvailabilityModel>("", "setRestricted toggleChoice retry retryTellers retryDevices",
                                        {{.method = "save", .capability = "payment_methods.edit", .args = {"branch"}}}),
       guard_class<QrActions>("", "copy open download"),
-      guard_class<QrPageModel>("", "",
+      guard_class<QrPageModel>("", "warm",
                                // A code is read, not written: it shows on its card.
                                {{.method = "generate", .capability = "qr.create", .args = {"branchOrder"}, .shows = "kinds"},
                                 {.method = "submitPlace",

@@ -295,6 +295,39 @@ TEST(SettingsPages, ScreenshotsInBothThemesAndLanguages) {
   }
 }
 
+// Resting on Generate reads the code ahead; a press meanwhile takes that read,
+// and the next press asks the service again. A kind the scope does not offer
+// is never read ahead.
+TEST(QrPage, AWarmedCodeIsTheOneShownAndTheNextPressAsksAgain) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("QrPage", "/settings/qr"));
+  auto* qr = view.model<QrPageModel>();
+  ASSERT_TRUE(qr);
+  const std::string path = "/orgs/" + mock::SeedIds::cafe_org() + "/qr";
+  const auto reads = [&] { return w.requests->count("GET", path); };
+  const size_t sent = w.requests->sent.size();
+  qr->warm("branchOrder");
+  qr->warm("branchOrderInMall");
+  view.pump();
+  EXPECT_EQ(w.requests->sent.size(), sent) << "not offered for every branch, or its place is still typed";
+  qr->warm("orgOrder");
+  qr->generate("orgOrder");
+  view.pump();
+  EXPECT_EQ(reads(), 1u) << "the press takes the read made ahead";
+  const auto result = [&] {
+    for (const auto& v : qr->kinds()) {
+      if (v.toMap().value("kind") == "orgOrder") return v.toMap().value("result").toMap();
+    }
+    return QVariantMap();
+  };
+  EXPECT_TRUE(result().value("image").toString().startsWith("data:image/png;base64,"));
+  qr->generate("orgOrder");
+  view.pump();
+  EXPECT_EQ(reads(), 2u);
+  EXPECT_FALSE(result().isEmpty());
+}
+
 TEST(QrPage, CodesOfTheScopeAndTheTables) {
   SettingsWorld w;
   SettingsView view(w);

@@ -56,6 +56,39 @@ TEST(WhatsappPage, OnlyPlatformStaffAndTheirActions) {
   EXPECT_FALSE(gateway->pausing());
 }
 
+// A write's answer is the status shown, with no read after it; a QR that is
+// not an image carried in a data: URI is no QR (an address is never loaded).
+TEST(WhatsappPage, AWritesAnswerIsTheStatusAndOnlyADataUriIsAQr) {
+  PlatformPage page;
+  auto* gateway = page.open();
+  ASSERT_TRUE(gateway);
+  const auto reads = [&] { return page.w.requests->count("GET", "/whatsapp/status"); };
+  const size_t before = reads();
+  gateway->unlink();
+  page.view.pump();
+  gateway->pair();
+  page.view.pump();
+  EXPECT_EQ(reads(), before) << "each write answers with the status";
+  ASSERT_FALSE(gateway->qrImage().isEmpty());
+  for (const char* text : {"https://example.com/qr.png", "data:text/plain,not-a-picture", "data:image/png;base64,%%"}) {
+    page.w.server->on("GET", "/whatsapp/status", [text](mock::MockRequest&) {
+      mock::Json out = mock::Json::object();
+      for (const char* key : {"configured", "reachable", "connected", "has_qr"}) out.add(key, true);
+      out.add("session", "main");
+      out.add("logged_in", false);
+      out.add("qr_image", std::string(text));
+      out.add("paused", false);
+      out.add("paused_at", mock::Json());
+      return mock::MockResponse::ok(out);
+    });
+    gateway->refresh();
+    page.view.pump();
+    EXPECT_TRUE(gateway->qrImage().isEmpty()) << text;
+    EXPECT_TRUE(page.view.find("whatsapp-not-linked")->isVisible()) << text;
+    EXPECT_FALSE(page.view.find("whatsapp-qr")->isVisible()) << text;
+  }
+}
+
 // The page's controls as a user meets them: unlinking asks first and a "no"
 // leaves the phone linked; each change says so in a toast (the pause toast
 // tells what the gateway answered); pairing shows the code on white with the

@@ -24,7 +24,7 @@ const std::vector<CapabilityGroup>& capability_groups() {
       {"customers", "Customers and loyalty", "العملاء والولاء"},
       {"delivery", "Delivery", "التوصيل"},
       {"floor", "Tables and bills", "الطاولات والفواتير"},
-      {"hr", "Schedules and payroll", "الجداول والمرتبات"},
+      {"hr", "Schedules and payroll", "الجداول والرواتب"},
       {"inventory", "Inventory", "المخزون"},
       {"kitchen", "Kitchen", "المطبخ"},
       {"menu", "Menu", "القائمة"},

@@ -131,10 +131,9 @@ void BranchesPageModel::exportAll() {
 
 QVariantMap BranchesPageModel::dialogFor(const QString& value) const {
   if (value == "new" || value == "new-warehouse") {
-    if (!canCreate()) return {};
     return {{"subject", QVariantMap{{"kind", value == "new" ? "branch" : "warehouse"}}}};
   }
-  if (value.isEmpty() || !canEdit()) return {};
+  if (value.isEmpty()) return {};
   QVariantMap found = branch(value);
   if (found.isEmpty()) return {};
   return {{"subject", found}};
@@ -159,7 +158,7 @@ QVariantMap BranchesPageModel::branch(const QString& id) const {
 }
 
 void BranchesPageModel::deleteBranch(const QString& id) {
-  if (!canDelete()) return;
+  if (id.isEmpty()) return;
   const std::string branch = id.toStdString();
   write<Done>([branch](api::DashboardApi& a) { return a.branches().delete_branch(branch); },
               {api::branches_prefixes::branches}, {}, WriteNotice{"branches.deletedToast"});

@@ -44,9 +44,6 @@ class BranchesPageModel : public AdminListPage {
   // Phones and printers are searched only when the first row has one.
   Q_PROPERTY(bool phoneSearchable READ phoneSearchable NOTIFY listChanged)
   Q_PROPERTY(bool printerSearchable READ printerSearchable NOTIFY listChanged)
-  Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
-  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
-  Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
 
  public:
   explicit BranchesPageModel(QObject* parent = nullptr);
@@ -57,15 +54,12 @@ class BranchesPageModel : public AdminListPage {
   int inactive() const { return total() - active(); }
   bool phoneSearchable() const { return !list_.empty() && list_.front().phone && !list_.front().phone->empty(); }
   bool printerSearchable() const { return !list_.empty() && list_.front().printer_brand.has_value(); }
-  bool canCreate() const { return can("branches.create"); }
-  bool canEdit() const { return can("branches.edit"); }
-  bool canDelete() const { return can("branches.delete"); }
   const std::vector<api::Branch>& list() const { return list_; }
 
   Q_INVOKABLE QVariantMap branch(const QString& id) const;
   // What the location's "edit" opens: "new" (a branch), "new-warehouse", or a
   // branch id. {"subject": ...} when it may open now; empty while the branch is
-  // not in the list or when the signed-in person may not create or edit.
+  // not in the list. No right is checked here: the service decides each write.
   Q_INVOKABLE QVariantMap dialogFor(const QString& value) const;
   Q_INVOKABLE void deleteBranch(const QString& id);
   Q_INVOKABLE void warm();

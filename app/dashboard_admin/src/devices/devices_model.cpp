@@ -214,7 +214,7 @@ void DevicesPageModel::read_clients() {
              rows.push_back({{"key", devices_qd(key)},
                              {"cellKey", devices_qd("client-row-" + (c.device_id ? *c.device_id : c.client.value_or("")))},
                              {"client", devices_qd(c.client.value_or(""))},
-                             {"branch", devices_qd(c.branch_name.value_or(""))},
+                             {"branch", devices_qd(c.branch_name && !c.branch_name->empty() ? *c.branch_name : "—")},
                              {"device", devices_qd(c.device_code.value_or(""))},
                              {"version", devices_qd(c.app_version.value_or(""))},
                              {"lastSeen", stamp(c.last_seen_at)},

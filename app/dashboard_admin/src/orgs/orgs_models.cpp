@@ -188,10 +188,12 @@ QVariantMap OrgsPageModel::org(const QString& id) const {
 void OrgsPageModel::askDelete(const QString& id) {
   deleting_.clear();
   deleting_slug_.clear();
+  deleting_name_.clear();
   typed_.clear();
   for (const auto& o : list_) {
     if (qo(o.id) != id) continue;
     deleting_ = o.id;
+    deleting_name_ = o.name;
     const std::string slug = o.slug.value_or("");
     deleting_slug_ = slug.empty() ? o.name : slug;
   }

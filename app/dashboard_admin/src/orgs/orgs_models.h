@@ -47,6 +47,7 @@ class OrgsPageModel : public AdminListPage {
   Q_PROPERTY(bool platform READ platform NOTIFY permissionsChanged)
   Q_PROPERTY(QString deleteTyped READ deleteTyped WRITE setDeleteTyped NOTIFY deleteChanged)
   Q_PROPERTY(QString deleteSlug READ deleteSlug NOTIFY deleteChanged)
+  Q_PROPERTY(QString deleteName READ deleteName NOTIFY deleteChanged)
   Q_PROPERTY(bool deleteReady READ deleteReady NOTIFY deleteChanged)
 
  public:
@@ -66,6 +67,7 @@ class OrgsPageModel : public AdminListPage {
   QString deleteTyped() const { return QString::fromStdString(typed_); }
   void setDeleteTyped(const QString& text);
   QString deleteSlug() const { return QString::fromStdString(deleting_slug_); }
+  QString deleteName() const { return QString::fromStdString(deleting_name_); }
   // The typed text is exactly the organisation's short name (or its name when it has none).
   bool deleteReady() const { return !deleting_.empty() && typed_ == deleting_slug_; }
 
@@ -88,7 +90,7 @@ class OrgsPageModel : public AdminListPage {
  private:
   RecordListModel rows_;
   std::vector<api::Org> list_;
-  std::string deleting_, deleting_slug_, typed_;
+  std::string deleting_, deleting_slug_, deleting_name_, typed_;
 };
 
 // The social platforms an organisation may link, in the order the dialog shows them.

@@ -12,7 +12,8 @@ Item {
     id: page
     objectName: "adminBranchSetupPage"
     property var shell: null
-    readonly property bool wide: width >= 640
+    // Side by side on a wide window; the canvas over the inspector otherwise.
+    readonly property bool wide: (Window.window ? Window.window.width : width) >= 1280
     LayoutMirroring.enabled: Tr.rightToLeft
     LayoutMirroring.childrenInherit: true
 
@@ -87,7 +88,9 @@ Item {
                 }
                 // The view's zoom, locked or not.
                 Row {
-                    visible: !builder.empty && builder.hasPlan
+                    // An empty plan shows the setup picker in place of the canvas: nothing to zoom yet.
+                    visible: builder.hasPlan
+                    enabled: !builder.empty
                     anchors.verticalCenter: parent.verticalCenter
                     DashIconButton { objectName: "bb-zoom-out"; icon.name: "minus"; label: Tr.lang.t("floor.zoomOut"); onClicked: canvas.zoomBy(0.8) }
                     DashIconButton { objectName: "bb-fit"; icon.name: "maximize-2"; label: Tr.lang.t("floor.fit"); onClicked: canvas.fit() }
@@ -245,7 +248,7 @@ Item {
             anchors.left: parent.left
             anchors.right: page.wide ? inspector.left : parent.right; anchors.rightMargin: page.wide ? 12 : 0
             anchors.top: parent.top
-            height: page.wide ? parent.height : Math.round(parent.height * 0.55)
+            height: page.wide ? parent.height : Math.round((Window.window ? Window.window.height : page.height) * 0.45)
             radius: 12
             clip: true
             color: Theme.surfaceSunken
@@ -478,7 +481,7 @@ Item {
             anchors.right: parent.right
             anchors.top: page.wide ? parent.top : canvasFrame.bottom; anchors.topMargin: page.wide ? 0 : 12
             anchors.bottom: parent.bottom
-            width: page.wide ? 320 : parent.width
+            width: page.wide ? 340 : parent.width
         }
     }
 

@@ -51,7 +51,7 @@ Flickable {
             }
             DashButton {
                 objectName: "branches-new-warehouse"
-                visible: model.canCreate && model.orgId.length > 0
+                visible: model.orgId.length > 0
                 variant: Kit.Outline
                 icon.name: "warehouse"
                 text: Tr.lang.t("branches.newWarehouse")
@@ -60,7 +60,7 @@ Flickable {
             }
             DashButton {
                 objectName: "branches-new"
-                visible: model.canCreate && model.orgId.length > 0
+                visible: model.orgId.length > 0
                 icon.name: "plus"
                 text: Tr.lang.t("common.new")
                 onIntent: model.warm()
@@ -103,9 +103,9 @@ Flickable {
             retrying: model.refreshing
             onRetry: model.retry()
             searchHint: Tr.lang.t("common.search")
-            rowsPressable: model.canEdit
+            rowsPressable: true
             rowLabel: (r) => r ? r.name : ""
-            onRowTapped: (sourceRow, record) => { if (model.canEdit) page.openBranch(record.id, "") }
+            onRowTapped: (sourceRow, record) => page.openBranch(record.id, "")
             onRowIntent: model.warm()
             emptyTitle: Tr.lang.t("branches.empty")
             emptyIcon: "git-branch"
@@ -239,7 +239,6 @@ Flickable {
             width: 2 * 40 + 8
             AdminRowAction {
                 objectName: parent.record ? "branch-delete-" + parent.record.id : ""
-                visible: model.canDelete
                 icon.name: "trash-2"
                 label: Tr.lang.t("common.delete")
                 danger: true
@@ -247,7 +246,6 @@ Flickable {
             }
             AdminRowAction {
                 objectName: parent.record ? "branch-edit-" + parent.record.id : ""
-                visible: model.canEdit
                 icon.name: "pencil"
                 label: Tr.lang.t("common.edit")
                 onIntent: model.warm()

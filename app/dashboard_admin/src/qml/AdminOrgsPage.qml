@@ -247,7 +247,8 @@ Flickable {
             LayoutMirroring.childrenInherit: true
             padding: 24
             spacing: 12
-            Text { width: parent.width - 48; text: Tr.lang.t("orgs.deleteTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { width: parent.width - 48; text: Tr.lang.t("orgs.deleteTitle", "", { name: model.deleteName }); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            Text { width: parent.width - 48; text: Tr.lang.t("orgs.deleteDescription"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
             Text { width: parent.width - 48; text: Tr.lang.t("orgs.deleteTypeSlug", "", { slug: model.deleteSlug }); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
             DashTextInput { objectName: "org-delete-typed"; width: parent.width - 48; value: model.deleteTyped; textDirection: Kit.LeftToRight; placeholder: model.deleteSlug; onEdited: (t) => model.deleteTyped = t }
             Row {

@@ -91,7 +91,7 @@ Flickable {
             visible: model.orgId.length === 0
             width: body.width
             icon: "users"
-            heading: Tr.lang.t("access.pickOrg")
+            heading: Tr.lang.t("users.pickOrg")
         }
         Flow {
             objectName: "users-figures"

@@ -174,31 +174,44 @@ Future<std::optional<std::string>> save_text(FileGateway& files, const std::stri
   return files.save_bytes(QByteArray::fromStdString(text), file_name, "text/csv;charset=utf-8");
 }
 
-Future<std::optional<std::string>> save_data_uri(FileGateway& files, const std::string& uri,
-                                                 const std::string& file_name) {
+std::optional<DataUri> read_data_uri(const std::string& uri) {
   const QString text = QString::fromStdString(uri);
   const qsizetype comma = text.indexOf(',');
-  if (!text.startsWith(QLatin1String("data:"), Qt::CaseInsensitive) || comma < 0) {
-    return Future<std::optional<std::string>>::failed_with(
-        std::invalid_argument("not a data: URI: " + std::string(utf8::cut(uri, 200))));
-  }
+  if (!text.startsWith(QLatin1String("data:"), Qt::CaseInsensitive) || comma < 0) return std::nullopt;
   const QString meta = text.mid(5, comma - 5);
   const QByteArray data = text.mid(comma + 1).toUtf8();
   const bool base64 = meta.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive);
-  QString mime = meta.section(';', 0, 0).trimmed();
-  if (mime.isEmpty()) mime = QStringLiteral("text/plain");
-  QByteArray bytes;
+  DataUri out;
+  out.mime = meta.section(';', 0, 0).trimmed();
+  if (out.mime.isEmpty()) out.mime = QStringLiteral("text/plain");
   if (base64) {
     auto decoded =
         QByteArray::fromBase64Encoding(QByteArray::fromPercentEncoding(data), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) {
-      return Future<std::optional<std::string>>::failed_with(std::invalid_argument("malformed base64 in data: URI"));
-    }
-    bytes = *decoded;
+    if (!decoded) return std::nullopt;
+    out.bytes = *decoded;
   } else {
-    bytes = QByteArray::fromPercentEncoding(data);
+    out.bytes = QByteArray::fromPercentEncoding(data);
   }
-  return files.save_bytes(bytes, file_name, mime.toStdString());
+  return out;
+}
+
+QString image_data_uri(const std::string& text) {
+  const auto uri = read_data_uri(text);
+  if (!uri || uri->bytes.isEmpty() || !uri->mime.startsWith(QLatin1String("image/"), Qt::CaseInsensitive)) return {};
+  return QString::fromStdString(text);
+}
+
+Future<std::optional<std::string>> save_data_uri(FileGateway& files, const std::string& uri,
+                                                 const std::string& file_name) {
+  if (!QString::fromStdString(uri).startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+    return Future<std::optional<std::string>>::failed_with(
+        std::invalid_argument("not a data: URI: " + std::string(utf8::cut(uri, 200))));
+  }
+  const auto content = read_data_uri(uri);
+  if (!content) {
+    return Future<std::optional<std::string>>::failed_with(std::invalid_argument("malformed data: URI"));
+  }
+  return files.save_bytes(content->bytes, file_name, content->mime.toStdString());
 }
 
 std::optional<SaveTypeGroup> save_type_group(const std::string& file_name, const std::string& mime_type) {

@@ -274,6 +274,33 @@ TEST(SaveDataUri, DecodesBase64AndRefusesOtherUris) {
   EXPECT_EQ(files.mime, "text/csv;charset=utf-8");
 }
 
+// Only a data: URI of an image with content reaches an image loader; an
+// address (which the loader would fetch) or a broken URI gives nothing.
+TEST(ImageDataUri, PassesOnlyAnImagesDataUri) {
+  const std::string png = "data:image/png;base64," + png_bytes().toBase64().toStdString();
+  const struct {
+    std::string text;
+    bool shown;
+  } cases[] = {
+      {png, true},
+      {"DATA:image/svg+xml,%3Csvg%2F%3E", true},
+      {"https://example.com/qr.png", false},
+      {"file:///etc/passwd", false},
+      {"qrc:/palvo/logo.png", false},
+      {"data:text/plain,hello", false},
+      {"data:image/png;base64,@@not base64@@", false},
+      {"data:image/png;base64,", false},
+      {"data:image/png;base64", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(!image_data_uri(c.text).isEmpty(), c.shown) << c.text.substr(0, 60);
+    if (c.shown) {
+      EXPECT_EQ(image_data_uri(c.text).toStdString(), c.text);
+    }
+  }
+}
+
 TEST(GatewayProviders, FailUnlessOverridden) {
   ManualClock clock;
   Container container(clock);

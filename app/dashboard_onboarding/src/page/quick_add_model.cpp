@@ -58,7 +58,7 @@ bool QuickAddModel::check_payment_method() {
   bool ok = require("identifier", identifier_);
   ok = require("name", trim_blanks(name_)) && ok;
   if (!identifier_.empty() && identifier_.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos) {
-    set_error("identifier", "onboarding.quick.idError");
+    set_error("identifier", "settings.pm.idError");
     ok = false;
   }
   return ok;
@@ -220,7 +220,9 @@ void QuickAddModel::save() {
     };
     for (const auto& p : menu::MenuInvalidator::recipes_prefixes()) changed.push_back(p);
   } else if (kind_ == "categories") {
-    if (!require("name", name_)) return;
+    // Blanks count as a name here: whether they make one is the service's to say.
+    set_error("name", name_.empty() ? "common.requiredField" : "");
+    if (name_.empty()) return;
     api::CreateCategoryRequest body;
     body.name = name_;
     body.name_translations = BilingualName{name_, trim_blanks(name_ar_)}.translations();
@@ -230,6 +232,8 @@ void QuickAddModel::save() {
   } else {
     return;
   }
+  // A new payment method says "Saved"; the other kinds the menu's "Saved changes".
+  const WriteNotice notice = kind_ == "payment_methods" ? WriteNotice{"common.saved"} : WriteNotice{};
   run_steps({{"create",
               [this, create] {
                 // The answer may come after the dialog closed.
@@ -239,7 +243,7 @@ void QuickAddModel::save() {
                 });
               },
               changed}},
-            [this] { emit saved(); });
+            [this] { emit saved(); }, notice);
 }
 
 }  // namespace palvo::app::onboarding

@@ -30,19 +30,33 @@ DashDialog {
                 onSaved: dialog.finish(true)
             }
 
-            Column {
+            Item {
                 width: content.inner
-                spacing: 4
-                Text {
-                    width: parent.width
-                    text: Tr.lang.t("menu.newAddon")
-                    font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-                    Accessible.role: Accessible.Heading
+                height: Math.max(heading.implicitHeight, closeMark.height)
+                Column {
+                    id: heading
+                    width: parent.width - closeMark.width - 8
+                    spacing: 4
+                    Text {
+                        width: parent.width
+                        text: Tr.lang.t("menu.newAddon")
+                        font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        Accessible.role: Accessible.Heading
+                    }
+                    Text {
+                        width: parent.width
+                        text: Tr.lang.t("menu.addonDesc")
+                        font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    }
                 }
-                Text {
-                    width: parent.width
-                    text: Tr.lang.t("menu.addonDesc")
-                    font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                DashIconButton {
+                    id: closeMark
+                    objectName: "onbAddonClose"
+                    anchors.right: parent.right
+                    icon.name: "x"
+                    iconSize: 16
+                    label: Tr.lang.t("common.close")
+                    onActivated: dialog.close()
                 }
             }
             DashBilingualField {

@@ -45,28 +45,43 @@ T.Popup {
                 onSaved: dialog.close()
             }
 
-            Column {
+            Item {
                 width: parent.inner
-                spacing: 4
-                // The menu's own words for a new category and a new ingredient.
-                Text {
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: dialog.kind === "categories" ? Tr.lang.t("menu.newCategory")
-                        : dialog.kind === "ingredients" ? Tr.lang.t("recipes.createIngredient")
-                        : Tr.lang.t("onboarding.quick." + dialog.kind + ".title", "", { name: form.name })
-                    textFormat: Text.PlainText
-                    font: Theme.paneTitle; color: Theme.textPrimary
+                height: Math.max(heading.implicitHeight, closeMark.height)
+                Column {
+                    id: heading
+                    width: parent.width - closeMark.width - 8
+                    spacing: 4
+                    // The menu's own words for a new category and a new ingredient.
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: dialog.kind === "categories" ? Tr.lang.t("menu.newCategory")
+                            : dialog.kind === "ingredients" ? Tr.lang.t("recipes.createIngredient")
+                            : dialog.kind === "payment_methods" ? Tr.lang.t("settings.pm.newTitle")
+                            : Tr.lang.t("onboarding.quick." + dialog.kind + ".title", "", { name: form.name })
+                        textFormat: Text.PlainText
+                        font: Theme.paneTitle; color: Theme.textPrimary
+                    }
+                    Text {
+                        visible: dialog.kind !== "branch"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: dialog.kind === "categories" ? Tr.lang.t("menu.categoryDesc")
+                            : dialog.kind === "ingredients" ? Tr.lang.t("recipes.subtitle")
+                            : Tr.lang.t("settings.paymentMethodsHint")
+                        textFormat: Text.PlainText
+                        font: Theme.small; color: Theme.textMuted
+                    }
                 }
-                Text {
-                    visible: dialog.kind !== "branch"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: dialog.kind === "categories" ? Tr.lang.t("menu.categoryDesc")
-                        : dialog.kind === "ingredients" ? Tr.lang.t("recipes.subtitle")
-                        : Tr.lang.t("settings.paymentMethodsHint")
-                    textFormat: Text.PlainText
-                    font: Theme.small; color: Theme.textMuted
+                DashIconButton {
+                    id: closeMark
+                    objectName: "onbQuickAddClose"
+                    anchors.right: parent.right
+                    icon.name: "x"
+                    iconSize: 16
+                    label: Tr.lang.t("common.close")
+                    onActivated: dialog.close()
                 }
             }
             // Payment methods: the identifier the tills use.
@@ -74,8 +89,8 @@ T.Popup {
                 visible: dialog.kind === "payment_methods"
                 objectName: "pm-id"
                 width: parent.inner
-                label: Tr.lang.t("onboarding.quick.identifier")
-                description: Tr.lang.t("onboarding.quick.identifierHint")
+                label: Tr.lang.t("settings.pm.id")
+                description: Tr.lang.t("settings.pm.idHint")
                 placeholder: "e.g. visa_card"
                 mono: true
                 textDirection: Kit.LeftToRight
@@ -102,7 +117,7 @@ T.Popup {
                 DashTextField {
                     objectName: "quickName"
                     width: dialog.kind === "payment_methods" ? (parent.width - 12) / 2 : parent.width
-                    label: Tr.lang.t(dialog.kind === "payment_methods" ? "onboarding.quick.labelEn"
+                    label: Tr.lang.t(dialog.kind === "payment_methods" ? "settings.pm.labelEn"
                                      : dialog.kind === "ingredients" ? "inventory.catalog.name" : "common.name")
                     placeholder: dialog.kind === "payment_methods" ? "Visa Card" : ""
                     value: form.name
@@ -114,7 +129,7 @@ T.Popup {
                 DashTextField {
                     visible: dialog.kind === "payment_methods"
                     width: (parent.width - 12) / 2
-                    label: Tr.lang.t("onboarding.quick.labelAr")
+                    label: Tr.lang.t("settings.pm.labelAr")
                     placeholder: "فيزا"
                     value: form.nameAr
                     textDirection: Kit.RightToLeft
@@ -217,7 +232,7 @@ T.Popup {
                     objectName: "pm-cash"
                     width: parent.half
                     height: Math.max(implicitHeight, activeCard.implicitHeight)
-                    title: Tr.lang.t("onboarding.quick.acceptsCash")
+                    title: Tr.lang.t("settings.pm.acceptsCash")
                     hint: Tr.lang.t("settings.pm.acceptsCashHint")
                     value: form.isCash
                     onToggled: (on) => form.isCash = on
@@ -236,7 +251,7 @@ T.Popup {
                 objectName: "pm-visible"
                 visible: dialog.kind === "payment_methods"
                 width: parent.inner
-                title: Tr.lang.t("onboarding.quick.visibleInIntegrations")
+                title: Tr.lang.t("settings.pm.visibleInIntegrations")
                 hint: Tr.lang.t("settings.pm.visibleInIntegrationsHint")
                 value: form.visibleInIntegrations
                 onToggled: (on) => form.visibleInIntegrations = on

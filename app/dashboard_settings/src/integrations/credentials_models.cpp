@@ -394,8 +394,9 @@ void HandoffDialogModel::build() {
     wipe(in.password);
     archive_ = encrypted_handoff_zip(files, passphrase_, now);
     for (auto& f : files) wipe(f.text);
-    file_name_ =
-        handoff_filename(c.username, container()->read(formatProvider).fmt_day_key(LooseValue(from_unix_ms(now_ms))));
+    // The name carries the issue instant's UTC date, the same day the texts' "Issued on" line reads.
+    file_name_ = handoff_filename(
+        c.username, QDateTime::fromMSecsSinceEpoch(now_ms, Qt::UTC).date().toString(Qt::ISODate).toStdString());
   } catch (const InsecureRandomError&) {
     handoff_status_ = "failed";
     failure_ = qtext("integrations.handoff.noSecureRandom");

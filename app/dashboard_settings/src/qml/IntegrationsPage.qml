@@ -27,7 +27,7 @@ SettingsShell {
         visible: integrations.mayRead && !integrations.hasOrg
         width: parent.width
         icon: "plug"
-        title: Tr.lang.t("integrations.pickOrg")
+        title: Tr.lang.t("users.pickOrg")
     }
 
     Column {

@@ -20,6 +20,16 @@ SettingsShell {
     }
     QrPreviewDialog { id: qrDialog; code: links.qrCode; heading: Tr.lang.t("links.editor.qrTitle") }
 
+    pageActions: DashButton {
+        objectName: "saveLinks"
+        visible: links.loaded
+        text: Tr.lang.t("common.save")
+        icon.name: "check"
+        enabled: !links.saving
+        loading: links.saving
+        onClicked: links.save()
+    }
+
     readonly property bool beside: (Window.window ? Window.window.width : page.width) >= 1280
 
     DashEmptyState {
@@ -60,16 +70,6 @@ SettingsShell {
             x: page.beside && links.rightToLeft ? parent.width - width : 0
             width: page.beside ? parent.width - 400 - 24 : parent.width
             spacing: 24
-
-            DashButton {
-                anchors.right: parent.right
-                objectName: "saveLinks"
-                text: Tr.lang.t("common.save")
-                icon.name: "check"
-                enabled: !links.saving
-                loading: links.saving
-                onClicked: links.save()
-            }
 
             // The address of the public page.
             DashCard {

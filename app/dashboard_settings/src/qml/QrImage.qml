@@ -15,7 +15,8 @@ Item {
     Image {
         id: picture
         anchors.fill: parent
-        source: holder.source
+        // Only a picture carried in the text itself: an address is never fetched.
+        source: holder.source.startsWith("data:") ? holder.source : ""
         sourceSize.width: holder.width * 2
         sourceSize.height: holder.height * 2
         fillMode: Image.PreserveAspectFit

@@ -157,6 +157,7 @@ SettingsShell {
                                 enabled: kindCard.modelData.available && !kindCard.modelData.generating
                                 loading: kindCard.modelData.generating
                                 onClicked: kindCard.modelData.kind === "branchOrderInMall" ? qr.submitPlace() : qr.generate(kindCard.modelData.kind)
+                                onIntent: qr.warm(kindCard.modelData.kind)
                             }
                             Text {
                                 visible: kindCard.modelData.error.length > 0

@@ -14,6 +14,8 @@ DashPageScaffold {
     property string pageTitle
     property string pageSubtitle
     default property alias content: pageColumn.data
+    // The page's header actions, at the end of its title line.
+    property alias pageActions: actionsRow.data
     readonly property var groups: shell && shell.settingsGroups ? shell.settingsGroups : []
     readonly property string path: shell ? rules.normalized(shell.path) : ""
     readonly property real windowWidth: (Window.window ? Window.window.width : width)
@@ -85,21 +87,32 @@ DashPageScaffold {
             y: frame.wide ? 0 : picker.height + 24
             width: Math.min(880, frame.wide ? body.width - 232 - 32 : body.width)
             spacing: 32
-            Column {
+            Item {
                 width: parent.width
-                spacing: 4
+                height: Math.max(titleColumn.implicitHeight, actionsRow.implicitHeight)
                 visible: frame.pageTitle.length > 0
-                Text {
-                    width: parent.width
-                    text: frame.pageTitle
-                    font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-                    Accessible.role: Accessible.Heading
+                Column {
+                    id: titleColumn
+                    anchors.left: parent.left
+                    width: parent.width - (actionsRow.implicitWidth > 0 ? actionsRow.implicitWidth + 16 : 0)
+                    spacing: 4
+                    Text {
+                        width: parent.width
+                        text: frame.pageTitle
+                        font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        Accessible.role: Accessible.Heading
+                    }
+                    Text {
+                        width: parent.width
+                        visible: text.length > 0
+                        text: frame.pageSubtitle
+                        font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    }
                 }
-                Text {
-                    width: parent.width
-                    visible: text.length > 0
-                    text: frame.pageSubtitle
-                    font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                Row {
+                    id: actionsRow
+                    anchors.right: parent.right
+                    spacing: 8
                 }
             }
         }

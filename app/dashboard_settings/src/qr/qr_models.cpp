@@ -2,8 +2,12 @@
 
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/format/text_cut.h"
+#include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/api_provider.h"
 #include "palvo/app/settings/settings_rules.h"
+#include "palvo/json.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -72,7 +76,7 @@ std::shared_ptr<FileGateway> files_of(Container* container) {
 
 QVariantMap qr_map(const api::QrResponse& code) {
   return {{"kind", qstr(code.kind)},
-          {"image", qstr(code.qr_data_url)},
+          {"image", image_data_uri(code.qr_data_url)},
           {"shortUrl", qstr(code.short_url)},
           {"longUrl", qstr(code.long_url)},
           {"shortCode", qstr(code.short_code)}};
@@ -222,36 +226,96 @@ bool QrPageModel::submitPlace() {
   return true;
 }
 
+std::string qr_code_key(const QrCodeKey& key) {
+  json::Value parts = json::Value::array();
+  parts.push(key.kind).push(key.id).push(key.card).push(key.dpi);
+  parts.push(key.place_name).push(key.floor).push(key.unit_number).push(key.round);
+  return json::write(parts);
+}
+
+FutureProvider<api::QrResponse> qrCodeProvider("qrCodeProvider", [](Ref& ref) -> Future<api::QrResponse> {
+  web_cache(ref);
+  auto parsed = json::parse(ref.key());
+  if (!parsed || !parsed.value().is_array() || parsed.value().items().size() != 8) {
+    return Future<api::QrResponse>::failed_with(std::invalid_argument("malformed QR code key"));
+  }
+  const auto& p = parsed.value().items();
+  const std::string& kind = p[0].text();
+  const std::string& id = p[1].text();
+  const bool card = p[2].as_bool();
+  const int dpi = static_cast<int>(p[3].as_i64().value_or(600));
+  api::QrApi& qr = ref.read(apiProvider)->qr();
+  if (kind == "orgOrder") return qr.org_qr(id, card, dpi);
+  if (kind == "orgBooking") return qr.org_booking_qr(id, card, dpi);
+  if (kind == "branchOrder") return qr.branch_qr(id, card, dpi);
+  if (kind == "branchBooking") return qr.branch_booking_qr(id, card, dpi);
+  return qr.branch_qr(id, card, dpi, p[4].text(), p[5].text(), p[6].text());
+});
+
+namespace {
+const bool kQrCodesNeverRetry = [] {
+  qrCodeProvider.set_retry([](int, std::exception_ptr) -> std::optional<int64_t> { return std::nullopt; });
+  return true;
+}();
+}  // namespace
+
+QrPageModel::~QrPageModel() {
+  for (auto& [kind, read] : reads_) read.cancel();
+}
+
+std::optional<std::string> QrPageModel::key_for(const std::string& kind) const {
+  const Kind* k = kind_of(kind);
+  if (k == nullptr || org().empty()) return std::nullopt;
+  const std::string id = k->org_level ? org() : branch();
+  if (id.empty()) return std::nullopt;
+  QrCodeKey key{.kind = kind, .id = id, .card = card_, .dpi = dpi_};
+  if (const auto round = rounds_.find(kind); round != rounds_.end()) key.round = round->second;
+  if (kind == "branchOrderInMall") {
+    key.place_name = place_name_.toStdString();
+    key.floor = floor_.toStdString();
+    key.unit_number = unit_.toStdString();
+  }
+  return qr_code_key(key);
+}
+
+void QrPageModel::warm(const QString& kind_text) {
+  const std::string kind = kind_text.toStdString();
+  if (!attached() || kind == "branchOrderInMall" || !available(kind)) return;
+  if (const auto key = key_for(kind)) dash_warm(*container(), qrCodeProvider, *key);
+}
+
 void QrPageModel::generate(const QString& kind_text) {
   const std::string kind = kind_text.toStdString();
   if (!attached() || !available(kind)) return;
+  const auto key = key_for(kind);
+  if (!key) return;
   const Kind* k = kind_of(kind);
   const std::string id = k->org_level ? org() : branch();
   generating_ = kind;
   results_.erase(kind);
   errors_.erase(kind);
   emit kindsChanged();
-  api::QrApi& qr = api().qr();
-  Future<api::QrResponse> call;
-  try {
-    if (kind == "orgOrder") call = qr.org_qr(id, card_, dpi_);
-    else if (kind == "orgBooking") call = qr.org_booking_qr(id, card_, dpi_);
-    else if (kind == "branchOrder") call = qr.branch_qr(id, card_, dpi_);
-    else if (kind == "branchBooking") call = qr.branch_booking_qr(id, card_, dpi_);
-    else
-      call = qr.branch_qr(id, card_, dpi_, place_name_.toStdString(), floor_.toStdString(), unit_.toStdString());
-  } catch (...) {
-    call = Future<api::QrResponse>::failed(std::current_exception());
-  }
-  call.on_complete(guarded([this, kind, id, org_level = k->org_level](const Future<api::QrResponse>& f) {
-    // An answer for a scope that is no longer shown is dropped.
-    if ((org_level ? org() : branch()) == id) {
-      if (f.has_error()) errors_[kind] = error_text(f.error());
-      else results_[kind] = f.get();
-    }
-    generating_.clear();
-    emit kindsChanged();
-  }));
+  reads_[kind].cancel();
+  // A code read ahead (or still arriving) is used as it stands; once taken,
+  // the kind moves on to a fresh entry, so the next press asks the service again.
+  reads_[kind] = container()->listen(
+      qrCodeProvider, *key,
+      guarded([this, kind, id, org_level = k->org_level](const AsyncValue<api::QrResponse>& v) {
+        if (v.is_loading()) return;
+        // An answer for a scope that is no longer shown is dropped.
+        if ((org_level ? org() : branch()) == id) {
+          if (v.has_error()) errors_[kind] = error_text(v.error);
+          else if (v.has_value()) results_[kind] = *v.value;
+        }
+        generating_.clear();
+        ++rounds_[kind];
+        emit kindsChanged();
+        // The read is let go after this answer has been handed out, not from inside it.
+        container()->clock().schedule(0, guarded([this, kind] {
+          if (const auto read = reads_.find(kind); read != reads_.end()) read->second.cancel();
+        }));
+      }),
+      true);
 }
 
 // ---- The table codes ----------------------------------------------------------------------------

@@ -31,6 +31,22 @@ struct TableCode {
 // The A4 sheet of cut-out tiles, three to a row (the first at the right in right-to-left).
 QByteArray qr_table_sheet_pdf(const std::vector<TableCode>& codes, bool right_to_left);
 
+// One code of the QR page: its kind, the organisation or branch it is for, the
+// options it is drawn with and, for a code in a mall, the place (as typed).
+struct QrCodeKey {
+  std::string kind, id;
+  bool card = true;
+  int dpi = 600;
+  std::string place_name, floor, unit_number;
+  // Raised by each generation of the kind: a code once shown is never handed
+  // out again, so the next press asks the service anew.
+  int round = 0;
+};
+std::string qr_code_key(const QrCodeKey& key);
+// A code read from the service by its key: kept by the query cache, never
+// asked again by itself after a failure (the user presses again).
+extern FutureProvider<api::QrResponse> qrCodeProvider;
+
 class QrPageModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
@@ -63,6 +79,11 @@ class QrPageModel : public ScreenModel {
 
   Q_INVOKABLE void generate(const QString& kind);
   Q_INVOKABLE bool submitPlace();
+  // Reads a kind's code ahead while the pointer or the focus rests on its
+  // button, so that pressing finds it on its way (not the code in a mall,
+  // whose place is still being typed).
+  Q_INVOKABLE void warm(const QString& kind);
+  ~QrPageModel() override;
 
  signals:
   void optionsChanged();
@@ -74,6 +95,9 @@ class QrPageModel : public ScreenModel {
 
  private:
   bool available(const std::string& kind) const;
+  std::optional<std::string> key_for(const std::string& kind) const;
+  std::map<std::string, Subscription> reads_;
+  std::map<std::string, int> rounds_;
   std::map<std::string, api::QrResponse> results_;
   std::map<std::string, QString> errors_;
   std::string generating_;

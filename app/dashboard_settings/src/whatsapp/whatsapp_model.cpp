@@ -1,5 +1,6 @@
 #include "whatsapp/whatsapp_model.h"
 
+#include "palvo/app/export/gateways.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -27,9 +28,10 @@ bool WhatsappPageModel::platform() const {
   return s.value && *s.value && (*s.value)->is_platform();
 }
 
+// A QR text that is not an image's data: URI is no QR: the page offers pairing instead.
 QString WhatsappPageModel::qrImage() const {
   if (!whatsapp_status_ || !whatsapp_status_->has_qr || !whatsapp_status_->qr_image) return {};
-  return QString::fromStdString(*whatsapp_status_->qr_image);
+  return image_data_uri(*whatsapp_status_->qr_image);
 }
 
 void WhatsappPageModel::reload() {
@@ -88,7 +90,8 @@ void WhatsappPageModel::act(bool& flag, std::function<Future<api::WhatsappStatus
     flag = false;
     emit actionsChanged();
   };
-  write<api::WhatsappStatus>(call, {kStatusPath}, done, WriteNotice::none(), failed);
+  // The write's answer is the new status: nothing to read again.
+  write<api::WhatsappStatus>(call, {}, done, WriteNotice::none(), failed);
 }
 
 void WhatsappPageModel::pair() {

@@ -109,6 +109,19 @@ std::optional<std::string> export_logo_url(const std::optional<palvo::json::Valu
 
 // Saves UTF-8 text (no byte-order mark) as "text/csv;charset=utf-8".
 Future<std::optional<std::string>> save_text(FileGateway& files, const std::string& text, const std::string& file_name);
+// The content of a data: URI (RFC 2397): its media type ("text/plain" when
+// the URI names none) and its bytes, base64 or percent-encoded as the URI says;
+// none for any other text or a malformed one.
+struct DataUri {
+  QString mime;
+  QByteArray bytes;
+};
+std::optional<DataUri> read_data_uri(const std::string& uri);
+// The text for an image loader when it is a data: URI of an image with some
+// content, else the empty text: a picture named by a service is only ever
+// drawn from the bytes it carries, never fetched from an address.
+QString image_data_uri(const std::string& text);
+
 // Saves the content of a data: URI under its MIME type; any other text fails
 // with std::invalid_argument("not a data: URI: ...").
 Future<std::optional<std::string>> save_data_uri(FileGateway& files, const std::string& uri,
