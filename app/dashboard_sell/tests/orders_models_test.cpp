@@ -325,8 +325,8 @@ TEST(OrdersExport, FileNamesAndSlugs) {
         Case{"مصر الجديدة", "custom", "2025-04-30", "custom--2025-04-01_to_2025-04-30"},
         Case{"  Zamalek / Nile ", "accountant_daily", "2025-04-30",
              "accountant-daily-zamalek-nile-2025-04-01_to_2025-04-30"},
-        // One day is named once.
-        Case{"Main Branch", "accountant_daily", "2025-04-01", "accountant-daily-main-branch-2025-04-01"}}) {
+        // One day still reads as a range, so every name has the same shape.
+        Case{"Main Branch", "accountant_daily", "2025-04-01", "accountant-daily-main-branch-2025-04-01_to_2025-04-01"}}) {
     SCOPED_TRACE(c.branch);
     EXPECT_EQ(export_file_name(c.branch, "2025-04-01", c.preset, c.to), c.want);
   }
@@ -515,45 +515,41 @@ TEST(OrdersPage, DeliveryFiguresByChannel) {
   EXPECT_FALSE(page->delivery().value("shown").toBool());
 }
 
-// Every figure of the page counts the same orders: once a filter narrows the
-// list, the delivery figures come from the list's own summary (the period's
-// delivery report knows nothing of the filters).
-TEST(OrdersPage, DeliveryFiguresFollowTheFilters) {
+// The delivery section is the period's delivery report for the scope: the
+// list's filters and its till narrow the table and the key figures, never the
+// per-channel cards, which keep their cancelled counts and every channel.
+TEST(OrdersPage, DeliveryFiguresStayThePeriodsReport) {
   SellWorld w;
   w.branch(mock::SeedIds::heliopolis());
   auto page = w.make<OrdersPageModel>();
   ASSERT_EQ(page->status(), ViewModel::Status::Ready);
-  ASSERT_TRUE(page->delivery().value("shown").toBool());
+  const QVariantMap whole = page->delivery();
+  ASSERT_TRUE(whole.value("shown").toBool());
+  ASSERT_EQ(whole.value("channels").toList().size(), 2);
 
-  // Voided orders are no sales: neither the key figures nor the deliveries count them.
+  const auto same = [&](const char* what) {
+    SCOPED_TRACE(what);
+    w.settle();
+    const QVariantMap d = page->delivery();
+    EXPECT_TRUE(d.value("shown").toBool());
+    EXPECT_EQ(d.value("orders"), whole.value("orders"));
+    EXPECT_EQ(d.value("revenue"), whole.value("revenue"));
+    EXPECT_EQ(d.value("channels"), whole.value("channels"));
+  };
   page->setFilter("status", "voided");
-  w.settle();
+  same("voided only");
   EXPECT_EQ(figure(*page, "completed"), 0);
-  EXPECT_FALSE(page->delivery().value("shown").toBool());
-
-  // Deliveries in the mall: the delivery figures are the key figures' orders.
   page->setFilter("status", "");
   page->setType("delivery");
   page->setFilter("channel", "in_mall");
-  w.settle();
-  const QVariantMap d = page->delivery();
-  ASSERT_TRUE(d.value("shown").toBool());
-  EXPECT_EQ(d.value("orders").toInt(), figure(*page, "completed"));
-  EXPECT_EQ(d.value("revenue").toLongLong(), page->summary().value("revenue").toLongLong());
-  const QVariantList channels = d.value("channels").toList();
-  ASSERT_EQ(channels.size(), 2);
-  EXPECT_EQ(channels[0].toMap().value("orders").toInt(), figure(*page, "completed"));
-  EXPECT_EQ(channels[1].toMap().value("orders").toInt(), 0);
-
-  // Dine-in orders have no deliveries.
+  same("deliveries in the mall");
   page->setType("dine_in");
-  w.settle();
-  EXPECT_FALSE(page->delivery().value("shown").toBool());
-
-  // Without a filter the period's report is back, cancelled deliveries and all.
+  same("dine-in");
   page->setType("");
-  w.settle();
-  ASSERT_TRUE(page->delivery().value("shown").toBool());
+  page->setTill("no-such-till");
+  same("one till");
+  page->setTill("");
+  same("no filter");
   EXPECT_EQ(page->delivery().value("channels").toList()[1].toMap().value("cancelled").toInt(), 5);
 }
 
