@@ -76,7 +76,8 @@ TEST(CustomersPages, ListAndSheetScreenshots) {
       QObject* merge = page->findChild<QObject*>("mergeDialog");
       ASSERT_TRUE(merge);
       QMetaObject::invokeMethod(merge, "show", Q_ARG(QVariant, QString::fromStdString(mock::MockSeed::customer_id(0))),
-                                Q_ARG(QVariant, QStringLiteral("Customer")), Q_ARG(QVariant, false));
+                                Q_ARG(QVariant, QStringLiteral("Customer")), Q_ARG(QVariant, false),
+                                Q_ARG(QVariant, QString()), Q_ARG(QVariant, -1));
       view.pump(16);
       EXPECT_TRUE(merge->property("opened").toBool());
       auto* form = merge->findChild<MergeModel*>();

@@ -466,7 +466,7 @@ TEST(OrdersExport, ThePeriodIsNamedByItsBusinessDays) {
   ASSERT_EQ(w.container->read(periodRangeProvider).from, "2026-10-06T21:00:00.000Z");
   EXPECT_EQ(m->summary()[1].toMap().value("value").toString().toStdString(),
             "\u2066\u206807 Oct 2026\u2069 \u2192 \u206807 Oct 2026\u2069\u2069");
-  EXPECT_TRUE(m->suggestedName().endsWith("-heliopolis-2026-10-07")) << m->suggestedName().toStdString();
+  EXPECT_TRUE(m->suggestedName().endsWith("-heliopolis-2026-10-07_to_2026-10-07")) << m->suggestedName().toStdString();
   m->run();
   w.settle();
   ASSERT_EQ(workbooks->built.size(), 1u);
