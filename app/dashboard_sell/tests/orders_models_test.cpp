@@ -201,6 +201,8 @@ TEST(OrdersPage, TheVoidIsOfferedAndTheServiceRefusesInTheUsersWords) {
     EXPECT_EQ(w.notices->seen.back().first, NoticeKind::Error);
     const std::string said = w.notices->seen.back().second;
     EXPECT_EQ(said.find("Forbidden"), std::string::npos) << said;
+    // Why, not only that it is refused.
+    if (lang == "en") EXPECT_EQ(said, "Voiding orders isn't part of your role. Ask a manager to void this order.");
     if (lang == "ar") {
       const bool arabic = std::any_of(said.begin(), said.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
@@ -210,6 +212,37 @@ TEST(OrdersPage, TheVoidIsOfferedAndTheServiceRefusesInTheUsersWords) {
     }
     EXPECT_EQ(mock::text_of(*w.db->table("orders").find(completed.toStdString()), "status"),
               std::optional<std::string>("completed"));
+  }
+}
+
+// A teller's own sale on a till already closed: the refusal says why, in the
+// user's language, not only that it is not allowed.
+TEST(OrdersPage, AVoidOnAClosedShiftSaysSo) {
+  for (const std::string lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    SellWorld w(mock::Persona::voider, lang);
+    const std::string zamalek = mock::SeedIds::zamalek();
+    mock::Row* till = w.db->table("tills").first_where(
+        [&](const mock::Row& r) { return mock::text_of(r, "branch_id") == std::optional<std::string>(zamalek); });
+    mock::Row* order = w.db->table("orders").first_where([&](const mock::Row& o) {
+      return mock::text_of(o, "branch_id") == std::optional<std::string>(zamalek) &&
+             mock::text_of(o, "status") == std::optional<std::string>("completed");
+    });
+    ASSERT_TRUE(till && order);
+    *till->find("status") = Json("closed");
+    *order->find("till_id") = Json(mock::text_of(*till, "id").value_or(""));
+    *order->find("teller_id") = Json(mock::persona_user_id(mock::Persona::voider));
+    *order->find("created_at") = Json(mock::iso(w.db->clock.now - std::chrono::minutes(2)));
+    auto dialog = w.make<VoidDialogModel>();
+    dialog->setOrderId(QString::fromStdString(mock::text_of(*order, "id").value_or("")));
+    dialog->submit();
+    w.settle();
+    ASSERT_FALSE(w.notices->seen.empty());
+    EXPECT_EQ(w.notices->seen.back().second,
+              lang == "en" ? "This order's shift is closed \u2014 ask a manager to void it."
+                           : "\u0648\u0631\u062f\u064a\u0629 \u0627\u0644\u0637\u0644\u0628 \u062f\u0647 "
+                             "\u0627\u062a\u0642\u0641\u0644\u062a \u2014 \u0627\u0637\u0644\u0628 \u0645\u0646 "
+                             "\u0645\u062f\u064a\u0631 \u064a\u0644\u063a\u064a\u0647.");
   }
 }
 
