@@ -275,13 +275,18 @@ void DashTableCellItem::layOut() {
   }
   label_.setWidth(w);
   const int align = static_cast<int>(rows_ ? rows_->cellAlignment(logicalColumn_) : Qt::AlignLeft);
+  // A figure is never cut: too wide for its column it wraps (at a space
+  // where it has one) onto the row's second line. Other text ends in "…".
+  const int elide = numeric_ ? 3 : 1;  // Text.ElideNone, Text.ElideRight
+  const int wrap = numeric_ ? 4 : 0;   // Text.Wrap, Text.NoWrap
   if (!label_.made()) {
     label_.make(this, {{"height", h},
                        {"leftPadding", leftPadding_},
                        {"rightPadding", rightPadding_},
                        {"verticalAlignment", static_cast<int>(Qt::AlignVCenter)},
                        {"horizontalAlignment", align},
-                       {"elide", 1}});  // Text.ElideRight
+                       {"wrapMode", wrap},
+                       {"elide", elide}});
     return;
   }
   QQuickItem* item = label_.item();
@@ -290,6 +295,8 @@ void DashTableCellItem::layOut() {
   writeProperty(item, "leftPadding", leftPadding_);
   writeProperty(item, "rightPadding", rightPadding_);
   writeProperty(item, "horizontalAlignment", align);
+  writeProperty(item, "wrapMode", wrap);
+  writeProperty(item, "elide", elide);
 }
 
 DashTableHeaderItem::DashTableHeaderItem(QQuickItem* parent) : QQuickItem(parent) {}

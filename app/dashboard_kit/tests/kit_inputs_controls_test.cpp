@@ -658,6 +658,41 @@ TEST(DashDataTableTest, AHeaderIsNotCutWhileThereIsRoomBesideIt) {
   EXPECT_GT(widths[0].toDouble(), widths[1].toDouble());  // the rest stays with the flex column
 }
 
+// A figure too wide for its column wraps onto a second line, whole; it is
+// never cut to "…". Text of other columns still ends in "…".
+TEST(DashDataTableTest, AFigureTooWideForItsColumnWrapsWhole) {
+  KitHarness h;
+  auto* model = new QStandardItemModel(&h.harness.engine());
+  model->setItemRoleNames({{Qt::UserRole + 1, "id"}, {Qt::UserRole + 2, "name"}, {Qt::UserRole + 3, "opening"}});
+  auto* it = new QStandardItem;
+  it->setData(QStringLiteral("r0"), Qt::UserRole + 1);
+  it->setData(QStringLiteral("A teller with a name far too long for its column"), Qt::UserRole + 2);
+  it->setData(QStringLiteral("EGP 123,456,789.00"), Qt::UserRole + 3);
+  model->appendRow(it);
+  ASSERT_TRUE(h.load(R"(
+    DashDataTable { objectName: "t"; width: 300; rowKeyRole: "id"
+      columns: [{id: "name", label: "Teller", minWidth: 100},
+                {id: "opening", label: "Opening", numeric: true, align: "end", minWidth: 96}] })",
+                     900, 600));
+  auto* table = h.find("t");
+  table->setProperty("source", QVariant::fromValue<QObject*>(model));
+  settle(h);
+  QQuickItem* figure = nullptr;
+  QQuickItem* name = nullptr;
+  std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+    const QString text = item->property("text").toString();
+    if (text.contains(QStringLiteral("123,456,789.00")) && item->property("wrapMode").isValid()) figure = item;
+    if (text.startsWith(QStringLiteral("A teller")) && item->property("elide").isValid()) name = item;
+    for (QQuickItem* child : item->childItems()) walk(child);
+  };
+  walk(table);
+  ASSERT_NE(figure, nullptr);
+  ASSERT_NE(name, nullptr);
+  EXPECT_FALSE(figure->property("truncated").toBool());
+  EXPECT_GT(figure->property("lineCount").toInt(), 1) << "width " << figure->width();
+  EXPECT_TRUE(name->property("truncated").toBool());
+}
+
 TEST(DashDataTableTest, DrawnCellsAndTheEmptyStatesAction) {
   for (const char* lang : {"en", "ar"}) {
     KitHarness h(QString::fromLatin1(lang));

@@ -939,6 +939,7 @@ void CustomerSheetModel::show(const api::CustomerDetail& d) {
                // The header's phone in the one display form (the stored text when it has none).
                {"phoneShown", q(c.phone && !c.phone->empty() ? sell::format_phone_display(c.phone) : std::string())},
                {"member", c.is_member.value_or(false)},
+               {"ordersCount", static_cast<qlonglong>(c.orders_count)},
                {"notes", q(trimmed(c.notes.value_or("")))},
                {"resolvedFrom", d.resolved_from.has_value()},
                {"mergedFrom", d.merged_from.empty() ? QString()
@@ -1119,6 +1120,11 @@ void CustomerSheetModel::openOrder(const QString& id) {
   if (!container() || id.isEmpty()) return;
   const AreaOpeners& openers = container()->read(areaOpenersProvider);
   if (openers.order_sheet && openers.order_sheet->open) openers.order_sheet->open(*container(), id.toStdString());
+}
+
+QString CustomerSheetModel::orderSheetView() const {
+  if (!container()) return {};
+  return QString::fromStdString(container()->read(areaOpenersProvider).order_sheet_view);
 }
 
 void CustomerSheetModel::warmOrder(const QString& id) {

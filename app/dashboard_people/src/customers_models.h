@@ -310,6 +310,9 @@ class CustomerSheetModel : public ScreenModel {
   // One of the recent orders in its own sheet (the orders area's opener), and its read-ahead.
   Q_INVOKABLE void openOrder(const QString& id);
   Q_INVOKABLE void warmOrder(const QString& id);
+  // The order sheet's QML address, opened over the current screen; empty when
+  // the orders area did not set it (openOrder() then takes the user to it).
+  Q_INVOKABLE QString orderSheetView() const;
   Q_INVOKABLE void retry();
   Q_INVOKABLE void retryAddresses();
   Q_INVOKABLE void retryBookings();

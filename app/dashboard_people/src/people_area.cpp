@@ -2,6 +2,7 @@
 
 #include "bookings/bookings_models.h"
 #include "customers_models.h"
+#include "palvo/app/services/area_openers.h"
 #include "palvo/app/services/query_cache.h"
 
 namespace palvo::app::people {
@@ -30,6 +31,10 @@ AreaModule area_module() {
   m.capabilities = {"customers.view", "customers.create", "customers.addresses.view", "bookings.read", "bookings.create", "bookings.edit", "floor.layout.read",
                     "floor.layout.create", "floor.layout.edit", "floor.layout.delete", "floor.transfers.edit",
                     "customers.merge", "customers.edit", "customers.erase"};
+  // A customer's name on another area's screen opens this sheet over that screen.
+  m.install = [](Container& c) {
+    add_area_openers(c, [](AreaOpeners& o) { o.customer_sheet_view = "qrc:/qt/qml/Palvo/People/CustomerSheet.qml"; });
+  };
   return m;
 }
 

@@ -674,6 +674,43 @@ TEST(MergeDialog, AMemberRefusalTurnsTheMergeRoundWithoutAToast) {
   EXPECT_EQ(w.db->table("customers").find(third), nullptr);
 }
 
+// Two records of one name: the notes say which is which by the phone, in the
+// one display form the picker's rows show; without a phone, by the orders.
+TEST(MergeDialog, NamesakesAreToldApart) {
+  PeopleWorld w;
+  std::vector<std::string> plain;
+  for (const auto& c : w.db->table("customers").view()) {
+    const Json* member = c.find("is_member");
+    if (member != nullptr && member->is_bool() && member->as_bool()) continue;
+    plain.push_back(mock::text_of(c, "id").value_or(""));
+    if (plain.size() == 2) break;
+  }
+  ASSERT_EQ(plain.size(), 2u);
+  for (const auto& id : plain) {
+    w.db->table("customers").update(
+        id, palvo::json::parse(R"({"name":"Mostafa Samir","orders_count":)" + std::to_string(id == plain[0] ? 3 : 1) +
+                               (id == plain[0] ? R"(,"phone":"01075239449"})" : R"(,"phone":null})"))
+                .value());
+  }
+  auto m = w.make<MergeModel>();
+  m->start(QString::fromStdString(plain[0]), "Mostafa Samir", false, "01075239449", 3);
+  m->setQuery("Mostafa");
+  w.settle();
+  w.clock.advance(300);
+  w.settle();
+  bool shown = false;
+  for (const auto& c : m->candidates()) {
+    if (c.toMap()["id"].toString().toStdString() != plain[1]) continue;
+    shown = true;
+    EXPECT_TRUE(c.toMap()["phone"].toString().isEmpty());
+  }
+  ASSERT_TRUE(shown);
+  m->pick(QString::fromStdString(plain[1]));
+  const QString confirm = m->notes().back().toMap().value("text").toString();
+  EXPECT_TRUE(confirm.contains(QString::fromUtf8("Mostafa Samir (\u2066+20 107 523 9449\u2069)"))) << confirm.toStdString();
+  EXPECT_TRUE(confirm.contains("Mostafa Samir (1 order)")) << confirm.toStdString();
+}
+
 // Pointing at the merge button reads the first candidates ahead: the picker
 // opens with them at once.
 TEST(MergeDialog, TheFirstCandidatesAreReadAhead) {

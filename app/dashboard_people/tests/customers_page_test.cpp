@@ -27,6 +27,27 @@ QQuickItem* find_by_name(QObject* popup, const QString& name) {
   return content ? palvo::testing::find_item(content, name) : nullptr;
 }
 
+// The empty list says why, with the people icon: no customers yet, or none
+// that the search or filter finds.
+TEST(CustomersPages, TheEmptyListSaysWhy) {
+  PeopleWorld w;
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("CustomersPage { id: p; objectName: \"page\"; anchors.fill: parent }"));
+  view.pump(12);
+  QQuickItem* table = view.find("customersTable");
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->property("emptyIcon").toString(), "users");
+  EXPECT_EQ(table->property("emptyMessage").toString(),
+            "Customers appear here once they order, book or join the loyalty programme.");
+  auto* model = view.find("page")->findChild<CustomersPageModel*>();
+  ASSERT_TRUE(model);
+  model->setSearch("nobody by this name");
+  view.pump(16);
+  EXPECT_EQ(model->rows()->rowCount(), 0);
+  EXPECT_EQ(table->property("emptyMessage").toString(), "Try another name or phone number, or clear the filter.");
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customers-empty-search.png"));
+}
+
 TEST(CustomersPages, ListAndSheetScreenshots) {
   for (const bool dark : {false, true}) {
     for (const std::string lang : {"en", "ar"}) {
@@ -55,7 +76,8 @@ TEST(CustomersPages, ListAndSheetScreenshots) {
       QObject* merge = page->findChild<QObject*>("mergeDialog");
       ASSERT_TRUE(merge);
       QMetaObject::invokeMethod(merge, "show", Q_ARG(QVariant, QString::fromStdString(mock::MockSeed::customer_id(0))),
-                                Q_ARG(QVariant, QStringLiteral("Customer")), Q_ARG(QVariant, false));
+                                Q_ARG(QVariant, QStringLiteral("Customer")), Q_ARG(QVariant, false),
+                                Q_ARG(QVariant, QString()), Q_ARG(QVariant, -1));
       view.pump(16);
       EXPECT_TRUE(merge->property("opened").toBool());
       auto* form = merge->findChild<MergeModel*>();

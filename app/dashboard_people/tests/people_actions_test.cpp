@@ -68,7 +68,7 @@ std::vector<GuardClass> people_table() {
       guard_class<CustomerDialogModel>("", "start",
                                        {{.method = "submit", .capability = "customers.create", .enabled = "allowed"}}),
       guard_class<CustomerSheetModel>(
-          "", "loadMoreBookings warmMoreBookings openOrder warmOrder retry retryAddresses retryBookings retryMember",
+          "orderSheetView", "loadMoreBookings warmMoreBookings openOrder warmOrder retry retryAddresses retryBookings retryMember",
           {{.method = "erase", .capability = "customers.erase", .enabled = "canErase"}}),
       guard_class<CustomersPageModel>("sources queryOf locationWithout",
                                       "loadMore warmMore warmSource warmMembersOnly warmCustomer retry",

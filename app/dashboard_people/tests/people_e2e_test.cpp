@@ -15,9 +15,12 @@
 #include "palvo/app/mock/mock_db.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/scope.h"
 
 #include "running_app.h"
 
+#include <QDir>
 #include <QFile>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -297,6 +300,120 @@ TEST(PeopleEndToEnd, FloorAddMoveUndoRedoSaveAndMoveAParty) {
   ASSERT_TRUE(app.wait([&] { return !floor->loading() && !floor->busy(); }));
   const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
   app.wait([&] { return std::chrono::steady_clock::now() > quiet; });
+}
+
+// A customer's name on Orders, Bookings or Floor opens the customer sheet over
+// that screen, and an order chosen in it opens over the same screen: on Orders
+// through the page's address with the void, elsewhere without it; the user
+// stays where they were. Pictured in both languages and themes when
+// PALVO_WALK_SHOTS names a folder.
+TEST(PeopleEndToEnd, CustomerAndOrderSheetsOpenOverTheScreen) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+  // An order of the demo's day at Zamalek with its customer.
+  const auto picked = service.with_server([](mock::MockServer& s) {
+    for (const auto& o : s.db().table("orders").view()) {
+      const auto customer = mock::text_of(o, "customer_id");
+      if (customer && !customer->empty() && mock::text_of(o, "branch_id") == mock::SeedIds::zamalek() &&
+          s.db().table("customers").find(*customer) != nullptr) {
+        return std::make_pair(*customer, mock::text_of(o, "id").value_or(""));
+      }
+    }
+    return std::make_pair(std::string(), std::string());
+  });
+  ASSERT_FALSE(picked.first.empty());
+  const QString customer = QString::fromStdString(picked.first);
+  const QString order = QString::fromStdString(picked.second);
+
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service.base_url(), [](BootDeps&) {}, 1300, 900));
+  ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.control("homePage") != nullptr; })) << app.shell()->location().toStdString();
+  app.shell()->setBranch(QString::fromStdString(mock::SeedIds::zamalek()));
+
+  const QString shots = qEnvironmentVariable("PALVO_WALK_SHOTS");
+  const auto shot = [&](const QString& name) {
+    // The panel's slide has ended before the picture.
+    const auto still = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    app.wait([&] { return std::chrono::steady_clock::now() > still; });
+    if (shots.isEmpty()) return;
+    QDir().mkpath(shots);
+    EXPECT_TRUE(app.harness.save_png(shots + "/" + name + ".png"));
+  };
+  const auto shown = [&](const char* name) {
+    QQuickItem* item = app.control(QString::fromLatin1(name));
+    return item != nullptr && item->isVisible();
+  };
+  const auto close_panels = [&] {
+    for (const char* close : {"personClose", "order-sheet-close"}) {
+      for (int i = 0; i < 3 && shown(close); ++i) {
+        app.click(QString::fromLatin1(close));
+        app.wait([&] { return !shown(close); });
+      }
+    }
+  };
+
+  for (const std::string theme : {"light", "dark"}) {
+    for (const std::string lang : {"en", "ar"}) {
+      SCOPED_TRACE(lang + "-" + theme);
+      app.container->notifier(themePrefProvider).set(theme);
+      (void)app.container->notifier(localeProvider).set(lang);
+      ASSERT_TRUE(app.wait([&] { return app.container->read(localeProvider) == lang; }));
+      const QString tag = QString::fromStdString(lang + "-" + theme);
+
+      // Orders: the customer sheet over the list; its order in the page's address, with the void.
+      app.container->notifier(scopeProvider).set_custom_range("2026-10-07T21:00:00.000Z", "2026-10-08T20:59:59.999Z");
+      app.shell()->navigate("/orders");
+      ASSERT_TRUE(app.wait([&] { return app.control("ordersPage") != nullptr; }));
+      QQuickItem* orders = app.control("ordersPage");
+      QMetaObject::invokeMethod(orders, "openCustomer", Q_ARG(QVariant, customer));
+      ASSERT_TRUE(app.wait([&] { return shown("customerOrders"); }));
+      EXPECT_EQ(app.shell()->path(), "/orders");
+      shot("sheets-orders-customer-" + tag);
+      QObject* sheet = nullptr;
+      ASSERT_TRUE(app.wait([&] {
+        for (QObject* o : app.harness.window()->contentItem()->findChildren<QObject*>("customerSheet")) {
+          if (o->property("opened").toBool()) sheet = o;
+        }
+        return sheet != nullptr;
+      }));
+      QMetaObject::invokeMethod(sheet, "openOrder", Q_ARG(QVariant, order));
+      ASSERT_TRUE(app.wait([&] { return app.shell()->location().contains("order="); }))
+          << app.shell()->location().toStdString();
+      EXPECT_EQ(app.shell()->path(), "/orders");
+      ASSERT_TRUE(app.wait([&] { return shown("order-sheet-void"); }));
+      shot("sheets-orders-order-" + tag);
+      close_panels();
+      ASSERT_TRUE(app.wait([&] { return app.shell()->location() == "/orders"; }))
+          << app.shell()->location().toStdString();
+
+      // Bookings and Floor: the customer sheet over the page, its order over it without the void.
+      for (const char* where : {"bookings", "floor"}) {
+        SCOPED_TRACE(where);
+        const QString path = QStringLiteral("/") + where;
+        app.shell()->navigate(path);
+        const QString page_name = QString::fromLatin1(where) + "Page";
+        ASSERT_TRUE(app.wait([&] { return app.control(page_name) != nullptr; }));
+        QObject* own = app.control(page_name)->findChild<QObject*>("customerSheet");
+        ASSERT_TRUE(own);
+        QMetaObject::invokeMethod(own, "show", Q_ARG(QVariant, customer));
+        ASSERT_TRUE(app.wait([&] { return shown("customerOrders"); }));
+        shot("sheets-" + QString::fromLatin1(where) + "-customer-" + tag);
+        QMetaObject::invokeMethod(own, "openOrder", Q_ARG(QVariant, order));
+        ASSERT_TRUE(app.wait([&] { return shown("order-sheet-title") && !shown("customerOrders"); }));
+        ASSERT_TRUE(app.wait([&] { return shown("order-sheet-summary"); }));
+        EXPECT_FALSE(shown("order-sheet-void"));
+        EXPECT_EQ(app.shell()->path(), path);
+        shot("sheets-" + QString::fromLatin1(where) + "-order-" + tag);
+        close_panels();
+        EXPECT_EQ(app.shell()->path(), path);
+      }
+    }
+  }
 }
 
 }  // namespace

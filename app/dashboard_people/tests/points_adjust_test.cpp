@@ -69,14 +69,17 @@ TEST(PointsAdjust, AddThenDeductNoMoreThanTheBalance) {
   w.settle();
   // The demo's programme counts stamps: the amount's label says so.
   EXPECT_EQ(m->amountLabel(), visits ? "Amount (stamps)" : "Amount (points)");
-  // The branch in scope is chosen; the field stays, as there are other branches.
+  // With several branches none is taken for the user, not even the one in
+  // scope: the field shows empty and is asked for.
   EXPECT_TRUE(m->showBranch());
-  EXPECT_EQ(m->branchPick().toStdString(), mock::SeedIds::heliopolis());
+  EXPECT_TRUE(m->branchPick().isEmpty());
   m->setAmount("1.5");
   m->setReason("ab   ");
   m->submit();
   EXPECT_FALSE(m->amountError().isEmpty());
   EXPECT_FALSE(m->reasonError().isEmpty());
+  EXPECT_FALSE(m->branchError().isEmpty());
+  m->setBranchPick(QString::fromStdString(mock::SeedIds::heliopolis()));
 
   m->setAmount("5");
   m->setReason("  Birthday gift ");
@@ -90,6 +93,8 @@ TEST(PointsAdjust, AddThenDeductNoMoreThanTheBalance) {
   ASSERT_FALSE(sheet->ledger().isEmpty());
 
   m->start(QString::fromStdString(id), "Mariam Adel", before + 5, visits);
+  w.settle();
+  m->setBranchPick(QString::fromStdString(mock::SeedIds::heliopolis()));
   m->setMode("deduct");
   m->setAmount(QString::number(before + 6));
   m->setReason("Correction");

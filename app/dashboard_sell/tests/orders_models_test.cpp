@@ -201,6 +201,8 @@ TEST(OrdersPage, TheVoidIsOfferedAndTheServiceRefusesInTheUsersWords) {
     EXPECT_EQ(w.notices->seen.back().first, NoticeKind::Error);
     const std::string said = w.notices->seen.back().second;
     EXPECT_EQ(said.find("Forbidden"), std::string::npos) << said;
+    // Why, not only that it is refused.
+    if (lang == "en") EXPECT_EQ(said, "Voiding orders isn't part of your role. Ask a manager to void this order.");
     if (lang == "ar") {
       const bool arabic = std::any_of(said.begin(), said.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
@@ -210,6 +212,37 @@ TEST(OrdersPage, TheVoidIsOfferedAndTheServiceRefusesInTheUsersWords) {
     }
     EXPECT_EQ(mock::text_of(*w.db->table("orders").find(completed.toStdString()), "status"),
               std::optional<std::string>("completed"));
+  }
+}
+
+// A teller's own sale on a till already closed: the refusal says why, in the
+// user's language, not only that it is not allowed.
+TEST(OrdersPage, AVoidOnAClosedShiftSaysSo) {
+  for (const std::string lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    SellWorld w(mock::Persona::voider, lang);
+    const std::string zamalek = mock::SeedIds::zamalek();
+    mock::Row* till = w.db->table("tills").first_where(
+        [&](const mock::Row& r) { return mock::text_of(r, "branch_id") == std::optional<std::string>(zamalek); });
+    mock::Row* order = w.db->table("orders").first_where([&](const mock::Row& o) {
+      return mock::text_of(o, "branch_id") == std::optional<std::string>(zamalek) &&
+             mock::text_of(o, "status") == std::optional<std::string>("completed");
+    });
+    ASSERT_TRUE(till && order);
+    *till->find("status") = Json("closed");
+    *order->find("till_id") = Json(mock::text_of(*till, "id").value_or(""));
+    *order->find("teller_id") = Json(mock::persona_user_id(mock::Persona::voider));
+    *order->find("created_at") = Json(mock::iso(w.db->clock.now - std::chrono::minutes(2)));
+    auto dialog = w.make<VoidDialogModel>();
+    dialog->setOrderId(QString::fromStdString(mock::text_of(*order, "id").value_or("")));
+    dialog->submit();
+    w.settle();
+    ASSERT_FALSE(w.notices->seen.empty());
+    EXPECT_EQ(w.notices->seen.back().second,
+              lang == "en" ? "This order's shift is closed \u2014 ask a manager to void it."
+                           : "\u0648\u0631\u062f\u064a\u0629 \u0627\u0644\u0637\u0644\u0628 \u062f\u0647 "
+                             "\u0627\u062a\u0642\u0641\u0644\u062a \u2014 \u0627\u0637\u0644\u0628 \u0645\u0646 "
+                             "\u0645\u062f\u064a\u0631 \u064a\u0644\u063a\u064a\u0647.");
   }
 }
 
@@ -325,8 +358,8 @@ TEST(OrdersExport, FileNamesAndSlugs) {
         Case{"مصر الجديدة", "custom", "2025-04-30", "custom--2025-04-01_to_2025-04-30"},
         Case{"  Zamalek / Nile ", "accountant_daily", "2025-04-30",
              "accountant-daily-zamalek-nile-2025-04-01_to_2025-04-30"},
-        // One day is named once.
-        Case{"Main Branch", "accountant_daily", "2025-04-01", "accountant-daily-main-branch-2025-04-01"}}) {
+        // One day still reads as a range, so every name has the same shape.
+        Case{"Main Branch", "accountant_daily", "2025-04-01", "accountant-daily-main-branch-2025-04-01_to_2025-04-01"}}) {
     SCOPED_TRACE(c.branch);
     EXPECT_EQ(export_file_name(c.branch, "2025-04-01", c.preset, c.to), c.want);
   }
@@ -466,7 +499,7 @@ TEST(OrdersExport, ThePeriodIsNamedByItsBusinessDays) {
   ASSERT_EQ(w.container->read(periodRangeProvider).from, "2026-10-06T21:00:00.000Z");
   EXPECT_EQ(m->summary()[1].toMap().value("value").toString().toStdString(),
             "\u2066\u206807 Oct 2026\u2069 \u2192 \u206807 Oct 2026\u2069\u2069");
-  EXPECT_TRUE(m->suggestedName().endsWith("-heliopolis-2026-10-07")) << m->suggestedName().toStdString();
+  EXPECT_TRUE(m->suggestedName().endsWith("-heliopolis-2026-10-07_to_2026-10-07")) << m->suggestedName().toStdString();
   m->run();
   w.settle();
   ASSERT_EQ(workbooks->built.size(), 1u);
@@ -515,45 +548,41 @@ TEST(OrdersPage, DeliveryFiguresByChannel) {
   EXPECT_FALSE(page->delivery().value("shown").toBool());
 }
 
-// Every figure of the page counts the same orders: once a filter narrows the
-// list, the delivery figures come from the list's own summary (the period's
-// delivery report knows nothing of the filters).
-TEST(OrdersPage, DeliveryFiguresFollowTheFilters) {
+// The delivery section is the period's delivery report for the scope: the
+// list's filters and its till narrow the table and the key figures, never the
+// per-channel cards, which keep their cancelled counts and every channel.
+TEST(OrdersPage, DeliveryFiguresStayThePeriodsReport) {
   SellWorld w;
   w.branch(mock::SeedIds::heliopolis());
   auto page = w.make<OrdersPageModel>();
   ASSERT_EQ(page->status(), ViewModel::Status::Ready);
-  ASSERT_TRUE(page->delivery().value("shown").toBool());
+  const QVariantMap whole = page->delivery();
+  ASSERT_TRUE(whole.value("shown").toBool());
+  ASSERT_EQ(whole.value("channels").toList().size(), 2);
 
-  // Voided orders are no sales: neither the key figures nor the deliveries count them.
+  const auto same = [&](const char* what) {
+    SCOPED_TRACE(what);
+    w.settle();
+    const QVariantMap d = page->delivery();
+    EXPECT_TRUE(d.value("shown").toBool());
+    EXPECT_EQ(d.value("orders"), whole.value("orders"));
+    EXPECT_EQ(d.value("revenue"), whole.value("revenue"));
+    EXPECT_EQ(d.value("channels"), whole.value("channels"));
+  };
   page->setFilter("status", "voided");
-  w.settle();
+  same("voided only");
   EXPECT_EQ(figure(*page, "completed"), 0);
-  EXPECT_FALSE(page->delivery().value("shown").toBool());
-
-  // Deliveries in the mall: the delivery figures are the key figures' orders.
   page->setFilter("status", "");
   page->setType("delivery");
   page->setFilter("channel", "in_mall");
-  w.settle();
-  const QVariantMap d = page->delivery();
-  ASSERT_TRUE(d.value("shown").toBool());
-  EXPECT_EQ(d.value("orders").toInt(), figure(*page, "completed"));
-  EXPECT_EQ(d.value("revenue").toLongLong(), page->summary().value("revenue").toLongLong());
-  const QVariantList channels = d.value("channels").toList();
-  ASSERT_EQ(channels.size(), 2);
-  EXPECT_EQ(channels[0].toMap().value("orders").toInt(), figure(*page, "completed"));
-  EXPECT_EQ(channels[1].toMap().value("orders").toInt(), 0);
-
-  // Dine-in orders have no deliveries.
+  same("deliveries in the mall");
   page->setType("dine_in");
-  w.settle();
-  EXPECT_FALSE(page->delivery().value("shown").toBool());
-
-  // Without a filter the period's report is back, cancelled deliveries and all.
+  same("dine-in");
   page->setType("");
-  w.settle();
-  ASSERT_TRUE(page->delivery().value("shown").toBool());
+  page->setTill("no-such-till");
+  same("one till");
+  page->setTill("");
+  same("no filter");
   EXPECT_EQ(page->delivery().value("channels").toList()[1].toMap().value("cancelled").toInt(), 5);
 }
 

@@ -50,10 +50,10 @@ std::vector<GuardClass> sell_table() {
       guard_class<CloseTillModel>("", "setMethodStatus setMethodAmount setMethodNote retry",
                                   {{.method = "submit", .capability = "till.operate", .enabled = "allowed"}}),
       guard_class<OpenTillModel>("", "restart", {{.method = "submit", .capability = "till.open", .enabled = "allowed"}}),
-      guard_class<OrderSheetModel>("directionOf", "openCustomer warmCustomer"),
+      guard_class<OrderSheetModel>("directionOf customerSheetView", "openCustomer warmCustomer"),
       guard_class<OrdersExportModel>("", "setFilters toggleGrain", {{.method = "run", .capability = "", .shows = "running"}}),
       guard_class<OrdersPageModel>(
-          "locationWith queryOf",
+          "locationWith queryOf customerSheetView",
           "toggleExcluded clearExcluded loadExcludeChoices openCustomer warmCustomer setType warmPage warmOrder warmExport "
           "retry",
           {{.method = "exportTo", .capability = "", .args = {QString("/tmp"), QString("orders.xlsx")}}}),

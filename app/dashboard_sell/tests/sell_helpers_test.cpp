@@ -179,6 +179,23 @@ TEST(SellErrorText, CodeThenStatusThenTheServicesWords) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(sell_error_text(r.error, w), r.want);
   }
+  // A void or a force-close keeps the service's reason where no code is
+  // translated; a translated code, an empty message and a lost connection
+  // read as every other refusal.
+  const std::vector<Row> refusals = {
+      {"403 with its reason", api(403, std::nullopt, "Forbidden: This order's shift is closed"),
+       "This order's shift is closed"},
+      {"untranslated code keeps the reason", api(409, "WHATEVER", "Conflict: 5.00 was refunded"), "5.00 was refunded"},
+      {"translated code", api(409, "TILL_ALREADY_OPEN", "Conflict: x", R"({"vars":{"device":"T2"}})"), "Open at T2"},
+      {"403 without words", api(403, std::nullopt, "Forbidden: "), "Not yours"},
+      {"bare status", api(403, std::nullopt, "HTTP 403"), "Not yours"},
+      {"offline", api(0, std::nullopt, "socket closed"), "Offline"},
+      {"not a service failure", std::make_exception_ptr(std::runtime_error("boom")), "Unknown"},
+  };
+  for (const Row& r : refusals) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(service_refusal_text(r.error, w), r.want);
+  }
 }
 
 TEST(SellShapes, FloorRectsEqualByValueAndNeverWithANaN) {

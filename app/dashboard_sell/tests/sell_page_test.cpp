@@ -91,10 +91,12 @@ TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
   }
 }
 
-// The delivery section comes and goes with the order-type filter; the filter
-// row keeps its place, so the pointer that set the filter stays on it.
+// The delivery section is the period's report: the order-type filter leaves
+// it shown, and it comes and goes with the branch (one without deliveries has
+// none); the filter row keeps its place, so the pointer on it stays on it.
 TEST(SellPages, TheFilterRowKeepsStillAsTheDeliverySectionComesAndGoes) {
   SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
   SellView view(w);
   ASSERT_TRUE(view.load("OrdersPage { anchors.fill: parent }"));
   view.pump(10);
@@ -109,10 +111,14 @@ TEST(SellPages, TheFilterRowKeepsStillAsTheDeliverySectionComesAndGoes) {
   model->setType("dine_in");
   w.settle();
   view.pump(10);
-  ASSERT_FALSE(section->isVisible());
+  EXPECT_TRUE(section->isVisible());
   EXPECT_EQ(at(), shown);
   model->setType("");
-  w.settle();
+  w.branch(mock::SeedIds::maadi());
+  view.pump(10);
+  ASSERT_FALSE(section->isVisible());
+  EXPECT_EQ(at(), shown);
+  w.branch(mock::SeedIds::heliopolis());
   view.pump(10);
   ASSERT_TRUE(section->isVisible());
   EXPECT_EQ(at(), shown);

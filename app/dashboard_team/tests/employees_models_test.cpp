@@ -57,7 +57,11 @@ TEST(EmployeesPage, ListsTheOrganisationsPeopleWithTheirDepartments) {
   bool seen = false;
   for (int i = 0; i < rows->count(); ++i) {
     const QVariantMap r = rows->get(i);
-    EXPECT_TRUE(r.value("phone").toString().contains("+20")) << r.value("name").toString().toStdString();
+    // The one display form every screen shows a phone in.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\u2066\\+20 1\\d{2} \\d{3} \\d{4}\u2069$"))
+                    .match(r.value("phone").toString())
+                    .hasMatch())
+        << r.value("phone").toString().toStdString();
     if (r.value("name") == "Yasmin Khaled") {
       seen = true;
       EXPECT_EQ(r.value("department").toString(), "Bar");

@@ -79,8 +79,10 @@ std::string boot_failure_text(const std::exception_ptr& error) {
 }
 
 void register_area_services(Container& c, const std::vector<AreaModule>& modules) {
-  // Until the areas that own the customer, order and add-employee sheets
-  // install theirs, the shell's openers take the user to those areas' pages.
+  // The shell's openers take the user to the customers and orders pages (and
+  // name the add-employee dialog); the areas that own the customer and order
+  // sheets add the sheets' QML addresses, through which a screen shows them
+  // over itself instead.
   c.override_value(areaOpenersProvider, shell::shell_area_openers());
   c.override_value(routeWarmerProvider, RouteWarmer(&shell::prefetch_route));
   // Every area's pages on the shell's routes, the routes' warm-ups (run when

@@ -6,6 +6,7 @@
 #include "palvo/app/services/words.h"
 #include "palvo/json.h"
 
+#include <optional>
 #include <regex>
 
 namespace palvo::app::sell {
@@ -13,6 +14,20 @@ namespace palvo::app::sell {
 namespace {
 
 std::string unknown(const Words& words) { return words.text("errors.unknown", "An unexpected error occurred."); }
+
+const std::regex& kind_prefix() {
+  static const std::regex kind(
+      "^(?:Unauthorized|Forbidden|Not found|Bad request|Conflict|Service unavailable|Database error): ");
+  return kind;
+}
+
+// The message without the transport's kind prefix, or none when nothing of
+// the service's own words is left.
+std::optional<std::string> own_words(const ApiException& e) {
+  const std::string bare = std::regex_replace(e.message(), kind_prefix(), "", std::regex_constants::format_first_only);
+  if (bare.empty() || bare == "HTTP " + std::to_string(e.status())) return std::nullopt;
+  return bare;
+}
 
 std::string text_of(const ApiException& e, const Words& words) {
   const int status = e.status();
@@ -27,10 +42,7 @@ std::string text_of(const ApiException& e, const Words& words) {
   if (!has_code && status == 429) return words.text("errors.tooManyRequests", "Too many requests.");
   if (!has_code && status == 403) return words.text("errors.unauthorized", "You are not allowed to do this.");
   if (status <= 0) return words.text("errors.networkError", "Can't reach the server.");
-  static const std::regex kind(
-      "^(?:Unauthorized|Forbidden|Not found|Bad request|Conflict|Service unavailable|Database error): ");
-  const std::string bare = std::regex_replace(e.message(), kind, "", std::regex_constants::format_first_only);
-  if (!bare.empty() && bare != "HTTP " + std::to_string(status)) return bare;
+  if (auto bare = own_words(e)) return *bare;
   switch (status) {
     case 401: return words.text("errors.sessionExpired", "Your session expired.");
     case 403: return words.text("errors.unauthorized", "You are not allowed to do this.");
@@ -63,6 +75,21 @@ std::string sell_error_text(const std::exception_ptr& error, const Words& words)
   } catch (...) {
   }
   return unknown(words);
+}
+
+std::string service_refusal_text(const std::exception_ptr& error, const Words& words) {
+  if (!error) return unknown(words);
+  try {
+    std::rethrow_exception(error);
+  } catch (const ApiException& e) {
+    const bool translated = e.code() && !e.code()->empty() && words.exists("errors.codes." + *e.code());
+    // A lost connection is said as such, whatever the transport's message.
+    if (!translated && e.status() > 0) {
+      if (auto bare = own_words(e)) return *bare;
+    }
+  } catch (...) {
+  }
+  return sell_error_text(error, words);
 }
 
 }  // namespace palvo::app::sell

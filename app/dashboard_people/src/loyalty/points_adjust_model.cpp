@@ -136,14 +136,13 @@ void PointsAdjustModel::reload() {
       candidates.push_back(&b);
       options_.push_back(QVariantMap{{"value", QString::fromStdString(b.id)}, {"label", QString::fromStdString(b.name)}});
     }
-    // Fixed once: the branch given by the sheet, else the one in scope, else the
-    // only candidate; the field shows when there is a choice.
+    // Fixed once: the branch given by the sheet, else the only candidate. The
+    // branch in scope is not taken for the user: where there is a choice, the
+    // field shows empty and asks which branch the adjustment is booked at.
     if (!branch_fixed_) {
       branch_fixed_ = true;
       if (!given_branch_.empty())
         branch_pick_ = given_branch_;
-      else if (!branch().empty())
-        branch_pick_ = branch();
       else if (candidates.size() == 1)
         branch_pick_ = candidates[0]->id;
       show_branch_ = candidates.size() >= 2 || branch_pick_.empty();

@@ -2,7 +2,9 @@
 
 #include "customers_models.h"
 
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/sales/error_text.h"
+#include "palvo/app/sales/phone.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/capabilities.h"
 
@@ -34,8 +36,8 @@ bool MergeModel::allowed() const {
   return can(cap::customers_merge);
 }
 
-void MergeModel::start(const QString& id, const QString& name, bool member) {
-  dup_ = Person{id.toStdString(), name.toStdString(), {}, member};
+void MergeModel::start(const QString& id, const QString& name, bool member, const QString& phone, qlonglong orders) {
+  dup_ = Person{id.toStdString(), name.toStdString(), phone.toStdString(), member, orders};
   picked_.reset();
   forced_ = false;
   typed_.clear();
@@ -79,7 +81,7 @@ void MergeModel::search() {
       found_.clear();
       for (const auto& c : *v.value) {
         if (c.id == dup_.id) continue;
-        found_.push_back(Person{c.id, c.name, c.phone.value_or(""), c.is_member.value_or(false)});
+        found_.push_back(Person{c.id, c.name, c.phone.value_or(""), c.is_member.value_or(false), c.orders_count});
       }
     } else if (v.has_error() && !v.is_loading()) {
       found_.clear();
@@ -93,7 +95,7 @@ QVariantList MergeModel::candidates() const {
   for (const auto& p : found_) {
     out.push_back(QVariantMap{{"id", mq(p.id)},
                               {"name", mq(p.name)},
-                              {"phone", mq(p.phone)},
+                              {"phone", mq(sell::format_phone_display(p.phone))},
                               {"member", p.member},
                               {"picked", picked_ && picked_->id == p.id}});
   }
@@ -126,19 +128,42 @@ const MergeModel::Person* MergeModel::from() const {
   return reversed() ? &*picked_ : &dup_;
 }
 
+std::string MergeModel::label_of(const Person& p) const {
+  if (!picked_) return p.name;
+  const Person& other = &p == &dup_ ? *picked_ : dup_;
+  if (QString::fromStdString(merge_trimmed(p.name)).compare(QString::fromStdString(merge_trimmed(other.name)),
+                                                            Qt::CaseInsensitive) != 0) {
+    return p.name;
+  }
+  const std::string phone = sell::format_phone_display(p.phone);
+  if (!phone.empty() && phone != sell::format_phone_display(other.phone)) {
+    return p.name + " (\u2066" + phone + "\u2069)";
+  }
+  if (p.orders >= 0 && p.orders != other.orders) {
+    const DashFormat& format = container()->read(formatProvider);
+    return p.name + " (" +
+           text("customers.mergeOrders", Json::object()
+                                                .add("count", p.orders)
+                                                .add("n", format.fmt_number(static_cast<double>(p.orders)))) +
+           ")";
+  }
+  return p.name;
+}
+
 QString MergeModel::submitLabel() const {
-  if (reversed()) return qtext("customers.mergeReversed", Json::object().add("name", kept()->name));
+  if (reversed()) return qtext("customers.mergeReversed", Json::object().add("name", label_of(*kept())));
   return qtext("customers.merge");
 }
 
 QVariantList MergeModel::notes() const {
   QVariantList out;
   if (!picked_) return out;
-  const Json names = Json::object().add("from", from()->name).add("into", kept()->name);
+  const Json names = Json::object().add("from", label_of(*from())).add("into", label_of(*kept()));
   auto note = [&](const char* key, const QString& text) { out.push_back(QVariantMap{{"key", key}, {"text", text}}); };
   if (reversed())
     note("merge-reversed",
-         qtext("customers.mergeMemberStays", Json::object().add("member", kept()->name).add("other", from()->name)));
+         qtext("customers.mergeMemberStays",
+               Json::object().add("member", label_of(*kept())).add("other", label_of(*from()))));
   if (dup_.member && picked_->member) note("merge-both-members", qtext("customers.mergeBothMembers", names));
   note("merge-confirm", qtext("customers.mergeConfirm", names));
   return out;

@@ -45,8 +45,10 @@ class MergeModel : public ScreenModel {
   QString submitLabel() const;
   QVariantList notes() const;
 
-  // The open customer: the dialog starts afresh for it.
-  Q_INVOKABLE void start(const QString& id, const QString& name, bool member);
+  // The open customer: the dialog starts afresh for it. Its phone and order
+  // count tell it apart from a namesake.
+  Q_INVOKABLE void start(const QString& id, const QString& name, bool member, const QString& phone = QString(),
+                         qlonglong orders = -1);
   // Reads the first candidates ahead, before the dialog opens.
   Q_INVOKABLE void warm();
   Q_INVOKABLE void pick(const QString& id);
@@ -65,7 +67,11 @@ class MergeModel : public ScreenModel {
   struct Person {
     std::string id, name, phone;
     bool member = false;
+    int64_t orders = -1;  // -1: not known
   };
+  // How the notes and the button name a person: the name, and, when both
+  // share one name, what tells them apart (the phone, else the order count).
+  std::string label_of(const Person& p) const;
   void search();
   const Person* kept() const;
   const Person* from() const;

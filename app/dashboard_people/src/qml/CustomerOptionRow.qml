@@ -4,7 +4,7 @@ import Palvo.Scaffold
 import Palvo.Kit
 
 // One customer offered by the merge picker: a tick when chosen, the name (a
-// star for a member) and the phone as stored. Spoken as the name, with
+// star for a member) and the phone in its display form. Spoken as the name, with
 // "member" for a member.
 DashPressable {
     id: row

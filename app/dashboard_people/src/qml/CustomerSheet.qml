@@ -19,12 +19,23 @@ DashSidePanel {
     // The branch whose loyalty programme the membership is read under; none: the organisation's.
     property string branchId: ""
 
+    // How an order chosen here is shown; none: over the current screen, in the
+    // orders area's sheet without the void (the orders page passes its own, so
+    // the order opens in its address).
+    property var orderOpener: null
+
     function show(id) { model.customerId = id; open() }
-    // An order from the sheet opens in the orders area's own sheet; a read-only
-    // sheet, opened over another area, makes way for it first.
+    // A read-only sheet, opened over another screen, makes way for the order first.
     function openOrder(id) {
         if (sheet.readOnly) sheet.close()
-        modelSource.openOrder(id)
+        if (sheet.orderOpener) { sheet.orderOpener(id); return }
+        orderSheets.source = modelSource.orderSheetView()
+        if (!orderSheets.open(id)) modelSource.openOrder(id)
+    }
+    DashSheetOpener {
+        id: orderSheets
+        host: sheet.contentItem
+        properties: ({ voidable: false, shell: sheet.shell })
     }
 
     // Without "customers.view" a user with loyalty access sees the member alone.
@@ -120,7 +131,8 @@ DashSidePanel {
                         icon.name: "git-merge"
                         text: Tr.lang.t("customers.mergeInto")
                         onIntent: merge.warm()
-                        onClicked: merge.show(model.customerId, model.customer.name || "", model.customer.member === true)
+                        onClicked: merge.show(model.customerId, model.customer.name || "", model.customer.member === true,
+                                               model.customer.phone || "", model.customer.ordersCount !== undefined ? model.customer.ordersCount : -1)
                     }
                     DashButton {
                         id: eraseButton
@@ -363,10 +375,22 @@ DashSidePanel {
                     width: parent.width
                     title: Tr.lang.t("customers.recentOrders")
                     readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
-                    // The reference, the total and the date fit their contents; branch and status share the rest.
-                    readonly property real refWidth: 104
-                    readonly property real totalWidth: 112
-                    readonly property real dateWidth: 132
+                    // The reference, the total and the date fit their contents (a figure is
+                    // never cut); branch and status share the rest.
+                    function longest(key) {
+                        let best = ""
+                        for (const o of modelSource.orders) {
+                            const v = key === "total" ? Kit.lang.dashFigure(o.total) : (o[key] || "")
+                            if (v.length > best.length) best = v
+                        }
+                        return best
+                    }
+                    TextMetrics { id: refMetrics; font.family: Theme.mono.family; font.pixelSize: 14; text: "\u2066" + recentOrders.longest("ref") + "\u2069" }
+                    TextMetrics { id: totalMetrics; font.family: Theme.mono.family; font.pixelSize: 14; text: recentOrders.longest("total") }
+                    TextMetrics { id: dateMetrics; font: Theme.small; text: recentOrders.longest("date") }
+                    readonly property real refWidth: Math.max(104, Math.ceil(refMetrics.advanceWidth) + 2)
+                    readonly property real totalWidth: Math.max(112, Math.ceil(totalMetrics.advanceWidth) + 2)
+                    readonly property real dateWidth: Math.max(132, Math.ceil(dateMetrics.advanceWidth) + 2)
                     readonly property real shareWidth: Math.max(80, (width - 24 - refWidth - totalWidth - dateWidth - 48) / 2)
                     DashEmptyState {
                         visible: model.orders.length === 0

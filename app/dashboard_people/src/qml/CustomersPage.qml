@@ -146,6 +146,8 @@ DashPageScaffold {
                 retrying: customers.loading
                 canRetry: true
                 emptyTitle: customers.filtered ? Tr.lang.t("customers.emptySearch") : Tr.lang.t("customers.empty")
+                emptyMessage: customers.filtered ? Tr.lang.t("customers.emptySearchHint") : Tr.lang.t("customers.emptyHint")
+                emptyIcon: "users"
                 loadMore: ({ hasMore: customers.hasMore, loading: customers.loadingMore })
                 rowLabel: (record) => record.name
                 columns: {

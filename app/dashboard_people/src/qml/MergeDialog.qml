@@ -17,9 +17,9 @@ DashDialog {
 
     // The first candidates, read before the dialog opens.
     function warm() { form.warm() }
-    function show(id, name, member) {
+    function show(id, name, member, phone, orders) {
         customerName = name
-        form.start(id, name, member)
+        form.start(id, name, member, phone || "", orders === undefined ? -1 : orders)
         open()
     }
 

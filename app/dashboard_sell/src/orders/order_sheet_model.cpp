@@ -70,6 +70,10 @@ void OrderSheetModel::openCustomer(const QString& id) {
   if (openers.customer_sheet) openers.customer_sheet->open(*container(), id.toStdString(), true, std::nullopt);
 }
 
+QString OrderSheetModel::customerSheetView() const {
+  return customer_sheet_view_of(container());
+}
+
 void OrderSheetModel::warmCustomer(const QString& id) {
   if (id.isEmpty() || !container()) return;
   const auto openers = container()->read(areaOpenersProvider);

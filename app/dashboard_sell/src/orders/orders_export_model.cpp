@@ -71,8 +71,7 @@ std::string export_slug(std::string_view text) {
 std::string export_file_name(const std::string& branch_name, const std::string& from_day, const std::string& preset,
                              const std::string& to_day) {
   const std::string branch = branch_name.empty() ? std::string("branch") : export_slug(branch_name);
-  const std::string days = from_day == to_day ? from_day : from_day + "_to_" + to_day;
-  return export_slug(preset) + "-" + branch + "-" + days;
+  return export_slug(preset) + "-" + branch + "-" + from_day + "_to_" + to_day;
 }
 
 std::string export_period_dates(const DashFormat& format, const PeriodRange& period) {

@@ -4,6 +4,9 @@
 // compiled together.
 
 #include "palvo/api/api_codec.h"
+#include "palvo/app/services/area_openers.h"
+
+#include <QString>
 
 #include <charconv>
 #include <optional>
@@ -30,6 +33,12 @@ inline std::string coordinate_digits(double x) {
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
   return r.ec == std::errc() ? std::string(buf, r.ptr) : std::to_string(x);
+}
+
+// The customer sheet's QML address, as the customers area set it.
+inline QString customer_sheet_view_of(Container* container) {
+  if (container == nullptr) return {};
+  return QString::fromStdString(container->read(areaOpenersProvider).customer_sheet_view);
 }
 
 }  // namespace palvo::app::sell

@@ -147,6 +147,9 @@ class OrdersPageModel : public SellListPage {
   // orders open through the orders page's address).
   Q_INVOKABLE void openCustomer(const QString& id);
   Q_INVOKABLE void warmCustomer(const QString& id);
+  // The customer sheet's QML address, opened over this screen; empty when no
+  // area set it (openCustomer() then takes the user to it).
+  Q_INVOKABLE QString customerSheetView() const;
 
   // Choosing a type other than delivery also clears the channel.
   Q_INVOKABLE void setType(const QString& type);
@@ -177,11 +180,9 @@ class OrdersPageModel : public SellListPage {
 
  private:
   void watch_delivery();
-  // Builds the delivery figures from the source the filters call for.
+  // Builds the delivery figures from the period's delivery report.
   void show_delivery();
-  bool narrowed() const;
   std::string till_;
-  std::optional<api::OrderSummary> list_summary_;
   QVariantMap delivery_;
   std::optional<api::DeliverySalesReport> last_delivery_;
   bool delivery_awaiting_ = false;
@@ -244,6 +245,9 @@ class OrderSheetModel : public ScreenModel {
   // The customer sheet of a customer (read only), through the application's openers.
   Q_INVOKABLE void openCustomer(const QString& id);
   Q_INVOKABLE void warmCustomer(const QString& id);
+  // The customer sheet's QML address, opened over this screen; empty when no
+  // area set it (openCustomer() then takes the user to it).
+  Q_INVOKABLE QString customerSheetView() const;
   // 1 right to left, -1 left to right, 0 the surrounding direction.
   Q_INVOKABLE int directionOf(const QString& text) const;
 

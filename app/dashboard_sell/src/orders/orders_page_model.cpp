@@ -80,6 +80,10 @@ void OrdersPageModel::openCustomer(const QString& id) {
   if (openers.customer_sheet) openers.customer_sheet->open(*container(), id.toStdString(), true, std::nullopt);
 }
 
+QString OrdersPageModel::customerSheetView() const {
+  return customer_sheet_view_of(container());
+}
+
 void OrdersPageModel::warmCustomer(const QString& id) {
   if (id.isEmpty() || !container() || !canOpenCustomer()) return;
   const auto openers = container()->read(areaOpenersProvider);
@@ -261,7 +265,6 @@ void OrdersPageModel::reload() {
                       {"priceHint", q(price_hint)}});
     }
     const auto& s = v.value->summary;
-    list_summary_ = s;
     summary_ = {{"revenue", static_cast<double>(s.revenue)},
                 {"completed", static_cast<double>(s.completed)},
                 {"lineItems", static_cast<double>(s.line_items.value_or(0))},
@@ -269,7 +272,6 @@ void OrdersPageModel::reload() {
                 {"discounts", static_cast<double>(s.discounts)}};
     first_load_ = false;
     emit_once_read(&OrdersPageModel::summaryChanged);
-    show_delivery();
     show_page(std::move(rows), v.value->total, v.value->total_pages);
   });
 }
@@ -285,11 +287,6 @@ void OrdersPageModel::watch_delivery() {
         });
 }
 
-bool OrdersPageModel::narrowed() const {
-  return !search_text().empty() || filter_value("waiter") || filter_value("status") || filter_value("payment") ||
-         filter_value("type");
-}
-
 void OrdersPageModel::show_delivery() {
   QVariantMap m;
   QVariantList channels;
@@ -301,25 +298,13 @@ void OrdersPageModel::show_delivery() {
                                    {"fees", static_cast<double>(fees)},
                                    {"cancelled", static_cast<double>(cancelled)}});
   };
-  if (narrowed()) {
-    // The list's summary counts the completed deliveries among the filtered
-    // orders; it has no word on cancelled deliveries.
-    const bool has = list_summary_.has_value();
-    const api::OrderSummary s = list_summary_.value_or(api::OrderSummary{});
-    const int64_t orders = s.delivery_orders.value_or(0);
-    const int64_t revenue = s.delivery_revenue.value_or(0);
-    m.insert("loading", first_load_);
-    m.insert("shown", has && orders > 0);
-    m.insert("revenue", static_cast<double>(revenue));
-    m.insert("orders", static_cast<double>(orders));
-    m.insert("avg", static_cast<double>(orders > 0 ? revenue / orders : 0));
-    m.insert("fees", static_cast<double>(s.in_mall_fees.value_or(0) + s.outside_fees.value_or(0)));
-    channel("in_mall", s.in_mall_revenue.value_or(0), s.in_mall_orders.value_or(0), s.in_mall_fees.value_or(0), 0);
-    channel("outside", s.outside_revenue.value_or(0), s.outside_orders.value_or(0), s.outside_fees.value_or(0), 0);
-  } else {
+  // The section is the period's delivery report for the scope, whatever the
+  // list's filters: the list's summary knows no cancelled deliveries and only
+  // two channels, so figures built from it would disagree with the home page.
+  {
     const api::DeliverySalesReport r = last_delivery_.value_or(api::DeliverySalesReport{});
     m.insert("loading", delivery_awaiting_);
-    m.insert("shown", last_delivery_.has_value() && (r.total_orders > 0 || r.cancelled_orders > 0));
+    m.insert("shown", last_delivery_.has_value() && r.total_orders > 0);
     m.insert("revenue", static_cast<double>(r.total_revenue));
     m.insert("orders", static_cast<double>(r.total_orders));
     m.insert("avg", static_cast<double>(r.avg_order_value));

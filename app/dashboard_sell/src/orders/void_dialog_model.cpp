@@ -34,9 +34,10 @@
 
 namespace palvo::app::sell {
 
-// A refusal reads in the user's words, as every sales refusal does.
+// A refusal reads in the user's words, and keeps the service's reason
+// (a closed shift, a refund) where no translation names it.
 VoidDialogModel::VoidDialogModel(QObject* parent) : ScreenModel(parent) {
-  use_failure_words(&sell_error_text);
+  use_failure_words(&service_refusal_text);
 }
 
 void VoidDialogModel::setOrderId(const QString& v) {

@@ -12,14 +12,37 @@ DashSidePanel {
     objectName: "orderSheet"
     panelWidth: 448
     signal voidRequested(string id, string ref)
+    // The orders page offers the void; a sheet opened over another screen does not.
+    property bool voidable: true
+    // How another order (chosen in a customer sheet opened from this one) is
+    // shown: the orders page puts it in its address; elsewhere this sheet
+    // shows it in place of its own.
+    property var openOrderWith: null
+    // The shell the customer sheets opened from here navigate (their booking links); none: no links.
+    property var shell: null
 
     function show(id) { om.orderId = id; open() }
+    function openAnother(id) {
+        if (id === om.orderId) return
+        if (sheet.openOrderWith) sheet.openOrderWith(id)
+        else sheet.show(id)
+    }
 
     OrderSheetModel { id: om }
     readonly property bool loaded: om.order.loaded === true
+    // A customer's sheet opens over this one (read only); the orders chosen in it come back here.
+    DashSheetOpener {
+        id: customers
+        host: sheet.contentItem
+        properties: ({ readOnly: true, shell: sheet.shell, orderOpener: (id) => sheet.openAnother(id) })
+    }
+    function openCustomer(id) {
+        customers.source = om.customerSheetView()
+        if (!customers.open(id)) om.openCustomer(id)
+    }
     // What a customer name in the sheet opens and reads ahead (the rows say which may open).
     readonly property var customerControl: ({ canOpenCustomer: true,
-                                              openCustomer: (id) => om.openCustomer(id),
+                                              openCustomer: (id) => sheet.openCustomer(id),
                                               warmCustomer: (id) => om.warmCustomer(id) })
 
     contentItem: Item {
@@ -74,14 +97,18 @@ DashSidePanel {
                 DashButton {
                     id: voidButton
                     objectName: "order-sheet-void"
-                    visible: om.canVoid
+                    visible: om.canVoid && sheet.voidable
                     size: Kit.Compact
                     variant: Kit.OutlineDanger
                     icon.name: "ban"
                     text: Tr.lang.t("orders.void")
-                    // The void dialog opens over the sheet; the sheet stays in the
-                    // address, so the page under it is not replaced mid-void.
-                    onClicked: sheet.voidRequested(om.orderId, om.order.plainRef)
+                    // The sheet makes way for the void dialog: it closes first.
+                    onClicked: {
+                        const id = om.orderId
+                        const ref = om.order.plainRef
+                        sheet.close()
+                        sheet.voidRequested(id, ref)
+                    }
                 }
                 DashIconButton {
                     id: closeButton

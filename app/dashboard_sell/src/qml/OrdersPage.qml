@@ -299,7 +299,7 @@ DashPageScaffold {
                 objectName: "order-customer-" + (customerItem.record.id || "")
                 name: customerItem.record.customer || ""
                 customerId: customerItem.record.customerId || ""
-                control: orders
+                control: page.customerControl
             }
         }
     }
@@ -362,8 +362,25 @@ DashPageScaffold {
         }
     }
 
+    // A customer's sheet opens over the page (read only); an order chosen in it
+    // opens through the page's address, with the void.
+    DashSheetOpener {
+        id: customerSheet
+        host: page
+        properties: ({ readOnly: true, shell: page.shell, orderOpener: (id) => page.setOrder(id) })
+    }
+    function openCustomer(id) {
+        customerSheet.source = orders.customerSheetView()
+        if (!customerSheet.open(id)) orders.openCustomer(id)
+    }
+    readonly property var customerControl: ({ canOpenCustomer: orders.canOpenCustomer,
+                                              openCustomer: (id) => page.openCustomer(id),
+                                              warmCustomer: (id) => orders.warmCustomer(id) })
+
     OrderSheet {
         id: sheet
+        shell: page.shell
+        openOrderWith: (id) => page.setOrder(id)
         onVoidRequested: (id, ref) => voidDialog.ask(id, ref)
         onClosedWith: if (page.order.length > 0) page.setOrder("")
     }

@@ -301,7 +301,8 @@ DashPageScaffold {
                 width: parent.width
                 anchors.verticalCenter: parent.verticalCenter
                 Text { width: parent.width; text: record.teller || ""; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-                Text { width: parent.width; text: record.tellerDates || ""; font: Theme.font("mono", 12); color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                // When the till was open is a figure: too long for the column, it wraps rather than being cut.
+                Text { width: parent.width; text: record.tellerDates || ""; font: Theme.font("mono", 12); color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
             }
         }
     }

@@ -56,7 +56,11 @@ AreaModule area_module() {
   m.capabilities = {"orders.read", "orders.void", "till.read", "till.open", "till.operate", "till.force_close"};
   // Other areas open and warm an order's sheet through the application's openers.
   m.install = [](Container& c) {
-    add_area_openers(c, [](AreaOpeners& openers) { openers.order_sheet = order_sheet_opener(); });
+    add_area_openers(c, [](AreaOpeners& openers) {
+      openers.order_sheet = order_sheet_opener();
+      // Other screens show an order's sheet over themselves, without the void.
+      openers.order_sheet_view = "qrc:/qt/qml/Palvo/Sell/OrderSheet.qml";
+    });
   };
   return m;
 }

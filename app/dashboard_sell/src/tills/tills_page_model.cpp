@@ -8,6 +8,7 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/sales/error_text.h"
 #include "palvo/app/sell/sell_money.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/services/api_provider.h"
@@ -54,7 +55,11 @@ TillsPageModel::TillsPageModel(QObject* parent)
                       {"id", "teller", "device", "opened", "closed", "status", "statusLabel", "opening", "expected",
                        "declared", "discrepancy", "discrepancyTone", "flagged", "verification", "badges", "mine", "open",
                        "tellerDates", "branchName", "deviceCode", "deviceLabel", "discrepancyZero"},
-                      parent) {}
+                      parent) {
+  // A refused force-close or delete keeps the service's reason (another
+  // branch's till) where no translation names it.
+  use_failure_words(&service_refusal_text);
+}
 
 bool TillsPageModel::canOpen() const {
   // While the pre-fill loads or after it failed the button shows.

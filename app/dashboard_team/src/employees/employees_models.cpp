@@ -3,6 +3,7 @@
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/sales/phone.h"
 #include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/permissions.h"
@@ -193,8 +194,8 @@ QVariantMap EmployeesPageModel::row_of(const api::Employee& e) const {
           {"jobTitle", q(e.job_title.value_or(text("staff.noJobTitle")))},
           {"kind", q(known_or_raw("staff.kind_" + e.kind, e.kind))},
           {"branches", q(branches.empty() ? "—" : branches)},
-          // Phones read left to right whatever the language.
-          {"phone", e.phone && !e.phone->empty() ? QStringLiteral("\u2066") + q(phone_cell(*e.phone)) + QStringLiteral("\u2069")
+          // Phones in the one display form, left to right whatever the language.
+          {"phone", e.phone && !e.phone->empty() ? QStringLiteral("\u2066") + q(sell::format_phone_display(e.phone)) + QStringLiteral("\u2069")
                                                  : QStringLiteral("—")},
           {"appAccess", q(text(e.app_access ? "staff.appAccessYes" : "staff.appAccessNo"))},
           {"role", q(e.role ? known_or_raw("roles." + *e.role, *e.role) : "—")},

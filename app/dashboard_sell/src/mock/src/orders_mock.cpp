@@ -593,7 +593,11 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
   });
 
   server.on("POST", api::orders_paths::void_order_route, [h](MockRequest& r) {
-    r.require_cap(cap::orders_void);
+    // Every refusal of a void is coded, so the dashboard says why in the user's language.
+    if (!persona_can(r.persona, cap::orders_void)) {
+      r.fail(MockResponse::error(403, "Forbidden: Voiding orders is not part of your role.",
+                                 {.code = "ORDER_VOID_NOT_ALLOWED"}));
+    }
     Row& order = h->order(r);
     const auto body = r.body_as([](const Json& j) { return api::VoidOrderRequest::from_json(j); });
     const Instant now = r.now();
@@ -602,13 +606,17 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
     if (teller) {
       const auto created = parse_iso(text_of(order, "created_at").value_or(""));
       const bool own = text_of(order, "teller_id") == persona_user_id(r.persona);
-      if (!own || !created || now - *created > std::chrono::minutes(10)) r.fail(MockResponse::denied(cap::orders_void));
+      if (!own || !created || now - *created > std::chrono::minutes(10)) {
+        r.fail(MockResponse::error(403, "Forbidden: A teller voids only their own orders, within 10 minutes of the sale.",
+                                   {.code = "ORDER_VOID_TELLER_LIMIT"}));
+      }
     }
     if (text_of(order, "status") == std::optional<std::string>("voided")) return MockResponse::ok(order);
     if (teller) {
       const Row* till = r.db->table("tills").find(text_of(order, "till_id").value_or(""));
       if (till == nullptr || text_of(*till, "status") != std::optional<std::string>("open")) {
-        r.fail(MockResponse::forbidden("This order's shift is closed — ask a manager to void it."));
+        r.fail(MockResponse::error(403, "Forbidden: This order's shift is closed — ask a manager to void it.",
+                                   {.code = "ORDER_SHIFT_CLOSED"}));
       }
     }
     static const std::set<std::string> reasons = {"customer_request", "wrong_order", "quality_issue", "other"};
@@ -621,9 +629,11 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
       note = body.reason;
     if (reason == "other" && !note) r.bad_request("A note is required when void reason is 'other'");
     if (const int64_t refunded = Orders::refunded_on(*r.db, *text_of(order, "id")); refunded > 0) {
-      r.conflict(
-          std::to_string(refunded) +
-          " has already been refunded against this sale, so it cannot be voided — refund the remainder instead.");
+      r.fail(MockResponse::error(409,
+                                 "Conflict: " + std::to_string(refunded) +
+                                     " has already been refunded against this sale, so it cannot be voided — refund "
+                                     "the remainder instead.",
+                                 {.code = "ORDER_PARTLY_REFUNDED"}));
     }
     const std::string at = iso(now);
     Json patch = Json::object();

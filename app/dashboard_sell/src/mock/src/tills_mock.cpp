@@ -519,7 +519,18 @@ void register_tills_mocks(MockServer& server, MockDb& db) {
 
   server.on("POST", api::tills_paths::force_close_till_route, [](MockRequest& r) {
     r.require_cap(cap::till_operate);
+    // A till of a branch the caller does not work in: said as such (and
+    // coded, for the user's language), not as a bare refusal.
+    if (const Row* other = r.db->table("tills").find(r.param("till_id"));
+        other != nullptr && !persona_sees_branch(r.persona, text_of(*other, "branch_id").value_or(""))) {
+      r.fail(MockResponse::error(403, "Forbidden: This till belongs to another branch; its own managers close it.",
+                                 {.code = "TILL_OTHER_BRANCH"}));
+    }
     Row& till = till_of(r);
+    if (!persona_can(r.persona, cap::till_force_close)) {
+      r.fail(MockResponse::error(403, "Forbidden: Force-closing tills is not part of your role.",
+                                 {.code = "TILL_FORCE_CLOSE_NOT_ALLOWED"}));
+    }
     r.require_cap(cap::till_force_close, text_of(till, "branch_id"));
     const auto body = r.body_as([](const Json& j) { return api::ForceCloseRequest::from_json(j); });
     if (text_of(till, "status") != std::optional<std::string>("open")) return MockResponse::ok(till);

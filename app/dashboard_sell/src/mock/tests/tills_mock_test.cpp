@@ -296,6 +296,16 @@ TEST_F(SellDemo, ForceCloseLeavesEveryLineUnreviewed) {
             403);
 }
 
+// A manager of one branch force-closing another branch's till is told why,
+// with a code the dashboard words in the user's language; the till stays open.
+TEST_F(SellDemo, ForceClosingAnotherBranchsTillSaysWhy) {
+  const Reply r = call("POST", "/tills/" + TillIds::helio_second() + "/force-close", obj(R"({"reason":null})"), {},
+                       Persona::manager);
+  EXPECT_EQ(r.status, 403);
+  EXPECT_EQ(t(r.body, "code"), "TILL_OTHER_BRANCH");
+  EXPECT_EQ(t(*db->table("tills").find(TillIds::helio_second()), "status"), "open");
+}
+
 }  // namespace
 }  // namespace palvo::app::mock
 

@@ -44,6 +44,11 @@ struct SetupDialogOpener {
 struct AreaOpeners {
   std::optional<CustomerSheetOpener> customer_sheet;
   std::optional<OrderSheetOpener> order_sheet;
+  // The QML addresses of the customer sheet and of the order sheet, which a
+  // screen opens in place, over itself, so the user stays where they were
+  // (empty until the owning area sets it; the screen then uses the opener).
+  std::string customer_sheet_view;
+  std::string order_sheet_view;
   std::optional<AddEmployeeOpener> add_employee;
   // The menu's item dialog: a new item, or the one `itemId` names.
   std::optional<SetupDialogOpener> item_dialog;
