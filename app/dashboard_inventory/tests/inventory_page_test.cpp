@@ -744,6 +744,57 @@ TEST(StockPage, IngredientNumberInputsKeepOnlyNumberCharacters) {
   EXPECT_FALSE(form->invalidFields().contains("cost"));
 }
 
+// Each refused number says on its own field what is wrong with it: not a
+// number at all, or a number outside the field's range.
+TEST(StockPage, IngredientNumberFieldsSayWhatIsWrong) {
+  StockWorld w;
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryIngredientsPage", 1280, 1000));
+  scope_to(view, mock::SeedIds::zamalek());
+  QObject* dialog = view.root->findChild<QObject*>("inventoryIngredientDialog");
+  ASSERT_TRUE(dialog);
+  dialog->setProperty("ingredientId", QString());
+  QMetaObject::invokeMethod(dialog, "open");
+  view.pump(10);
+  auto* form = dialog->findChild<IngredientDialogModel*>();
+  ASSERT_TRUE(form);
+  form->setName("Oat milk");
+  form->setAdvanced(true);
+  view.pump(4);
+  struct Case {
+    const char* field;
+    const char* typed;
+    const char* says;  // "" when the number is taken
+  };
+  const Case cases[] = {{"packSize", "-2", "Enter a pack size above 0"},
+                        {"packSize", "0", "Enter a pack size above 0"},
+                        {"packSize", "1.2.3", "Enter a number"},
+                        {"packSize", "12", ""},
+                        {"yieldPct", "0", "Enter a yield above 0 and up to 100"},
+                        {"yieldPct", "150", "Enter a yield above 0 and up to 100"},
+                        {"yieldPct", "100", ""},
+                        {"density", "150", "Enter a density above 0 and up to 100 g/ml"},
+                        {"density", "1.03", ""}};
+  const std::map<QString, QString> boxes = {
+      {"packSize", "ingredient-pack-size"}, {"yieldPct", "ingredient-yield"}, {"density", "ingredient-density"}};
+  for (const auto& c : cases) {
+    form->setProperty(c.field, QString::fromUtf8(c.typed));
+    view.pump(2);
+    EXPECT_EQ(form->fieldErrors().value(c.field).toString(), QString::fromUtf8(c.says)) << c.field << " " << c.typed;
+    QQuickItem* box = palvo::testing::find_item(view.harness.window()->contentItem(), boxes.at(c.field));
+    ASSERT_TRUE(box) << c.field;
+    QQuickItem* frame = box;  // the form field around the input carries the message
+    while (frame && !frame->property("error").isValid()) frame = frame->parentItem();
+    ASSERT_TRUE(frame) << c.field;
+    EXPECT_EQ(frame->property("error").toString(), QString::fromUtf8(c.says)) << c.field << " " << c.typed;
+    EXPECT_EQ(form->canSave(), std::string(c.says).empty()) << c.field << " " << c.typed;
+    form->setProperty(c.field, QString());
+  }
+  form->setYieldPct("150");
+  view.pump(2);
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-yield-range-en.png"));
+}
+
 // The ingredients table at a branch: each stock status is a pill in its own
 // tone (never counted with its dashed circle), and each category a badge.
 TEST(StockPage, IngredientStatusesAndCategoriesShowAsPills) {
