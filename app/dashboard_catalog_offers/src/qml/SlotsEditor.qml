@@ -164,14 +164,27 @@ Column {
                                     semanticLabel: placeholder
                                     onChanged: (v) => slotsEditor.editor.setChoiceId(card.index, choiceRow.index, v)
                                 }
-                                DashTextInput {
-                                    width: 112; enabled: slotsEditor.editor.canEdit
-                                    mono: true; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                    placeholder: "0"
-                                    semanticLabel: Tr.lang.t("combos.choice.surcharge")
-                                    value: choiceRow.modelData.surcharge
-                                    onEdited: (text) => slotsEditor.editor.setChoiceSurcharge(card.index, choiceRow.index, text)
-                                    onSubmitted: slotsEditor.editor.save()
+                                // The surcharge box with its label over it.
+                                Column {
+                                    width: 112
+                                    spacing: 2
+                                    Text {
+                                        objectName: "choiceSurchargeLabel" + card.index + "_" + choiceRow.index
+                                        width: parent.width
+                                        text: Tr.lang.t("combos.choice.surcharge")
+                                        font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                    }
+                                    DashTextInput {
+                                        objectName: "choiceSurcharge" + card.index + "_" + choiceRow.index
+                                        width: 112; enabled: slotsEditor.editor.canEdit
+                                        mono: true; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                        placeholder: "0"
+                                        semanticLabel: Tr.lang.t("combos.choice.surcharge")
+                                        value: choiceRow.modelData.surcharge
+                                        onEdited: (text) => slotsEditor.editor.setChoiceSurcharge(card.index, choiceRow.index, text)
+                                        onSubmitted: slotsEditor.editor.save()
+                                    }
                                 }
                                 DashIconButton {
                                     id: choiceRemove
