@@ -71,8 +71,9 @@ Item {
             width: chart.slot; height: chart.plotHeight
             Rectangle {
                 anchors.fill: parent
-                visible: chart.selected === group.index
-                color: Theme.surfaceSunken; opacity: 0.6
+                color: Theme.surfaceSunken
+                opacity: chart.selected === group.index ? 0.6 : 0
+                Behavior on opacity { NumberAnimation { duration: Theme.motion(320); easing.type: Easing.Linear } }
             }
             Rectangle {
                 objectName: "liability-bar-" + group.index
@@ -106,13 +107,21 @@ Item {
 
     // The selected week's balance.
     Rectangle {
+        id: tip
         objectName: "liabilityTip"
         visible: chart.selected >= 0 && chart.selected < chart.count
         readonly property var bar: visible ? chart.bars[chart.selected] : null
+        readonly property real barValue: bar ? (Number(bar.value) || 0) : 0
+        // 16 from the bar: above it while there is room, else below it; kept inside the chart.
+        readonly property real above: chart.yOf(Math.max(barValue, 0)) - 16 - height
+        readonly property real below: chart.yOf(Math.min(barValue, 0)) + 16
         width: Math.min(Math.max(tipTitle.implicitWidth, tipLine.implicitWidth) + 24, 240)
         height: tipTitle.implicitHeight + tipLine.implicitHeight + 16
         x: Math.max(0, Math.min(chart.width - width, chart.plotLeft + (chart.selected + 0.5) * chart.slot - width / 2))
-        y: 16
+        y: Math.max(0, Math.min(chart.height - height, above >= 0 ? above : below))
+        // Moving from bar to bar, the card glides to its new place.
+        Behavior on x { enabled: tip.visible; NumberAnimation { duration: Theme.motion(320); easing.type: Easing.Linear } }
+        Behavior on y { enabled: tip.visible; NumberAnimation { duration: Theme.motion(320); easing.type: Easing.Linear } }
         radius: 8
         color: Theme.surface; border.color: Theme.border
         LayoutMirroring.enabled: Tr.rightToLeft
