@@ -112,9 +112,10 @@ Item {
         visible: chart.selected >= 0 && chart.selected < chart.count
         readonly property var bar: visible ? chart.bars[chart.selected] : null
         readonly property real barValue: bar ? (Number(bar.value) || 0) : 0
-        // 16 from the bar: above it while there is room, else below it; kept inside the chart.
-        readonly property real above: chart.yOf(Math.max(barValue, 0)) - 16 - height
-        readonly property real below: chart.yOf(Math.min(barValue, 0)) + 16
+        // 16 from the bar's end (its top, or its bottom below zero): above
+        // that point while there is room, else below it; kept inside the chart.
+        readonly property real above: chart.yOf(barValue) - 16 - height
+        readonly property real below: chart.yOf(barValue) + 16
         width: Math.min(Math.max(tipTitle.implicitWidth, tipLine.implicitWidth) + 24, 240)
         height: tipTitle.implicitHeight + tipLine.implicitHeight + 16
         x: Math.max(0, Math.min(chart.width - width, chart.plotLeft + (chart.selected + 0.5) * chart.slot - width / 2))
