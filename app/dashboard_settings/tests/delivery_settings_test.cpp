@@ -664,7 +664,7 @@ TEST(BookingSettingsPage, RulesThatFailToLoad) {
   ASSERT_TRUE(rules);
   // Another organisation's branch: the service refuses its rules (a branch
   // that no branch row has reads as the defaults).
-  view.find("page")->setProperty("chosen", QString::fromStdString(mock::SeedIds::bakehouse_branches()[0]));
+  view.find("page")->setProperty("picked", QString::fromStdString(mock::SeedIds::bakehouse_branches()[0]));
   QObject* dialog = view.root->findChild<QObject*>("bookingRulesDialog");
   ASSERT_TRUE(dialog);
   QMetaObject::invokeMethod(dialog, "open");
@@ -687,7 +687,7 @@ TEST(BookingSettingsPage, RulesThatFailToLoad) {
   view.pump();
   EXPECT_GT(w.requests->count("GET", "/bookings/settings"), reads);
   // A branch that has rules: Save is offered once they arrive.
-  view.find("page")->setProperty("chosen", QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  view.find("page")->setProperty("picked", QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
   view.pump();
   EXPECT_TRUE(rules->loaded());
   EXPECT_TRUE(save->isEnabled());
