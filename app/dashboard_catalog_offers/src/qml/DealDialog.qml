@@ -213,7 +213,7 @@ DashDialog {
                 anchors.left: parent.left; anchors.leftMargin: 24
                 width: body.wide ? Math.min(192, body.inner) : body.inner
                 label: Tr.lang.t("deals.fields.maxPerOrder")
-                hint: Tr.lang.t("deals.fields.maxHint")
+                description: Tr.lang.t("deals.fields.maxHint")
                 error: form.fieldErrors.maxPerOrder || ""
                 reserveMessage: true
                 DashTextInput {
