@@ -1313,6 +1313,15 @@ TEST(StockPage, SettingsTypedNameAndThreshold) {
                                               {"count", 0}});
     view.pump();
     EXPECT_TRUE(dialog->property("inUse").toBool()) << lang;
+    // A category without ingredients: the question and its buttons, with no
+    // room kept for the move-to choice it does not need.
+    page->setProperty("deleting", QVariantMap{{"id", "no-such-category"}, {"name", "Empty"}, {"count", 0}});
+    QMetaObject::invokeMethod(dialog, "open");
+    view.pump();
+    EXPECT_FALSE(dialog->property("inUse").toBool()) << lang;
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/settings-delete-empty-category-" + lang + ".png"));
+    QMetaObject::invokeMethod(dialog, "close");
+    view.pump();
 
     type("inv-settings-new-name", "Syrups");
     EXPECT_TRUE(view.find("inv-settings-add")->isEnabled());

@@ -348,9 +348,12 @@ Item {
                     onClicked: settings.deleteCategory(page.deleting.id, deleteDialog.target)
                 }
             ]
+            // No room kept for the choice while it is hidden: the surface
+            // measures its body by every child, shown or not.
             Column {
                 width: parent.width
                 visible: deleteDialog.inUse
+                height: visible ? implicitHeight : 0
                 DashFormField {
                     width: parent.width
                     label: Tr.lang.t("inventory.settings.moveTo")
