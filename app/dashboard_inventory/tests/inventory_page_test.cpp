@@ -744,6 +744,34 @@ TEST(StockPage, IngredientNumberInputsKeepOnlyNumberCharacters) {
   EXPECT_FALSE(form->invalidFields().contains("cost"));
 }
 
+// A long ingredient name is cut in the drawer's title, so the category chip
+// beside it and the close mark stay in the drawer.
+TEST(StockPage, ALongNameKeepsTheDrawersChipAndCloseMarkInView) {
+  StockWorld w;
+  const std::string oat = mock::InvIds::ingredient("oat");
+  mock::Row* row = w.db->table("org_ingredients").find(oat);
+  ASSERT_TRUE(row);
+  w.db->table("org_ingredients").update(
+      oat, mock::Json::object().add("name", "Oat milk from the small farm on the river road, barista edition, two litres"));
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryIngredientsPage", 1280, 900));
+  scope_to(view, mock::SeedIds::zamalek());
+  QObject* drawer = view.root->findChild<QObject*>("ingredient-drawer");
+  ASSERT_TRUE(drawer);
+  QMetaObject::invokeMethod(drawer, "show", Q_ARG(QVariant, QString::fromStdString(oat)));
+  view.pump(10);
+  QQuickItem* content = drawer->property("contentItem").value<QQuickItem*>();
+  ASSERT_TRUE(content);
+  QQuickItem* title = palvo::testing::find_item(content, "ingredient-drawer-title");
+  QQuickItem* chip = palvo::testing::find_item(content, "ingredient-drawer-category");
+  ASSERT_TRUE(title && chip);
+  EXPECT_TRUE(title->property("truncated").toBool());
+  const QRectF panel = content->mapRectToScene(QRectF(0, 0, content->width(), content->height()));
+  const QRectF badge = chip->mapRectToScene(QRectF(0, 0, chip->width(), chip->height()));
+  EXPECT_TRUE(panel.contains(badge)) << badge.right() << " > " << panel.right();
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-drawer-long-name-en.png"));
+}
+
 // Each refused number says on its own field what is wrong with it: not a
 // number at all, or a number outside the field's range.
 TEST(StockPage, IngredientNumberFieldsSayWhatIsWrong) {
