@@ -32,7 +32,13 @@ Item {
     LayoutMirroring.childrenInherit: true
     Accessible.role: Accessible.Graphic
 
-    FontMetrics { id: metrics; font: Theme.small }
+    // The axes' texts: the table heads' type at normal weight without letter
+    // spacing; the value axis's figures in digits of one width so they line up.
+    readonly property font axisFont: Theme.withLetterSpacing(Theme.font("tableHeader", -1, Font.Normal), 0)
+    readonly property font figureFont: Qt.font(axisFont.pixelSize > 0
+        ? { family: Theme.mono.family, pixelSize: axisFont.pixelSize, weight: Font.Normal }
+        : { family: Theme.mono.family, pointSize: axisFont.pointSize, weight: Font.Normal })
+    FontMetrics { id: metrics; font: chart.axisFont }
 
     // Grid lines and value labels, one every step.
     Repeater {
@@ -55,7 +61,7 @@ Item {
                 y: parent.yAt - implicitHeight / 2
                 horizontalAlignment: Text.AlignRight
                 text: parent.modelData.text
-                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                font: chart.figureFont; color: Theme.textMuted; textFormat: Text.PlainText
             }
         }
     }
@@ -98,7 +104,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: group.modelData.label
-                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                font: chart.axisFont; color: Theme.textMuted; textFormat: Text.PlainText
             }
             HoverHandler { onHoveredChanged: chart.selected = hovered ? group.index : (chart.selected === group.index ? -1 : chart.selected) }
             TapHandler { onTapped: chart.selected = chart.selected === group.index ? -1 : group.index }
