@@ -22,6 +22,9 @@
 #include <set>
 #include <tuple>
 
+#include <QDir>
+#include <QImage>
+#include <QUrl>
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QQuickItem>
@@ -1173,6 +1176,72 @@ TEST(DealDialogPage, ARefusedDealSaysWhyAtItsFields) {
     view.pump();
     EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/deal-dialog-refused-dark-" + lang + ".png"));
   }
+}
+
+// A combo's picture fills its box through the rounded corners: the corner
+// shows the box's background, the middle the picture.
+TEST(ComboThumbView, ThePictureIsRoundedLikeItsBox) {
+  OffersWorld w(mock::Persona::owner, "en");
+  OffersView view(w);
+  const QString file = QDir(testing::shots_dir()).filePath("thumb-source.png");
+  QImage red(80, 80, QImage::Format_RGB32);
+  red.fill(QColor(220, 20, 20));
+  ASSERT_TRUE(red.save(file));
+  const QByteArray body = "Rectangle { anchors.fill: parent; color: \"white\"; ComboThumb { objectName: \"thumb\"; x: 10; y: 10; "
+                          "source: \"" + QUrl::fromLocalFile(file).toString().toUtf8() + "\" } }";
+  ASSERT_TRUE(view.load_page(body.constData(), 200, 200));
+  QQuickItem* thumb = view.find("thumb");
+  ASSERT_TRUE(thumb);
+  ASSERT_TRUE(palvo::testing::wait_until([&] { return thumb->property("showsImage").toBool(); }));
+  view.pump();
+  const QImage shot = view.harness.window()->grabWindow();
+  const qreal dpr = shot.devicePixelRatio();
+  const auto at = [&](int x, int y) { return shot.pixelColor(qRound((10 + x) * dpr), qRound((10 + y) * dpr)); };
+  EXPECT_GT(at(20, 20).red(), 180);
+  EXPECT_LT(at(20, 20).green(), 80);
+  EXPECT_LT(at(1, 1).red() - at(1, 1).green(), 60) << "the corner is not the picture's";
+  EXPECT_LT(at(38, 38).red() - at(38, 38).green(), 60) << "the far corner is not the picture's";
+}
+
+// A refused save from the dialog's foot brings the first marked field into
+// view and says at the buttons that fields need fixing; the discount's hint
+// stands under its field, so the three number fields stay level.
+TEST(DealDialogPage, ARefusedSaveShowsTheFirstMarkedFieldAndSaysSoAtItsButtons) {
+  OffersWorld w(mock::Persona::owner, "en");
+  OffersView view(w);
+  ASSERT_TRUE(view.load_page("DealDialog { dealId: \"new\" }", 1280, 640));
+  QObject* dialog = view.root->findChild<QObject*>("dealDialog");
+  ASSERT_TRUE(dialog);
+  QMetaObject::invokeMethod(dialog, "open");
+  view.pump();
+  auto* form = view.root->findChild<DealDialogModel*>();
+  ASSERT_TRUE(form);
+  QQuickItem* overlay = view.harness.window()->contentItem();
+  form->setName("Buy none");
+  form->setProperty("kind", "buy_get");
+  view.pump();
+  form->setProperty("qty", "0");
+  form->setProperty("getPercent", "150");
+  view.pump();
+  QQuickItem* body = palvo::testing::find_item(overlay, "dealDialogBody");
+  QQuickItem* qty = palvo::testing::find_item(overlay, "deal_qty");
+  QQuickItem* percent = palvo::testing::find_item(overlay, "deal_getPercent");
+  QQuickItem* save = palvo::testing::find_item(overlay, "dealSave");
+  QQuickItem* fix = palvo::testing::find_item(overlay, "dealFixErrors");
+  ASSERT_TRUE(body && qty && percent && save && fix);
+  // The three number fields start on one line.
+  EXPECT_NEAR(qty->mapToItem(body, QPointF()).y(), percent->mapToItem(body, QPointF()).y(), 0.5);
+  // Scrolled down to the buttons, as a person reaches Save.
+  body->setProperty("contentY", std::max(0.0, body->property("contentHeight").toReal() - body->height()));
+  view.pump();
+  QMetaObject::invokeMethod(save, "clicked");
+  view.pump();
+  EXPECT_FALSE(form->fieldError("qty").isEmpty());
+  EXPECT_TRUE(fix->isVisible());
+  const QRectF shown = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
+  const QPointF at = qty->mapToScene(QPointF(0, 0));
+  EXPECT_TRUE(shown.contains(at)) << at.y() << " in " << shown.top() << ".." << shown.bottom();
+  EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/deal-dialog-refused-scrolled-light-en.png"));
 }
 
 // Typing into a slot keeps its field (the cards are not rebuilt by the value

@@ -60,6 +60,7 @@ std::vector<GuardClass> inventory_table() {
            {.method = "setPackaging", .capability = "inventory.adjust", .enabled = "canAdjust"},
            {.method = "deleteCategory",
             .capability = "inventory.items.delete",
+            .enabled = "canDelete",
             .args_from =
                 [](QObject& vm, GuardWorld&) {
                   // A category other than "general", its ingredients moved to the first one.

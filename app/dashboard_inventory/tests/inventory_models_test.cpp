@@ -16,6 +16,7 @@
 #include "transfers/transfer_models.h"
 #include "stock/supplier_models.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <QSet>
@@ -1132,8 +1133,9 @@ TEST(InventorySettings, RenameACategory) {
   EXPECT_EQ(mock::text_of(w.db->table("ingredient_categories").get(bakery.toStdString()), "name"), "Pastry");
 }
 
-// Adding and deleting categories is the service's to refuse: a user it
-// refuses is told so, and nothing changes.
+// Adding a category is the service's to refuse: a user it refuses is told
+// so, and nothing changes. Deleting one asks for the right to delete
+// ingredients first: without it nothing is sent and the button is off.
 TEST(InventorySettings, CategoryWritesTheServiceRefusesAreSaid) {
   testing::StockWorld w({"inventory.read"}, mock::Persona::limited);
   auto s = w.make<InventorySettingsModel>();
@@ -1152,10 +1154,11 @@ TEST(InventorySettings, CategoryWritesTheServiceRefusesAreSaid) {
   s->setThreshold("7");
   s->saveThreshold();
   w.settle();
-  EXPECT_EQ(writes(), before + 3) << "each write goes out";
+  EXPECT_EQ(writes(), before + 2) << "the add and the threshold go out, the delete does not";
   size_t errors = 0;
   for (const auto& [kind, text] : w.notices->seen) errors += kind == NoticeKind::Error ? 1 : 0;
-  EXPECT_EQ(errors, 3u) << "each refusal is said";
+  EXPECT_EQ(errors, 2u) << "each refusal is said";
+  EXPECT_FALSE(s->canDelete()) << "the delete button says why it is off";
   EXPECT_EQ(w.db->table("ingredient_categories").length(), categories);
   EXPECT_FALSE(s->adding()) << "the add button is back for another try";
   EXPECT_FALSE(s->canAdjust()) << "the packaging switch stays the adjuster's";
@@ -1739,7 +1742,12 @@ TEST(Transfers, TheExportWritesARowPerLineOfEveryPage) {
     if (w.transport->sent[i].method == "GET" && w.transport->sent[i].path.ends_with("/transfers")) ++pages;
   EXPECT_EQ(pages, 2u);  // the transfers, then an empty page
   EXPECT_FALSE(list->exporting());
+  // The button follows the tab at once: switching to the differences turns it
+  // off even when the list itself is not read again.
+  QSignalSpy exportable(list.get(), &TransfersModel::canExportChanged);
   list->setTab("differences");
+  EXPECT_GE(exportable.count(), 1);
+  EXPECT_FALSE(list->canExport());
   w.settle();
   EXPECT_FALSE(list->canExport());
 

@@ -744,6 +744,85 @@ TEST(StockPage, IngredientNumberInputsKeepOnlyNumberCharacters) {
   EXPECT_FALSE(form->invalidFields().contains("cost"));
 }
 
+// A long ingredient name is cut in the drawer's title, so the category chip
+// beside it and the close mark stay in the drawer.
+TEST(StockPage, ALongNameKeepsTheDrawersChipAndCloseMarkInView) {
+  StockWorld w;
+  const std::string oat = mock::InvIds::ingredient("oat");
+  mock::Row* row = w.db->table("org_ingredients").find(oat);
+  ASSERT_TRUE(row);
+  w.db->table("org_ingredients").update(
+      oat, mock::Json::object().add("name", "Oat milk from the small farm on the river road, barista edition, two litres"));
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryIngredientsPage", 1280, 900));
+  scope_to(view, mock::SeedIds::zamalek());
+  QObject* drawer = view.root->findChild<QObject*>("ingredient-drawer");
+  ASSERT_TRUE(drawer);
+  QMetaObject::invokeMethod(drawer, "show", Q_ARG(QVariant, QString::fromStdString(oat)));
+  view.pump(10);
+  QQuickItem* content = drawer->property("contentItem").value<QQuickItem*>();
+  ASSERT_TRUE(content);
+  QQuickItem* title = palvo::testing::find_item(content, "ingredient-drawer-title");
+  QQuickItem* chip = palvo::testing::find_item(content, "ingredient-drawer-category");
+  ASSERT_TRUE(title && chip);
+  EXPECT_TRUE(title->property("truncated").toBool());
+  const QRectF panel = content->mapRectToScene(QRectF(0, 0, content->width(), content->height()));
+  const QRectF badge = chip->mapRectToScene(QRectF(0, 0, chip->width(), chip->height()));
+  EXPECT_TRUE(panel.contains(badge)) << badge.right() << " > " << panel.right();
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-drawer-long-name-en.png"));
+}
+
+// Each refused number says on its own field what is wrong with it: not a
+// number at all, or a number outside the field's range.
+TEST(StockPage, IngredientNumberFieldsSayWhatIsWrong) {
+  StockWorld w;
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryIngredientsPage", 1280, 1000));
+  scope_to(view, mock::SeedIds::zamalek());
+  QObject* dialog = view.root->findChild<QObject*>("inventoryIngredientDialog");
+  ASSERT_TRUE(dialog);
+  dialog->setProperty("ingredientId", QString());
+  QMetaObject::invokeMethod(dialog, "open");
+  view.pump(10);
+  auto* form = dialog->findChild<IngredientDialogModel*>();
+  ASSERT_TRUE(form);
+  form->setName("Oat milk");
+  form->setAdvanced(true);
+  view.pump(4);
+  struct Case {
+    const char* field;
+    const char* typed;
+    const char* says;  // "" when the number is taken
+  };
+  const Case cases[] = {{"packSize", "-2", "Enter a pack size above 0"},
+                        {"packSize", "0", "Enter a pack size above 0"},
+                        {"packSize", "1.2.3", "Enter a number"},
+                        {"packSize", "12", ""},
+                        {"yieldPct", "0", "Enter a yield above 0 and up to 100"},
+                        {"yieldPct", "150", "Enter a yield above 0 and up to 100"},
+                        {"yieldPct", "100", ""},
+                        {"density", "150", "Enter a density above 0 and up to 100 g/ml"},
+                        {"density", "1.03", ""}};
+  const std::map<QString, QString> boxes = {
+      {"packSize", "ingredient-pack-size"}, {"yieldPct", "ingredient-yield"}, {"density", "ingredient-density"}};
+  for (const auto& c : cases) {
+    form->setProperty(c.field, QString::fromUtf8(c.typed));
+    view.pump(2);
+    EXPECT_EQ(form->fieldErrors().value(c.field).toString(), QString::fromUtf8(c.says)) << c.field << " " << c.typed;
+    QQuickItem* box = palvo::testing::find_item(view.harness.window()->contentItem(), boxes.at(c.field));
+    ASSERT_TRUE(box) << c.field;
+    QQuickItem* frame = box;  // the form field around the input carries the message
+    while (frame && !frame->property("error").isValid()) frame = frame->parentItem();
+    ASSERT_TRUE(frame) << c.field;
+    EXPECT_EQ(frame->property("error").toString(), QString::fromUtf8(c.says)) << c.field << " " << c.typed;
+    EXPECT_EQ(form->canSave(), std::string(c.says).empty()) << c.field << " " << c.typed;
+    form->setProperty(c.field, QString());
+  }
+  form->setYieldPct("150");
+  view.pump(2);
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-yield-range-en.png"));
+}
+
 // The ingredients table at a branch: each stock status is a pill in its own
 // tone (never counted with its dashed circle), and each category a badge.
 TEST(StockPage, IngredientStatusesAndCategoriesShowAsPills) {
@@ -1262,6 +1341,15 @@ TEST(StockPage, SettingsTypedNameAndThreshold) {
                                               {"count", 0}});
     view.pump();
     EXPECT_TRUE(dialog->property("inUse").toBool()) << lang;
+    // A category without ingredients: the question and its buttons, with no
+    // room kept for the move-to choice it does not need.
+    page->setProperty("deleting", QVariantMap{{"id", "no-such-category"}, {"name", "Empty"}, {"count", 0}});
+    QMetaObject::invokeMethod(dialog, "open");
+    view.pump();
+    EXPECT_FALSE(dialog->property("inUse").toBool()) << lang;
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/settings-delete-empty-category-" + lang + ".png"));
+    QMetaObject::invokeMethod(dialog, "close");
+    view.pump();
 
     type("inv-settings-new-name", "Syrups");
     EXPECT_TRUE(view.find("inv-settings-add")->isEnabled());

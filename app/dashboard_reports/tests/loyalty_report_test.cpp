@@ -154,5 +154,36 @@ TEST(LoyaltyPage, EveryTabAndScreenshots) {
   }
 }
 
+// A bar's tooltip stands 16 above that bar (the tallest, where there is no
+// room above it, below its top), inside the chart, and follows the selection.
+TEST(LoyaltyPage, TheLiabilityTipStandsBesideItsBar) {
+  ReportsWorld w("en");
+  LoyaltyView view(w);
+  ASSERT_TRUE(view.load());
+  view.theme()->setReducedMotion(true);  // the card moves at once
+  view.open("liability");
+  QQuickItem* chart = view.find("loyaltyLiabilityChart");
+  ASSERT_TRUE(chart);
+  const int bars = static_cast<int>(chart->property("bars").toList().size());
+  ASSERT_GT(bars, 1);
+  QQuickItem* tip = view.find("liabilityTip");
+  ASSERT_TRUE(tip);
+  for (const int i : {bars - 1, 0}) {
+    chart->setProperty("selected", i);
+    view.pump();
+    QQuickItem* bar = view.find(QStringLiteral("liability-bar-%1").arg(i));
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(tip->isVisible());
+    const QRectF b = bar->mapRectToItem(chart, QRectF(0, 0, bar->width(), bar->height()));
+    const QRectF t = tip->mapRectToItem(chart, QRectF(0, 0, tip->width(), tip->height()));
+    EXPECT_GE(t.top(), 0) << i;
+    EXPECT_LE(t.bottom(), chart->height()) << i;
+    if (b.top() - 16 - t.height() >= 0) EXPECT_NEAR(t.bottom(), b.top() - 16, 1.0) << i;
+    else EXPECT_NEAR(t.top(), b.top() + 16, 1.0) << i;
+    EXPECT_LE(std::abs(t.center().x() - b.center().x()), t.width() / 2 + 1) << i;
+    view.harness.save_png(QStringLiteral(PALVO_REPORTS_SHOTS) + QStringLiteral("/loyalty-liability-tip-%1.png").arg(i));
+  }
+}
+
 }  // namespace
 }  // namespace palvo::app::reports

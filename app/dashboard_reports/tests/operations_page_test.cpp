@@ -15,6 +15,7 @@
 #include "operations/tables_model.h"
 #include "reports_world.h"
 
+#include <QFont>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -125,6 +126,29 @@ TEST(OperationsPage, EachRankingTabShowsItsChartAndTable) {
     EXPECT_EQ(visible_item(view.find("opsCoverage")), std::string(tab) == "waiters") << tab;
   }
   EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+}
+
+// The tellers' bars: the selected row's card floats over the chart with the
+// popover's shadow under it, and the tick figures are set in digits of one
+// width so they line up.
+TEST(OperationsPage, TheStaffBarsTipHasAShadowAndTheTicksAreTabular) {
+  ReportsWorld w;
+  OperationsView view(w);
+  ASSERT_TRUE(view.load());
+  view.open("tellers");
+  QQuickItem* chart = view.find("opsBars");
+  ASSERT_TRUE(visible_item(chart));
+  chart->setProperty("selected", 0);
+  view.pump();
+  QQuickItem* tip = view.find("opsChartTip");
+  ASSERT_TRUE(visible_item(tip));
+  bool shadowed = false;
+  for (QQuickItem* c : tip->childItems()) shadowed = shadowed || c->z() < 0;
+  EXPECT_TRUE(shadowed);
+  QQuickItem* tick = view.find("opsHBarTick0");
+  ASSERT_TRUE(tick);
+  EXPECT_EQ(tick->property("font").value<QFont>().family(), QStringLiteral("IBM Plex Mono"));
+  EXPECT_TRUE(view.harness.save_png(ops_shots_dir() + "/operations-tellers-tip-light-en.png"));
 }
 
 // At 1280 px six cards share a row; a money figure too long for its card takes

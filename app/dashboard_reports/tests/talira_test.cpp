@@ -487,6 +487,17 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
       EXPECT_LE(tip->x() + tip->width(), bars->width() + 0.5);
       EXPECT_LE(tip->width(), 240);
       view.harness.save_png(talira_shot("bartip", dark, lang));
+      // Two measures on the bars: a legend names each colour.
+      {
+        QQuickItem* legend = nullptr;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
+          if (it->objectName() == QStringLiteral("blockLegend") && it->isVisible()) legend = it;
+          for (QQuickItem* c : it->childItems()) walk(c);
+        };
+        walk(view.find("taliraPage"));
+        ASSERT_TRUE(legend) << lang;
+        EXPECT_EQ(legend->property("shownSeries").toList().size(), bars->property("series").toList().size());
+      }
       bars->setProperty("selected", -1);
       // Stored conversations: the peak hours heat map and the daily trend.
       for (const auto& [key, shot] : std::vector<std::pair<std::string, const char*>>{{"peak-ar", "heatmap"}, {"daily-revenue", "area"}}) {
@@ -506,6 +517,19 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
           walk(view.find("taliraPage"));
           ASSERT_TRUE(heat);
           EXPECT_LE(heat->property("contentWidth").toReal(), heat->width() + 0.5) << lang << ": nothing cut at the end";
+          // Each cell tells its keys and value when the pointer rests on it,
+          // the same words its accessible name reads.
+          int hinted = 0;
+          std::function<void(QQuickItem*)> hints = [&](QQuickItem* it) {
+            if (it->property("message").isValid() && it->parentItem() &&
+                it->parentItem()->property("modelData").isValid()) {
+              ++hinted;
+              EXPECT_TRUE(it->property("message").toString().contains(QStringLiteral(" · "))) << lang;
+            }
+            for (QQuickItem* c : it->childItems()) hints(c);
+          };
+          hints(heat);
+          EXPECT_GT(hinted, 24) << lang;
         }
         if (key == "daily-revenue") {
           // The trend's tooltip gives the day's revenue as the result's money text.

@@ -530,6 +530,30 @@ TEST(ComboSettingsPage, Screenshots) {
 namespace palvo::app::settings {
 namespace {
 
+// The page starts on the branch in scope when that branch takes bookings; a
+// pick of the user's own wins over it.
+TEST(BookingSettingsPage, StartsOnTheBranchInScope) {
+  SettingsWorld w("en");
+  const std::string branch = mock::SeedIds::cafe_branches()[1];
+  w.container->notifier(scopeProvider).set_branch(branch);
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("BookingSettingsPage", "/settings/bookings", 1280, 900));
+  view.pump();
+  QObject* page = view.find("page");
+  EXPECT_EQ(page->property("chosen").toString().toStdString(), branch);
+  auto* rules = view.root->findChild<BookingRulesModel*>();
+  ASSERT_TRUE(rules);
+  EXPECT_TRUE(rules->loaded());
+  QQuickItem* edit = palvo::testing::find_item(view.root, "bookingEditRules");
+  ASSERT_TRUE(edit);
+  EXPECT_TRUE(edit->isEnabled());
+  const std::string other = mock::SeedIds::cafe_branches()[0];
+  page->setProperty("picked", QString::fromStdString(other));
+  view.pump();
+  EXPECT_EQ(page->property("chosen").toString().toStdString(), other);
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/booking-settings-scoped-en.png"));
+}
+
 TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
   SettingsWorld w("en");
   SettingsView view(w);
@@ -542,7 +566,7 @@ TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
   ASSERT_TRUE(rules);
   EXPECT_FALSE(rules->loaded());  // no branch is chosen at first
   const std::string branch = mock::SeedIds::cafe_branches()[0];
-  view.find("page")->setProperty("chosen", QString::fromStdString(branch));
+  view.find("page")->setProperty("picked", QString::fromStdString(branch));
   view.pump();
   ASSERT_TRUE(rules->loaded()) << rules->branchId().toStdString() << " " << rules->errorText().toStdString()
                                << view.find("page")->property("chosen").toString().toStdString();
@@ -640,7 +664,7 @@ TEST(BookingSettingsPage, RulesThatFailToLoad) {
   ASSERT_TRUE(rules);
   // Another organisation's branch: the service refuses its rules (a branch
   // that no branch row has reads as the defaults).
-  view.find("page")->setProperty("chosen", QString::fromStdString(mock::SeedIds::bakehouse_branches()[0]));
+  view.find("page")->setProperty("picked", QString::fromStdString(mock::SeedIds::bakehouse_branches()[0]));
   QObject* dialog = view.root->findChild<QObject*>("bookingRulesDialog");
   ASSERT_TRUE(dialog);
   QMetaObject::invokeMethod(dialog, "open");
@@ -663,7 +687,7 @@ TEST(BookingSettingsPage, RulesThatFailToLoad) {
   view.pump();
   EXPECT_GT(w.requests->count("GET", "/bookings/settings"), reads);
   // A branch that has rules: Save is offered once they arrive.
-  view.find("page")->setProperty("chosen", QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  view.find("page")->setProperty("picked", QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
   view.pump();
   EXPECT_TRUE(rules->loaded());
   EXPECT_TRUE(save->isEnabled());

@@ -226,6 +226,80 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
   }
 }
 
+// The list draws each person's job title under the name, the kind as a badge
+// and the status as a pill in its tone.
+TEST(EmployeesPageView, RowsCarryTheJobTitleTheKindBadgeAndATonedStatus) {
+  TeamWorld w;
+  TeamView view(w);
+  ASSERT_TRUE(view.load());
+  auto* page = view.root->findChild<EmployeesPageModel*>();
+  ASSERT_TRUE(page);
+  ASSERT_FALSE(page->employees().empty());
+  int pills = 0;
+  for (const auto& e : page->employees()) {
+    QQuickItem* status = view.find(QString::fromStdString("employeeStatus-" + e.id));
+    if (status == nullptr) continue;  // on a later page of the table
+    ++pills;
+    const int tone = status->property("tone").toInt();
+    const int wanted = e.employment_status == "active"      ? int(design::DashTone::Success)
+                       : e.employment_status == "suspended" ? int(design::DashTone::Warning)
+                                                            : int(design::DashTone::Neutral);
+    EXPECT_EQ(tone, wanted) << e.name;
+    QQuickItem* title = view.find(QString::fromStdString("employeeJobTitle-" + e.id));
+    ASSERT_TRUE(title) << e.name;
+    EXPECT_FALSE(title->property("text").toString().isEmpty()) << e.name;
+    QQuickItem* kind = view.find(QString::fromStdString("employeeKind-" + e.id));
+    ASSERT_TRUE(kind) << e.name;
+    // Never cut: a badge wider than its column is drawn smaller instead.
+    EXPECT_LE(kind->implicitWidth() * kind->scale(), kind->parentItem()->width() + 0.5) << e.name;
+  }
+  EXPECT_GT(pills, 0);
+}
+
+// Every dialog of the employees page closes from the mark in its header, and
+// the add dialog keeps its buttons in sight on a short window, the form
+// scrolling between the title and them.
+TEST(EmployeesPageView, DialogsCloseFromTheirHeaderAndKeepTheirButtonsInSight) {
+  TeamWorld w;
+  TeamView view(w);
+  ASSERT_TRUE(view.load(1280, 640));
+  const auto closes = [&](const char* opener, const char* dialog_name, const char* mark) {
+    if (opener) QMetaObject::invokeMethod(view.find(opener), "clicked");
+    view.pump();
+    auto* dialog = view.root->findChild<QObject*>(dialog_name);
+    ASSERT_TRUE(dialog) << dialog_name;
+    ASSERT_TRUE(dialog->property("visible").toBool()) << dialog_name;
+    auto* close = palvo::testing::find_item(dialog->property("contentItem").value<QQuickItem*>(), mark);
+    ASSERT_TRUE(close) << mark;
+    EXPECT_TRUE(close->isVisible()) << mark;
+    QMetaObject::invokeMethod(close, "clicked");
+    view.pump();
+    EXPECT_FALSE(dialog->property("visible").toBool()) << dialog_name;
+  };
+  QMetaObject::invokeMethod(view.find("employeesAdd"), "clicked");
+  view.pump();
+  auto* add = view.root->findChild<QObject*>("addEmployeeDialog");
+  ASSERT_TRUE(add);
+  auto* content = add->property("contentItem").value<QQuickItem*>();
+  ASSERT_TRUE(content);
+  auto* save = palvo::testing::find_item(content, "addEmployeeSave");
+  auto* body = palvo::testing::find_item(content, "addEmployeeBody");
+  ASSERT_TRUE(save && body);
+  const QRectF shown = content->mapRectToScene(QRectF(0, 0, content->width(), content->height()));
+  const QRectF button = save->mapRectToScene(QRectF(0, 0, save->width(), save->height()));
+  EXPECT_TRUE(shown.contains(button)) << button.y() << " " << shown.bottom();
+  EXPECT_LE(button.bottom(), view.harness.window()->height());
+  // The form is taller than the room left: it scrolls, the buttons stay.
+  EXPECT_GT(body->property("contentHeight").toReal(), body->height());
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/add-employee-short-window.png"));
+  closes(nullptr, "addEmployeeDialog", "addEmployeeClose");
+  closes("employeesDepartments", "departmentsDialog", "departmentsClose");
+  closes("employeesImport", "importPeopleDialog", "importClose");
+  QMetaObject::invokeMethod(view.find("employeesPage"), "openEmployee",
+                            Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::employee("A6"))));
+  closes(nullptr, "employeeDialog", "employeeClose");
+}
+
 // "Make employee" from the users screen: the add dialog for that user, its
 // kind fixed to linked and the user picker locked.
 TEST(EmployeesPageView, TheMakeEmployeeDialogIsForOneUser) {

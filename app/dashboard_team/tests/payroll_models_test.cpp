@@ -1139,6 +1139,8 @@ TEST(PayslipPdf, WrittenInBothLanguagesAndReadBack) {
     const auto doc = model.payslip_doc(mock::SeedIds::employee("A8"));
     ASSERT_TRUE(doc.has_value());
     EXPECT_EQ(doc->rtl, std::string(lang) == "ar");
+    // The business's name heads the payslip.
+    EXPECT_FALSE(doc->org.empty());
     QString why;
     const QByteArray pdf = payroll::payslip_pdf(*doc, &why);
     ASSERT_FALSE(pdf.isEmpty()) << why.toStdString();
@@ -1146,6 +1148,7 @@ TEST(PayslipPdf, WrittenInBothLanguagesAndReadBack) {
     const QString file = written(pdf, QStringLiteral("payslip-%1.pdf").arg(lang));
     const QString text = run_tool("pdftotext", {"-layout", file, "-"});
     EXPECT_TRUE(text.contains(QString::fromStdString(doc->employee))) << text.toStdString();
+    if (std::string(lang) == "en") EXPECT_TRUE(text.contains(QString::fromStdString(doc->org))) << text.toStdString();
     // The month shown is still open: the payslip says it is an estimate.
     EXPECT_TRUE(text.contains(std::string(lang) == "en" ? QStringLiteral("Estimate") : QString::fromUtf8("\xD8\xAA\xD9\x82\xD8\xAF\xD9\x8A\xD8\xB1\xD9\x8A").normalized(QString::NormalizationForm_KC)) ||
                 text.normalized(QString::NormalizationForm_KC).contains(QString::fromUtf8("\xD8\xAA\xD9\x82\xD8\xAF\xD9\x8A\xD8\xB1\xD9\x8A")))
@@ -1208,9 +1211,16 @@ TEST(PayslipPdf, ALongPayslipContinuesOnTheNextPage) {
   ASSERT_TRUE(pages.hasMatch()) << info.toStdString();
   EXPECT_GE(pages.captured(1).toInt(), 2);
   const QString text = run_tool("pdftotext", {file, "-"});
-  // Nothing is cut: the first and the last line, the net and the carried amount are all there.
-  for (const char* part : {"Line 1", "Line 90", "EGP 4,095.00", "Carried to next month", "Café <Zamalek> & Co"})
-    EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+  // Nothing is cut and nothing is printed twice where a page breaks: every
+  // line once, the business's name once, at the top.
+  for (int i = 1; i <= 90; ++i)
+    EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\bLine %1\\b").arg(i))), 1) << i;
+  EXPECT_EQ(text.count(QString::fromUtf8("Café <Zamalek> & Co")), 1);
+  // The net and the carried amount close the last page.
+  const QString last = QString::number(pages.captured(1).toInt());
+  const QString tail = run_tool("pdftotext", {"-f", last, "-l", last, file, "-"});
+  for (const char* part : {"Line 90", "Net", "EGP 4,095.00", "Carried to next month", "EGP 2.50"})
+    EXPECT_TRUE(tail.contains(QString::fromUtf8(part))) << part << "\n" << tail.toStdString();
 }
 
 TEST(PayslipPdf, FileNames) {

@@ -12,6 +12,7 @@
 #include "running_app.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,40 @@ TEST(ShellEndToEnd, SignsInSeesTheFiguresGoesOfflineAndComesBackAfterA401) {
   app.sign_in(kOwner, service->access_code());
   ASSERT_TRUE(app.wait([&] { return app.shell()->path() == "/orders" && app.find("dashShell"); }))
       << app.shell()->location().toStdString();
+}
+
+// An owner who skips the first-run setup is not left without a way back:
+// the home page's setup card leads to it again.
+TEST(ShellEndToEnd, AfterSkippingTheSetupTheHomeCardLeadsBackToIt) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.now = from_unix_ms(SystemClock().now_ms());
+  auto service = std::make_unique<mock::DemoService>(options);
+  ASSERT_TRUE(service->start());
+  Running app;
+  ASSERT_TRUE(app.boot(service->base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  app.sign_in("rania@crumb-house.example", service->access_code());
+  ASSERT_TRUE(app.wait([&] { return app.find("onboardingPage") != nullptr; })) << app.shell()->location().toStdString();
+  ASSERT_TRUE(app.wait([&] { return app.find("onbSkip") != nullptr; }));
+  QMetaObject::invokeMethod(app.find<QObject>("onbSkip"), "clicked");
+  ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
+  auto* home = app.find<QObject>("homePage")->findChild<overview::HomeModel*>();
+  ASSERT_TRUE(home);
+  ASSERT_TRUE(app.wait([&] { return home->nudge().value("visible").toBool(); }))
+      << home->nudge().value("done").toInt() << "/" << home->nudge().value("total").toInt();
+  ASSERT_TRUE(app.wait([&] {
+    auto* card = app.find("homeNudge");
+    return card && card->isVisible() && card->height() > 0;
+  }));
+  // The picture once the page's sections have faded in.
+  QElapsedTimer settled;
+  settled.start();
+  app.wait([&] { return settled.elapsed() > 1500; });
+  QDir().mkpath(QDir::temp().filePath(QStringLiteral("palvo-shell-shots")));
+  EXPECT_TRUE(app.harness.save_png(QDir::temp().filePath(QStringLiteral("palvo-shell-shots/e2e-home-after-skip.png"))));
+  QMetaObject::invokeMethod(app.find<QObject>("homeNudgeCta"), "clicked");
+  EXPECT_TRUE(app.wait([&] { return app.find("onboardingPage") != nullptr; })) << app.shell()->location().toStdString();
 }
 
 }  // namespace

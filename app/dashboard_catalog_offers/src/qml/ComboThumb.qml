@@ -2,8 +2,10 @@ import QtQuick
 import Palvo.Design
 import Palvo.Kit
 
-// A combo's picture in a 40 px rounded box; the dish glyph while there is no
-// address or the picture does not load.
+// A combo's picture in a 40 px box with 12 px rounded corners; the dish glyph
+// while there is no address or the picture does not load. The picture is
+// painted through the rounded outline (a plain clip would keep its corners
+// square).
 Rectangle {
     id: thumb
     property string source
@@ -12,15 +14,36 @@ Rectangle {
     height: 40
     radius: 12
     color: Theme.surfaceSunken
-    clip: true
+    // Loads the picture and tells its size; never drawn itself.
     Image {
         id: picture
         objectName: "comboThumbImage"
-        anchors.fill: parent
         source: thumb.source
-        fillMode: Image.PreserveAspectCrop
         asynchronous: true
+        visible: false
+        onStatusChanged: rounded.requestPaint()
+    }
+    Canvas {
+        id: rounded
+        objectName: "comboThumbPicture"
+        anchors.fill: parent
         visible: thumb.showsImage
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            if (!thumb.showsImage || picture.implicitWidth <= 0 || picture.implicitHeight <= 0) return
+            const r = Math.min(thumb.radius, width / 2, height / 2)
+            ctx.beginPath()
+            ctx.roundedRect(0, 0, width, height, r, r)
+            ctx.clip()
+            // Covering the box: the picture's middle, cut to the box's proportions.
+            const scale = Math.max(width / picture.implicitWidth, height / picture.implicitHeight)
+            const sw = width / scale, sh = height / scale
+            ctx.drawImage(picture, (picture.implicitWidth - sw) / 2, (picture.implicitHeight - sh) / 2, sw, sh,
+                          0, 0, width, height)
+        }
     }
     DashIcon {
         objectName: "comboThumbPlaceholder"

@@ -220,10 +220,14 @@ Item {
             height: parent ? parent.height : 0
             Text {
                 objectName: "comboPriceText"
-                anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, parent.width)
+                width: parent.width
+                horizontalAlignment: Text.AlignRight
                 text: Kit.lang.dashFigure(parent.record.price || "")
+                // A price wider than its column is set smaller, never cut.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 8
+                minimumPointSize: 6
                 elide: Text.ElideRight
                 font: Theme.monoStrong
                 color: Theme.textPrimary; textFormat: Text.PlainText

@@ -19,6 +19,29 @@ DashDialog {
         onSaved: dialog.finish(true)
     }
 
+    readonly property bool hasErrors: Object.keys(form.fieldErrors).length > 0 || form.poolError.length > 0
+                                      || form.rewardError.length > 0
+
+    // Brings the first marked field into view after a refused save.
+    function showFirstError() {
+        let best = null
+        const walk = (item) => {
+            for (let i = 0; i < item.children.length; ++i) {
+                const c = item.children[i]
+                if (!c.visible) continue
+                if (c.invalid === true || (c.objectName === "dealPoolError" || c.objectName === "dealRewardError")) {
+                    const y = c.mapToItem(body, 0, 0).y
+                    if (best === null || y < best) best = y
+                    continue
+                }
+                walk(c)
+            }
+        }
+        walk(body)
+        if (best !== null)
+            flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height, best - 24))
+    }
+
     contentItem: Flickable {
         id: flick
         objectName: "dealDialogBody"
@@ -110,7 +133,9 @@ DashDialog {
                             required property var modelData
                             width: body.third
                             label: Tr.lang.t(modelData.label)
-                            hint: modelData.hint ? Tr.lang.t(modelData.hint) : ""
+                            // Under the field, not beside the label: a third of the row
+                            // leaves no room for both on one line.
+                            description: modelData.hint ? Tr.lang.t(modelData.hint) : ""
                             error: form.fieldErrors[modelData.f] || ""
                             reserveMessage: true
                             DashTextInput {
@@ -151,6 +176,7 @@ DashDialog {
                 DashSectionHeader { width: parent.width; title: Tr.lang.t("deals.fields.pool") }
                 PoolEditor { width: parent.width; form: form; label: Tr.lang.t("deals.fields.pool") }
                 Text {
+                    objectName: "dealPoolError"
                     textFormat: Text.PlainText
                     visible: form.poolError.length > 0
                     width: parent.width; text: form.poolError
@@ -176,6 +202,7 @@ DashDialog {
                     width: parent.width; form: form; reward: true; label: Tr.lang.t("deals.fields.rewardPool")
                 }
                 Text {
+                    objectName: "dealRewardError"
                     textFormat: Text.PlainText
                     visible: form.rewardError.length > 0
                     width: parent.width; text: form.rewardError
@@ -186,7 +213,7 @@ DashDialog {
                 anchors.left: parent.left; anchors.leftMargin: 24
                 width: body.wide ? Math.min(192, body.inner) : body.inner
                 label: Tr.lang.t("deals.fields.maxPerOrder")
-                hint: Tr.lang.t("deals.fields.maxHint")
+                description: Tr.lang.t("deals.fields.maxHint")
                 error: form.fieldErrors.maxPerOrder || ""
                 reserveMessage: true
                 DashTextInput {
@@ -267,17 +294,33 @@ DashDialog {
                 layoutDirection: Qt.RightToLeft
                 width: body.inner
                 DashButton {
+                    id: dealSave
                     objectName: "dealSave"
                     visible: form.canEdit
                     text: form.isNew ? Tr.lang.t("deals.create") : Tr.lang.t("common.save")
                     loading: form.saving
-                    onClicked: form.save()
+                    onClicked: {
+                        form.save()
+                        Qt.callLater(dialog.showFirstError)
+                    }
                 }
                 DashButton {
+                    id: dealCancel
                     objectName: "dealCancel"
                     variant: Kit.Outline
                     text: form.canEdit ? Tr.lang.t("common.cancel") : Kit.lang.text("common.close")
                     onClicked: dialog.finish(false)
+                }
+                // A refused save says so beside its button; the marked fields may be out of sight.
+                Text {
+                    objectName: "dealFixErrors"
+                    visible: form.canEdit && dialog.hasErrors
+                    width: Math.max(0, body.inner - 16 - (dealSave.visible ? dealSave.width : 0) - dealCancel.width)
+                    anchors.verticalCenter: parent.verticalCenter
+                    horizontalAlignment: Text.AlignRight
+                    wrapMode: Text.Wrap
+                    text: Tr.lang.t("deals.fixErrors")
+                    font: Theme.small; color: Theme.errorText; textFormat: Text.PlainText
                 }
             }
         }

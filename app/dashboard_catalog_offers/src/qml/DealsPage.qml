@@ -58,7 +58,7 @@ Item {
                 emptyMessage: Tr.lang.t("deals.emptyHint")
                 emptyIcon: "badge-percent"
                 emptyAction: deals.canEdit && deals.orgId.length > 0 ? emptyNew : null
-                cellViews: ({ name: nameCell, statusText: statusCell })
+                cellViews: ({ name: nameCell, when: whenCell, statusText: statusCell })
                 columns: [
                     { id: "name", label: Tr.lang.t("deals.col.name"), flex: 3, minWidth: 200, phoneRole: "title" },
                     { id: "rule", label: Tr.lang.t("deals.col.rule"), flex: 3, minWidth: 180, hideable: true },
@@ -115,25 +115,50 @@ Item {
     // Active or not, and a second pill counting the branch exceptions.
     Component {
         id: statusCell
-        Row {
+        // The active pill over the branch exceptions, each whole.
+        Item {
             id: statusBox
             readonly property var rec: parent && parent.record ? parent.record : ({})
-            spacing: 6
-            DashStatusPill {
-                id: activePill
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Column {
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                label: statusBox.rec.statusText || ""
-                tone: statusBox.rec.active ? Theme.Success : Theme.Neutral
+                spacing: 2
+                DashStatusPill {
+                    id: activePill
+                    compact: (statusBox.rec.exceptions || 0) > 0
+                    label: statusBox.rec.statusText || ""
+                    tone: statusBox.rec.active ? Theme.Success : Theme.Neutral
+                }
+                DashStatusPill {
+                    objectName: "dealExceptionsPill"
+                    visible: (statusBox.rec.exceptions || 0) > 0
+                    compact: true
+                    tone: Theme.Info
+                    label: statusBox.rec.exceptionsText || ""
+                }
             }
-            DashStatusPill {
-                objectName: "dealExceptionsPill"
-                visible: (statusBox.rec.exceptions || 0) > 0
+        }
+    }
+    // When the deal is sold, on as many lines as the row holds.
+    Component {
+        id: whenCell
+        Item {
+            id: whenBox
+            readonly property var rec: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Text {
+                objectName: "dealWhen"
                 anchors.verticalCenter: parent.verticalCenter
-                compact: true
-                tone: Theme.Info
-                // Cut with an ellipsis rather than running into the row's buttons.
-                width: Math.max(0, Math.min(implicitWidth, statusBox.width - activePill.width - statusBox.spacing))
-                label: statusBox.rec.exceptionsText || ""
+                width: parent.width
+                text: whenBox.rec.when || ""
+                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
             }
         }
     }

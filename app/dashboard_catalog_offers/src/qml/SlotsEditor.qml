@@ -151,8 +151,8 @@ Column {
                                 }
                                 DashSelect {
                                     objectName: "choiceTarget" + card.index + "_" + choiceRow.index
-                                    width: choiceLine.wide ? choiceLine.width - choiceTarget.width - 112 - (choiceLine.removable ? choiceRemove.width + 24 : 16)
-                                                           : choiceLine.width - 112 - 8
+                                    width: choiceLine.wide ? choiceLine.width - choiceTarget.width - surchargeBox.width - (choiceLine.removable ? choiceRemove.width + 24 : 16)
+                                                           : choiceLine.width - surchargeBox.width - 8
                                     enabled: slotsEditor.editor.canEdit
                                     invalid: choiceRow.modelData.targetError.length > 0
                                     searchable: choiceRow.modelData.target === "item"
@@ -164,14 +164,26 @@ Column {
                                     semanticLabel: placeholder
                                     onChanged: (v) => slotsEditor.editor.setChoiceId(card.index, choiceRow.index, v)
                                 }
-                                DashTextInput {
-                                    width: 112; enabled: slotsEditor.editor.canEdit
-                                    mono: true; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                    placeholder: "0"
-                                    semanticLabel: Tr.lang.t("combos.choice.surcharge")
-                                    value: choiceRow.modelData.surcharge
-                                    onEdited: (text) => slotsEditor.editor.setChoiceSurcharge(card.index, choiceRow.index, text)
-                                    onSubmitted: slotsEditor.editor.save()
+                                // The surcharge box with its label beside it, level with the row.
+                                Row {
+                                    id: surchargeBox
+                                    spacing: 8
+                                    Text {
+                                        objectName: "choiceSurchargeLabel" + card.index + "_" + choiceRow.index
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: Tr.lang.t("combos.choice.surcharge")
+                                        font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                                    }
+                                    DashTextInput {
+                                        objectName: "choiceSurcharge" + card.index + "_" + choiceRow.index
+                                        width: 112; enabled: slotsEditor.editor.canEdit
+                                        mono: true; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                        placeholder: "0"
+                                        semanticLabel: Tr.lang.t("combos.choice.surcharge")
+                                        value: choiceRow.modelData.surcharge
+                                        onEdited: (text) => slotsEditor.editor.setChoiceSurcharge(card.index, choiceRow.index, text)
+                                        onSubmitted: slotsEditor.editor.save()
+                                    }
                                 }
                                 DashIconButton {
                                     id: choiceRemove

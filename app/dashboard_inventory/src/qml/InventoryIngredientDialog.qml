@@ -21,7 +21,7 @@ DashDialog {
     }
 
     function invalidText(field) {
-        return form.invalidFields.indexOf(field) >= 0 ? Tr.lang.t("inventory.catalog.notANumber") : ""
+        return form.fieldErrors[field] ?? ""
     }
 
     // A number as typed; what still does not read as a number is marked by the form.

@@ -56,11 +56,23 @@ DashSidePanel {
                         anchors.left: parent.left
                         width: parent.width - 48
                         spacing: 4
+                        // A long name is cut so the category chip and the close mark stay in view.
                         Row {
                             spacing: 8
                             anchors.left: parent.left
-                            Text { text: form.shown.name || ""; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-                            DashBadge { visible: (form.shown.category || "").length > 0; label: form.shown.category || ""; anchors.verticalCenter: parent.verticalCenter }
+                            Text {
+                                objectName: "ingredient-drawer-title"
+                                width: Math.min(implicitWidth, head.width - (drawerCategory.visible ? drawerCategory.width + 8 : 0))
+                                elide: Text.ElideRight
+                                text: form.shown.name || ""; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                            }
+                            DashBadge {
+                                id: drawerCategory
+                                objectName: "ingredient-drawer-category"
+                                visible: (form.shown.category || "").length > 0
+                                label: form.shown.category || ""
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
                         }
                         Text { width: parent.width; horizontalAlignment: Text.AlignLeft; wrapMode: Text.Wrap; text: form.shown.subtitle || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     }

@@ -24,7 +24,23 @@ DashDataTable {
     rowsPressable: true
     onRowTapped: (row, record) => table.opened(record.id)
     onRowIntent: (row, record) => { if (model) model.warmMovements(record.id) }
-    cellViews: ({ name: nameCell, category: categoryCell, supplier: supplierCell, onHand: onHandCell, status: statusCell })
+    cellViews: ({ name: nameCell, category: categoryCell, cost: costCell, supplier: supplierCell, onHand: onHandCell, status: statusCell })
+
+    // The standard cost, set smaller rather than cut when the column is narrow.
+    Component {
+        id: costCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            InventoryCountFigure {
+                objectName: "ingredient-cost-cell"
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                text: Kit.lang.dashFigure(record.cost || "")
+            }
+        }
+    }
 
     // The name leads its row; a name written in another script reads in its own direction.
     Component {

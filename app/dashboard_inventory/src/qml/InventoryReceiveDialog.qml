@@ -145,6 +145,29 @@ DashDialog {
                             }
                             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
                         }
+                        // What each figure of the lines is: the received quantity, the
+                        // line's cost and the exact cost of one unit.
+                        Row {
+                            objectName: "receipt-heads-" + receipt.modelData.id
+                            x: 16
+                            width: receiptBody.width - 32
+                            height: 28
+                            spacing: 16
+                            Item { width: parent.width - 3 * 112 - 48; height: 1 }
+                            Repeater {
+                                model: [Tr.lang.t("inventory.purchasing.receivedQty"), Tr.lang.t("inventory.purchasing.lineTotal"),
+                                        Tr.lang.t("inventory.purchasing.unitCostLocked", "", { unit: Tr.lang.t("inventory.purchasing.unitCostUnit") })]
+                                delegate: Text {
+                                    required property string modelData
+                                    width: 112
+                                    anchors.bottom: parent.bottom
+                                    horizontalAlignment: Text.AlignRight
+                                    elide: Text.ElideRight
+                                    text: modelData
+                                    font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                                }
+                            }
+                        }
                         Repeater {
                             model: receipt.modelData.lines
                             delegate: Item {
@@ -160,9 +183,9 @@ DashDialog {
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: 16
                                     Text { width: parent.width - 3 * 112 - 48; horizontalAlignment: Text.AlignLeft; text: receiptLine.modelData.name; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
-                                    Text { width: 112; horizontalAlignment: Text.AlignRight; text: receiptLine.modelData.quantity; font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                    Text { width: 112; horizontalAlignment: Text.AlignRight; text: receiptLine.modelData.cost; font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                    Text { width: 112; horizontalAlignment: Text.AlignRight; text: receiptLine.modelData.unitCost; font: Theme.mono; color: Theme.textMuted; textFormat: Text.PlainText }
+                                    Text { width: 112; horizontalAlignment: Text.AlignRight; text: receiptLine.modelData.quantity; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 8; minimumPointSize: 6; font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                    Text { width: 112; horizontalAlignment: Text.AlignRight; text: receiptLine.modelData.cost; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 8; minimumPointSize: 6; font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                    Text { width: 112; horizontalAlignment: Text.AlignRight; text: receiptLine.modelData.unitCost; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 8; minimumPointSize: 6; font: Theme.mono; color: Theme.textMuted; textFormat: Text.PlainText }
                                 }
                             }
                         }

@@ -263,17 +263,28 @@ Item {
                                             label: Kit.lang.text("common.edit")
                                             onClicked: settings.startRename(cat.id)
                                         }
-                                        DashIconButton {
-                                            objectName: "inv-category-delete-" + cat.id
+                                        Item {
                                             visible: !cat.general
                                             anchors.verticalCenter: parent.verticalCenter
-                                            icon.name: "trash-2"
-                                            label: Kit.lang.text("common.delete")
-                                            color: Theme.textMuted
-                                            onClicked: {
-                                                page.deleting = { id: cat.id, name: cat.name, count: cat.count }
-                                                deleteDialog.target = ""
-                                                deleteDialog.open()
+                                            width: deleteButton.implicitWidth
+                                            height: deleteButton.implicitHeight
+                                            DashIconButton {
+                                                id: deleteButton
+                                                objectName: "inv-category-delete-" + cat.id
+                                                icon.name: "trash-2"
+                                                label: Kit.lang.text("common.delete")
+                                                color: Theme.textMuted
+                                                enabled: settings.canDelete
+                                                onClicked: {
+                                                    page.deleting = { id: cat.id, name: cat.name, count: cat.count }
+                                                    deleteDialog.target = ""
+                                                    deleteDialog.open()
+                                                }
+                                            }
+                                            // Over the disabled button: why it does not delete.
+                                            PalvoHoldHint {
+                                                objectName: "inv-category-delete-hint-" + cat.id
+                                                message: settings.canDelete ? "" : Tr.lang.t("inventory.settings.deleteNoRight")
                                             }
                                         }
                                     }
@@ -337,9 +348,12 @@ Item {
                     onClicked: settings.deleteCategory(page.deleting.id, deleteDialog.target)
                 }
             ]
+            // No room kept for the choice while it is hidden: the surface
+            // measures its body by every child, shown or not.
             Column {
                 width: parent.width
                 visible: deleteDialog.inUse
+                height: visible ? implicitHeight : 0
                 DashFormField {
                     width: parent.width
                     label: Tr.lang.t("inventory.settings.moveTo")

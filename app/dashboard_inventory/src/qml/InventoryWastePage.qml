@@ -13,7 +13,13 @@ Item {
     objectName: "inventoryWastePage"
     property var shell: null
     readonly property bool scoped: waste.orgId.length > 0
+    // Side by side only when two thirds of the page hold the table's columns at
+    // their least widths (952, and 112 more for the branch column): narrower,
+    // the table would scroll sideways and hide its last columns, so it stands
+    // above the summary instead.
+    readonly property real tableLeast: 952 + (waste.hasBranch ? 0 : 112)
     readonly property bool wide: (Window.window ? Window.window.width : width) >= 1024
+                                 && (width - 24) * 2 / 3 >= tableLeast
 
     WasteModel { id: waste }
 

@@ -22,16 +22,22 @@ std::string trimmed_text(const std::string& v) {
   return v.substr(a, v.find_last_not_of(" \t\r\n") - a + 1);
 }
 
-// A number field: blank is "no value"; otherwise a plain decimal within (min, max].
+// A number field: blank is "no value"; otherwise a plain decimal within
+// (above, at_most]. What is wrong with it is told apart, so the field can say
+// whether the text is not a number or the number is out of its range.
 struct Field {
+  enum Problem { None, NotANumber, OutOfRange };
   std::optional<double> value;
-  bool invalid = false;
+  Problem problem = None;
+  bool invalid() const { return problem != None; }
 };
 Field number_field(const std::string& text, double above, double at_most) {
   if (blank(text)) return {};
-  const auto v = parse_decimal(text);
-  if (!v || *v <= above || *v > at_most) return {std::nullopt, true};
-  return {v, false};
+  // Read with its sign, so "-2" is said to be below the range, not "not a number".
+  const auto v = parse_decimal(text, true);
+  if (!v) return {std::nullopt, Field::NotANumber};
+  if (*v <= above || *v > at_most) return {std::nullopt, Field::OutOfRange};
+  return {v, Field::None};
 }
 
 }  // namespace
@@ -172,14 +178,27 @@ std::optional<double> IngredientDialogModel::cost_value() const {
   return pounds_to_piastres(cost_);
 }
 
-QStringList IngredientDialogModel::invalidFields() const {
-  QStringList out;
-  if (!(item_ && cost_ == seeded_cost_) && !blank(cost_) && !pounds_to_piastres(cost_)) out << "cost";
-  if (number_field(pack_size_, 0, kMaxQuantity).invalid) out << "packSize";
-  if (number_field(yield_, 0, 100).invalid) out << "yieldPct";
-  if (number_field(density_, 0, 100).invalid) out << "density";
+QVariantMap IngredientDialogModel::fieldErrors() const {
+  QVariantMap out;
+  const QString not_a_number = qtext("inventory.catalog.notANumber");
+  if (!(item_ && cost_ == seeded_cost_) && !blank(cost_) && !pounds_to_piastres(cost_)) out["cost"] = not_a_number;
+  const struct {
+    const char* field;
+    const std::string& text;
+    double at_most;
+    const char* range_key;
+  } checks[] = {{"packSize", pack_size_, kMaxQuantity, "inventory.catalog.packSizeRange"},
+                {"yieldPct", yield_, 100, "inventory.catalog.yieldRange"},
+                {"density", density_, 100, "inventory.catalog.densityRange"}};
+  for (const auto& c : checks) {
+    const Field f = number_field(c.text, 0, c.at_most);
+    if (f.problem == Field::NotANumber) out[c.field] = not_a_number;
+    else if (f.problem == Field::OutOfRange) out[c.field] = qtext(c.range_key);
+  }
   return out;
 }
+
+QStringList IngredientDialogModel::invalidFields() const { return fieldErrors().keys(); }
 
 bool IngredientDialogModel::canSave() const {
   if (category_ == kNewCategory && blank(new_category_)) return false;

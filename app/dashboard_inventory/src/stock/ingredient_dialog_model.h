@@ -10,6 +10,7 @@
 #include "palvo/app/scaffold/screen_model.h"
 
 #include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 #include <map>
 #include <string>
@@ -33,6 +34,8 @@ class IngredientDialogModel : public ScreenModel {
   Q_PROPERTY(QString yieldPct READ yieldPct WRITE setYieldPct NOTIFY formChanged)
   Q_PROPERTY(QString density READ density WRITE setDensity NOTIFY formChanged)
   Q_PROPERTY(QStringList invalidFields READ invalidFields NOTIFY formChanged)
+  // Field name -> what is wrong with it, in the words shown under the field.
+  Q_PROPERTY(QVariantMap fieldErrors READ fieldErrors NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
   Q_PROPERTY(bool unitChanged READ unitChanged NOTIFY formChanged)
   Q_PROPERTY(QVariantList categories READ categories NOTIFY listsChanged)
@@ -74,6 +77,7 @@ class IngredientDialogModel : public ScreenModel {
   void setDensity(const QString& v) { edit(density_, v); }
   // "cost", "packSize", "yieldPct", "density": typed but not a number in range.
   QStringList invalidFields() const;
+  QVariantMap fieldErrors() const;
   bool canSave() const;
   bool unitChanged() const { return item_ && unit_ != item_->unit; }
   QVariantList categories() const { return categories_; }

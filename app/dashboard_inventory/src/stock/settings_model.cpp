@@ -173,7 +173,7 @@ void InventorySettingsModel::setPackaging(const QString& id, bool packaging) {
 }
 
 void InventorySettingsModel::deleteCategory(const QString& id, const QString& reassignTo) {
-  // Sent for every user: the service decides, and its refusal shows as a toast.
+  if (!canDelete()) return;
   const std::string org_id = org(), cid = id.toStdString();
   std::optional<std::string> target;
   if (!reassignTo.isEmpty()) target = reassignTo.toStdString();

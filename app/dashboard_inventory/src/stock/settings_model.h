@@ -20,6 +20,8 @@ class InventorySettingsModel : public ScreenModel {
   Q_PROPERTY(palvo::app::RecordListModel* categories READ categories CONSTANT)
   Q_PROPERTY(QVariantList targets READ targets NOTIFY settingsChanged)
   Q_PROPERTY(bool canAdjust READ canAdjust NOTIFY permissionsChanged)
+  // Deleting a category is the ingredient deleter's: without the right its button is off and says why.
+  Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
   // The settings read: still awaited, or failed with nothing to show (the field is then disabled).
   Q_PROPERTY(bool settingsPending READ settingsPending NOTIFY settingsChanged)
   Q_PROPERTY(bool categoriesAwaiting READ categoriesAwaiting NOTIFY settingsChanged)
@@ -39,6 +41,7 @@ class InventorySettingsModel : public ScreenModel {
   RecordListModel* categories() { return &categories_; }
   QVariantList targets() const { return targets_; }
   bool canAdjust() const { return can("inventory.adjust"); }
+  bool canDelete() const { return can("inventory.items.delete"); }
   Q_INVOKABLE void saveThreshold();
   Q_INVOKABLE void addCategory(const QString& name);
   Q_INVOKABLE void setPackaging(const QString& id, bool packaging);

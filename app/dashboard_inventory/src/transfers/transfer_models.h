@@ -65,7 +65,8 @@ class TransfersModel : public ScreenModel {
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
   Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
   Q_PROPERTY(int revision READ revision NOTIFY listChanged)
-  Q_PROPERTY(bool canExport READ canExport NOTIFY listChanged)
+  // Follows the tab as well as the list: the differences tab has nothing to export.
+  Q_PROPERTY(bool canExport READ canExport NOTIFY canExportChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
  public:
@@ -116,6 +117,7 @@ class TransfersModel : public ScreenModel {
   void filterChanged();
   void listChanged();
   void exportingChanged();
+  void canExportChanged();
 
  protected:
   void reload() override;

@@ -39,7 +39,10 @@ TransfersModel::TransfersModel(QObject* parent)
              "statusCode", "canAccept", "canDecline", "canDispatch", "canReceive", "canCancel"},
             "id"),
       differences_({"id", "reference", "receivedAt", "route", "from", "to", "ingredient", "difference", "value", "note"},
-                   "id") {}
+                   "id") {
+  for (auto changed : {&TransfersModel::filterChanged, &TransfersModel::listChanged, &TransfersModel::exportingChanged})
+    connect(this, changed, this, &TransfersModel::canExportChanged);
+}
 
 void warm_transfers(Container& c, const std::string& org, const std::string& branch) {
   if (!org.empty()) prefetch(c, branchesProvider);

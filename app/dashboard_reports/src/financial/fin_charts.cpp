@@ -1,6 +1,7 @@
 #include "financial/fin_charts.h"
 
 #include "operations/ops_data.h"
+#include "palvo/app/design/typography.h"
 #include "palvo/app/kit/kit_charts.h"
 
 #include <QFontMetricsF>
@@ -126,13 +127,17 @@ void paintReportChart(QPainter& painter, const ReportChartSpec& spec, const QSiz
 
   // Value labels in the reserved width, 8 from the axis; x labels 8 under it.
   painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setFont(spec.labelFont);
+  const QFont& tick_font = spec.tickFont ? *spec.tickFont : spec.labelFont;
+  const QFontMetricsF tick_fm(tick_font);
+  painter.setFont(tick_font);
   painter.setPen(spec.labelColor);
   for (int t = 0; t < 5 && t < spec.tickLabels.size(); ++t) {
     const QString& text = spec.tickLabels[t];
-    const double tw = fm.horizontalAdvance(text);
-    painter.drawText(QPointF(plot.left() - kReportChartLabelGap - tw, tickY[static_cast<size_t>(t)] + fm.ascent() / 2 - 1), text);
+    const double tw = tick_fm.horizontalAdvance(text);
+    painter.drawText(QPointF(plot.left() - kReportChartLabelGap - tw, tickY[static_cast<size_t>(t)] + tick_fm.ascent() / 2 - 1),
+                     text);
   }
+  painter.setFont(spec.labelFont);
   const double labelY = plot.bottom() + kReportChartLabelGap + fm.ascent();
   for (int i : layout.shownLabels) {
     QString text = spec.labels[i];
@@ -349,6 +354,9 @@ void ReportChartPaint::applyTheme() {
   f.setLetterSpacing(QFont::AbsoluteSpacing, 0);
   f.setWeight(QFont::Normal);
   spec_.labelFont = f;
+  QFont figures = f;
+  figures.setFamilies({QString::fromLatin1(design::kMonoFamily)});
+  spec_.tickFont = figures;
 }
 
 QVariantList ReportChartPaint::ticks() const {

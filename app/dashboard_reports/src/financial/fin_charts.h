@@ -62,6 +62,9 @@ struct ReportChartSpec {
   QColor labelColor;
   QColor ringColor;  // around the selected point (the card's surface)
   QFont labelFont;
+  // The value axis's figures: the label style with digits of one width, so
+  // the ticks line up (empty: the label font).
+  std::optional<QFont> tickFont;
 };
 
 // Reserved under the plot for the x labels, and their distance from the axis.

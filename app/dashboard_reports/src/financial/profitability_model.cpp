@@ -263,8 +263,10 @@ QVariantList ProfitabilityModel::strip() const {
   const QString share = t.margin_pct ? qtext("insights.profitability.shareOfRevenue",
                                              Json::object().add("pct", f.fmt_percent(*t.margin_pct / 100)))
                                      : QString();
+  // The ledger counts menu item sales only; the hint says so, as the home
+  // page's revenue (whole orders) reads differently for the same days.
   return {item("revenue", "insights.profitability.revenue", t.revenue, "neutral", change_of(t.revenue, t.prev_revenue),
-               {}),
+               qtext("insights.profitability.revenueCounts")),
           item("margin", "insights.profitability.grossMargin", t.margin_known, "success",
                change_of(t.margin_known, t.prev_margin_known), share),
           item("gap", "insights.profitability.belowTargetGap", t.below_target_gap,

@@ -201,6 +201,9 @@ Flickable {
                                     text: Tr.lang.t(modelData[0]).toUpperCase()
                                     font: Theme.tableHeader; color: Theme.textSecondary; textFormat: Text.PlainText
                                     horizontalAlignment: index === 0 ? Text.AlignLeft : Text.AlignRight
+                                    // Columns of figures keep a gap between them.
+                                    leftPadding: index === 0 ? 0 : 12
+                                    elide: Text.ElideRight
                                 }
                             }
                         }
@@ -229,6 +232,11 @@ Flickable {
                                             text: Kit.lang.dashFigure(modelData)
                                             font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
                                             horizontalAlignment: Text.AlignRight
+                                            // A gap before each figure; a wide one is set smaller, never run into the next.
+                                            leftPadding: 12
+                                            fontSizeMode: Text.HorizontalFit
+                                            minimumPixelSize: 8
+                                            minimumPointSize: 6
                                         }
                                     }
                                 }

@@ -11,15 +11,17 @@ Rectangle {
     id: card
     objectName: "invLowStockTab"
     property InventoryReportsModel model
-    implicitHeight: table.implicitHeight + 16
+    // The search box and the export stand inside the card, clear of its border.
+    implicitHeight: table.implicitHeight + 32
     radius: 16
     color: Theme.surface; border.color: Theme.border
 
     DashDataTable {
         id: table
         objectName: "invLowStockTable"
-        y: 8
-        width: card.width
+        x: 16
+        y: 16
+        width: card.width - 32
         source: card.model.lowRows
         rowKeyRole: "key"
         pageSize: 50
@@ -62,21 +64,32 @@ Rectangle {
 
     Component {
         id: nameCell
-        Row {
+        // The name is cut before its pill, which always shows whole.
+        Item {
             id: nameRow
             readonly property var record: parent && parent.record ? parent.record : ({})
-            spacing: 8
-            Text {
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            clip: true
+            Row {
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                text: nameRow.record.name || ""
-                font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
-                elide: Text.ElideRight
-            }
-            DashStatusPill {
-                anchors.verticalCenter: parent.verticalCenter
-                compact: true
-                label: nameRow.record.statusLabel || ""
-                tone: nameRow.record.critical ? Theme.Danger : Theme.Warning
+                spacing: 8
+                Text {
+                    objectName: "lowStockName"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, Math.max(0, nameRow.width - statusPill.width - 8))
+                    text: nameRow.record.name || ""
+                    font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                }
+                DashStatusPill {
+                    id: statusPill
+                    anchors.verticalCenter: parent.verticalCenter
+                    compact: true
+                    label: nameRow.record.statusLabel || ""
+                    tone: nameRow.record.critical ? Theme.Danger : Theme.Warning
+                }
             }
         }
     }

@@ -32,7 +32,13 @@ Item {
     LayoutMirroring.childrenInherit: true
     Accessible.role: Accessible.Graphic
 
-    FontMetrics { id: metrics; font: Theme.small }
+    // The axes' texts: the table heads' type at normal weight without letter
+    // spacing; the value axis's figures in digits of one width so they line up.
+    readonly property font axisFont: Theme.withLetterSpacing(Theme.font("tableHeader", -1, Font.Normal), 0)
+    readonly property font figureFont: Qt.font(axisFont.pixelSize > 0
+        ? { family: Theme.mono.family, pixelSize: axisFont.pixelSize, weight: Font.Normal }
+        : { family: Theme.mono.family, pointSize: axisFont.pointSize, weight: Font.Normal })
+    FontMetrics { id: metrics; font: chart.axisFont }
 
     // Grid lines and value labels, one every step.
     Repeater {
@@ -55,7 +61,7 @@ Item {
                 y: parent.yAt - implicitHeight / 2
                 horizontalAlignment: Text.AlignRight
                 text: parent.modelData.text
-                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                font: chart.figureFont; color: Theme.textMuted; textFormat: Text.PlainText
             }
         }
     }
@@ -71,8 +77,9 @@ Item {
             width: chart.slot; height: chart.plotHeight
             Rectangle {
                 anchors.fill: parent
-                visible: chart.selected === group.index
-                color: Theme.surfaceSunken; opacity: 0.6
+                color: Theme.surfaceSunken
+                opacity: chart.selected === group.index ? 0.6 : 0
+                Behavior on opacity { NumberAnimation { duration: Theme.motion(320); easing.type: Easing.Linear } }
             }
             Rectangle {
                 objectName: "liability-bar-" + group.index
@@ -97,7 +104,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: group.modelData.label
-                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                font: chart.axisFont; color: Theme.textMuted; textFormat: Text.PlainText
             }
             HoverHandler { onHoveredChanged: chart.selected = hovered ? group.index : (chart.selected === group.index ? -1 : chart.selected) }
             TapHandler { onTapped: chart.selected = chart.selected === group.index ? -1 : group.index }
@@ -106,13 +113,22 @@ Item {
 
     // The selected week's balance.
     Rectangle {
+        id: tip
         objectName: "liabilityTip"
         visible: chart.selected >= 0 && chart.selected < chart.count
         readonly property var bar: visible ? chart.bars[chart.selected] : null
+        readonly property real barValue: bar ? (Number(bar.value) || 0) : 0
+        // 16 from the bar's end (its top, or its bottom below zero): above
+        // that point while there is room, else below it; kept inside the chart.
+        readonly property real above: chart.yOf(barValue) - 16 - height
+        readonly property real below: chart.yOf(barValue) + 16
         width: Math.min(Math.max(tipTitle.implicitWidth, tipLine.implicitWidth) + 24, 240)
         height: tipTitle.implicitHeight + tipLine.implicitHeight + 16
         x: Math.max(0, Math.min(chart.width - width, chart.plotLeft + (chart.selected + 0.5) * chart.slot - width / 2))
-        y: 16
+        y: Math.max(0, Math.min(chart.height - height, above >= 0 ? above : below))
+        // Moving from bar to bar, the card glides to its new place.
+        Behavior on x { enabled: tip.visible; NumberAnimation { duration: Theme.motion(320); easing.type: Easing.Linear } }
+        Behavior on y { enabled: tip.visible; NumberAnimation { duration: Theme.motion(320); easing.type: Easing.Linear } }
         radius: 8
         color: Theme.surface; border.color: Theme.border
         LayoutMirroring.enabled: Tr.rightToLeft

@@ -20,10 +20,14 @@ Item {
     readonly property real thickness: Math.min(0.7 * rowHeight, 32)
     // Axis texts: the table heads' type at normal weight, without letter spacing.
     readonly property font axisFont: Theme.withLetterSpacing(Theme.font("tableHeader", -1, Font.Normal), 0)
+    // The tick figures in the same size with digits of one width, so they line up.
+    readonly property font tickFont: Qt.font(axisFont.pixelSize > 0
+        ? { family: Theme.mono.family, pixelSize: axisFont.pixelSize, weight: Font.Normal }
+        : { family: Theme.mono.family, pointSize: axisFont.pointSize, weight: Font.Normal })
     // Every tick when a quarter of the plot holds the widest, else every other, else the ends.
     readonly property int tickStride: {
         let widest = 0
-        for (let i = 0; i < ticks.length; ++i) widest = Math.max(widest, axisMetrics.advanceWidth(Kit.lang.dashFigure(ticks[i])))
+        for (let i = 0; i < ticks.length; ++i) widest = Math.max(widest, tickMetrics.advanceWidth(Kit.lang.dashFigure(ticks[i])))
         const needed = widest + 8
         return plotWidth / 4 >= needed ? 1 : plotWidth / 2 >= needed ? 2 : 4
     }
@@ -31,7 +35,7 @@ Item {
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
 
-    FontMetrics { id: axisMetrics; font: chart.axisFont }
+    FontMetrics { id: tickMetrics; font: chart.tickFont }
 
     Repeater {
         model: 5
@@ -100,7 +104,7 @@ Item {
             visible: index % chart.tickStride === 0
             horizontalAlignment: Text.AlignHCenter
             text: Kit.lang.dashFigure(modelData)
-            font: chart.axisFont; color: Theme.textSecondary; textFormat: Text.PlainText
+            font: chart.tickFont; color: Theme.textSecondary; textFormat: Text.PlainText
         }
     }
 
@@ -113,6 +117,7 @@ Item {
         height: tipText.implicitHeight + 16
         radius: 8
         color: Theme.surface; border.color: Theme.divider
+        ReportTipShadow {}
         Column {
             id: tipText
             x: 12; y: 8

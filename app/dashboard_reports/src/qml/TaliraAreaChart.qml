@@ -14,6 +14,8 @@ Item {
     property int selected: -1
     readonly property var labels: block.labels || []
     readonly property var series: block.series || []
+    // Series i's colour, as the lines are drawn (the legend under the chart uses it).
+    readonly property var colors: paint.colors
     // Where the indicator stands: the selected row, or on its way there.
     property real shown: -1
     implicitHeight: 240

@@ -99,11 +99,43 @@ Rectangle {
         }
 
         TaliraAreaChart {
+            id: area
             objectName: "blockArea"
             visible: card.viz === "area"
             width: parent.width
             height: visible ? 240 : 0
             block: visible ? card.block : ({})
+        }
+
+        // With more than one series on the chart, which colour is which measure.
+        Flow {
+            id: legend
+            objectName: "blockLegend"
+            readonly property var shownSeries: bars.visible ? bars.series : area.visible ? area.series : []
+            readonly property var colors: bars.visible ? bars.colors : area.colors
+            visible: shownSeries.length > 1
+            width: parent.width
+            spacing: 16
+            Repeater {
+                model: legend.visible ? legend.shownSeries.length : 0
+                Row {
+                    required property int index
+                    objectName: "blockLegend-" + index
+                    spacing: 6
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 10; height: 10; radius: 5
+                        color: legend.colors[index] || Theme.textSecondary
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: legend.shownSeries[index].label || ""
+                        font: Theme.small
+                        color: Theme.textSecondary
+                        textFormat: Text.PlainText
+                    }
+                }
+            }
         }
 
         DashDonutChart {
@@ -163,6 +195,8 @@ Rectangle {
                                 width: heat.cell; height: heat.cell; radius: 2
                                 color: Theme.alpha(Theme.accent, modelData.opacity)
                                 Accessible.name: modelData.tip
+                                // The cell's keys and value when the pointer rests on it.
+                                PalvoHoldHint { message: parent.modelData.tip }
                             }
                         }
                     }

@@ -10,15 +10,17 @@ Rectangle {
     id: card
     objectName: "tillSessionsCard"
     property var model: null
-    implicitHeight: table.implicitHeight + 16
+    // The search box and the export stand inside the card, clear of its border.
+    implicitHeight: table.implicitHeight + 32
     radius: 16
     color: Theme.surface; border.color: Theme.border
 
     DashDataTable {
         id: table
         objectName: "tillSessionsTable"
-        y: 8
-        width: card.width
+        x: 16
+        y: 16
+        width: card.width - 32
         source: card.model.rows
         rowKeyRole: "id"
         pageSize: 50

@@ -61,6 +61,12 @@ QVariantList BookingBranchesModel::branches() const {
   return out;
 }
 
+QString BookingBranchesModel::scopeBranch() const {
+  for (const auto& b : branches_)
+    if (b.id == branch()) return qs(b.id);
+  return {};
+}
+
 void BookingBranchesModel::warmRules(const QString& branch_id) {
   if (attached() && !branch_id.isEmpty()) prefetch(*container(), bookingRulesProvider, branch_id.toStdString());
 }

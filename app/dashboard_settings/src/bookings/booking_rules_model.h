@@ -21,9 +21,12 @@ class BookingBranchesModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantList branches READ branches NOTIFY branchesChanged)
+  // The branch in scope when it takes bookings ("" otherwise): the page starts on it.
+  Q_PROPERTY(QString scopeBranch READ scopeBranch NOTIFY branchesChanged)
  public:
   explicit BookingBranchesModel(QObject* parent = nullptr) : ScreenModel(parent) {}
   QVariantList branches() const;
+  QString scopeBranch() const;
   // Starts reading a branch's rules as the pointer rests on the way to them.
   Q_INVOKABLE void warmRules(const QString& branch_id);
  signals:

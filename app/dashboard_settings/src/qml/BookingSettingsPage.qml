@@ -10,7 +10,9 @@ SettingsShell {
     objectName: "bookingSettingsPage"
     pageTitle: Tr.lang.t("nav.bookings")
     pageSubtitle: Tr.lang.t("settings.bookingsDesc")
-    property string chosen
+    // The branch picked here; until one is, the branch in scope when it takes bookings.
+    property string picked
+    readonly property string chosen: picked.length > 0 ? picked : branches.scopeBranch
     readonly property bool wideScreen: (Window.window ? Window.window.width : page.width) >= 640
 
     BookingBranchesModel { id: branches }
@@ -30,7 +32,7 @@ SettingsShell {
                     placeholder: Tr.lang.t("settings.pickBranch")
                     value: page.chosen
                     options: branches.branches
-                    onChanged: (v) => page.chosen = v
+                    onChanged: (v) => page.picked = v
                 }
                 DashIntent {
                     onIntent: if (page.chosen.length > 0) branches.warmRules(page.chosen)

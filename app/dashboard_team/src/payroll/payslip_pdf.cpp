@@ -3,12 +3,15 @@
 #include "palvo/app/design/typography.h"
 #include "palvo/utf8.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextDocument>
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 namespace palvo::app::team::payroll {
 
@@ -53,9 +57,10 @@ QString row_of(const QString& label, const QString& amount, const QString& style
 
 // The table rows of the pay lines: a waived line is grey and struck through,
 // with its note beside the label.
-QString line_rows(const PayslipDoc& doc) {
+QString line_rows(const PayslipDoc& doc, size_t from, size_t to) {
   QString out;
-  for (const auto& l : doc.lines) {
+  for (size_t i = from; i < to && i < doc.lines.size(); ++i) {
+    const auto& l = doc.lines[i];
     QString label = esc(l.label, doc.rtl);
     if (l.waived && l.note) label += QStringLiteral(" (") + esc(*l.note, doc.rtl) + QStringLiteral(")");
     QString amount = esc(l.amount, doc.rtl);
@@ -70,7 +75,14 @@ QString line_rows(const PayslipDoc& doc) {
   return out;
 }
 
-QString html_of(const PayslipDoc& doc, qreal label_width) {
+// The lines of one page, and whether the page opens the slip (the business,
+// the title and the heading table) and closes it (the bar and the totals).
+struct PagePart {
+  size_t from = 0, to = 0;
+  bool head = true, totals = true;
+};
+
+QString html_of(const PayslipDoc& doc, qreal label_width, const PagePart& part) {
   // The amounts read left to right in both languages; the page itself follows the language.
   const QString dir = doc.rtl ? QStringLiteral("rtl") : QStringLiteral("ltr");
   const QString start = doc.rtl ? QStringLiteral("right") : QStringLiteral("left");
@@ -84,30 +96,34 @@ QString html_of(const PayslipDoc& doc, qreal label_width) {
                      "td.bar { background-color: #111111; padding: 0; font-size: 2pt; }"
                      "</style></head><body dir=\"%1\">")
                      .arg(dir);
-  html += QStringLiteral("<p align=\"%1\" style=\"font-size:20pt; font-weight:700; margin:0\">%2</p>").arg(start, esc(doc.org, doc.rtl));
-  html += QStringLiteral("<p align=\"%1\" style=\"font-size:15pt; color:#666666; margin-top:4pt; margin-bottom:20pt\">%2</p>")
-              .arg(start, esc(doc.title, doc.rtl));
-  // The heading table spans the content column: the labels as wide as the
-  // widest of them, the values taking the rest (a long name wraps inside it).
-  html += QStringLiteral("<table width=\"100%\" dir=\"%1\" cellspacing=\"0\" cellpadding=\"0\">").arg(dir);
-  for (const auto& [k, v] : {std::pair{doc.employee_label, doc.employee}, std::pair{doc.period_label, doc.period}}) {
-    // The empty middle cell is the 16-point space at the label's end.
-    // The text layout does not mirror a table's columns, so a right-to-left
-    // page lists them from the left: value, space, label.
-    const QString label = QStringLiteral("<td class=\"k\" align=\"%1\" width=\"%2\">%3</td>")
-                              .arg(start)
-                              .arg(static_cast<int>(std::ceil(label_width)))
-                              .arg(esc(k, doc.rtl));
-    const QString value = QStringLiteral("<td class=\"v\" align=\"%1\">%2</td>").arg(start, esc(v, doc.rtl));
-    const QString space = QStringLiteral("<td width=\"16\"></td>");
-    html += QStringLiteral("<tr>") + (doc.rtl ? value + space + label : label + space + value) + QStringLiteral("</tr>");
+  if (part.head) {
+    html += QStringLiteral("<p align=\"%1\" style=\"font-size:20pt; font-weight:700; margin:0\">%2</p>").arg(start, esc(doc.org, doc.rtl));
+    html += QStringLiteral("<p align=\"%1\" style=\"font-size:15pt; color:#666666; margin-top:4pt; margin-bottom:20pt\">%2</p>")
+                .arg(start, esc(doc.title, doc.rtl));
+    // The heading table spans the content column: the labels as wide as the
+    // widest of them, the values taking the rest (a long name wraps inside it).
+    html += QStringLiteral("<table width=\"100%\" dir=\"%1\" cellspacing=\"0\" cellpadding=\"0\">").arg(dir);
+    for (const auto& [k, v] : {std::pair{doc.employee_label, doc.employee}, std::pair{doc.period_label, doc.period}}) {
+      // The empty middle cell is the 16-point space at the label's end.
+      // The text layout does not mirror a table's columns, so a right-to-left
+      // page lists them from the left: value, space, label.
+      const QString label = QStringLiteral("<td class=\"k\" align=\"%1\" width=\"%2\">%3</td>")
+                                .arg(start)
+                                .arg(static_cast<int>(std::ceil(label_width)))
+                                .arg(esc(k, doc.rtl));
+      const QString value = QStringLiteral("<td class=\"v\" align=\"%1\">%2</td>").arg(start, esc(v, doc.rtl));
+      const QString space = QStringLiteral("<td width=\"16\"></td>");
+      html += QStringLiteral("<tr>") + (doc.rtl ? value + space + label : label + space + value) + QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table><p style=\"margin:0; font-size:10pt\">&nbsp;</p>");
   }
-  html += QStringLiteral("</table><p style=\"margin:0; font-size:10pt\">&nbsp;</p>");
   html += QStringLiteral("<table width=\"100%\" dir=\"ltr\" cellspacing=\"0\" cellpadding=\"0\">");
-  html += line_rows(doc);
-  html += QStringLiteral("<tr><td colspan=\"2\" class=\"bar\"></td></tr>");
-  html += row_of(esc(doc.net_label, doc.rtl), esc(doc.net, doc.rtl), QStringLiteral(" style=\"font-size:16pt; font-weight:700\""));
-  if (doc.carry_label && doc.carry) html += row_of(esc(*doc.carry_label, doc.rtl), esc(*doc.carry, doc.rtl), QString());
+  html += line_rows(doc, part.from, part.to);
+  if (part.totals) {
+    html += QStringLiteral("<tr><td colspan=\"2\" class=\"bar\"></td></tr>");
+    html += row_of(esc(doc.net_label, doc.rtl), esc(doc.net, doc.rtl), QStringLiteral(" style=\"font-size:16pt; font-weight:700\""));
+    if (doc.carry_label && doc.carry) html += row_of(esc(*doc.carry_label, doc.rtl), esc(*doc.carry, doc.rtl), QString());
+  }
   html += QStringLiteral("</table></body></html>");
   return html;
 }
@@ -133,27 +149,76 @@ QByteArray payslip_pdf(const PayslipDoc& doc, QString* error) {
     const qreal margin = 18.0;  // millimetres
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter));
-    QTextDocument text;
-    // The document is laid out on the page's own content area (inside the
-    // margins, in the document's 96-per-inch units): printing an unpaginated
-    // document would add margins of its own and squeeze the content inwards.
+    // Laid out in 96-per-inch units on the page's content area (inside the
+    // margins), then drawn at the writer's resolution.
     const QRectF area = writer.pageLayout().paintRect(QPageLayout::Point);
-    text.setDocumentMargin(0);
-    text.setPageSize(QSizeF(area.width() * 96.0 / 72.0, area.height() * 96.0 / 72.0));
+    const QSizeF page(area.width() * 96.0 / 72.0, area.height() * 96.0 / 72.0);
+    QImage measure(1, 1, QImage::Format_RGB32);  // the layout's own 96-dpi device
+    measure.setDotsPerMeterX(qRound(96 / 0.0254));
+    measure.setDotsPerMeterY(qRound(96 / 0.0254));
     QFont font(QStringLiteral("IBM Plex Sans Arabic"));
     font.setPointSizeF(10);
-    text.setDefaultFont(font);
-    QTextOption option = text.defaultTextOption();
-    option.setTextDirection(doc.rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    text.setDefaultTextOption(option);
     // The labels' column is as wide as the widest label.
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF metrics(font, &measure);
     const qreal label_width = std::max(metrics.horizontalAdvance(QString::fromStdString(doc.employee_label)),
                                        metrics.horizontalAdvance(QString::fromStdString(doc.period_label))) + 2;
-    text.setHtml(html_of(doc, label_width));
-    // print() lays the document out on the writer's pages: lines that do not
-    // fit on the first page continue on the next instead of being cut.
-    text.print(&writer);
+    const auto laid = [&](QTextDocument& text, const PagePart& part) {
+      text.documentLayout()->setPaintDevice(&measure);
+      text.setDocumentMargin(0);
+      text.setDefaultFont(font);
+      QTextOption option = text.defaultTextOption();
+      option.setTextDirection(doc.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+      text.setDefaultTextOption(option);
+      text.setTextWidth(page.width());
+      text.setHtml(html_of(doc, label_width, part));
+      return text.size().height();
+    };
+    const auto fits = [&](const PagePart& part) {
+      QTextDocument text;
+      return laid(text, part) <= page.height();
+    };
+    // The pages: each takes as many whole lines as it holds, so no line is
+    // split by a page's end or printed on two pages; the last page closes
+    // with the totals and keeps at least one line above them.
+    std::vector<PagePart> parts;
+    const size_t n = doc.lines.size();
+    for (size_t from = 0;;) {
+      PagePart part{from, n, parts.empty(), true};
+      if (fits(part)) {
+        parts.push_back(part);
+        break;
+      }
+      part.totals = false;
+      size_t lo = from, hi = n;  // the most lines that fit without the totals
+      while (lo < hi) {
+        const size_t mid = (lo + hi + 1) / 2;
+        part.to = mid;
+        if (fits(part)) lo = mid;
+        else hi = mid - 1;
+      }
+      size_t to = std::max(lo, from + 1);  // a line taller than a page still goes on one of its own
+      if (to >= n) to = n > from + 1 ? n - 1 : n;  // the totals take the last line with them
+      if (to >= n) {  // one last line with the totals overflows: print it, then the totals alone
+        parts.push_back({from, n, parts.empty(), false});
+        parts.push_back({n, n, false, true});
+        break;
+      }
+      parts.push_back({from, to, parts.empty(), false});
+      from = to;
+    }
+    QPainter painter;
+    if (!painter.begin(&writer)) return fail("the payslip could not be written");
+    const qreal scale = writer.resolution() / 96.0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (i > 0 && !writer.newPage()) return fail("the payslip could not be written");
+      QTextDocument text;
+      laid(text, parts[i]);
+      painter.save();
+      painter.scale(scale, scale);
+      text.drawContents(&painter, QRectF(QPointF(0, 0), page));
+      painter.restore();
+    }
+    painter.end();
   }
   buffer.close();
   if (bytes.isEmpty()) return fail("the payslip could not be written");

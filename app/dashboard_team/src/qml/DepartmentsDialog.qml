@@ -36,7 +36,12 @@ TeamDialogFrame {
         spacing: 12
         readonly property real inner: width - 48
 
-        Text { width: parent.inner; text: Tr.lang.t("staff.departments"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+        Row {
+            width: parent.inner
+            spacing: 8
+            Text { width: parent.width - 48; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("staff.departments"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
+            DashIconButton { objectName: "departmentsClose"; icon.name: "x"; label: Kit.lang.text("common.close"); variant: Kit.Ghost; onClicked: dialog.close() }
+        }
         Row {
             visible: form.canManage
             width: parent.inner

@@ -50,12 +50,17 @@ TeamDialogFrame {
             readonly property real half: wide ? (inner - 16) / 2 : inner
             readonly property string today: form.today.length > 0 ? form.today : KitLogic.today()
 
-            Column {
+            Row {
                 width: content.inner
-                spacing: 4
-                // At the reading start, whatever script the name is written in.
-                Text { objectName: "employeeTitle"; width: parent.width; text: form.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft }
-                Text { objectName: "employeeSubtitle"; width: parent.width; wrapMode: Text.Wrap; text: form.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                spacing: 8
+                Column {
+                    width: parent.width - 48
+                    spacing: 4
+                    // At the reading start, whatever script the name is written in.
+                    Text { objectName: "employeeTitle"; width: parent.width; text: form.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft }
+                    Text { objectName: "employeeSubtitle"; width: parent.width; wrapMode: Text.Wrap; text: form.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                }
+                DashIconButton { objectName: "employeeClose"; icon.name: "x"; label: Kit.lang.text("common.close"); variant: Kit.Ghost; onClicked: dialog.close() }
             }
             Flow {
                 width: content.inner

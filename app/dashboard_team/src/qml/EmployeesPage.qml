@@ -127,10 +127,10 @@ DashPageScaffold {
         { id: "name", label: Tr.lang.t("staff.name"), flex: 2, minWidth: 150, hideable: true, phoneRole: "title" },
         { id: "kind", label: Tr.lang.t("staff.kind"), minWidth: 112, hideable: true },
         { id: "branches", label: Tr.lang.t("kelmo.branches"), minWidth: 112, hideable: true, searchable: false },
-        { id: "phone", label: Tr.lang.t("kelmo.whatsapp"), minWidth: 140, hideable: true, numeric: true },
+        { id: "phone", label: Tr.lang.t("kelmo.whatsapp"), minWidth: 156, hideable: true, numeric: true },
         { id: "appAccess", label: Tr.lang.t("staff.appAccess"), minWidth: 96, hideable: true, searchable: false },
-        { id: "role", label: Tr.lang.t("staff.palvoRole"), minWidth: 120, hideable: true },
-        { id: "device", label: Tr.lang.t("staff.device"), minWidth: 140, hideable: true, searchable: false },
+        { id: "role", label: Tr.lang.t("staff.palvoRole"), minWidth: 136, hideable: true },
+        { id: "device", label: Tr.lang.t("staff.device"), minWidth: 168, hideable: true, searchable: false },
         { id: "department", label: Tr.lang.t("staff.department"), minWidth: 136, hideable: true },
         { id: "status", label: Tr.lang.t("staff.employmentStatus"), minWidth: 112, hideable: true }
     ]
@@ -153,7 +153,7 @@ DashPageScaffold {
     }
     Component {
         id: tableWithoutSalary
-        EmployeesTable { width: tableLoader.width; columns: page.baseColumns }
+        EmployeesTable { width: tableLoader.width; columns: page.baseColumns; cellViews: page.baseCells }
     }
     Component {
         id: tableWithSalary
@@ -161,9 +161,80 @@ DashPageScaffold {
             // Made at its width: a first layout at another width leaves stale cells.
             width: tableLoader.width
             columns: page.baseColumns.concat([{ id: "salary", label: Tr.lang.t("staff.baseSalary"), minWidth: 196, hideable: true, searchable: false, numeric: true }])
-            cellViews: ({ salary: salaryCell })
+            cellViews: Object.assign({ salary: salaryCell }, page.baseCells)
         }
     }
+    readonly property var baseCells: ({ name: nameCell, kind: kindCell, status: statusCell })
+
+    // The name over the job title (or "no job title"), each line in its own direction.
+    Component {
+        id: nameCell
+        Item {
+            id: nameView
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                Text {
+                    width: parent.width
+                    text: nameView.record.name || ""
+                    font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignLeft
+                }
+                Text {
+                    objectName: nameView.record.id ? "employeeJobTitle-" + nameView.record.id : ""
+                    width: parent.width
+                    text: nameView.record.jobTitle || ""
+                    font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignLeft
+                }
+            }
+        }
+    }
+    // The kind as a neutral badge, made smaller rather than cut when the column is narrow.
+    Component {
+        id: kindCell
+        Item {
+            id: kindView
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            DashBadge {
+                id: kindBadge
+                objectName: kindView.record.id ? "employeeKind-" + kindView.record.id : ""
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                label: kindView.record.kind || ""
+                tone: Theme.Neutral
+                transformOrigin: kindView.LayoutMirroring.enabled ? Item.Right : Item.Left
+                scale: implicitWidth > 0 ? Math.min(1, kindView.width / implicitWidth) : 1
+            }
+        }
+    }
+    // The employment status as a pill in its tone.
+    Component {
+        id: statusCell
+        Item {
+            id: statusView
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            DashStatusPill {
+                objectName: statusView.record.id ? "employeeStatus-" + statusView.record.id : ""
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                compact: true
+                label: statusView.record.status || ""
+                tone: statusView.record.statusTone === "success" ? Theme.Success
+                    : statusView.record.statusTone === "warning" ? Theme.Warning : Theme.Neutral
+            }
+        }
+    }
+
     // A salary not set yet is a warning pill, its hint read out with it; else the amount.
     Component {
         id: salaryCell

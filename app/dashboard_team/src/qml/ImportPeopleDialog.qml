@@ -64,11 +64,16 @@ TeamDialogFrame {
             spacing: 16
             readonly property real inner: width - 48
 
-            Column {
+            Row {
                 width: content.inner
-                spacing: 4
-                Text { width: parent.width; text: Tr.lang.t("kelmo.importTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-                Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.importHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                spacing: 8
+                Column {
+                    width: parent.width - 48
+                    spacing: 4
+                    Text { width: parent.width; text: Tr.lang.t("kelmo.importTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.importHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                }
+                DashIconButton { objectName: "importClose"; icon.name: "x"; label: Kit.lang.text("common.close"); variant: Kit.Ghost; onClicked: dialog.close() }
             }
             DashFormField {
                 width: content.inner

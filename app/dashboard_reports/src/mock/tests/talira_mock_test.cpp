@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace palvo::app::mock {
 namespace {
 
@@ -108,6 +110,46 @@ TEST(TaliraPeriods, CountFromTheServicesNow) {
   EXPECT_EQ(text_of(today, "period_to"), iso(now));
   EXPECT_EQ(text_of(sales, "text").value_or("").rfind("Today so far: ", 0), 0u);
 
+}
+
+// The chat answers from the same sales as the reports: its top products of a
+// branch's month are the profitability ledger's items of that branch and
+// month, with the same quantities and revenue.
+TEST(TaliraFacts, TheTopProductsAreTheLedgersForTheSameBranchAndMonth) {
+  const Instant now = utc(2026, 12, 28, 9, 30);
+  auto db = std::make_shared<MockDb>(MockClock(now), std::make_shared<const MockSeed>(now));
+  MockServer server(db);
+  register_core_mocks(server, *db);
+  register_reports_demo(server, *db);
+  const Json top = talira_plan_json(*db, "top 20 products last month at Maadi", "en", Persona::owner);
+  ASSERT_EQ(text_of(top, "kind"), "answer");
+  const Json& block = top.find("results")->items().at(0);
+  EXPECT_EQ(text_of(*block.find("scope"), "label"), "Maadi");
+  ApiRequest r{"GET", "/insights/branches/" + SeedIds::maadi() + "/menu-margin", {}, std::nullopt, {}, {}};
+  r.query.set("from", {text_of(block, "period_from").value_or("")});
+  r.query.set("to", {text_of(block, "period_to").value_or("")});
+  const MockResponse reply = server.dispatch(r, Persona::owner);
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  const auto ledger = json::parse(reply.body);
+  ASSERT_TRUE(ledger.ok());
+  // The ledger's rows are item sizes: an item's figures are the sum of its sizes.
+  std::map<std::string, std::pair<int64_t, int64_t>> by_item;  // name -> quantity, revenue
+  for (const Json& row : ledger.value().find("rows")->items()) {
+    auto& [q, rev] = by_item[text_of(row, "item_name").value_or("")];
+    q += int_of(row, "quantity_sold");
+    rev += int_of(row, "revenue");
+  }
+  const auto& rows = block.find("rows")->items();
+  ASSERT_FALSE(rows.empty());
+  for (const Json& row : rows) {
+    const std::string item = text_of(row, "item").value_or("");
+    ASSERT_TRUE(by_item.count(item)) << item;
+    EXPECT_EQ(int_of(row, "quantity"), by_item[item].first) << item;
+    EXPECT_EQ(int_of(row, "revenue"), by_item[item].second) << item;
+  }
+  // And the answer's words name the leader of that list.
+  const std::string text = text_of(top, "text").value_or("");
+  EXPECT_EQ(text.rfind(text_of(rows[0], "item").value_or("?") + " led November", 0), 0u) << text;
 }
 
 TEST_F(TaliraDemoTest, TheMonthBeforeTheSeedsOwnClockIsSeptember) {
