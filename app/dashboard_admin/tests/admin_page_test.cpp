@@ -532,6 +532,25 @@ TEST(AdminUsersPage, ScreenshotsOfTheListAndItsDialogs) {
 // The page title and the header's actions never cover each other: where they
 // do not fit side by side the actions move under the title. The branches page
 // has three actions and the organisations page is the platform's.
+// The access section's three tabs share one header, so moving between them
+// leaves the tab strip where it was, in both languages.
+TEST(AdminAccessTabs, TheTabStripStandsAtOneHeightOnEveryTab) {
+  for (const std::string lang : {"en", "ar"}) {
+    std::vector<double> tops;
+    for (const char* file : {"AdminUsersPage", "AdminRolesPage", "AdminReviewPage"}) {
+      AdminWorld w(lang);
+      AdminView view(w);
+      ASSERT_TRUE(view.load(1440, 900, file)) << file;
+      view.pump();
+      auto* tabs = view.find("adminAccessTabs");
+      ASSERT_TRUE(tabs) << file;
+      tops.push_back(tabs->mapToScene(QPointF(0, 0)).y());
+    }
+    EXPECT_DOUBLE_EQ(tops[1], tops[0]) << lang << " roles";
+    EXPECT_DOUBLE_EQ(tops[2], tops[0]) << lang << " review";
+  }
+}
+
 TEST(AdminUsersPage, TheTitleAndTheHeaderActionsNeverOverlap) {
   struct Page {
     const char* file;

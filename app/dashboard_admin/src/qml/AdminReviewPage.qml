@@ -22,11 +22,13 @@ Flickable {
         x: 24; y: 24
         width: page.width - 48
         spacing: 16
-        Column {
+        // The same header as the other access tabs, so the tab strip stays put between them.
+        AdminPageHeader {
+            objectName: "review-header"
+            namePrefix: "review"
             width: body.width
-            spacing: 4
-            Text { width: parent.width; text: Tr.lang.t("access.review.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-            Text { width: parent.width; text: Tr.lang.t("access.review.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            title: Tr.lang.t("access.review.title")
+            subtitle: Tr.lang.t("access.review.subtitle")
         }
         AdminAccessTabs { width: body.width; shell: page.shell; current: "review"; showReview: true }
         Flow {

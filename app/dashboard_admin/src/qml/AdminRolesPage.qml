@@ -40,10 +40,22 @@ Flickable {
         width: page.width - 48
         spacing: 16
 
-        Text {
+        // The same header as the other access tabs, so the tab strip stays put between them.
+        AdminPageHeader {
+            objectName: "roles-header"
+            namePrefix: "roles"
             width: body.width
-            text: Tr.lang.t("nav.rolesPermissions")
-            font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+            title: Tr.lang.t("nav.rolesPermissions")
+            subtitle: model.canSee ? Tr.lang.t("access.rolesSubtitle") : ""
+            DashButton {
+                id: newRole
+                objectName: "roles-new"
+                visible: model.canSee && model.canManage
+                icon.name: "plus"
+                text: Tr.lang.t("access.newRole")
+                onClicked: { dialog.roleId = ""; dialog.open() }
+                onHoveredChanged: if (hovered) model.warm()
+            }
         }
         AdminAccessTabs { width: body.width; shell: page.shell; current: "roles"; showReview: model.canReview }
         DashEmptyState {
@@ -53,28 +65,6 @@ Flickable {
             icon: "lock"
             title: Tr.lang.t("common.restrictedTitle")
             message: Tr.lang.t("access.noAccess")
-        }
-        Item {
-            visible: model.canSee
-            width: body.width
-            height: Math.max(subtitle.implicitHeight, newRole.implicitHeight)
-            Text {
-                id: subtitle
-                anchors.left: parent.left
-                width: parent.width - newRole.width - 16
-                text: Tr.lang.t("access.rolesSubtitle")
-                font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
-            }
-            DashButton {
-                id: newRole
-                objectName: "roles-new"
-                anchors.right: parent.right
-                visible: model.canManage
-                icon.name: "plus"
-                text: Tr.lang.t("access.newRole")
-                onClicked: { dialog.roleId = ""; dialog.open() }
-                onHoveredChanged: if (hovered) model.warm()
-            }
         }
 
         Flow {
