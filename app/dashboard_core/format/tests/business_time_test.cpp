@@ -148,6 +148,9 @@ const std::vector<Allowed>& allowed() {
        "the credentials file for the partner's developers gives the issue instant as the API writes instants (UTC ISO)"},
       {"app/dashboard_settings/src/integrations/handoff.cpp", "const QDateTime local = made.toLocalTime();",
        "a zip entry's time is the computer's local clock, as unzip programs read it"},
+      {"app/dashboard_settings/src/integrations/credentials_models.cpp",
+       "QDateTime::fromMSecsSinceEpoch(now_ms, Qt::UTC).date().toString(Qt::ISODate)",
+       "the hand-off archive is named by the issue instant's UTC date, the day its \"Issued on\" line reads"},
   };
   return all;
 }
