@@ -357,9 +357,14 @@ Provider<bool> canPickBranchProvider("canPickBranchProvider", [](Ref& ref) {
 Provider<std::optional<std::string>> ownScopeBranchProvider(
     "ownScopeBranchProvider", [](Ref& ref) -> std::optional<std::string> {
       const auto session = ref.watch(currentSessionProvider);
-      if (!session || session->is_platform() || ref.watch(canPickBranchProvider)) return std::nullopt;
+      if (!session || session->is_platform()) return std::nullopt;
       const auto& own = session->user.branch_id;
-      if (!own || own->empty()) return std::nullopt;
+      // The permissions are asked only of a person with a branch of their own.
+      if (!own || own->empty() || ref.watch(canPickBranchProvider)) return std::nullopt;
+      // Until the permissions are known, the roles whose requests carry their
+      // branch already (see sync_headers) work in it; anyone else waits for them.
+      const auto& role = session->user.role;
+      if (role != "branch_manager" && role != "teller" && !ref.watch(authzProvider).loaded()) return std::nullopt;
       return own;
     });
 

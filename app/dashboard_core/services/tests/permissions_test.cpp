@@ -165,11 +165,9 @@ TEST(Permissions, PerBranchPermissionsAskForTheBranchAndStayFreshForAMinute) {
   EXPECT_EQ(sent.path, "/authz/me");
   EXPECT_EQ(*sent.query.find("branch_id"), std::vector<std::string>{"b1"});
   EXPECT_TRUE(h.c.read(authzAtProvider, "b1").value->can("till.open"));
-  // The branch's own reads (the scope reads the person's permissions too).
   auto reads = [&] {
-    return std::count_if(h.core->sent.begin(), h.core->sent.end(), [](const ApiRequest& r) {
-      return r.path == "/authz/me" && r.query.find("branch_id") != nullptr;
-    });
+    return std::count_if(h.core->sent.begin(), h.core->sent.end(),
+                         [](const ApiRequest& r) { return r.path == "/authz/me"; });
   };
   const auto before = reads();
   sub.cancel();

@@ -51,6 +51,8 @@ TEST(Scope, APersonTiedToABranchWorksInItWhateverIsRememberedOrAsked) {
       {"branch_manager", std::string("zm"), false, std::string("zm"), std::string("zm"), std::string("zm")},
       {"teller", std::string("md"), false, std::string("md"), std::string("md"), std::string("md")},
       {"teller", none, false, std::string("b1"), std::string("b2"), none},
+      // An owner whose permissions have not loaded yet is not held to a branch.
+      {"org_admin", std::string("zm"), false, std::string("b1"), std::string("b2"), none},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(std::string(k.role) + " " + k.own.value_or("-"));
@@ -70,7 +72,8 @@ TEST(Scope, APersonTiedToABranchWorksInItWhateverIsRememberedOrAsked) {
     h.c.notifier(scopeProvider).set_branch(std::nullopt);
     EXPECT_EQ(h.c.read(scopeProvider).branch_id, k.after_all);
     // The headers carry the own branch of a manager or teller, else the scope's.
-    EXPECT_EQ(h.gateway->scopes.back().first, !k.may_pick && k.own ? k.own : k.after_all);
+    const bool tied_role = std::string(k.role) == "branch_manager" || std::string(k.role) == "teller";
+    EXPECT_EQ(h.gateway->scopes.back().first, tied_role && k.own ? k.own : k.after_all);
     sub.cancel();
   }
 }

@@ -1,0 +1,86 @@
+#pragma once
+// A walk check for a person tied to one branch (a branch manager, a
+// cashier): they may not choose a branch, so no page may ask them to choose
+// one, and what a page lists is of their branch alone. Order numbers carry
+// their branch's code ("ZM-261229-T1-0040"), and a row of another branch
+// names that branch: neither may show.
+//
+//   checks.push_back(works_in_own_branch(mock::Persona::manager));
+
+#include "page_walk.h"
+
+#include "palvo/app/mock/personas.h"
+#include "palvo/app/mock/seed_data.h"
+#include "palvo/app/mock/seed_ids.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace palvo::app::testing {
+
+// The seed branch a persona is tied to; none for one who sees every branch.
+inline const mock::SeedBranch* own_seed_branch(mock::Persona persona) {
+  const auto pinned = mock::persona_branch_ids(persona);
+  if (!pinned || pinned->size() != 1) return nullptr;
+  const std::vector<std::pair<const char*, const std::string*>> ids = {
+      {"heliopolis", &mock::SeedIds::heliopolis()},
+      {"maadi", &mock::SeedIds::maadi()},
+      {"new-cairo", &mock::SeedIds::new_cairo()},
+      {"zamalek", &mock::SeedIds::zamalek()}};
+  for (const auto& [key, id] : ids) {
+    if (*id != pinned->front()) continue;
+    for (const auto& b : mock::seed_branches()) {
+      if (std::string(b.key) == key) return &b;
+    }
+  }
+  return nullptr;
+}
+
+// A page's invitation to choose a branch, in either language.
+inline bool asks_for_a_branch(const QString& text) {
+  static const QRegularExpression asks(
+      QStringLiteral("^(Choose a branch|Pick a branch)|^(اختر فرعًا|اختر الفرع|اختار فرع)"));
+  return asks.match(text).hasMatch();
+}
+
+// On every stop: no text asks to choose a branch, no order number is another
+// branch's, and no text is another branch's name alone (a row's branch
+// column). Passes any stop for a person who sees every branch.
+inline WalkCheck works_in_own_branch(mock::Persona persona) {
+  const mock::SeedBranch* own = own_seed_branch(persona);
+  if (own == nullptr) return [](const WalkStop&) {};
+  QStringList others;
+  for (const auto& b : mock::seed_branches()) {
+    if (&b == own) continue;
+    others << QString::fromUtf8(b.name_en) << QString::fromUtf8(b.name_ar);
+  }
+  const QString code = QString::fromUtf8(own->code);
+  return [others, code](const WalkStop& stop) {
+    if (!stop.page) return;
+    static const QRegularExpression order_number(QStringLiteral("\\b([A-Z]{2})-[0-9]{6}-T[0-9]+-[0-9]+"));
+    QStringList asked, foreign;
+    for (const auto& shown : shown_texts(stop.page)) {
+      if (asks_for_a_branch(shown.text)) asked.push_back(QStringLiteral("\"%1\" (%2)").arg(shown.text, shown.where));
+      for (auto it = order_number.globalMatch(shown.text); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(1) != code) foreign.push_back(QStringLiteral("\"%1\" (%2)").arg(m.captured(0), shown.where));
+      }
+      if (others.contains(shown.text)) foreign.push_back(QStringLiteral("\"%1\" (%2)").arg(shown.text, shown.where));
+    }
+    asked.removeDuplicates();
+    foreign.removeDuplicates();
+    if (!asked.isEmpty())
+      ADD_FAILURE() << stop.where() << " asks to choose a branch: " << asked.join(QStringLiteral("; ")).toStdString();
+    if (!foreign.isEmpty())
+      ADD_FAILURE() << stop.where() << " shows another branch's: " << foreign.join(QStringLiteral("; ")).toStdString();
+  };
+}
+
+}  // namespace palvo::app::testing
