@@ -16,14 +16,17 @@ namespace palvo::app::settings {
 // A branch's booking rules (keyed by branch id).
 extern FutureProvider<api::BookingSettings> bookingRulesProvider;
 
-// The selling branches of the organisation to choose from.
+// The selling branches of the organisation to choose from; for a person tied
+// to a branch, that branch alone, chosen from the start.
 class BookingBranchesModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantList branches READ branches NOTIFY branchesChanged)
+  Q_PROPERTY(QString ownBranch READ ownBranch NOTIFY branchesChanged)
  public:
   explicit BookingBranchesModel(QObject* parent = nullptr) : ScreenModel(parent) {}
   QVariantList branches() const;
+  QString ownBranch() const { return QString::fromStdString(own_.value_or("")); }
   // Starts reading a branch's rules as the pointer rests on the way to them.
   Q_INVOKABLE void warmRules(const QString& branch_id);
  signals:
@@ -34,6 +37,7 @@ class BookingBranchesModel : public ScreenModel {
 
  private:
   std::vector<BranchRecord> branches_;
+  std::optional<std::string> own_;
 };
 
 class BookingRulesModel : public FormModel {

@@ -10,7 +10,8 @@ SettingsShell {
     objectName: "bookingSettingsPage"
     pageTitle: Tr.lang.t("nav.bookings")
     pageSubtitle: Tr.lang.t("settings.bookingsDesc")
-    property string chosen
+    // One tied to a branch starts with it (their only choice).
+    property string chosen: branches.ownBranch
     readonly property bool wideScreen: (Window.window ? Window.window.width : page.width) >= 640
 
     BookingBranchesModel { id: branches }

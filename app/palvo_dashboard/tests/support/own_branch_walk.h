@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,10 +51,28 @@ inline bool asks_for_a_branch(const QString& text) {
   return asks.match(text).hasMatch();
 }
 
-// On every stop: no text asks to choose a branch, no order number is another
-// branch's, and no text is another branch's name alone (a row's branch
-// column). Passes any stop for a person who sees every branch.
-inline WalkCheck works_in_own_branch(mock::Persona persona) {
+// Where another branch's name is the person's own business: items (by
+// objectName) whose texts may name other branches, each with its reason.
+struct OwnBranchAllowance {
+  QString inside;
+  const char* why;
+};
+
+inline std::vector<OwnBranchAllowance> own_branch_allowances() {
+  return {
+      // A transfer's route names both ends, and the other end of a transfer
+      // of theirs is another branch ("Maadi → Zamalek").
+      {QStringLiteral("transfers-table"), "a transfer's route names its other end"},
+  };
+}
+
+// On every stop: no text asks to choose a branch (a field's own label, which
+// names the field above the branch it shows, aside), no order number is
+// another branch's, and no text is another branch's name alone (a row's
+// branch column) outside the allowances. Passes any stop for a person who
+// sees every branch.
+inline WalkCheck works_in_own_branch(mock::Persona persona,
+                                     std::vector<OwnBranchAllowance> allowed = own_branch_allowances()) {
   const mock::SeedBranch* own = own_seed_branch(persona);
   if (own == nullptr) return [](const WalkStop&) {};
   QStringList others;
@@ -62,17 +81,21 @@ inline WalkCheck works_in_own_branch(mock::Persona persona) {
     others << QString::fromUtf8(b.name_en) << QString::fromUtf8(b.name_ar);
   }
   const QString code = QString::fromUtf8(own->code);
-  return [others, code](const WalkStop& stop) {
+  return [others, code, allowed = std::move(allowed)](const WalkStop& stop) {
     if (!stop.page) return;
     static const QRegularExpression order_number(QStringLiteral("\\b([A-Z]{2})-[0-9]{6}-T[0-9]+-[0-9]+"));
     QStringList asked, foreign;
     for (const auto& shown : shown_texts(stop.page)) {
-      if (asks_for_a_branch(shown.text)) asked.push_back(QStringLiteral("\"%1\" (%2)").arg(shown.text, shown.where));
+      if (asks_for_a_branch(shown.text) && shown.names.value(0) != QLatin1String("fieldLabel"))
+        asked.push_back(QStringLiteral("\"%1\" (%2)").arg(shown.text, shown.where));
       for (auto it = order_number.globalMatch(shown.text); it.hasNext();) {
         const auto m = it.next();
         if (m.captured(1) != code) foreign.push_back(QStringLiteral("\"%1\" (%2)").arg(m.captured(0), shown.where));
       }
-      if (others.contains(shown.text)) foreign.push_back(QStringLiteral("\"%1\" (%2)").arg(shown.text, shown.where));
+      const bool allowed_here = std::any_of(allowed.begin(), allowed.end(),
+                                            [&](const OwnBranchAllowance& a) { return shown.names.contains(a.inside); });
+      if (others.contains(shown.text) && !allowed_here)
+        foreign.push_back(QStringLiteral("\"%1\" (%2)").arg(shown.text, shown.where));
     }
     asked.removeDuplicates();
     foreign.removeDuplicates();
