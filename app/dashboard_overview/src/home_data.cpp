@@ -265,13 +265,7 @@ HomeKeys home_keys(const std::optional<std::string>& org, const std::optional<st
   return k;
 }
 
-std::optional<std::string> home_own_branch(Container& c) {
-  const auto& session = c.read(currentSessionProvider);
-  if (!session) return std::nullopt;
-  const std::string& role = session->user.role;
-  if (role != "branch_manager" && role != "teller") return std::nullopt;
-  return session->user.branch_id;
-}
+std::optional<std::string> home_own_branch(Container& c) { return c.read(ownScopeBranchProvider); }
 
 std::optional<std::string> home_branch(Container& c) {
   if (auto own = home_own_branch(c)) return own;

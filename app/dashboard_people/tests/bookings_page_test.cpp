@@ -224,5 +224,24 @@ TEST(BookingsPages, WithoutABranchOnlyTheRequestForOne) {
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-no-branch.png"));
 }
 
+// One whose access leaves bookings out is told so in place of the day, which
+// is never read (and so never left loading), with none of the page's actions.
+TEST(BookingsPages, WithoutTheRightToReadBookingsThePageSaysSo) {
+  PeopleWorld w(mock::Persona::limited);
+  w.branch(mock::SeedIds::maadi());
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("BookingsPage { anchors.fill: parent }"));
+  view.pump(8);
+  QQuickItem* refused = view.find("bookings-refused");
+  ASSERT_TRUE(refused);
+  EXPECT_TRUE(refused->isVisible());
+  EXPECT_EQ(refused->property("message").toString(), "You do not have access to bookings.");
+  for (const char* hidden : {"bookings-pick-branch", "bookings-new", "bookings-export"}) {
+    QQuickItem* item = view.find(hidden);
+    EXPECT_TRUE(item == nullptr || !item->isVisible()) << hidden;
+  }
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-refused.png"));
+}
+
 }  // namespace
 }  // namespace palvo::app::people

@@ -421,6 +421,22 @@ TEST(FinancialPage, LedgerFiguresMadeBeforeAThemeChangeTakeTheNewThemesColours) 
   EXPECT_EQ(toned(tones(design::PalvoColors::dark())), light);
 }
 
+// The way to the pricing page shows for one who may change prices alone.
+TEST(FinancialPage, TheRepricingTabOffersThePricingPageToOneWhoMayChangePrices) {
+  for (const auto& [persona, offered] : {std::pair{mock::Persona::owner, true}, std::pair{mock::Persona::limited, false}}) {
+    SCOPED_TRACE(mock::persona_name(persona));
+    ReportsWorld w("en", persona);
+    FinancialView view(w);
+    ASSERT_TRUE(view.load(1440, 1000));
+    view.pump(8);
+    view.find("financialReportPage")->setProperty("innerTab", QStringLiteral("repricing"));
+    view.pump(8);
+    ASSERT_TRUE(shown(view.find("finRepricing")));
+    EXPECT_EQ(shown(view.find("finAdjustPrices")), offered);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-repricing-" + QString::fromStdString(mock::persona_name(persona)) + ".png"));
+  }
+}
+
 TEST(FinancialPage, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

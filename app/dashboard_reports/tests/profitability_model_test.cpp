@@ -295,6 +295,24 @@ TEST(Repricing, TheSuggestionsOfTheScopeAndHowMuchOfTheMenuWasJudged) {
   EXPECT_TRUE(model.coverageText().startsWith("Target 72%")) << model.coverageText().toStdString();
 }
 
+// The way to the pricing page is offered to one who may change prices alone:
+// for anyone else it would open a page they are not given.
+TEST(Repricing, OnlyOneWhoMayChangePricesIsSentToThePricingPage) {
+  for (const auto& [persona, may] : {std::pair{mock::Persona::owner, true}, std::pair{mock::Persona::limited, false}}) {
+    SCOPED_TRACE(mock::persona_name(persona));
+    ReportsWorld w("en", persona);
+    std::vector<std::string> went;
+    w.container->notifier(routerLocationProvider).set_navigator(&went, [&](const std::string& l) { went.push_back(l); });
+    RepricingModel model;
+    model.attach(w.container);
+    w.clock.run_pending();
+    EXPECT_EQ(model.canAdjust(), may);
+    model.openPricing();
+    EXPECT_EQ(went, may ? std::vector<std::string>{"/menu/pricing"} : std::vector<std::string>{});
+    w.container->notifier(routerLocationProvider).clear_navigator(&went);
+  }
+}
+
 TEST(Decisions, NewestFirstWithTheirBeforeAndAfter) {
   ReportsWorld w;
   DecisionsModel model;

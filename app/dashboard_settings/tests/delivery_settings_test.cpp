@@ -554,6 +554,25 @@ TEST(BookingSettingsPage, StartsOnTheBranchInScope) {
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/booking-settings-scoped-en.png"));
 }
 
+// A person tied to a branch is offered that branch alone, chosen at the
+// start, so their rules open without a choice to make.
+TEST(BookingSettingsPage, OneTiedToABranchStartsWithItAlone) {
+  SettingsWorld w("en", "branch_manager");
+  const std::string own = mock::SeedIds::zamalek();
+  w.container->override_value(ownScopeBranchProvider, std::optional<std::string>(own));
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("BookingSettingsPage", "/settings/bookings", 1280, 1400));
+  view.pump();
+  auto* branches = view.model<BookingBranchesModel>();
+  ASSERT_TRUE(branches);
+  ASSERT_EQ(branches->branches().size(), 1);
+  EXPECT_EQ(branches->branches()[0].toMap().value("value").toString().toStdString(), own);
+  EXPECT_EQ(view.find("page")->property("chosen").toString().toStdString(), own);
+  auto* rules = view.root->findChild<BookingRulesModel*>();
+  ASSERT_TRUE(rules);
+  EXPECT_TRUE(rules->loaded()) << rules->errorText().toStdString();
+}
+
 TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
   SettingsWorld w("en");
   SettingsView view(w);

@@ -11,11 +11,6 @@
 
 namespace palvo::app::shell {
 
-Provider<bool> canPickBranchProvider("canPickBranchProvider", [](Ref& ref) {
-  const Authz authz = ref.watch(authzProvider);
-  return authz.platform() || authz.owner();
-});
-
 bool SidebarCollapsedNotifier::build(Ref& ref) {
   return ref.read(preferencesProvider)->get_string(kPreference) == std::optional<std::string>("true");
 }

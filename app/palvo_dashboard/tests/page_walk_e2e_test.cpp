@@ -1,11 +1,12 @@
 // Every page of the route table, walked in the real program offscreen against
 // the local demo service, as each kind of person who signs in: the owner, a
-// cashier kept to one branch, the platform's own staff (no organisation in
+// cashier and a branch manager kept to one branch, the platform's own staff (no organisation in
 // scope) and an owner whose onboarding is not finished; in English, then in
 // Arabic after switching the language. A route that names a record is opened
 // with an id no record has. On every page and every tab of it: each wait ends
 // (data, an empty state or a failure, within a bound), no text on screen is a
-// raw translation key, and the program logs no warning. One boot per person
+// raw translation key, the program logs no warning, and one kept to a branch
+// is never asked to choose one nor shown another's rows. One boot per person
 // walks every page the person is let into, in both languages.
 
 #include "palvo/app/i18n/locale.h"
@@ -14,6 +15,7 @@
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/services/scope.h"
 
+#include "own_branch_walk.h"
 #include "page_walk.h"
 #include "running_app.h"
 
@@ -42,9 +44,9 @@ std::vector<testing::AllowedKeyShape> allowed_key_shapes() {
   };
 }
 
-std::vector<testing::WalkCheck> guards(LoggedWarnings& warnings) {
+std::vector<testing::WalkCheck> guards(LoggedWarnings& warnings, mock::Persona who = mock::Persona::owner) {
   return {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes()),
-          testing::logs_no_warning(warnings)};
+          testing::logs_no_warning(warnings), testing::works_in_own_branch(who)};
 }
 
 std::string email_of(mock::Persona persona) { return mock::persona_email(persona); }
@@ -112,12 +114,13 @@ TEST_P(EveryPage, EndsItsWaitsAndShowsNoRawKeyNorWarningInEitherLanguage) {
   testing::RunningApp app;
   ASSERT_TRUE(boot(app, *service));
   ASSERT_TRUE(sign_in_as(app, *service, who.persona)) << app.shell()->location().toStdString();
-  walk_both_languages(app, who.name, guards(warnings));
+  walk_both_languages(app, who.name, guards(warnings, who.persona));
 }
 
 // The owner has a walk of its own below.
 INSTANTIATE_TEST_SUITE_P(PageWalk, EveryPage,
                          ::testing::Values(Walker{"cashier", mock::Persona::limited},
+                                           Walker{"manager", mock::Persona::manager},
                                            Walker{"platform", mock::Persona::platform},
                                            Walker{"onboarding", mock::Persona::kelmoOnly}),
                          walker_name);

@@ -95,6 +95,7 @@ Future<Done> SelectedOrgNotifier::select(const std::string& org_id, const std::o
 
 ScopeState ScopeNotifier::build(Ref& ref) {
   const auto org = ref.watch(orgIdProvider);
+  const auto own = ref.watch(ownScopeBranchProvider);
   auto prefs = ref.read(preferencesProvider);
   std::optional<std::string> branch;
   auto stored = prefs->get_json("palvo.scope.branch");
@@ -106,8 +107,13 @@ ScopeState ScopeNotifier::build(Ref& ref) {
   } else if (org) {
     write_branch_pref(*prefs, org, std::nullopt);
   }
+  // A person tied to a branch works in it; what is remembered does not move them.
+  if (own) {
+    branch = own;
+    parked_.reset();
+  }
   // A remembered branch that the loaded list no longer holds (or holds inactive) is dropped.
-  if (branch) {
+  if (branch && !own) {
     if (auto* e = ref.container().find(branchesProvider); e && !e->error() && e->value().has_value()) {
       const auto& list = std::any_cast<const AsyncValue<std::optional<std::vector<BranchRecord>>>&>(e->value());
       if (list.value && *list.value) {
@@ -159,6 +165,8 @@ bool ScopeNotifier::active_warehouse(const std::string& id) {
 
 void ScopeNotifier::heal(const std::optional<std::vector<BranchRecord>>& active) {
   if (!active || !has_state()) return;
+  // An own branch is the service's to judge: the list does not take it away.
+  if (container().read(ownScopeBranchProvider)) return;
   if (const auto& branch = state().branch_id) {
     for (const auto& b : *active) {
       if (b.id == *branch) return;
@@ -190,9 +198,11 @@ void ScopeNotifier::sync_headers(const std::optional<std::string>& org_id,
   c.read(sessionGatewayProvider)->apply_scope(branch, org_id);
 }
 
-Future<Done> ScopeNotifier::set(const std::optional<std::string>& branch_id) {
+Future<Done> ScopeNotifier::set(const std::optional<std::string>& asked) {
   Container& c = container();
   const auto org = c.read(orgIdProvider);
+  const auto own = c.read(ownScopeBranchProvider);
+  const auto branch_id = own ? own : asked;
   sync_headers(org, branch_id);
   auto s = state();
   s.branch_id = branch_id;
@@ -337,6 +347,25 @@ FutureProvider<std::vector<OrgRecord>> orgsProvider(
 Provider<std::function<bool(const std::string&)>> zoneKnownProvider(
     "zoneKnownProvider", [](Ref&) -> std::function<bool(const std::string&)> {
       return [](const std::string& zone) { return !zone.empty(); };
+    });
+
+Provider<bool> canPickBranchProvider("canPickBranchProvider", [](Ref& ref) {
+  const Authz authz = ref.watch(authzProvider);
+  return authz.platform() || authz.owner();
+});
+
+Provider<std::optional<std::string>> ownScopeBranchProvider(
+    "ownScopeBranchProvider", [](Ref& ref) -> std::optional<std::string> {
+      const auto session = ref.watch(currentSessionProvider);
+      if (!session || session->is_platform()) return std::nullopt;
+      const auto& own = session->user.branch_id;
+      // The permissions are asked only of a person with a branch of their own.
+      if (!own || own->empty() || ref.watch(canPickBranchProvider)) return std::nullopt;
+      // Until the permissions are known, the roles whose requests carry their
+      // branch already (see sync_headers) work in it; anyone else waits for them.
+      const auto& role = session->user.role;
+      if (role != "branch_manager" && role != "teller" && !ref.watch(authzProvider).loaded()) return std::nullopt;
+      return own;
     });
 
 Provider<bool> canReadOrgSettingsProvider("canReadOrgSettingsProvider",

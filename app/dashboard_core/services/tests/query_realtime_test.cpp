@@ -281,6 +281,21 @@ TEST(BranchRealtime, ChangingTheBranchInScopeOpensANewConnection) {
   sub.cancel();
 }
 
+// A branch manager's live events are their branch's from the start: what
+// they void or change there refreshes their own figures.
+TEST(Realtime, APersonTiedToABranchListensToItWithoutChoosingIt) {
+  auto manager = user("m1", "branch_manager");
+  manager.user.branch_id = "zm";
+  Harness h(manager);
+  auto gateway = std::make_shared<ScriptedGateway>();
+  h.c.override_value(realtimeGatewayProvider, std::shared_ptr<RealtimeGateway>(gateway));
+  auto sub = h.c.listen(branchRealtimeProvider, [](const std::shared_ptr<BranchRealtime>&) {});
+  auto live = h.c.read(branchRealtimeProvider);
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(live->branch_id(), "zm");
+  sub.cancel();
+}
+
 TEST(AsyncState, FirstLoadStatesTellAFailureFromAWaitAndARetry) {
   const auto boom = std::make_exception_ptr(ApiException(500, std::nullopt, "boom"));
   const struct {

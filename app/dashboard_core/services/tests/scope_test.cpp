@@ -35,14 +35,47 @@ TEST(Scope, ACustomPeriodBecomesTheLastThirtyDaysAfterARestart) {
   EXPECT_FALSE(restarted.c.read(scopeProvider).custom);
 }
 
-TEST(Scope, ATellerAlwaysPushesTheirOwnBranch) {
-  auto teller = user("t1", "teller");
-  teller.user.branch_id = "own";
-  Harness h(teller);
-  h.c.notifier(scopeProvider).set_branch(std::string("other"));
-  EXPECT_EQ(h.c.read(scopeProvider).branch_id, "other");
-  EXPECT_EQ(h.gateway->scopes.back().first, "own");
-  EXPECT_EQ(h.prefs->values["palvo.scope.branch"], R"({"org":"org-1","branch":"other"})");
+// Who works in which branch: one who may choose keeps what they chose; one
+// tied to a branch of their own works in it whatever is remembered or asked
+// for, also when the branch list lacks it; one without a branch chooses freely.
+TEST(Scope, APersonTiedToABranchWorksInItWhateverIsRememberedOrAsked) {
+  struct Case {
+    const char* role;
+    std::optional<std::string> own;
+    bool may_pick;
+    std::optional<std::string> at_start, after_pick, after_all;
+  };
+  const std::optional<std::string> none;
+  const std::vector<Case> cases = {
+      {"org_admin", std::string("zm"), true, std::string("b1"), std::string("b2"), none},
+      {"branch_manager", std::string("zm"), false, std::string("zm"), std::string("zm"), std::string("zm")},
+      {"teller", std::string("md"), false, std::string("md"), std::string("md"), std::string("md")},
+      {"teller", none, false, std::string("b1"), std::string("b2"), none},
+      // An owner whose permissions have not loaded yet is not held to a branch.
+      {"org_admin", std::string("zm"), false, std::string("b1"), std::string("b2"), none},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.role) + " " + k.own.value_or("-"));
+    auto person = user("u1", k.role);
+    person.user.branch_id = k.own;
+    Harness h(person);
+    if (k.may_pick) h.c.override_value(canPickBranchProvider, true);
+    h.prefs->values["palvo.scope.branch"] = R"({"org":"org-1","branch":"b1"})";
+    h.core->answer_on("/branches", 200,
+                      testing::full_record<api::Branch>(R"([{"id":"b1","is_active":true},{"id":"b2","is_active":true}])"));
+    auto sub = h.c.listen(scopeProvider, [](const ScopeState&) {});
+    EXPECT_EQ(h.c.read(scopeProvider).branch_id, k.at_start);
+    h.clock.run_pending();  // the branch list loads, without the own branch
+    EXPECT_EQ(h.c.read(scopeProvider).branch_id, k.at_start);
+    h.c.notifier(scopeProvider).set_branch(std::string("b2"));
+    EXPECT_EQ(h.c.read(scopeProvider).branch_id, k.after_pick);
+    h.c.notifier(scopeProvider).set_branch(std::nullopt);
+    EXPECT_EQ(h.c.read(scopeProvider).branch_id, k.after_all);
+    // The headers carry the own branch of a manager or teller, else the scope's.
+    const bool tied_role = std::string(k.role) == "branch_manager" || std::string(k.role) == "teller";
+    EXPECT_EQ(h.gateway->scopes.back().first, tied_role && k.own ? k.own : k.after_all);
+    sub.cancel();
+  }
 }
 
 TEST(Scope, ABranchGoneFromTheListIsDroppedWhenTheListLoads) {

@@ -266,6 +266,10 @@ void BookingsPageModel::follow_link_if_ready() {
   emit openBooking(id);
 }
 
+bool BookingsPageModel::refused() const {
+  return container() && container()->read(authzProvider).loaded() && !can(cap::bookings_read);
+}
+
 void BookingsPageModel::reload() {
   bookings_.clear();
   settings_.reset();

@@ -61,6 +61,8 @@ class BookingsPageModel : public ScreenModel {
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
   // A guest who is a customer links to their sheet for users who may view customers.
   Q_PROPERTY(bool canViewCustomers READ canViewCustomers NOTIFY permissionsChanged)
+  // The permissions are known and leave bookings out: the page says so rather than wait.
+  Q_PROPERTY(bool refused READ refused NOTIFY permissionsChanged)
   Q_PROPERTY(QString date READ date WRITE setDate NOTIFY dayChanged)
   Q_PROPERTY(QString today READ today NOTIFY dayChanged)
   Q_PROPERTY(QString view READ view WRITE setView NOTIFY viewChanged)
@@ -86,6 +88,7 @@ class BookingsPageModel : public ScreenModel {
 
   bool hasBranch() const { return !branch().empty(); }
   bool canViewCustomers() const { return can("customers.view"); }
+  bool refused() const;
   QString date() const { return QString::fromStdString(date_); }
   void setDate(const QString& date);
   QString today() const;

@@ -35,7 +35,7 @@ DashPageScaffold {
     }
 
     Timer {
-        interval: 30000; repeat: true; running: bookings.hasBranch
+        interval: 30000; repeat: true; running: bookings.hasBranch && !bookings.refused
         onTriggered: bookings.tick()
     }
     Connections {
@@ -45,7 +45,7 @@ DashPageScaffold {
 
     // The booking dialog: a new booking on the shown day, or the booking given.
     function openDialog(id) {
-        if (!bookings.hasBranch || bookingDialog.opened) return
+        if (!bookings.hasBranch || bookings.refused || bookingDialog.opened) return
         bookingDialog.show(id, bookings.date)
     }
     BookingDialog { id: bookingDialog }
@@ -56,7 +56,7 @@ DashPageScaffold {
     actions: Component {
         Row {
             spacing: 8
-            visible: bookings.hasBranch
+            visible: bookings.hasBranch && !bookings.refused
             DashExportButton {
                 objectName: "bookings-export"
                 enabled: bookings.hasBookings
@@ -84,7 +84,7 @@ DashPageScaffold {
 
     Item {
         width: parent ? parent.width : 0
-        height: bookings.hasBranch ? body.height : noBranch.height
+        height: !bookings.hasBranch ? noBranch.height : (bookings.refused ? refusedState.height : body.height)
 
         BranchRequiredState {
             id: noBranch
@@ -95,9 +95,20 @@ DashPageScaffold {
             titleKey: "bookings.pickBranch"
         }
 
+        // Bookings are not part of this person's access: said so, rather than read.
+        DashEmptyState {
+            id: refusedState
+            objectName: "bookings-refused"
+            visible: bookings.hasBranch && bookings.refused
+            width: parent.width
+            icon: "lock"
+            title: Tr.lang.t("bookings.title")
+            message: Tr.lang.t("bookings.noAccess")
+        }
+
         Column {
             id: body
-            visible: bookings.hasBranch
+            visible: bookings.hasBranch && !bookings.refused
             width: parent.width
             spacing: 16
 

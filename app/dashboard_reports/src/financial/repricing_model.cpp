@@ -65,11 +65,11 @@ void RepricingModel::retry() {
 }
 
 void RepricingModel::openPricing() {
-  if (container()) container()->notifier(routerLocationProvider).go("/menu/pricing");
+  if (container() && canAdjust()) container()->notifier(routerLocationProvider).go("/menu/pricing");
 }
 
 void RepricingModel::warmPricing() {
-  if (container()) warm_route(*container(), "/menu/pricing");
+  if (container() && canAdjust()) warm_route(*container(), "/menu/pricing");
 }
 
 }  // namespace palvo::app::reports

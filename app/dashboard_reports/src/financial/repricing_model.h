@@ -19,6 +19,8 @@ class RepricingModel : public ScreenModel {
   Q_PROPERTY(bool hasReport READ hasReport NOTIFY reportChanged)
   Q_PROPERTY(QString coverageText READ coverageText NOTIFY reportChanged)
   Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY reportChanged)
+  // Whether the person may change prices, so that the way to the pricing page is offered.
+  Q_PROPERTY(bool canAdjust READ canAdjust NOTIFY permissionsChanged)
 
  public:
   explicit RepricingModel(QObject* parent = nullptr);
@@ -27,6 +29,7 @@ class RepricingModel : public ScreenModel {
   bool hasReport() const { return report_.has_value(); }
   QString coverageText() const;
   QString emptyMessage() const;
+  bool canAdjust() const { return can("menu.items.edit"); }
   std::string branch_key() const { return branch().empty() ? kAllBranches : branch(); }
 
   Q_INVOKABLE void retry();

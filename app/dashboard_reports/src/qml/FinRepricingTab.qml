@@ -47,12 +47,14 @@ Column {
         }
         // The button keeps to the line's end while both fit on one line.
         Item {
-            width: Math.max(0, tab.width - coverage.width - adjustIntent.implicitWidth - 16)
+            width: adjustIntent.visible ? Math.max(0, tab.width - coverage.width - adjustIntent.implicitWidth - 16) : 0
             height: 1
             visible: width > 0
         }
+        // Only for one who may change prices: the pricing page is theirs alone.
         DashIntent {
             id: adjustIntent
+            visible: repricing.canAdjust
             onIntent: repricing.warmPricing()
             DashButton {
                 id: adjust

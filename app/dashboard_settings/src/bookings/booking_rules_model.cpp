@@ -44,11 +44,12 @@ FutureProvider<api::BookingSettings> bookingRulesProvider("bookingRulesProvider"
 });
 
 void BookingBranchesModel::reload() {
+  own_ = container()->read(ownScopeBranchProvider);
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     branches_.clear();
     if (v.has_value() && *v.value) {
       for (const auto& b : **v.value) {
-        if (b.selling()) branches_.push_back(b);
+        if (b.selling() && (!own_ || b.id == *own_)) branches_.push_back(b);
       }
     }
     emit_once_read(&BookingBranchesModel::branchesChanged);

@@ -16,7 +16,8 @@ namespace palvo::app::settings {
 // A branch's booking rules (keyed by branch id).
 extern FutureProvider<api::BookingSettings> bookingRulesProvider;
 
-// The selling branches of the organisation to choose from.
+// The selling branches of the organisation to choose from; for a person tied
+// to a branch, that branch alone, chosen from the start.
 class BookingBranchesModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
@@ -37,6 +38,7 @@ class BookingBranchesModel : public ScreenModel {
 
  private:
   std::vector<BranchRecord> branches_;
+  std::optional<std::string> own_;
 };
 
 class BookingRulesModel : public FormModel {

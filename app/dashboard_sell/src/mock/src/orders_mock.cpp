@@ -104,11 +104,15 @@ struct Orders {
     return *o;
   }
 
-  std::set<std::string> org_branches(const std::string& org) const {
+  // Every live branch of the organisation that the caller sees: a person
+  // pinned to some branches reads those alone when no branch is asked for.
+  std::set<std::string> org_branches(const MockRequest& r, const std::string& org) const {
     std::set<std::string> ids;
     for (const Row& b : db->table("branches").rows()) {
       const Json* deleted = b.find("deleted_at");
-      if (text_of(b, "org_id") == org && (deleted == nullptr || deleted->is_null())) ids.insert(*text_of(b, "id"));
+      if (text_of(b, "org_id") != org || (deleted != nullptr && !deleted->is_null())) continue;
+      const std::string id = text_of(b, "id").value_or("");
+      if (persona_sees_branch(r.persona, id)) ids.insert(id);
     }
     return ids;
   }
@@ -193,7 +197,7 @@ struct Orders {
         r.require_branch(*branch);
         scope = [id = *branch](const Row& o) { return text_of(o, "branch_id") == id; };
       } else {
-        scope = [ids = org_branches(org_id)](const Row& o) {
+        scope = [ids = org_branches(r, org_id)](const Row& o) {
           const auto b = text_of(o, "branch_id");
           return b && ids.contains(*b);
         };
@@ -511,7 +515,7 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
       const std::string& branch = r.param("branch_id");
       std::set<std::string> branches;
       if (branch == kAllBranches) {
-        branches = h->org_branches(org);
+        branches = h->org_branches(r, org);
       } else {
         r.require_branch(branch);
         branches.insert(branch);

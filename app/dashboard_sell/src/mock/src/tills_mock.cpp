@@ -313,8 +313,10 @@ void register_tills_mocks(MockServer& server, MockDb& db) {
     if (branch == kTillsAllBranches) {
       const auto org = r.org_id();
       if (!org) r.fail(MockResponse::forbidden("No organization in scope"));
+      // Every branch of the organisation that the caller sees, not the others'.
       for (const Row& b : r.db->table("branches").rows()) {
-        if (text_of(b, "org_id") == *org) branches.insert(text_of(b, "id").value_or(""));
+        const std::string id = text_of(b, "id").value_or("");
+        if (text_of(b, "org_id") == *org && persona_sees_branch(r.persona, id)) branches.insert(id);
       }
     } else {
       r.require_branch(branch);

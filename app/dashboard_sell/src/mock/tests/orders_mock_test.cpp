@@ -136,6 +136,36 @@ TEST_F(SellDemo, ListRefusals) {
   EXPECT_EQ(int_of(call("GET", "/orders", std::nullopt, {}, Persona::kelmoOnly).body, "total"), 0);
 }
 
+// Asked for every branch, a person pinned to some branches reads those alone:
+// the orders and the tills of the other branches are not theirs to see.
+TEST_F(SellDemo, EveryBranchMeansTheCallersOwnBranches) {
+  struct Case {
+    Persona as;
+    std::string branch;  // the branch every row is of; empty: several branches
+  };
+  for (const Case& c : {Case{Persona::limited, SeedIds::maadi()}, Case{Persona::manager, SeedIds::zamalek()},
+                        Case{Persona::owner, ""}}) {
+    SCOPED_TRACE(persona_name(c.as));
+    std::set<std::string> seen;
+    for (const auto& query : {std::vector<std::pair<const char*, std::string>>{{"per_page", "1000"}},
+                              std::vector<std::pair<const char*, std::string>>{{"per_page", "1000"},
+                                                                               {"branch_id", kAll}}}) {
+      const Reply orders = call("GET", "/orders", std::nullopt, query, c.as);
+      ASSERT_EQ(orders.status, 200) << orders.error();
+      for (const Json& o : orders.body.find("data")->items()) seen.insert(t(o, "branch_id"));
+    }
+    const Reply tills = call("GET", "/tills/branches/" + kAll, std::nullopt, {}, c.as);
+    ASSERT_EQ(tills.status, 200) << tills.error();
+    ASSERT_FALSE(tills.body.find("data")->items().empty());
+    for (const Json& till : tills.body.find("data")->items()) seen.insert(t(till, "branch_id"));
+    if (c.branch.empty()) {
+      EXPECT_GT(seen.size(), 1u);
+    } else {
+      EXPECT_EQ(seen, std::set<std::string>{c.branch});
+    }
+  }
+}
+
 TEST_F(SellDemo, ExcludedItemsLowerTheLineCount) {
   const Row& o = db->table("orders").rows().front();
   const std::string till = t(o, "till_id");

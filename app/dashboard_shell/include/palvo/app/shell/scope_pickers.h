@@ -3,6 +3,7 @@
 // collapsed preference, and the scope a location carries in its query.
 
 #include "palvo/app/format/period.h"
+#include "palvo/app/services/scope.h"
 #include "palvo/app/shell/routes.h"
 #include "palvo/app/state/container.h"
 
@@ -12,8 +13,8 @@
 
 namespace palvo::app::shell {
 
-// True for platform users and organisation owners.
-extern Provider<bool> canPickBranchProvider;
+// True for platform users and organisation owners (the scope's own rule).
+using palvo::app::canPickBranchProvider;
 
 // Whether the wide sidebar is collapsed to a rail; kept in the preferences
 // under "palvo.sidebar.collapsed" ("true"; removed when expanded).

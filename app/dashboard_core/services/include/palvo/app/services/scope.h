@@ -107,6 +107,13 @@ extern Provider<std::optional<std::vector<BranchRecord>>> activeBranchesProvider
 extern FutureProvider<std::vector<OrgRecord>> orgsProvider;
 // Whether a zone name is known to the native time rules (boot binds it).
 extern Provider<std::function<bool(const std::string&)>> zoneKnownProvider;
+// Who may choose the branch in scope: platform users and organisation owners.
+extern Provider<bool> canPickBranchProvider;
+// The branch a person who may not choose one works in: their account's own
+// branch; none when they may choose, or have no branch of their own. While it
+// is set it is the scope's branch, whatever is remembered or asked for, so
+// that every screen reads the branch the service answers them for.
+extern Provider<std::optional<std::string>> ownScopeBranchProvider;
 // Whether the user may read the organisation settings (boot binds it to the permissions).
 extern Provider<bool> canReadOrgSettingsProvider;
 // The business time zone of the scope (see scope.cpp); "Africa/Cairo" when nothing better is known.
