@@ -3,11 +3,13 @@
 #include "palvo/app/design/typography.h"
 #include "palvo/app/kit/kit_logic.h"
 #include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/scaffold/form_model.h"
 #include "palvo/app/services/cost_rules.h"
 #include "palvo/app/design/theme.h"
 
 #include <QFontMetricsF>
 #include <QQmlEngine>
+#include <QQmlListReference>
 
 #include <cmath>
 #include <map>
@@ -201,6 +203,15 @@ QVariantMap Kit::buttonColors(QObject* theme, int variant, bool hovered, bool pr
 
 int Kit::buttonPadding(int variant, int size, bool hasLabel, bool hasLeading) const {
   return kit::buttonPadding(static_cast<ButtonVariant>(variant), static_cast<ButtonSize>(size), hasLabel, hasLeading);
+}
+
+void Kit::discardForms(QObject* popup) const {
+  if (popup == nullptr) return;
+  const QQmlListReference objects(popup, "contentData");
+  if (!objects.isValid()) return;
+  for (qsizetype i = 0; i < objects.count(); ++i) {
+    if (auto* form = qobject_cast<app::FormModel*>(objects.at(i))) form->discard();
+  }
 }
 
 }  // namespace palvo::kit

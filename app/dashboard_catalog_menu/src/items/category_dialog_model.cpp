@@ -9,7 +9,7 @@ void CategoryDialogModel::setCategoryId(const QString& id) {
 }
 
 void CategoryDialogModel::setName(const QString& v) {
-  mark_edited();
+  mark_edited("name");
   name_.en = v.toStdString();
   emit formChanged();
 }

@@ -106,16 +106,25 @@ DashSidePanel {
                 width: parent.width - 48
                 spacing: 16
 
-                // Until the order comes (or while its read fails), pulsing blocks.
+                // Until the order comes, pulsing blocks; a failed read says so.
                 Column {
                     objectName: "order-sheet-skeleton"
-                    visible: !sheet.loaded
+                    visible: !sheet.loaded && om.status !== ViewModel.Error
                     width: parent.width
                     spacing: 12
                     Repeater {
                         model: 4
                         delegate: DashSkeleton { width: body.width; height: 80 }
                     }
+                }
+
+                DashErrorState {
+                    objectName: "order-sheet-error"
+                    visible: !sheet.loaded && om.status === ViewModel.Error
+                    width: parent.width
+                    message: om.errorText
+                    canRetry: true
+                    onRetry: om.retry()
                 }
 
                 SellToneCard {
