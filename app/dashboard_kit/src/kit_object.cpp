@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QQmlEngine>
 #include <QQmlListReference>
+#include <QQuickItem>
 
 #include <cmath>
 #include <map>
@@ -205,13 +206,27 @@ int Kit::buttonPadding(int variant, int size, bool hasLabel, bool hasLeading) co
   return kit::buttonPadding(static_cast<ButtonVariant>(variant), static_cast<ButtonSize>(size), hasLabel, hasLeading);
 }
 
+namespace {
+
+// Every item under `item` that holds a draft of its own (a time or a figure
+// being typed) lets it go, parents first, so a field then shows its value.
+void discard_drafts(QQuickItem* item) {
+  if (item == nullptr) return;
+  if (item->metaObject()->indexOfMethod("discardDraft()") >= 0) QMetaObject::invokeMethod(item, "discardDraft");
+  for (QQuickItem* child : item->childItems()) discard_drafts(child);
+}
+
+}  // namespace
+
 void Kit::discardForms(QObject* popup) const {
   if (popup == nullptr) return;
   const QQmlListReference objects(popup, "contentData");
-  if (!objects.isValid()) return;
-  for (qsizetype i = 0; i < objects.count(); ++i) {
-    if (auto* form = qobject_cast<app::FormModel*>(objects.at(i))) form->discard();
+  if (objects.isValid()) {
+    for (qsizetype i = 0; i < objects.count(); ++i) {
+      if (auto* form = qobject_cast<app::FormModel*>(objects.at(i))) form->discard();
+    }
   }
+  discard_drafts(popup->property("contentItem").value<QQuickItem*>());
 }
 
 }  // namespace palvo::kit

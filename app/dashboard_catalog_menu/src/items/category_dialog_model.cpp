@@ -35,6 +35,14 @@ void CategoryDialogModel::start_from(const api::Category& c) {
   take(c);
 }
 
+// Closed: the next opening fills the form from its category, or starts empty.
+void CategoryDialogModel::discard_entries() {
+  category_id_.clear();
+  name_ = {};
+  active_ = true;
+  emit formChanged();
+}
+
 void CategoryDialogModel::reload() {
   if (category_id_.empty() || org().empty()) return;
   // Until the user edits, the fields follow the refreshed list.
