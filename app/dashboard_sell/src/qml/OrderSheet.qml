@@ -66,7 +66,7 @@ DashSidePanel {
                         }
                     }
                     Text {
-                        text: sheet.loaded ? om.order.date : Tr.lang.t("common.loading")
+                        text: sheet.loaded ? om.order.date : om.status === ViewModel.Error ? "" : Tr.lang.t("common.loading")
                         font: Theme.small; color: Theme.textMuted
                         textFormat: Text.PlainText
                     }
