@@ -346,6 +346,7 @@ TEST(AddonDialog, NewAddonNeedsANameAndAGroupThenPostsThreeKeys) {
   EXPECT_EQ(d->groupError(), "common.requiredField");
   EXPECT_TRUE(h.writes().empty());
   d->setName("Soy milk");
+  EXPECT_EQ(d->nameError(), "");  // a typed name answers "required" at once
   d->setGroupId("g-milk");
   EXPECT_EQ(d->groupError(), "");
   d->setPriceText("7.5");

@@ -2103,6 +2103,28 @@ TEST(Transfers, TheDrawerOfARequestAndTheTransitValue) {
   EXPECT_EQ(line_summary(single, f), "Oat Milk, Oat Milk");
 }
 
+// The drawer kept for the next row shows that row's ingredient: the last one's
+// name, levels and history, or a level typed for it, never stand in.
+TEST(IngredientDrawer, OpenedForAnotherRowItShowsThatIngredient) {
+  StockWorld w({"inventory.read", "inventory.adjust"});
+  auto d = w.make<IngredientDrawerModel>();
+  d->setIngredientId(ing("oat"));
+  w.settle();
+  ASSERT_EQ(d->shown().value("name").toString(), "Oat Milk");
+  d->setParMin("1");
+  d->setIngredientId(ing("almond"));
+  EXPECT_NE(d->shown().value("name").toString(), "Oat Milk");
+  EXPECT_NE(d->parMin(), "1");
+  w.settle();
+  EXPECT_FALSE(d->shown().value("name").toString().isEmpty());
+  EXPECT_NE(d->shown().value("name").toString(), "Oat Milk");
+  EXPECT_NE(d->parMin(), "1");
+  d->setIngredientId(QStringLiteral("00000000-0000-4000-8000-00000000dead"));
+  w.settle();
+  EXPECT_NE(d->shown().value("name").toString(), "Oat Milk");
+  EXPECT_TRUE(d->movements().isEmpty());
+}
+
 TEST(IngredientDrawer, StockLevelsHistoryAndACountOfOneItem) {
   StockWorld w({"inventory.read", "inventory.adjust", "inventory.counts.read", "inventory.counts.create"});
   auto none = w.make<IngredientDrawerModel>("");

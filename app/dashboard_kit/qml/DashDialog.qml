@@ -6,7 +6,9 @@ import Palvo.Kit
 // A centred modal surface over the scrim in the window's overlay layer, at
 // most `maxWidth` wide, 16 px from the window's edges; a press on the scrim
 // closes it when `barrierDismissible`. `closedWith(outcome)` reports what the
-// content passed to `finish(outcome)`, or undefined when dismissed.
+// content passed to `finish(outcome)`, or undefined when dismissed. Once
+// closed, the forms it holds discard what was entered: every opening starts
+// from its record or its defaults.
 T.Dialog {
     id: dialog
     property real maxWidth: 512
@@ -37,6 +39,9 @@ T.Dialog {
     }
     exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Theme.motion(160) } }
     background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
-    onClosed: { if (!reported) { reported = true; closedWith(outcome) } }
+    onClosed: {
+        if (!reported) { reported = true; closedWith(outcome) }
+        Kit.discardForms(dialog)
+    }
     onAboutToShow: { reported = false; outcome = undefined }
 }

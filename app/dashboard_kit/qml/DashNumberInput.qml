@@ -63,6 +63,8 @@ Column {
         if (!same) edited(v)
     }
     function accept(v) { typed = null; error = ""; emit_(v) }
+    // A figure being typed and its message go: the box shows its value again.
+    function discardDraft() { typed = null; error = ""; emitted = value }
     function settle() {
         if (typed === null) return
         const r = read(typed)

@@ -180,6 +180,15 @@ DashFieldShell {
         field.cursorPosition = Math.max(0, Math.min(c, value.length))
     }
 
+    // What was typed and never taken goes: the box shows its owner's value
+    // (its dialog closed without saving).
+    function discardDraft() {
+        if (field.text === value) return
+        field.syncing = true
+        field.text = value
+        field.syncing = false
+    }
+
     // Focus given to the box goes to its text.
     onActiveFocusChanged: if (activeFocus) field.forceActiveFocus()
 

@@ -31,6 +31,8 @@ Column {
     width: 200
 
     function commit(t) { typed = null; unreadable = ""; if (t !== current) changed(t) }
+    // A time being typed, or one it could not read, goes: the field shows its value again.
+    function discardDraft() { typed = null; unreadable = "" }
     function settle() {
         if (typed === null) return
         const t = typed.trim()

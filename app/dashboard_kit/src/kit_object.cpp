@@ -3,11 +3,14 @@
 #include "palvo/app/design/typography.h"
 #include "palvo/app/kit/kit_logic.h"
 #include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/scaffold/form_model.h"
 #include "palvo/app/services/cost_rules.h"
 #include "palvo/app/design/theme.h"
 
 #include <QFontMetricsF>
 #include <QQmlEngine>
+#include <QQmlListReference>
+#include <QQuickItem>
 
 #include <cmath>
 #include <map>
@@ -201,6 +204,29 @@ QVariantMap Kit::buttonColors(QObject* theme, int variant, bool hovered, bool pr
 
 int Kit::buttonPadding(int variant, int size, bool hasLabel, bool hasLeading) const {
   return kit::buttonPadding(static_cast<ButtonVariant>(variant), static_cast<ButtonSize>(size), hasLabel, hasLeading);
+}
+
+namespace {
+
+// Every item under `item` that holds a draft of its own (a time or a figure
+// being typed) lets it go, parents first, so a field then shows its value.
+void discard_drafts(QQuickItem* item) {
+  if (item == nullptr) return;
+  if (item->metaObject()->indexOfMethod("discardDraft()") >= 0) QMetaObject::invokeMethod(item, "discardDraft");
+  for (QQuickItem* child : item->childItems()) discard_drafts(child);
+}
+
+}  // namespace
+
+void Kit::discardForms(QObject* popup) const {
+  if (popup == nullptr) return;
+  const QQmlListReference objects(popup, "contentData");
+  if (objects.isValid()) {
+    for (qsizetype i = 0; i < objects.count(); ++i) {
+      if (auto* form = qobject_cast<app::FormModel*>(objects.at(i))) form->discard();
+    }
+  }
+  discard_drafts(popup->property("contentItem").value<QQuickItem*>());
 }
 
 }  // namespace palvo::kit

@@ -75,6 +75,12 @@ class Kit : public QObject {
   Q_INVOKABLE QString backwardChevron() const;
   Q_INVOKABLE QString arrowForward() const;
 
+  // Discards every form a dialog or sheet holds among its own objects (its
+  // `contentData`) and every draft its fields hold (a `discardDraft()` of an
+  // item under its content: a time or a figure being typed), so that its next
+  // opening starts from its record or its defaults. The kit's dialogs call it
+  // when they close, however they close.
+  Q_INVOKABLE void discardForms(QObject* popup) const;
   Q_INVOKABLE int statusTone(const QString& status, int fallback = 0) const;
   Q_INVOKABLE QString activeSection(const QStringList& sections, const QString& location) const;
   Q_INVOKABLE int ledgerColumns(int items, double windowWidth) const;

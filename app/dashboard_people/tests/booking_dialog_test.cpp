@@ -101,6 +101,32 @@ TEST(BookingDialog, TypedTimesAndTheDayChange) {
   EXPECT_EQ(m->formError(), "Choose a time first.");
 }
 
+// A new booking is not offered a start already past in the branch's time,
+// and a typed one is refused unless the booking is forced through.
+TEST(BookingDialog, ANewBookingOffersNoStartAlreadyPast) {
+  DialogWorld w;
+  // 16:20 in Cairo (UTC+3) on the demo's day, which starts at 10:00 there.
+  w.clock.set_now(app::testing::kDemoNowMs + (6 * 60 + 20) * 60 * 1000);
+  auto m = w.dialog("", "2026-10-08");
+  const QVariantList offered = m->slotList();
+  ASSERT_FALSE(offered.isEmpty());
+  for (const QVariant& slot : offered)
+    EXPECT_GE(slot.toMap().value("iso").toString(), "2026-10-08T13:20:00.000Z") << slot.toMap().value("time").toString().toStdString();
+  m->setName("Late Guest");
+  m->setPhone("0100 123 4567");
+  m->setCustomTime("15:00");
+  m->useCustomTime();
+  QSignalSpy done(m.get(), &BookingDialogModel::done);
+  m->submit();
+  w.settle();
+  EXPECT_EQ(done.count(), 0);
+  EXPECT_EQ(m->formError(), "That time has already passed. Turn on \"Force the booking\" to record it anyway.");
+  m->setForce(true);
+  m->submit();
+  w.settle();
+  EXPECT_EQ(done.count(), 1) << m->formError().toStdString();
+}
+
 TEST(BookingDialog, ValidationAndCreate) {
   DialogWorld w;
   auto m = w.dialog("");

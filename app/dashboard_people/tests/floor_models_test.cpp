@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace palvo::app::people {
 namespace {
 
@@ -221,6 +223,47 @@ TEST(FloorModel, AFailedReadIsAnErrorNotAnEmptyFloor) {
   EXPECT_TRUE(m->tablesLoaded());
   EXPECT_TRUE(m->tablesError().isEmpty());
   EXPECT_EQ(m->shownCount(), 0);
+}
+
+// A new table takes a label no other table in use has, seats someone, and,
+// while every area is shown at once, goes under the tables drawn there
+// rather than over the first of them.
+TEST(FloorModel, ANewTableIsRefusedALabelInUseOrNoSeatsAndLandsClearOfTheOthers) {
+  PeopleWorld w;
+  auto m = floor_of(w);
+  m->toggleEditing();
+  m->setArea("");
+  w.settle();
+  ASSERT_FALSE(m->visuals().empty());
+  const FloorVisual first = m->visuals().front();
+  const QString used = QString::fromStdString(first.label);
+  struct Case {
+    QString label, seats, fault, label_error, seats_error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {used, "4", "label", "Another table is already called " + used + ".", ""},
+           {" " + used.toLower() + " ", "4", "label", "Another table is already called " + used.toLower() + ".", ""},
+           {"", "4", "label", "This field is required", ""},
+           {"T90", "0", "seats", "", "A table needs at least 1 seat."},
+           {"T90", "", "seats", "", "A table needs at least 1 seat."},
+           {"T90", "2.5", "seats", "", "Seats must be a whole number from 0 to 99."},
+       }) {
+    EXPECT_EQ(m->labelError(c.label), c.label_error) << c.label.toStdString();
+    EXPECT_EQ(m->seatsError(c.seats), c.seats_error) << c.seats.toStdString();
+    EXPECT_EQ(m->addTable(c.label, c.seats, "rect", ""), c.fault) << c.label.toStdString() << " " << c.seats.toStdString();
+  }
+  const size_t before = w.db->table("floor_tables").length();
+  w.settle();
+  EXPECT_EQ(w.db->table("floor_tables").length(), before);  // nothing refused was sent
+
+  EXPECT_EQ(m->addTable("T90", "4", "rect", ""), QString());
+  w.settle();
+  const FloorVisual* made = visual(*m, "T90");
+  ASSERT_TRUE(made);
+  double bottom = 0;
+  for (const auto& v : m->visuals())
+    if (v.id != made->id) bottom = std::max(bottom, v.geo.y + v.geo.h);
+  EXPECT_GE(made->geo.y, bottom) << "placed over another table";
 }
 
 TEST(FloorModel, AddMoveUndoRedoSaveAndReadBack) {

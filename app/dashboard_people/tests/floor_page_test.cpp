@@ -82,6 +82,14 @@ TEST(FloorPages, LockedEditingAndDialogsScreenshots) {
       EXPECT_TRUE(add->property("opened").toBool());
       EXPECT_EQ(add->property("label").toString(), model->suggestedLabel());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-add-table-" + tag + ".png"));
+      // A label another table has and no seats: both refused at their fields.
+      add->setProperty("label", QString::fromStdString(model->visuals().front().label));
+      add->setProperty("seats", QStringLiteral("0"));
+      QMetaObject::invokeMethod(add, "submit");
+      view.pump(8);
+      EXPECT_TRUE(add->property("opened").toBool());
+      EXPECT_FALSE(add->property("seatsError").toString().isEmpty());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-add-table-refused-" + tag + ".png"));
       QMetaObject::invokeMethod(add, "close");
       view.pump(8);
 

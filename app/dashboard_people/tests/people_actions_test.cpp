@@ -74,7 +74,7 @@ std::vector<GuardClass> people_table() {
                                       "loadMore warmMore warmSource warmMembersOnly warmCustomer retry",
                                       {{.method = "exportAll", .capability = ""}}),
       guard_class<FloorPageModel>(
-          "seatsError sectionTableCount deletableCount candidates copyText",
+          "seatsError labelError sectionTableCount deletableCount candidates copyText",
           "setArea retry undo redo selectAll clearSelection nudge rotate align distribute fit zoomBy copy warmHistory "
           "flush tick reloadLayout",
           // The floor plan is drawn by those who may lay it out; others see it.

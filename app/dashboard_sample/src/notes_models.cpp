@@ -47,7 +47,7 @@ void NotesListModel::reload() {
 }
 
 void NoteDialogModel::setName(const QString& v) {
-  mark_edited();
+  mark_edited("name");
   name_.en = v.toStdString();
   emit formChanged();
 }

@@ -26,6 +26,9 @@ using testing::MemoryFiles;
 using testing::MemoryWorkbooks;
 using testing::SellWorld;
 
+// An order id no demo order has.
+constexpr const char* kMissingOrder = "00000000-0000-4000-8000-00000000dead";
+
 int figure(const OrdersPageModel& m, const char* key) {
   return m.summary().value(key).toInt();
 }
@@ -88,6 +91,47 @@ TEST(OrdersPage, SheetShowsTheLinesAndTotals) {
   const QVariantMap last = sheet->totals().last().toMap();
   EXPECT_TRUE(last.value("strong").toBool());
   EXPECT_EQ(last.value("value").toString(), page->rows()->get(0).value("total").toString());
+}
+
+// The sheet shows the order it was opened for, or says why it cannot: the
+// order shown before (with its void) never stays under another one's id.
+TEST(OrdersPage, SheetShowsTheOrderItWasOpenedFor) {
+  SellWorld w;
+  auto page = w.make<OrdersPageModel>();
+  ASSERT_GE(page->rows()->count(), 2);
+  const QString a = page->rows()->get(0).value("id").toString();
+  const QString b = page->rows()->get(1).value("id").toString();
+  auto sheet = w.make<OrderSheetModel>();
+  sheet->setOrderId(a);
+  w.settle();
+  ASSERT_EQ(sheet->order().value("id").toString(), a);
+
+  // Opened for another order: it shows that one at once when it is read
+  // already, else nothing of the first until it comes.
+  sheet->setOrderId(b);
+  if (sheet->order().value("loaded").toBool()) {
+    EXPECT_EQ(sheet->order().value("id").toString(), b);
+  } else {
+    EXPECT_FALSE(sheet->canVoid());
+    EXPECT_TRUE(sheet->lines().isEmpty());
+  }
+  w.settle();
+  EXPECT_EQ(sheet->order().value("id").toString(), b);
+
+  // One whose read fails: an error for it, no figures and no void of the last one.
+  sheet->setOrderId(QString::fromLatin1(kMissingOrder));
+  w.settle();
+  EXPECT_EQ(sheet->status(), ViewModel::Status::Error);
+  EXPECT_FALSE(sheet->errorText().isEmpty());
+  EXPECT_TRUE(sheet->order().isEmpty());
+  EXPECT_TRUE(sheet->totals().isEmpty());
+  EXPECT_FALSE(sheet->canVoid());
+
+  // Back to the first: it shows again.
+  sheet->setOrderId(a);
+  w.settle();
+  EXPECT_EQ(sheet->status(), ViewModel::Status::Ready);
+  EXPECT_EQ(sheet->order().value("id").toString(), a);
 }
 
 // A seeded line with add-ons shows them once: a one-line order's line reads its subtotal.

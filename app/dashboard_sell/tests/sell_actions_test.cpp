@@ -50,7 +50,7 @@ std::vector<GuardClass> sell_table() {
       guard_class<CloseTillModel>("", "setMethodStatus setMethodAmount setMethodNote retry",
                                   {{.method = "submit", .capability = "till.operate", .enabled = "allowed"}}),
       guard_class<OpenTillModel>("", "restart", {{.method = "submit", .capability = "till.open", .enabled = "allowed"}}),
-      guard_class<OrderSheetModel>("directionOf customerSheetView", "openCustomer warmCustomer"),
+      guard_class<OrderSheetModel>("directionOf customerSheetView", "openCustomer warmCustomer retry"),
       guard_class<OrdersExportModel>("", "setFilters toggleGrain", {{.method = "run", .capability = "", .shows = "running"}}),
       guard_class<OrdersPageModel>(
           "locationWith queryOf customerSheetView",

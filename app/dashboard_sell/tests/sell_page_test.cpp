@@ -490,6 +490,15 @@ TEST(SellPages, Screenshots) {
         view.pump(4);
         EXPECT_TRUE(view.harness.save_png(shots_dir() + "/order-sheet-" + name + "-" + tag + ".png"));
       }
+      // An order that cannot be read: its error with a retry, nothing of the last one and no void.
+      page->setProperty("order", QStringLiteral("00000000-0000-4000-8000-00000000dead"));
+      view.pump(20);
+      QQuickItem* failed = find_prefix(view.root->window()->contentItem(), "order-sheet-error");
+      ASSERT_TRUE(failed);
+      EXPECT_TRUE(failed->isVisible());
+      QQuickItem* voiding = find_prefix(view.root->window()->contentItem(), "order-sheet-void");
+      EXPECT_TRUE(voiding == nullptr || !voiding->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/order-sheet-missing-" + tag + ".png"));
       QObject* sheet = page->findChild<QObject*>("orderSheet");
       ASSERT_TRUE(sheet);
       QMetaObject::invokeMethod(sheet, "close");

@@ -639,5 +639,28 @@ TEST(TillsPage, OpenNowAndOpenBills) {
   EXPECT_GT(reads, first);
 }
 
+// The open bills are open since the oldest of them was opened, also when a
+// till closed after it: "since" never reads later than a bill it counts.
+TEST(TillsPage, OpenBillsAreOpenSinceTheOldestOfThem) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  w.server->on("GET", api::tills_paths::get_open_bills_notice_route, [](mock::MockRequest&) {
+    return mock::MockResponse::ok(Json::object()
+                                      .add("old_bill_hours", 3)
+                                      .add("old_bills_count", 1)
+                                      .add("oldest_opened_at", "2026-10-08T09:11:00Z")
+                                      .add("open_bills_amount", 12000)
+                                      .add("open_bills_count", 1)
+                                      .add("seated_tables_count", 0)
+                                      .add("since", "2026-10-08T12:11:00Z"));
+  });
+  auto page = w.make<TillsPageModel>();
+  const DashFormat& format = w.container->read(formatProvider);
+  const QString text = page->notice().value("text").toString();
+  EXPECT_TRUE(text.contains(QString::fromStdString(format.fmt_date_time(LooseValue(std::string("2026-10-08T09:11:00Z"))))))
+      << text.toStdString();
+  EXPECT_EQ(page->notice().value("old").toString(), "1 older than 3 h");
+}
+
 }  // namespace
 }  // namespace palvo::app::sell

@@ -589,6 +589,21 @@ TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
   view.pump();
   ASSERT_TRUE(rules->loaded()) << rules->branchId().toStdString() << " " << rules->errorText().toStdString()
                                << view.find("page")->property("chosen").toString().toStdString();
+  // The field takes no seventh digit.
+  QObject* rulesDialog = view.root->findChild<QObject*>("bookingRulesDialog");
+  ASSERT_TRUE(rulesDialog);
+  QMetaObject::invokeMethod(rulesDialog, "open");
+  view.pump();
+  // The dialog's items stand in the window's overlay, outside the page.
+  QQuickItem* maxParty = palvo::testing::find_item(view.root->window()->contentItem(), "bookingRule-max_party");
+  ASSERT_TRUE(maxParty);
+  QObject* box = maxParty->findChild<QObject*>("numberBox");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->property("maxLength").toInt(), 6);
+  QMetaObject::invokeMethod(rulesDialog, "close");
+  view.pump();
+  // Closed, it keeps nothing: the branch's rules are in the form again.
+  ASSERT_TRUE(rules->loaded());
   // Unticking a day removes it; ticking it again opens it from noon to 11 pm; days stay in order.
   rules->setDay(3, false);
   rules->setDay(3, true);
@@ -607,19 +622,6 @@ TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
     rules->setNumberText("reminder_lead_minutes", t.typed);
     EXPECT_EQ(rules->numbers().value("reminder_lead_minutes"), t.shown) << t.typed;
   }
-  // The field takes no seventh digit.
-  QObject* rulesDialog = view.root->findChild<QObject*>("bookingRulesDialog");
-  ASSERT_TRUE(rulesDialog);
-  QMetaObject::invokeMethod(rulesDialog, "open");
-  view.pump();
-  // The dialog's items stand in the window's overlay, outside the page.
-  QQuickItem* maxParty = palvo::testing::find_item(view.root->window()->contentItem(), "bookingRule-max_party");
-  ASSERT_TRUE(maxParty);
-  QObject* box = maxParty->findChild<QObject*>("numberBox");
-  ASSERT_TRUE(box);
-  EXPECT_EQ(box->property("maxLength").toInt(), 6);
-  QMetaObject::invokeMethod(rulesDialog, "close");
-  view.pump();
   // A cleared whole rule is sent as 0, which the service refuses for the
   // largest party: the refusal is shown and nothing stored changes.
   const auto stored_row = [&] {

@@ -706,6 +706,38 @@ TEST(EmployeeDialog, ShowsMessagesAfterSaveAndSendsTheWholeEmployee) {
   EXPECT_EQ(w.notices->successes, (std::vector<std::string>{"Employee saved"}));
 }
 
+// A last day before the hire date is refused at the last-day field; the same day or later is taken.
+TEST(EmployeeDialog, TheLastDayCannotComeBeforeTheHireDate) {
+  TeamWorld w;
+  const std::string a6 = mock::SeedIds::employee("A6");
+  auto d = employee_dialog(w, a6);
+  ASSERT_TRUE(d->loaded());
+  d->set("status", "terminated");
+  d->set("hireDate", "2026-03-10");
+  d->set("terminationDate", "2026-03-01");
+  const auto stored = mock::text_of(*w.db->table("employees").find(a6), "termination_date");
+  d->save();  // refused: the messages show from now on
+  w.settle();
+  EXPECT_EQ(mock::text_of(*w.db->table("employees").find(a6), "termination_date"), stored);
+  EXPECT_TRUE(w.notices->successes.empty());
+  struct Case {
+    const char* last;
+    const char* problem;
+  };
+  for (const Case& c : std::vector<Case>{{"2026-03-09", "The last day can't be before the hire date"},
+                                         {"2025-12-31", "The last day can't be before the hire date"},
+                                         {"2026-03-10", ""},
+                                         {"2026-09-30", ""}}) {
+    d->set("terminationDate", c.last);
+    EXPECT_EQ(d->problemOf("terminationDate").toStdString(), c.problem) << c.last;
+  }
+  d->save();
+  w.settle();
+  EXPECT_EQ(mock::text_of(*w.db->table("employees").find(a6), "termination_date"), std::optional<std::string>("2026-09-30"));
+  EXPECT_TRUE(std::find(w.notices->successes.begin(), w.notices->successes.end(), "Employee saved") !=
+              w.notices->successes.end());
+}
+
 TEST(EmployeeDialog, ThePayrollBoxSendsItsOwnValueAndAHiddenSalaryIsNotOffered) {
   TeamWorld w;
   const std::string a6 = mock::SeedIds::employee("A6");

@@ -3,6 +3,7 @@
 // page and its two dialogs are saved in both themes and both languages.
 #include "team_world.h"
 
+#include "employees/employee_dialog_model.h"
 #include "employees/employees_models.h"
 #include "shared/team_calls.h"
 
@@ -24,6 +25,8 @@
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <QtQml/qqml.h>
 
 namespace palvo::app::team {
@@ -115,6 +118,124 @@ TEST(EmployeesPageView, ANewerRefreshFailureReplacesTheWindowsToast) {
   }
   ASSERT_EQ(failures, 2);
   EXPECT_EQ(toasts->property("count").toInt(), before + 1);
+}
+
+// The item named `name` inside a dialog (its content is in the overlay, not under the page).
+QObject* in_dialog(QObject* dialog, const char* name) {
+  if (!dialog) return nullptr;
+  if (QObject* o = dialog->findChild<QObject*>(name)) return o;
+  return palvo::testing::find_item(dialog->property("contentItem").value<QQuickItem*>(), name);
+}
+
+// Every opening of the page's dialogs starts from the record or the defaults:
+// what was typed and closed with Cancel, Escape or a press outside is gone,
+// a person added is not offered again, and an employee opened again shows
+// their record.
+TEST(EmployeesPageView, EveryOpeningOfADialogStartsFresh) {
+  TeamWorld w;
+  TeamView view(w);
+  ASSERT_TRUE(view.load());
+  const auto open_add = [&] {
+    QMetaObject::invokeMethod(view.find("employeesAdd"), "clicked");
+    view.pump();
+    QObject* dialog = view.root->findChild<QObject*>("addEmployeeDialog");
+    return dialog ? dialog->findChild<AddEmployeeModel*>() : nullptr;
+  };
+  const auto fill = [&](QObject* dialog, const QString& name, const QString& phone) {
+    QMetaObject::invokeMethod(in_dialog(dialog, "addEmployeeName"), "changed", Q_ARG(QString, name));
+    QMetaObject::invokeMethod(in_dialog(dialog, "addEmployeePhone"), "changed", Q_ARG(QString, phone));
+    dialog->findChild<AddEmployeeModel*>()->toggleBranch(QString::fromStdString(mock::SeedIds::zamalek()));
+    view.pump();
+  };
+
+  // Cancel, Escape and a press outside each discard the entries.
+  AddEmployeeModel* add = open_add();
+  ASSERT_TRUE(add);
+  QObject* dialog = view.root->findChild<QObject*>("addEmployeeDialog");
+  for (const char* way : {"cancel", "escape", "outside"}) {
+    fill(dialog, "Half typed", "0100 999 0001");
+    ASSERT_TRUE(add->ready()) << way;
+    if (std::string(way) == "cancel") {
+      QMetaObject::invokeMethod(in_dialog(dialog, "addEmployeeCancel"), "clicked");
+    } else if (std::string(way) == "escape") {
+      QTest::keyClick(view.harness.window(), Qt::Key_Escape);
+    } else {
+      QTest::mouseClick(view.harness.window(), Qt::LeftButton, {}, QPoint(4, 4));
+    }
+    view.pump();
+    EXPECT_FALSE(dialog->property("visible").toBool()) << way;
+    ASSERT_EQ(open_add(), add);
+    EXPECT_EQ(add->name(), "") << way;
+    EXPECT_EQ(add->phone(), "") << way;
+    EXPECT_TRUE(add->branchIds().isEmpty()) << way;
+    EXPECT_FALSE(add->ready()) << way;
+    EXPECT_TRUE(add->shownProblems().isEmpty()) << way;
+  }
+
+  // After a successful add, the next opening is empty: a second press cannot send the same person.
+  fill(dialog, "Salma Fathy", "0100 222 3344");
+  const size_t before = w.db->table("employees").length();
+  QMetaObject::invokeMethod(in_dialog(dialog, "addEmployeeSave"), "clicked");
+  view.pump();
+  w.settle();
+  view.pump();
+  EXPECT_EQ(w.db->table("employees").length(), before + 1);
+  EXPECT_FALSE(dialog->property("visible").toBool());
+  ASSERT_EQ(open_add(), add);
+  EXPECT_EQ(add->name(), "");
+  EXPECT_FALSE(add->ready());
+  QMetaObject::invokeMethod(in_dialog(dialog, "addEmployeeSave"), "clicked");
+  view.pump();
+  w.settle();
+  EXPECT_EQ(w.db->table("employees").length(), before + 1);
+  QMetaObject::invokeMethod(dialog, "close");
+  view.pump();
+
+  // An employee's discarded edits and their marks do not come back with the same employee.
+  const QString a6 = QString::fromStdString(mock::SeedIds::employee("A6"));
+  const auto open_employee = [&] {
+    QMetaObject::invokeMethod(view.find("employeesPage"), "openEmployee", Q_ARG(QVariant, a6));
+    view.pump();
+    w.settle();
+    view.pump();
+    QObject* d = view.root->findChild<QObject*>("employeeDialog");
+    return d ? d->findChild<EmployeeDialogModel*>() : nullptr;
+  };
+  EmployeeDialogModel* person = open_employee();
+  ASSERT_TRUE(person);
+  ASSERT_TRUE(person->loaded());
+  const QVariantMap stored = person->values();
+  person->set("name", " ");
+  person->set("jobTitle", "Discarded");
+  person->save();  // refused: the marks show
+  EXPECT_FALSE(person->shownProblems().isEmpty());
+  QObject* employee_dialog = view.root->findChild<QObject*>("employeeDialog");
+  QMetaObject::invokeMethod(in_dialog(employee_dialog, "employeeCancel"), "clicked");
+  view.pump();
+  ASSERT_EQ(open_employee(), person);
+  EXPECT_EQ(person->values(), stored);
+  EXPECT_TRUE(person->shownProblems().isEmpty());
+  EXPECT_FALSE(person->edited());
+  QMetaObject::invokeMethod(employee_dialog, "close");
+  view.pump();
+
+  // The departments dialog drops a half-typed name.
+  QMetaObject::invokeMethod(view.find("employeesDepartments"), "clicked");
+  view.pump();
+  QObject* departments = view.root->findChild<QObject*>("departmentsDialog");
+  ASSERT_TRUE(departments);
+  QMetaObject::invokeMethod(in_dialog(departments, "departmentName"), "changed", Q_ARG(QString, "Pastr"));
+  view.pump();
+  auto* model = departments->findChild<DepartmentsModel*>();
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->name(), "Pastr");
+  QTest::keyClick(view.harness.window(), Qt::Key_Escape);
+  view.pump();
+  QMetaObject::invokeMethod(view.find("employeesDepartments"), "clicked");
+  view.pump();
+  EXPECT_EQ(model->name(), "");
+  QMetaObject::invokeMethod(departments, "close");
+  view.pump();
 }
 
 TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {

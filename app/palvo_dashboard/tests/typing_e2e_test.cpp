@@ -5,7 +5,9 @@
 // field it finds it types a few characters with real key presses, and each
 // field must keep the focus and hold what was typed (or, for a field that
 // filters what it takes, what the table below says it keeps). Nothing may be
-// logged at warning level on the way.
+// logged at warning level on the way. In English, each dialog is then opened
+// again the way it was (its button pressed again): closed without saving, it
+// must open as it first did, every field holding its opening value.
 
 #include "palvo/app/catalog_offers/offers_mocks.h"
 #include "palvo/app/mock/demo_service.h"
@@ -193,6 +195,8 @@ struct Walk {
   int fields = 0;
 
   QQuickWindow* window() const { return app.harness.window(); }
+  // Each dialog is opened again after it was typed in and closed.
+  bool reopen = false;
 
   // The frame's own view-models (sidebar, top bar), made before the walk:
   // what a page shows is read by the page's.
@@ -330,6 +334,7 @@ struct Walk {
   // level down), which is then closed, or the rows it adds in place. False
   // when the press led to another page (the route table's walk covers it).
   bool press(QQuickItem* button, QQuickItem* under, const QString& where, int depth) {
+    const QPointer<QQuickItem> again = button;
     const QString path = app.shell()->path();
     QQuickItem* before = top_popup();
     const QString in = where + " › " + button_name(button);
@@ -343,14 +348,44 @@ struct Walk {
     if (dialog && dialog != before) {
       reached << in;
       settle(dialog);
+      const auto opening = values_under(dialog);
       type_everywhere(dialog, in);
       if (depth == 0) press_add_buttons(dialog, in, depth + 1);
       close_popups(before);
+      if (reopen) reopens_fresh(again, before, opening, in);
     } else {
       settle(under);
       type_everywhere(under, in);
     }
     return true;
+  }
+
+  using Values = std::vector<std::pair<QPointer<QQuickItem>, QString>>;
+  Values values_under(QQuickItem* under) {
+    Values out;
+    each_item(under, [&](QQuickItem* i) {
+      if (editable(i)) out.emplace_back(i, text_of(i));
+    });
+    return out;
+  }
+
+  // Presses the button again once its dialog was typed in and closed without
+  // saving: the dialog opens from its record or its defaults, every field
+  // holding what it held at the first opening.
+  void reopens_fresh(const QPointer<QQuickItem>& button, QQuickItem* before, const Values& opening, const QString& in) {
+    if (!button || !shown(button) || !button->isEnabled()) return;
+    QMetaObject::invokeMethod(button, "clicked");
+    turn();
+    QQuickItem* dialog = top_popup();
+    if (!dialog || dialog == before) return;
+    settle(dialog);
+    for (const auto& [field, text] : opening) {
+      if (!field || !editable(field) || text_of(field) == text) continue;
+      const Holders h = holders_of(field);
+      faults << in + " › " + h.names.mid(0, 3).join('/') + (h.label.isEmpty() ? "" : " «" + h.label + "»") +
+                    ": opens again holding \"" + text_of(field) + "\", not \"" + text + "\"";
+    }
+    close_popups(before);
   }
 
   // Each add button once (by its name and label: a press may make the
@@ -486,6 +521,7 @@ void walk_in(const std::string& language) {
   app.shell()->setBranch(app.shell()->branches().front().toMap().value("id").toString());
 
   Walk walk(app);
+  walk.reopen = language == "en";
   for (ViewModel* m : app.root->findChildren<ViewModel*>()) walk.frame_models.emplace_back(m);
   for (const std::string& location : locations()) walk.page(location);
   std::cout << "fields typed in: " << walk.fields << "\n";

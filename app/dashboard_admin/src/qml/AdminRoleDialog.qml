@@ -24,6 +24,7 @@ T.Popup {
     T.Overlay.modal: Rectangle { color: Theme.scrim }
     background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
     onAboutToShow: form.roleId = dialog.roleId
+    onClosed: Kit.discardForms(dialog)
 
     RoleDialogModel {
         id: form

@@ -23,6 +23,7 @@ T.Popup {
     T.Overlay.modal: Rectangle { color: Theme.scrim }
     background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
     onAboutToShow: form.start(dialog.subject)
+    onClosed: Kit.discardForms(dialog)
 
     UserDialogModel { id: form; onSaved: dialog.close() }
 

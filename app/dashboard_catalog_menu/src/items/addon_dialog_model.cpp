@@ -30,7 +30,7 @@ void AddonDialogModel::start(const QString& id) {
 }
 
 void AddonDialogModel::setName(const QString& v) {
-  mark_edited();
+  mark_edited("name");
   name_.en = v.toStdString();
   emit formChanged();
 }

@@ -9,7 +9,7 @@ void CategoryDialogModel::setCategoryId(const QString& id) {
 }
 
 void CategoryDialogModel::setName(const QString& v) {
-  mark_edited();
+  mark_edited("name");
   name_.en = v.toStdString();
   emit formChanged();
 }
@@ -33,6 +33,14 @@ void CategoryDialogModel::take(const api::Category& c) {
 void CategoryDialogModel::start_from(const api::Category& c) {
   category_id_ = c.id;
   take(c);
+}
+
+// Closed: the next opening fills the form from its category, or starts empty.
+void CategoryDialogModel::discard_entries() {
+  category_id_.clear();
+  name_ = {};
+  active_ = true;
+  emit formChanged();
 }
 
 void CategoryDialogModel::reload() {

@@ -42,6 +42,7 @@ class CategoryDialogModel : public MenuFormModel {
 
  protected:
   void reload() override;
+  void discard_entries() override;
 
  private:
   void take(const api::Category& c);

@@ -228,6 +228,8 @@ void ItemDialogModel::reload() {
     typed_basics_.insert(field);               \
     member = v.toStdString();                  \
     recheck();                                 \
+    /* A typed name answers "required". */     \
+    if (!name_.empty() && name_error_ == kRequired) name_error_.clear(); \
     emit formChanged();                        \
   }
 PALVO_SETTER(setName, name_, "name")

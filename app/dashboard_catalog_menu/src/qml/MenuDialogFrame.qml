@@ -28,6 +28,9 @@ T.Popup {
     clip: true
     T.Overlay.modal: Rectangle { color: Theme.scrim }
     background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
-    onClosed: { if (!reported) { reported = true; finished(reply) } }
+    onClosed: {
+        if (!reported) { reported = true; finished(reply) }
+        Kit.discardForms(frame)
+    }
     onAboutToShow: { reported = false; reply = undefined }
 }

@@ -109,6 +109,26 @@ void FormModel::clear_errors() {
   emit errorsChanged();
 }
 
+void FormModel::mark_edited(const std::string& field) {
+  mark_edited();
+  set_error(field, "");
+}
+
+void FormModel::discard() {
+  // The steps still to send read the form's values: they go out as entered,
+  // and the form is discarded once the save ends.
+  if (saving_) {
+    discard_pending_ = true;
+    return;
+  }
+  discard_pending_ = false;
+  discard_entries();
+  clear_errors();
+  clear_edited();
+  restart_steps();
+  forget_copy();
+}
+
 bool FormModel::require(const std::string& field, const std::string& value) {
   const bool blank = std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isspace(c) != 0; });
   set_error(field, blank ? "common.requiredField" : "");
@@ -143,6 +163,7 @@ void FormModel::run_from(std::shared_ptr<Run> run, size_t index) {
     end_write();
     run->report(nullptr);
     if (run->done) run->done();
+    if (discard_pending_) discard();
     return;
   }
   Step& step = run->steps[index];
@@ -167,6 +188,7 @@ void FormModel::run_from(std::shared_ptr<Run> run, size_t index) {
       emit savingChanged();
       end_write();
       run->report(f.error());
+      if (discard_pending_) discard();
       return;
     }
     run_from(run, index + 1);

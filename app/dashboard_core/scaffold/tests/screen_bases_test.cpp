@@ -474,6 +474,15 @@ class ThingForm : public FormModel {
     name = v;
     mark_edited();
   }
+  // A change that answers the field's own error.
+  void type_name(const std::string& v) {
+    name = v;
+    mark_edited("name");
+  }
+  void discard_entries() override {
+    name.clear();
+    created.reset();
+  }
   Future<Done> call(const std::string& what) {
     sent.push_back(what);
     Promise<Done> p;
@@ -600,6 +609,49 @@ TEST(FormModel, AFailedStepIsResumedWithWhatEarlierStepsCreated) {
   EXPECT_EQ(form.done, 1);
   EXPECT_EQ(rig.sink->seen.back(), (std::pair<NoticeKind, std::string>{NoticeKind::Success, "Saved changes"}));
   EXPECT_EQ(form.resume_step(), "");
+}
+
+// Typing in a field takes its error away; a discarded form (its dialog
+// closed, however) opens again with no entry, error, edited mark or resume
+// point, so its next save starts from the first step.
+TEST(FormModel, TypingAnswersAFieldsErrorAndADiscardedFormStartsAfresh) {
+  Rig rig;
+  ThingForm form;
+  form.attach(rig.c);
+  form.save();
+  EXPECT_EQ(form.errorOf("name"), "Required");
+  form.type_name("L");
+  EXPECT_EQ(form.errorOf("name"), "");
+  EXPECT_TRUE(form.errors().isEmpty());
+
+  form.save();
+  form.calls.at("create").complete(Done{});
+  form.calls.at("sizes:t1").fail(std::make_exception_ptr(ApiException(500, std::string("x"), "Boom")));
+  ASSERT_EQ(form.resume_step(), "sizes");
+  form.type_name("");
+  form.save();  // refused again
+  ASSERT_FALSE(form.errors().isEmpty());
+  form.discard();
+  EXPECT_EQ(form.name, "");
+  EXPECT_FALSE(form.created.has_value());
+  EXPECT_TRUE(form.errors().isEmpty());
+  EXPECT_FALSE(form.edited());
+  EXPECT_EQ(form.resume_step(), "");
+  form.type_name("Mocha");
+  form.save();
+  EXPECT_EQ(form.sent.back(), "create");
+
+  // Closed while the save runs: the steps still to go send what was entered,
+  // and the form is discarded once the save has ended.
+  form.discard();
+  EXPECT_EQ(form.name, "Mocha");
+  form.calls.at("create").complete(Done{});
+  form.calls.at("sizes:t1").complete(Done{});
+  EXPECT_EQ(form.name, "Mocha");
+  form.calls.at("image:t1").complete(Done{});
+  EXPECT_EQ(form.done, 1);
+  EXPECT_EQ(form.name, "");
+  EXPECT_FALSE(form.edited());
 }
 
 TEST(FormModel, AnEditAfterAFailureRunsEveryStepAgainOnTheItemMade) {

@@ -257,11 +257,26 @@ const api::SlotAvailability* BookingDialogModel::slot_at_chosen() const {
   return nullptr;
 }
 
+std::vector<const api::SlotAvailability*> BookingDialogModel::offered_slots() const {
+  std::vector<const api::SlotAvailability*> out;
+  const std::optional<Instant> now =
+      container() && !editing_ ? std::optional<Instant>(container()->read(formatProvider).now()) : std::nullopt;
+  for (const auto& s : slots_) {
+    if (!now || s.starts_at >= *now) out.push_back(&s);
+  }
+  return out;
+}
+
+bool BookingDialogModel::passed_unforced() const {
+  return chosen_ && !editing_ && !force_ && container() && *chosen_ < container()->read(formatProvider).now();
+}
+
 QVariantList BookingDialogModel::slotList() const {
   QVariantList out;
   if (!container()) return out;
   const DashFormat& format = container()->read(formatProvider);
-  for (const auto& s : slots_) {
+  for (const auto* slot : offered_slots()) {
+    const auto& s = *slot;
     const QString iso = qs(iso_string(s.starts_at));
     out.push_back(QVariantMap{{"key", "slot-" + iso},
                               {"iso", iso},
@@ -370,6 +385,8 @@ void BookingDialogModel::submit() {
   const auto party = whole(party_);
   if (!chosen_) {
     form_error_ = qtext("bookings.errSlot");
+  } else if (passed_unforced()) {
+    form_error_ = qtext("bookings.errPast");
   } else if (!party || *party <= 0) {
     form_error_ = qtext("bookings.errParty");
   }

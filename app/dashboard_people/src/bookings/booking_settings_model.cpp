@@ -28,7 +28,7 @@ Json* slot_of(Json& object, const std::string& key) {
 
 }  // namespace
 
-BookingSettingsModel::BookingSettingsModel(QObject* parent) : ScreenModel(parent) {
+BookingSettingsModel::BookingSettingsModel(QObject* parent) : FormModel(parent) {
   use_failure_words(&sell::sell_error_text);
   // Nothing is read without the right to read bookings: read once the rights arrive or change.
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
@@ -87,6 +87,15 @@ void BookingSettingsModel::reload() {
     }
     emit_once_read(&BookingSettingsModel::formChanged);
   });
+}
+
+void BookingSettingsModel::discard_entries() {
+  touched_ = false;
+  working_.reset();
+  loaded_text_.reset();
+  picked_.clear();
+  emit formChanged();
+  refresh_reads();
 }
 
 void BookingSettingsModel::retry() {

@@ -6,11 +6,13 @@
 
 #include "bookings_models.h"
 
+#include "palvo/app/scaffold/form_model.h"
+
 #include <QStringList>
 
 namespace palvo::app::people {
 
-class BookingSettingsModel : public ScreenModel {
+class BookingSettingsModel : public FormModel {
   Q_OBJECT
   QML_ELEMENT
   // [{key, label, hint}] of the numbers, in numberKeys() order ("" for no hint).
@@ -69,6 +71,8 @@ class BookingSettingsModel : public ScreenModel {
 
  protected:
   void reload() override;
+  // Closed without saving: the stored settings are read into the form again.
+  void discard_entries() override;
 
  private:
   bool flag(const char* key) const;

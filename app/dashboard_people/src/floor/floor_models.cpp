@@ -775,24 +775,47 @@ void FloorPageModel::delete_next(std::shared_ptr<std::vector<std::string>> ids, 
 }
 
 QString FloorPageModel::seatsError(const QString& seats) const {
-  return parse_seats(seats.toStdString()) ? QString() : qtext("floor.errSeats");
+  const auto n = parse_seats(seats.toStdString());
+  if (!n) return qtext("floor.errSeats");
+  // A new table seats someone: one of no seats cannot take a booking.
+  return *n == 0 ? qtext("floor.errSeatsNone") : QString();
+}
+
+namespace {
+
+// Labels compare as people read them: without the blanks around them, in any case.
+std::string label_key(const std::string& label) {
+  return QString::fromStdString(label).trimmed().toCaseFolded().toStdString();
+}
+
+}  // namespace
+
+QString FloorPageModel::labelError(const QString& label) const {
+  const std::string l = label.trimmed().toStdString();
+  if (l.empty()) return qtext("common.requiredField");
+  if (tables_ && std::any_of(tables_->begin(), tables_->end(),
+                             [&](const api::FloorTable& t) { return t.is_active && label_key(t.label) == label_key(l); }))
+    return qtext("floor.labelTaken", Json::object().add("label", l));
+  return {};
 }
 
 QString FloorPageModel::addTable(const QString& label, const QString& seatsText, const QString& shape,
                                  const QString& sectionId) {
   const auto seats = parse_seats(seatsText.toStdString());
   const std::string l = label.trimmed().toStdString();
-  if (l.empty()) return QStringLiteral("label");
-  if (!seats) return QStringLiteral("seats");
+  if (!labelError(label).isEmpty()) return QStringLiteral("label");
+  if (!seats || *seats == 0) return QStringLiteral("seats");
   if (utf8::length(l) > kMaxLabelLength) return QStringLiteral("label");
   if (!canAdd() || !hasBranch() || busy()) return QStringLiteral("busy");
   const std::string sh = shape == "circle" ? "circle" : "rect";
   const std::optional<std::string> section =
       sectionId.isEmpty() ? std::nullopt : std::optional<std::string>(sectionId.toStdString());
   std::vector<GeoItem> rows;
+  // It goes under the tables drawn with it: those of its section, or every
+  // table while the floor shows all areas at once (else it would land on one).
   if (tables_) {
     for (const auto& t : *tables_) {
-      if (t.section_id == section) rows.push_back(geo_of_table(t));
+      if (area_.empty() || t.section_id == section) rows.push_back(geo_of_table(t));
     }
   }
   const auto [x, y] = spawn_position(rows);

@@ -110,7 +110,7 @@ Item {
                 maxLength: 40
                 value: addTable.label
                 autofocus: true
-                errorText: addTable.tried && addTable.label.trim().length === 0 ? Tr.lang.t("common.requiredField") : ""
+                errorText: addTable.tried ? dialogs.floor.labelError(addTable.label) : ""
                 onChanged: (t) => addTable.label = t
                 onSubmitted: addTable.submit()
             }

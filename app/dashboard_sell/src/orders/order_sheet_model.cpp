@@ -46,8 +46,24 @@ OrderSheetModel::OrderSheetModel(QObject* parent) : ScreenModel(parent) {
 void OrderSheetModel::setOrderId(const QString& id) {
   if (id.toStdString() == id_) return;
   id_ = id.toStdString();
+  // Nothing of the order shown before stays: until this one comes (or its
+  // read fails) the sheet shows no reference, no figures and no void.
   last_.reset();
+  order_status_.clear();
+  order_.clear();
+  lines_.clear();
+  totals_.clear();
+  cogs_.clear();
+  delivery_.clear();
   emit orderIdChanged();
+  emit orderChanged();
+  // The order shown before no longer stands in while this one loads or fails.
+  subject_changed();
+}
+
+void OrderSheetModel::retry() {
+  if (id_.empty() || !container()) return;
+  container()->invalidate(orderDetailProvider, id_);
   refresh_reads();
 }
 

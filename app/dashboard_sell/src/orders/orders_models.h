@@ -242,6 +242,8 @@ class OrderSheetModel : public ScreenModel {
   QVariantMap cogs() const { return cogs_; }
   QVariantMap delivery() const { return delivery_; }
   bool canVoid() const;
+  // Reads the order again after its read failed.
+  Q_INVOKABLE void retry();
   // The customer sheet of a customer (read only), through the application's openers.
   Q_INVOKABLE void openCustomer(const QString& id);
   Q_INVOKABLE void warmCustomer(const QString& id);

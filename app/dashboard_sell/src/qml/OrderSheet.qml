@@ -89,7 +89,7 @@ DashSidePanel {
                         }
                     }
                     Text {
-                        text: sheet.loaded ? om.order.date : Tr.lang.t("common.loading")
+                        text: sheet.loaded ? om.order.date : om.status === ViewModel.Error ? "" : Tr.lang.t("common.loading")
                         font: Theme.small; color: Theme.textMuted
                         textFormat: Text.PlainText
                     }
@@ -133,16 +133,25 @@ DashSidePanel {
                 width: parent.width - 48
                 spacing: 16
 
-                // Until the order comes (or while its read fails), pulsing blocks.
+                // Until the order comes, pulsing blocks; a failed read says so.
                 Column {
                     objectName: "order-sheet-skeleton"
-                    visible: !sheet.loaded
+                    visible: !sheet.loaded && om.status !== ViewModel.Error
                     width: parent.width
                     spacing: 12
                     Repeater {
                         model: 4
                         delegate: DashSkeleton { width: body.width; height: 80 }
                     }
+                }
+
+                DashErrorState {
+                    objectName: "order-sheet-error"
+                    visible: !sheet.loaded && om.status === ViewModel.Error
+                    width: parent.width
+                    message: om.errorText
+                    canRetry: true
+                    onRetry: om.retry()
                 }
 
                 SellToneCard {

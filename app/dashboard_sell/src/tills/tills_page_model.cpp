@@ -268,13 +268,17 @@ void TillsPageModel::watch_open_now() {
     const DashFormat& format = container()->read(formatProvider);
     Json args = Json::object();
     args.add("count", n.open_bills_count);
-    if (n.since) args.add("since", format.fmt_date_time(LooseValue(*n.since)));
+    // The bills are open since the oldest of them was opened; the last close
+    // of a till may be later than that (a bill left open across it), so it
+    // only stands in when the service names no bill.
+    const auto& since = n.oldest_opened_at ? n.oldest_opened_at : n.since;
+    if (since) args.add("since", format.fmt_date_time(LooseValue(*since)));
     Json old = Json::object();
     old.add("count", n.old_bills_count);
     old.add("hours", n.old_bill_hours);
     notice_ = {{"shown", n.open_bills_count > 0},
                {"loading", false},
-               {"text", qtext(n.since ? "tills.openBillsNotice" : "tills.openBillsCount", args)},
+               {"text", qtext(since ? "tills.openBillsNotice" : "tills.openBillsCount", args)},
                {"amount", q("\u2068(" + format.fmt_money(static_cast<double>(n.open_bills_amount)) + ")\u2069")},
                {"billsCount", static_cast<int>(n.open_bills_count)},
                {"billsAmount", q(format.fmt_money(static_cast<double>(n.open_bills_amount)))},

@@ -90,6 +90,7 @@ class BookingRulesModel : public FormModel {
 
  protected:
   void reload() override;
+  void discard_entries() override { refresh_reads(); }
 
  private:
   template <typename F>

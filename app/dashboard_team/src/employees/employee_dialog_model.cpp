@@ -39,11 +39,10 @@ QString EmployeeDialogModel::today() const {
 
 void EmployeeDialogModel::setEmployeeId(const QString& id) {
   if (id.toStdString() == id_) return;
+  // Nothing of the employee shown before stays while this one is read.
+  discard();
   id_ = id.toStdString();
-  employee_.reset();
-  touched_ = false;
-  show_errors_ = false;
-  refresh_reads();
+  subject_changed();
   emit formChanged();
 }
 
@@ -72,6 +71,21 @@ void EmployeeDialogModel::reload() {
     if (v.has_value()) departments_ = *v.value;
     emit_once_read(&EmployeeDialogModel::optionsChanged);
   });
+}
+
+// Closed without saving, or saved: the edits and their marks go, and the
+// employee is forgotten, so opening the same one again fills the form from
+// its record.
+void EmployeeDialogModel::discard_entries() {
+  id_.clear();
+  employee_.reset();
+  v_.clear();
+  app_access_ = false;
+  on_payroll_ = false;
+  branch_ids_.clear();
+  touched_ = false;
+  show_errors_ = false;
+  emit formChanged();
 }
 
 void EmployeeDialogModel::seed(const api::Employee& e) {
@@ -211,6 +225,9 @@ std::map<std::string, std::string> EmployeeDialogModel::problems() const {
   at_most("jobTitle", 120);
   if (at("status") == "terminated" && at("terminationDate").empty())
     out["terminationDate"] = text("staff.terminationDateRequired");
+  // Both are "YYYY-MM-DD", so their texts compare as their days do.
+  else if (at("status") == "terminated" && !at("hireDate").empty() && at("terminationDate") < at("hireDate"))
+    out["terminationDate"] = text("staff.terminationBeforeHire");
   if (!trim(at("salary")).empty() && !read_pounds(at("salary"))) out["salary"] = text("kelmo.badSalary");
   at_most("nationalId", 64);
   at_most("emergencyName", 120);

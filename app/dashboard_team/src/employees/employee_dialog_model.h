@@ -87,6 +87,7 @@ class EmployeeDialogModel : public FormModel {
 
  protected:
   void reload() override;
+  void discard_entries() override;
 
  private:
   void seed(const api::Employee& e);

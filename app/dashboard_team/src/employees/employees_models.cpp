@@ -358,6 +358,25 @@ void AddEmployeeModel::fill_phone() {
   }
 }
 
+// A closed dialog forgets its person: the next "Add employee" is empty (the
+// only branch ticked again), so a second press cannot send the same person.
+void AddEmployeeModel::discard_entries() {
+  kind_ = for_user_.empty() ? "app" : "linked";
+  user_id_ = for_user_;
+  name_.clear();
+  phone_.clear();
+  job_title_.clear();
+  hire_date_.clear();
+  salary_.clear();
+  gender_.clear();
+  app_access_ = false;
+  branch_ids_.clear();
+  touched_.clear();
+  tick_only_branch();
+  fill_phone();
+  emit formChanged();
+}
+
 void AddEmployeeModel::setForUser(const QString& v) {
   for_user_ = v.toStdString();
   if (for_user_.empty()) return emit formChanged();
@@ -574,6 +593,13 @@ void DepartmentsModel::setName(const QString& v) {
   name_ = v.toStdString();
   mark_edited();
   name_error_.clear();
+  emit formChanged();
+}
+
+void DepartmentsModel::discard_entries() {
+  name_.clear();
+  name_error_.clear();
+  name_taken_.clear();
   emit formChanged();
 }
 

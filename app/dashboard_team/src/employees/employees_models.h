@@ -221,6 +221,7 @@ class AddEmployeeModel : public FormModel {
 
  protected:
   void reload() override;
+  void discard_entries() override;
 
  private:
   void touch(const char* field);
@@ -278,6 +279,7 @@ class DepartmentsModel : public FormModel {
 
  protected:
   void reload() override;
+  void discard_entries() override;
 
  private:
   std::string name_;

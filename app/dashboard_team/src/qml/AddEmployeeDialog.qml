@@ -219,7 +219,7 @@ TeamDialogFrame {
                     loading: form.saving
                     onClicked: form.save()
                 }
-                DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+                DashButton { objectName: "addEmployeeCancel"; variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             }
         }
     }

@@ -213,7 +213,7 @@ TeamDialogFrame {
                     width: Math.max(0, footer.width - (revokeButton.visible ? revokeButton.width + 8 : 0) - cancelButton.width - saveButton.width - 16)
                     height: 1
                 }
-                DashButton { id: cancelButton; variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+                DashButton { id: cancelButton; objectName: "employeeCancel"; variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
                 DashButton {
                     id: saveButton
                     objectName: "employeeSave"

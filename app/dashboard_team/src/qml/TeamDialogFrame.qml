@@ -22,4 +22,6 @@ T.Popup {
     clip: true
     T.Overlay.modal: Rectangle { color: Theme.scrim }
     background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
+    // However it closes, the forms it holds discard what was entered.
+    onClosed: Kit.discardForms(frame)
 }

@@ -20,6 +20,9 @@ Column {
     signal changed(string text)
     spacing: 8
 
+    // A rate typed in a box goes: the boxes show the monthly salary's rates again.
+    function discardDraft() { model.typeMonthly(calc.value) }
+
     SalaryCalculatorModel {
         id: model
         monthly: calc.value

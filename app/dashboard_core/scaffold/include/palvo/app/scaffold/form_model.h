@@ -73,6 +73,14 @@ class FormModel : public ScreenModel {
   QString errorKey(const std::string& field) const;
   // The step the next save starts from ("" for the first).
   const std::string& resume_step() const { return resume_; }
+  // Throws away what was entered: the errors, the edited mark, where a failed
+  // save stopped and the form's own entries (`discard_entries`). The dialog
+  // that holds the form calls it when it closes, however it closes (Cancel,
+  // Escape, the close mark, a press outside, or after a save), so its next
+  // opening starts from its record or its defaults. While a save runs, its
+  // remaining steps still send what was entered, and the form is discarded
+  // when the save ends.
+  Q_INVOKABLE void discard();
 
  signals:
   void editedChanged();
@@ -81,7 +89,13 @@ class FormModel : public ScreenModel {
 
  protected:
   void mark_edited();
+  // A change of `field`: marks the form edited and takes the field's error
+  // away (the next save checks the field again).
+  void mark_edited(const std::string& field);
   void clear_edited();
+  // The form's own entries back to their opening values; the record a form
+  // was opened for is forgotten, so opening the same record again fills it anew.
+  virtual void discard_entries() {}
   // Sets (key non-empty) or clears a field's error; the key is a text key,
   // shown with `values` filled in ("At most {{n}} characters").
   void set_error(const std::string& field, const std::string& key, const Json& values = Json::object());
@@ -121,6 +135,7 @@ class FormModel : public ScreenModel {
 
   bool edited_ = false;
   bool saving_ = false;
+  bool discard_pending_ = false;  // closed while saving: discarded when the save ends
   std::map<std::string, std::string> errors_;
   std::map<std::string, Json> error_values_;  // the values of the errors that have any
   std::string resume_;
