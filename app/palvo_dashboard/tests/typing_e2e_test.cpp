@@ -12,6 +12,7 @@
 #include "palvo/app/catalog_offers/offers_mocks.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/seed.h"
+#include "palvo/app/scaffold/form_model.h"
 #include "palvo/app/scaffold/leave_guards.h"
 #include "palvo/app/scaffold/view_model.h"
 #include "palvo/app/shell/routes.h"
@@ -374,6 +375,13 @@ struct Walk {
   // holding what it held at the first opening.
   void reopens_fresh(const QPointer<QQuickItem>& button, QQuickItem* before, const Values& opening, const QString& in) {
     if (!button || !shown(button) || !button->isEnabled()) return;
+    // A write the walk started (an add pressed inside the dialog) finishes with
+    // what was entered before its form lets go of it: reopen once it has ended.
+    wait_for([&] {
+      QList<FormModel*> forms = app.root->findChildren<FormModel*>();
+      forms += window()->findChildren<FormModel*>();
+      return std::none_of(forms.begin(), forms.end(), [](FormModel* f) { return f->saving(); });
+    });
     QMetaObject::invokeMethod(button, "clicked");
     turn();
     QQuickItem* dialog = top_popup();
