@@ -125,7 +125,8 @@ TEST_P(DemoLater, EveryPersonaReadsALivedInBusiness) {
          {"attendance_records", "staff_requests", "payroll_periods", "open_shifts", "suggestion_decisions",
           "reports_bundle_sales", "legal_payroll_deductions", "legal_payroll_audit_log", "legal_loyalty_transactions",
           "legal_attendance_records", "staff_drinks", "activation_codes", "client_versions", "devices", "replay_flags",
-          "ai_turns", "stock_movements", "purchase_orders", "orders", "attendance_settings"}) {
+          "ai_turns", "stock_movements", "purchase_orders", "orders", "attendance_settings", "integration_credentials",
+          "pm_devices"}) {
       std::string latest;
       for (const Row& row : db.table(table).view()) latest_date(row, latest);
       EXPECT_GE(latest, lately) << table;
@@ -138,10 +139,14 @@ TEST_P(DemoLater, EveryPersonaReadsALivedInBusiness) {
         EXPECT_EQ(answer.find(nothing), std::string::npos) << answer;
     }
     // Display numbers that carry a day move with it.
+    int numbers = 0;
     for (const Row& m : db.table("stock_movements").view()) {
-      const std::string ref = text_of(m, "reference_number").value_or(text_of(m, "order_number").value_or(""));
-      if (ref.size() > 10 && ref[2] == '-') EXPECT_NE(ref.substr(3, 4), "2610") << ref;
+      const std::string ref = text_of(m, "order_display_number").value_or("");
+      if (ref.size() < 10 || ref[2] != '-') continue;
+      ++numbers;
+      EXPECT_NE(ref.substr(3, 4), "2610") << ref;
     }
+    EXPECT_GT(numbers, 0);
   });
 }
 
