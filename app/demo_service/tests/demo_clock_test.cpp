@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <set>
 #include <string>
@@ -205,6 +206,26 @@ TEST(DemoAreas, TheFullDemoReadsItsBookingSeedAndPunchesWithSeededRules) {
     half.add("branch_id", SeedIds::heliopolis());
     EXPECT_EQ(call("PUT", "/bookings/settings", half, {}).status, 400);
     EXPECT_EQ(call("GET", "/bookings/settings", std::nullopt, {{"branch_id", SeedIds::heliopolis()}}).body, got.body);
+
+    // One ingredient catalogue: no name twice (whatever its letter case), and
+    // every recipe line in its ingredient's own unit, so sales reach the stock.
+    std::set<std::string> names;
+    for (const Row& i : server.db().table("org_ingredients").view()) {
+      if (text_of(i, "org_id") != SeedIds::cafe_org()) continue;
+      std::string name = text_of(i, "name").value_or("");
+      for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      EXPECT_TRUE(names.insert(name).second) << name;
+    }
+    EXPECT_TRUE(names.contains("oat milk"));
+    for (const Row& line : server.db().table("size_recipe_lines").view()) {
+      const Row* ingredient = server.db().table("org_ingredients").find(text_of(line, "ingredient_id").value_or(""));
+      ASSERT_NE(ingredient, nullptr) << json::write(line);
+      EXPECT_EQ(text_of(line, "unit"), text_of(*ingredient, "unit")) << text_of(*ingredient, "name").value_or("");
+    }
+    // The stocked milk is the one the recipes pour.
+    EXPECT_NE(server.db().table("branch_stock").first_where([](const Row& b) {
+      return text_of(b, "org_ingredient_id") == mock_uuid("ingredient:oat_milk");
+    }), nullptr);
 
     // Someone of the team can be punched in for (others are off, or their shift has not opened).
     int punched = 0;
