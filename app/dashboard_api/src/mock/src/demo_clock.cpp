@@ -59,10 +59,14 @@ void move_text(std::string& text, days shift) {
                   c.second);
     text = buf;
   } else if (is_day_number(text)) {
-    const std::string date = "20" + text.substr(3, 2) + "-" + text.substr(5, 2) + "-" + text.substr(7, 2);
+    char date[16];
+    std::snprintf(date, sizeof date, "20%c%c-%c%c-%c%c", text[3], text[4], text[5], text[6], text[7], text[8]);
     const std::string moved = shifted_date(date, shift);
     if (moved == date) return;
-    text = text.substr(0, 3) + moved.substr(2, 2) + moved.substr(5, 2) + moved.substr(8, 2) + text.substr(9);
+    const CivilTime c = civil(*parse_iso(moved));
+    char day[32];
+    std::snprintf(day, sizeof day, "%02d%02d%02d", c.year % 100, c.month, c.day);
+    text.replace(3, 6, day);
   }
 }
 

@@ -732,7 +732,9 @@ std::vector<Json> build_payroll_periods(int months) {
       const Ymd first = ymd_of(month_start(2026, month, months));
       const Ymd next = ymd_of(month_start(2026, month, months + 1));
       const Ymd after = ymd_of(month_start(2026, month, months + 2));
-      const std::string ym = month_start(2026, month, months).substr(0, 7);
+      char ym_text[32];
+      std::snprintf(ym_text, sizeof ym_text, "%04d-%02d", first.y, first.m);
+      const std::string ym = ym_text;
       const std::string end = team_add_days(month_start(2026, month, months + 1), -1);
       int64_t count = 0;
       int64_t total = 0;
