@@ -115,6 +115,9 @@ TEST_P(DemoLater, EveryPersonaReadsALivedInBusiness) {
       if (read.may_be_empty.contains(p)) continue;
       EXPECT_TRUE(has_content(json::parse(res->body).value()))
           << persona_name(p) << " reads nothing at " << read.path << " " << res->body.substr(0, 300);
+      // The team board counts people in today (the board that read 0 present and everyone absent).
+      if (read.path == "/staff/team/presence" && p == Persona::owner)
+        EXPECT_GT(int_of(json::parse(res->body).value(), "present"), 0) << res->body.substr(0, 300);
     }
   }
 
