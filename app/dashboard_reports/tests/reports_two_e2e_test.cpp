@@ -8,6 +8,7 @@
 #include "legal/legal_model.h"
 #include "loyalty_inventory_staff/inventory_model.h"
 #include "loyalty_inventory_staff/loyalty_model.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/reports/report_mocks.h"
 #include "palvo/app/services/scope.h"
@@ -67,7 +68,8 @@ TEST(ReportsTwoEndToEnd, TheTillSessionsOfThePeriodExportedAsCsv) {
 // The stock, loyalty, legal and bundles reports open over the service with
 // data for the period; the legal report's tax figures are exported and read back.
 TEST(ReportsTwoEndToEnd, TheNewReportsOpenAndTheLegalTaxExportsAsCsv) {
-  mock::DemoService service(demo_options());
+  const mock::DemoServiceOptions options = demo_options();
+  mock::DemoService service(options);
   ASSERT_TRUE(service.start());
   Running app;
   ASSERT_TRUE(app.boot(service.base_url()));
@@ -84,8 +86,11 @@ TEST(ReportsTwoEndToEnd, TheNewReportsOpenAndTheLegalTaxExportsAsCsv) {
   auto* loyalty = open("/reports/loyalty", "loyaltyReportPage")->findChild<reports::LoyaltyReportModel*>();
   ASSERT_TRUE(loyalty);
   EXPECT_TRUE(app.wait([&] { return !loyalty->awaitingFirst() && !loyalty->failed(); }));
-  // The bundle sales are seeded for 1 September to 8 October 2026.
-  app.container->notifier(scopeProvider).set_custom_range("2026-09-08T21:00:00.000Z", "2026-10-08T07:00:00.000Z");
+  // The bundle sales are seeded for the thirty days before 8 October 2026, moved with the demo's days.
+  const auto shift = mock::demo_shift(options.now);
+  app.container->notifier(scopeProvider)
+      .set_custom_range(mock::iso(mock::shifted(mock::utc(2026, 9, 8, 21), shift)),
+                        mock::iso(mock::shifted(mock::utc(2026, 10, 8, 7), shift)));
   auto* bundles = open("/reports/bundles", "bundlesReportPage")->findChild<reports::BundlesReportModel*>();
   ASSERT_TRUE(bundles);
   EXPECT_TRUE(app.wait([&] { return bundles->count() > 0; })) << bundles->failure().toStdString();

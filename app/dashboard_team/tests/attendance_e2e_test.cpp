@@ -7,6 +7,7 @@
 #include "approvals/approvals_models.h"
 #include "attendance/attendance_models.h"
 #include "palvo/app/export/gateways.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/mock_db.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -66,8 +67,10 @@ TEST(AttendanceEndToEnd, CorrectAPunchExportTheRangeAndApproveALeave) {
   ASSERT_TRUE(app.wait([&] { return app.control("attendancePage") != nullptr; }));
   auto* att = app.control("attendancePage")->findChild<team::AttendancePageModel*>();
   ASSERT_TRUE(att);
-  // The demo's attendance lies in the week of its seed.
-  att->setRange("2026-10-02", "2026-10-08");
+  // The demo's attendance lies in the week of its seed, moved with the demo's days.
+  const auto shift = mock::demo_shift(options.now);
+  att->setRange(QString::fromStdString(mock::shifted_date("2026-10-02", shift)),
+                QString::fromStdString(mock::shifted_date("2026-10-08", shift)));
   ASSERT_TRUE(app.wait([&] { return !att->firstLoad() && att->count() > 0; }));
 
   // Correct the check-out of an open record with both punches.

@@ -6,6 +6,7 @@
 
 #include "team_board/team_board_models.h"
 #include "team_reports/team_reports_models.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/mock_db.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -110,7 +111,9 @@ TEST(TeamBoardEndToEnd, PunchAColleagueOutAndSaveTheAttendanceReport) {
   auto* rep = app.control("staffReportsPage")->findChild<team::StaffReportsModel*>();
   ASSERT_TRUE(rep);
   rep->setTab("attendance");
-  rep->setRange("2026-10-01", "2026-10-08");
+  const auto shift = mock::demo_shift(options.now);
+  rep->setRange(QString::fromStdString(mock::shifted_date("2026-10-01", shift)),
+                QString::fromStdString(mock::shifted_date("2026-10-08", shift)));
   ASSERT_TRUE(app.wait([&] { return rep->readState() == "ready" && !rep->table_data().empty() && !rep->table_data()[0].rows.empty(); }));
   const size_t people = rep->table_data()[0].rows.size();
   rep->saveCsv(0);

@@ -64,12 +64,10 @@ TEST(RulesFirstBannerView, ShowsOnlyWhileTheRulesWereNeverSaved) {
     for (const bool saved : {false, true}) {
       SCOPED_TRACE(std::string(page) + (saved ? " saved" : " never saved"));
       TeamWorld w;
-      if (saved) {
-        mock::Json row = mock::Json::object();
-        row.add("org_id", mock::SeedIds::cafe_org());
-        row.add("branch_id", mock::Json());
-        row.add("rules_saved_at", "2026-09-01T08:00:00.000Z");
-        w.db->table("attendance_settings").insert(row);
+      // The demo's first business has its rules saved; the other case takes them away.
+      if (!saved) {
+        w.db->table("attendance_settings").remove_where(
+            [](const mock::Row& r) { return mock::text_of(r, "org_id") == mock::SeedIds::cafe_org(); });
       }
       PayrollView view(w);
       ASSERT_TRUE(view.PageView::load(

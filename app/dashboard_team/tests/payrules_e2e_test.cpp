@@ -35,6 +35,7 @@ Json stored_rules(mock::DemoService& service) {
 
 TEST(PayRulesEndToEnd, SaveTheFirstRulesThenAConfirmedChange) {
   mock::DemoService service(team_e2e::demo_options());
+  team_e2e::forget_attendance_rules(service);
   Running app;
   ASSERT_NO_FATAL_FAILURE(team_e2e::open_staff(service, app));
   ASSERT_TRUE(app.wait([&] { return app.control("nav-/staff/rules") && app.control("nav-/staff/rules")->isVisible(); }));

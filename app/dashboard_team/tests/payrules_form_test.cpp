@@ -323,7 +323,13 @@ struct RulesWorld {
   RulesPageModel model;
   int asked = 0;
   std::shared_ptr<testing::CountingTransport> later;
-  explicit RulesWorld(mock::Persona persona = mock::Persona::owner, bool answer_later = false) : w(persona) {
+  // `fresh`: the business has never saved its rules (the demo's seeded ones are taken away).
+  explicit RulesWorld(mock::Persona persona = mock::Persona::owner, bool answer_later = false, bool fresh = false)
+      : w(persona) {
+    if (fresh) {
+      w.db->table("attendance_settings").remove_where(
+          [](const mock::Row& r) { return mock::text_of(r, "org_id") == mock::SeedIds::cafe_org(); });
+    }
     if (answer_later) {
       later = std::make_shared<testing::CountingTransport>(w.server, w.clock);
       w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(later));
@@ -398,7 +404,7 @@ TEST(RulesPageModel, BusinessRulesEditSaveAndConfirm) {
 // The first save of the business's rules (with a branch chosen in the
 // header) ends the "set the rules first" banner of the other team pages.
 TEST(RulesPageModel, TheFirstSaveEndsTheRulesFirstBanner) {
-  RulesWorld p;
+  RulesWorld p(mock::Persona::owner, false, true);
   p.w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
   p.w.settle();
   RulesFirstModel banner;

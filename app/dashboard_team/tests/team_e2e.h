@@ -3,6 +3,7 @@
 // program booted against it at desktop size, the owner signed in and the staff
 // group of the navigation opened.
 #include "palvo/app/mock/demo_service.h"
+#include "palvo/app/mock/seed_ids.h"
 
 #include "running_app.h"
 
@@ -24,6 +25,15 @@ inline mock::DemoServiceOptions demo_options() {
   options.port = 0;
   options.heartbeat = std::chrono::milliseconds(200);
   return options;
+}
+
+// The demo's first business has its attendance rules set; a test of the
+// first-time path takes them away, so that business has never saved any.
+inline void forget_attendance_rules(mock::DemoService& service) {
+  service.with_server([](mock::MockServer& s) {
+    s.db().table("attendance_settings").remove_where(
+        [](const mock::Row& r) { return mock::text_of(r, "org_id") == mock::SeedIds::cafe_org(); });
+  });
 }
 
 // Starts the service, boots the program and signs the owner in, then opens the

@@ -185,6 +185,11 @@ TEST(TeamEndToEnd, RunTheSetupWizardToTheEnd) {
     s.db().table("branches").update(zamalek, Json::object().add("geo_radius_meters", 0));
     return 0;
   });
+  // The first business's seeded rules go, so the wizard's rules step is its first save.
+  service.with_server([](mock::MockServer& s) {
+    s.db().table("attendance_settings").remove_where(
+        [](const mock::Row& r) { return mock::text_of(r, "org_id") == mock::SeedIds::cafe_org(); });
+  });
 
   testing::RunningApp app;
   ASSERT_TRUE(app.boot(service.base_url(), {}, 1300, 900));

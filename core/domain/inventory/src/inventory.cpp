@@ -70,8 +70,11 @@ std::variant<LineCosts, PurchaseError> line_costs(std::optional<int64_t> line_co
   }
   if (unit_cost) {
     if (*unit_cost < 0) return PurchaseError::NegativeUnitCost;
+    // A line whose cost does not fit in whole piastres is refused, never stored as 0.
     const auto p = Decimal(*unit_cost).checked_mul(q);
-    return LineCosts{Decimal(p ? money::cost::round_piastres(*p) : 0), Decimal(*unit_cost)};
+    const auto piastres = p ? p->to_i64_rounded(Rounding::HalfAwayFromZero) : std::nullopt;
+    if (!piastres) return PurchaseError::OutOfRange;
+    return LineCosts{Decimal(*piastres), Decimal(*unit_cost)};
   }
   return PurchaseError::NoCost;
 }
@@ -185,8 +188,10 @@ LineCosts line_costs(double quantity, std::optional<int64_t> line_total_piastres
     return LineCosts{0, 0, 0, std::string(inv::purchase_error_text(*e))};
   }
   const auto& c = std::get<inv::purchase::LineCosts>(r);
-  return LineCosts{money::cost::round_piastres(c.line_cost), money::cost::round_piastres(c.unit_cost),
-                   c.unit_cost.to_double(), std::nullopt};
+  const auto line = c.line_cost.to_i64_rounded(decimal::Rounding::HalfAwayFromZero);
+  const auto unit = c.unit_cost.to_i64_rounded(decimal::Rounding::HalfAwayFromZero);
+  if (!line || !unit) return LineCosts{0, 0, 0, std::string(inv::purchase_error_text(inv::PurchaseError::OutOfRange))};
+  return LineCosts{*line, *unit, c.unit_cost.to_double(), std::nullopt};
 }
 
 std::optional<double> unit_cost_from_total(int64_t total_piastres, double quantity) {

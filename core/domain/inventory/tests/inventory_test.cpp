@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace palvo::rules {
 namespace {
@@ -60,6 +62,14 @@ TEST(InventoryTest, LineCosts) {
     EXPECT_DOUBLE_EQ(r.unit_cost_exact, c.want_exact) << c.quantity;
     EXPECT_EQ(r.error.value_or(""), c.error ? c.error : "") << c.quantity;
   }
+  // A cost that does not fit in whole piastres is an error (its text empty), never a line of 0.
+  for (const auto& [quantity, line, unit] : {std::tuple{9.3e6, std::optional<int64_t>(), std::optional<int64_t>(1'000'000'000'000)},
+                                             std::tuple{1e-3, std::optional<int64_t>(INT64_MAX), std::optional<int64_t>()}}) {
+    const auto r = line_costs(quantity, line, unit);
+    ASSERT_TRUE(r.error.has_value()) << quantity << " gave " << r.line_cost;
+    EXPECT_EQ(*r.error, "");
+  }
+  EXPECT_EQ(line_costs(9.2e6, std::nullopt, 1'000'000'000'000).line_cost, 9'200'000'000'000'000'000);
   EXPECT_EQ(unit_cost_from_total(1000, 3), 333.33333333);
   EXPECT_EQ(unit_cost_from_total(-1, 3), std::nullopt);
   EXPECT_EQ(unit_cost_from_total(1000, 0.0004), std::nullopt);

@@ -2,6 +2,7 @@
 // a new device, and the client versions seen.
 #include "palvo/api/devices_api.h"
 #include "palvo/app/admin/admin_mocks.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/utf8.h"
@@ -286,10 +287,11 @@ MockResponse issue_activation_code(MockRequest& r) {
 void register_devices_mocks(MockServer& server, MockDb& db) {
   load_admin_seed(db);
   if (!db.has_table("devices")) {
+    const std::chrono::days shift = demo_shift(db);
     auto devices = seed_devices();
-    db.table("devices").insert_all(devices);
-    db.table("activation_codes").insert_all(seed_codes());
-    db.table("client_versions").insert_all(seed_clients(devices));
+    db.table("devices").insert_all(moved_rows(devices, shift));
+    db.table("activation_codes").insert_all(moved_rows(seed_codes(), shift));
+    db.table("client_versions").insert_all(moved_rows(seed_clients(devices), shift));
   }
 
   server.on("GET", "/devices", [](MockRequest& r) {

@@ -130,13 +130,13 @@ void register_orgs_mocks(MockServer& server, MockDb& db) {
   load_admin_seed(db);
   if (!db.has_table("org_templates")) db.table("org_templates").insert_all(templates());
 
-  // The platform lists every live organisation; anyone else sees their own (the shell reads it at sign-in).
+  // The list of organisations is the platform's alone (the program reads it
+  // only for platform staff); a business's own people read their own by id.
   server.on("GET", "/orgs", [](MockRequest& r) {
+    r.require_platform();
     Json list = Json::array();
-    const auto own = persona_org_id(r.persona);
     for (Row* row : r.db->table("orgs").query({}, std::string("name"))) {
       if (!is_none(member(*row, "deleted_at"))) continue;
-      if (r.persona != Persona::platform && text_of(*row, "id") != own) continue;
       list.push(public_row(*row));
     }
     return MockResponse::ok(list);

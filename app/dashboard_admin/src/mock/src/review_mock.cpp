@@ -2,6 +2,7 @@
 // them, and marking them reviewed one by one or many at once.
 #include "palvo/api/authz_api.h"
 #include "palvo/app/admin/admin_mocks.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -78,7 +79,7 @@ void register_review_mocks(MockServer& server, MockDb& db) {
   load_admin_seed(db);
   if (!db.has_table("replay_flags")) {
     auto& table = db.table("replay_flags");
-    for (const auto& f : seed_flags()) table.put(f);
+    for (const auto& f : moved_rows(seed_flags(), demo_shift(db))) table.put(f);
   }
 
   server.on("GET", "/authz/flags", [](MockRequest& r) {

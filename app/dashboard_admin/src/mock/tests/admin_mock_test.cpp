@@ -682,7 +682,11 @@ TEST_F(OrgsDemo, ProvisioningMakesTheOrganisationItsBranchAndOwner) {
             "Conflict: Slug 'sea-salt' is already taken");
   size_t listed = call("GET", "/orgs", std::nullopt, Persona::platform).body.items().size();
   EXPECT_EQ(listed, 4u);
-  EXPECT_EQ(call("GET", "/orgs").body.items().size(), 1u);
+  // Only the platform lists the organisations.
+  for (const Persona p : {Persona::owner, Persona::kelmoOnly, Persona::manager}) {
+    EXPECT_EQ(call("GET", "/orgs", std::nullopt, p).status, 403) << persona_name(p);
+    EXPECT_EQ(call("GET", "/orgs", std::nullopt, p).error(), "Forbidden: Super admin access required");
+  }
 }
 
 TEST_F(OrgsDemo, TheLogoIsStoredAsThePictureItsBytesAreAndRefusalsWriteNothing) {

@@ -342,8 +342,9 @@ api::BookingSettings mock_default_booking_settings(const std::string& branch_id)
 std::vector<Json> mock_seeded_bookings(const MockSeed& seed) { return seeded_bookings(seed); }
 
 void mock_put_booking_settings(MockDb& db) {
-  // Another demo module may have stored the on/off switch of a branch first:
-  // its row keeps what it says and gains the rules it lacks.
+  // The bookings handlers that read these rules are this seed's, so its rules
+  // hold for the seeded branches even when another demo module wrote a row of
+  // its own first; only that row's on/off switch is kept as it says.
   MockTable& settings = db.table("booking_settings");
   for (const Json& seeded : seeded_settings()) {
     const auto branch = text_of(seeded, "branch_id");
@@ -353,7 +354,8 @@ void mock_put_booking_settings(MockDb& db) {
       continue;
     }
     for (const auto& [k, v] : seeded.members()) {
-      if (member(*row, k) == nullptr) row->add(k, v);
+      if (k == "enabled" && member(*row, k) != nullptr) continue;
+      set_member(*row, k, v);
     }
   }
   settings.reindex();

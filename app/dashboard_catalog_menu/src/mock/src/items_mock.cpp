@@ -43,14 +43,19 @@ std::optional<int64_t> truncated(const Json* v) {
 
 }  // namespace
 
-Json studio_line_view(const Json& line, const std::optional<std::string>& id, CatalogMenuData& data) {
+Json studio_line_view(const Json& line, const std::optional<std::string>& id, CatalogMenuData& data,
+                      bool shortest) {
   const Json* ing = member(line, "ingredient_id");
+  const auto text = [shortest](double q) {
+    if (!shortest) return fmt_qty(q);
+    return std::isfinite(q) ? js_number_text(round3(q)) : std::string("0");
+  };
   Json out = Json::object();
   out.add("id", id ? Json(*id) : value_at(line, "id"));
   out.add("ingredient_id", ing ? *ing : Json());
   out.add("ingredient_name", data.ingredient_name(ing));
-  out.add("quantity", fmt_qty(js_number(member(line, "quantity"))));
-  out.add("usable_quantity", fmt_qty(data.usable_of(ing, member(line, "quantity"))));
+  out.add("quantity", text(js_number(member(line, "quantity"))));
+  out.add("usable_quantity", text(data.usable_of(ing, member(line, "quantity"))));
   out.add("unit", value_at(line, "unit"));
   out.add("size_label", value_at(line, "size_label"));
   out.add("source", value_at(line, "source"));
@@ -507,7 +512,7 @@ class ItemsBackend {
       std::vector<const Json*> cost_lines(lines.begin(), lines.end());
       const auto cost = data.cost_of(cost_lines);
       Json recipe = Json::array();
-      for (const Row* l : lines) recipe.push(studio_line_view(*l, std::nullopt, data));
+      for (const Row* l : lines) recipe.push(studio_line_view(*l, std::nullopt, data, true));
       Json e = Json::object();
       e.add("id", value_at(*s, "id"));
       e.add("label", value_at(*s, "label"));

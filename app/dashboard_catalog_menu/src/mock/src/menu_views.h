@@ -10,7 +10,10 @@
 namespace palvo::app::mock {
 
 // A recipe line as the studio shows it; `id` replaces the line's own id when given.
-Json studio_line_view(const Json& line, const std::optional<std::string>& id, CatalogMenuData& data);
+// Quantities have three decimals ("160.000"), or with `shortest` as few as they
+// need ("160", "0.125"), as a duplicate's recipe reads.
+Json studio_line_view(const Json& line, const std::optional<std::string>& id, CatalogMenuData& data,
+                      bool shortest = false);
 // An option's recipe lines as the studio shows them, each with the id made from
 // the option's id and the line's place.
 Json option_recipe_view(const Json& option, const std::string& option_id, CatalogMenuData& data);

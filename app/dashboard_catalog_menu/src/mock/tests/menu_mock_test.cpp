@@ -172,6 +172,13 @@ TEST_F(MenuDemo, DuplicateCopiesSizesLinesOverridesAndLinks) {
   EXPECT_EQ(studio.availability.branches[0].sizes.size(), 2u);  // the zamalek prices, retargeted
   EXPECT_EQ(studio.modifier_groups.size(), 2u);
   EXPECT_EQ(text_of(*member(copy.body, "name_translations"), "en"), "Spanish Latte");
+  // The copy's recipe quantities are written as few digits as they need ("160", not "160.000").
+  ASSERT_FALSE(studio.sizes[0].recipe.empty());
+  for (const auto& size : studio.sizes)
+    for (const auto& line : size.recipe) {
+      EXPECT_EQ(line.quantity.find(".000"), std::string::npos) << line.quantity;
+      EXPECT_EQ(line.usable_quantity.find(".000"), std::string::npos) << line.usable_quantity;
+    }
 }
 
 TEST_F(MenuDemo, PriceOverridesWriteAndList) {

@@ -371,8 +371,16 @@ void register_counts(MockServer& server) {
                         "'. Allowed: " + joined(allowed));
         }
       }
-      if (!in_org(r.db->table("org_ingredients").find(id->text()), org))
-        r.bad_request("Ingredient not found in this organization's catalog");
+      const Row* ingredient = r.db->table("org_ingredients").find(id->text());
+      if (!in_org(ingredient, org)) r.bad_request("Ingredient not found in this organization's catalog");
+      // The count, its difference from the book and that difference's value
+      // must all be real amounts; a figure past them is refused, not wrapped.
+      const double counted = *q->as_double();
+      const double book = on_hand(*r.db, text_of(st, "branch_id").value_or(""), id->text());
+      const Json cost = cost_of(*r.db, text_of(st, "branch_id").value_or(""), *ingredient);
+      const double per = cost.is_null() ? 1.0 : std::max(1.0, std::fabs(*cost.as_double()));
+      if (!std::isfinite(counted) || std::fabs(counted) * 1000 >= 9.2e18 || std::fabs((counted - book) * per) >= 9.2e18)
+        r.bad_request("counted_qty is too large to count");
     }
     const auto st_id = text_of(st, "id");
     auto line_of = [&](const std::string& ing) {
@@ -546,6 +554,9 @@ void check_numbers(const MockRequest& r, const Json& body, std::initializer_list
     const Json* v = member(body, k);
     if (!is_none(v) && !v->is_number()) r.bad_request(std::string(k) + " must be a number");
   }
+  // A cost is what the business pays: never below zero (the menu's quick add refuses it too).
+  if (const Json* cost = member(body, "cost_per_unit"); !is_none(cost) && *cost->as_double() < 0)
+    r.bad_request("cost_per_unit must be zero or more");
 }
 
 std::string general_category(MockDb& db, const std::string& org) {

@@ -3,6 +3,7 @@
 // counts and deliveries walked back from today's stock, so every movement's
 // balance chains up to the present on-hand figure.
 #include "palvo/app/inventory/inventory_mocks.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -17,7 +18,20 @@
 namespace palvo::app::mock {
 
 namespace InvIds {
-std::string ingredient(std::string_view key) { return mock_uuid("ingredient:" + std::string(key)); }
+// The stock seed names its ingredients by keys of its own; an ingredient the
+// menu's catalogue also has goes by the menu's key, so the two seeds share one
+// catalogue row (one id, one unit) and the recipes' sales reach its stock.
+std::string_view catalogue_key(std::string_view key) {
+  static const std::map<std::string_view, std::string_view> kMenuKeys = {
+      {"house-blend", "house_blend"},       {"turkish", "turkish_coffee"},        {"full-cream", "full_milk"},
+      {"skimmed", "skimmed_milk"},          {"oat", "oat_milk"},                  {"almond", "almond_milk"},
+      {"whipped-cream", "whipped_cream"},   {"vanilla-syrup", "vanilla_syrup"},   {"caramel-syrup", "caramel_syrup"},
+      {"hazelnut-syrup", "hazelnut_syrup"}, {"chocolate-sauce", "chocolate_sauce"}, {"croissant", "croissant_dough"},
+      {"paper-cup-12", "cup_12oz"},         {"cup-lid", "hot_lid"}};
+  const auto it = kMenuKeys.find(key);
+  return it == kMenuKeys.end() ? key : it->second;
+}
+std::string ingredient(std::string_view key) { return mock_uuid("ingredient:" + std::string(catalogue_key(key))); }
 std::string category(std::string_view slug) { return mock_uuid("inv-category:" + std::string(slug)); }
 std::string supplier(std::string_view key) { return mock_uuid("supplier:" + std::string(key)); }
 std::string branch_stock(std::string_view b, std::string_view i) {
@@ -100,7 +114,7 @@ const IngredientSpec kIngredients[] = {
     {"sugar", "Sugar", "g", 3.5, "dry_goods", "grand-depot", "sack", 10000, no, "White granulated", 3000, 10000, 1500, true, nullptr},
     {"cocoa", "Cocoa Powder", "g", 25, "dry_goods", "grand-depot", "bag", 1000, no, nullptr, 300, 1000, 150, true, nullptr},
     {"matcha", "Matcha Powder", "g", 250, "dry_goods", "grand-depot", "tin", 100, no, "Ceremonial grade", 150, 400, 45, true, nullptr},
-    {"chai", "Chai Spice Mix", "g", 60, "dry_goods", "grand-depot", "bag", 500, no, nullptr, 200, 500, 80, true, "2026-09-25"},
+    {"chai", "Chai Concentrate", "ml", 10, "dry_goods", "grand-depot", "bottle", 500, no, nullptr, 200, 500, 80, true, "2026-09-25"},
     {"hibiscus", "Dried Hibiscus", "g", no, "dry_goods", "green-basket", "bag", 1000, no, "Cost pending from supplier", 500, 1000, 200, true, nullptr},
     {"croissant", "Croissant Dough", "pcs", 900, "bakery", "oven-works", "box", 48, no, "Frozen, bake-off", 30, 96, 22, true, nullptr},
     {"blueberry-muffin", "Blueberry Muffin", "pcs", 1200, "bakery", "oven-works", "box", 12, no, nullptr, 12, 36, 10, true, nullptr},
@@ -855,71 +869,9 @@ const std::vector<std::pair<std::string, std::vector<Json>>>& tables() {
   return t;
 }
 
-std::chrono::days seed_shift(const MockDb& db) {
-  const auto ahead = db.seed().now() - MockClock::default_now();
-  if (ahead <= Instant::duration::zero()) return std::chrono::days(0);
-  return std::chrono::floor<std::chrono::days>(ahead);
-}
-
-namespace {
-bool digits(std::string_view s, size_t at, size_t n) {
-  if (at + n > s.size()) return false;
-  for (size_t i = at; i < at + n; ++i)
-    if (s[i] < '0' || s[i] > '9') return false;
-  return true;
-}
-// "YYYY-MM-DD" at the start of the text.
-bool starts_with_date(std::string_view s) {
-  return digits(s, 0, 4) && s.size() > 7 && s[4] == '-' && digits(s, 5, 2) && s[7] == '-' && digits(s, 8, 2);
-}
-// "YYYY-MM-DDTHH:MM:SS", an optional fraction, "Z".
-bool is_instant_text(std::string_view s) {
-  if (s.size() < 20 || !starts_with_date(s) || s[10] != 'T' || !digits(s, 11, 2) || s[13] != ':' ||
-      !digits(s, 14, 2) || s[16] != ':' || !digits(s, 17, 2) || s.back() != 'Z')
-    return false;
-  if (s.size() == 20) return true;
-  return s[19] == '.' && s.size() > 21 && digits(s, 20, s.size() - 21);
-}
-void move_text(std::string& text, std::chrono::days shift) {
-  char buf[32];
-  if (text.size() == 10 && starts_with_date(text)) {
-    const auto t = parse_iso(text);
-    if (!t) return;
-    const CivilTime c = civil(*t + shift);
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.year, c.month, c.day);
-    text = buf;
-  } else if (is_instant_text(text)) {
-    const auto t = parse_iso(text);
-    if (!t) return;
-    if (text.size() > 20) {
-      text = iso(*t + shift);
-      return;
-    }
-    // Written without a fraction: a whole-day move keeps it so.
-    const CivilTime c = civil(*t + shift);
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", c.year, c.month, c.day, c.hour, c.minute,
-                  c.second);
-    text = buf;
-  }
-}
-}  // namespace
-
-void move_to_present(Json& row, std::chrono::days shift) {
-  if (shift.count() == 0) return;
-  if (row.is_string()) {
-    std::string text = row.text();
-    move_text(text, shift);
-    if (text != row.text()) row = Json(std::move(text));
-  } else if (row.is_array()) {
-    for (Json& v : row.items()) move_to_present(v, shift);
-  } else if (row.is_object()) {
-    for (auto& [key, v] : row.members()) move_to_present(v, shift);
-  }
-}
-
 void load_into(MockDb& db) {
   if (db.has_table("branch_stock") && !db.table("branch_stock").is_empty()) return;
-  const std::chrono::days shift = seed_shift(db);
+  const std::chrono::days shift = demo_shift(db);
   // Another area may already have filled the catalogue of this organisation
   // (the menu's own ingredients): a seed category whose key the organisation
   // already uses is not added twice; its ingredients join the existing one.

@@ -5,6 +5,7 @@
 // may name, and the receiving differences of received transfers.
 #include "inv_views.h"
 #include "palvo/app/inventory/inventory_mocks.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/seed_ids.h"
 
 #include <algorithm>
@@ -368,7 +369,7 @@ void seed(MockDb& db) {
     for (const auto& [g, q] : found) lines.push(line(id, std::to_string(++n), *g, q));
     row.add("lines", std::move(lines));
     sort_lines(row);
-    InventorySeed::move_to_present(row, InventorySeed::seed_shift(db));
+    move_to_present(row, demo_shift(db));
     table.insert(row, false);
   }
 }

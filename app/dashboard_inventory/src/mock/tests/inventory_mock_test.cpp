@@ -1,6 +1,7 @@
 // The stock demo's routes through MockServer: counts, ingredients, waste and
 // settings, and refusals that leave every table as it was.
 #include "palvo/app/inventory/inventory_mocks.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -153,6 +154,18 @@ TEST_F(InventoryDemo, RefusalsWriteNothing) {
        Persona::owner, "Bad request: stocktake_variance_threshold_pct must be between 0 and 100"},
       {"general category", "DELETE", "/inventory/orgs/" + org + "/categories/" + InvIds::category("general"), "",
        Persona::owner, "Bad request: The general category cannot be deleted"},
+      // A count past any real amount would wrap the variance report's value.
+      {"count too large", "PUT", "/stocktakes/" + open_count + "/items",
+       R"({"items":[{"org_ingredient_id":")" + hb + R"(","counted_qty":1e300}]})", Persona::owner,
+       "Bad request: counted_qty is too large to count"},
+      {"count past the value", "PUT", "/stocktakes/" + open_count + "/items",
+       R"({"items":[{"org_ingredient_id":")" + hb + R"(","counted_qty":9e16}]})", Persona::owner,
+       "Bad request: counted_qty is too large to count"},
+      {"quick ingredient below zero", "POST", "/inventory/orgs/" + org + "/catalog",
+       R"({"name":"Rose water","unit":"ml","cost_per_unit":-1})", Persona::owner,
+       "Bad request: cost_per_unit must be zero or more"},
+      {"cost edited below zero", "PATCH", "/inventory/orgs/" + org + "/catalog/" + InvIds::ingredient("ethiopia"),
+       R"({"cost_per_unit":-0.5})", Persona::owner, "Bad request: cost_per_unit must be zero or more"},
   };
   for (const auto& c : cases) {
     const std::string before = dump();
@@ -252,26 +265,27 @@ TEST(InventoryDemoLater, TheSeededHistoryEndsOnTheDatabasesToday) {
   MockServer server(db, Persona::owner);
   register_core_mocks(server, *db);
   register_inventory_mocks(server, *db);
-  EXPECT_EQ(InventorySeed::seed_shift(*db), std::chrono::days(81));
+  EXPECT_EQ(demo_shift(*db), std::chrono::days(81));
 
-  // A seeded waste entry of 2026-10-08 05:40 UTC now reads 81 days on.
+  // A seeded waste entry of 2026-10-08 08:40 Cairo (05:40 UTC, summer time)
+  // now reads 81 days on at the same wall time (06:40 UTC in winter).
   bool moved = false;
   for (const Row& m : db->table("stock_movements").view())
     moved = moved || (text_of(m, "movement_type") == "waste" &&
-                      parse_iso(text_of(m, "created_at").value_or("")) == utc(2026, 12, 28, 5, 40));
+                      parse_iso(text_of(m, "created_at").value_or("")) == utc(2026, 12, 28, 6, 40));
   EXPECT_TRUE(moved);
   for (const Row& m : db->table("stock_movements").view())
     ASSERT_LE(*parse_iso(text_of(m, "created_at").value_or("")), later) << json::write(m);
-  // The expected delivery of an open order stays the end of a day, with its milliseconds.
+  // The expected delivery of an open order stays the end of a Cairo day, with its milliseconds.
   bool po = false;
   for (const Row& o : db->table("purchase_orders").view())
-    po = po || text_of(o, "expected_at") == "2026-12-28T20:59:59.999Z";
+    po = po || text_of(o, "expected_at") == "2026-12-28T21:59:59.999Z";
   EXPECT_TRUE(po);
   // Seeded transfers move too (t6 was requested on 2026-10-07).
   bool transfer = false;
   for (const Row& t : db->table("stock_transfers").view())
     if (const Json* c = member(t, "created"); c && c->is_object())
-      transfer = transfer || text_of(*c, "at").value_or("").starts_with("2026-12-27T09:10:00");
+      transfer = transfer || text_of(*c, "at").value_or("").starts_with("2026-12-27T10:10:00");
   EXPECT_TRUE(transfer);
 
   // The last seven days of the database's clock hold the seeded waste of that week.
@@ -284,7 +298,7 @@ TEST(InventoryDemoLater, TheSeededHistoryEndsOnTheDatabasesToday) {
 
   // At the fixed present nothing moves.
   auto plain = std::make_shared<MockDb>();
-  EXPECT_EQ(InventorySeed::seed_shift(*plain), std::chrono::days(0));
+  EXPECT_EQ(demo_shift(*plain), std::chrono::days(0));
 }
 
 // Registering twice over one database keeps one seed; a category made later is
@@ -451,6 +465,9 @@ TEST_F(InventoryDemo, PurchasingRefusalsWriteNothing) {
        "Bad request: each line needs its cost: line_cost (the invoice total for the line)"},
       {"POST", orders, order_with(line("no-such", R"("purchase_unit":"g","quantity_ordered":1,"line_cost":1)")),
        "Bad request: Ingredient not found in this organization"},
+      // A line whose cost does not fit is refused, never stored with a cost of 0.
+      {"POST", orders, order_with(line(sugar, R"("purchase_unit":"g","quantity_ordered":9.3e6,"unit_cost":1000000000000)")),
+       "Bad request: line_cost or unit_cost is too large"},
       {"POST", "/purchasing/orders/" + mock_uuid("purchase-order:po-1039") + "/cancel", "{}",
        "Conflict: Cannot cancel a purchase order that has already received stock. Reverse the received goods (return "
        "to supplier / stock adjustment) first."},

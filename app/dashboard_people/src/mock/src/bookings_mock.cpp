@@ -330,6 +330,16 @@ void register_bookings_mocks(MockServer& server, MockDb& db) {
 
   server.on("PUT", "/bookings/settings", [h](MockRequest& r) {
     r.require_cap(cap::bookings_edit);
+    // The settings are replaced whole: a body without its opening hours or its
+    // blackout days is refused, never read as "closed every day" or "no days off".
+    {
+      const Json body = r.json();
+      for (const char* key : {"hours", "blackout_dates"}) {
+        const Json* list = member(body, key);
+        if (list == nullptr || !list->is_array())
+          r.bad_request(std::string("Json deserialize error: missing field `") + key + "`");
+      }
+    }
     const auto s = r.body_as([](const Json& j) { return api::BookingSettings::from_json(j); });
     r.require_branch(s.branch_id);
     validate_settings(r, s);

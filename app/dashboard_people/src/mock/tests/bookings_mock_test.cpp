@@ -297,6 +297,7 @@ TEST_F(BookingsDemo, SettingsAreReadCheckedAndReplaced) {
       {"hours", twice, "Bad request: hours: day 5 listed twice"},
       {"hours", dotted, "Bad request: hours.open / hours.close must be HH:MM"},
   };
+  const std::string stored = json::write(Json(db->table("booking_settings").view().front()));
   for (const Case& c : cases) {
     Json body = got.body;
     set_member(body, c.key, c.value);
@@ -304,6 +305,17 @@ TEST_F(BookingsDemo, SettingsAreReadCheckedAndReplaced) {
     EXPECT_EQ(r.status, 400) << c.key;
     EXPECT_EQ(r.error(), c.error) << c.key;
   }
+  // Without its opening hours or its blackout days a save is refused: it
+  // would otherwise close every day or clear the days off.
+  for (const char* missing : {"hours", "blackout_dates"}) {
+    Json body = Json::object();
+    for (const auto& [k, v] : got.body.members())
+      if (k != missing) body.add(k, v);
+    const BookingReply r = call("PUT", "/bookings/settings", {}, body);
+    EXPECT_EQ(r.status, 400) << missing;
+    EXPECT_EQ(r.error(), std::string("Bad request: Json deserialize error: missing field `") + missing + "`");
+  }
+  EXPECT_EQ(json::write(Json(db->table("booking_settings").view().front())), stored);
   // A body without the cap removes it: the row is replaced, not merged.
   Json body = Json::object();
   for (const auto& [k, v] : got.body.members()) {

@@ -4,6 +4,7 @@
 // table "reports_bundle_sales"), summed per bundle for a period and a branch
 // scope, and the items picked in each slot of a combo.
 #include "palvo/api/reports_demo.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/seed.h"
@@ -478,9 +479,9 @@ std::optional<Json> bundles_mix_json(MockDb& db, const std::vector<std::string>&
 }
 
 void register_bundles_report_mocks(MockServer& server, MockDb& db) {
-  if (!db.has_table("reports_bundle_sales")) db.lazy_table("reports_bundle_sales", [] {
+  if (!db.has_table("reports_bundle_sales")) db.lazy_table("reports_bundle_sales", [shift = demo_shift(db)] {
       static const std::vector<Row> sales = bundle_sales();
-      return sales;
+      return moved_rows(sales, shift);
     });
   server.on("GET", "/reports/bundles", [](MockRequest& r) {
     const auto kind = r.q("kind");

@@ -5,6 +5,7 @@
 // their audit log, manual loyalty adjustments and edited attendance records,
 // dated late August to early October 2026.
 #include "palvo/api/reports_demo.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/seed.h"
@@ -622,10 +623,11 @@ void register_legal_report_mocks(MockServer& server, MockDb& database) {
   if (!database.has_table("employees")) database.lazy_table("employees", [seed] {
       return std::vector<Row>(seed->employees().begin(), seed->employees().end());
     });
-  database.lazy_table("legal_payroll_deductions", legal_deduction_rows);
-  database.lazy_table("legal_payroll_audit_log", legal_payroll_log_rows);
-  database.lazy_table("legal_loyalty_transactions", legal_loyalty_rows);
-  database.lazy_table("legal_attendance_records", legal_attendance_rows);
+  const std::chrono::days shift = demo_shift(database);
+  database.lazy_table("legal_payroll_deductions", [shift] { return moved_rows(legal_deduction_rows(), shift); });
+  database.lazy_table("legal_payroll_audit_log", [shift] { return moved_rows(legal_payroll_log_rows(), shift); });
+  database.lazy_table("legal_loyalty_transactions", [shift] { return moved_rows(legal_loyalty_rows(), shift); });
+  database.lazy_table("legal_attendance_records", [shift] { return moved_rows(legal_attendance_rows(), shift); });
   database.table("legal_refunds");
   database.table("legal_discount_flags");
   database.table("legal_discount_presets");

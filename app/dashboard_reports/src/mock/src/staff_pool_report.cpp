@@ -4,6 +4,7 @@
 // "staff_drinks" table.
 #include "palvo/api/orders_api.h"
 #include "palvo/api/staff_pool_demo.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -92,31 +93,37 @@ std::vector<const Row*> pool_drinks(MockDb& db, const std::string& branch, const
   return out;
 }
 
-// The history's order of an id, when it was made by `now`; none otherwise.
-const Row* drink_order(const std::string& id, Instant now) {
+// The history's order of an id, moved by the demo's shift, when it was made by
+// `now`; none otherwise.
+std::optional<Row> drink_order(const std::string& id, Instant now, std::chrono::days shift) {
   static const std::map<std::string, const Row*> by_id = [] {
     std::map<std::string, const Row*> m;
     for (const Row& o : staff_drink_history().orders) m.emplace(text_of(o, "id").value_or(""), &o);
     return m;
   }();
   const auto it = by_id.find(id);
-  if (it == by_id.end()) return nullptr;
-  if (parse_iso(text_of(*it->second, "created_at").value_or("")).value_or(now) > now) return nullptr;
-  return it->second;
+  if (it == by_id.end()) return std::nullopt;
+  Row order = *it->second;
+  move_to_present(order, shift);
+  if (parse_iso(text_of(order, "created_at").value_or("")).value_or(now) > now) return std::nullopt;
+  return order;
 }
 
 }  // namespace
 
 void register_staff_pool_report_mocks(MockServer& server, MockDb& db) {
-  if (!db.has_table("staff_drinks")) db.lazy_table("staff_drinks", [] { return staff_drink_history().drinks; });
+  const std::chrono::days shift = demo_shift(db);
+  if (!db.has_table("staff_drinks"))
+    db.lazy_table("staff_drinks", [shift] { return moved_rows(staff_drink_history().drinks, shift); });
   // The settings demo keeps the same rows; whichever area comes first seeds them.
-  if (!db.has_table("staff_pool_settings")) db.lazy_table("staff_pool_settings", [] { return staff_pool_seed_rows(); });
+  if (!db.has_table("staff_pool_settings"))
+    db.lazy_table("staff_pool_settings", [shift] { return moved_rows(staff_pool_seed_rows(), shift); });
   // The staff drinks' orders stay out of the orders table (every sales report
   // would count them), so reading one by id is answered here once the orders
   // route has not found it: the drink list's "View order" opens it.
   server.on_not_found("GET", api::orders_paths::get_order_route, [](MockRequest& r) -> MockResponse {
-    const Row* order = drink_order(r.param("id"), r.now());
-    if (order == nullptr) r.not_found("Order not found");
+    const std::optional<Row> order = drink_order(r.param("id"), r.now(), demo_shift(*r.db));
+    if (!order) r.not_found("Order not found");
     const std::string branch = text_of(*order, "branch_id").value_or("");
     r.require_cap(cap::orders_read, branch);
     r.require_branch(branch);

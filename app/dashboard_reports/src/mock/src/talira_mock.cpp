@@ -4,6 +4,7 @@
 // It never calls an outside model.
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -971,7 +972,9 @@ class TaliraDemo final : public TaliraScript {
         t.user_id = persona_user_id(s.owner);
         t.org_id = SeedIds::cafe_org();
         t.visible = s.pinned && ids.size() > 3 ? std::vector<std::string>{ids[3]} : ids;
-        t.now = MockClock::from_cairo(2026, st.month, st.day, st.hour, st.minute);
+        // Asked at the seed's time, moved with the demo's days, so the answer
+        // reads the sales the seed holds for that time.
+        t.now = shifted(MockClock::from_cairo(2026, st.month, st.day, st.hour, st.minute), demo_shift(db_));
         t.conversation_id = id;
         const TaliraPlan p = plan(t);
         const std::string at = iso(t.now);

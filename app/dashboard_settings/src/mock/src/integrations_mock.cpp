@@ -3,6 +3,7 @@
 // credential's password is never stored: each issue and rotation answers a
 // fresh one drawn from the system's cryptographic random source.
 #include "palvo/utf8.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -103,7 +104,7 @@ Row& credential_of(const MockRequest& r, const std::string& org) {
 }  // namespace
 
 void register_integrations_mocks(MockServer& server, MockDb& db) {
-  seed_table_if_absent(db, "integration_credentials", [] { return seed_rows(); });
+  seed_table_if_absent(db, "integration_credentials", [shift = demo_shift(db)] { return moved_rows(seed_rows(), shift); });
 
   server.on("GET", "/integrations/credentials", [](MockRequest& r) {
     r.require_cap("integrations.read");

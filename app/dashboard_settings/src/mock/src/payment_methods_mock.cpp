@@ -2,6 +2,7 @@
 // allow lists per branch, per user and per device. An owner without rows in
 // the allow-list table is unrestricted; an owner with rows takes only those.
 #include "palvo/api/payment_methods_api.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -251,7 +252,7 @@ void register_payment_methods_mocks(MockServer& server, MockDb& db) {
     if (methods.first_where([&](const Row& m) { return text_of(m, "name") == name; }) == nullptr) methods.put(row);
   }
   seed_table_if_absent(db, "payment_method_availability", [] { return availability_rows(); });
-  seed_table_if_absent(db, "pm_devices", [] { return pm_devices(); });
+  seed_table_if_absent(db, "pm_devices", [shift = demo_shift(db)] { return moved_rows(pm_devices(), shift); });
 
   server.on("GET", "/payment-methods", [](MockRequest& r) {
     r.require_cap("payment_methods.read");

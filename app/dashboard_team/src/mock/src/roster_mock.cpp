@@ -5,6 +5,7 @@
 // with publishing a week, deciding a holiday and posting or cancelling an open
 // shift. Every check of a route runs before its first write.
 
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/team/team_mocks.h"
@@ -1335,7 +1336,12 @@ Json blocks_of(std::initializer_list<std::tuple<std::string, const char*, const 
 void load_schedule_seed(MockDb& db) {
   if (db.has_table("_schedule_seed")) return;
   db.table("_schedule_seed");
-  const std::string week = "2026-10-03";
+  // Written for the demo instant; a later start moves every day by the demo's
+  // shift, and the published week is the one holding the moved "today".
+  const std::chrono::days shift = demo_shift(db);
+  auto day = [&](const char* date) { return shifted_date(date, shift); };
+  const std::string today = day("2026-10-08");
+  const std::string week = team_add_days(today, -((team_weekday(today) + 1) % 7));
   for (const std::string& b : {SeedIds::zamalek(), SeedIds::heliopolis(), SeedIds::maadi(), SeedIds::dokki()}) {
     Json row = Json::object();
     row.add("id", b + "|" + week);
@@ -1345,10 +1351,10 @@ void load_schedule_seed(MockDb& db) {
   }
   const std::string morning = TeamSeedIds::work_shift("cafe", "morning");
   const std::string evening = TeamSeedIds::work_shift("cafe", "evening");
-  const std::vector<std::tuple<const char*, const char*, Json>> days{
-      {"A7", "2026-10-05", blocks_of({{morning, nullptr, nullptr}, {evening, nullptr, nullptr}})},
-      {"A14", "2026-10-07", blocks_of({{evening, "16:00:00", "00:00:00"}})},
-      {"A6", "2026-10-09", Json::array()}};
+  const std::vector<std::tuple<const char*, std::string, Json>> days{
+      {"A7", day("2026-10-05"), blocks_of({{morning, nullptr, nullptr}, {evening, nullptr, nullptr}})},
+      {"A14", day("2026-10-07"), blocks_of({{evening, "16:00:00", "00:00:00"}})},
+      {"A6", day("2026-10-09"), Json::array()}};
   for (const auto& [label, date, blocks] : days) {
     const std::string id = SeedIds::employee(label) + "|" + date;
     Json row = Json::object();
@@ -1366,13 +1372,14 @@ void load_schedule_seed(MockDb& db) {
   open.add("branch_id", SeedIds::zamalek());
   open.add("work_shift_id", evening);
   open.add("shift_name", "Evening");
-  open.add("on_date", "2026-10-09");
-  open.add("start_at", roster_instant_of("2026-10-09", "15:00"));
-  open.add("end_at", roster_instant_of("2026-10-09", "23:00"));
+  open.add("on_date", day("2026-10-09"));
+  open.add("start_at", roster_instant_of(day("2026-10-09"), "15:00"));
+  open.add("end_at", roster_instant_of(day("2026-10-09"), "23:00"));
   open.add("status", "open");
   db.table("open_shifts").insert(open, false);
   for (const std::string& org : {SeedIds::cafe_org(), SeedIds::bakehouse_org()}) {
     Json row = Json::object();
+    // A public holiday keeps its own date whatever the demo's start.
     row.add("id", org + "|2026-10-06");
     row.add("org_id", org);
     row.add("on_date", "2026-10-06");
@@ -1389,10 +1396,10 @@ void load_schedule_seed(MockDb& db) {
   args.add("name", a6_name);
   args.add("weeks", 4);
   Json proposal = Json::object();
-  proposal.add("id", "pattern|2026-10-09|off|" + SeedIds::employee("A6"));
+  proposal.add("id", "pattern|" + day("2026-10-09") + "|off|" + SeedIds::employee("A6"));
   proposal.add("branch_id", SeedIds::zamalek());
   proposal.add("week_start", week);
-  proposal.add("date", "2026-10-09");
+  proposal.add("date", day("2026-10-09"));
   proposal.add("employee_id", SeedIds::employee("A6"));
   proposal.add("employee_name", a6_name);
   proposal.add("shift_name", "Evening");
@@ -1406,7 +1413,7 @@ void load_schedule_seed(MockDb& db) {
   proposal.add("from_employee_id", Json());
   proposal.add("from_employee_name", Json());
   db.table("roster_suggestions").insert(proposal, false);
-  const Instant seeded_at = MockClock::default_now();
+  const Instant seeded_at = shifted(MockClock::default_now(), shift);
   auto decision = [&](const std::string& branch, int i, bool accept, bool by_default, int days_back) {
     Json row = Json::object();
     row.add("id", branch + "|past-" + std::to_string(i));
@@ -1435,9 +1442,10 @@ void load_schedule_seed(MockDb& db) {
     row.add("id", db.new_id("fairness_audits"));
     row.add("org_id", SeedIds::cafe_org());
     row.add("branch_id", branch);
-    row.add("month", "2026-09-01");
+    const int months = demo_month_shift(shift);
+    row.add("month", month_start(2026, 9, months));
     row.add("flagged", gap > 20);
-    row.add("computed_at", "2026-10-01T00:00:00.000Z");
+    row.add("computed_at", month_start(2026, 10, months) + "T00:00:00.000Z");
     row.add("report", report);
     db.table("fairness_audits").insert(row, false);
   }
@@ -1454,7 +1462,7 @@ void load_schedule_seed(MockDb& db) {
     row.add("cant_work_days", Json::array());
     row.add("changed_by_name", by);
     row.add("note", note);
-    row.add("created_at", at);
+    row.add("created_at", iso(shifted(*parse_iso(at), shift)));
     db.table("preference_log").insert(row, false);
   }
   if (Row* chef = db.table("employees").find(SeedIds::employee("A16"))) {

@@ -3,6 +3,7 @@
 
 #include "palvo/api/staff_api.h"
 #include "palvo/app/format/number.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/capabilities.h"
 #include "payroll_guards.h"
@@ -205,6 +206,16 @@ Json tier(int64_t from, std::optional<int64_t> to, const char* kind, Json value)
   return t;
 }
 
+// The lateness ladder the rules page offers a business that has none.
+Json suggested_tiers() {
+  Json suggested = Json::array();
+  suggested.push(tier(1, 15, "minutes", Json(15)));
+  suggested.push(tier(16, 30, "day_fraction", Json(0.25)));
+  suggested.push(tier(31, 60, "day_fraction", Json(0.5)));
+  suggested.push(tier(61, std::nullopt, "day_fraction", Json(1)));
+  return suggested;
+}
+
 Json effective_rules(MockDb& db, const std::string& org, const std::optional<std::string>& branch) {
   const Row* base = business_row(db, org);
   const Row* over = branch ? branch_row(db, org, *branch) : nullptr;
@@ -232,12 +243,7 @@ Json effective_rules(MockDb& db, const std::string& org, const std::optional<std
     out.add(k, v && !is_none(v) ? *v : Json(db.now_iso()));
   }
   out.add("overridden", overridden_of(over));
-  Json suggested = Json::array();
-  suggested.push(tier(1, 15, "minutes", Json(15)));
-  suggested.push(tier(16, 30, "day_fraction", Json(0.25)));
-  suggested.push(tier(31, 60, "day_fraction", Json(0.5)));
-  suggested.push(tier(61, std::nullopt, "day_fraction", Json(1)));
-  out.add("suggested_tiers", std::move(suggested));
+  out.add("suggested_tiers", suggested_tiers());
   return out;
 }
 
@@ -252,6 +258,22 @@ void seed_rules(MockDb& db) {
   auto& overrides = db.table("attendance_branch_rules");
   for (Row& row : db.table("attendance_settings").rows())
     if (const Json* t = member(row, "late_deduction_tiers"); t && t->is_array()) set_member(row, "late_deduction_tiers", valid_ladder(*t));
+  const std::chrono::days shift = demo_shift(db);
+  const std::string set_up_at = iso(shifted(MockClock::from_cairo(2026, 9, 15, 11), shift));
+  // The first business has set its rules (its staff punch from the board at
+  // once), with the suggested lateness ladder; the second has not yet, so a
+  // business meeting the rules page for the first time can be seen too.
+  if (business_row(db, SeedIds::cafe_org()) == nullptr) {
+    Json rules = Json::object();
+    rules.add("org_id", SeedIds::cafe_org());
+    for (const auto& f : rule_fields()) rules.add(f.name, f.fallback);
+    set_member(rules, "late_deduction_tiers", suggested_tiers());
+    set_member(rules, "orders_per_staff", Json(25));  // the staffing ratio coverage reads without a row
+    rules.add("rules_saved_at", set_up_at);
+    rules.add("created_at", set_up_at);
+    rules.add("updated_at", set_up_at);
+    db.table("attendance_settings").insert(rules, false);
+  }
   const Row* zamalek = db.table("branches").find(SeedIds::zamalek());
   if (zamalek == nullptr) return;
   Json row = Json::object();
@@ -263,8 +285,8 @@ void seed_rules(MockDb& db) {
     const std::string name = f.name;
     row.add(f.name, name == "limit_day_hours" ? Json(10.0) : name == "auto_checkout_buffer_minutes" ? Json(90) : Json());
   }
-  row.add("created_at", "2026-09-15T08:00:00.000Z");
-  row.add("updated_at", "2026-09-15T08:00:00.000Z");
+  row.add("created_at", set_up_at);
+  row.add("updated_at", set_up_at);
   overrides.put(row);
 }
 

@@ -5,6 +5,7 @@
 // people, the roster and a generator seeded per person and day, so every run
 // writes the same rows.
 
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -718,13 +719,23 @@ std::vector<Json> build_open_shifts() {
   return out;
 }
 
-std::vector<Json> build_payroll_periods() {
+// The two paid months before the demo's month (August and September at the
+// demo instant); a later start moves them by whole calendar months, so they
+// stay months and keep their names.
+std::vector<Json> build_payroll_periods(int months) {
+  static const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                            "July",    "August",   "September", "October", "November", "December"};
   std::vector<Json> out;
   for (const auto& [org_key, org_id] : {std::pair{"cafe", SeedIds::cafe_org()}, std::pair{"bakehouse", SeedIds::bakehouse_org()}}) {
     const std::string owner = org_id == SeedIds::cafe_org() ? SeedIds::owner() : SeedIds::kelmo_owner();
     for (int month : {8, 9}) {
-      const std::string ym = std::string("2026-0") + std::to_string(month);
-      const std::string end = ym + (month == 8 ? "-31" : "-30");
+      const Ymd first = ymd_of(month_start(2026, month, months));
+      const Ymd next = ymd_of(month_start(2026, month, months + 1));
+      const Ymd after = ymd_of(month_start(2026, month, months + 2));
+      char ym_text[32];
+      std::snprintf(ym_text, sizeof ym_text, "%04d-%02d", first.y, first.m);
+      const std::string ym = ym_text;
+      const std::string end = team_add_days(month_start(2026, month, months + 1), -1);
       int64_t count = 0;
       int64_t total = 0;
       for (const auto& slot : team_roster()) {
@@ -736,18 +747,18 @@ std::vector<Json> build_payroll_periods() {
       Json r = Json::object();
       r.add("id", mock_uuid("payroll-period:" + std::string(org_key) + ":" + ym));
       r.add("org_id", org_id);
-      r.add("name", month == 8 ? "August 2026" : "September 2026");
+      r.add("name", std::string(kMonthNames[first.m - 1]) + " " + std::to_string(first.y));
       r.add("start_date", ym + "-01");
       r.add("end_date", end);
       r.add("status", month == 8 ? "closed" : "paid");
       r.add("employee_count", count);
       r.add("total_net_piastres", total);
-      r.add("created_at", iso(utc(2026, month, 1, 6)));
-      r.add("generated_at", iso(utc(2026, month + 1, 1, 8)));
+      r.add("created_at", iso(utc(first.y, first.m, 1, 6)));
+      r.add("generated_at", iso(utc(next.y, next.m, 1, 8)));
       r.add("generated_by", owner);
-      r.add("paid_at", iso(utc(2026, month + 1, 2, 10)));
-      if (month == 8) r.add("closed_at", iso(utc(2026, 9, 10, 9)));
-      r.add("updated_at", iso(month == 8 ? utc(2026, 9, 10, 9) : utc(2026, 10, 2, 10)));
+      r.add("paid_at", iso(utc(next.y, next.m, 2, 10)));
+      if (month == 8) r.add("closed_at", iso(utc(next.y, next.m, 10, 9)));
+      r.add("updated_at", iso(month == 8 ? utc(next.y, next.m, 10, 9) : utc(after.y, after.m, 2, 10)));
       out.push_back(std::move(r));
     }
   }
@@ -773,7 +784,7 @@ const TeamHistory& team_history() {
     h.expense_advances = build_expense_advances();
     h.swaps = build_swaps();
     h.open_shifts = build_open_shifts();
-    h.payroll_periods = build_payroll_periods();
+    h.payroll_periods = build_payroll_periods(0);
     return h;
   }();
   return history;
@@ -781,17 +792,27 @@ const TeamHistory& team_history() {
 
 void load_team_history(MockDb& db) {
   const TeamHistory& h = team_history();
-  db.table("schedule_assignments").insert_all(h.assignments);
-  db.table("attendance_records").insert_all(h.attendance);
-  db.table("attendance_flags").insert_all(h.flags);
-  db.table("leave_types").insert_all(h.leave_types);
-  db.table("staff_requests").insert_all(h.requests);
-  db.table("salary_advances").insert_all(h.advances);
-  db.table("adjustments").insert_all(h.adjustments);
-  db.table("expense_advances").insert_all(h.expense_advances);
-  db.table("swaps").insert_all(h.swaps);
-  db.table("open_shifts").insert_all(h.open_shifts);
-  db.table("payroll_periods").insert_all(h.payroll_periods);
+  const std::chrono::days shift = demo_shift(db);
+  // The standing week turns with the days, so the day the seed calls today
+  // keeps its roster on whatever weekday it lands.
+  std::vector<Json> assignments = moved_rows(h.assignments, shift);
+  const int64_t turn = shift.count() % 7;
+  for (Json& a : assignments) {
+    const Json* day = member(a, "day_of_week");
+    if (turn != 0 && day && day->is_number()) set_member(a, "day_of_week", Json((int_of(a, "day_of_week") + turn) % 7));
+  }
+  db.table("schedule_assignments").insert_all(assignments);
+  db.table("attendance_records").insert_all(moved_rows(h.attendance, shift));
+  db.table("attendance_flags").insert_all(moved_rows(h.flags, shift));
+  db.table("leave_types").insert_all(moved_rows(h.leave_types, shift));
+  db.table("staff_requests").insert_all(moved_rows(h.requests, shift));
+  db.table("salary_advances").insert_all(moved_rows(h.advances, shift));
+  db.table("adjustments").insert_all(moved_rows(h.adjustments, shift));
+  db.table("expense_advances").insert_all(moved_rows(h.expense_advances, shift));
+  db.table("swaps").insert_all(moved_rows(h.swaps, shift));
+  db.table("open_shifts").insert_all(moved_rows(h.open_shifts, shift));
+  const int months = demo_month_shift(shift);
+  db.table("payroll_periods").insert_all(months == 0 ? h.payroll_periods : build_payroll_periods(months));
 }
 
 }  // namespace palvo::app::mock

@@ -2,6 +2,7 @@
 // departments of both demo organisations, and the people tables the team
 // handlers read. Nothing here reads a wall clock, so every run seeds the same.
 
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
@@ -181,12 +182,16 @@ void load_employees_seed(MockDb& db) {
                                    {"B3", "OPPO A78", "2026-09-14T05:30:00Z"},
                                    {"B4", "Redmi Note 12", "2026-07-30T04:12:00Z"}};
   auto& employees = db.table("employees");
+  const std::chrono::days shift = demo_shift(db);
   for (const auto& p : kPaired) {
     Row* row = employees.find(SeedIds::employee(p.label));
     if (row == nullptr) continue;
     set_member(*row, "device_model", Json(p.model));
-    set_member(*row, "device_since", Json(p.since));
-    set_member(*row, "device_last_seen", Json("2026-10-08T06:58:00Z"));
+    Json since(p.since), seen("2026-10-08T06:58:00Z");
+    move_to_present(since, shift);
+    move_to_present(seen, shift);
+    set_member(*row, "device_since", since);
+    set_member(*row, "device_last_seen", seen);
   }
   struct Linkable {
     const char* key;

@@ -510,12 +510,21 @@ TEST_F(PayrollDemo, AdvancesStayWithinTheCapUnlessTheOwnerAllows) {
 // ---- Attendance and pay rules -------------------------------------------------------------------------
 
 TEST_F(PayrollDemo, RulesReadTheBusinessAndTheBranchOverrides) {
-  const Reply business = call("GET", "/staff/attendance/settings");
+  // The first business has set its rules, with the suggested ladder, so its
+  // staff punch from the board at once; the second has not set them yet.
+  const Reply seeded = call("GET", "/staff/attendance/settings");
+  ASSERT_EQ(seeded.status, 200) << seeded.raw;
+  EXPECT_NE(text_of(seeded.body, "id"), "00000000-0000-0000-0000-000000000000");
+  EXPECT_EQ(text_of(seeded.body, "rules_saved_at"), "2026-09-15T08:00:00.000Z");
+  EXPECT_EQ(json::write(*member(seeded.body, "late_deduction_tiers")), json::write(*member(seeded.body, "suggested_tiers")));
+  EXPECT_EQ(int_of(seeded.body, "orders_per_staff"), 25);
+  const Reply business = call("GET", "/staff/attendance/settings", std::nullopt, {}, Persona::kelmoOnly);
   ASSERT_EQ(business.status, 200) << business.raw;
   EXPECT_EQ(text_of(business.body, "id"), "00000000-0000-0000-0000-000000000000");
   EXPECT_EQ(json::write(*member(business.body, "working_days_per_month")), "30.0");
   EXPECT_EQ(int_of(business.body, "period_start_day"), 1);
   EXPECT_TRUE(is_none(member(business.body, "rules_saved_at")));
+  EXPECT_TRUE(member(business.body, "late_deduction_tiers")->items().empty());
   EXPECT_EQ(member(business.body, "suggested_tiers")->items().size(), 4u);
   const Reply zamalek = call("GET", "/staff/attendance/settings", std::nullopt, {{"branch_id", SeedIds::zamalek()}});
   EXPECT_EQ(json::write(*member(zamalek.body, "limit_day_hours")), "10.0");
@@ -546,16 +555,20 @@ TEST_F(PayrollDemo, RulesReadTheBusinessAndTheBranchOverrides) {
     EXPECT_EQ(r.status, 400) << c.body;
     EXPECT_EQ(r.error(), c.error) << c.body;
   }
-  EXPECT_FALSE(db->has_table("attendance_settings") && db->table("attendance_settings").length() > 0);
+  const std::string stored = json::write(Json(db->table("attendance_settings").view().front()));
+  EXPECT_EQ(db->table("attendance_settings").length(), 1u);  // refused: nothing written
+  EXPECT_EQ(json::write(Json(db->table("attendance_settings").view().front())), stored);
   const std::string z = SeedIds::zamalek();
   EXPECT_EQ(call("PUT", "/staff/attendance/settings", obj(R"({"branch_id":")" + z + R"(","advance_cap_percent":50})")).error(),
             "Bad request: advance_cap_percent is the business's setting, not a branch's");
 
   // The first save with both the ladder and the absence deduction stamps the rules.
-  ASSERT_EQ(call("PUT", "/staff/attendance/settings", obj(R"({"absence_deduction_days":1})")).status, 200);
-  EXPECT_TRUE(is_none(member(call("GET", "/staff/attendance/settings").body, "rules_saved_at")));
+  const Persona fresh = Persona::kelmoOnly;
+  ASSERT_EQ(call("PUT", "/staff/attendance/settings", obj(R"({"absence_deduction_days":1})"), {}, fresh).status, 200);
+  EXPECT_TRUE(is_none(member(call("GET", "/staff/attendance/settings", std::nullopt, {}, fresh).body, "rules_saved_at")));
   const Reply saved = call("PUT", "/staff/attendance/settings",
-                           obj(R"({"absence_deduction_days":1,"late_deduction_tiers":[{"from_minutes":61,"to_minutes":null,"kind":"day_fraction","value":1},{"from_minutes":1,"to_minutes":60,"kind":"minutes","value":15}],"period_start_day":28,"advance_cap_percent":100})"));
+                           obj(R"({"absence_deduction_days":1,"late_deduction_tiers":[{"from_minutes":61,"to_minutes":null,"kind":"day_fraction","value":1},{"from_minutes":1,"to_minutes":60,"kind":"minutes","value":15}],"period_start_day":28,"advance_cap_percent":100})"),
+                           {}, fresh);
   ASSERT_EQ(saved.status, 200) << saved.raw;
   EXPECT_FALSE(is_none(member(saved.body, "rules_saved_at")));
   EXPECT_EQ(int_of(member(saved.body, "late_deduction_tiers")->items()[0], "from_minutes"), 61);  // order kept

@@ -364,11 +364,10 @@ TEST_F(RosterDemo, CoverageNeedsReplacedAsAWhole) {
   // An empty list goes back to the profile; the settings' orders per person are taken whole.
   ASSERT_EQ(put(SeedIds::zamalek(), {}).status, 204);
   EXPECT_EQ(text_of(view(SeedIds::zamalek()).body, "source"), "pos");
-  Json settings = Json::object();
-  settings.add("id", "rules");
-  settings.add("org_id", SeedIds::cafe_org());
-  settings.add("orders_per_staff", 12.9);
-  db->table("attendance_settings").put(settings);
+  Row* settings = db->table("attendance_settings").first_where(
+      [](const Row& row) { return text_of(row, "org_id") == SeedIds::cafe_org(); });
+  ASSERT_NE(settings, nullptr);  // the first business's seeded rules
+  set_member(*settings, "orders_per_staff", 12.9);
   EXPECT_EQ(int_of(view(SeedIds::zamalek()).body, "orders_per_staff"), 12);
 }
 

@@ -32,13 +32,6 @@ std::string person_name(std::string_view person_key);
 // Whole numbers for "pcs", else multiples of 10, halves away from zero.
 double round_to(std::string_view unit, double quantity);
 std::optional<double> branch_cost(std::string_view branch_key, std::string_view ingredient_key);
-// The stock history is written for the demo's fixed present; a database whose
-// shared seed starts later (the running demo starts at the wall clock) gets it
-// moved forward by the whole days between the two, so the history still ends
-// "today". Every instant text ("2026-10-06T08:30:00Z", with or without
-// milliseconds) and date text ("2026-10-08") of the row, at any depth, moves.
-std::chrono::days seed_shift(const MockDb& db);
-void move_to_present(Json& row, std::chrono::days shift);
 }  // namespace InventorySeed
 
 // All the stock routes, after loading the seed.
