@@ -63,7 +63,9 @@ TEST(UsersPage, TheWorkbookHoldsEveryAccountWhateverTheSearch) {
   auto page = w.make<UsersPageModel>();
   page->setSearch("teller");
   ASSERT_LT(page->rows()->count(), page->total());
-  const ExcelConfig config = users_workbook([](const std::string& key) { return "[" + key + "]"; }, page->users(), std::nullopt);
+  const ExcelConfig config = users_workbook([](const std::string& key) { return "[" + key + "]"; },
+                                            [](const std::string& role) { return "[roles." + role + "]"; }, page->users(),
+                                            std::nullopt);
   EXPECT_EQ(config.file_base_name, "Palvo-Users");
   ASSERT_EQ(config.sheets.size(), 1u);
   const ExcelSheet& sheet = config.sheets[0];
@@ -80,6 +82,26 @@ TEST(UsersPage, TheWorkbookHoldsEveryAccountWhateverTheSearch) {
     EXPECT_TRUE(cell(4) == "[common.active]" || cell(4) == "[common.inactive]");
   }
   EXPECT_TRUE(dash);
+}
+
+// A role the tables have no words for reads as the service sent it, on the page and in the workbook.
+TEST(UsersPage, ARoleWithoutWordsShowsAsSent) {
+  UsersWorld w;
+  auto page = w.make<UsersPageModel>();
+  ASSERT_GT(page->rows()->count(), 0);
+  const std::string id = page->rows()->get(0).value("id").toString().toStdString();
+  mock::Row* row = w.db->table("users").find(id);
+  ASSERT_TRUE(row);
+  mock::set_member(*row, "role", Json(std::string("night_auditor")));
+  w.db->table("users").reindex();
+  page->retry();
+  w.settle();
+  QVariantMap shown;
+  for (int i = 0; i < page->rows()->count(); ++i)
+    if (page->rows()->get(i).value("id").toString().toStdString() == id) shown = page->rows()->get(i);
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_EQ(shown.value("roleLabel").toString(), "night_auditor");
+  EXPECT_EQ(page->code_text("roles.", "night_auditor"), "night_auditor");
 }
 
 TEST(UsersPage, OnlyLinkableAccountsBecomeEmployees) {

@@ -225,7 +225,8 @@ TEST(EmployeesPage, TheRefreshReadsAgainAndAFailedReloadReplacesTheToastOfItsKin
   EXPECT_EQ(counting->sent["GET /staff/employees"], before + 1);
   EXPECT_TRUE(w.notices->errors.empty());
 
-  // A reload that fails keeps the list on screen and says so; one toast of
+  // A reload that fails shows the error with its retry in place of the rows,
+  // and its toast; one toast of
   // a kind at a time: a newer failure of a kind whose toast still shows (4 s)
   // takes that toast back and shows its own.
   struct Case {
@@ -247,12 +248,17 @@ TEST(EmployeesPage, TheRefreshReadsAgainAndAFailedReloadReplacesTheToastOfItsKin
     counting->fail("/staff/employees", c.status, 1);
     page->refetch();
     w.settle();
-    EXPECT_EQ(page->employees().size(), 16u) << c.what;
-    EXPECT_TRUE(page->listError().isEmpty()) << c.what;
+    EXPECT_FALSE(page->listError().isEmpty()) << c.what;
     EXPECT_EQ(w.notices->errors.size(), c.toasts) << c.what;
     EXPECT_EQ(w.notices->dismissed, c.dismissed) << c.what;
   }
   for (const auto& text : w.notices->errors) EXPECT_FALSE(text.empty());
+  // Once the service answers again, the retry brings the rows back.
+  page->retry();
+  w.settle();
+  EXPECT_TRUE(page->listError().isEmpty());
+  EXPECT_EQ(page->employees().size(), 16u);
+  EXPECT_FALSE(page->fetching());
 
   // The same failure delivered again is not news.
   RefreshFailureWatch watch;

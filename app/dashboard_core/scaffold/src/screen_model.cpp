@@ -1,5 +1,6 @@
 #include "palvo/app/scaffold/screen_model.h"
 
+#include "palvo/app/scaffold/changing_notices.h"
 #include "palvo/app/scaffold/export_run.h"
 
 #include "palvo/app/services/api_provider.h"
@@ -222,6 +223,11 @@ std::string ScreenModel::text(const std::string& key, const Json& args) const {
   return fill_placeholders(key, args);
 }
 
+std::string ScreenModel::code_text(const std::string& prefix, const std::string& code) const {
+  if (auto w = words_of(container())) return palvo::app::code_text(*w, prefix, code);
+  return code;
+}
+
 FailureText ScreenModel::failure_text() const {
   if (failure_text_of_ != nullptr && container() != nullptr) return failure_text_of_(*container());
   return failure_words_ ? failure_words_ : &error_message;
@@ -252,6 +258,29 @@ ExportEnd ScreenModel::export_end(std::function<void()> after) {
   end.broke = [this](const std::exception_ptr& error) { notify_error(error); };
   end.say = [this](NoticeKind kind, const QString& text) { notify(kind, text); };
   end.after = std::move(after);
+  return end;
+}
+
+ExportEnd ScreenModel::busy_export_end(const Translator& t, std::function<void()> after) {
+  const std::shared_ptr<ChangingNotices> notices = changing_notices_for(this, container());
+  const int toast = notices ? notices->begin(QString::fromStdString(t("excel.generating"))) : -1;
+  ExportEnd end;
+  // No `alive`: the busy notice outlives the screen and must still settle.
+  end.before = [g = guard(), after = std::move(after)] {
+    if (g.alive() && after) after();
+  };
+  end.say = [notices, toast](NoticeKind kind, const QString& text) {
+    if (notices) notices->settle(toast, kind, text);
+  };
+  end.broke = [say = end.say, t](const std::exception_ptr& error) {
+    ExportOutcome failed;
+    failed.kind = ExportOutcome::Kind::Failed;
+    failed.error = error;
+    say(NoticeKind::Error, QString::fromStdString(failed.message(t).value_or("")));
+  };
+  end.cancelled = [notices, toast] {
+    if (notices) notices->withdraw(toast);
+  };
   return end;
 }
 

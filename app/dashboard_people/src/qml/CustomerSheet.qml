@@ -196,8 +196,11 @@ DashSidePanel {
                         title: Tr.lang.t("loyalty.memberLoadFailed")
                         message: model.memberError
                         DashButton {
+                            objectName: "memberRetry"
                             variant: Kit.Outline
                             text: Tr.lang.t("common.retry")
+                            loading: model.memberLoading
+                            enabled: !model.memberLoading
                             onClicked: model.retryMember()
                         }
                     }

@@ -114,8 +114,7 @@ void PayrollPageModel::exportLists() {
   if (!tools) return;
   exporting_ = true;
   emit exportingChanged();
-  notify(NoticeKind::Info, qtext("excel.generating"));
-  ExportEnd end = export_end([this] {
+  ExportEnd end = busy_export_end(tools->t, [this] {
     exporting_ = false;
     emit exportingChanged();
   });

@@ -97,8 +97,19 @@ class ScreenModel : public ViewModel {
   QString qtext(const std::string& key, const Json& args = Json::object()) const {
     return QString::fromStdString(text(key, args));
   }
+  // The words of a code the service sends: its translation under `prefix`, or
+  // the code itself when the tables have none (see code_text() of the words).
+  std::string code_text(const std::string& prefix, const std::string& code) const;
+  QString qcode_text(const std::string& prefix, const std::string& code) const {
+    return QString::fromStdString(code_text(prefix, code));
+  }
   // The user's message for a failure (the service's words where it gave a code).
   QString error_text(const std::exception_ptr& error) const;
+  // An export run's one notice: "excel.generating" shown now, which turns
+  // into the outcome (taken back when the save dialog closes without saving),
+  // also when the screen has gone meanwhile. `after` ends the screen's busy
+  // state while it is shown.
+  ExportEnd busy_export_end(const Translator& t, std::function<void()> after = {});
 
  signals:
   void scopeChanged();
