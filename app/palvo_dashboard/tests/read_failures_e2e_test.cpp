@@ -16,6 +16,8 @@
 #include "read_failures.h"
 #include "running_app.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -84,6 +86,11 @@ TEST(ReadFailures, EveryPageSaysItsReadFailedAndItsRetryBringsItBack) {
     fail_reads(*service, true);
     testing::WalkStop stop = walk.open(location);
     const std::string where = stop.where();
+    if (const QByteArray dir = qgetenv("PALVO_WALK_SHOTS"); !dir.isEmpty()) {
+      QString name = QString::fromStdString(stop.label + stop.location + "-failing");
+      name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
+      app.harness.save_png(QString::fromLocal8Bit(dir) + "/" + name + ".png");
+    }
     const auto failures = testing::shown_failures(screen);
     const QStringList empty = testing::shown_empty_states(screen);
     EXPECT_TRUE(empty.isEmpty()) << where << " shows an empty state while its reads fail: "

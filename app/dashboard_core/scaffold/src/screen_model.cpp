@@ -52,6 +52,7 @@ void ScreenModel::move_to_branch(const std::string& next) {
 
 void ScreenModel::scope_moved(bool organisation) {
   content_shown_ = false;
+  shown_reads_.clear();
   emit scopeChanged();
   if (attached()) scope_changed(organisation);
   if (attached()) refresh_reads();
@@ -87,6 +88,7 @@ void ScreenModel::onAttached(Container& c) {
           if (!self || lang == self->language_) return;
           self->language_ = lang;
           self->content_shown_ = false;
+          self->shown_reads_.clear();
           emit self->languageChanged();
           self->refresh_reads();
         });
@@ -176,28 +178,35 @@ void ScreenModel::emit_held_signals() {
 
 void ScreenModel::subject_changed() {
   content_shown_ = false;
+  shown_reads_.clear();
   refresh_reads();
 }
 
 void ScreenModel::note_read(size_t slot, bool has_value, std::exception_ptr error, bool loading) {
   if (slot >= reads_.size()) return;
-  reads_[slot] = ReadState{has_value, loading, std::move(error)};
-  if (has_value) content_shown_ = true;
+  const void* read = reads_[slot].read;
+  reads_[slot] = ReadState{has_value, loading, std::move(error), read};
+  if (has_value) {
+    content_shown_ = true;
+    if (std::find(shown_reads_.begin(), shown_reads_.end(), read) == shown_reads_.end()) shown_reads_.push_back(read);
+  }
   if (!reloading_) update_status();
 }
 
 void ScreenModel::update_status() {
+  for (const auto& r : reads_) {
+    // A read that never showed anything for this scope failed (a retry still
+    // counts as loading); a later query of one that did keeps what it showed.
+    const bool shown = std::find(shown_reads_.begin(), shown_reads_.end(), r.read) != shown_reads_.end();
+    if (r.error && !r.loading && !r.has_value && !shown) {
+      setError(error_text(r.error));
+      return;
+    }
+  }
   // Within one scope, what was shown stays while another query loads or fails.
   if (content_shown_) {
     setReady();
     return;
-  }
-  for (const auto& r : reads_) {
-    // A failed later read keeps what was shown; a retry still counts as loading.
-    if (r.error && !r.loading && !r.has_value) {
-      setError(error_text(r.error));
-      return;
-    }
   }
   for (const auto& r : reads_) {
     if (!r.has_value) {

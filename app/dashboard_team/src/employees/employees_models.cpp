@@ -501,8 +501,7 @@ QVariantList AddEmployeeModel::userOptions() const {
   QVariantList out;
   if (!users_) return out;
   for (const auto& u : *users_) {
-    const std::string key = "roles." + u.role;
-    const std::string role = text(key) == key ? u.role : text(key);
+    const std::string role = code_text("roles.", u.role);
     out << QVariantMap{{"value", q(u.user_id)}, {"label", q(u.name + " · " + role)}};
   }
   return out;

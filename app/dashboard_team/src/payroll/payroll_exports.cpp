@@ -79,9 +79,7 @@ ExcelConfig PayrollPageModel::lists_config() const {
                     ExcelColumnType::Text, 26, false});
     if (s.rows == &lists.other) {
       cols.push_back({text(s.account), [this](const payroll::PayListRow& r) {
-                        const std::string key = "kelmo.pay_" + r.method;
-                        const std::string t = r.method.empty() ? "" : text(key);
-                        return LooseValue(t == key ? r.method : t);
+                        return LooseValue(code_text("kelmo.pay_", r.method));
                       },
                       ExcelColumnType::Text, 30, false});
     } else if (s.account) {
