@@ -412,6 +412,39 @@ TEST(BranchAccess, ARefetchFreesOnlyTheSwitchesWhoseWritesEnded) {
   EXPECT_TRUE(row(zamalek).value("assigned").toBool());
 }
 
+// The write is in but the list cannot be read again: the switch moves again
+// (it is not left disabled until the dialog is reopened) and the dialog's
+// reads still show what they had.
+TEST(BranchAccess, ASwitchWhoseReadAfterTheWriteFailsIsFreed) {
+  UsersWorld w;
+  const std::string zamalek = mock::SeedIds::zamalek();
+  auto transport = std::make_shared<app::testing::HoldingTransport>();
+  transport->inner = w.server;
+  bool hold_reads = false;
+  transport->hold = [&](const ApiRequest& r) { return hold_reads && r.method == "GET"; };
+  w.c->override_value(transportProvider, std::shared_ptr<ApiTransport>(transport));
+  auto access = w.make<BranchAccessModel>();
+  access->setUserId(QString::fromStdString(mock::SeedIds::user("maadi-teller-1")));
+  w.settle();
+  auto busy = [&] {
+    for (const auto& b : access->branches())
+      if (b.toMap().value("id").toString().toStdString() == zamalek) return b.toMap().value("busy").toBool();
+    return false;
+  };
+  hold_reads = true;
+  access->toggle(QString::fromStdString(zamalek));
+  w.settle();
+  EXPECT_TRUE(busy()) << "waits for the list to be read again";
+  // The read again fails, and so does its retry.
+  for (int i = 0; i < 4 && busy(); ++i) {
+    transport->fail(std::make_exception_ptr(api::ApiException(500, std::nullopt, "down")));
+    w.clock.advance(60000);
+    w.settle();
+  }
+  EXPECT_FALSE(busy());
+  EXPECT_EQ(access->status(), ViewModel::Status::Ready) << "what was read before stays shown";
+}
+
 }  // namespace
 }  // namespace palvo::app::admin::users_test
 

@@ -395,7 +395,7 @@ TEST(QrPage, AFailedTablesReadSaysSoWithARetryNotThatThereAreNone) {
   SettingsWorld w;
   SettingsView view(w);
   w.server->fail_reads({"/branches/"});
-  ASSERT_TRUE(view.open("QrPage", "/settings/qr"));
+  ASSERT_TRUE(view.open("QrPage", "/settings/qr", 1280, 2000));
   auto* tables = view.model<QrTablesModel>();
   ASSERT_TRUE(tables);
   tables->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
@@ -406,6 +406,17 @@ TEST(QrPage, AFailedTablesReadSaysSoWithARetryNotThatThereAreNone) {
   ASSERT_TRUE(error);
   EXPECT_TRUE(error->isVisible());
   EXPECT_EQ(w.notices->errors(), 0u) << "the block says it; no toast besides";
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      w.container->notifier(localeProvider).set(lang);
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/qr-tables-failed-" + tag + ".png"));
+    }
+  }
+  w.container->notifier(localeProvider).set("en");
+  view.pump();
   w.server->fail_reads({});
   tables->retry();
   view.pump();
