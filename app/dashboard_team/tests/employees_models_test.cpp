@@ -674,6 +674,40 @@ TEST(Departments, AFailedLoadSaysWhyAndRetries) {
   EXPECT_EQ(d->departments().size(), 4);
 }
 
+// The dialog opens from the page's row: with the staff list unreadable it
+// still shows the employee, and its save goes out.
+TEST(EmployeeDialog, OpensFromThePagesRowWhenTheListCannotBeRead) {
+  TeamWorld w;
+  auto page = attached<EmployeesPageModel>(w);
+  ASSERT_FALSE(page->employees().empty());
+  const api::Employee& first = page->employees().front();
+  const QString record = page->employeeRecord(QString::fromStdString(first.id));
+  ASSERT_FALSE(record.isEmpty());
+  EXPECT_TRUE(page->employeeRecord("no-such-id").isEmpty());
+
+  auto counting = std::make_shared<CountingTransport>(w.server, w.clock);
+  w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(counting));
+  w.container->invalidate(transportProvider);
+  counting->fail("/staff/employees", 503, 100);
+  auto d = std::make_unique<EmployeeDialogModel>();
+  d->setOrgId(QString::fromStdString(org()));
+  d->attach(w.container);
+  d->setListStatus(page->filter("status"));
+  d->setListDepartment(page->filter("department"));
+  d->setEmployeeId(QString::fromStdString(first.id));
+  d->setRecord(record);
+  w.settle();
+  ASSERT_TRUE(d->loaded());
+  EXPECT_EQ(d->values().value("name").toString().toStdString(), first.name);
+  EXPECT_EQ(d->title().toStdString(), first.name);
+  // Another employee's row is not taken for this one.
+  auto other = std::make_unique<EmployeeDialogModel>();
+  other->attach(w.container);
+  other->setEmployeeId("someone-else");
+  other->setRecord(record);
+  EXPECT_FALSE(other->loaded());
+}
+
 TEST(EmployeeDialog, ShowsMessagesAfterSaveAndSendsTheWholeEmployee) {
   TeamWorld w;
   const std::string a6 = mock::SeedIds::employee("A6");
