@@ -180,7 +180,7 @@ DashSidePanel {
                     width: parent.width; wrapMode: Text.Wrap
                     text: report.deductions.state === "noAccess" ? Tr.lang.t("tills.deductions.noAccess")
                                                                  : Tr.lang.t("tills.deductions.loadError")
-                    font: Theme.small; color: Theme.textMuted
+                    font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                     Accessible.role: Accessible.AlertMessage
                 }
                 DashSectionHeader {
