@@ -59,7 +59,6 @@ const std::map<std::string, std::string>& not_yet_told() {
       {"/reports/inventory", "the report table's empty state"},
       {"/talira", "\"No conversations yet\" beside a toast"},
       {"/inventory/waste", "the table's empty state"},
-      {"/inventory/transfers", "the table's empty state"},
       {"/staff/setup", "its failure stays after the retry (the shared setup reads are not read again)"},
       {"/staff/shifts", "the roster's failure stays after the retry"},
       {"/staff/approvals", "its empty state beside failures that stay after the retry"},
