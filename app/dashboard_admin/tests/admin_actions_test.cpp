@@ -93,7 +93,7 @@ std::vector<GuardClass> admin_table() {
       // The list pages' base: nothing of its own to call.
       guard_class<AdminListPage>("", "", {}, {}),
       guard_class<BranchAccessModel>(
-          "", "",
+          "", "retry",
           {{.method = "toggle",
             .capability = "staff.users.edit",
             .before = {guard_set("userId", QString::fromStdString(mock::SeedIds::manager()))},

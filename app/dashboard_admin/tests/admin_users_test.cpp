@@ -63,7 +63,9 @@ TEST(UsersPage, TheWorkbookHoldsEveryAccountWhateverTheSearch) {
   auto page = w.make<UsersPageModel>();
   page->setSearch("teller");
   ASSERT_LT(page->rows()->count(), page->total());
-  const ExcelConfig config = users_workbook([](const std::string& key) { return "[" + key + "]"; }, page->users(), std::nullopt);
+  const ExcelConfig config = users_workbook([](const std::string& key) { return "[" + key + "]"; },
+                                            [](const std::string& role) { return "[roles." + role + "]"; }, page->users(),
+                                            std::nullopt);
   EXPECT_EQ(config.file_base_name, "Palvo-Users");
   ASSERT_EQ(config.sheets.size(), 1u);
   const ExcelSheet& sheet = config.sheets[0];
@@ -80,6 +82,26 @@ TEST(UsersPage, TheWorkbookHoldsEveryAccountWhateverTheSearch) {
     EXPECT_TRUE(cell(4) == "[common.active]" || cell(4) == "[common.inactive]");
   }
   EXPECT_TRUE(dash);
+}
+
+// A role the tables have no words for reads as the service sent it, on the page and in the workbook.
+TEST(UsersPage, ARoleWithoutWordsShowsAsSent) {
+  UsersWorld w;
+  auto page = w.make<UsersPageModel>();
+  ASSERT_GT(page->rows()->count(), 0);
+  const std::string id = page->rows()->get(0).value("id").toString().toStdString();
+  mock::Row* row = w.db->table("users").find(id);
+  ASSERT_TRUE(row);
+  mock::set_member(*row, "role", Json(std::string("night_auditor")));
+  w.db->table("users").reindex();
+  page->retry();
+  w.settle();
+  QVariantMap shown;
+  for (int i = 0; i < page->rows()->count(); ++i)
+    if (page->rows()->get(i).value("id").toString().toStdString() == id) shown = page->rows()->get(i);
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_EQ(shown.value("roleLabel").toString(), "night_auditor");
+  EXPECT_EQ(page->code_text("roles.", "night_auditor"), "night_auditor");
 }
 
 TEST(UsersPage, OnlyLinkableAccountsBecomeEmployees) {
@@ -388,6 +410,39 @@ TEST(BranchAccess, ARefetchFreesOnlyTheSwitchesWhoseWritesEnded) {
   w.settle();
   EXPECT_FALSE(row(zamalek).value("busy").toBool());
   EXPECT_TRUE(row(zamalek).value("assigned").toBool());
+}
+
+// The write is in but the list cannot be read again: the switch moves again
+// (it is not left disabled until the dialog is reopened) and the dialog's
+// reads still show what they had.
+TEST(BranchAccess, ASwitchWhoseReadAfterTheWriteFailsIsFreed) {
+  UsersWorld w;
+  const std::string zamalek = mock::SeedIds::zamalek();
+  auto transport = std::make_shared<app::testing::HoldingTransport>();
+  transport->inner = w.server;
+  bool hold_reads = false;
+  transport->hold = [&](const ApiRequest& r) { return hold_reads && r.method == "GET"; };
+  w.c->override_value(transportProvider, std::shared_ptr<ApiTransport>(transport));
+  auto access = w.make<BranchAccessModel>();
+  access->setUserId(QString::fromStdString(mock::SeedIds::user("maadi-teller-1")));
+  w.settle();
+  auto busy = [&] {
+    for (const auto& b : access->branches())
+      if (b.toMap().value("id").toString().toStdString() == zamalek) return b.toMap().value("busy").toBool();
+    return false;
+  };
+  hold_reads = true;
+  access->toggle(QString::fromStdString(zamalek));
+  w.settle();
+  EXPECT_TRUE(busy()) << "waits for the list to be read again";
+  // The read again fails, and so does its retry.
+  for (int i = 0; i < 4 && busy(); ++i) {
+    transport->fail(std::make_exception_ptr(api::ApiException(500, std::nullopt, "down")));
+    w.clock.advance(60000);
+    w.settle();
+  }
+  EXPECT_FALSE(busy());
+  EXPECT_EQ(access->status(), ViewModel::Status::Ready) << "what was read before stays shown";
 }
 
 }  // namespace

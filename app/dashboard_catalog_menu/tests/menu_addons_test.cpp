@@ -169,6 +169,24 @@ TEST(AddonsTab, TypeFilterAndSearchNarrowTheRows) {
   EXPECT_EQ(m->typeOptions().size(), 2);  // the options come from every add-on, not the filtered ones
 }
 
+// A type the menu knows reads in words; one it does not, as itself; never as a key.
+TEST(AddonsTab, ATypeReadsInItsWordsOrAsItself) {
+  MenuHarness h;
+  h.serve("/addon-items", list({addon("oat", "Oat milk", "milk_type"), addon("vanilla", "Vanilla", "syrup_flavour")}), 1);
+  auto m = make_addons<AddonsTabModel>(h);
+  ASSERT_EQ(m->rows()->count(), 2);
+  std::map<QString, QString> shown;
+  for (int i = 0; i < m->rows()->count(); ++i)
+    shown[m->rows()->get(i).value("addonType").toString()] = m->rows()->get(i).value("addonTypeLabel").toString();
+  EXPECT_EQ(shown["syrup_flavour"], "syrup_flavour");
+  EXPECT_FALSE(shown["milk_type"].isEmpty());
+  EXPECT_FALSE(shown["milk_type"].startsWith("menu.")) << shown["milk_type"].toStdString();
+  for (const auto& o : m->typeOptions()) {
+    const QVariantMap option = o.toMap();
+    EXPECT_EQ(option.value("label").toString(), shown[option.value("value").toString()]);
+  }
+}
+
 TEST(AddonsTab, AFilterOnATypeThatWentAwayIsDropped) {
   MenuHarness h;
   h.serve("/addon-items", kAddons, 1);

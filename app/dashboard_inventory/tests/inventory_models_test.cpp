@@ -342,6 +342,27 @@ TEST(VarianceReport, RowsFiguresAndReasonLabels) {
   EXPECT_EQ(with_reason, 2);
 }
 
+// A status the screens do not know shows as the service sent it, in the pill and the workbook.
+TEST(Stocktakes, AnUnknownStatusShowsAsSent) {
+  StockWorld w;
+  auto list = w.make<StocktakesModel>();
+  ASSERT_GT(list->rows()->count(), 0);
+  const std::string id = list->rows()->get(0).value("id").toString().toStdString();
+  mock::Row* row = w.db->table("stocktakes").first_where([&](const mock::Row& r) { return mock::text_of(r, "id") == id; });
+  ASSERT_TRUE(row);
+  mock::set_member(*row, "status", Json(std::string("recounting")));
+  w.db->table("stocktakes").reindex();
+  list->retry();
+  w.settle();
+  EXPECT_EQ(list->rows()->get(0).value("status").toString(), "recounting");
+  const ExcelConfig wb = list->workbook();
+  ASSERT_FALSE(wb.sheets.empty());
+  bool found = false;
+  for (const auto& r : wb.sheets[0].raw_rows)
+    for (const auto& cell : r) found = found || cell == LooseValue(std::string("recounting"));
+  EXPECT_TRUE(found) << "the workbook shows the status as sent";
+}
+
 // A count finalized with nothing counted sends no save, only the finalize.
 TEST(CountEditor, FinalizingWithNoCountGoesStraightToTheFinalize) {
   StockWorld w;
@@ -2059,6 +2080,35 @@ TEST(Transfers, ARequestEditedAtItsDestinationAndAcceptedAtItsSource) {
   EXPECT_EQ(mock::member(stored(), "lines")->items().at(0).find("qty_sent")->as_double(), 2);
 }
 
+// Another person moved the transfer meanwhile: the step is refused as stale
+// and the list and the drawer read it again, showing its present state.
+TEST(Transfers, AStepTakenByAnotherPersonReadsTheTransferAgain) {
+  struct Case {
+    const char* step;
+    const char* elsewhere;  // what the other person did, on the service
+    bool at_maadi;
+  };
+  for (const Case& c : {Case{"decline", "cancel", true}, Case{"cancel", "decline", false}}) {
+    SCOPED_TRACE(c.step);
+    testing::StockWorld w(kTransferCaps);
+    auto list = w.make<TransfersModel>(c.at_maadi ? mock::SeedIds::maadi() : mock::SeedIds::zamalek());
+    const QString id = row_of(list->rows(), "TR-6").value("id").toString();
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_NE(list->detail(id).value("status").toString(), "cancelled");
+    const auto body = json::parse(R"({"note":"Done elsewhere"})").value();
+    const auto answer = w.server->dispatch(
+        ApiRequest{"POST", "/inventory/transfers/" + id.toStdString() + "/" + c.elsewhere, {}, body, {}, {}},
+        mock::Persona::owner);
+    ASSERT_LT(answer.status, 300) << answer.body;
+    if (std::string(c.step) == "decline") list->decline(id, "Out of oat");
+    else list->cancel(id, "");
+    w.settle();
+    EXPECT_TRUE(w.notices->any_error());
+    EXPECT_EQ(row_of(list->rows(), "TR-6").value("statusCode").toString(), "cancelled") << "the list reads it again";
+    EXPECT_EQ(list->detail(id).value("status").toString(), "cancelled");
+  }
+}
+
 TEST(Transfers, TheDrawerOfARequestAndTheTransitValue) {
   testing::StockWorld w(kTransferCaps);
   auto zamalek = w.make<TransfersModel>();
@@ -2203,6 +2253,34 @@ TEST(IngredientDrawer, StockLevelsHistoryAndACountOfOneItem) {
   ro->count();
   reader.settle();
   for (size_t i = sent; i < reader.transport->sent.size(); ++i) EXPECT_EQ(reader.transport->sent[i].method, "GET");
+}
+
+TEST(IngredientDrawer, AReorderLevelThatIsNotAPositiveNumberKeepsTheStoredOne) {
+  struct Case {
+    const char* min;
+    bool sent;  // false: refused before anything goes out
+  };
+  for (const Case& c : {Case{"-5", true}, Case{"12a", false}, Case{"1e3", false}}) {
+    SCOPED_TRACE(c.min);
+    StockWorld w({"inventory.read", "inventory.adjust"});
+    auto d = w.make<IngredientDrawerModel>();
+    d->setIngredientId(ing("oat"));
+    w.settle();
+    ASSERT_EQ(d->parMin(), "4000");
+    const size_t sent = w.transport->sent.size();
+    d->setParMin(QString::fromUtf8(c.min));
+    if (c.sent) EXPECT_EQ(json::write(d->pars_request().to_json()), R"({"par_max":9000.0,"par_min":-5.0})");
+    d->savePars();
+    w.settle();
+    size_t writes = 0;
+    for (size_t i = sent; i < w.transport->sent.size(); ++i) writes += w.transport->sent[i].method != "GET";
+    EXPECT_EQ(writes, c.sent ? 1u : 0u);
+    const auto& row = w.db->table("branch_stock").get(mock::InvIds::branch_stock("zamalek", "oat"));
+    EXPECT_EQ(mock::member(row, "par_min")->as_double(), 4000) << "the stored level is kept";
+    // One notice, the refusal; never "Changes saved".
+    ASSERT_EQ(w.notices->seen.size(), 1u);
+    EXPECT_EQ(w.notices->seen[0].first, NoticeKind::Error);
+  }
 }
 
 TEST(StartCount, TheScopeDecidesWhatIsSent) {

@@ -12,6 +12,7 @@
 #include "palvo/app/services/scope.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace palvo::app::overview {
@@ -180,13 +181,14 @@ double param_number(const Json& params, const char* name) {
   const auto first = text.find_first_not_of(" \t\n\r");
   if (first == std::string::npos) return 0;  // blank text reads as 0
   text = text.substr(first, text.find_last_not_of(" \t\n\r") - first + 1);
-  try {
-    size_t used = 0;
-    const double d = std::stod(text, &used);
-    return used == text.size() && std::isfinite(d) ? d : 0;
-  } catch (const std::exception&) {
-    return 0;
-  }
+  // Read as plain decimal text whatever the process locale: std::stod follows
+  // it, and under a comma-decimal one "12.5" would read as 12 or nothing.
+  const char* first_char = text.data();
+  if (*first_char == '+') ++first_char;
+  if (first_char == text.data() + text.size() || *first_char == '+') return 0;
+  double d = 0;
+  const auto [end, ec] = std::from_chars(first_char, text.data() + text.size(), d);
+  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(d) ? d : 0;
 }
 
 std::string param_text(const Json& params, const char* name) {

@@ -793,11 +793,15 @@ void CustomerSheetModel::watch_member() {
   }
   if (!wanted) return;
   auto on_member = [this](const AsyncValue<api::MemberDetail>& v) {
+    member_loading_ = v.is_loading();
     if (!v.has_value()) {
-      member_error_ = v.has_error() && !v.is_loading() && member_.isEmpty() ? error_text(v.error) : QString();
+      // While a retry runs, the failure stays shown with its button busy.
+      if (v.has_error() && !v.is_loading() && member_.isEmpty()) member_error_ = error_text(v.error);
+      else if (!v.is_loading() || !member_.isEmpty()) member_error_.clear();
       emit_once_read(&CustomerSheetModel::memberChanged);
       return;
     }
+    member_error_.clear();
     show_member(*v.value);
   };
   const LoyaltyMemberKey key = member_key();

@@ -241,6 +241,8 @@ class CustomerSheetModel : public ScreenModel {
   Q_PROPERTY(QVariantMap member READ member NOTIFY memberChanged)
   Q_PROPERTY(QVariantList ledger READ ledger NOTIFY memberChanged)
   Q_PROPERTY(QString memberError READ memberError NOTIFY memberChanged)
+  // The member's card is being read (a retry after a failure included).
+  Q_PROPERTY(bool memberLoading READ memberLoading NOTIFY memberChanged)
   Q_PROPERTY(bool bookingsLoading READ bookingsLoading NOTIFY bookingsChanged)
   // Opened from another area: nothing that changes the customer is offered.
   Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly NOTIFY permissionsChanged)
@@ -294,6 +296,7 @@ class CustomerSheetModel : public ScreenModel {
   QVariantMap member() const { return member_; }
   QVariantList ledger() const { return ledger_; }
   QString memberError() const { return member_error_; }
+  bool memberLoading() const { return member_loading_; }
 
   bool readOnly() const { return read_only_; }
   void setReadOnly(bool on);
@@ -355,6 +358,7 @@ class CustomerSheetModel : public ScreenModel {
   QVariantMap member_;
   QVariantList ledger_;
   QString member_error_;
+  bool member_loading_ = false;
 };
 
 // Adding a customer or editing one: name, phone and notes. The fields follow

@@ -201,7 +201,7 @@ TEST(BookingDialog, WithoutTheRightToBookTheServiceRefusesInWords) {
   w.settle();
   EXPECT_EQ(done.count(), 0);
   EXPECT_FALSE(m->formError().isEmpty());
-  EXPECT_TRUE(w.notices->has(NoticeKind::Error));
+  EXPECT_FALSE(w.notices->has(NoticeKind::Error)) << "told under the form only, not in a toast besides";
   EXPECT_EQ(w.db->table("bookings").length(), bookings);
   EXPECT_EQ(m->name(), "Omar") << "the form keeps every value";
 }

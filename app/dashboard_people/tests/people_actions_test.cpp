@@ -51,6 +51,8 @@ std::vector<GuardClass> people_table() {
           // The dialog checks no right of its own: the service decides on the booking.
           {{.method = "submit",
             .capability = "bookings.create",
+            // The refusal is told under the form, and only there.
+            .said = "formError",
             .before = {guard_call("open", {QString(), QString("2026-10-09")}), guard_set("name", "Salma Fathy"),
                        guard_set("phone", "01001234567"), guard_set("party", "2"), guard_set("customTime", "13:30"),
                        guard_call("useCustomTime")}}}),

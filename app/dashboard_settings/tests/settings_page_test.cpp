@@ -424,6 +424,40 @@ TEST(QrPage, TableCodesAndTheirSheet) {
   EXPECT_EQ(w.files->printed.size(), 1u);
 }
 
+TEST(QrPage, AFailedTablesReadSaysSoWithARetryNotThatThereAreNone) {
+  SettingsWorld w;
+  SettingsView view(w);
+  w.server->fail_reads({"/branches/"});
+  ASSERT_TRUE(view.open("QrPage", "/settings/qr", 1280, 2000));
+  auto* tables = view.model<QrTablesModel>();
+  ASSERT_TRUE(tables);
+  tables->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  view.pump();
+  EXPECT_FALSE(tables->tablesLoaded());
+  EXPECT_FALSE(tables->tablesError().isEmpty());
+  QQuickItem* error = view.find("qrTablesError");
+  ASSERT_TRUE(error);
+  EXPECT_TRUE(error->isVisible());
+  EXPECT_EQ(w.notices->errors(), 0u) << "the block says it; no toast besides";
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      w.container->notifier(localeProvider).set(lang);
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/qr-tables-failed-" + tag + ".png"));
+    }
+  }
+  w.container->notifier(localeProvider).set("en");
+  view.pump();
+  w.server->fail_reads({});
+  tables->retry();
+  view.pump();
+  EXPECT_TRUE(tables->tablesError().isEmpty());
+  EXPECT_EQ(tables->tables().size(), 9);
+  EXPECT_FALSE(error->isVisible());
+}
+
 TEST(QrPage, AnSvgCodeIsShownOnScreen) {
   SettingsWorld w;
   SettingsView view(w);

@@ -229,7 +229,8 @@ TEST(EmployeesPage, TheRefreshReadsAgainAndAFailedReloadReplacesTheToastOfItsKin
   EXPECT_EQ(counting->sent["GET /staff/employees"], before + 1);
   EXPECT_TRUE(w.notices->errors.empty());
 
-  // A reload that fails keeps the list on screen and says so; one toast of
+  // A reload that fails shows the error with its retry in place of the rows,
+  // and its toast; one toast of
   // a kind at a time: a newer failure of a kind whose toast still shows (4 s)
   // takes that toast back and shows its own.
   struct Case {
@@ -251,12 +252,17 @@ TEST(EmployeesPage, TheRefreshReadsAgainAndAFailedReloadReplacesTheToastOfItsKin
     counting->fail("/staff/employees", c.status, 1);
     page->refetch();
     w.settle();
-    EXPECT_EQ(page->employees().size(), 16u) << c.what;
-    EXPECT_TRUE(page->listError().isEmpty()) << c.what;
+    EXPECT_FALSE(page->listError().isEmpty()) << c.what;
     EXPECT_EQ(w.notices->errors.size(), c.toasts) << c.what;
     EXPECT_EQ(w.notices->dismissed, c.dismissed) << c.what;
   }
   for (const auto& text : w.notices->errors) EXPECT_FALSE(text.empty());
+  // Once the service answers again, the retry brings the rows back.
+  page->retry();
+  w.settle();
+  EXPECT_TRUE(page->listError().isEmpty());
+  EXPECT_EQ(page->employees().size(), 16u);
+  EXPECT_FALSE(page->fetching());
 
   // The same failure delivered again is not news.
   RefreshFailureWatch watch;
@@ -670,6 +676,40 @@ TEST(Departments, AFailedLoadSaysWhyAndRetries) {
   w.settle();
   EXPECT_EQ(d->listState(), "ready");
   EXPECT_EQ(d->departments().size(), 4);
+}
+
+// The dialog opens from the page's row: with the staff list unreadable it
+// still shows the employee, and its save goes out.
+TEST(EmployeeDialog, OpensFromThePagesRowWhenTheListCannotBeRead) {
+  TeamWorld w;
+  auto page = attached<EmployeesPageModel>(w);
+  ASSERT_FALSE(page->employees().empty());
+  const api::Employee& first = page->employees().front();
+  const QString record = page->employeeRecord(QString::fromStdString(first.id));
+  ASSERT_FALSE(record.isEmpty());
+  EXPECT_TRUE(page->employeeRecord("no-such-id").isEmpty());
+
+  auto counting = std::make_shared<CountingTransport>(w.server, w.clock);
+  w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(counting));
+  w.container->invalidate(transportProvider);
+  counting->fail("/staff/employees", 503, 100);
+  auto d = std::make_unique<EmployeeDialogModel>();
+  d->setOrgId(QString::fromStdString(org()));
+  d->attach(w.container);
+  d->setListStatus(page->filter("status"));
+  d->setListDepartment(page->filter("department"));
+  d->setEmployeeId(QString::fromStdString(first.id));
+  d->setRecord(record);
+  w.settle();
+  ASSERT_TRUE(d->loaded());
+  EXPECT_EQ(d->values().value("name").toString().toStdString(), first.name);
+  EXPECT_EQ(d->title().toStdString(), first.name);
+  // Another employee's row is not taken for this one.
+  auto other = std::make_unique<EmployeeDialogModel>();
+  other->attach(w.container);
+  other->setEmployeeId("someone-else");
+  other->setRecord(record);
+  EXPECT_FALSE(other->loaded());
 }
 
 TEST(EmployeeDialog, ShowsMessagesAfterSaveAndSendsTheWholeEmployee) {

@@ -101,7 +101,7 @@ std::vector<GuardClass> team_table() {
       guard_class<EmployeeDialogModel>("problemOf signOutQuestion", "set setAppAccess setOnPayroll toggleBranch",
                                        {refused("save", "hr.staff.edit", "shownProblems"),
                                         kept("revokePhone", "hr.staff.edit", "canRevoke")}),
-      guard_class<EmployeesPageModel>("nameOf", "retry refetch resumed warmDepartments warmAdd warmEmployee warmFilter",
+      guard_class<EmployeesPageModel>("nameOf employeeRecord", "retry refetch resumed warmDepartments warmAdd warmEmployee warmFilter",
                                       {kept("endEmployment", "hr.staff.delete", "canDelete"),
                                        kept("revokePhone", "hr.staff.edit", "canEdit")}),
       guard_class<FlagDialogModel>("", "openFor setAmount setReason",

@@ -65,9 +65,15 @@ void PersonAccessModel::reload() {
     refreshing_ = v.is_loading();
     read_error_ = v.has_error() && !v.has_value() && !v.retrying ? error_text(v.error) : QString();
     emit_once_read(&PersonAccessModel::readChanged);
-    if (!v.has_value() || v.has_error()) return;
-    access_ = *v.value;
+    // The read after a write has ended, with the new access or with a failure:
+    // the control that waited for it may move again.
+    const bool released = !v.is_loading() && !in_flight_.empty();
     if (!v.is_loading()) in_flight_.clear();
+    if (!v.has_value() || v.has_error()) {
+      if (released) rebuild();
+      return;
+    }
+    access_ = *v.value;
     rebuild();
   });
   const std::string org = user_org_.empty() ? this->org() : user_org_;

@@ -81,7 +81,7 @@ void UsersPageModel::rebuild() {
   std::vector<QVariantMap> rows;
   for (const auto& u : users_) {
     const std::string role = u.role.wire();
-    const std::string label = text("roles." + role);
+    const std::string label = code_text("roles.", role);
     const std::string haystack = lower(u.name + " " + u.email.value_or("") + " " + u.phone.value_or("") + " " + role +
                                        " " + label);
     if (!search_.empty() && haystack.find(search_) == std::string::npos) continue;
@@ -157,11 +157,12 @@ void UsersPageModel::warmMakeEmployee() {
 }
 
 ExcelConfig users_workbook(const std::function<std::string(const std::string&)>& text,
+                           const std::function<std::string(const std::string&)>& role_text,
                            const std::vector<api::UserPublic>& users, const std::optional<std::string>& logo) {
   using U = api::UserPublic;
   // The words are taken now: the workbook may be written after the page is gone.
   std::map<std::string, std::string> roles;
-  for (const auto& u : users) roles[u.role.wire()] = text("roles." + u.role.wire());
+  for (const auto& u : users) roles[u.role.wire()] = role_text(u.role.wire());
   const std::string active = text("common.active"), inactive = text("common.inactive");
   const auto dash = [](const std::optional<std::string>& v) { return v && !v->empty() ? *v : std::string("—"); };
   const std::vector<ExcelColumn<U>> columns = {
@@ -183,7 +184,8 @@ ExcelConfig users_workbook(const std::function<std::string(const std::string&)>&
 void UsersPageModel::exportAll() {
   if (users_.empty()) return;
   export_workbook(org(), false, [this](const std::optional<std::string>& logo) {
-    return users_workbook([this](const std::string& key) { return text(key); }, users_, logo);
+    return users_workbook([this](const std::string& key) { return text(key); },
+                          [this](const std::string& role) { return code_text("roles.", role); }, users_, logo);
   });
 }
 
@@ -218,19 +220,28 @@ void BranchAccessModel::reload() {
     });
   }
   watch(userBranchesProvider, user_, [this](const AsyncValue<std::vector<api::UserBranch>>& v) {
-    if (!v.has_value() || v.has_error()) return;
-    assigned_.clear();
-    for (const auto& b : *v.value) assigned_.insert(b.branch_id);
-    // The service's new list is in: the switches whose writes ended before it
-    // may move again; one whose request still runs stays disabled.
     assignments_loading_ = v.is_loading();
+    if (v.has_value() && !v.has_error()) {
+      assigned_.clear();
+      for (const auto& b : *v.value) assigned_.insert(b.branch_id);
+      assignments_read_ = true;
+    }
+    // The read again has ended, with the service's new list or with a failure
+    // (the dialog then says so, with a retry): the switches whose writes ended
+    // before it may move again; one whose request still runs stays disabled.
     if (!v.is_loading()) {
       for (const auto& b : written_) busy_.erase(b);
       written_.clear();
     }
-    assignments_read_ = true;
     emit_once_read(&BranchAccessModel::branchesChanged);
   });
+}
+
+void BranchAccessModel::retry() {
+  if (!attached() || user_.empty()) return;
+  const std::string org = user_org_.empty() ? this->org() : user_org_;
+  if (!org.empty()) container()->invalidate(adminBranchesProvider, org);
+  container()->invalidate(userBranchesProvider, user_);
 }
 
 QVariantList BranchAccessModel::branches() const {

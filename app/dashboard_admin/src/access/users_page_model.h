@@ -22,8 +22,10 @@ struct ExcelConfig;
 
 namespace palvo::app::admin {
 
-// The accounts as a workbook: name, e-mail, phone, role and status, "—" for what is missing.
+// The accounts as a workbook: name, e-mail, phone, role and status, "—" for
+// what is missing. `text` gives a key's words, `role_text` a role's.
 ExcelConfig users_workbook(const std::function<std::string(const std::string&)>& text,
+                           const std::function<std::string(const std::string&)>& role_text,
                            const std::vector<api::UserPublic>& users, const std::optional<std::string>& logo);
 
 // The signed-in person's role as the role options read it ("super_admin" for the platform).
@@ -116,6 +118,8 @@ class BranchAccessModel : public ScreenModel {
   void setUserOrg(const QString& id);
   QVariantList branches() const;
   Q_INVOKABLE void toggle(const QString& branchId);
+  // Reads the branches and the account's assignments again.
+  Q_INVOKABLE void retry();
 
  signals:
   void subjectChanged();

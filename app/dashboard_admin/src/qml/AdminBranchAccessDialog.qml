@@ -39,16 +39,26 @@ T.Popup {
             model: access.status === ViewModel.Loading ? 2 : 0
             delegate: DashListSkeletonRow { width: parent.inner }
         }
-        // No organisation, no branches, or the branches could not be read.
+        // The branches or the account's assignments could not be read.
+        DashErrorState {
+            objectName: "branch-access-error"
+            visible: access.status === ViewModel.Error
+            width: parent.inner
+            message: access.errorText
+            canRetry: true
+            retryLabel: Tr.lang.t("common.retry")
+            onRetry: access.retry()
+        }
+        // No organisation or no branches.
         Text {
             objectName: "branch-access-none"
-            visible: access.status !== ViewModel.Loading && access.branches.length === 0
+            visible: access.status === ViewModel.Ready && access.branches.length === 0
             width: parent.inner
             horizontalAlignment: Text.AlignHCenter
             text: Tr.lang.t("common.noResults"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
         }
         Repeater {
-            model: access.status === ViewModel.Loading ? [] : access.branches
+            model: access.status === ViewModel.Ready ? access.branches : []
             delegate: Item {
                 width: parent.inner
                 height: 48

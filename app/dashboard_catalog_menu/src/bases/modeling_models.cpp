@@ -85,9 +85,7 @@ std::optional<std::string> ModelingEditorModel::checked_name() {
 }
 
 QString ModelingEditorModel::unit_text(const std::string& unit) const {
-  const std::string key = "units." + unit;
-  const std::string shown = text(key);
-  return mq(shown.empty() || shown == key ? unit : shown);
+  return mq(code_text("units.", unit));
 }
 
 QVariantMap ModelingEditorModel::grid() const {

@@ -14,7 +14,7 @@ namespace palvo::app::menu {
 
 AddonsTabModel::AddonsTabModel(QObject* parent)
     : MenuListModel(kMemoryKey, {{"type", ""}},
-                    {"id", "name", "shownName", "addonType", "defaultPrice", "priceText", "isActive", "hasCost", "cost",
+                    {"id", "name", "shownName", "addonType", "addonTypeLabel", "defaultPrice", "priceText", "isActive", "hasCost", "cost",
                      "costMissing", "available", "switchBusy"},
                     "id", parent) {
   remember_as("gridSearch", "gridPage", {{"type", "addonType"}});
@@ -89,7 +89,7 @@ void AddonsTabModel::rebuild_rows() {
   for (const auto& t : types) {
     QVariantMap o;
     o["value"] = QString::fromStdString(t);
-    o["label"] = QString::fromStdString(t);
+    o["label"] = qcode_text("menu.addonTypes.", t);
     type_options_.push_back(o);
   }
 
@@ -98,8 +98,8 @@ void AddonsTabModel::rebuild_rows() {
   for (const auto& a : addons_) {
     if (!type || a.addon_type == *type) filtered.push_back(a);
   }
-  const auto matches = search_rows<api::AddonItem>(filtered, search(), [](const auto& a) {
-    return QString::fromStdString(a.name + " " + a.addon_type);
+  const auto matches = search_rows<api::AddonItem>(filtered, search(), [this](const auto& a) {
+    return QString::fromStdString(a.name + " " + a.addon_type + " " + code_text("menu.addonTypes.", a.addon_type));
   });
   const ClientPage p = client_page(static_cast<int>(matches.size()), page());
   shown_page_ = p.index;
@@ -112,6 +112,7 @@ void AddonsTabModel::rebuild_rows() {
     m["name"] = QString::fromStdString(a.name);
     m["shownName"] = QString::fromStdString(translated_name(a.name, &a.name_translations, lang()));
     m["addonType"] = QString::fromStdString(a.addon_type);
+    m["addonTypeLabel"] = qcode_text("menu.addonTypes.", a.addon_type);
     m["defaultPrice"] = QVariant::fromValue<qlonglong>(a.default_price);
     m["priceText"] = QString::fromStdString(egp_text(a.default_price));
     m["isActive"] = a.is_active;

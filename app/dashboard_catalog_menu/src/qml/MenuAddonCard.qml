@@ -43,7 +43,7 @@ DashCard {
                 Text {
                     width: parent.width
                     horizontalAlignment: Text.AlignLeft
-                    text: card.model.addonType
+                    text: card.model.addonTypeLabel
                     font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight
                     textFormat: Text.PlainText
                 }

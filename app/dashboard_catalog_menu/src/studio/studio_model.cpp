@@ -206,6 +206,11 @@ void StudioModel::reload() {
 }
 
 void StudioModel::seed(const api::StudioAggregate& record, bool fresh) {
+  for (const auto& s : record.sizes) {
+    for (const auto& l : s.recipe) {
+      if (!l.ingredient_name.empty()) recipe_names_[l.ingredient_id] = l.ingredient_name;
+    }
+  }
   const bool keep_item = !fresh && itemFieldsDirty();
   const bool keep_image = !fresh && (picked_ || remove_image_);
   const bool keep_sizes = !fresh && sizesDirty();

@@ -373,6 +373,9 @@ class StudioModel : public MenuScreenModel {
   std::vector<api::RecipeStepPreset> presets_;
   std::vector<api::OrgIngredient> ingredients_;
   std::map<std::string, api::OrgIngredient> ingredients_by_id_;
+  // The names the item's own recipe lines carry, by ingredient id: a user who
+  // may not read the stock catalog still sees what the recipe uses.
+  std::map<std::string, std::string> recipe_names_;
   std::vector<api::GroupOut> groups_;
   std::vector<api::RecipeBaseOut> bases_;
   std::optional<api::RecipeLinkInfo> link_;

@@ -113,6 +113,10 @@ QVariantMap StudioModel::grid() const {
       cells.push_back(it == r.quantities.end() ? QString() : q(it->second));
     }
     const auto* ing = ingredient(r.ingredient_id);
+    const auto named = recipe_names_.find(r.ingredient_id);
+    const QString name = ing ? q(ing->name)
+                         : named != recipe_names_.end() ? q(named->second)
+                                                        : qtext("modeling.grid.unknownIngredient");
     std::optional<std::string> swap;
     if (r.source != LineSource::rule) {
       swap = swap_group_for(ing ? std::optional<std::string>(ing->category_slug) : std::nullopt, swaps,
@@ -124,8 +128,8 @@ QVariantMap StudioModel::grid() const {
     QVariantMap row{{"key", q(r.key)},
                     {"ingredientId", q(r.ingredient_id)},
                     {"source", QString::fromLatin1(line_source_name(r.source))},
-                    {"name", ing ? q(ing->name) : qtext("modeling.grid.unknownIngredient")},
-                    {"ariaName", ing ? q(ing->name) : QString()},
+                    {"name", name},
+                    {"ariaName", ing || named != recipe_names_.end() ? name : QString()},
                     {"unit", unit_text(r.unit)},
                     {"cells", cells},
                     {"locked", !own},

@@ -106,7 +106,6 @@ void DiscountsPageModel::exportList() {
   if (!tools) return;
   exporting_ = true;
   emit exportingChanged();
-  notify(NoticeKind::Info, qtext("excel.generating"));
   const std::string language = lang();
   const std::string pct = text("discounts.percentage"), fixed = text("discounts.fixed");
   const std::string active = text("common.active"), inactive = text("common.inactive");
@@ -127,7 +126,7 @@ void DiscountsPageModel::exportList() {
   config.sheets.push_back(ExcelSheet::of(title, title, columns, list_));
   const auto& brand = container()->read(publicBrandProvider, org());
   if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
-  ExportEnd end = export_end([this] {
+  ExportEnd end = busy_export_end(tools->t, [this] {
     exporting_ = false;
     emit exportingChanged();
   });

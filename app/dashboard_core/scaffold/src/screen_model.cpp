@@ -1,5 +1,6 @@
 #include "palvo/app/scaffold/screen_model.h"
 
+#include "palvo/app/scaffold/changing_notices.h"
 #include "palvo/app/scaffold/export_run.h"
 
 #include "palvo/app/services/api_provider.h"
@@ -51,6 +52,7 @@ void ScreenModel::move_to_branch(const std::string& next) {
 
 void ScreenModel::scope_moved(bool organisation) {
   content_shown_ = false;
+  shown_reads_.clear();
   emit scopeChanged();
   if (attached()) scope_changed(organisation);
   if (attached()) refresh_reads();
@@ -86,6 +88,7 @@ void ScreenModel::onAttached(Container& c) {
           if (!self || lang == self->language_) return;
           self->language_ = lang;
           self->content_shown_ = false;
+          self->shown_reads_.clear();
           emit self->languageChanged();
           self->refresh_reads();
         });
@@ -175,28 +178,35 @@ void ScreenModel::emit_held_signals() {
 
 void ScreenModel::subject_changed() {
   content_shown_ = false;
+  shown_reads_.clear();
   refresh_reads();
 }
 
 void ScreenModel::note_read(size_t slot, bool has_value, std::exception_ptr error, bool loading) {
   if (slot >= reads_.size()) return;
-  reads_[slot] = ReadState{has_value, loading, std::move(error)};
-  if (has_value) content_shown_ = true;
+  const void* read = reads_[slot].read;
+  reads_[slot] = ReadState{has_value, loading, std::move(error), read};
+  if (has_value) {
+    content_shown_ = true;
+    if (std::find(shown_reads_.begin(), shown_reads_.end(), read) == shown_reads_.end()) shown_reads_.push_back(read);
+  }
   if (!reloading_) update_status();
 }
 
 void ScreenModel::update_status() {
+  for (const auto& r : reads_) {
+    // A read that never showed anything for this scope failed (a retry still
+    // counts as loading); a later query of one that did keeps what it showed.
+    const bool shown = std::find(shown_reads_.begin(), shown_reads_.end(), r.read) != shown_reads_.end();
+    if (r.error && !r.loading && !r.has_value && !shown) {
+      setError(error_text(r.error));
+      return;
+    }
+  }
   // Within one scope, what was shown stays while another query loads or fails.
   if (content_shown_) {
     setReady();
     return;
-  }
-  for (const auto& r : reads_) {
-    // A failed later read keeps what was shown; a retry still counts as loading.
-    if (r.error && !r.loading && !r.has_value) {
-      setError(error_text(r.error));
-      return;
-    }
   }
   for (const auto& r : reads_) {
     if (!r.has_value) {
@@ -220,6 +230,11 @@ std::string ScreenModel::text(const std::string& key, const Json& args) const {
   // texts check refuses it before it ships).
   if (auto w = words_of(container())) return w->text(key, key, args);
   return fill_placeholders(key, args);
+}
+
+std::string ScreenModel::code_text(const std::string& prefix, const std::string& code) const {
+  if (auto w = words_of(container())) return palvo::app::code_text(*w, prefix, code);
+  return code;
 }
 
 FailureText ScreenModel::failure_text() const {
@@ -252,6 +267,29 @@ ExportEnd ScreenModel::export_end(std::function<void()> after) {
   end.broke = [this](const std::exception_ptr& error) { notify_error(error); };
   end.say = [this](NoticeKind kind, const QString& text) { notify(kind, text); };
   end.after = std::move(after);
+  return end;
+}
+
+ExportEnd ScreenModel::busy_export_end(const Translator& t, std::function<void()> after) {
+  const std::shared_ptr<ChangingNotices> notices = changing_notices_for(this, container());
+  const int toast = notices ? notices->begin(QString::fromStdString(t("excel.generating"))) : -1;
+  ExportEnd end;
+  // No `alive`: the busy notice outlives the screen and must still settle.
+  end.before = [g = guard(), after = std::move(after)] {
+    if (g.alive() && after) after();
+  };
+  end.say = [notices, toast](NoticeKind kind, const QString& text) {
+    if (notices) notices->settle(toast, kind, text);
+  };
+  end.broke = [say = end.say, t](const std::exception_ptr& error) {
+    ExportOutcome failed;
+    failed.kind = ExportOutcome::Kind::Failed;
+    failed.error = error;
+    say(NoticeKind::Error, QString::fromStdString(failed.message(t).value_or("")));
+  };
+  end.cancelled = [notices, toast] {
+    if (notices) notices->withdraw(toast);
+  };
   return end;
 }
 

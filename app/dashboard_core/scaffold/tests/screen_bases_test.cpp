@@ -47,18 +47,23 @@ class TableWords final : public Words {
  public:
   explicit TableWords(std::string language) : language_(std::move(language)) {}
   std::string text(const std::string& key, const std::string& fallback, const Json& args) const override {
-    static const std::map<std::string, std::string> en = {{"common.savedChanges", "Saved changes"},
-                                                          {"common.requiredField", "Required"},
-                                                          {"sample.created", "Created {{name}}"}};
-    static const std::map<std::string, std::string> ar = {{"common.savedChanges", "تم حفظ التغييرات"}};
-    const auto& table = language_ == "ar" ? ar : en;
-    auto it = table.find(key);
-    return fill_placeholders(it == table.end() ? fallback : it->second, args);
+    const auto& t = table();
+    auto it = t.find(key);
+    return fill_placeholders(it == t.end() ? fallback : it->second, args);
   }
-  bool exists(const std::string&) const override { return false; }
+  bool exists(const std::string& key) const override { return table().count(key) != 0; }
   std::string language() const override { return language_; }
 
  private:
+  const std::map<std::string, std::string>& table() const {
+    static const std::map<std::string, std::string> en = {{"common.savedChanges", "Saved changes"},
+                                                          {"common.requiredField", "Required"},
+                                                          {"sample.created", "Created {{name}}"},
+                                                          {"roles.manager", "Manager"}};
+    static const std::map<std::string, std::string> ar = {{"common.savedChanges", "تم حفظ التغييرات"},
+                                                          {"roles.manager", "مدير"}};
+    return language_ == "ar" ? ar : en;
+  }
   std::string language_;
 };
 
@@ -309,6 +314,25 @@ TEST(ScreenModel, LanguageAndPermissionsComeFromTheServices) {
   EXPECT_EQ(screen.text("common.savedChanges"), "تم حفظ التغييرات");
   // A key no table has shows itself.
   EXPECT_EQ(screen.text("no.such.key"), "no.such.key");
+}
+
+TEST(ScreenModel, ACodeFromTheServiceShowsItsWordsOrElseItself) {
+  Rig rig;
+  ThingScreen screen;
+  EXPECT_EQ(screen.code_text("roles.", "manager"), "manager") << "before attach there are no words";
+  screen.attach(rig.c);
+  struct Case {
+    std::string language, code, shown;
+  };
+  for (const auto& c : std::vector<Case>{{"en", "manager", "Manager"},
+                                         {"ar", "manager", "مدير"},
+                                         {"en", "night_auditor", "night_auditor"},
+                                         {"ar", "night_auditor", "night_auditor"},
+                                         {"en", "", ""}}) {
+    rig.language(c.language);
+    EXPECT_EQ(screen.code_text("roles.", c.code), c.shown) << c.language << " " << c.code;
+    EXPECT_EQ(screen.qcode_text("roles.", c.code).toStdString(), c.shown);
+  }
 }
 
 // A value at hand for each key (its number): read at once, as a warm cache is.

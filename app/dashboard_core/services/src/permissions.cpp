@@ -277,6 +277,11 @@ std::string error_message(const std::exception_ptr& error, const Words& words) {
   return words.text("errors.unknown", "An unexpected error occurred.");
 }
 
+bool is_refused_by_right(const std::exception_ptr& error) {
+  const auto* e = as_api_exception(error);
+  return e && e->status() == 403;
+}
+
 bool is_stale_refusal(const std::exception_ptr& error) {
   static const std::set<std::string> codes = {
       "REQUEST_ALREADY_DECIDED", "ALREADY_DECIDED",     "FLAG_HANDLED",         "ALREADY_CLAIMED",

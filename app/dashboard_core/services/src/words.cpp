@@ -46,6 +46,12 @@ std::string BuiltInWords::text(const std::string& key, const std::string& defaul
   return fill_placeholders(it != built_in().end() ? it->second : (default_value.empty() ? key : default_value), args);
 }
 
+std::string code_text(const Words& words, const std::string& prefix, const std::string& code, const Json& args) {
+  if (code.empty()) return std::string();
+  const std::string key = prefix + code;
+  return words.exists(key) ? words.text(key, code, args) : code;
+}
+
 bool BuiltInWords::exists(const std::string& key) const {
   return built_in().count(key) != 0;
 }

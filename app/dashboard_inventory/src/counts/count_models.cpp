@@ -153,7 +153,7 @@ void StocktakesModel::rebuild() {
                      // The whole cell as text (phone cards, the row's label); the grid draws the figures muted.
                      {"scope", progress.isEmpty() ? scope_label : scope_label + QString(" \u00B7 ") + progress},
                      {"scopeLabel", scope_label},
-                     {"status", qtext("inventory.stocktakes.st_" + s.status)},
+                     {"status", qcode_text("inventory.stocktakes.st_", s.status)},
                      {"statusTone", cq(tone)},
                      {"progress", progress},
                      {"open", open},
@@ -187,7 +187,7 @@ ExcelConfig StocktakesModel::workbook() const {
       {text("inventory.stocktakes.scope"), [scope_label](const S& s) { return LooseValue(scope_label(s)); },
        ExcelColumnType::Text, 16},
       {text("inventory.stocktakes.status"),
-       [this](const S& s) { return LooseValue(text(std::string("inventory.stocktakes.st_") + s.status)); }, ExcelColumnType::Text,
+       [this](const S& s) { return LooseValue(code_text("inventory.stocktakes.st_", s.status)); }, ExcelColumnType::Text,
        14},
       {text("inventory.stocktakes.finalized"),
        [](const S& s) { return s.finalized_at ? LooseValue(Instant(*s.finalized_at)) : LooseValue(); },

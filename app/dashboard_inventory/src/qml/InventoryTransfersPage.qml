@@ -108,6 +108,10 @@ Item {
                 framed: true
                 emptyTitle: Tr.lang.t("inventory.transfers.noTransfers")
                 loading: transfers.status === ViewModel.Loading
+                // A failed read is not an empty list: it says so, with a retry.
+                error: transfers.status === ViewModel.Error ? transfers.errorText : ""
+                canRetry: true
+                onRetry: transfers.retry()
                 onRowTapped: (sourceRow, record) => drawer.show(record.id)
                 // The drawer opens with the permissions at both ends read.
                 onRowIntent: (sourceRow, record) => transfers.warmDrawer(record.id)

@@ -154,9 +154,11 @@ void IngredientDrawerModel::setParMax(const QString& v) {
 
 api::SetParRequest IngredientDrawerModel::pars_request() const {
   api::SetParRequest body;
-  // Blank or unreadable: an explicit null, so clearing both fields clears the levels.
-  body.par_min = parse_decimal(par_min_);
-  body.par_max = parse_decimal(par_max_);
+  // Blank: an explicit null, so clearing both fields clears the levels. A
+  // level is read with its sign: a negative one goes out for the service to
+  // refuse rather than reading as blank and clearing what is stored.
+  body.par_min = parse_decimal(par_min_, true);
+  body.par_max = parse_decimal(par_max_, true);
   if (!body.par_min) body.explicit_nulls.insert("par_min");
   if (!body.par_max) body.explicit_nulls.insert("par_max");
   return body;
@@ -164,6 +166,14 @@ api::SetParRequest IngredientDrawerModel::pars_request() const {
 
 void IngredientDrawerModel::savePars() {
   if (branch().empty() || id_.empty() || busy() || !canAdjust()) return;
+  // Text that is not a number is refused here: sent as blank it would clear the stored level.
+  for (const std::string* typed : {&par_min_, &par_max_}) {
+    const bool blank = typed->find_first_not_of(" \t") == std::string::npos;
+    if (!blank && !parse_decimal(*typed, true)) {
+      notify(NoticeKind::Error, qtext("inventory.catalog.notANumber"));
+      return;
+    }
+  }
   const api::SetParRequest body = pars_request();
   const std::string b = branch(), i = id_;
   write<api::BranchStockRow>([body, b, i](api::DashboardApi& a) { return a.inventory().set_par_levels(body, b, i); },

@@ -112,7 +112,11 @@ void ReceiveTransferModel::receive() {
   const std::string id = id_;
   write<api::StockTransfer>([body, id](api::DashboardApi& a) { return a.inventory().receive_transfer(body, id); },
                             transfer_prefixes(), [this](const api::StockTransfer&) { emit received(); },
-                            WriteNotice{"inventory.transfers.receivedToast"});
+                            WriteNotice{"inventory.transfers.receivedToast"},
+                            // Moved by another person meanwhile: the transfers are read again.
+                            [this](std::exception_ptr e) {
+                              if (is_stale_refusal(e)) invalidate(transfer_prefixes());
+                            });
 }
 
 }  // namespace palvo::app::inventory

@@ -124,6 +124,10 @@ class TransfersModel : public ScreenModel {
 
  private:
   void remember(const api::StockTransfer& t);
+  // The failure of a step: one refused as stale (another person moved the
+  // transfer meanwhile) reads the transfers again, so the list and the drawer
+  // show its present state.
+  std::function<void(std::exception_ptr)> refetch_when_stale();
   const api::StockTransfer* find(const std::string& id) const;
   // The rows again from the last list (the places or their permissions changed).
   void show_rows();

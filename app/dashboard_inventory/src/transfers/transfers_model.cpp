@@ -438,19 +438,21 @@ void TransfersModel::accept(const QString& id) {
   if (body.lines.empty()) return;
   write<api::StockTransfer>(
       [body, tid](api::DashboardApi& a) { return a.inventory().accept_transfer(body, tid); },
-      transfer_prefixes(), [this](const api::StockTransfer& t) { remember(t); }, WriteNotice{"inventory.transfers.acceptedToast"});
+      transfer_prefixes(), [this](const api::StockTransfer& t) { remember(t); }, WriteNotice{"inventory.transfers.acceptedToast"}, refetch_when_stale());
 }
 
 void TransfersModel::dispatch(const QString& id) {
   const std::string tid = id.toStdString();
-  // A step another person already took is refused as stale: the lists are
-  // read again so the transfer shows its present state.
   write<api::StockTransfer>(
       [tid](api::DashboardApi& a) { return a.inventory().dispatch_transfer(tid); }, transfer_prefixes(),
       [this](const api::StockTransfer& t) { remember(t); }, WriteNotice{"inventory.transfers.dispatchedToast"},
-      [this](std::exception_ptr e) {
-        if (is_stale_refusal(e)) invalidate(transfer_prefixes());
-      });
+      refetch_when_stale());
+}
+
+std::function<void(std::exception_ptr)> TransfersModel::refetch_when_stale() {
+  return [this](std::exception_ptr e) {
+    if (is_stale_refusal(e)) invalidate(transfer_prefixes());
+  };
 }
 
 void TransfersModel::decline(const QString& id, const QString& reason) {
@@ -460,7 +462,7 @@ void TransfersModel::decline(const QString& id, const QString& reason) {
   body.note = r;
   const std::string tid = id.toStdString();
   write<api::StockTransfer>([body, tid](api::DashboardApi& a) { return a.inventory().decline_transfer(body, tid); },
-                            transfer_prefixes(), [this](const api::StockTransfer& t) { remember(t); }, WriteNotice{"inventory.transfers.declinedToast"});
+                            transfer_prefixes(), [this](const api::StockTransfer& t) { remember(t); }, WriteNotice{"inventory.transfers.declinedToast"}, refetch_when_stale());
 }
 
 void TransfersModel::cancel(const QString& id, const QString& reason) {
@@ -471,7 +473,7 @@ void TransfersModel::cancel(const QString& id, const QString& reason) {
   const std::string tid = id.toStdString();
   write<api::StockTransfer>(
       [body, tid](api::DashboardApi& a) { return a.inventory().cancel_stock_transfer(body, tid); },
-      transfer_prefixes(), [this](const api::StockTransfer& t) { remember(t); }, WriteNotice{"inventory.transfers.cancelledToast"});
+      transfer_prefixes(), [this](const api::StockTransfer& t) { remember(t); }, WriteNotice{"inventory.transfers.cancelledToast"}, refetch_when_stale());
 }
 
 }  // namespace palvo::app::inventory

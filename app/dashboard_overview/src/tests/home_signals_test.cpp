@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace palvo::app::overview {
 namespace {
 
@@ -30,6 +33,15 @@ Translator english() {
 }
 
 TEST(HomeSignals, ReasonsAreWordedByKindFromTheirParams) {
+  // Under a comma-decimal locale too: the process's own must not change how the service's text reads.
+  const char* held = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string before = held ? held : "C";
+  for (const char* comma : {"de_DE.UTF-8", "fr_FR.UTF-8", "ar_EG.UTF-8"})
+    if (std::setlocale(LC_NUMERIC, comma)) break;
+  struct Restore {
+    std::string name;
+    ~Restore() { std::setlocale(LC_NUMERIC, name.c_str()); }
+  } restore{before};
   const Translator t = english();
   const DashFormat f(app::testing::native_rules(), "en", "Africa/Cairo");
   const std::string money_250 = f.fmt_money(250);
@@ -47,6 +59,15 @@ TEST(HomeSignals, ReasonsAreWordedByKindFromTheirParams) {
       {"below_target", R"({"margin_pct":41,"target_pct":60,"adaptive_bar":0})", "Margin 41% under 60%"},
       {"cost_spike", R"({"ingredient":"Milk","pct":12.25})", "Milk up 12.3%"},
       {"cost_spike", R"({"pct":"lots"})", " up 0%"},
+      // Signs, overflow and text a locale would read otherwise: numeric text
+      // is plain decimal, whatever the process locale.
+      {"cost_spike", R"({"pct":"12.5"})", " up 12.5%"},
+      {"cost_spike", R"({"pct":" +12.5 "})", " up 12.5%"},
+      {"cost_spike", R"({"pct":"-12.5"})", " up \xE2\x88\x92" "12.5%"},
+      {"cost_spike", R"({"pct":"12,5"})", " up 0%"},
+      {"cost_spike", R"({"pct":"1e999"})", " up 0%"},
+      {"cost_spike", R"({"pct":"inf"})", " up 0%"},
+      {"cost_spike", R"({"pct":"++1"})", " up 0%"},
       {"price_candidate", R"({"caution":true,"last_margin_per_day_delta":-250})", "Lost " + money_250},
       // Only the boolean true is cautious; a text "true" is not.
       {"price_candidate", R"({"caution":"true","suggested_price":250})", "Try " + money_250},

@@ -398,6 +398,7 @@ void BookingDialogModel::submit() {
   const auto tables = manual_ ? std::optional<std::vector<std::string>>(table_ids_) : std::nullopt;
   const std::string name = trimmed_text(name_);
   const std::string wire_phone = canonical.value_or(phone);
+  // A refusal is told once, under the form, which keeps everything typed.
   auto failed = [this](std::exception_ptr e) {
     form_error_ = error_text(e);
     emit formChanged();
@@ -418,7 +419,7 @@ void BookingDialogModel::submit() {
     r.table_ids = tables;
     for (const char* k : {"duration_minutes", "notes", "section_id", "table_ids"}) r.explicit_nulls.insert(k);
     write<api::BookingView>([r](api::DashboardApi& a) { return a.bookings().create_booking(r); }, booking_prefixes(),
-                            then, WriteNotice{"bookings.created", Json::object()}, failed);
+                            then, WriteNotice{"bookings.created", Json::object(), false}, failed);
   } else {
     api::UpdateBookingRequest r;
     r.duration_minutes = duration;
@@ -433,7 +434,7 @@ void BookingDialogModel::submit() {
     for (const char* k : {"duration_minutes", "section_id", "table_ids"}) r.explicit_nulls.insert(k);
     const std::string id = editing_->id;
     write<api::BookingView>([r, id](api::DashboardApi& a) { return a.bookings().update_booking(r, id); },
-                            booking_prefixes(), then, WriteNotice{"bookings.updated", Json::object()}, failed);
+                            booking_prefixes(), then, WriteNotice{"bookings.updated", Json::object(), false}, failed);
   }
   emit formChanged();
 }

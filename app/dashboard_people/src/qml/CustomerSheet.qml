@@ -208,8 +208,11 @@ DashSidePanel {
                         title: Tr.lang.t("loyalty.memberLoadFailed")
                         message: model.memberError
                         DashButton {
+                            objectName: "memberRetry"
                             variant: Kit.Outline
                             text: Tr.lang.t("common.retry")
+                            loading: model.memberLoading
+                            enabled: !model.memberLoading
                             onClicked: model.retryMember()
                         }
                     }

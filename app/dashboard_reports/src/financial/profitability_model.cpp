@@ -474,7 +474,8 @@ void ProfitabilityModel::post(const api::CreateDecisionRequest& request, std::fu
         emit postingChanged();
         if (done) done(true);
       },
-      WriteNotice::none(),
+      // A failure is told by the caller alone: dismiss and snooze say it once, a fix not at all.
+      WriteNotice{.key = std::string(), .report_failure = false},
       [this, done](std::exception_ptr) {
         --posting_;
         emit postingChanged();

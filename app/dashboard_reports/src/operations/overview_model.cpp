@@ -69,10 +69,8 @@ void OpsOverviewModel::show(const api::BranchSalesReport* r) {
   payments_.clear();
   if (r) {
     for (const auto& [method, amount] : ops_payment_slices(r->revenue_by_method)) {
-      const std::string key = "reports.operations.payments." + method;
-      const std::string label = text(key);
       payments_.push_back(QVariantMap{{"method", QString::fromStdString(method)},
-                                      {"label", QString::fromStdString(label == key ? method : label)},
+                                      {"label", qcode_text("reports.operations.payments.", method)},
                                       {"value", static_cast<double>(amount)},
                                       {"amount", money(amount)}});
     }

@@ -98,6 +98,7 @@ Flickable {
                 visible: !tills.awaitingFirst && tills.failure.length > 0
                 message: tills.failure
                 canRetry: tills.canRetry
+                retrying: tills.retrying
                 onRetry: tills.retry()
             }
             DashEmptyState {

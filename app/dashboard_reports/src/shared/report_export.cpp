@@ -72,23 +72,11 @@ void run_report_export(ScreenModel& screen, ExcelConfig config, bool csv, std::f
     const auto& brand = c->read(publicBrandProvider, screen.org());
     if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
   }
-  const int toast = sink ? sink->begin(QString::fromStdString((*t)("excel.generating"))) : -1;
-  set_busy(true);
   // The outcome goes to the busy notice itself, which outlives the page.
-  ExportEnd end;
-  end.before = [set_busy] { set_busy(false); };
-  end.say = [sink, toast](NoticeKind kind, const QString& text) {
-    if (sink) sink->settle(toast, kind, text);
-  };
-  end.broke = [say = end.say, t](const std::exception_ptr& error) {
-    ExportOutcome failed;
-    failed.kind = ExportOutcome::Kind::Failed;
-    failed.error = error;
-    say(NoticeKind::Error, QString::fromStdString(failed.message(*t).value_or("")));
-  };
-  end.cancelled = [sink, toast] {
-    if (sink) sink->withdraw(toast);
-  };
+  ExportEnd end = screen.busy_export_end(*t, [busy] {
+    if (busy) busy(false);
+  });
+  set_busy(true);
   when_export_ends(exporter->export_to_excel(config), t, std::move(end));
 }
 

@@ -176,10 +176,11 @@ DashSidePanel {
                 DashSkeleton { visible: report.deductions.state === "loading"; width: parent.width; height: 48 }
                 Text {
                     objectName: "deductions-error"
-                    visible: report.deductions.state === "error"
+                    visible: report.deductions.state === "error" || report.deductions.state === "noAccess"
                     width: parent.width; wrapMode: Text.Wrap
-                    text: Tr.lang.t("tills.deductions.loadError")
-                    font: Theme.small; color: Theme.textMuted
+                    text: report.deductions.state === "noAccess" ? Tr.lang.t("tills.deductions.noAccess")
+                                                                 : Tr.lang.t("tills.deductions.loadError")
+                    font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                     Accessible.role: Accessible.AlertMessage
                 }
                 DashSectionHeader {

@@ -22,9 +22,7 @@ inline std::string trimmed(std::string s) {
 
 // The shown label of an open value ("payments.cash"), or the value itself.
 inline std::string label_of(const ScreenModel& m, const std::string& prefix, const std::string& value) {
-  const std::string key = prefix + value;
-  const std::string shown = m.text(key);
-  return shown == key ? value : shown;
+  return m.code_text(prefix, value);
 }
 
 }  // namespace palvo::app::sell

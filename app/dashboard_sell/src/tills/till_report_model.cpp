@@ -154,7 +154,7 @@ void TillReportModel::reload() {
       out.insert("state", "ready");
       out.insert("rows", rows);
     } else if (v.has_error()) {
-      out.insert("state", "error");
+      out.insert("state", is_refused_by_right(v.error) ? "noAccess" : "error");
     } else {
       out.insert("state", "loading");
     }

@@ -296,7 +296,9 @@ void CredentialDialogModel::send(api::CreateCredentialRequest body, bool retried
   Future<api::CredentialWithSecret> call = api().integrations().create_credential(body);
   hand_over(container(), call, false);
   write<api::CredentialWithSecret>(
-      std::move(call), {kPath}, [this](const api::CredentialWithSecret&) { emit saved(); }, WriteNotice::none(),
+      std::move(call), {kPath}, [this](const api::CredentialWithSecret&) { emit saved(); },
+      // The failure is told below, once (a taken name is first tried again).
+      WriteNotice{.key = std::string(), .report_failure = false},
       [this, body, retried](std::exception_ptr error) {
         // A taken user name is tried once more with a fresh suffix.
         bool taken = false;

@@ -568,8 +568,7 @@ void KitchenRoutingModel::exportRouting() {
                                            search.value_or(text("kitchen.byItem"))));
     const auto& brand = container()->read(publicBrandProvider, org());
     if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
-    notify(NoticeKind::Info, qtext("excel.generating"));
-    when_export_ends(exporter->export_to_excel(config), t, export_end(finish));
+    when_export_ends(exporter->export_to_excel(config), t, busy_export_end(*t, finish));
   }));
 }
 

@@ -89,7 +89,7 @@ void LoyaltyMembersModel::fill_rows() {
     r["balanceText"] = r.value("hasBalance").toBool() && !mode.isEmpty() ? counted(mode, balance, number(balance))
                                                                          : QStringLiteral("—");
     const QString source = r.value("source").toString();
-    r["sourceText"] = source.isEmpty() ? QStringLiteral("—") : qtext("customers.source." + source.toStdString());
+    r["sourceText"] = source.isEmpty() ? QStringLiteral("—") : qcode_text("customers.source.", source.toStdString());
     r["ordersText"] = number(r.value("orders").toLongLong());
     r["spentText"] = format ? QString::fromStdString(format->fmt_money(r.value("spent").toDouble())) : QString();
     r["lastVisitText"] = r.value("lastVisit").toString().isEmpty() ? QStringLiteral("—") : r.value("lastVisit");
@@ -311,14 +311,13 @@ void LoyaltyMembersModel::export_rows(const Future<std::vector<Row>>& read, Expo
       finish();
       return;
     }
-    notify(NoticeKind::Info, qtext("excel.generating"));
     ExcelConfig config;
     config.file_base_name = "Palvo-Loyalty-Members";
     const std::string title = text("loyalty.members");
     config.sheets.push_back(ExcelSheet::of(title, title, columns(), rows, {}, false, q));
     const auto& brand = container()->read(publicBrandProvider, org());
     if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
-    when_export_ends(tools.exporter->export_to_excel(config), tools.t, export_end(finish));
+    when_export_ends(tools.exporter->export_to_excel(config), tools.t, busy_export_end(tools.t, finish));
   }));
 }
 

@@ -134,7 +134,6 @@ void PaymentMethodsPageModel::exportList() {
   if (!tools) return;
   exporting_ = true;
   emit exportingChanged();
-  notify(NoticeKind::Info, qtext("excel.generating"));
   const std::string language = lang();
   const std::string cash = text("settings.pm.cashBase"), non_cash = text("settings.pm.nonCash");
   const std::string active = text("common.active"), inactive = text("common.inactive");
@@ -154,7 +153,7 @@ void PaymentMethodsPageModel::exportList() {
   config.sheets.push_back(ExcelSheet::of(title, title, columns, list_));
   const auto& brand = container()->read(publicBrandProvider, org());
   if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
-  ExportEnd end = export_end([this] {
+  ExportEnd end = busy_export_end(tools->t, [this] {
     exporting_ = false;
     emit exportingChanged();
   });

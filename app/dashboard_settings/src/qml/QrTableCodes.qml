@@ -31,7 +31,7 @@ DashCard {
             font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
         }
         Grid {
-            visible: tables.hasBranch && !tables.tablesLoaded
+            visible: tables.hasBranch && !tables.tablesLoaded && tables.tablesError.length === 0
             columns: block.windowWidth >= 640 ? 4 : 2
             spacing: 8
             width: parent.width
@@ -39,6 +39,16 @@ DashCard {
                 model: 4
                 DashSkeleton { width: (parent.width - (parent.columns - 1) * 8) / parent.columns; height: 80; radiusValue: 16 }
             }
+        }
+        DashErrorState {
+            objectName: "qrTablesError"
+            visible: tables.hasBranch && tables.tablesError.length > 0
+            width: parent.width
+            message: tables.tablesError
+            canRetry: true
+            retrying: tables.readingTables
+            retryLabel: Tr.lang.t("common.retry")
+            onRetry: tables.retry()
         }
         Text {
             visible: tables.hasBranch && tables.tablesLoaded && tables.tables.length === 0

@@ -329,20 +329,33 @@ void QrTablesModel::scope_changed(bool) {
 
 void QrTablesModel::reload() {
   tables_.reset();
+  tables_error_.clear();
   emit_once_read(&QrTablesModel::tablesChanged);
-  if (branch().empty()) return;
+  read_tables();
+}
+
+void QrTablesModel::read_tables() {
+  if (branch().empty() || !attached()) return;
   const std::string branch_id = branch();
+  reading_ = true;
+  emit_once_read(&QrTablesModel::tablesChanged);
   api().qr().list_tables(branch_id).on_complete(
       guarded([this, branch_id](const Future<std::vector<api::BranchTable>>& f) {
         if (branch() != branch_id) return;
+        reading_ = false;
+        // A failed read is not an empty branch: the block says so, with a retry.
         if (f.has_error()) {
-          notify_error(f.error());
-          tables_ = std::vector<api::BranchTable>{};
+          tables_error_ = error_text(f.error());
         } else {
           tables_ = f.get();
+          tables_error_.clear();
         }
         emit_once_read(&QrTablesModel::tablesChanged);
       }));
+}
+
+void QrTablesModel::retry() {
+  if (!reading_) read_tables();
 }
 
 QVariantList QrTablesModel::tables() const {

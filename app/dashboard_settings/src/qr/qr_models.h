@@ -113,6 +113,9 @@ class QrTablesModel : public ScreenModel {
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
   Q_PROPERTY(QVariantList tables READ tables NOTIFY tablesChanged)
   Q_PROPERTY(bool tablesLoaded READ tablesLoaded NOTIFY tablesChanged)
+  // The failed read's words while no list has arrived, else "".
+  Q_PROPERTY(QString tablesError READ tablesError NOTIFY tablesChanged)
+  Q_PROPERTY(bool readingTables READ readingTables NOTIFY tablesChanged)
   Q_PROPERTY(QVariantList codes READ codes NOTIFY codesChanged)
   Q_PROPERTY(bool making READ making NOTIFY codesChanged)
   Q_PROPERTY(bool printing READ printing NOTIFY codesChanged)
@@ -122,6 +125,10 @@ class QrTablesModel : public ScreenModel {
   bool hasBranch() const { return !branch().empty(); }
   QVariantList tables() const;
   bool tablesLoaded() const { return tables_.has_value(); }
+  QString tablesError() const { return tables_ ? QString() : tables_error_; }
+  bool readingTables() const { return reading_; }
+  // Reads the branch's tables again after a failure.
+  Q_INVOKABLE void retry();
   QVariantList codes() const;
   bool making() const { return making_; }
   bool printing() const { return printing_; }
@@ -141,7 +148,10 @@ class QrTablesModel : public ScreenModel {
 
  private:
   void read_next(std::shared_ptr<std::vector<TableCode>> done, size_t index, std::string branch_id);
+  void read_tables();
   std::optional<std::vector<api::BranchTable>> tables_;
+  QString tables_error_;
+  bool reading_ = false;
   std::vector<TableCode> codes_;
   bool making_ = false, printing_ = false;
 };

@@ -304,9 +304,7 @@ Future<Done> ApprovalsPageModel::approve_call(const Pending& p) {
     return staff.decide_claim(api::DecideRoster{true}, p.id).then([this, g = guard()](const api::ClaimDecision& c) {
       if (g.alive())
         for (const auto& w : c.warnings) {
-          const std::string key = "kelmo.warn_" + w.kind;
-          const std::string t = text(key);
-          notify(NoticeKind::Error, qtext("kelmo.limitWarning", args({{"limit", t == key ? w.kind : t},
+          notify(NoticeKind::Error, qtext("kelmo.limitWarning", args({{"limit", code_text("kelmo.warn_", w.kind)},
                                                                        {"minutes", fmt_hours(lang(), w.minutes)},
                                                                        {"cap", fmt_hours(lang(), w.limit_minutes)}})));
         }

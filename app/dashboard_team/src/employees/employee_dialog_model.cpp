@@ -46,20 +46,61 @@ void EmployeeDialogModel::setEmployeeId(const QString& id) {
   emit formChanged();
 }
 
+QString EmployeeDialogModel::record() const {
+  return employee_ ? QString::fromStdString(json::write(employee_->to_json())) : QString();
+}
+
+void EmployeeDialogModel::setRecord(const QString& json_text) {
+  const auto parsed = json::parse(json_text.toStdString());
+  if (!parsed) return;
+  std::optional<api::Employee> e;
+  try {
+    e = api::Employee::from_json(parsed.value());
+  } catch (const std::exception&) {
+    return;
+  }
+  // The row of the employee being opened, before any copy of the list came.
+  if (e->id != id_ || employee_) return;
+  employee_ = std::move(*e);
+  if (!touched_) seed(*employee_);
+  emit formChanged();
+}
+
+void EmployeeDialogModel::setListStatus(const QString& status) {
+  if (status.toStdString() == list_status_) return;
+  list_status_ = status.toStdString();
+  refresh_reads();
+  emit formChanged();
+}
+
+void EmployeeDialogModel::setListDepartment(const QString& department) {
+  if (department.toStdString() == list_department_) return;
+  list_department_ = department.toStdString();
+  refresh_reads();
+  emit formChanged();
+}
+
 void EmployeeDialogModel::reload() {
   if (org().empty() || id_.empty()) return;
   // The list the page shows: a newer copy of the employee refills the form only while nothing was typed.
-  watch(employeesListProvider, EmployeesKey{.org_id = org(), .department_id = {}, .status = {}},
-        [this](const AsyncValue<std::vector<api::Employee>>& v) {
-          if (!v.has_value()) return;
-          for (const auto& e : *v.value) {
-            if (e.id != id_) continue;
-            employee_ = e;
-            if (!touched_) seed(e);
-            emit_once_read(&EmployeeDialogModel::formChanged);
-            return;
-          }
-        });
+  auto on_list = [this](const AsyncValue<std::vector<api::Employee>>& v) {
+    if (!v.has_value()) return;
+    for (const auto& e : *v.value) {
+      if (e.id != id_) continue;
+      employee_ = e;
+      if (!touched_) seed(e);
+      emit_once_read(&EmployeeDialogModel::formChanged);
+      return;
+    }
+  };
+  const auto status = list_status_.empty() ? std::nullopt : std::optional<std::string>(list_status_);
+  const auto department = list_department_.empty() ? std::nullopt : std::optional<std::string>(list_department_);
+  // The same read as the page's, so opening the dialog reads nothing more.
+  if (status == std::optional<std::string>("active") && !department) {
+    watch(staffActiveEmployeesProvider, std::string(), on_list);
+  } else {
+    watch(employeesListProvider, EmployeesKey{.org_id = org(), .department_id = department, .status = status}, on_list);
+  }
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     branches_.clear();
     if (v.has_value() && *v.value)

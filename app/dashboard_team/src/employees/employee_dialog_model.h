@@ -21,6 +21,13 @@ class EmployeeDialogModel : public FormModel {
   QML_ELEMENT
   // The employee to edit (its id); the dialog reads it from the staff list.
   Q_PROPERTY(QString employeeId READ employeeId WRITE setEmployeeId NOTIFY formChanged)
+  // The employee as the page's row holds it (its record as JSON text): the
+  // form opens from it at once, without a read of its own (offline too).
+  Q_PROPERTY(QString record READ record WRITE setRecord NOTIFY formChanged)
+  // The list the page shows ("" for no filter): the dialog follows that read
+  // for newer copies of the employee.
+  Q_PROPERTY(QString listStatus READ listStatus WRITE setListStatus NOTIFY formChanged)
+  Q_PROPERTY(QString listDepartment READ listDepartment WRITE setListDepartment NOTIFY formChanged)
   Q_PROPERTY(QString title READ title NOTIFY formChanged)
   // Every form value by its field key ("name", "phone", "status", ...).
   Q_PROPERTY(QVariantMap values READ values NOTIFY formChanged)
@@ -48,6 +55,12 @@ class EmployeeDialogModel : public FormModel {
   QString today() const;
   QString employeeId() const { return QString::fromStdString(id_); }
   void setEmployeeId(const QString& id);
+  QString record() const;
+  void setRecord(const QString& json_text);
+  QString listStatus() const { return QString::fromStdString(list_status_); }
+  void setListStatus(const QString& status);
+  QString listDepartment() const { return QString::fromStdString(list_department_); }
+  void setListDepartment(const QString& department);
   QString title() const { return employee_ ? QString::fromStdString(employee_->name) : QString(); }
   QVariantMap values() const;
   QStringList branchIds() const;
@@ -93,6 +106,7 @@ class EmployeeDialogModel : public FormModel {
   void seed(const api::Employee& e);
 
   std::string id_;
+  std::string list_status_, list_department_;
   std::optional<api::Employee> employee_;
   std::map<std::string, std::string> v_;
   bool app_access_ = false;

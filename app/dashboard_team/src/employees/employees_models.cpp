@@ -122,10 +122,10 @@ void EmployeesPageModel::reload() {
     if (v.has_value() && !v.loading && container() != nullptr) loaded_at_ms_ = container()->clock().now_ms();
     set_fetching(0, v.loading);
     show_refresh_failure(this, container(), list_watch_, v.error, v.has_value(), v.retrying);
-    // A failed reload keeps the list on screen (its toast says so); only a
-    // list that never came shows the error in its place.
-    list_error_ = v.has_error() && !v.retrying && !v.has_value() ? q(team_error_text(v.error, container()))
-                                                                  : QString();
+    // A failed read shows the error with its retry in place of the rows, a
+    // reload's too (its toast says so as well): rows kept on screen would read
+    // as current.
+    list_error_ = v.has_error() && !v.retrying ? q(team_error_text(v.error, container())) : QString();
     rebuild();
   };
   // The organisation's active people are one shared read with the other team screens.
@@ -167,10 +167,6 @@ QVariantMap EmployeesPageModel::row_of(const api::Employee& e) const {
     if (b == branches_.end()) continue;
     branches += (branches.empty() ? "" : sep) + b->name;
   }
-  auto known_or_raw = [this](const std::string& key, const std::string& raw) {
-    const std::string t = text(key);
-    return t == key ? raw : t;
-  };
   std::string device = "—";
   if (e.device_model) {
     device = *e.device_model;
@@ -192,16 +188,16 @@ QVariantMap EmployeesPageModel::row_of(const api::Employee& e) const {
   return {{"id", q(e.id)},
           {"name", q(e.name)},
           {"jobTitle", q(e.job_title.value_or(text("staff.noJobTitle")))},
-          {"kind", q(known_or_raw("staff.kind_" + e.kind, e.kind))},
+          {"kind", q(code_text("staff.kind_", e.kind))},
           {"branches", q(branches.empty() ? "—" : branches)},
           // Phones in the one display form, left to right whatever the language.
           {"phone", e.phone && !e.phone->empty() ? QStringLiteral("\u2066") + q(sell::format_phone_display(e.phone)) + QStringLiteral("\u2069")
                                                  : QStringLiteral("—")},
           {"appAccess", q(text(e.app_access ? "staff.appAccessYes" : "staff.appAccessNo"))},
-          {"role", q(e.role ? known_or_raw("roles." + *e.role, *e.role) : "—")},
+          {"role", q(e.role ? code_text("roles.", *e.role) : "—")},
           {"device", q(device)},
           {"department", q(e.department_name && !e.department_name->empty() ? *e.department_name : "—")},
-          {"status", q(known_or_raw("staff.status_" + status, status))},
+          {"status", q(code_text("staff.status_", status))},
           {"statusTone", q(status == "active" ? "success" : status == "suspended" ? "warning" : "neutral")},
           {"salary", q(salary)},
           {"salaryNotSet", not_set},
@@ -254,7 +250,16 @@ void EmployeesPageModel::revokePhone(const QString& id) {
               {kEmployeesPath}, {}, WriteNotice{"kelmo.phoneRevoked"});
 }
 
-void EmployeesPageModel::retry() { refresh_reads(); }
+QString EmployeesPageModel::employeeRecord(const QString& id) const {
+  if (!employees_) return {};
+  for (const auto& e : *employees_) {
+    if (e.id == id.toStdString()) return QString::fromStdString(json::write(e.to_json()));
+  }
+  return {};
+}
+
+// The error stays in place, its retry busy, until the reads answer again.
+void EmployeesPageModel::retry() { refetch(); }
 
 void EmployeesPageModel::warmDepartments() {
   if (container() && !org().empty()) prefetch(*container(), staffDepartmentsProvider, OrgKey{org()});
@@ -516,8 +521,7 @@ QVariantList AddEmployeeModel::userOptions() const {
   QVariantList out;
   if (!users_) return out;
   for (const auto& u : *users_) {
-    const std::string key = "roles." + u.role;
-    const std::string role = text(key) == key ? u.role : text(key);
+    const std::string role = code_text("roles.", u.role);
     out << QVariantMap{{"value", q(u.user_id)}, {"label", q(u.name + " · " + role)}};
   }
   return out;

@@ -103,6 +103,9 @@ class EmployeesPageModel : public ListScreenModel {
   // Signs a paired phone out of the staff app.
   Q_INVOKABLE void revokePhone(const QString& id);
   Q_INVOKABLE void retry();
+  // The employee's record as the list holds it (JSON text, "" when not listed):
+  // the employee dialog opens from it.
+  Q_INVOKABLE QString employeeRecord(const QString& id) const;
   // Reads every staff read again (the refresh button); nothing while one is loading.
   Q_INVOKABLE void refetch();
   // The program came back to the front: the list and the departments are read

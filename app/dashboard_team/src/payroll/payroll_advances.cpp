@@ -37,13 +37,11 @@ QVariantList PayrollPageModel::advances() const {
   for (const auto& a : *advances_) {
     std::string meta = text("kelmo.advanceMeta", Json::object().add("amount", money(a.amount_piastres)).add("count", a.installments));
     if (a.reason && !a.reason->empty()) meta += " · " + *a.reason;
-    const std::string key = "kelmo.advance_" + a.status;
-    const std::string status = text(key);
     out.append(QVariantMap{{"id", q(a.id)},
                            {"title", q(a.employee_name.value_or("—"))},
                            {"meta", q(meta)},
                            {"status", q(a.status)},
-                           {"statusLabel", q(status == key ? a.status : status)},
+                           {"statusLabel", q(code_text("kelmo.advance_", a.status))},
                            {"remaining", a.status == "approved"
                                              ? qtext("kelmo.remaining", Json::object().add("amount", money(a.remaining_piastres)))
                                              : QString()},

@@ -36,9 +36,7 @@ QVariantList PayrollPageModel::expenses() const {
   if (!expenses_) return out;
   for (const auto& e : *expenses_) {
     std::vector<std::string> parts{e.purpose, date_text(e.given_on)};
-    const std::string key = "kelmo.via_" + e.via;
-    const std::string via = text(key);
-    parts.push_back(via == key ? e.via : via);
+    parts.push_back(code_text("kelmo.via_", e.via));
     if (e.handed_by_name) parts.push_back(*e.handed_by_name);
     std::string meta;
     for (const auto& p : parts)

@@ -79,9 +79,7 @@ ExcelConfig PayrollPageModel::lists_config() const {
                     ExcelColumnType::Text, 26, false});
     if (s.rows == &lists.other) {
       cols.push_back({text(s.account), [this](const payroll::PayListRow& r) {
-                        const std::string key = "kelmo.pay_" + r.method;
-                        const std::string t = r.method.empty() ? "" : text(key);
-                        return LooseValue(t == key ? r.method : t);
+                        return LooseValue(code_text("kelmo.pay_", r.method));
                       },
                       ExcelColumnType::Text, 30, false});
     } else if (s.account) {
@@ -114,8 +112,7 @@ void PayrollPageModel::exportLists() {
   if (!tools) return;
   exporting_ = true;
   emit exportingChanged();
-  notify(NoticeKind::Info, qtext("excel.generating"));
-  ExportEnd end = export_end([this] {
+  ExportEnd end = busy_export_end(tools->t, [this] {
     exporting_ = false;
     emit exportingChanged();
   });

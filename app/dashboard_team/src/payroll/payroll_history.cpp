@@ -102,9 +102,7 @@ QVariantMap PayrollPageModel::historySheet() const {
     }
     std::string paid;
     if (p.paid_method && !p.paid_method->empty()) {
-      const std::string key = "kelmo.pay_" + *p.paid_method;
-      const std::string t = text(key);
-      paid = t == key ? *p.paid_method : t;
+      paid = code_text("kelmo.pay_", *p.paid_method);
     } else {
       paid = text("kelmo.unpaid");
     }

@@ -189,9 +189,7 @@ void PayrollPageModel::rebuild() {
     const auto lines = payroll::payslip_lines(r, [this](int64_t p) { return money(p); });
     std::string paid;
     if (r.paid_method) {
-      const std::string key = "kelmo.pay_" + *r.paid_method;
-      const std::string t = text(key);
-      paid = t == key ? *r.paid_method : t;
+      paid = code_text("kelmo.pay_", *r.paid_method);
     } else if (!(approved && canRun())) {
       paid = shown_.phase == PayPhase::open ? text("kelmo.estimate") : "—";
     }

@@ -11,7 +11,16 @@ TeamDialogFrame {
     objectName: "employeeDialog"
     maxWidth: 672
     property string employeeId
-    onAboutToShow: form.employeeId = dialog.employeeId
+    // The page's row of the employee (JSON text) and the filters of its list.
+    property string record
+    property string listStatus
+    property string listDepartment
+    onAboutToShow: {
+        form.listStatus = dialog.listStatus
+        form.listDepartment = dialog.listDepartment
+        form.employeeId = dialog.employeeId
+        form.record = dialog.record
+    }
 
     EmployeeDialogModel { id: form; onSaved: dialog.close() }
 

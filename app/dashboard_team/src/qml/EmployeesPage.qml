@@ -142,6 +142,7 @@ DashPageScaffold {
         pageSize: 10
         error: staff.listError
         canRetry: true
+        retrying: staff.fetching
         searchHint: Tr.lang.t("staff.searchEmployees")
         onRetry: staff.retry()
         rowsPressable: true
@@ -333,6 +334,9 @@ DashPageScaffold {
     function openEmployee(id) {
         if (!employeeDialog_) employeeDialog_ = employeeView.createObject(page)
         employeeDialog_.employeeId = id
+        employeeDialog_.record = staff.employeeRecord(id)
+        employeeDialog_.listStatus = staff.filter("status")
+        employeeDialog_.listDepartment = staff.filter("department")
         employeeDialog_.open()
     }
 }

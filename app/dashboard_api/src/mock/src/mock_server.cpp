@@ -309,6 +309,11 @@ MockRequest MockServer::make_request(const ApiRequest& request, Persona as,
 }
 
 MockResponse MockServer::dispatch(const ApiRequest& request, Persona as) {
+  if (upper(request.method) == "GET") {
+    for (const auto& prefix : failing_reads_) {
+      if (request.path.rfind(prefix, 0) == 0) return MockResponse::error(500, "Internal error: reads are failing");
+    }
+  }
   std::vector<std::pair<std::string, std::string>> params;
   const Route* route = match(request.method, request.path, &params);
   MockResponse answer = route != nullptr && route->handler

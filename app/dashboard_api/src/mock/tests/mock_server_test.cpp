@@ -137,6 +137,21 @@ TEST(MockServer, DispatchAndTransportTurnRefusalsIntoApiExceptions) {
   EXPECT_EQ(as_api_exception(missing.error())->status(), 404);
 }
 
+TEST(MockServer, ReadsUnderAFailingPrefixAnswer500UntilTheyRecover) {
+  MockServer s(std::make_shared<MockDb>());
+  s.on("GET", "/stock/items", [](MockRequest&) { return MockResponse::empty(); });
+  s.on("GET", "/stocktakes", [](MockRequest&) { return MockResponse::empty(); });
+  s.on("POST", "/stock/items", [](MockRequest&) { return MockResponse::empty(); });
+  ApiRequest write = get("/stock/items");
+  write.method = "POST";
+  s.fail_reads({"/stock/"});
+  EXPECT_EQ(s.dispatch(get("/stock/items"), Persona::owner).status, 500);
+  EXPECT_EQ(s.dispatch(get("/stocktakes"), Persona::owner).status, 204) << "a path that only begins alike";
+  EXPECT_NE(s.dispatch(write, Persona::owner).status, 500) << "writes are answered as ever";
+  s.fail_reads({});
+  EXPECT_EQ(s.dispatch(get("/stock/items"), Persona::owner).status, 204);
+}
+
 // A second answer for "not found", whichever area registers first: the
 // route's own answer stands unless it is 404, and the second answer's own 404
 // leaves the first one (with its message) standing.

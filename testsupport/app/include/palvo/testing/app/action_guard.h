@@ -16,7 +16,13 @@
 // action of a class, without a row fails, and so does a row that names an
 // action its class no longer has. The scaffold's own invokables (a form's
 // errorOf, a list's filters) are the bases' and are not listed per area.
+//
+// One outcome, one notice: an action that was run may tell its outcome once,
+// as a person sees it. A busy notice that turns into the outcome ("Generating
+// the workbook…", then "Saved") is one; a toast beside the form's own error
+// line (the row's `said`), or two toasts for one refusal, is two.
 
+#include "palvo/app/scaffold/changing_notices.h"
 #include "palvo/app/scaffold/notices.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/scaffold/view_model.h"
@@ -53,10 +59,14 @@ struct GuardWorld {
   std::function<void()> settle;                 // runs the clock's due work
   std::function<size_t()> requests;             // writes sent so far (every request but a GET)
   std::function<size_t()> notices;              // notices posted so far
+  // Notices as a person sees them (a busy notice and the outcome it turns
+  // into are one); unset: `notices`.
+  std::function<size_t()> seen{};
 };
 // What a world sent and said, counted by guard_count().
 struct GuardCounters {
   size_t sent = 0, notices = 0;  // writes (every request but a GET) and notices
+  size_t seen = 0;               // notices as a person sees them (see GuardWorld::seen)
 };
 
 // Counts every write and notice of a container: its transport and notice
@@ -85,6 +95,7 @@ inline std::shared_ptr<GuardCounters> guard_count(Container& c, std::shared_ptr<
         : inner_(std::move(inner)), n_(std::move(n)) {}
     void notice(NoticeKind kind, const QString& text) override {
       ++n_->notices;
+      ++n_->seen;
       if (inner_) inner_->notice(kind, text);
     }
 
@@ -92,11 +103,47 @@ inline std::shared_ptr<GuardCounters> guard_count(Container& c, std::shared_ptr<
     std::shared_ptr<NoticeSink> inner_;
     std::shared_ptr<GuardCounters> n_;
   };
+  // The notices that change after showing: a busy notice is seen once, and
+  // the outcome it turns into is that same notice. Each step still reaches
+  // the area's own recorder as a plain notice.
+  class CountedChangingNotices final : public ChangingNotices {
+   public:
+    CountedChangingNotices(std::shared_ptr<NoticeSink> inner, std::shared_ptr<GuardCounters> n)
+        : inner_(std::move(inner)), n_(std::move(n)) {}
+    int begin(const QString& text) override {
+      ++n_->notices;
+      ++n_->seen;
+      if (inner_) inner_->notice(NoticeKind::Info, text);
+      live_.insert(next_);
+      return next_++;
+    }
+    void settle(int id, NoticeKind kind, const QString& text) override {
+      ++n_->notices;
+      if (live_.erase(id) == 0) ++n_->seen;  // shown alone: its busy notice had gone
+      if (inner_) inner_->notice(kind, text);
+    }
+    int keep(NoticeKind kind, const QString& text) override {
+      ++n_->notices;
+      ++n_->seen;
+      if (inner_) inner_->notice(kind, text);
+      return -1;
+    }
+    void withdraw(int id) override { live_.erase(id); }
+
+   private:
+    std::shared_ptr<NoticeSink> inner_;
+    std::shared_ptr<GuardCounters> n_;
+    std::set<int> live_;
+    int next_ = 0;
+  };
   // An element keeps the builder it was made with: counting must start before
   // anything read the transport or the sink, or it would see nothing.
   EXPECT_FALSE(c.exists(transportProvider)) << "guard_count after the transport was read: nothing would be counted";
   EXPECT_FALSE(c.exists(noticeSinkProvider)) << "guard_count after the notice sink was read: nothing would be counted";
   auto n = std::make_shared<GuardCounters>();
+  if (!c.exists(changingNoticesProvider))
+    c.override_value(changingNoticesProvider,
+                     std::shared_ptr<ChangingNotices>(std::make_shared<CountedChangingNotices>(sink, n)));
   c.override_value(transportProvider, std::shared_ptr<ApiTransport>(std::make_shared<CountedTransport>(transport, n)));
   c.override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(std::make_shared<CountedNotices>(sink, n)));
   return n;
@@ -139,6 +186,7 @@ inline GuardWorld guard_world(std::shared_ptr<void> harness, std::shared_ptr<Con
   };
   g.requests = [counts] { return counts->sent; };
   g.notices = [counts] { return counts->notices; };
+  g.seen = [counts] { return counts->seen; };
   return g;
 }
 
@@ -151,6 +199,7 @@ inline GuardWorld guard_world(std::shared_ptr<void> harness, std::shared_ptr<Con
                              std::move(pin));
   g.requests = std::move(writes);
   g.notices = std::move(notices);
+  g.seen = {};
   return g;
 }
 
@@ -190,6 +239,9 @@ struct GuardAction {
   std::string enabled{};
   // A property the action changes when it acts without a request (the dialog it opens).
   std::string shows{};
+  // A property in which the screen says the outcome itself (a form's error
+  // line): its change counts as the outcome's one notice.
+  std::string said{};
   // Brings the view-model to where the action applies (a record chosen, a form
   // filled): the steps in order, then `prepare`.
   std::vector<GuardStep> before{};
@@ -454,11 +506,17 @@ inline void check_actions(const std::vector<GuardClass>& table, const GuardWorld
         continue;
       }
       const QVariantList args = a.args_from ? a.args_from(*vm, world) : a.args;
-      const size_t sent = world.requests(), posted = world.notices();
+      const auto seen = world.seen ? world.seen : world.notices;
+      const size_t sent = world.requests(), posted = world.notices(), seen_before = seen();
       const QVariant before = a.shows.empty() ? QVariant() : read_path(*vm, a.shows);
+      const QVariant said_before = a.said.empty() ? QVariant() : read_path(*vm, a.said);
       EXPECT_TRUE(invoke(*vm, a.method, args)) << "could not call it with the row's arguments";
       world.settle();
       const bool shown = !a.shows.empty() && read_path(*vm, a.shows) != before;
+      const size_t said = !a.said.empty() && read_path(*vm, a.said) != said_before ? 1 : 0;
+      EXPECT_LE(seen() - seen_before + said, 1u)
+          << "one outcome told " << (seen() - seen_before + said) << " times"
+          << (said ? " (a notice beside its own error line)" : "");
       QStringList shown_args;
       for (const auto& v : args) shown_args << v.toString();
       EXPECT_TRUE(world.requests() > sent || world.notices() > posted || shown)

@@ -97,8 +97,19 @@ class ScreenModel : public ViewModel {
   QString qtext(const std::string& key, const Json& args = Json::object()) const {
     return QString::fromStdString(text(key, args));
   }
+  // The words of a code the service sends: its translation under `prefix`, or
+  // the code itself when the tables have none (see code_text() of the words).
+  std::string code_text(const std::string& prefix, const std::string& code) const;
+  QString qcode_text(const std::string& prefix, const std::string& code) const {
+    return QString::fromStdString(code_text(prefix, code));
+  }
   // The user's message for a failure (the service's words where it gave a code).
   QString error_text(const std::exception_ptr& error) const;
+  // An export run's one notice: "excel.generating" shown now, which turns
+  // into the outcome (taken back when the save dialog closes without saving),
+  // also when the screen has gone meanwhile. `after` ends the screen's busy
+  // state while it is shown.
+  ExportEnd busy_export_end(const Translator& t, std::function<void()> after = {});
 
  signals:
   void scopeChanged();
@@ -145,13 +156,15 @@ class ScreenModel : public ViewModel {
   // status is derived from every watched read: an error (with its text) when
   // one failed with nothing to show, loading while one has no value yet, else
   // ready. Once a read has shown something for the scope in force, a later
-  // query's loading or failure keeps it shown (ready). `on_value` gets every
+  // query of the same read keeps it shown (ready) while it loads or fails; a
+  // read that never showed anything fails the screen even beside others that
+  // did (an empty table over a failed read would read as no records). `on_value` gets every
   // value the read takes.
   // `key` is the family's key: a text, or the family's key type.
   template <typename P, typename K>
   void watch(const P& provider, const K& key, std::function<void(const typename P::Value&)> on_value) {
     const size_t slot = reads_.size();
-    reads_.push_back(ReadState{});
+    reads_.push_back(ReadState{.read = &provider});
     scoped_.push_back(container()->listen(
         provider, key,
         [this, slot, on_value = std::move(on_value)](const typename P::Value& v) {
@@ -281,6 +294,7 @@ class ScreenModel : public ViewModel {
     bool has_value = false;
     bool loading = true;
     std::exception_ptr error;
+    const void* read = nullptr;  // the provider (family) followed: one read whatever its query
   };
   // The writes of write_in_turn() by record: the first of each record's queue
   // is running, the others wait for it. Shared with the writes themselves, so
@@ -305,6 +319,10 @@ class ScreenModel : public ViewModel {
   std::vector<ReadState> reads_;
   std::vector<Subscription> scoped_;
   bool content_shown_ = false;
+  // The reads (providers) that have shown a value for the scope in force: a
+  // later query of one of them keeps what it showed when it fails; a read
+  // that never showed anything says that it failed.
+  std::vector<const void*> shown_reads_;
   int writes_in_flight_ = 0;
   FailureWords failure_words_ = nullptr;
   FailureTextOf failure_text_of_ = nullptr;

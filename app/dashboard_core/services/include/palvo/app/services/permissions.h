@@ -135,5 +135,8 @@ std::string error_message(const std::exception_ptr& error, const Words& words);
 void register_permissions(Container& c);
 // A refusal that means the action was already taken elsewhere (reload, not fail).
 bool is_stale_refusal(const std::exception_ptr& error);
+// A read refused because the user lacks the right to it (403): the screen
+// shows that it is not theirs to see, not a failure to retry nor a blank.
+bool is_refused_by_right(const std::exception_ptr& error);
 
 }  // namespace palvo::app

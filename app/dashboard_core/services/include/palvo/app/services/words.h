@@ -25,6 +25,13 @@ class BuiltInWords final : public Words {
   std::string language() const override { return "en"; }
 };
 
+// The words of a code the service sends (a status, a role, a type): its
+// translation under `prefix` ("roles." + "manager") when the tables have one,
+// else the code itself, so a code the service added since reads as what it is
+// rather than as a key. An empty code has no words.
+std::string code_text(const Words& words, const std::string& prefix, const std::string& code,
+                      const Json& args = Json::object());
+
 // Fills "{{name}}" placeholders from args (a JSON object); unknown names stay as written.
 std::string fill_placeholders(const std::string& text, const Json& args);
 

@@ -104,6 +104,13 @@ class MockServer : public ApiTransport {
   // routes 404, handler refusals their reply, handler faults 500).
   MockResponse dispatch(const ApiRequest& request, Persona as);
 
+  // Test tooling, a service whose reads fail: every GET whose path starts with
+  // one of `prefixes` ("/" for all) answers 500 until the list is set empty.
+  // Writes and streams are answered as ever. Set under the service's
+  // dispatch lock (DemoService::with_server) while it serves.
+  void fail_reads(std::vector<std::string> prefixes) { failing_reads_ = std::move(prefixes); }
+  const std::vector<std::string>& failing_reads() const { return failing_reads_; }
+
   // ApiTransport: a reply of status 400 and above fails with an ApiException
   // carrying the status, the body's "code" and "error", and the body as details.
   Future<ApiResponse> send(const ApiRequest& request) override;
@@ -126,6 +133,7 @@ class MockServer : public ApiTransport {
   std::vector<Route> routes_;
   std::vector<Route> not_found_;
   std::vector<ApiOperation> operations_;
+  std::vector<std::string> failing_reads_;
   struct Listener {
     uint64_t token;
     EventSink sink;

@@ -1,0 +1,170 @@
+// Every page of the route table opened in the real program offscreen while
+// the demo service answers 500 to every read, one page at a time, as the
+// owner with a branch in scope (one boot, in English): a page says that its
+// read failed, with a retry, and never shows its empty state (a branch with
+// no orders is not a branch whose orders could not be read). Then the reads
+// recover, every retry shown is pressed, and the page shows its content: no
+// failure is left, and no control is left turning.
+
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/mock/demo_service.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/personas.h"
+#include "palvo/app/services/scope.h"
+
+#include "page_walk.h"
+#include "read_failures.h"
+#include "running_app.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace palvo::app {
+namespace {
+
+using testing::PageWalk;
+
+// Pages whose reads are all made before the walk opens them (at sign-in, by
+// the shell) or that read nothing: a failure has nothing to show on them.
+const std::set<std::string>& read_before_opening() {
+  static const std::set<std::string> pages = {
+      // The home page, shown at sign-in: its figures are at hand.
+      "/",
+      // The settings' first section, the appearance: this device's own choices.
+      "/settings",
+  };
+  return pages;
+}
+
+// Pages whose failed reads are not yet told as failures, each with what it
+// shows instead. The walk still opens them and prints what it found; an
+// entry whose page now passes fails the walk, so the list only shrinks.
+const std::map<std::string, std::string>& not_yet_told() {
+  static const std::map<std::string, std::string> pages = {
+      {"/orders", "its table says \"No orders\" and its figures read 0"},
+      {"/customers", "its table shows its empty state"},
+      {"/menu/groups", "a blank list under the title"},
+      {"/menu/pricing", "nothing of the failure"},
+      {"/menu/bases", "its failure stays after the retry"},
+      {"/menu/packaging", "its failure stays after the retry"},
+      {"/reports/operations", "nothing of the failure"},
+      {"/reports/financial", "the ledger table's empty state"},
+      {"/reports/inventory", "the report table's empty state"},
+      {"/talira", "\"No conversations yet\" beside a toast"},
+      {"/inventory/waste", "the table's empty state"},
+      {"/staff/setup", "its failure stays after the retry (the shared setup reads are not read again)"},
+      {"/staff/shifts", "the roster's failure stays after the retry"},
+      {"/staff/approvals", "its empty state beside failures that stay after the retry"},
+      {"/staff/requests", "its failure stays after the retry"},
+      {"/settings/brand", "empty picture and link editors"},
+      {"/settings/bookings", "a branch picker with no branches"},
+      {"/onboarding", "nothing of the failure"},
+  };
+  return pages;
+}
+
+// A no-access state drawn in the empty state's frame: the gateway page is
+// platform staff's, and tells the owner so whatever the reads.
+bool no_access_state(const QString& empty_state) { return empty_state.contains(QStringLiteral("whatsapp-forbidden")); }
+
+std::unique_ptr<mock::DemoService> start_demo() {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  options.now = from_unix_ms(SystemClock().now_ms());
+  auto service = std::make_unique<mock::DemoService>(options);
+  if (!service->start()) return nullptr;
+  return service;
+}
+
+void fail_reads(mock::DemoService& service, bool failing) {
+  service.with_server([failing](mock::MockServer& s) {
+    s.fail_reads(failing ? std::vector<std::string>{"/"} : std::vector<std::string>{});
+    return 0;
+  });
+}
+
+TEST(ReadFailures, EveryPageSaysItsReadFailedAndItsRetryBringsItBack) {
+  auto service = start_demo();
+  ASSERT_TRUE(service);
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service->base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  app.sign_in(mock::persona_email(mock::Persona::owner), service->access_code());
+  ASSERT_TRUE(app.wait([&] {
+    return app.shell()->view() == shell::ShellModel::View::Page && app.control(QStringLiteral("pageHost")) != nullptr;
+  }));
+  ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); }));
+  app.shell()->setBranch(app.shell()->branches().front().toMap().value("id").toString());
+
+  // For pictures in the other language and theme (PALVO_WALK_SHOTS): PALVO_READS_SHOWN_AS=ar/dark.
+  const QString shown_as = qEnvironmentVariable("PALVO_READS_SHOWN_AS");
+  if (shown_as.contains(QStringLiteral("ar"))) (void)app.container->notifier(localeProvider).set("ar");
+  if (shown_as.contains(QStringLiteral("dark"))) app.container->notifier(themePrefProvider).set("dark");
+  PageWalk walk(app, "owner/reads-failing" + (shown_as.isEmpty() ? std::string() : "/" + shown_as.toStdString()));
+  // A failed read is told after its one automatic retry (a second).
+  walk.bound = std::chrono::seconds(15);
+  const auto locations = walk.reachable_locations();
+  ASSERT_FALSE(locations.empty());
+  QQuickItem* screen = app.harness.window() ? app.harness.window()->contentItem() : app.root;
+  int failing_pages = 0;
+  for (const auto& location : locations) {
+    fail_reads(*service, true);
+    testing::WalkStop stop = walk.open(location);
+    const std::string where = stop.where();
+    if (const QByteArray dir = qgetenv("PALVO_WALK_SHOTS"); !dir.isEmpty()) {
+      QString name = QString::fromStdString(stop.label + stop.location + "-failing");
+      name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
+      app.harness.save_png(QString::fromLocal8Bit(dir) + "/" + name + ".png");
+    }
+    const auto failures = testing::shown_failures(screen);
+    QStringList problems;
+    QStringList empty = testing::shown_empty_states(screen);
+    empty.removeIf(no_access_state);
+    if (!empty.isEmpty()) problems << "shows an empty state while its reads fail: " + empty.join(QStringLiteral("; "));
+    for (const auto& f : failures) {
+      if (!f.retry) problems << "says a read failed without a retry: " + f.where;
+    }
+    const bool reads_nothing = read_before_opening().count(location) != 0 || no_access_state(testing::shown_empty_states(screen).join(u';'));
+    if (failures.empty() && !reads_nothing) problems << QStringLiteral("says nothing of its failed reads");
+    if (!failures.empty()) ++failing_pages;
+
+    fail_reads(*service, false);
+    testing::press_every_retry(failures);
+    walk.settle(stop);
+    // A retry that brings a second failure block (a section shown once the
+    // first read came) is pressed as well.
+    testing::press_every_retry(testing::shown_failures(screen));
+    walk.settle(stop);
+    // A record the route names that does not exist stays a failure (not found).
+    if (location.find(testing::kMissingRecordId) == std::string::npos) {
+      QStringList left;
+      for (const auto& f : testing::shown_failures(screen)) left.push_back(f.where);
+      left.removeDuplicates();
+      if (!left.isEmpty()) problems << "still shows a failure after its retry: " + left.join(QStringLiteral("; "));
+    }
+    const QStringList turning = testing::busy_controls(screen);
+    if (!turning.isEmpty()) problems << "leaves controls busy after its retry: " + turning.join(QStringLiteral("; "));
+
+    const auto known = not_yet_told().find(location);
+    if (known != not_yet_told().end()) {
+      if (problems.isEmpty()) ADD_FAILURE() << where << " now passes: take it out of the list of pages not yet told";
+      else std::cout << "[reads] not yet told on " << where << " (" << known->second << "): "
+                     << problems.join(QStringLiteral(" | ")).toStdString() << std::endl;
+    } else if (!problems.isEmpty()) {
+      ADD_FAILURE() << where << " " << problems.join(QStringLiteral("\n  ")).toStdString();
+    }
+  }
+  std::cout << "[reads] " << failing_pages << " of " << locations.size() << " pages said their reads failed, in "
+            << walk.seconds() << " s" << std::endl;
+}
+
+}  // namespace
+}  // namespace palvo::app
