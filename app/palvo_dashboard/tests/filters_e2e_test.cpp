@@ -222,11 +222,8 @@ class FilterWalk {
 TEST(FiltersEndToEnd, EveryFilterOfEveryListPageGoesBackToAll) {
   // Nothing may be logged at warning level while filters are set and reset.
   testing::LoggedWarnings warnings;
-  mock::DemoServiceOptions options;
-  options.port = 0;
-  options.now = from_unix_ms(SystemClock().now_ms());
-  auto service = std::make_unique<mock::DemoService>(options);
-  ASSERT_TRUE(service->start());
+  auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
 
   Running app;
   ASSERT_TRUE(app.boot(service->base_url()));

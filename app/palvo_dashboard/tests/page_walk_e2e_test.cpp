@@ -51,16 +51,6 @@ std::vector<testing::WalkCheck> guards(LoggedWarnings& warnings, mock::Persona w
 
 std::string email_of(mock::Persona persona) { return mock::persona_email(persona); }
 
-// The demo service with its history ending now, on a free port.
-std::unique_ptr<mock::DemoService> start_demo() {
-  mock::DemoServiceOptions options;
-  options.port = 0;
-  options.heartbeat = std::chrono::milliseconds(200);
-  options.now = from_unix_ms(SystemClock().now_ms());
-  auto service = std::make_unique<mock::DemoService>(options);
-  if (!service->start()) return nullptr;
-  return service;
-}
 
 // Boots (in English) and shows the sign-in page.
 bool boot(testing::RunningApp& app, const mock::DemoService& service) {
@@ -109,7 +99,7 @@ class EveryPage : public ::testing::TestWithParam<Walker> {};
 TEST_P(EveryPage, EndsItsWaitsAndShowsNoRawKeyNorWarningInEitherLanguage) {
   const Walker& who = GetParam();
   LoggedWarnings warnings;
-  auto service = start_demo();
+  auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
   testing::RunningApp app;
   ASSERT_TRUE(boot(app, *service));
@@ -160,7 +150,7 @@ std::string shown_as(testing::RunningApp& app) {
 // session, the theme, the language, the scope) may still reach them.
 TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
   LoggedWarnings warnings;
-  auto service = start_demo();
+  auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
   testing::RunningApp app;
   ASSERT_TRUE(boot(app, *service));

@@ -74,15 +74,6 @@ const std::map<std::string, std::string>& not_yet_told() {
 // platform staff's, and tells the owner so whatever the reads.
 bool no_access_state(const QString& empty_state) { return empty_state.contains(QStringLiteral("whatsapp-forbidden")); }
 
-std::unique_ptr<mock::DemoService> start_demo() {
-  mock::DemoServiceOptions options;
-  options.port = 0;
-  options.heartbeat = std::chrono::milliseconds(200);
-  options.now = from_unix_ms(SystemClock().now_ms());
-  auto service = std::make_unique<mock::DemoService>(options);
-  if (!service->start()) return nullptr;
-  return service;
-}
 
 void fail_reads(mock::DemoService& service, bool failing) {
   service.with_server([failing](mock::MockServer& s) {
@@ -92,7 +83,7 @@ void fail_reads(mock::DemoService& service, bool failing) {
 }
 
 TEST(ReadFailures, EveryPageSaysItsReadFailedAndItsRetryBringsItBack) {
-  auto service = start_demo();
+  auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
   testing::RunningApp app;
   ASSERT_TRUE(app.boot(service->base_url()));

@@ -106,11 +106,8 @@ TEST(ShellEndToEnd, SignsInSeesTheFiguresGoesOfflineAndComesBackAfterA401) {
 // An owner who skips the first-run setup is not left without a way back:
 // the home page's setup card leads to it again.
 TEST(ShellEndToEnd, AfterSkippingTheSetupTheHomeCardLeadsBackToIt) {
-  mock::DemoServiceOptions options;
-  options.port = 0;
-  options.now = from_unix_ms(SystemClock().now_ms());
-  auto service = std::make_unique<mock::DemoService>(options);
-  ASSERT_TRUE(service->start());
+  auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
   Running app;
   ASSERT_TRUE(app.boot(service->base_url()));
   ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));

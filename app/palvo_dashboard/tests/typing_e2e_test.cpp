@@ -507,12 +507,9 @@ void walk_in(const std::string& language) {
   // Nothing may be logged at warning level while the walk types and opens
   // dialogs (a script error, a binding loop), as on the page walk.
   testing::LoggedWarnings warnings;
-  mock::DemoServiceOptions options;
-  options.port = 0;
-  options.heartbeat = std::chrono::milliseconds(200);
-  options.now = from_unix_ms(SystemClock().now_ms());
-  mock::DemoService service(options);
-  ASSERT_TRUE(service.start());
+  auto demo = testing::start_demo_now();
+  ASSERT_TRUE(demo);
+  mock::DemoService& service = *demo;
 
   testing::RunningApp app;
   ASSERT_TRUE(app.boot(service.base_url(), [&](BootDeps& deps) {

@@ -9,6 +9,7 @@
 #include "palvo/app/boot.h"
 #include "palvo/app/bridge/adapters.h"
 #include "palvo/app/export/gateways.h"
+#include "palvo/app/mock/demo_service.h"
 #include "palvo/app/platform.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/testing/qml_harness.h"
@@ -23,12 +24,27 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace palvo::app::testing {
+
+// The demo service with its history ending now, on a free port, its live
+// events beating every `heartbeat`; none when it cannot start.
+inline std::unique_ptr<mock::DemoService> start_demo_now(
+    std::chrono::milliseconds heartbeat = std::chrono::milliseconds(200)) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = heartbeat;
+  options.now = from_unix_ms(SystemClock().now_ms());
+  auto service = std::make_unique<mock::DemoService>(options);
+  if (!service->start()) return nullptr;
+  return service;
+}
 
 struct RunningApp {
   SystemClock clock;
