@@ -1240,6 +1240,14 @@ TEST(AdminBranchBuilder, TheKeysEditZoomAndFitInBothLanguages) {
     EXPECT_EQ(s.model->plan()->device(id)->x, x0 - 9) << lang;
     key(Qt::Key_Down);
     EXPECT_EQ(s.model->plan()->device(id)->y, y0 + 10) << lang;
+    // Control+Z undoes; both Control+Shift+Z and Control+Y redo.
+    for (const bool with_y : {false, true}) {
+      key(Qt::Key_Z, Qt::ControlModifier, "z");
+      EXPECT_EQ(s.model->plan()->device(id)->y, y0) << lang;
+      if (with_y) key(Qt::Key_Y, Qt::ControlModifier, "y");
+      else key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Z");
+      EXPECT_EQ(s.model->plan()->device(id)->y, y0 + 10) << lang << (with_y ? " Control+Y" : " Control+Shift+Z");
+    }
     // Plain + and - zoom, 0 fits the plan again.
     s.canvas->fit();
     s.view.pump(1);

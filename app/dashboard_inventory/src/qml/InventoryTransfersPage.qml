@@ -108,6 +108,7 @@ Item {
                 framed: true
                 emptyTitle: Tr.lang.t("inventory.transfers.noTransfers")
                 loading: transfers.status === ViewModel.Loading
+                rowsPressable: true
                 onRowTapped: (sourceRow, record) => drawer.show(record.id)
                 // The drawer opens with the permissions at both ends read.
                 onRowIntent: (sourceRow, record) => transfers.warmDrawer(record.id)
