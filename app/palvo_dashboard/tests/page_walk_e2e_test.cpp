@@ -15,6 +15,7 @@
 #include "palvo/app/services/scope.h"
 
 #include "page_walk.h"
+#include "press_walk.h"
 #include "running_app.h"
 
 #include <QRegularExpression>
@@ -163,13 +164,15 @@ TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
   ASSERT_TRUE(boot(app, *service));
   ASSERT_TRUE(sign_in_as(app, *service, mock::Persona::owner)) << app.shell()->location().toStdString();
   const auto checks = guards(warnings);
-  walk_all(app, "owner/en", checks);
+  auto pressing = checks;
+  pressing.insert(pressing.end() - 1, testing::presses_like_a_person(app));  // before the warning check
+  walk_all(app, "owner/en", pressing);
 
   // Back on the home page, the theme menu and the language toggle as pressed.
   PageWalk home(app, "owner/en");
   home.walk({"/"}, checks);
   switch_theme_and_language(app, "owner/en");
-  walk_all(app, "owner/ar/dark", checks);
+  walk_all(app, "owner/ar/dark", pressing);
 
   for (const auto persona : {mock::Persona::limited, mock::Persona::platform, mock::Persona::kelmoOnly,
                              mock::Persona::owner}) {
