@@ -43,6 +43,18 @@ std::vector<testing::AllowedKeyShape> allowed_key_shapes() {
   };
 }
 
+// What the pressing check leaves alone, each with its reason.
+std::vector<testing::PressAllowance> pressing_left_alone() {
+  return {
+      // A cancelled count has nothing to show: only a finalized one opens its
+      // report and the open one brings its editor into view.
+      {QStringLiteral("counts-table")},
+      // The ledger's class filter stands under the report's inner tabs at
+      // the walk's window size: a press there meets a tab.
+      {QStringLiteral("finClassFilter")},
+  };
+}
+
 std::vector<testing::WalkCheck> guards(LoggedWarnings& warnings) {
   return {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes()),
           testing::logs_no_warning(warnings)};
@@ -133,7 +145,8 @@ void switch_theme_and_language(testing::RunningApp& app, const std::string& labe
     app.click(QStringLiteral("theme-toggle"));
     QObject* menu = app.find<QObject>("theme-menu");
     ASSERT_TRUE(menu) << label;
-    QMetaObject::invokeMethod(menu, "triggered", Q_ARG(int, theme == "dark" ? 1 : 0));
+    // Chosen as a press chooses: the menu closes, then the theme changes.
+    QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, theme == "dark" ? 1 : 0));
   } else {
     app.container->notifier(themePrefProvider).set(theme);
   }
@@ -165,7 +178,7 @@ TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
   ASSERT_TRUE(sign_in_as(app, *service, mock::Persona::owner)) << app.shell()->location().toStdString();
   const auto checks = guards(warnings);
   auto pressing = checks;
-  pressing.insert(pressing.end() - 1, testing::presses_like_a_person(app));  // before the warning check
+  pressing.insert(pressing.end() - 1, testing::presses_like_a_person(app, pressing_left_alone()));  // before the warning check
   walk_all(app, "owner/en", pressing);
 
   // Back on the home page, the theme menu and the language toggle as pressed.

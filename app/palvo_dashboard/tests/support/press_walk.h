@@ -12,10 +12,12 @@
 
 #include "page_walk.h"
 
+#include <QJSValue>
 #include <QTest>
 
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -75,11 +77,47 @@ inline QPoint outside(QQuickWindow* w, QQuickItem* panel, QQuickItem* trigger) {
 
 // Usable by a person: shown (a control that shows itself once the pointer is
 // over its row counts), enabled and of some size.
+inline QQuickItem* item_at(QQuickItem* item, QPointF at);
+
 inline bool pressable(QQuickItem* item) {
   if (!item || !item->isVisible() || !item->isEnabled() || item->width() <= 0 || item->height() <= 0) return false;
+  // A kit control that is inert (a select with nothing to offer) takes no press.
+  if (const QVariant on = item->property("interactive"); on.isValid() && !on.toBool()) return false;
+  // In sight: a person presses what the window shows, not what a scroll would bring.
+  if (QQuickWindow* w = item->window()) {
+    const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    if (c.x() < 0 || c.y() < 0 || c.x() >= w->width() || c.y() >= w->height()) return false;
+    for (QQuickItem* p = item->parentItem(); p != nullptr; p = p->parentItem())
+      if (p->clip() && !p->contains(p->mapFromScene(c))) return false;
+    // Not under something else that takes the press (a toast over a filter):
+    // what is met is the item, a part of it or what holds it.
+    QQuickItem* hit = item_at(w->contentItem(), c);
+    if (!hit) return false;
+    bool related = false;
+    for (QQuickItem* p = hit; p != nullptr && !related; p = p->parentItem()) related = p == item;
+    for (QQuickItem* p = item; p != nullptr && !related; p = p->parentItem()) related = p == hit;
+    if (!related) return false;
+  }
   for (const QQuickItem* p = item->parentItem(); p != nullptr; p = p->parentItem())
     if (!p->isVisible() || p->opacity() <= 0) return false;
   return true;
+}
+
+// The topmost shown item taking presses at a point of the window: what a
+// press there meets.
+inline QQuickItem* item_at(QQuickItem* item, QPointF at) {
+  if (!item->isVisible() || item->opacity() <= 0) return nullptr;
+  const auto kids = item->childItems();
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+    if (QQuickItem* hit = item_at(*it, at)) return hit;
+  // Only what takes a press counts (a stack of toasts or a layout lets it
+  // through; so does an area that takes only the back and forward buttons).
+  if (!(item->acceptedMouseButtons() & Qt::LeftButton)) return nullptr;
+  return item->contains(item->mapFromScene(at)) && item->width() > 0 ? item : nullptr;
+}
+inline std::string met_at(QQuickWindow* w, QPoint at) {
+  QQuickItem* hit = item_at(w->contentItem(), QPointF(at));
+  return hit ? " (the press meets " + walk_detail::describe(hit).toStdString() + ")" : std::string();
 }
 
 }  // namespace press_detail
@@ -94,7 +132,12 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
   return [&app, allowed = std::move(allowed)](const WalkStop& stop) {
     using namespace press_detail;
     QQuickWindow* w = app.harness.window();
-    if (!stop.page || !w || !panels(w).empty()) return;
+    if (!stop.page || !w) return;
+    // What stands in the overlay already (a toast) is not what a press opened.
+    const size_t base = panels(w).size();
+    const auto opened = [&] { return panels(w).size() > base; };
+    const auto shut = [&] { return panels(w).size() <= base; };
+    int rows = 0, menu_count = 0, select_count = 0;
     const auto left_alone = [&](QQuickItem* item) {
       for (QQuickItem* p = item; p != nullptr; p = p->parentItem())
         for (const auto& a : allowed)
@@ -104,9 +147,9 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
     const QString location = app.shell()->location();
     // Back to the page as it was: panels closed, the location as it stood.
     const auto restore = [&] {
-      for (int i = 0; i < 3 && !panels(w).empty(); ++i) {
+      for (int i = 0; i < 3 && !shut(); ++i) {
         QTest::keyClick(w, Qt::Key_Escape);
-        soon([&] { return panels(w).empty(); }, std::chrono::seconds(2));
+        soon(shut, std::chrono::seconds(2));
       }
       if (app.shell()->location() != location) {
         app.shell()->navigate(location);
@@ -117,17 +160,15 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
     // once it is opened again by `open`.
     const auto closes = [&](const std::string& what, const std::function<void()>& open, QQuickItem* trigger, bool outside_too) {
       QTest::keyClick(w, Qt::Key_Escape);
-      if (!soon([&] { return panels(w).empty(); }))
-        ADD_FAILURE() << stop.where() << ": " << what << " stays open after Escape";
+      if (!soon(shut)) ADD_FAILURE() << stop.where() << ": " << what << " stays open after Escape";
       if (!outside_too) return;
       open();
-      if (!soon([&] { return !panels(w).empty(); })) {
+      if (!soon(opened)) {
         ADD_FAILURE() << stop.where() << ": " << what << " does not open a second time";
         return;
       }
       QTest::mouseClick(w, Qt::LeftButton, {}, outside(w, panels(w).back(), trigger));
-      if (!soon([&] { return panels(w).empty(); }))
-        ADD_FAILURE() << stop.where() << ": " << what << " stays open after a press outside";
+      if (!soon(shut)) ADD_FAILURE() << stop.where() << ": " << what << " stays open after a press outside";
     };
 
     // A pressable table's first row.
@@ -135,29 +176,37 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
     walk_detail::each_shown(stop.page, [&](QQuickItem* item) {
       if (!walk_detail::shown(item) || left_alone(item)) return;
       if (walk_detail::is_a(item, "DashDataTable") && item->property("rowsPressable").toBool()) tables.push_back(item);
-      else if (item->objectName() == QLatin1String("selectTrigger") && item->isEnabled()) selects.push_back(item);
+      else if (item->objectName() == QLatin1String("selectTrigger") && pressable(item)) selects.push_back(item);
     });
-    for (QObject* o : stop.page->findChildren<QObject*>()) {
-      if (!walk_detail::is_a(o, "DashMenu")) continue;
-      auto* holder = qobject_cast<QQuickItem*>(o->parent());
-      if (holder && holder->inherits("palvo::kit::KitPressable") && pressable(holder) && !left_alone(holder))
-        menus.push_back(holder);
-    }
-    if (!tables.empty() && tables.front()) {
-      QQuickItem* table = tables.front();
+    // A menu declared in its button: the button's own object child (rows a
+    // view made hold theirs out of the page's object tree).
+    walk_detail::each_shown(stop.page, [&](QQuickItem* holder) {
+      if (!holder->inherits("palvo::kit::KitPressable") || left_alone(holder)) return;
+      for (QObject* o : holder->children())
+        if (walk_detail::is_a(o, "DashMenu") && pressable(holder)) {
+          menus.push_back(holder);
+          return;
+        }
+    });
+    for (const auto& table : tables) {
+      if (!table || rows > 0) continue;
       QQuickItem* cell = nullptr;
       walk_detail::each_shown(table, [&](QQuickItem* item) {
         if (cell || !item->inherits("palvo::kit::DashTableCellItem") || !walk_detail::shown(item)) return;
-        if (item->property("shownRow").toInt() == 0 && item->property("logicalColumn").toInt() == 0) cell = item;
+        if (item->property("shownRow").toInt() == 0 && item->property("logicalColumn").toInt() == 0 && pressable(item)) cell = item;
       });
       if (cell) {
         const QString name = table->objectName();
         const std::string what = "a press on the first row of the table \"" + name.toStdString() + "\"";
-        const auto open = [&] { press(w, centre_of(cell)); };
+        const QPoint at = centre_of(cell);
+        const QString record = cell->property("record").value<QJSValue>().property(QStringLiteral("id")).toString();
+        const auto open = [&] { press(w, at); };
         open();
-        const bool opened = soon([&] { return !panels(w).empty() || app.shell()->location() != location; });
-        if (!opened) ADD_FAILURE() << stop.where() << ": " << what << " opens nothing";
-        else if (!panels(w).empty()) closes(what + "'s panel", open, nullptr, false);
+        ++rows;
+        if (!soon([&] { return opened() || app.shell()->location() != location; }))
+          ADD_FAILURE() << stop.where() << ": " << what << " opens nothing" << met_at(w, at)
+                        << " (record " << record.toStdString() << ")";
+        else if (opened()) closes(what + "'s panel", open, nullptr, false);
         restore();
       }
     }
@@ -167,7 +216,8 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
       const std::string what = "the menu of \"" + walk_detail::describe(holder).toStdString() + "\"";
       const auto open = [&] { press(w, centre_of(holder)); };
       open();
-      if (!soon([&] { return !panels(w).empty(); })) {
+      ++menu_count;
+      if (!soon(opened)) {
         ADD_FAILURE() << stop.where() << ": a press on its button never opens " << what;
         continue;
       }
@@ -177,12 +227,19 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
     if (!selects.empty() && selects.front() && pressable(selects.front())) {
       QQuickItem* trigger = selects.front();
       const std::string what = "the list of \"" + walk_detail::describe(trigger).toStdString() + "\"";
-      const auto open = [&] { press(w, centre_of(trigger)); };
+      const QPoint at = centre_of(trigger);
+      const QPointer<QQuickItem> kept = trigger;
+      const auto open = [&] { press(w, kept ? centre_of(kept) : at); };
       open();
-      if (!soon([&] { return !panels(w).empty(); })) ADD_FAILURE() << stop.where() << ": a press never opens " << what;
+      ++select_count;
+      if (!soon(opened))
+        ADD_FAILURE() << stop.where() << ": a press never opens " << what << met_at(w, at)
+                      << (kept ? "" : "; the select was made anew under the press");
       else closes(what, open, trigger, true);
       restore();
     }
+    if (qEnvironmentVariableIsSet("PALVO_WALK_TRACE"))
+      std::cout << "[press] " << stop.where() << ": " << rows << " row, " << menu_count << " menus, " << select_count << " select\n";
   };
 }
 
