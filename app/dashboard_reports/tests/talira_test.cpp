@@ -495,6 +495,7 @@ TEST(TaliraPage, APressOpensAConversationAndItsMenuButtonOpensTheMenu) {
     EXPECT_LT(std::min(std::abs(y - (at.y() + more->height())), std::abs(y + menu->property("height").toDouble() - at.y())), 16)
         << "beside its button";
     EXPECT_GT(menu->property("height").toDouble(), 40);
+    view.harness.save_png(talira_shot("conversation-menu", false, lang));
     QTest::keyClick(win, Qt::Key_Escape);
     view.pump(4);
     EXPECT_FALSE(menu->property("visible").toBool());
