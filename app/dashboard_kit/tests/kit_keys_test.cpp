@@ -10,6 +10,7 @@
 
 #include "palvo/testing/wait.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -323,6 +324,30 @@ TEST(KitPanels, ATimeListOpensOnlyForTheFocusedBox) {
   turn();
   EXPECT_TRUE(panels(w).empty()) << "the time list stays shut";
   EXPECT_FALSE(h.root->property("day").toString().isEmpty());
+}
+
+// An open time list stays at its box when the page scrolls under it.
+TEST(KitPanels, AnOpenListFollowsItsBoxWhenThePageScrolls) {
+  NoWarnings clean;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Flickable { objectName: "page"; anchors.fill: parent; contentHeight: 2000
+      DashTimeField { objectName: "time"; x: 20; y: 120; width: 300 } })",
+                     640, 600));
+  QQuickWindow* w = h.harness.window();
+  click(w, findItem(h.root, "timeBox"));
+  type(w, "9");
+  ASSERT_TRUE(wait_for([&] { return !panels(w).empty(); }));
+  QQuickItem* panel = panels(w).front();
+  QQuickItem* box = findItem(h.root, "timeBox");
+  const auto gap = [&] { return panel->mapToScene({0, 0}).y() - box->mapToScene({0, box->height()}).y(); };
+  ASSERT_TRUE(wait_for([&] { return panel->height() > 40; }));
+  const double before = gap();
+  findItem(h.root, "page")->setProperty("contentY", 80);
+  EXPECT_TRUE(wait_for([&] {
+    (void)w->grabWindow();
+    return std::abs(gap() - before) < 1;
+  })) << "the list stands " << gap() << " px from its box, " << before << " before the scroll";
 }
 
 // A focused control made inert (a dialog's button while its write runs, a
