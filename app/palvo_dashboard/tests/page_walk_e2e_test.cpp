@@ -49,9 +49,6 @@ std::vector<testing::PressAllowance> pressing_left_alone() {
       // A cancelled count has nothing to show: only a finalized one opens its
       // report and the open one brings its editor into view.
       {QStringLiteral("counts-table")},
-      // The ledger's class filter stands under the report's inner tabs at
-      // the walk's window size: a press there meets a tab.
-      {QStringLiteral("finClassFilter")},
   };
 }
 

@@ -52,6 +52,21 @@ inline QPoint centre_of(QQuickItem* item) {
   return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
+// Waits until the item stands still (a page may still be laying out what
+// came late: a banner, a second read) and says where its centre is.
+inline QPoint settled_centre(QQuickItem* item) {
+  QPoint last = centre_of(item), now = last;
+  int still = 0;
+  soon([&] {
+    QTest::qWait(30);
+    now = centre_of(item);
+    still = now == last ? still + 1 : 0;
+    last = now;
+    return still >= 3;
+  }, std::chrono::seconds(3));
+  return now;
+}
+
 // The pointer comes to the item, rests, and presses it.
 inline void press(QQuickWindow* w, QPoint at) {
   QTest::mouseMove(w, at);
@@ -198,12 +213,19 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
       if (cell) {
         const QString name = table->objectName();
         const std::string what = "a press on the first row of the table \"" + name.toStdString() + "\"";
-        const QPoint at = centre_of(cell);
+        QPoint at = settled_centre(cell);
         const QString record = cell->property("record").value<QJSValue>().property(QStringLiteral("id")).toString();
+        const QPointer<QQuickItem> kept = cell;
         const auto open = [&] { press(w, at); };
+        const auto acted = [&] { return opened() || app.shell()->location() != location; };
         open();
         ++rows;
-        if (!soon([&] { return opened() || app.shell()->location() != location; }))
+        // Once more where the row then stands, if the page moved under the first press.
+        if (!soon(acted, std::chrono::seconds(2)) && kept && pressable(kept)) {
+          at = settled_centre(kept);
+          open();
+        }
+        if (!soon(acted))
           ADD_FAILURE() << stop.where() << ": " << what << " opens nothing" << met_at(w, at)
                         << " (record " << record.toStdString() << ")";
         else if (opened()) closes(what + "'s panel", open, nullptr, false);
@@ -214,9 +236,14 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
     for (const auto& holder : menus) {
       if (!holder || !pressable(holder) || ++pressed > 3) continue;
       const std::string what = "the menu of \"" + walk_detail::describe(holder).toStdString() + "\"";
+      (void)settled_centre(holder);
       const auto open = [&] { press(w, centre_of(holder)); };
       open();
       ++menu_count;
+      if (!soon(opened, std::chrono::seconds(2)) && holder && pressable(holder)) {
+        (void)settled_centre(holder);
+        open();
+      }
       if (!soon(opened)) {
         ADD_FAILURE() << stop.where() << ": a press on its button never opens " << what;
         continue;
@@ -227,11 +254,15 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
     if (!selects.empty() && selects.front() && pressable(selects.front())) {
       QQuickItem* trigger = selects.front();
       const std::string what = "the list of \"" + walk_detail::describe(trigger).toStdString() + "\"";
-      const QPoint at = centre_of(trigger);
+      const QPoint at = settled_centre(trigger);
       const QPointer<QQuickItem> kept = trigger;
       const auto open = [&] { press(w, kept ? centre_of(kept) : at); };
       open();
       ++select_count;
+      if (!soon(opened, std::chrono::seconds(2)) && kept && pressable(kept)) {
+        (void)settled_centre(kept);
+        open();
+      }
       if (!soon(opened))
         ADD_FAILURE() << stop.where() << ": a press never opens " << what << met_at(w, at)
                       << (kept ? "" : "; the select was made anew under the press");
