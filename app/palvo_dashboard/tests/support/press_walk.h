@@ -38,8 +38,9 @@ inline std::vector<QQuickItem*> panels(QQuickWindow* w) {
   return out;
 }
 
-// Waits a short while: what a press opens shows within a few frames.
-inline bool soon(const std::function<bool()>& done, std::chrono::milliseconds bound = std::chrono::seconds(4)) {
+// Waits a while: what a press opens shows within a few frames (an unoptimised
+// build on a busy machine may take seconds to make a long list).
+inline bool soon(const std::function<bool()>& done, std::chrono::milliseconds bound = std::chrono::seconds(8)) {
   return palvo::testing::wait_until(
       [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -223,7 +224,7 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
         // Once more where the row then stands, if the page moved under the first press.
         if (!soon(acted, std::chrono::seconds(2)) && kept && pressable(kept)) {
           at = settled_centre(kept);
-          open();
+          if (kept && pressable(kept)) open();
         }
         if (!soon(acted))
           ADD_FAILURE() << stop.where() << ": " << what << " opens nothing" << met_at(w, at)
@@ -242,7 +243,7 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
       ++menu_count;
       if (!soon(opened, std::chrono::seconds(2)) && holder && pressable(holder)) {
         (void)settled_centre(holder);
-        open();
+        if (holder && pressable(holder)) open();
       }
       if (!soon(opened)) {
         ADD_FAILURE() << stop.where() << ": a press on its button never opens " << what;
@@ -261,7 +262,7 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
       ++select_count;
       if (!soon(opened, std::chrono::seconds(2)) && kept && pressable(kept)) {
         (void)settled_centre(kept);
-        open();
+        if (kept && pressable(kept)) open();
       }
       if (!soon(opened))
         ADD_FAILURE() << stop.where() << ": a press never opens " << what << met_at(w, at)
