@@ -721,6 +721,22 @@ TEST(StockPage, IngredientNumberInputsKeepOnlyNumberCharacters) {
   view.pump(10);
   auto* form = dialog->findChild<IngredientDialogModel*>();
   ASSERT_TRUE(form);
+  // A new ingredient's name takes the first keys, at every opening (the
+  // second one comes after the focus was elsewhere in the dialog).
+  view.harness.window()->requestActivate();
+  for (int opening = 0; opening < 2; ++opening) {
+    if (opening == 1) {
+      palvo::testing::find_item(view.harness.window()->contentItem(), "ingredient-cancel")->forceActiveFocus();
+      QMetaObject::invokeMethod(dialog, "close");
+      view.pump(10);
+      QMetaObject::invokeMethod(dialog, "open");
+      view.pump(10);
+    }
+    const std::string word = opening == 0 ? "Salt" : "Pepper";
+    for (const char c : word) QTest::keyClick(view.harness.window(), c);
+    view.pump(2);
+    EXPECT_TRUE(form->name().endsWith(QString::fromStdString(word))) << "opening " << opening << ": " << form->name().toStdString();
+  }
   QQuickItem* cost = palvo::testing::find_item(view.harness.window()->contentItem(), "ingredient-cost");
   ASSERT_TRUE(cost);
   auto* field = cost->property("input").value<QObject*>()->property("input").value<QObject*>();
