@@ -55,11 +55,13 @@ inline QPoint centre_of(QQuickItem* item) {
 
 // Waits until the item stands still (a page may still be laying out what
 // came late: a banner, a second read) and says where its centre is.
-inline QPoint settled_centre(QQuickItem* item) {
+inline QPoint settled_centre(QPointer<QQuickItem> item) {
+  if (!item) return {};
   QPoint last = centre_of(item), now = last;
   int still = 0;
   soon([&] {
     QTest::qWait(30);
+    if (!item) return true;  // gone with a page made anew: nothing more to wait for
     now = centre_of(item);
     still = now == last ? still + 1 : 0;
     last = now;
@@ -77,7 +79,7 @@ inline void press(QQuickWindow* w, QPoint at) {
 
 // A point of the window away from `panel` and from `trigger`: a press there
 // is a press outside.
-inline QPoint outside(QQuickWindow* w, QQuickItem* panel, QQuickItem* trigger) {
+inline QPoint outside(QQuickWindow* w, QQuickItem* panel, QPointer<QQuickItem> trigger) {
   const QRectF p = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
   const QRectF t = trigger ? trigger->mapRectToScene(QRectF(0, 0, trigger->width(), trigger->height())) : QRectF();
   const std::vector<QPoint> corners = {{8, w->height() - 8}, {w->width() - 8, w->height() - 8}, {8, 8}, {w->width() - 8, 8}};
@@ -174,7 +176,7 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
     };
     // Escape closes what opened; with `outside_too`, so does a press outside
     // once it is opened again by `open`.
-    const auto closes = [&](const std::string& what, const std::function<void()>& open, QQuickItem* trigger, bool outside_too) {
+    const auto closes = [&](const std::string& what, const std::function<void()>& open, QPointer<QQuickItem> trigger, bool outside_too) {
       QTest::keyClick(w, Qt::Key_Escape);
       if (!soon(shut)) ADD_FAILURE() << stop.where() << ": " << what << " stays open after Escape";
       if (!outside_too) return;
@@ -214,9 +216,10 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
       if (cell) {
         const QString name = table->objectName();
         const std::string what = "a press on the first row of the table \"" + name.toStdString() + "\"";
-        QPoint at = settled_centre(cell);
-        const QString record = cell->property("record").value<QJSValue>().property(QStringLiteral("id")).toString();
         const QPointer<QQuickItem> kept = cell;
+        QPoint at = settled_centre(kept);
+        if (!kept) continue;
+        const QString record = kept->property("record").value<QJSValue>().property(QStringLiteral("id")).toString();
         const auto open = [&] { press(w, at); };
         const auto acted = [&] { return opened() || app.shell()->location() != location; };
         open();
@@ -238,7 +241,7 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
       if (!holder || !pressable(holder) || ++pressed > 3) continue;
       const std::string what = "the menu of \"" + walk_detail::describe(holder).toStdString() + "\"";
       (void)settled_centre(holder);
-      const auto open = [&] { press(w, centre_of(holder)); };
+      const auto open = [&] { if (holder && pressable(holder)) press(w, centre_of(holder)); };
       open();
       ++menu_count;
       if (!soon(opened, std::chrono::seconds(2)) && holder && pressable(holder)) {
@@ -257,7 +260,7 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
       const std::string what = "the list of \"" + walk_detail::describe(trigger).toStdString() + "\"";
       const QPoint at = settled_centre(trigger);
       const QPointer<QQuickItem> kept = trigger;
-      const auto open = [&] { press(w, kept ? centre_of(kept) : at); };
+      const auto open = [&] { if (kept && pressable(kept)) press(w, centre_of(kept)); };
       open();
       ++select_count;
       if (!soon(opened, std::chrono::seconds(2)) && kept && pressable(kept)) {
@@ -267,7 +270,7 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
       if (!soon(opened))
         ADD_FAILURE() << stop.where() << ": a press never opens " << what << met_at(w, at)
                       << (kept ? "" : "; the select was made anew under the press");
-      else closes(what, open, trigger, true);
+      else closes(what, open, kept, true);
       restore();
     }
     if (qEnvironmentVariableIsSet("PALVO_WALK_TRACE"))
