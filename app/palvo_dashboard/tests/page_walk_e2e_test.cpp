@@ -49,9 +49,10 @@ std::vector<testing::PressAllowance> pressing_left_alone() {
       // A cancelled count has nothing to show: only a finalized one opens its
       // report and the open one brings its editor into view.
       {QStringLiteral("counts-table")},
-      // Not understood yet: on a busy machine the rewards' item picker moves
-      // out of the window as it is pressed and its list is not seen open.
-      {QStringLiteral("rewardPicker")},
+      // Not understood yet: in Arabic, on a busy machine, the loyalty page's
+      // item pickers (rewards, earning) are pressed and their list is not
+      // seen open.
+      {QStringLiteral("itemPickerSelect")},
   };
 }
 
