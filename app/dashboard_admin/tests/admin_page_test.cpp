@@ -430,7 +430,8 @@ TEST(AdminBranchesPage, TheTillSettingsBoxesRoundWhatIsTyped) {
                {"branch-old-bill-hours", "oldBillHours", "", "NaN", "inputs.between"},
                {"branch-standard-float", "standardFloat", "12.345", "12.35", ""},
                {"branch-standard-float", "standardFloat", "", "", ""},
-               {"branch-standard-float", "standardFloat", "abc", "NaN", "inputs.atLeast"},
+               {"branch-standard-float", "standardFloat", "1.2.3", "NaN", "inputs.atLeast"},
+               {"branch-standard-float", "standardFloat", "a1b2", "12", ""},  // letters never get in
                {"branch-latitude", "latitude", "\u0663\u0660\u066B\u0660\u0666", "30.06", ""},
                {"branch-latitude", "latitude", "30.123456789", "30.1234568", ""},
                {"branch-latitude", "latitude", "", "", ""},
@@ -1259,6 +1260,14 @@ TEST(AdminBranchBuilder, TheKeysEditZoomAndFitInBothLanguages) {
     EXPECT_EQ(s.model->plan()->device(id)->x, x0 - 9) << lang;
     key(Qt::Key_Down);
     EXPECT_EQ(s.model->plan()->device(id)->y, y0 + 10) << lang;
+    // Control+Z undoes; both Control+Shift+Z and Control+Y redo.
+    for (const bool with_y : {false, true}) {
+      key(Qt::Key_Z, Qt::ControlModifier, "z");
+      EXPECT_EQ(s.model->plan()->device(id)->y, y0) << lang;
+      if (with_y) key(Qt::Key_Y, Qt::ControlModifier, "y");
+      else key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Z");
+      EXPECT_EQ(s.model->plan()->device(id)->y, y0 + 10) << lang << (with_y ? " Control+Y" : " Control+Shift+Z");
+    }
     // Plain + and - zoom, 0 fits the plan again.
     s.canvas->fit();
     s.view.pump(1);

@@ -1399,7 +1399,8 @@ TEST(SaleWindowsEditor, HoursDatesAndBranchFromTheKeyboardInEitherHost) {
       auto* list = select->property("popover").value<QObject*>();
       return list && list->property("opened").toBool();
     }));
-    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}) QTest::keyClick(win, k);
+    // The list opens at its choice ("All branches"): one Down is the first branch.
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Return}) QTest::keyClick(win, k);
     const QString first = form->property("branchOptions").toList().value(0).toMap().value("value").toString();
     EXPECT_TRUE(wait([&] { return row().value("branchId").toString() == first; }));
 

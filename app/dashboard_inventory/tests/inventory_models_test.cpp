@@ -1198,7 +1198,11 @@ TEST(InventorySettings, ThresholdIsReadExactlyAndRangeChecked) {
   const struct {
     const char* typed;
     const char* error;
-  } refused[] = {{"abc", "\"abc\" isn't a number"}, {"5%", "\"5%\" isn't a number"}, {"-1", "0 % or more"}};
+  } refused[] = {{"abc", "\"abc\" isn't a number"},
+                 {"5%", "\"5%\" isn't a number"},
+                 {"-1", "Between 0 and 100 %"},
+                 {"150", "Between 0 and 100 %"},
+                 {"100.5", "Between 0 and 100 %"}};
   for (const auto& c : refused) {
     s->setThreshold(c.typed);
     s->saveThreshold();
@@ -1206,19 +1210,19 @@ TEST(InventorySettings, ThresholdIsReadExactlyAndRangeChecked) {
     EXPECT_EQ(s->thresholdError(), c.error) << c.typed;
     EXPECT_EQ(puts(), 0u) << c.typed;
   }
-  // No upper bound here: 150 goes to the service, whose refusal is a toast, and the typed text stays.
+  // Out of range says so on the field in the person's words (never the
+  // service's wire name), and the typed text stays.
   const auto stored = [&] {
     return w.db->table("inventory_settings").get(mock::SeedIds::cafe_org()).find("stocktake_variance_threshold_pct")->as_double();
   };
-  s->setThreshold("150");
-  EXPECT_TRUE(s->thresholdError().isEmpty());
+  EXPECT_EQ(s->threshold(), "100.5");
+  EXPECT_FALSE(w.notices->any_error());
+  EXPECT_EQ(stored(), 5);
+  s->setThreshold("100");
   s->saveThreshold();
   w.settle();
   EXPECT_EQ(puts(), 1u);
-  EXPECT_TRUE(w.notices->any_error());
-  EXPECT_TRUE(s->thresholdError().isEmpty());
-  EXPECT_EQ(s->threshold(), "150");
-  EXPECT_EQ(stored(), 5);
+  EXPECT_EQ(stored(), 100);
   s->setThreshold(" 7.50 ");
   s->saveThreshold();
   w.settle();

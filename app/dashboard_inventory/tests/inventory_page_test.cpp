@@ -91,7 +91,7 @@ TEST(StockPage, TheCountFieldKeepsOnlyACountAndSaysWhatIsWrong) {
       auto* field = cell->property("input").value<QObject*>()->property("input").value<QObject*>();
       ASSERT_TRUE(field);
       const std::pair<const char*, const char*> cases[] = {
-          {"12kg", "12"}, {"abc", ""}, {"1e3", "13"}, {"\xd9\xa3\xd9\xab\xd9\xa5", "\xd9\xa3\xd9\xab\xd9\xa5"}, {"-5", "-5"}};
+          {"12", "12"}, {"12kg", "12"}, {"abc", "12"}, {"1e3", "12"}, {"\xd9\xa3\xd9\xab\xd9\xa5", "\xd9\xa3\xd9\xab\xd9\xa5"}, {"-5", "-5"}};
       for (const auto& [typed, kept] : cases) {
         field->setProperty("text", QString::fromUtf8(typed));
         view.pump(2);
@@ -671,7 +671,7 @@ TEST(StockPage, PurchaseOrderActionsAndCancelConfirmation) {
 
 // A purchasing number input lets digits (Latin or Arabic-Indic) and either
 // decimal separator through and drops anything else typed or pasted.
-TEST(StockPage, PurchaseNumberInputsDropSignsAndGrouping) {
+TEST(StockPage, PurchaseNumberInputsRefuseSignsAndGrouping) {
   StockWorld w;
   StockView view(w);
   ASSERT_TRUE(view.load("InventoryPurchasingPage", 1280, 900));
@@ -689,7 +689,8 @@ TEST(StockPage, PurchaseNumberInputsDropSignsAndGrouping) {
   auto* field = box->property("input").value<QObject*>();
   ASSERT_TRUE(field);
   const std::pair<const char*, const char*> cases[] = {
-      {"12-5", "125"}, {"1,250 ", "1250"}, {"\xd9\xa3\xd9\xab\xd9\xa5", "\xd9\xa3\xd9\xab\xd9\xa5"}, {"\xe2\x88\x92" "2.5", "2.5"}};
+      {"12-5", ""}, {"125", "125"}, {"1,250 ", "125"}, {"\xd9\xa3\xd9\xab\xd9\xa5", "\xd9\xa3\xd9\xab\xd9\xa5"},
+      {"\xe2\x88\x92" "2.5", "\xd9\xa3\xd9\xab\xd9\xa5"}};
   for (const auto& [typed, kept] : cases) {
     field->setProperty("text", QString::fromUtf8(typed));
     view.pump(2);
@@ -706,7 +707,8 @@ TEST(StockPage, PurchaseNumberInputsDropSignsAndGrouping) {
 }
 
 // The ingredient screens' number boxes keep digits of either script, either
-// decimal separator and a minus; anything else typed or pasted is dropped.
+// decimal separator and a minus; an edit with anything else, typed or
+// pasted, is refused whole and the box keeps what it had.
 TEST(StockPage, IngredientNumberInputsKeepOnlyNumberCharacters) {
   StockWorld w;
   StockView view(w);
@@ -719,17 +721,34 @@ TEST(StockPage, IngredientNumberInputsKeepOnlyNumberCharacters) {
   view.pump(10);
   auto* form = dialog->findChild<IngredientDialogModel*>();
   ASSERT_TRUE(form);
+  // A new ingredient's name takes the first keys, at every opening (the
+  // second one comes after the focus was elsewhere in the dialog).
+  view.harness.window()->requestActivate();
+  for (int opening = 0; opening < 2; ++opening) {
+    if (opening == 1) {
+      palvo::testing::find_item(view.harness.window()->contentItem(), "ingredient-cancel")->forceActiveFocus();
+      QMetaObject::invokeMethod(dialog, "close");
+      view.pump(10);
+      QMetaObject::invokeMethod(dialog, "open");
+      view.pump(10);
+    }
+    const std::string word = opening == 0 ? "Salt" : "Pepper";
+    for (const char c : word) QTest::keyClick(view.harness.window(), c);
+    view.pump(2);
+    EXPECT_TRUE(form->name().endsWith(QString::fromStdString(word))) << "opening " << opening << ": " << form->name().toStdString();
+  }
   QQuickItem* cost = palvo::testing::find_item(view.harness.window()->contentItem(), "ingredient-cost");
   ASSERT_TRUE(cost);
   auto* field = cost->property("input").value<QObject*>()->property("input").value<QObject*>();
   ASSERT_TRUE(field);
   const std::pair<const char*, const char*> cases[] = {
-      {"1a2", "12"},
-      {"1,250 EGP", "1250"},
+      {"1a2", ""},
+      {"12", "12"},
+      {"1,250 EGP", "12"},
       {"\xd9\xa3\xd9\xab\xd9\xa5", "\xd9\xa3\xd9\xab\xd9\xa5"},
       {"\xe2\x88\x92" "2", "\xe2\x88\x92" "2"},
       {"-2.5", "-2.5"},
-      {"abc", ""}};
+      {"abc", "-2.5"}};
   for (const auto& [typed, kept] : cases) {
     field->setProperty("text", QString::fromUtf8(typed));
     view.pump(2);

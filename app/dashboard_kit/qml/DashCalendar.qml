@@ -72,11 +72,14 @@ FocusScope {
         columns: 7
         width: parent.width
         Repeater {
-            model: cal.cells
+            // By count: the cells change with every hover of a range's end,
+            // and days made again under a press would lose it (a quick press
+            // on a day the pointer had not rested on was dropped).
+            model: cal.cells.length
             delegate: Item {
                 id: cell
-                required property var modelData
                 required property int index
+                readonly property var modelData: cal.cells[index] || ({ blank: true })
                 objectName: modelData.blank ? "" : "day-" + modelData.day
                 width: cal.width / 7
                 height: 40

@@ -16,9 +16,14 @@ FocusScope {
     property string emptyText
     property string query
     property int active: -1
+    // The row of the chosen option in the filtered list, or -1: a list that
+    // opens on a choice starts there, so the first arrow moves from it.
+    function selectedIndex() { return filtered.findIndex(o => o.value === selectedValue) }
     readonly property var filtered: options.filter(o => KitLogic.optionMatches(o.label || "", o.description || "", (o.hint || "") + (o.search ? " " + o.search : ""), query))
     signal picked(var value)
     signal intent(var value)
+    // Tab or Shift+Tab in the list: the owner closes its panel and moves on.
+    signal tabbed(bool forward)
 
     implicitWidth: 288
     implicitHeight: (searchable ? searchBox.height + 12 : 0) + (filtered.length === 0 ? emptyLabel.implicitHeight : rows.contentHeight + 8)
@@ -26,6 +31,7 @@ FocusScope {
     function key(event) {
         if (event.key === Qt.Key_Down) { active = KitLogic.moveActive(active, 1, filtered.length); event.accepted = true }
         else if (event.key === Qt.Key_Up) { active = KitLogic.moveActive(active, -1, filtered.length); event.accepted = true }
+        else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) { tabbed(event.key === Qt.Key_Tab); event.accepted = true }
         else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
             if (active >= 0 && active < filtered.length && filtered[active].enabled !== false) { picked(filtered[active].value); event.accepted = true }
             else event.accepted = false
@@ -49,6 +55,8 @@ FocusScope {
             semanticLabel: list.searchHint.length > 0 ? list.searchHint : Kit.lang.text("common.search")
             leadingIcon: "search"
             focus: true
+            passesTab: true
+            onTabbed: (forward) => list.tabbed(forward)
             onEdited: (t) => { list.query = t; list.active = t.length > 0 ? 0 : -1 }
             onSubmitted: list.key({ key: Qt.Key_Return, accepted: false })
             Keys.onPressed: (event) => list.key(event)

@@ -10,13 +10,16 @@ import Palvo.Kit
 // not receive). Focus returns where it was when it closes.
 T.Popup {
     id: popover
-    property Item anchor: parent
+    // Next to the item it is declared in unless told otherwise: its own
+    // parent is the window's overlay, which would place it off the trigger
+    // (and, as tall as the window, with no room to show).
+    property Item anchor: KitLogic.declaringItem(popover) ?? parent
     property real panelWidth: 288
     property bool atLeastAnchorWidth: false
     property int align: 0                 // 0 start, 1 centre, 2 end
     property real maxHeight: 0            // 0: no limit of its own
     property bool autofocus: true
-    readonly property var place: placeNow()
+    readonly property var place: placed >= 0 ? placeNow() : ({})
     // What closeThen() runs once the panel is closed (the last one asked).
     property var afterClose: null
 
@@ -52,8 +55,24 @@ T.Popup {
     dim: false
     focus: autofocus
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-    x: opened || visible ? placeNow().x : 0
-    y: opened || visible ? placeNow().y : 0
+    x: placed >= 0 && (opened || visible) ? placeNow().x : 0
+    y: placed >= 0 && (opened || visible) ? placeNow().y : 0
+    // The anchor's place in the window when the panel was last placed: a
+    // frame that finds it moved (the page scrolled under an open panel)
+    // places the panel again, so it stays at its trigger.
+    property int placed: 0
+    property point anchorAt
+    // Held in a property of its own: anything declared in a popup goes to
+    // its content, which counts it in the content's size.
+    readonly property Connections follower: Connections {
+        target: popover.visible && popover.anchor ? popover.anchor.Window.window : null
+        function onAfterAnimating() {
+            const p = popover.anchor.mapToItem(null, 0, 0)
+            if (p.x === popover.anchorAt.x && p.y === popover.anchorAt.y) return
+            popover.anchorAt = p
+            popover.placed++
+        }
+    }
     width: place.width
     height: Math.min(implicitHeight, place.heightLimit)
     implicitHeight: contentItem ? contentItem.implicitHeight + topPadding + bottomPadding : 0

@@ -27,7 +27,9 @@ T.AbstractButton {
     readonly property bool focusShown: interactive && visualFocus
 
     hoverEnabled: interactive
-    focusPolicy: interactive ? Qt.StrongFocus : Qt.NoFocus
+    // An item with the active focus may not give up Tab focus (Qt refuses,
+    // with a warning): one made inert while focused keeps it until it loses focus.
+    focusPolicy: interactive || activeFocus ? Qt.StrongFocus : Qt.NoFocus
     down: interactive ? undefined : false
     padding: 0
     spacing: 0

@@ -64,8 +64,13 @@ Item {
                 emptyText: select.emptyText
                 onPicked: (v) => select.popover.closeThen(() => { if (v !== select.value) select.changed(v) })
                 onIntent: (v) => select.intent(v)
+                // Tab closes the list unchanged and goes on from the trigger.
+                onTabbed: (forward) => select.popover.closeThen(() => {
+                    const next = trigger.nextItemInFocusChain(forward)
+                    if (next) next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                })
             }
-            onAboutToShow: { optionList.query = ""; optionList.active = -1 }
+            onAboutToShow: { optionList.query = ""; optionList.active = optionList.selectedIndex() }
         }
     }
 }

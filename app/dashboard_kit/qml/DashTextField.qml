@@ -15,6 +15,8 @@ DashFormField {
     property int textDirection: Kit.NoDirection
     property bool mono: false
     property bool autofocus: false
+    // The characters the box takes (see DashTextInput); null for any.
+    property var allowedCharacters: null
     property alias control: box
     signal changed(string text)
     signal submitted(string text)
@@ -37,6 +39,7 @@ DashFormField {
         maxLength: frame.maxLength
         mono: frame.mono
         autofocus: frame.autofocus
+        allowedCharacters: frame.allowedCharacters
         onEdited: (t) => frame.changed(t)
         onSubmitted: (t) => frame.submitted(t)
     }

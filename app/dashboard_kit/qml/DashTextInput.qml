@@ -32,6 +32,14 @@ DashFieldShell {
     // submits and types nothing; Shift+Enter adds a line.
     property bool enterSubmits: false
     property bool autofocus: false
+    // Tab and Shift+Tab go to the box's owner (a list in a panel) as
+    // `tabbed(forward)` instead of moving to the next field.
+    property bool passesTab: false
+    // The characters the box takes (a pattern of one character, such as
+    // /[0-9]/), or null for any: an edit that brings any other character is
+    // refused as a whole, so a typo or a paste with a letter in it never
+    // turns into a different number.
+    property var allowedCharacters: null
     property int inputMethodHints: Qt.ImhNone
     property int horizontalAlignment: Text.AlignLeft
     property int textDirection: Kit.NoDirection
@@ -47,6 +55,7 @@ DashFieldShell {
     signal submitted(string text)
     signal enterKey(int modifiers)
     signal focusShown(bool focused)
+    signal tabbed(bool forward)
 
     multiline: multiLine
     focused: field.activeFocus
@@ -96,7 +105,8 @@ DashFieldShell {
         clip: !box.multiLine
         height: box.multiLine ? Math.max(implicitHeight, box.minLines * Theme.lineHeight("body") + 8) : implicitHeight
         activeFocusOnPress: box.enabled
-        activeFocusOnTab: box.enabled
+        // Kept while focused: Qt refuses to drop it from the active focus item.
+        activeFocusOnTab: box.enabled || activeFocus
         inputMethodHints: box.inputMethodHints | (box.obscure ? Qt.ImhHiddenText | Qt.ImhNoPredictiveText : 0)
         cursorDelegate: Rectangle { width: 1.5; color: Theme.textPrimary; visible: field.cursorVisible }
         focus: box.autofocus
@@ -110,6 +120,7 @@ DashFieldShell {
             if (!box.multiLine && t.indexOf("\n") >= 0) t = t.replace(/\n/g, "")
             // The limit counts characters; a text of no more UTF-16 units has no more of those.
             if (t.length > box.maxLength) t = KitLogic.cutText(t, box.maxLength)
+            if (!box.takes(t)) { box.refuseEdit(); return }
             if (t !== text) { syncing = true; const c = Math.min(cursorPosition, t.length); text = t; cursorPosition = c; syncing = false }
             if (t !== box.value) box.edited(t)
         }
@@ -131,11 +142,13 @@ DashFieldShell {
         // One line holds no tab: Tab and Shift+Tab go to the next and the
         // previous field, as everywhere else on the page.
         Keys.onTabPressed: (event) => {
+            if (box.passesTab) { box.tabbed(true); return }
             if (box.multiLine) { event.accepted = false; return }
             const next = field.nextItemInFocusChain(true)
             if (next && next !== field) next.forceActiveFocus(Qt.TabFocusReason)
         }
         Keys.onBacktabPressed: (event) => {
+            if (box.passesTab) { box.tabbed(false); return }
             if (box.multiLine) { event.accepted = false; return }
             const previous = field.nextItemInFocusChain(false)
             if (previous && previous !== field) previous.forceActiveFocus(Qt.BacktabFocusReason)
@@ -166,6 +179,12 @@ DashFieldShell {
         textFormat: Text.PlainText
         font: field.font
         color: Theme.textPrimary
+    }
+
+    function takes(t) {
+        if (!allowedCharacters) return true
+        for (const ch of t) if (!allowedCharacters.test(ch)) return false
+        return true
     }
 
     // The owner refused the last edit and kept its value: the text goes back
@@ -199,8 +218,9 @@ DashFieldShell {
         field.syncing = true
         field.text = value
         field.syncing = false
-        if (field.activeFocus && s >= 0 && e <= value.length) {
-            if (s !== e) field.select(s, e)
+        // A caret past the new text's end stays at its end, not at its start.
+        if (field.activeFocus) {
+            if (s !== e && s >= 0 && e <= value.length) field.select(s, e)
             else field.cursorPosition = Math.min(c, value.length)
         }
     }

@@ -41,8 +41,11 @@ Column {
         if (time.length > 0) commit(time)
         else { unreadable = t; if (t !== current && t !== value) changed(t) }
     }
+    // The list belongs to the box being typed in: it opens only while the
+    // box has the focus (a press that lands on it through another panel
+    // closing over it opens nothing) and closes when the focus leaves.
     function openList() {
-        if (pop.opened) return
+        if (pop.opened || !box.focused) return
         pop.open()
         const target = current.length > 0 ? current : KitLogic.nearestSlot(defaultMinutes >= 0 ? defaultMinutes : KitLogic.nowMinutes())
         const i = slots_.indexOf(target)
@@ -97,7 +100,9 @@ Column {
         maxHeight: 264
         autofocus: false
         modal: false
-        closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
+        // Not modal, so a press outside both closes the list and reaches
+        // what it was aimed at (a press in the box opens it again).
+        closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
         contentItem: ListView {
             id: slotList
             objectName: "timeSlots"

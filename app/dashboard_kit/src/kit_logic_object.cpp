@@ -203,6 +203,10 @@ double KitLogic::sidePanelWidth(double asked, double windowWidth) const {
   return kit::sidePanelWidth(asked, windowWidth);
 }
 
+QObject* KitLogic::declaringItem(QObject* panel) const {
+  return panel ? qobject_cast<QQuickItem*>(panel->parent()) : nullptr;
+}
+
 namespace {
 QImage ruleImage(const QColor& colour, int height) {
   QImage tile(16, height, QImage::Format_ARGB32);

@@ -82,6 +82,9 @@ class KitLogic : public QObject {
                                        double windowWidth, double windowHeight, double width, bool atLeastTriggerWidth,
                                        int align, bool rightToLeft, double maxHeight, double contentHeight) const;
   Q_INVOKABLE double sidePanelWidth(double asked, double windowWidth) const;
+  // The item a panel was declared in (its object parent), or null: a panel's
+  // own parent is the window's overlay, so it cannot name its trigger itself.
+  Q_INVOKABLE QObject* declaringItem(QObject* panel) const;
   // A tile `height` px high whose last line is `colour` (the rest clear), as an
   // image address: tiled down a grid it draws every row's rule as one piece
   // rather than one rectangle per cell.

@@ -193,7 +193,10 @@ design::FacePiece KitPressable::focusRing(qreal cornerRadius, const QRectF& arou
 void KitPressable::applyInteractive() {
   const bool on = interactive();
   setAcceptHoverEvents(on);
-  setActiveFocusOnTab(on);
+  // Qt refuses to take Tab focus from the active focus item (with a warning):
+  // a control made inert while focused (a dialog's button while its write
+  // runs) gives it up once the focus has left.
+  setActiveFocusOnTab(on || hasActiveFocus());
 #if QT_CONFIG(cursor)
   if (on) setCursor(Qt::PointingHandCursor);
   else unsetCursor();
@@ -394,8 +397,12 @@ void KitPressable::itemChange(ItemChange change, const ItemChangeData& data) {
     defaultsChanged();
     if (completed()) faceChanged();
   } else if (change == ItemActiveFocusHasChanged) {
-    if (!data.boolValue) setVisualFocus(false);
-    else if (interactive()) emit intent();
+    if (!data.boolValue) {
+      setVisualFocus(false);
+      if (!interactive()) QMetaObject::invokeMethod(this, [this] { if (!interactive() && !hasActiveFocus()) setActiveFocusOnTab(false); }, Qt::QueuedConnection);
+    } else if (interactive()) {
+      emit intent();
+    }
   }
 }
 

@@ -354,9 +354,9 @@ TEST(DashSelectTest, KeyboardPicksTheActiveRowAndTheSameValueReportsNothing) {
   EXPECT_EQ(h.root->property("owned").toString(), "a");
   EXPECT_EQ(h.root->property("changes").toInt(), 1);
   EXPECT_FALSE(popover->property("visible").toBool());
-  // Picking the selected value closes without a report; Escape closes too.
+  // The list opens at its choice, so Enter picks the selected value again:
+  // it closes without a report; Escape closes too.
   click(h, sel->findChild<QQuickItem*>("selectTrigger"));
-  QTest::keyClick(h.harness.window(), Qt::Key_Down);
   QTest::keyClick(h.harness.window(), Qt::Key_Return);
   EXPECT_EQ(h.root->property("changes").toInt(), 1);
   click(h, sel->findChild<QQuickItem*>("selectTrigger"));
@@ -1791,8 +1791,8 @@ TEST(DashFiltersTest, TheFirstOptionMeansNoFilterAndExportOffersItsFormats) {
   click(h, f->findChild<QQuickItem*>("selectTrigger"));
   auto* popover = f->property("popover").value<QObject*>();
   ASSERT_NE(popover, nullptr);
-  QTest::keyClick(h.harness.window(), Qt::Key_Down);
-  QTest::keyClick(h.harness.window(), Qt::Key_Return);  // the "all" row
+  QTest::keyClick(h.harness.window(), Qt::Key_Up);  // from Zamalek to the "all" row above it
+  QTest::keyClick(h.harness.window(), Qt::Key_Return);
   EXPECT_FALSE(h.root->property("chosen").isValid());
   EXPECT_FALSE(popover->property("visible").toBool());
   click(h, h.find("plain")->findChild<QQuickItem*>("exportButton"));

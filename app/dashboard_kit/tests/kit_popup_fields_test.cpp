@@ -30,6 +30,7 @@ struct PopupField {
   QString entered;             // what Enter hands to the owner
   std::string typedForTab;     // a time field: typed before Tab, which hands over
   QString tabbed;              // (the panel of any other field has the focus and keeps it on Tab)
+  bool tabLeaves = false;      // a select: Tab closes the list unchanged and moves on
 };
 
 const std::vector<PopupField>& popup_fields() {
@@ -55,19 +56,19 @@ const std::vector<PopupField>& popup_fields() {
       {"select",
        R"(DashSelect { objectName: "field"; value: modelData.v; options: [{value: "a", label: "Apple"}, {value: "b", label: "Banana"}]
                        onChanged: (v) => root.commit(v) })",
-       R"("a")", "selectTrigger", "", {Qt::Key_Down, Qt::Key_Down}, "b", "", none},
+       R"("a")", "selectTrigger", "", {Qt::Key_Down, Qt::Key_Down}, "b", "", none, true},
       {"labelled select",
        R"(DashSelectField { objectName: "field"; width: 240; label: "Fruit"; value: modelData.v
                             options: [{value: "a", label: "Apple"}, {value: "b", label: "Banana"}]; onChanged: (v) => root.commit(v) })",
-       R"("a")", "selectTrigger", "", {Qt::Key_Down, Qt::Key_Down}, "b", "", none},
+       R"("a")", "selectTrigger", "", {Qt::Key_Down, Qt::Key_Down}, "b", "", none, true},
       {"filter select",
        R"(DashFilterSelect { objectName: "field"; filterValue: modelData.v; filterOptions: [{value: "a", label: "Apple"}, {value: "b", label: "Banana"}]
                              onFilterChanged: (v) => root.commit(v) })",
-       R"("a")", "selectTrigger", "", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, "b", "", none},
+       R"("a")", "selectTrigger", "", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, "b", "", none, true},
       {"time zone select",
        R"(DashTimezoneSelect { objectName: "field"; width: 240; label: "Zone"; zones: ["Africa/Cairo", "Asia/Dubai"]; value: modelData.v
                                onChanged: (v) => root.commit(v) })",
-       R"("Africa/Cairo")", "selectTrigger", "dubai", {}, "Asia/Dubai", "", none},
+       R"("Africa/Cairo")", "selectTrigger", "dubai", {}, "Asia/Dubai", "", none, true},
       {"period picker",
        R"(DashDateRangePicker { objectName: "field"; presetKey: modelData.v; today: "2024-03-20"; from: "2024-03-01"; to: "2024-03-02"
                                 presets: [{key: "week", label: "This week"}]
@@ -84,7 +85,7 @@ const std::vector<PopupField>& popup_fields() {
       {"select cell",
        R"(DashInlineCell { objectName: "field"; width: 240; fieldValue: modelData.v; onCommitted: (c) => root.commit(c.k)
                            field: ({key: "k", type: "select", label: "Fruit", options: [{value: "a", label: "Apple"}, {value: "b", label: "Banana"}]}) })",
-       R"("a")", "selectTrigger", "", {Qt::Key_Down, Qt::Key_Down}, "b", "", none},
+       R"("a")", "selectTrigger", "", {Qt::Key_Down, Qt::Key_Down}, "b", "", none, true},
   };
   return table;
 }
@@ -190,14 +191,15 @@ TEST(KitPopupFieldsTest, EscapeEnterAndTabInARowItsOwnerMakesAgainOnEachChange) 
       EXPECT_TRUE(wait_for([&] { return log() == f.entered.toStdString() && !panel_shown(w); })) << log();
       EXPECT_NE(findItem(h.root, "field"), first) << "the row was made anew";
 
-      // Tab out of a time field hands over what was typed and moves on; the
-      // panel of any other field holds the focus, and Escape then closes it.
+      // Tab out of a time field hands over what was typed and moves on, out
+      // of a select it closes the list unchanged and moves on; the panel of
+      // any other field holds the focus, and Escape then closes it.
       open_panel(h, f, f.typedForTab, f.keys);
       QTest::keyClick(w, Qt::Key_Tab);
       const std::string before = f.tabbed.isEmpty() ? f.entered.toStdString() : (f.entered + u'|' + f.tabbed).toStdString();
-      if (!f.tabbed.isEmpty()) {
+      if (!f.tabbed.isEmpty() || f.tabLeaves) {
         EXPECT_TRUE(wait_for([&] { return log() == before && !panel_shown(w); })) << log();
-        EXPECT_TRUE(focus_is(w, "after"));
+        EXPECT_TRUE(wait_for([&] { return focus_is(w, "after"); }));
       } else {
         turn();
         EXPECT_TRUE(panel_shown(w));

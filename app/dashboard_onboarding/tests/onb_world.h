@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -214,10 +215,12 @@ struct OnbWorld {
   // A model another area's QML declares, made by its QML name as that QML
   // makes it, and attached here.
   std::unique_ptr<QObject> make_qml(const char* module, const char* type) {
-    // One engine for the whole run, never deleted: a model it made may outlive the world of its test.
+    // One engine for the whole run (a model it made may outlive the world of
+    // its test), owned by the application object, so it goes with it at the
+    // end of main() and the leak check at exit finds nothing of it left.
     static QQmlEngine* engine = [] {
       app::testing::register_every_area_qml();
-      auto* e = new QQmlEngine;
+      auto* e = new QQmlEngine(QCoreApplication::instance());
       e->addImportPath(QStringLiteral("qrc:/qt/qml"));
       return e;
     }();

@@ -452,6 +452,57 @@ QString talira_shot(const char* what, bool dark, const char* lang) {
   return dir + QStringLiteral("/talira-%1-%2-%3.png").arg(what, dark ? "dark" : "light", lang);
 }
 
+// With a real pointer: a press on a conversation lights it and no other, and
+// its "more" button (shown as the pointer comes over the row) opens the
+// rename and delete menu beside itself.
+TEST(TaliraPage, APressOpensAConversationAndItsMenuButtonOpensTheMenu) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    ReportsWorld w(lang);
+    TaliraView view(w);
+    ASSERT_TRUE(view.load());
+    view.pump(8);
+    QQuickWindow* win = view.harness.window();
+    const auto centre = [](QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); };
+    const auto row = [&](const std::string& key) {
+      return view.find(QString::fromStdString("conversation-" + mock::mock_uuid("talira:conversation:" + key)));
+    };
+    for (const char* key : {"peak-ar", "daily-revenue"}) {
+      QQuickItem* r = row(key);
+      ASSERT_TRUE(r) << key;
+      (void)win->grabWindow();
+      QTest::mouseMove(win, centre(r));
+      QTest::mouseClick(win, Qt::LeftButton, {}, centre(r));
+      view.pump(8);
+      EXPECT_EQ(view.chat()->activeId().toStdString(), mock::mock_uuid(std::string("talira:conversation:") + key));
+      EXPECT_TRUE(row(key)->property("active").toBool()) << key;
+    }
+    EXPECT_FALSE(row("peak-ar")->property("active").toBool()) << "the one opened before is no longer lit";
+    QQuickItem* more = palvo::testing::find_item(row("peak-ar"), QStringLiteral("conversationMenu"));
+    ASSERT_TRUE(more);
+    QTest::mouseMove(win, centre(row("peak-ar")));
+    view.pump(2);
+    QTest::mouseMove(win, centre(more));
+    QTest::mouseClick(win, Qt::LeftButton, {}, centre(more));
+    view.pump(4);
+    QObject* menu = more->findChild<QObject*>();
+    for (QObject* o : more->children())
+      if (QByteArray(o->metaObject()->className()).startsWith("DashMenu")) menu = o;
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->property("visible").toBool());
+    const double y = menu->property("y").toDouble();
+    const QPointF at = more->mapToScene(QPointF(0, 0));
+    EXPECT_LT(std::min(std::abs(y - (at.y() + more->height())), std::abs(y + menu->property("height").toDouble() - at.y())), 16)
+        << "beside its button";
+    EXPECT_GT(menu->property("height").toDouble(), 40);
+    view.harness.save_png(talira_shot("conversation-menu", false, lang));
+    QTest::keyClick(win, Qt::Key_Escape);
+    view.pump(4);
+    EXPECT_FALSE(menu->property("visible").toBool());
+    EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+  }
+}
+
 TEST(TaliraPage, AskStreamOpenAndScreenshots) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

@@ -525,11 +525,19 @@ TEST(TillsPage, ExportWritesEveryListedTill) {
   auto page = w.make<TillsPageModel>();
   ASSERT_EQ(page->status(), ViewModel::Status::Ready);
   EXPECT_TRUE(page->canExport());
-  // With nothing listed there is nothing to write.
+  // With nothing listed there is nothing to write; the button's binding is
+  // told, as it is when the rows come back.
+  QSignalSpy told(page.get(), &TillsPageModel::canExportChanged);
   page->setFilter("status", "force_closed");
   w.settle();
   ASSERT_EQ(page->total(), 0);
   EXPECT_FALSE(page->canExport());
+  EXPECT_GE(told.count(), 1);
+  told.clear();
+  page->setFilter("status", "");
+  w.settle();
+  EXPECT_TRUE(page->canExport());
+  EXPECT_GE(told.count(), 1);
 }
 
 // The export says it is writing, then the exporter's own words: the rows it

@@ -121,8 +121,8 @@ TEST(RulesPageView, TypingKeepsTheFieldAndALanguageSwitchKeepsTheEdit) {
   EXPECT_EQ(view.model()->tiers()[0].toMap().value("to").toInt(), 20);
   EXPECT_EQ(view.find("rules-tier-0-to"), to) << "the field stays the one typed in";
 
-  // A letter typed into a number is kept in the box (its message shows), not
-  // dropped with the digits before it.
+  // A letter typed into a number is refused: the box keeps the digits before
+  // it, and the field stays the one typed in.
   QQuickItem* hours = view.find("rules-kelmo-limitDay");
   ASSERT_TRUE(hours);
   QQuickItem* hours_box = text_box(hours);
@@ -135,7 +135,7 @@ TEST(RulesPageView, TypingKeepsTheFieldAndALanguageSwitchKeepsTheEdit) {
   QTest::keyClick(view.harness.window(), Qt::Key_X);
   view.pump();
   EXPECT_EQ(view.find("rules-kelmo-limitDay"), hours) << "the field stays the one typed in";
-  EXPECT_EQ(hours_box->property("text").toString(), "9x");
+  EXPECT_EQ(hours_box->property("text").toString(), "9");
 
   w.container->notifier(localeProvider).set("ar");
   view.pump(12);
@@ -144,8 +144,9 @@ TEST(RulesPageView, TypingKeepsTheFieldAndALanguageSwitchKeepsTheEdit) {
   EXPECT_EQ(view.model()->tiers()[0].toMap().value("to").toInt(), 20);
 }
 
-// Letters typed into a ladder amount are refused, not read as 0: the box
-// keeps them, the model holds no amount and Save says why.
+// Text that is no number typed into a ladder amount is refused, not read as
+// 0: the box keeps it, the model holds no amount and Save says why (a letter
+// never gets in).
 TEST(RulesPageView, LettersInALadderAmountAreRefusedNotReadAsZero) {
   TeamWorld w;
   with_zones(w);
@@ -158,12 +159,12 @@ TEST(RulesPageView, LettersInALadderAmountAreRefusedNotReadAsZero) {
   view.harness.window()->requestActivate();
   box->forceActiveFocus();
   QTest::keyClick(view.harness.window(), Qt::Key_A, Qt::ControlModifier);
-  for (const auto key : {Qt::Key_A, Qt::Key_B, Qt::Key_C}) QTest::keyClick(view.harness.window(), key);
+  for (const char key : {'1', '.', '2', 'a', '.', '3'}) QTest::keyClick(view.harness.window(), key);
   view.pump();
   // Leaving the box settles what was typed.
   view.find("rules-tier-0-from")->forceActiveFocus();
   view.pump();
-  EXPECT_EQ(box->property("text").toString(), "abc");
+  EXPECT_EQ(box->property("text").toString(), "1.2.3");
   EXPECT_FALSE(view.model()->tiers()[0].toMap().value("amount").isValid());
   EXPECT_FALSE(view.model()->errors().value("tiers").toString().isEmpty());
   EXPECT_FALSE(view.find("rules-save")->isEnabled());

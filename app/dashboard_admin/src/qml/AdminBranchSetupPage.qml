@@ -25,7 +25,9 @@ Item {
     // languages.
     Shortcut { sequence: "Ctrl+E"; autoRepeat: false; enabled: page.keysFree; onActivated: builder.editing = !builder.editing }
     Shortcut { sequences: [StandardKey.Undo]; enabled: page.keysFree && !review.visible; onActivated: if (builder.editing) builder.undo() }
-    Shortcut { sequences: [StandardKey.Redo, "Ctrl+Shift+Z"]; enabled: page.keysFree && !review.visible; onActivated: if (builder.editing) builder.redo() }
+    // Spelled out: the standard redo keys already hold Ctrl+Shift+Z on some
+    // systems, and a sequence given twice is ambiguous and never fires.
+    Shortcut { sequences: ["Ctrl+Shift+Z", "Ctrl+Y"]; enabled: page.keysFree && !review.visible; onActivated: if (builder.editing) builder.redo() }
     Shortcut { sequences: [StandardKey.Delete, "Backspace"]; enabled: builder.editing && !review.visible && page.keysFree; onActivated: builder.removeSelection() }
     Shortcut { sequences: [StandardKey.Save]; enabled: builder.dirty && builder.blockingCount === 0 && !builder.saving && !review.visible && page.keysFree; onActivated: review.open() }
     Shortcut { sequence: "Left"; enabled: page.keysFree; onActivated: if (builder.editing) builder.nudge(-10, 0) }

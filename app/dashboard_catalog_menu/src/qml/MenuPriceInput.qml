@@ -17,6 +17,8 @@ DashTextInput {
     signal committed(string text)
     textDirection: Kit.LeftToRight
     inputMethodHints: Qt.ImhFormattedNumbersOnly
+    // A key or a paste with anything but digits and marks leaves the text as it was.
+    allowedCharacters: /[0-9.,]/
     value: price
     onPriceChanged: value = price
     onEdited: (text) => {

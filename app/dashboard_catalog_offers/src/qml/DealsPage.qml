@@ -68,6 +68,7 @@ Item {
                 ]
                 trailingWidth: deals.canEdit ? 104 : 0
                 trailing: deals.canEdit ? rowActions : null
+                rowsPressable: deals.canEdit
                 onRowTapped: (row, record) => page.openDialog(record.id)
                 onPageRequested: (p) => deals.page = p
                 onRetry: deals.retry()

@@ -232,7 +232,8 @@ std::string price_field_edit(std::string_view previous, std::string_view edited)
   std::string out;
   for (char c : edited) {
     if (is_digit(c) || c == '.') out += c;
-    if (c == ',') out += '.';
+    else if (c == ',') out += '.';
+    else return std::string(previous);  // a letter for a zero must not make another price
   }
   const size_t point = out.find('.');
   if (point != std::string::npos && (out.find('.', point + 1) != std::string::npos || out.size() - point - 1 > 2))

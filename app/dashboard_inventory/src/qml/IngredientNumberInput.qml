@@ -4,8 +4,8 @@ import Palvo.Kit
 import Palvo.Scaffold
 
 // A number of the ingredient screens as typed: digits (Latin or Arabic-Indic),
-// either decimal separator and a minus sign only; every other typed or pasted
-// character is dropped before the owner sees the text. Figures read left to
+// either decimal separator and a minus sign only; an edit with any other
+// character is refused whole, before the owner sees it. Figures read left to
 // right and the box starts at the reading side.
 Item {
     id: root
@@ -21,7 +21,6 @@ Item {
     implicitWidth: box.implicitWidth
     implicitHeight: box.implicitHeight
 
-    function numberChars(text) { return text.replace(/[^0-9\u0660-\u0669.\u066B\u2212-]/g, "") }
 
     DashTextInput {
         id: box
@@ -35,10 +34,8 @@ Item {
         textDirection: root.textDirection
         // The page's mirroring puts the figures at the reading side (the right in Arabic).
         horizontalAlignment: Text.AlignLeft
-        onEdited: (text) => {
-            const kept = root.numberChars(text)
-            if (kept !== root.value) root.edited(kept)
-            if (kept !== text) box.refuseEdit()
-        }
+        // Any other typed or pasted character refuses the edit whole.
+        allowedCharacters: /[0-9\u0660-\u0669.\u066B\u2212-]/
+        onEdited: (text) => root.edited(text)
     }
 }

@@ -40,7 +40,7 @@ DashDialog {
         }
         DashFormField {
             width: 472
-            label: Tr.lang.t("inventory.transfers.reason") + (dialog.declining ? "" : " (" + Kit.lang.text("common.optional") + ")")
+            label: Tr.lang.t("inventory.transfers.reason") + (dialog.declining ? "" : " " + Tr.lang.t("inventory.optionalMark"))
             DashTextInput { objectName: "transfer-close-reason"; width: 472; minLines: 2; maxLines: 4; semanticLabel: Tr.lang.t("inventory.transfers.reason"); value: dialog.reason; onEdited: (text) => dialog.reason = text }
         }
         Row {

@@ -168,7 +168,12 @@ Item {
                         }
                     }
                 }
-                onRowTapped: (row, record) => { if (record.finalized) page.openReport(record.id) }
+                // A finalized count opens its report; the open one is the
+                // editor at the top of the page, brought into view.
+                onRowTapped: (row, record) => {
+                    if (record.finalized) page.openReport(record.id)
+                    else if (record.id === counts.openId) frame.contentY = 0
+                }
                 onRowIntent: (row, record) => { if (record.finalized) counts.warmReport(record.id) }
             }
         }

@@ -14,6 +14,8 @@ DashDialog {
     objectName: "inventoryIngredientDialog"
     property alias ingredientId: form.ingredientId
     maxWidth: 560
+    // The name takes the first keys at every opening, new or edit.
+    onOpened: nameInput.input.forceActiveFocus()
 
     IngredientDialogModel {
         id: form
@@ -44,7 +46,7 @@ DashDialog {
             DashFormField {
                 width: parent.width
                 label: Tr.lang.t("inventory.catalog.name")
-                DashTextInput { objectName: "ingredient-name"; width: parent.width; autofocus: true; value: form.name; onEdited: (text) => form.name = text }
+                DashTextInput { id: nameInput; objectName: "ingredient-name"; width: parent.width; autofocus: true; value: form.name; onEdited: (text) => form.name = text }
             }
             Row {
                 spacing: 12

@@ -103,7 +103,7 @@ DashDialog {
                 DashFormField {
                     width: body.full
                     label: Tr.lang.t("inventory.purchasing.reference")
-                    hint: "(" + Kit.lang.text("common.optional") + ")"
+                    hint: Tr.lang.t("inventory.optionalMark")
                     DashTextInput { objectName: "po-reference"; width: body.full; value: form.reference; onEdited: (text) => form.reference = text }
                 }
                 Rectangle { width: body.full; height: 1; color: Theme.divider }

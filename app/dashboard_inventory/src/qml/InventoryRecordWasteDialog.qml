@@ -176,7 +176,7 @@ DashDialog {
             DashTextAreaField {
                 objectName: "waste-note"
                 width: parent.width
-                label: Tr.lang.t("inventory.waste.note") + " (" + Kit.lang.text("common.optional") + ")"
+                label: Tr.lang.t("inventory.waste.note") + " " + Tr.lang.t("inventory.optionalMark")
                 placeholder: Tr.lang.t("inventory.waste.note")
                 minLines: 2
                 maxLines: 4

@@ -232,7 +232,7 @@ DashDialog {
             // Accepting sends the lines only: the request keeps its note.
             visible: !dialog.accepting
             width: body.full
-            label: Tr.lang.t("inventory.transfers.note") + " (" + Kit.lang.text("common.optional") + ")"
+            label: Tr.lang.t("inventory.transfers.note") + " " + Tr.lang.t("inventory.optionalMark")
             DashTextInput {
                 objectName: "transfer-note-input"
                 width: body.full

@@ -112,6 +112,7 @@ Item {
                 error: transfers.status === ViewModel.Error ? transfers.errorText : ""
                 canRetry: true
                 onRetry: transfers.retry()
+                rowsPressable: true
                 onRowTapped: (sourceRow, record) => drawer.show(record.id)
                 // The drawer opens with the permissions at both ends read.
                 onRowIntent: (sourceRow, record) => transfers.warmDrawer(record.id)

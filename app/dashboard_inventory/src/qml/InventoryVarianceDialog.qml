@@ -20,7 +20,7 @@ DashDialog {
         id: surface
         objectName: "variance-report"
         title: Tr.lang.t("inventory.stocktakes.varianceReport")
-        subtitle: report.loaded ? Tr.lang.t("inventory.stocktakes.unknownCost", "", { count: report.unknownCosts }) : ""
+        subtitle: report.loaded ? Tr.lang.t("inventory.stocktakes.unknownCost", "", { count: report.unknownCosts }, report.unknownCosts) : ""
 
         Column {
             width: parent.width

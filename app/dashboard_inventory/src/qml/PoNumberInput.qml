@@ -17,7 +17,6 @@ Item {
     implicitWidth: box.implicitWidth
     implicitHeight: box.implicitHeight
 
-    function numberChars(text) { return text.replace(/[^0-9\u0660-\u0669.\u066B]/g, "") }
 
     DashTextInput {
         id: box
@@ -31,11 +30,8 @@ Item {
         // Figures alone read left to right in either language; the page's
         // mirroring puts them at the reading side (the right in Arabic).
         horizontalAlignment: Text.AlignLeft
-        onEdited: (text) => {
-            const kept = root.numberChars(text)
-            if (kept !== root.value) root.edited(kept)
-            // What was dropped leaves the field too.
-            if (kept !== text) box.refuseEdit()
-        }
+        // Any other typed or pasted character refuses the edit whole.
+        allowedCharacters: /[0-9\u0660-\u0669.\u066B]/
+        onEdited: (text) => root.edited(text)
     }
 }

@@ -79,12 +79,15 @@ void InventorySettingsModel::saveThreshold() {
     emit settingsChanged();
     return;
   }
-  if (*v < 0) {
-    threshold_error_ = kit::kitText(lang(), "inputs.atLeast", {{"min", int64_t{0}}, {"unit", std::string(" %")}});
+  // A share runs from 0 to 100; said on the field in the person's words, as
+  // the service's refusal names its wire field.
+  if (*v < 0 || *v > 100) {
+    threshold_error_ = kit::kitText(lang(), "inputs.between",
+                                    {{"min", int64_t{0}}, {"max", int64_t{100}}, {"unit", std::string(" %")}});
     emit settingsChanged();
     return;
   }
-  // Sent as typed: the service owns the upper bound and its refusal shows as a toast.
+  // Sent as typed; a refusal of the service's own shows as a toast.
   api::UpdateInventorySettingsRequest body{.stocktake_variance_threshold_pct = *v};
   const std::string org_id = org();
   write<api::OrgInventorySettings>(

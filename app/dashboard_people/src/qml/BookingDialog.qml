@@ -69,7 +69,8 @@ DashDialog {
                     label: Tr.lang.t("bookings.party")
                     value: form.party
                     inputMethodHints: Qt.ImhDigitsOnly
-                    onChanged: (text) => form.party = text.replace(/[^0-9]/g, "")
+                    allowedCharacters: /[0-9]/
+                    onChanged: (text) => form.party = text
                 }
             }
 

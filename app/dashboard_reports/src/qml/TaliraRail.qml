@@ -51,16 +51,19 @@ Column {
                     width: list.width
                     implicitHeight: Math.max(44, texts.implicitHeight + 16)
                     Accessible.name: modelData.title + ", " + modelData.line
-                    Accessible.selected: modelData.active
+                    // Read from the model's open conversation, which changes
+                    // without the list being given again.
+                    readonly property bool active: modelData.id === rail.model.activeId
+                    Accessible.selected: active
                     onActivated: rail.openRequested(modelData.id)
                     // Resting on the row 90 ms, pressing it or focusing it reads it ahead.
                     onIntent: rail.model.warmOpen(modelData.id)
-                    readonly property bool lit: modelData.active || hovered || pressed || activeFocus
+                    readonly property bool lit: active || hovered || pressed || activeFocus
                     Rectangle {
                         anchors.fill: parent
                         radius: 8
                         color: Theme.surfaceSunken
-                        opacity: item.modelData.active ? 1 : item.hovered || item.pressed || item.activeFocus ? 0.6 : 0
+                        opacity: item.active ? 1 : item.hovered || item.pressed || item.activeFocus ? 0.6 : 0
                     }
                     // At the start side, clear of the menu button at the end side
                     // (anchored, so right to left they swap sides).

@@ -54,8 +54,7 @@ QVariantList TaliraModel::conversations() const {
     if (c.last_turn_at) line += " · " + f.fmt_date(*c.last_turn_at);
     out.push_back(QVariantMap{{"id", QString::fromStdString(c.id)},
                               {"title", QString::fromStdString(c.title)},
-                              {"line", QString::fromStdString(line)},
-                              {"active", active_id_ && *active_id_ == c.id}});
+                              {"line", QString::fromStdString(line)}});
   }
   return out;
 }

@@ -16,7 +16,7 @@ Item {
     readonly property bool pointed: live && (hover.hovered || activeFocus)
     implicitWidth: label.implicitWidth
     implicitHeight: live ? Math.max(44, label.implicitHeight) : label.implicitHeight
-    activeFocusOnTab: live
+    activeFocusOnTab: live || activeFocus
     Accessible.role: live ? Accessible.Link : Accessible.StaticText
     Accessible.name: name
     Accessible.focusable: live

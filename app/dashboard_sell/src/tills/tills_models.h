@@ -92,7 +92,7 @@ class TillsPageModel : public SellListPage {
   Q_PROPERTY(bool canOpen READ canOpen NOTIFY canOpenChanged)
   Q_PROPERTY(QString reportTill READ reportTill WRITE setReportTill NOTIFY reportTillChanged)
   // Every till of the answer can be written out: none while there are none or one is being written.
-  Q_PROPERTY(bool canExport READ canExport NOTIFY exportingChanged)
+  Q_PROPERTY(bool canExport READ canExport NOTIFY canExportChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
   // The branch's tills open now: {shown (a branch is in scope), state
   // ("loading", "error", "ready"), error, count, rows: [{id, title, subtitle, value, badges}]}.
@@ -147,6 +147,8 @@ class TillsPageModel : public SellListPage {
   void openNowChanged();
   void reportTillChanged();
   void exportingChanged();
+  // The rows or the writing changed (the export button reads both).
+  void canExportChanged();
   // The workbook is being written (a progress notice until the outcome shows).
   void generating();
   void exported(const QString& path);

@@ -319,6 +319,7 @@ void TillsPageModel::exportTo(const QString& file_name) {
   }
   exporting_ = true;
   emit exportingChanged();
+  emit canExportChanged();
   emit generating();
   const Translator t = container()->read(tProvider);
   auto exporter = container()->read(exporterProvider);
@@ -326,6 +327,7 @@ void TillsPageModel::exportTo(const QString& file_name) {
   end.before = [this] {
     exporting_ = false;
     emit exportingChanged();
+    emit canExportChanged();
   };
   end.answered = [this](const ExportOutcome& out) {
     if (out.path) emit exported(QString::fromStdString(*out.path));
@@ -365,6 +367,7 @@ void TillsPageModel::show() {
               {"short", container() ? q(container()->read(formatProvider).fmt_money(static_cast<double>(short_total)))
                                     : QString()}};
   emit_once_read(&TillsPageModel::figuresChanged);
+  emit_once_read(&TillsPageModel::canExportChanged);
   if (!container()) return;
   constexpr int64_t kPage = 20;
   const int64_t total = static_cast<int64_t>(all_.size());

@@ -143,7 +143,7 @@ Column {
                                             radius: 6
                                             color: (hit.containsMouse || hit.pressed) && cellEnabled ? Theme.surfaceSunken : (kind === "own" ? Theme.surfaceSunken : Theme.transparent)
                                             readonly property bool cellEnabled: roster.canEdit && !cellBox.modelData.busy
-                                            activeFocusOnTab: cellEnabled
+                                            activeFocusOnTab: cellEnabled || activeFocus
                                             Accessible.role: Accessible.Button
                                             Accessible.name: cellBox.modelData.label
                                             Keys.onSpacePressed: if (cellEnabled) menu.opened ? menu.close() : menu.open()
@@ -240,7 +240,7 @@ Column {
                                                             objectName: "assign-rest"
                                                             width: 208; height: 40; radius: 8
                                                             color: (clear.containsMouse || clear.pressed || activeFocus) && cellBox.modelData.canClear ? Theme.surfaceSunken : Theme.transparent
-                                                            activeFocusOnTab: cellBox.modelData.canClear
+                                                            activeFocusOnTab: cellBox.modelData.canClear || activeFocus
                                                             Accessible.role: Accessible.MenuItem
                                                             Accessible.name: Tr.lang.t("staff.clearCell")
                                                             function clearCell() {

@@ -82,7 +82,7 @@ Item {
                     color: selected ? Theme.primary : (press.containsMouse || press.pressed ? Theme.surfaceSunken : Theme.surface)
                     border.width: 1
                     border.color: selected ? Theme.primary : Theme.border
-                    activeFocusOnTab: index === picker.focusIndex
+                    activeFocusOnTab: index === picker.focusIndex || activeFocus
                     Behavior on color { enabled: !Theme.reducedMotion; ColorAnimation { duration: 160 } }
                     Behavior on border.color { enabled: !Theme.reducedMotion; ColorAnimation { duration: 160 } }
                     Accessible.role: Accessible.CheckBox

@@ -44,9 +44,10 @@ std::string unit_word(const Words& words, const std::string& unit);
 // "milk_type" -> "Milk", "extra_shot" -> "Extra Shot".
 std::string humanize_addon_type(std::string_view type);
 int64_t js_round(double x);
-// An edit of a price field: only digits, points and commas are let in, commas
-// become points, and the result must be digits with at most one point and two
-// decimals; otherwise the field keeps its previous text.
+// An edit of a price field: only digits, points and commas are let in (an
+// edit with any other character is refused whole), commas become points, and
+// the result must be digits with at most one point and two decimals;
+// otherwise the field keeps its previous text.
 std::string price_field_edit(std::string_view previous, std::string_view edited);
 
 }  // namespace palvo::app::menu

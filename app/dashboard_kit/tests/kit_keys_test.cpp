@@ -1,0 +1,383 @@
+// The kit's fields driven with real keys and presses in the window: a number
+// or price box refuses a key that is no part of a number and keeps the caret
+// where it was typed; a select's arrows move on from the chosen option and Tab
+// leaves it; every panel closes on Escape and on a press outside; a menu
+// declared in its button opens at it; a control made inert while it has the
+// focus logs nothing.
+#include "kit_fixture.h"
+
+#include <QTest>
+
+#include "palvo/testing/wait.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace palvo::kit::keys {
+namespace {
+
+using testing::findItem;
+using testing::KitHarness;
+using testing::NoWarnings;
+
+void turn() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool wait_for(const std::function<bool()>& done) {
+  return palvo::testing::wait_until([&] {
+    turn();
+    return done();
+  });
+}
+
+// Types as a keyboard does: a key event with its text, one character at a time.
+void type(QQuickWindow* w, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(w, &release);
+  }
+}
+
+void click(QQuickWindow* w, QQuickItem* item, QPointF at = {-1, -1}) {
+  turn();
+  (void)w->grabWindow();  // lays the window out, so the press lands where the item is
+  if (at.x() < 0) at = QPointF(item->width() / 2, item->height() / 2);
+  QTest::mouseClick(w, Qt::LeftButton, {}, item->mapToScene(at).toPoint());
+}
+
+// The panels standing in the window's overlay layer, shown and of some size.
+std::vector<QQuickItem*> panels(QQuickWindow* w) {
+  std::vector<QQuickItem*> out;
+  for (QQuickItem* layer : w->contentItem()->childItems()) {
+    if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
+    for (QQuickItem* panel : layer->childItems())
+      if (panel->isVisible() && panel->opacity() > 0) out.push_back(panel);
+  }
+  return out;
+}
+
+bool focus_in(QQuickWindow* w, const char* name) {
+  for (QQuickItem* i = w->activeFocusItem(); i; i = i->parentItem())
+    if (i->objectName() == QLatin1String(name)) return true;
+  return false;
+}
+
+// A field that takes only some characters, typed into with real keys; "<" is
+// the Left arrow, "|" where the caret must stand after the last key.
+struct Typed {
+  const char* name;
+  const char* qml;
+  const char* keys;
+  const char* shown;  // the text after the keys, with "|" at the caret
+};
+
+TEST(KitRefusedKeys, ARefusedKeyLeavesTheTextAndTheCaretWhereTheyWere) {
+  const char* number = R"(DashNumberInput { objectName: "field"; width: 240; min: -1000; value: root.v; onEdited: (x) => root.v = x })";
+  const char* money = R"(DashMoneyField { objectName: "field"; width: 240; label: "Price"; value: root.v; onChanged: (p) => root.v = p })";
+  const char* digits = R"(DashTextField { objectName: "field"; width: 240; label: "Guests"; value: root.v === undefined ? "" : root.v
+                                           allowedCharacters: /[0-9]/; onChanged: (t) => root.v = t })";
+  const Typed cases[] = {
+      {"a sign refused in a count, then a digit", digits, "-35", "35|"},
+      {"a letter between digits of a count", digits, "12a4", "124|"},
+      {"a letter typed mid-way", digits, "12<a5", "15|2"},
+      {"a letter for a zero in a price", money, "6o.5", "6.5|"},
+      {"a letter mid-way in a price", money, "65<o", "6|5"},
+      {"a letter in a number", number, "12a4", "124|"},
+      {"a sign and Arabic-Indic digits in a number", number, "-\u0661\u0662", "-\u0661\u0662|"},
+      {"letters in a number", number, "x1y", "1|"},
+  };
+  for (const Typed& c : cases) {
+    SCOPED_TRACE(c.name);
+    NoWarnings clean;
+    KitHarness h;
+    ASSERT_TRUE(h.load(QStringLiteral("property var v\n%1").arg(QString::fromUtf8(c.qml))));
+    QQuickWindow* w = h.harness.window();
+    auto* box = findItem(h.root, "field")->findChild<QQuickItem*>("textField");
+    ASSERT_NE(box, nullptr);
+    box->forceActiveFocus();
+    for (QChar k : QString::fromUtf8(c.keys)) {
+      if (k == u'<') QTest::keyClick(w, Qt::Key_Left);
+      else type(w, QString(k));
+      turn();
+    }
+    QString shown = box->property("text").toString();
+    shown.insert(box->property("cursorPosition").toInt(), u'|');
+    EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+  }
+}
+
+// A paste with a letter in it is refused whole: the price it would have made
+// is not the one meant.
+TEST(KitRefusedKeys, APasteWithALetterInItLeavesThePriceAsItWas) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var v: 1250
+    DashMoneyField { objectName: "field"; width: 240; label: "Price"; value: root.v; onChanged: (p) => root.v = p })"));
+  auto* box = findItem(h.root, "field")->findChild<QQuickItem*>("textField");
+  box->forceActiveFocus();
+  QMetaObject::invokeMethod(box, "insert", Q_ARG(int, 0), Q_ARG(QString, QStringLiteral("6o.5")));
+  turn();
+  EXPECT_EQ(box->property("text").toString(), "12.50");
+  EXPECT_EQ(h.root->property("v").toInt(), 1250);
+}
+
+const char* kReasons = R"(options: [{value: "customer", label: "Customer request"}, {value: "damaged", label: "Damaged"},
+                                 {value: "quality", label: "Quality issue"}, {value: "wrong", label: "Wrong item"},
+                                 {value: "other", label: "Other"}])";
+
+// Opening a select starts at its choice: each Down moves one row on from it.
+TEST(KitSelectKeys, ArrowsMoveOnFromTheChosenOption) {
+  const struct {
+    const char* value;
+    int downs;
+    int ups;
+    const char* picked;
+  } cases[] = {
+      {"customer", 1, 0, "damaged"}, {"customer", 3, 0, "wrong"},  {"quality", 1, 0, "wrong"},
+      {"quality", 0, 1, "damaged"},  {"other", 2, 0, "other"},     {"", 1, 0, "customer"},
+      {"", 0, 1, "customer"},        {"damaged", 0, 3, "customer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + " down " + std::to_string(c.downs) + " up " + std::to_string(c.ups));
+    NoWarnings clean;
+    KitHarness h;
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      property string v: "%1"
+      DashSelect { objectName: "field"; x: 10; y: 10; value: root.v; %2; onChanged: (x) => root.v = x })")
+                           .arg(QString::fromLatin1(c.value), QString::fromLatin1(kReasons))));
+    QQuickWindow* w = h.harness.window();
+    click(w, findItem(h.root, "selectTrigger"));
+    ASSERT_TRUE(wait_for([&] { return !panels(w).empty(); }));
+    for (int i = 0; i < c.downs; ++i) QTest::keyClick(w, Qt::Key_Down);
+    for (int i = 0; i < c.ups; ++i) QTest::keyClick(w, Qt::Key_Up);
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_TRUE(wait_for([&] { return panels(w).empty(); }));
+    EXPECT_EQ(h.root->property("v").toString(), c.picked);
+  }
+}
+
+// Tab and Shift+Tab in an open select (searchable or not) close it unchanged
+// and move to the next or the previous field.
+TEST(KitSelectKeys, TabLeavesAnOpenSelectForTheNextField) {
+  for (const bool searchable : {false, true}) {
+    for (const bool forward : {true, false}) {
+      SCOPED_TRACE(std::string(searchable ? "searchable" : "plain") + (forward ? ", Tab" : ", Shift+Tab"));
+      NoWarnings clean;
+      KitHarness h;
+      ASSERT_TRUE(h.load(QStringLiteral(R"(
+        property string v: "quality"
+        Column {
+          x: 10; y: 10; spacing: 8
+          DashTextInput { objectName: "before"; width: 200 }
+          DashSelect { objectName: "field"; searchable: %1; value: root.v; %2; onChanged: (x) => root.v = x }
+          DashTextInput { objectName: "after"; width: 200 }
+        })")
+                             .arg(searchable ? "true" : "false", QString::fromLatin1(kReasons))));
+      QQuickWindow* w = h.harness.window();
+      click(w, findItem(h.root, "selectTrigger"));
+      ASSERT_TRUE(wait_for([&] { return !panels(w).empty(); }));
+      QTest::keyClick(w, Qt::Key_Down);
+      if (forward) QTest::keyClick(w, Qt::Key_Tab);
+      else QTest::keyClick(w, Qt::Key_Backtab, Qt::ShiftModifier);
+      EXPECT_TRUE(wait_for([&] { return panels(w).empty(); })) << "the list closes";
+      EXPECT_TRUE(wait_for([&] { return focus_in(w, forward ? "after" : "before"); }));
+      EXPECT_EQ(h.root->property("v").toString(), "quality") << "Tab picks nothing";
+    }
+  }
+}
+
+// Every kit panel closes on Escape and on a press outside it, and a press
+// outside a panel that is not modal still reaches what it was aimed at.
+TEST(KitPanels, EveryPanelClosesOnEscapeAndOnAPressOutside) {
+  const struct {
+    const char* name;
+    const char* qml;
+    const char* opener;  // pressed to open; "" types into the time box
+  } cases[] = {
+      {"select", R"(DashSelect { objectName: "field"; options: [{value: "a", label: "Apple"}, {value: "b", label: "Banana"}] })",
+       "selectTrigger"},
+      {"searchable select", R"(DashSelect { objectName: "field"; searchable: true; options: [{value: "a", label: "Apple"}] })",
+       "selectTrigger"},
+      {"date field", R"(DashDateField { objectName: "field"; value: "2024-03-10"; today: "2024-03-20" })", "dateTrigger"},
+      {"period picker", R"(DashDateRangePicker { objectName: "field"; presetKey: "custom"; today: "2024-03-20"; from: "2024-03-01"; to: "2024-03-02" })",
+       "rangeTrigger"},
+      {"time field", R"(DashTimeField { objectName: "field"; width: 200 })", ""},
+      {"menu in its button", R"(DashIconButton { objectName: "field"; icon.name: "more-horizontal"; label: "More"; onClicked: menu.open()
+                                   DashMenu { id: menu; items: [{label: "Rename"}, {label: "Delete"}] } })",
+       "field"},
+  };
+  for (const bool escape : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (escape ? ", Escape" : ", a press outside"));
+      NoWarnings clean;
+      KitHarness h;
+      ASSERT_TRUE(h.load(QStringLiteral(R"(
+        property int pressedOutside: 0
+        Item { x: 200; y: 100; width: 240; height: 44
+          %1 }
+        DashButton { objectName: "outside"; x: 20; y: 420; text: "Elsewhere"; onClicked: root.pressedOutside++ })")
+                             .arg(QString::fromUtf8(c.qml)),
+                         800, 600));
+      QQuickWindow* w = h.harness.window();
+      QQuickItem* field = findItem(h.root, "field");
+      if (c.opener[0] == '\0') {
+        click(w, findItem(field, "timeBox"));
+        type(w, "9");
+      } else {
+        click(w, QString::fromLatin1(c.opener) == "field" ? field : findItem(field, QString::fromLatin1(c.opener)));
+      }
+      ASSERT_TRUE(wait_for([&] { return !panels(w).empty(); })) << "the panel opens";
+      QQuickItem* panel = panels(w).front();
+      EXPECT_TRUE(wait_for([&] { return panel->height() > 40; })) << "the panel has room to show: " << panel->height();
+      // Beside its trigger, not somewhere in the window.
+      const QRectF at = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+      const QRectF trigger = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+      EXPECT_LT(std::min(std::abs(at.top() - trigger.bottom()), std::abs(at.bottom() - trigger.top())), 16)
+          << "panel at " << at.y() << ".." << at.bottom() << ", trigger " << trigger.y() << ".." << trigger.bottom();
+      if (escape) QTest::keyClick(w, Qt::Key_Escape);
+      else click(w, findItem(h.root, "outside"));
+      EXPECT_TRUE(wait_for([&] { return panels(w).empty(); })) << "the panel closes";
+    }
+  }
+}
+
+// After the start day a quick press on another day, with no rest of the
+// pointer on it first, is taken; a day before the start becomes the start.
+TEST(KitPanels, ThePeriodPickerTakesAQuickPressOnEachDay) {
+  const struct {
+    const char* first;
+    const char* second;
+    const char* range;
+    const char* shown;
+  } cases[] = {{"2024-03-12", "2024-03-15", "2024-03-12/2024-03-15", "12 Mar 2024 / 15 Mar 2024"},
+               {"2024-03-12", "2024-03-05", "2024-03-05/2024-03-12", "05 Mar 2024 / 12 Mar 2024"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    NoWarnings clean;
+    KitHarness h;
+    ASSERT_TRUE(h.load(R"(
+      property string chosen
+      DashDateRangePicker { objectName: "field"; x: 300; y: 10; presetKey: "custom"; today: "2024-03-20"; from: "2024-03-01"; to: "2024-03-02"
+                            onRangeChosen: (s, e) => root.chosen = s + "/" + e })",
+                       800, 760));
+    QQuickWindow* w = h.harness.window();
+    click(w, findItem(h.root, "rangeTrigger"));
+    ASSERT_TRUE(wait_for([&] { return !panels(w).empty(); }));
+    QQuickItem* panel = panels(w).front();
+    ASSERT_TRUE(wait_for([&] { return panel->height() > 200; }));
+    turn();
+    (void)w->grabWindow();
+    for (const char* day : {c.first, c.second}) {
+      QQuickItem* cell = findItem(panel, QStringLiteral("day-") + QLatin1String(day));
+      ASSERT_NE(cell, nullptr) << day;
+      // Press and release at once where the pointer has not been.
+      const QPoint at = cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2)).toPoint();
+      QTest::mousePress(w, Qt::LeftButton, {}, at);
+      QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    }
+    turn();
+    EXPECT_EQ(findItem(panel, "rangeStart")->property("text").toString().toStdString() + " / " +
+                  findItem(panel, "rangeEnd")->property("text").toString().toStdString(), c.shown);
+    click(w, findItem(panel, "applyRange"));
+    EXPECT_TRUE(wait_for([&] { return h.root->property("chosen").toString() == QLatin1String(c.range); }))
+        << h.root->property("chosen").toString().toStdString();
+  }
+}
+
+// A time list opens only for the box being typed in: a press that lands on
+// the box through a date panel closing over it leaves it shut.
+TEST(KitPanels, ATimeListOpensOnlyForTheFocusedBox) {
+  NoWarnings clean;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string day
+    DashDateField { objectName: "date"; x: 20; y: 540; value: root.day; today: "2024-03-20"; onChanged: (d) => root.day = d }
+    DashTimeField { objectName: "time"; x: 20; y: 440; width: 300; value: "09:00" })",
+                     640, 600));
+  QQuickWindow* w = h.harness.window();
+  click(w, findItem(h.root, "dateTrigger"));
+  ASSERT_TRUE(wait_for([&] { return !panels(w).empty(); }));
+  QQuickItem* time = findItem(h.root, "timeBox");
+  QQuickItem* panel = panels(w).front();
+  ASSERT_TRUE(wait_for([&] { return panel->height() > 200; }));
+  turn();
+  (void)w->grabWindow();
+  // A day of the calendar over the time box, if the panel opened above.
+  QQuickItem* over = nullptr;
+  const QRectF box = time->mapRectToScene(QRectF(0, 0, time->width(), time->height()));
+  const std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+    const QPointF mid = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    if (item->objectName().startsWith(QLatin1String("day-")) && box.contains(mid)) over = item;
+    for (QQuickItem* child : item->childItems()) look(child);
+  };
+  look(panel);
+  ASSERT_NE(over, nullptr) << "the calendar covers the time box: panel at " << panel->mapToScene({0, 0}).y() << " height "
+                           << panel->height() << ", box at " << box.y();
+  click(w, over);
+  EXPECT_TRUE(wait_for([&] { return panels(w).empty(); })) << "the day is taken and the panel closes";
+  turn();
+  EXPECT_TRUE(panels(w).empty()) << "the time list stays shut";
+  EXPECT_FALSE(h.root->property("day").toString().isEmpty());
+}
+
+// An open time list stays at its box when the page scrolls under it.
+TEST(KitPanels, AnOpenListFollowsItsBoxWhenThePageScrolls) {
+  NoWarnings clean;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Flickable { objectName: "page"; anchors.fill: parent; contentHeight: 2000
+      DashTimeField { objectName: "time"; x: 20; y: 120; width: 300 } })",
+                     640, 600));
+  QQuickWindow* w = h.harness.window();
+  click(w, findItem(h.root, "timeBox"));
+  type(w, "9");
+  ASSERT_TRUE(wait_for([&] { return !panels(w).empty(); }));
+  QQuickItem* panel = panels(w).front();
+  QQuickItem* box = findItem(h.root, "timeBox");
+  const auto gap = [&] { return panel->mapToScene({0, 0}).y() - box->mapToScene({0, box->height()}).y(); };
+  ASSERT_TRUE(wait_for([&] { return panel->height() > 40; }));
+  const double before = gap();
+  findItem(h.root, "page")->setProperty("contentY", 80);
+  EXPECT_TRUE(wait_for([&] {
+    (void)w->grabWindow();
+    return std::abs(gap() - before) < 1;
+  })) << "the list stands " << gap() << " px from its box, " << before << " before the scroll";
+}
+
+// A focused control made inert (a dialog's button while its write runs, a
+// field while it saves) keeps Tab focus until it loses the focus: Qt refuses
+// to take it from the active focus item, with a warning.
+TEST(KitFocus, AFocusedControlMadeInertLogsNothing) {
+  for (const char* name : {"button", "pressable", "text"}) {
+    SCOPED_TRACE(name);
+    NoWarnings clean;
+    KitHarness h;
+    ASSERT_TRUE(h.load(R"(
+      property bool busy: false
+      Column {
+        DashButton { objectName: "button"; text: "Void"; enabled: !root.busy }
+        DashPressable { objectName: "pressable"; width: 40; height: 40; interactive: !root.busy }
+        DashTextInput { objectName: "text"; width: 200; enabled: !root.busy }
+        DashButton { objectName: "other"; text: "Other" }
+      })"));
+    QQuickItem* item = findItem(h.root, name);
+    if (std::string(name) == "text") item = item->findChild<QQuickItem*>("textField");
+    item->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(item->hasActiveFocus());
+    h.root->setProperty("busy", true);
+    turn();
+    findItem(h.root, "other")->forceActiveFocus(Qt::TabFocusReason);
+    turn();
+    h.root->setProperty("busy", false);
+    turn();
+  }
+}
+
+}  // namespace
+}  // namespace palvo::kit::keys
