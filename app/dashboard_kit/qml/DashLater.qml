@@ -11,13 +11,16 @@ import QtQuick
 // `viewTop` is where it stands in `view`'s content: an estimate no greater than
 // the truth (the rows above it counted at their least height) only makes it
 // sooner. Until it is made it stands `restingHeight` tall, so that what
-// follows it is laid out about where it will be.
+// follows it is laid out about where it will be; made, the content takes
+// its width and it takes the content's height.
 //
 // Where the engine is given no time between frames (a window without an
 // incubation controller, as in the area tests), whatever is asked for is made
 // at once.
-Loader {
+Item {
     id: later
+    property alias sourceComponent: loader.sourceComponent
+    readonly property alias item: loader.item
     property Flickable view: null
     property real viewTop: 0
     property real restingHeight: 0
@@ -29,13 +32,23 @@ Loader {
     // Once needed, kept when it is no longer in view.
     property bool kept: false
     onNeededChanged: if (needed) kept = true
-    active: ahead || needed || kept
-    asynchronous: !needed
-    height: item ? item.implicitHeight : restingHeight
+    signal loaded()
+    // Until it is made; then the content's own height.
+    implicitHeight: loader.item ? loader.item.implicitHeight : restingHeight
+    Loader {
+        id: loader
+        width: later.width
+        active: later.ahead || later.needed || later.kept
+        asynchronous: !later.needed
+        onLoaded: later.loaded()
+    }
+    // Content still being made goes before the context it is made in does:
+    // none of its bindings then runs without the data it was made for.
+    Component.onDestruction: loader.active = false
     // The content, made now if it is not yet (one still being made between
     // frames is finished at once).
     function make() {
         asked = true
-        return item
+        return loader.item
     }
 }

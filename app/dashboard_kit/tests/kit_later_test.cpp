@@ -82,6 +82,49 @@ TEST(DashLaterTest, WhatStandsInTheViewIsMadeAtOnceTheRestBetweenFrames) {
   h.harness.engine().setIncubationController(nullptr);
 }
 
+// Cards whose lines go while still being made (a tab left before its lines
+// came) leave nothing behind and raise no warning.
+TEST(DashLaterTest, LinesThatGoWhileBeingMadeLeaveQuietly) {
+  NoWarnings quiet;
+  KitHarness h;
+  HeldIncubation held;
+  h.harness.engine().setIncubationController(&held);
+  ASSERT_TRUE(h.load(R"(
+    Flickable {
+      id: flick; width: 300; height: 100; contentHeight: cards.height
+      Column {
+        id: cards
+        width: 300
+        Repeater {
+          objectName: "cards"
+          model: [{ title: "a", rows: [1, 2, 3, 4, 5, 6] }, { title: "b", rows: [1, 2, 3, 4, 5, 6] }]
+          delegate: Column {
+            id: card
+            required property var modelData
+            width: 300
+            Repeater {
+              model: card.modelData.rows
+              delegate: DashLater {
+                id: line
+                required property var modelData
+                required property int index
+                width: 300; view: flick; viewTop: index * 40; restingHeight: 40
+                sourceComponent: Text { text: card.modelData.title + line.modelData }
+              }
+            }
+          }
+        }
+      }
+    })", 300, 400));
+  // Lines wait below the view; the cards go, and the engine is given time
+  // before they are deleted.
+  h.find<QObject>("cards")->setProperty("model", QVariantList());
+  held.release();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  held.release();
+  h.harness.engine().setIncubationController(nullptr);
+}
+
 // Without an incubation controller (the area tests' windows) all is made at once.
 TEST(DashLaterTest, WithoutTimeBetweenFramesEverythingIsMadeAtOnce) {
   NoWarnings quiet;
