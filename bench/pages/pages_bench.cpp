@@ -443,6 +443,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "pages bench: the program did not boot\n");
       return 1;
     }
+    // What a page makes between frames is made as the program makes it: the
+    // program's view hands the engine its window's spare time after each
+    // frame (a window of the test harness gives none, so all is made at once).
+    app.harness.engine().setIncubationController(app.harness.window()->incubationController());
     app.sign_in(kOwner, service.access_code());
     if (!app.wait([&] { return app.find("homePage") != nullptr; })) {
       std::fprintf(stderr, "pages bench: signing in did not reach the home page\n");

@@ -156,7 +156,7 @@ void DashTableModel::setSource(QAbstractItemModel* source) {
     source_connections_.push_back(connect(source_, &QAbstractItemModel::layoutChanged, this, changed));
     source_connections_.push_back(connect(source_, &QAbstractItemModel::dataChanged, this, changed));
   }
-  setColumns(columns_);  // role names belong to the source
+  parseColumns(columns_);  // role names belong to the source
   emit sourceChanged();
   sourceRowsChanged();
 }
@@ -170,6 +170,14 @@ double DashTableModel::headerWidth(const QString& label) const {
 }
 
 void DashTableModel::setColumns(const QVariantList& columns) {
+  // The same columns again (a page's binding of them run again by a change of
+  // something else it reads) change nothing: the grid keeps its cells rather
+  // than making every one of them again.
+  if (complete_ && columns == columns_) return;
+  parseColumns(columns);
+}
+
+void DashTableModel::parseColumns(const QVariantList& columns) {
   columns_ = columns;
   parsed_.clear();
   search_texts_.reset();

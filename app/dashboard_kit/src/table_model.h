@@ -203,6 +203,8 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   void cellWidthsChanged();
 
  private:
+  // Reads the columns (their roles by the source's names) and lays the rows out again.
+  void parseColumns(const QVariantList& columns);
   struct Column {
     QString id;
     QString label;

@@ -27,6 +27,8 @@ Flickable {
     clip: true
 
     RolesPageModel { id: model }
+    // The page's model by a name a Repeater inside a component cannot take for its own.
+    readonly property alias roles: model
 
     // The chosen role lives in the address ("role"), so a reload or a shared link shows it again.
     AdminLocation { id: where; shell: page.shell }
@@ -53,7 +55,7 @@ Flickable {
                 visible: model.canSee && model.canManage
                 icon.name: "plus"
                 text: Tr.lang.t("access.newRole")
-                onClicked: { dialog.roleId = ""; dialog.open() }
+                onClicked: page.openRoleDialog("")
                 onHoveredChanged: if (hovered) model.warm()
             }
         }
@@ -156,7 +158,7 @@ Flickable {
                                 variant: Kit.Outline
                                 icon.name: "pencil"
                                 text: Tr.lang.t("access.rename")
-                                onClicked: { dialog.roleId = model.selectedId.length > 0 ? model.selectedId : model.roleRecord.id; dialog.open() }
+                                onClicked: page.openRoleDialog(model.selectedId.length > 0 ? model.selectedId : model.roleRecord.id)
                             }
                             DashButton {
                                 objectName: "role-delete"
@@ -165,15 +167,17 @@ Flickable {
                                 variant: Kit.OutlineDanger
                                 icon.name: "trash-2"
                                 text: Tr.lang.t("common.delete")
-                                onClicked: confirm.open()
+                                onClicked: confirmLater.make().confirm.open()
                             }
                         }
                     }
                 }
 
+                // The groups in view are made with the page, the rest between
+                // the frames after it.
                 Repeater {
                     model: model.roleEditable ? model.groups : []
-                    delegate: AdminCapabilityGroup { width: parent.width; group: modelData; roles: model; limitsPopover: limitsPanel }
+                    delegate: capabilityGroup
                 }
                 DashButton {
                     objectName: "caps-advanced"
@@ -186,69 +190,78 @@ Flickable {
                 }
                 Repeater {
                     model: model.roleEditable && model.advancedOpen ? model.advancedGroups : []
-                    delegate: AdminCapabilityGroup { width: parent.width; group: modelData; roles: model; limitsPopover: limitsPanel }
+                    delegate: capabilityGroup
                 }
 
-                // The organisation's ask-a-manager policy, one choice per capability written at once.
-                DashCard {
-                    objectName: "askManagerCard"
+                // The organisation's ask-a-manager policy, one choice per capability
+                // written at once. Under every capability group: made between the
+                // frames after the page's first, or at once when the view shows it.
+                DashLater {
+                    id: policyLater
                     visible: model.canManage && model.hasRole && model.policy.length > 0
                     width: parent.width
-                    Column {
-                        width: parent.width
-                        spacing: 12
+                    view: page
+                    viewTop: page.leastAbove[""] || 0
+                    restingHeight: model.policy.length * 57 + 80
+                    sourceComponent: DashCard {
+                        objectName: "askManagerCard"
+                        width: policyLater.width
                         Column {
                             width: parent.width
-                            spacing: 2
-                            Text { width: parent.width; text: Tr.lang.t("access.askTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
-                            Text { width: parent.width; text: Tr.lang.t("access.askHint"); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                        }
-                        DashErrorState {
-                            objectName: "policy-error"
-                            visible: model.policyError.length > 0
-                            width: parent.width
-                            message: model.policyError
-                            canRetry: true
-                            retrying: model.policyRefreshing
-                            onRetry: model.retryPolicy()
-                        }
-                        Repeater {
-                            model: model.policyAwaiting && model.policyError.length === 0 ? model.policy : []
-                            delegate: DashListSkeletonRow { width: parent.width }
-                        }
-                        Repeater {
-                            model: !model.policyAwaiting && model.policyError.length === 0 ? model.policy : []
-                            delegate: Column {
-                                id: policyRow
-                                required property var modelData
-                                required property int index
+                            spacing: 12
+                            Column {
                                 width: parent.width
-                                // Beside the name, or under it when there is no room.
-                                readonly property bool stacked: width < policyLabel.implicitWidth + choice.implicitWidth + 24
-                                spacing: 8
-                                Rectangle { visible: policyRow.index > 0; width: parent.width; height: 1; color: Theme.divider }
-                                Item {
+                                spacing: 2
+                                Text { width: parent.width; text: Tr.lang.t("access.askTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+                                Text { width: parent.width; text: Tr.lang.t("access.askHint"); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                            }
+                            DashErrorState {
+                                objectName: "policy-error"
+                                visible: model.policyError.length > 0
+                                width: parent.width
+                                message: model.policyError
+                                canRetry: true
+                                retrying: model.policyRefreshing
+                                onRetry: model.retryPolicy()
+                            }
+                            Repeater {
+                                model: page.roles.policyAwaiting && page.roles.policyError.length === 0 ? page.roles.policy : []
+                                delegate: DashListSkeletonRow { width: parent.width }
+                            }
+                            Repeater {
+                                model: !page.roles.policyAwaiting && page.roles.policyError.length === 0 ? page.roles.policy : []
+                                delegate: Column {
+                                    id: policyRow
+                                    required property var modelData
+                                    required property int index
                                     width: parent.width
-                                    height: policyRow.stacked ? policyLabel.height + choice.height + 8 : Math.max(policyLabel.height, choice.height)
-                                    Text {
-                                        id: policyLabel
-                                        anchors.left: parent.left
-                                        y: policyRow.stacked ? 0 : (parent.height - height) / 2
-                                        width: policyRow.stacked ? parent.width : parent.width - choice.width - 16
-                                        text: policyRow.modelData.label
-                                        font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                                    }
-                                    DashSegmentedControl {
-                                        id: choice
-                                        objectName: "policy-" + policyRow.modelData.key
-                                        anchors.right: parent.right
-                                        y: policyRow.stacked ? policyLabel.height + 8 : (parent.height - height) / 2
-                                        enabled: model.policyBusy !== policyRow.modelData.key
-                                        Accessible.name: policyRow.modelData.label
-                                        value: policyRow.modelData.askManager ? "ask" : "hidden"
-                                        options: [{ value: "hidden", label: Tr.lang.t("access.hidden") },
-                                                  { value: "ask", label: Tr.lang.t("access.askManager") }]
-                                        onChanged: (v) => model.setAskManager(policyRow.modelData.key, v === "ask")
+                                    // Beside the name, or under it when there is no room.
+                                    readonly property bool stacked: width < policyLabel.implicitWidth + choice.implicitWidth + 24
+                                    spacing: 8
+                                    Rectangle { visible: policyRow.index > 0; width: parent.width; height: 1; color: Theme.divider }
+                                    Item {
+                                        width: parent.width
+                                        height: policyRow.stacked ? policyLabel.height + choice.height + 8 : Math.max(policyLabel.height, choice.height)
+                                        Text {
+                                            id: policyLabel
+                                            anchors.left: parent.left
+                                            y: policyRow.stacked ? 0 : (parent.height - height) / 2
+                                            width: policyRow.stacked ? parent.width : parent.width - choice.width - 16
+                                            text: policyRow.modelData.label
+                                            font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                        }
+                                        DashSegmentedControl {
+                                            id: choice
+                                            objectName: "policy-" + policyRow.modelData.key
+                                            anchors.right: parent.right
+                                            y: policyRow.stacked ? policyLabel.height + 8 : (parent.height - height) / 2
+                                            enabled: model.policyBusy !== policyRow.modelData.key
+                                            Accessible.name: policyRow.modelData.label
+                                            value: policyRow.modelData.askManager ? "ask" : "hidden"
+                                            options: [{ value: "hidden", label: Tr.lang.t("access.hidden") },
+                                                      { value: "ask", label: Tr.lang.t("access.askManager") }]
+                                            onChanged: (v) => model.setAskManager(policyRow.modelData.key, v === "ask")
+                                        }
                                     }
                                 }
                             }
@@ -259,14 +272,74 @@ Flickable {
         }
     }
 
-    AdminLimitsPopover { id: limitsPanel; roles: model }
-    AdminRoleDialog { id: dialog; onSavedRole: (id) => where.set("role", id) }
-    DashConfirmDialog {
-        id: confirm
-        title: Tr.lang.t("access.deleteRoleTitle")
-        message: Tr.lang.t("access.deleteRoleBody")
-        confirmLabel: Tr.lang.t("common.delete")
-        destructive: true
-        onAnswered: (yes) => { if (yes) model.deleteRole() }
+    // A group of capabilities, made at once when it stands in the view and
+    // otherwise between frames. Where it stands is counted at the least: the
+    // page's head, the groups above at their least, so a group in view is
+    // never left for later.
+    Component {
+        id: capabilityGroup
+        DashLater {
+            id: later
+            required property var modelData
+            required property int index
+            width: parent ? parent.width : 0
+            view: page
+            viewTop: page.leastAbove[modelData.area] || 0
+            restingHeight: modelData.rows.length * 61 + 76
+            sourceComponent: AdminCapabilityGroup { group: later.modelData; roles: model; limitsPopover: limitsPanel }
+        }
+    }
+    // Where each group stands at the least, by its area (under every group: ""):
+    // the title, tabs and role header above them, each group's heading and
+    // each capability row (never shorter than its label's line or its badge,
+    // and their padding); the advanced groups come after every other.
+    readonly property var leastAbove: {
+        const above = {}
+        let y = 160
+        for (const list of [model.groups, model.advancedGroups]) {
+            for (const group of list) {
+                above[group.area] = y
+                y += 56 + group.rows.length * 40
+            }
+        }
+        above[""] = y
+        return above
+    }
+
+    // The limits panel and the dialogs are made between the frames after the
+    // page's first, or at once when first opened; then kept.
+    QtObject {
+        id: limitsPanel
+        function openFor(button, capability) { limitsLater.make().panel.openFor(button, capability) }
+    }
+    DashLater {
+        id: limitsLater
+        sourceComponent: Item { property alias panel: panel; AdminLimitsPopover { id: panel; roles: model } }
+    }
+    DashLater {
+        id: dialogLater
+        sourceComponent: Item {
+            property alias dialog: dialog
+            AdminRoleDialog { id: dialog; onSavedRole: (id) => where.set("role", id) }
+        }
+    }
+    function openRoleDialog(roleId) {
+        const d = dialogLater.make().dialog
+        d.roleId = roleId
+        d.open()
+    }
+    DashLater {
+        id: confirmLater
+        sourceComponent: Item {
+            property alias confirm: confirm
+            DashConfirmDialog {
+                id: confirm
+                title: Tr.lang.t("access.deleteRoleTitle")
+                message: Tr.lang.t("access.deleteRoleBody")
+                confirmLabel: Tr.lang.t("common.delete")
+                destructive: true
+                onAnswered: (yes) => { if (yes) model.deleteRole() }
+            }
+        }
     }
 }

@@ -13,6 +13,12 @@ Column {
     // The cards are made when the tab is first shown and the dialogs when first
     // asked for, so a screen that opens on another tab does not wait for them.
     property bool shownOnce: false
+    // The page's scrolling view: the cards it shows are made first.
+    property Flickable visibleIn: null
+    // A card is never shorter than its name, price, switch, cost and actions.
+    readonly property real leastCardHeight: 200
+    // The height a card not yet made stands in with: the tallest made so far.
+    property real cardHeight: 0
     onVisibleChanged: if (visible) shownOnce = true
     Component.onCompleted: if (visible) shownOnce = true
     function openDialog(loader, id) {
@@ -78,15 +84,30 @@ Column {
             model: tab.model.status === ViewModel.Loading ? 6 : 0
             delegate: DashSkeleton { width: (grid.width - (grid.columns - 1) * 12) / grid.columns; height: 180 }
         }
+        // The cards in view are made with the tab, the rest between the frames
+        // after it. Where a card stands is counted from the rows above it at a
+        // card's least height, so a card in view is never left for later.
         Repeater {
             objectName: "addonCards"
             model: tab.shownOnce ? tab.model.rows : null
-            delegate: MenuAddonCard {
+            delegate: DashLater {
+                id: slot
+                required property var model
+                required property int index
                 width: (grid.width - (grid.columns - 1) * 12) / grid.columns
-                tabModel: tab.model
-                onEditRequested: (id) => tab.openDialog(addonDialog, id)
-                onRecipeRequested: (id) => tab.openDialog(recipeDialog, id)
-                onDeleteRequested: (id, name) => { confirm.addonId = id; confirm.addonName = name; confirm.open() }
+                view: tab.visibleIn
+                viewTop: Math.floor(index / grid.columns) * tab.leastCardHeight
+                restingHeight: tab.cardHeight
+                sourceComponent: MenuAddonCard {
+                    model: slot.model
+                    index: slot.index
+                    width: slot.width
+                    tabModel: tab.model
+                    onEditRequested: (id) => tab.openDialog(addonDialog, id)
+                    onRecipeRequested: (id) => tab.openDialog(recipeDialog, id)
+                    onDeleteRequested: (id, name) => { confirm.addonId = id; confirm.addonName = name; confirm.open() }
+                }
+                onLoaded: tab.cardHeight = Math.max(tab.cardHeight, item.implicitHeight)
             }
         }
     }

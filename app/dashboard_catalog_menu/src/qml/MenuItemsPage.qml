@@ -86,7 +86,7 @@ Flickable {
             onVisibleChanged: if (visible) active = true
             Component.onCompleted: if (visible) active = true
             width: body.width
-            sourceComponent: MenuAddonsTab { width: body.width; model: addons }
+            sourceComponent: MenuAddonsTab { width: body.width; model: addons; visibleIn: menuPage }
         }
         Loader {
             visible: items.orgId.length > 0 && menuPage.tab === "categories"

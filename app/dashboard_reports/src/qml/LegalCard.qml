@@ -8,6 +8,9 @@ import Palvo.Scaffold
 Rectangle {
     id: frame
     property var card: ({})
+    // The page's scrolling view, and where the card stands in it at the least.
+    property Flickable view: null
+    property real viewTop: 0
     readonly property var rows: card.rows || []
     implicitHeight: content.implicitHeight + 40
     radius: 16
@@ -36,87 +39,97 @@ Rectangle {
         }
         Repeater {
             model: frame.rows
-            delegate: Column {
+            delegate: DashLater {
                 id: line
                 required property var modelData
                 required property int index
                 width: content.width
-                spacing: 0
-                Rectangle { width: parent.width; height: line.index > 0 ? 1 : 0; color: Theme.divider }
-                Item {
-                    width: parent.width
-                    implicitHeight: lines.implicitHeight + 20
-                    Column {
-                        id: lines
-                        anchors.left: parent.left
-                        anchors.right: amount.left; anchors.rightMargin: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 2
-                        // The head line: the label, or the name with the action, or the order with its kind.
-                        Flow {
-                            width: parent.width
-                            spacing: 8
+                // The lines in view are made with the card, the rest between the
+                // frames after it. A line is never shorter than its padding and
+                // two lines of text; counted at that from the card's top, a line
+                // in view is never left for later.
+                view: frame.view
+                viewTop: frame.viewTop + line.index * 40
+                restingHeight: 57
+                sourceComponent: Column {
+                    width: line.width
+                    spacing: 0
+                    Rectangle { width: parent.width; height: line.index > 0 ? 1 : 0; color: Theme.divider }
+                    Item {
+                        width: parent.width
+                        implicitHeight: lines.implicitHeight + 20
+                        Column {
+                            id: lines
+                            anchors.left: parent.left
+                            anchors.right: amount.left; anchors.rightMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+                            // The head line: the label, or the name with the action, or the order with its kind.
+                            Flow {
+                                width: parent.width
+                                spacing: 8
+                                Text {
+                                    width: Math.min(implicitWidth, lines.width)
+                                    text: frame.card.type === "history" ? line.modelData.name
+                                          : frame.card.type === "entries" ? line.modelData.order : line.modelData.label
+                                    font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                                    elide: Text.ElideRight; maximumLineCount: 1
+                                }
+                                // The parts of one kind of card only: made on the rows that show them.
+                                Loader {
+                                    active: frame.card.type === "history"
+                                    visible: active
+                                    sourceComponent: DashBadge { label: line.modelData.action || "" }
+                                }
+                                Loader {
+                                    active: frame.card.type === "entries"
+                                    visible: active
+                                    sourceComponent: Text {
+                                        text: [line.modelData.kind, line.modelData.preset].filter(t => t && t.length).join(" · ")
+                                        font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                                    }
+                                }
+                                Loader {
+                                    active: frame.card.type === "entries" && (line.modelData.bps || "").length > 0
+                                    visible: active
+                                    sourceComponent: Text {
+                                        text: line.modelData.bps || ""
+                                        font: Theme.monoMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                                    }
+                                }
+                                Loader {
+                                    active: frame.card.type === "entries" && line.modelData.flagged === true
+                                    visible: active
+                                    sourceComponent: DashBadge { label: Tr.lang.t("reports.legal.flagged"); tone: Theme.Danger }
+                                }
+                            }
                             Text {
-                                width: Math.min(implicitWidth, lines.width)
-                                text: frame.card.type === "history" ? line.modelData.name
-                                      : frame.card.type === "entries" ? line.modelData.order : line.modelData.label
-                                font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
-                                elide: Text.ElideRight; maximumLineCount: 1
-                            }
-                            // The parts of one kind of card only: made on the rows that show them.
-                            Loader {
-                                active: frame.card.type === "history"
-                                visible: active
-                                sourceComponent: DashBadge { label: line.modelData.action || "" }
+                                width: parent.width
+                                text: frame.card.type === "breakdown" ? line.modelData.events : line.modelData.detail
+                                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                horizontalAlignment: Text.AlignLeft
                             }
                             Loader {
-                                active: frame.card.type === "entries"
+                                active: frame.card.type === "history" && (line.modelData.reason || "").length > 0
                                 visible: active
+                                width: parent.width
                                 sourceComponent: Text {
-                                    text: [line.modelData.kind, line.modelData.preset].filter(t => t && t.length).join(" · ")
-                                    font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                                    width: parent.width
+                                    text: line.modelData.reason || ""
+                                    font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
                                 }
-                            }
-                            Loader {
-                                active: frame.card.type === "entries" && (line.modelData.bps || "").length > 0
-                                visible: active
-                                sourceComponent: Text {
-                                    text: line.modelData.bps || ""
-                                    font: Theme.monoMedium; color: Theme.textPrimary; textFormat: Text.PlainText
-                                }
-                            }
-                            Loader {
-                                active: frame.card.type === "entries" && line.modelData.flagged === true
-                                visible: active
-                                sourceComponent: DashBadge { label: Tr.lang.t("reports.legal.flagged"); tone: Theme.Danger }
                             }
                         }
                         Text {
-                            width: parent.width
-                            text: frame.card.type === "breakdown" ? line.modelData.events : line.modelData.detail
-                            font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            horizontalAlignment: Text.AlignLeft
+                            id: amount
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: frame.card.type === "history" ? line.modelData.change : line.modelData.amount
+                            font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
                         }
-                        Loader {
-                            active: frame.card.type === "history" && (line.modelData.reason || "").length > 0
-                            visible: active
-                            width: parent.width
-                            sourceComponent: Text {
-                                width: parent.width
-                                text: line.modelData.reason || ""
-                                font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
-                            }
-                        }
-                    }
-                    Text {
-                        id: amount
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: frame.card.type === "history" ? line.modelData.change : line.modelData.amount
-                        font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
                     }
                 }
             }

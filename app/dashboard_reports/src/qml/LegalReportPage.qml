@@ -175,6 +175,7 @@ Flickable {
                             required property var modelData
                             objectName: "legal-card-" + modelData.key
                             card: modelData
+                            view: page
                             width: cardRow.slot
                             height: Math.max(implicitHeight, cardRow.tallest)
                         }

@@ -10,6 +10,8 @@ Column {
     id: pane
     spacing: 16
     LoyaltyMembersModel { id: members }
+    // The page's scrolling view: the table makes only the rows it shows.
+    property Flickable visibleIn: null
 
     readonly property bool customers: members.source === "customers"
     // The programme's unit for a count, with the count: "3 stamps".
@@ -88,6 +90,11 @@ Column {
         width: parent.width
         source: members.rows
         rowKeyRole: "id"
+        // Right to left, a table wider than its place shows its header apart
+        // from its cells when it makes only the rows in sight: it makes them all.
+        visibleIn: Tr.rightToLeft ? null : pane.visibleIn
+        // Under the search bar, in the pane under the page's tabs: at 0 either is not laid out yet.
+        placed: table.y > 0 && pane.parent !== null && pane.parent.y > 0
         activeKey: sheet.opened ? (members.member.id || "") : ""
         rowsPressable: true
         hideColumnsMenu: true

@@ -61,7 +61,7 @@ SettingsShell {
         active: page.hasOrg && page.tab === "members"
         visible: active
         width: parent.width
-        sourceComponent: LoyaltyMembersPane { objectName: "membersPane" }
+        sourceComponent: LoyaltyMembersPane { objectName: "membersPane"; visibleIn: page }
     }
     readonly property var v: program.values
     readonly property bool locked: !program.canEdit || program.busy
