@@ -48,22 +48,15 @@ const std::set<std::string>& read_before_opening() {
 // entry whose page now passes fails the walk, so the list only shrinks.
 const std::map<std::string, std::string>& not_yet_told() {
   static const std::map<std::string, std::string> pages = {
-      {"/orders", "its table says \"No orders\" and its figures read 0"},
-      {"/customers", "its table shows its empty state"},
       {"/menu/groups", "a blank list under the title"},
       {"/menu/pricing", "nothing of the failure"},
-      {"/menu/bases", "its failure stays after the retry"},
-      {"/menu/packaging", "its failure stays after the retry"},
       {"/reports/operations", "nothing of the failure"},
-      {"/reports/financial", "the ledger table's empty state"},
-      {"/reports/inventory", "the report table's empty state"},
       {"/talira", "\"No conversations yet\" beside a toast"},
       {"/inventory/waste", "the table's empty state"},
       {"/staff/setup", "its failure stays after the retry (the shared setup reads are not read again)"},
       {"/staff/shifts", "the roster's failure stays after the retry"},
       {"/staff/approvals", "its empty state beside failures that stay after the retry"},
       {"/staff/requests", "its failure stays after the retry"},
-      {"/settings/brand", "empty picture and link editors"},
       {"/settings/bookings", "a branch picker with no branches"},
       {"/onboarding", "nothing of the failure"},
   };
