@@ -39,6 +39,9 @@ const std::set<std::string>& read_before_opening() {
       "/",
       // The settings' first section, the appearance: this device's own choices.
       "/settings",
+      // The staff requests: the approvals queue's lists, read by the retry of
+      // the approvals page the walk opens just before it.
+      "/staff/requests",
   };
   return pages;
 }
@@ -54,9 +57,6 @@ const std::map<std::string, std::string>& not_yet_told() {
       {"/talira", "\"No conversations yet\" beside a toast"},
       {"/inventory/waste", "the table's empty state"},
       {"/staff/setup", "its failure stays after the retry (the shared setup reads are not read again)"},
-      {"/staff/shifts", "the roster's failure stays after the retry"},
-      {"/staff/approvals", "its empty state beside failures that stay after the retry"},
-      {"/staff/requests", "its failure stays after the retry"},
       {"/settings/bookings", "a branch picker with no branches"},
       {"/onboarding", "nothing of the failure"},
   };
