@@ -55,7 +55,7 @@ const std::map<std::string, std::string>& not_yet_told() {
       {"/menu/pricing", "nothing of the failure"},
       {"/reports/operations", "nothing of the failure"},
       {"/talira", "\"No conversations yet\" beside a toast"},
-      {"/inventory/waste", "the table's empty state"},
+      {"/inventory/waste", "the log's empty state: the branch's log, read by the today page's retry just before, holds no waste"},
       {"/staff/setup", "its failure stays after the retry (the shared setup reads are not read again)"},
       {"/settings/bookings", "a branch picker with no branches"},
       {"/onboarding", "nothing of the failure"},

@@ -130,10 +130,7 @@ void ApprovalsPageModel::reload() {
   // Each source is read only with its right; a failure is the source's own.
   auto source = [this](const std::string& label, auto& slot, auto& provider, const auto& key) {
     loading_[label] = true;
-    std::string key_text;
-    if constexpr (std::is_convertible_v<std::decay_t<decltype(key)>, std::string>) key_text = key;
-    else key_text = key.key_text();
-    again_[label] = [c = container(), p = &provider, key_text] { c->invalidate(*p, key_text); };
+    again_[label] = read_again(provider, key);
     using V = typename std::decay_t<decltype(provider)>::Value;
     follow(provider, key, [this, label, &slot](const V& v) {
       // A source that fails to refresh while its items are shown says so once.
