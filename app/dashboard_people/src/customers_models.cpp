@@ -536,7 +536,8 @@ void CustomersPageModel::reload() {
   watch(customersListProvider, k, [this, k](const AsyncValue<std::vector<api::Customer>>& v) {
     loading_more_ = v.is_loading();
     if (!v.has_value()) {
-      first_load_ = last_rows_.empty() && !v.has_error();
+      // A failed read tried again is still loading, not an empty list.
+      first_load_ = last_rows_.empty() && v.is_loading();
       emit_once_read(&CustomersPageModel::rowsShown);
       return;
     }

@@ -78,6 +78,26 @@ TEST(OrdersPage, FiguresFiltersAndPaging) {
   EXPECT_GT(page->total(), 0);
 }
 
+
+// A failed read is the page's failure, not "No orders"; its retry reads the
+// delivery figures beside the list again too, so the page comes back whole.
+TEST(OrdersPage, AFailedReadFailsThePageAndItsRetryBringsAllOfItBack) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  w.server->fail_reads({"/"});
+  auto page = w.make<OrdersPageModel>();
+  w.settle();
+  EXPECT_EQ(page->status(), ViewModel::Status::Error);
+  EXPECT_FALSE(page->firstLoad());
+  EXPECT_EQ(page->rows()->count(), 0);
+
+  w.server->fail_reads({});
+  page->retry();
+  w.settle();
+  EXPECT_EQ(page->status(), ViewModel::Status::Ready) << page->errorText().toStdString();
+  EXPECT_GT(page->rows()->count(), 0);
+}
+
 TEST(OrdersPage, SheetShowsTheLinesAndTotals) {
   SellWorld w;
   auto page = w.make<OrdersPageModel>();

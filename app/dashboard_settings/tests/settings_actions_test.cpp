@@ -85,7 +85,7 @@ std::vector<GuardClass> settings_table() {
           "", "setSwitch setSlot setNumber setNumberText retry setDay setDayTime addBlackout removeBlackout",
           {{.method = "save", .capability = "bookings.edit"}}),
       guard_class<BrandPageModel>(
-          "", "setSocial choosePicture copyAddress openAddress",
+          "", "setSocial choosePicture copyAddress openAddress retry",
           {{.method = "saveSocial", .capability = "org.settings.edit"},
            {.method = "uploadFile",
             .capability = "org.settings.edit",

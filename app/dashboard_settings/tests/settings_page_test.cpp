@@ -220,6 +220,48 @@ TEST(SettingsPages, BrandPageUploadsOnlyPicturesAndSavesSocialLinks) {
   EXPECT_EQ(w.opened, std::vector<std::string>{"https://beans.palvo.app/"});
 }
 
+// A brand whose read failed offers no editor over blanks: a save or an
+// upload from that state would put them in place of the stored brand.
+TEST(SettingsPages, BrandPageWhoseReadFailedSavesNothingAndItsRetryBringsTheBrand) {
+  SettingsWorld w;
+  SettingsView view(w);
+  const std::string org_row = palvo::json::write(w.db->table("orgs").get(mock::SeedIds::cafe_org()));
+  w.server->fail_reads({"/"});
+  ASSERT_TRUE(view.open("BrandPage", "/settings/brand"));
+  auto* model = view.model<BrandPageModel>();
+  ASSERT_TRUE(model);
+  view.pump();
+  EXPECT_FALSE(model->hasBrand());
+  EXPECT_EQ(model->status(), ViewModel::Status::Error);
+  QQuickItem* failed = view.find("brandLoadFailed");
+  ASSERT_TRUE(failed);
+  EXPECT_TRUE(failed->isVisible());
+  QQuickItem* logo = view.find("logoUploader");
+  ASSERT_TRUE(logo);
+  EXPECT_FALSE(logo->isVisible());
+  for (const char* lang : {"en", "ar"}) {
+    w.container->notifier(localeProvider).set(lang);
+    view.pump();
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/brand-read-failed-light-" + lang + ".png"));
+  }
+  w.container->notifier(localeProvider).set("en");
+  view.pump();
+
+  // Writes still go through while reads fail: none is sent from the blanks.
+  model->setSocial("instagram", "https://instagram.com/other");
+  model->saveSocial();
+  EXPECT_FALSE(model->upload_picture("logo", "logo.png", std::string("\x89PNG\r\n\x1a\n", 8) + "picture"));
+  view.pump();
+  EXPECT_EQ(palvo::json::write(w.db->table("orgs").get(mock::SeedIds::cafe_org())), org_row);
+
+  w.server->fail_reads({});
+  model->retry();
+  view.pump();
+  EXPECT_TRUE(model->hasBrand());
+  EXPECT_FALSE(failed->isVisible());
+  EXPECT_TRUE(logo->isVisible());
+}
+
 TEST(SettingsPages, AppearanceFollowsThePreferences) {
   SettingsWorld w;
   SettingsView view(w);

@@ -138,6 +138,29 @@ TEST(ApprovalsPage, DecidesOnceAndNeverOffersTheManagersOwnRequest) {
   for (const auto& p : page->visible()) EXPECT_NE(p.key, swap);
 }
 
+// A source that failed is read again by the retry (not only listened to
+// again, which kept its failure), and the queue comes back whole.
+TEST(ApprovalsPage, ItsRetryReadsTheFailedSourcesAgain) {
+  TeamWorld w;
+  w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+  w.clock.set_now(kDemoNow);
+  mock::load_people_tables(*w.db);
+  w.server->fail_reads({"/staff/"});
+  auto page = std::make_unique<ApprovalsPageModel>();
+  page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  page->set_today("2026-10-08");
+  page->attach(w.container);
+  w.settle();
+  ASSERT_FALSE(page->loadErrors().isEmpty());
+  EXPECT_TRUE(page->visible().empty());
+
+  w.server->fail_reads({});
+  page->retry(page->loadErrors().front().toMap().value("label").toString());
+  w.settle();
+  EXPECT_TRUE(page->loadErrors().isEmpty());
+  EXPECT_FALSE(page->visible().empty());
+}
+
 // Opened again while its reads are still at hand, the queue shows them all at
 // once and tells its page once (not once per source, which made the page
 // build its rows again for each).

@@ -39,6 +39,9 @@ const std::set<std::string>& read_before_opening() {
       "/",
       // The settings' first section, the appearance: this device's own choices.
       "/settings",
+      // The staff requests: the approvals queue's lists, read by the retry of
+      // the approvals page the walk opens just before it.
+      "/staff/requests",
   };
   return pages;
 }
@@ -48,22 +51,12 @@ const std::set<std::string>& read_before_opening() {
 // entry whose page now passes fails the walk, so the list only shrinks.
 const std::map<std::string, std::string>& not_yet_told() {
   static const std::map<std::string, std::string> pages = {
-      {"/orders", "its table says \"No orders\" and its figures read 0"},
-      {"/customers", "its table shows its empty state"},
       {"/menu/groups", "a blank list under the title"},
       {"/menu/pricing", "nothing of the failure"},
-      {"/menu/bases", "its failure stays after the retry"},
-      {"/menu/packaging", "its failure stays after the retry"},
       {"/reports/operations", "nothing of the failure"},
-      {"/reports/financial", "the ledger table's empty state"},
-      {"/reports/inventory", "the report table's empty state"},
       {"/talira", "\"No conversations yet\" beside a toast"},
-      {"/inventory/waste", "the table's empty state"},
+      {"/inventory/waste", "the log's empty state: the branch's log, read by the today page's retry just before, holds no waste"},
       {"/staff/setup", "its failure stays after the retry (the shared setup reads are not read again)"},
-      {"/staff/shifts", "the roster's failure stays after the retry"},
-      {"/staff/approvals", "its empty state beside failures that stay after the retry"},
-      {"/staff/requests", "its failure stays after the retry"},
-      {"/settings/brand", "empty picture and link editors"},
       {"/settings/bookings", "a branch picker with no branches"},
       {"/onboarding", "nothing of the failure"},
   };

@@ -52,9 +52,11 @@ class ModelingPageModel : public MenuScreenModel {
       list = *v.value;
       empty_ = list->empty();
       failed_ = false;
-    } else if (v.has_error() && !list) {
-      failed_ = true;
-      load_error_ = error_text(v.error);
+    } else if (!list) {
+      // Read again (a retry, or the automatic one after a failure): loading,
+      // until it answers or fails for good.
+      failed_ = v.has_error() && !v.is_loading();
+      if (failed_) load_error_ = error_text(v.error);
     }
   }
   void show_rows(QVariantList rows);

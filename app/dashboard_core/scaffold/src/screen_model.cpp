@@ -185,12 +185,23 @@ void ScreenModel::subject_changed() {
 void ScreenModel::note_read(size_t slot, bool has_value, std::exception_ptr error, bool loading) {
   if (slot >= reads_.size()) return;
   const void* read = reads_[slot].read;
-  reads_[slot] = ReadState{has_value, loading, std::move(error), read};
+  reads_[slot].has_value = has_value;
+  reads_[slot].loading = loading;
+  reads_[slot].error = std::move(error);
   if (has_value) {
     content_shown_ = true;
     if (std::find(shown_reads_.begin(), shown_reads_.end(), read) == shown_reads_.end()) shown_reads_.push_back(read);
   }
   if (!reloading_) update_status();
+}
+
+void ScreenModel::retry_failed_reads() {
+  std::vector<std::function<void()>> again;
+  for (const auto& r : reads_) {
+    if (r.error && !r.loading && r.again) again.push_back(r.again);
+  }
+  // Collected first: a read made again may tell its new state at once.
+  for (auto& a : again) a();
 }
 
 void ScreenModel::update_status() {

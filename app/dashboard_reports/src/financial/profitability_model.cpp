@@ -152,7 +152,9 @@ void ProfitabilityModel::reload() {
       report_ = *v.value;
       failed_ = false;
     } else {
-      failed_ = v.has_error();
+      // Tried again after a failure is still awaited: the ledger shows it
+      // loading, then the failure, never an empty ledger in between.
+      failed_ = v.has_error() && !v.is_loading();
     }
     show();
   });

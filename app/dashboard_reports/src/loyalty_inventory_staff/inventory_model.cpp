@@ -348,7 +348,7 @@ QVariantList InventoryReportsModel::leadStrip() const {
 
 template <typename V>
 void InventoryReportsModel::take_state(const V& v) {
-  awaiting_ = v.is_loading() && !v.has_value() && !v.has_error();
+  awaiting_ = v.is_loading() && !v.has_value();  // also while a failed read is tried again
   refreshing_ = v.is_loading();
   failure_ = v.has_error() && !v.retrying ? error_text(v.error) : QString();
 }
@@ -465,7 +465,7 @@ void InventoryReportsModel::reload() {
 }
 
 void InventoryReportsModel::show_low(const AsyncValue<std::vector<api::LowStockRow>>& v) {
-  low_awaiting_ = v.is_loading() && !v.has_value() && !v.has_error();
+  low_awaiting_ = v.is_loading() && !v.has_value();
   low_refreshing_ = v.is_loading();
   low_failure_ = v.has_error() && !v.retrying ? error_text(v.error) : QString();
   if (v.has_value()) low_ = *v.value;

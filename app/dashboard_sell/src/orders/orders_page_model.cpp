@@ -134,6 +134,8 @@ QString OrdersPageModel::queryOf(const QString& location, const QString& key) co
 }
 
 void OrdersPageModel::retry() {
+  // The delivery figures beside the list are read again too.
+  retry_failed_reads();
   retry_list(ordersListProvider, query_at(page() + 1));
 }
 
@@ -205,7 +207,9 @@ void OrdersPageModel::reload() {
   watch_delivery();
   watch(ordersListProvider, query_at(page() + 1), [this](const AsyncValue<api::PaginatedOrders>& v) {
     if (!v.has_value()) {
-      first_load_ = !last_.has_value() && !v.has_error();
+      // Still the first load while a failed read is tried again: the table
+      // shows it loading, then the failure, never "No orders" in between.
+      first_load_ = !last_.has_value() && v.is_loading();
       emit_once_read(&OrdersPageModel::summaryChanged);
       return;
     }

@@ -120,6 +120,8 @@ DashPageScaffold {
 
         DashLedgerStrip {
             objectName: "ordersFigures"
+            // Figures never read are not zeros: the table below says the read failed.
+            visible: !(orders.status === ViewModel.Error && Object.keys(orders.summary).length === 0)
             width: parent.width
             items: [
                 { id: "revenue", label: Tr.lang.t("dashboard.revenue"), value: orders.summary.revenue || 0, format: Kit.Money, icon: "coins", loading: orders.firstLoad },

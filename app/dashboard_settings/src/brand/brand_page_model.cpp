@@ -131,7 +131,8 @@ void BrandPageModel::setSocial(const QString& key, const QString& text) {
 }
 
 void BrandPageModel::saveSocial() {
-  if (busy() || org().empty() || !socialValid()) return;
+  // Without the stored brand the form holds blanks, not the stored links.
+  if (busy() || org().empty() || !brand_ || !socialValid()) return;
   api::UpdateOrgRequest body;
   body.social_links = social_links_patch(social_form_, social_stored_);
   const std::string org_id = org();
@@ -154,7 +155,7 @@ void BrandPageModel::set_upload_error(const std::string& field, const QString& k
 bool BrandPageModel::upload_picture(const std::string& field, const std::string& file_name, std::string bytes) {
   if (field != "logo" && field != "image") return false;
   set_upload_error(field, QString());
-  if (org().empty() || !uploading_.isEmpty()) return false;
+  if (org().empty() || !brand_ || !uploading_.isEmpty()) return false;
   if (static_cast<int64_t>(bytes.size()) > kMaxPictureBytes) {
     set_upload_error(field, "uploader.tooLarge");
     return false;

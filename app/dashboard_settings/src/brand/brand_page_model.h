@@ -63,6 +63,8 @@ class BrandPageModel : public ScreenModel {
 
   Q_INVOKABLE void setSocial(const QString& key, const QString& text);
   Q_INVOKABLE void saveSocial();
+  // Reads the brand again after its read failed.
+  Q_INVOKABLE void retry() { retry_failed_reads(); }
   // Asks the file gateway for a picture and uploads it under "logo" or "image".
   Q_INVOKABLE void choosePicture(const QString& field);
   // Uploads a picture file from disk (drops and tests).

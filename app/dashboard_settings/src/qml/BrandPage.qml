@@ -27,8 +27,19 @@ SettingsShell {
         DashSkeleton { width: parent.width; height: 160; radiusValue: 16 }
     }
 
+    // The brand could not be read: no editor is offered over blanks, whose
+    // save would put them in place of the stored brand.
+    DashErrorState {
+        objectName: "brandLoadFailed"
+        visible: brand.hasOrg && brand.status === ViewModel.Error && !brand.hasBrand
+        width: parent.width
+        message: brand.errorText
+        canRetry: true
+        onRetry: brand.retry()
+    }
+
     Column {
-        visible: !(brand.hasOrg && brand.loading && !brand.hasBrand)
+        visible: !(brand.hasOrg && brand.loading && !brand.hasBrand) && !(brand.hasOrg && brand.status === ViewModel.Error && !brand.hasBrand)
         width: parent.width
         spacing: 32
 

@@ -163,7 +163,8 @@ DashPageScaffold {
 
         DashEmptyState {
             objectName: "approvals-empty"
-            visible: gate.open && !queue.loading && queue.items.length === 0
+            // Nothing waiting is known only once every list was read.
+            visible: gate.open && !queue.loading && queue.items.length === 0 && queue.loadErrors.length === 0
             width: parent.width
             icon: "inbox"
             title: Tr.lang.t("kelmo.nothingWaiting")

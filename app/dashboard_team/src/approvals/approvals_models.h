@@ -152,6 +152,7 @@ class ApprovalsPageModel : public TeamScreen {
   std::optional<std::string> user_id_;
   std::vector<std::pair<std::string, std::exception_ptr>> errors_;
   std::map<std::string, bool> loading_;
+  std::map<std::string, std::function<void()>> again_;  // reads a source again, by its label
   std::set<std::string> picked_, done_;
   std::string busy_;
   std::vector<Pending> all_;

@@ -130,6 +130,7 @@ void ApprovalsPageModel::reload() {
   // Each source is read only with its right; a failure is the source's own.
   auto source = [this](const std::string& label, auto& slot, auto& provider, const auto& key) {
     loading_[label] = true;
+    again_[label] = read_again(provider, key);
     using V = typename std::decay_t<decltype(provider)>::Value;
     follow(provider, key, [this, label, &slot](const V& v) {
       // A source that fails to refresh while its items are shown says so once.
@@ -464,7 +465,15 @@ QString ApprovalsPageModel::workedDays(const QString& key) const {
   return q(out);
 }
 
-void ApprovalsPageModel::retry(const QString& /*label*/) { refresh_reads(); }
+void ApprovalsPageModel::retry(const QString& /*label*/) {
+  // Every source that failed is read again, not only listened to again.
+  std::vector<std::function<void()>> again;
+  for (const auto& [label, error] : errors_) {
+    if (auto a = again_.find(label); a != again_.end()) again.push_back(a->second);
+  }
+  for (auto& a : again) a();
+  refresh_reads();
+}
 
 void ApprovalsPageModel::refetch() {
   if (container() != nullptr) container()->notifier(staffRevisionsProvider).refetch({kStaffPath});

@@ -333,7 +333,11 @@ QString RequestsPageModel::cancel(const QString& id, const QString& note) {
   return {};
 }
 
-void RequestsPageModel::retry() { refresh_reads(); }
+void RequestsPageModel::retry() {
+  // A failed read is read again, not only listened to again.
+  retry_failed_reads();
+  refresh_reads();
+}
 
 void RequestsPageModel::resumed() {
   if (due_on_return(container(), loaded_at_ms_)) refresh_reads();

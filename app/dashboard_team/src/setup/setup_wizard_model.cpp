@@ -304,6 +304,7 @@ void SetupWizardModel::saveRules() {
 
 void SetupWizardModel::retry() {
   if (container() == nullptr) return;
+  retry_failed_reads();
   const auto failed_first = [](const auto& v) { return v.has_error() && !v.has_value() && !v.retrying; };
   if (failed_first(container()->read(branchesProvider))) container()->invalidate(branchesProvider);
   if (failed_first(container()->read(staffActiveEmployeesProvider))) container()->invalidate(staffActiveEmployeesProvider);

@@ -164,6 +164,7 @@ void WorkShiftsPageModel::remove(const QString& id) {
 }
 
 void WorkShiftsPageModel::retry() {
+  retry_failed_reads();
   if (container()) container()->invalidate(staffWorkShiftsProvider);
 }
 
@@ -597,6 +598,12 @@ void RosterGridModel::setCell(const QString& employeeId, int day, const QString&
 
 void RosterGridModel::retry() {
   if (container() == nullptr) return;
+  // Loading again until the reads answer (a read that fails again says so).
+  failed_ = false;
+  load_error_.clear();
+  emit gridChanged();
+  // The week's schedules beside the roster are read again too.
+  retry_failed_reads();
   container()->invalidate(staffActiveEmployeesProvider);
   container()->invalidate(shiftsRosterProvider, OrgKey{org()}.key_text());
 }

@@ -164,7 +164,7 @@ class ScreenModel : public ViewModel {
   template <typename P, typename K>
   void watch(const P& provider, const K& key, std::function<void(const typename P::Value&)> on_value) {
     const size_t slot = reads_.size();
-    reads_.push_back(ReadState{.read = &provider});
+    reads_.push_back(ReadState{.read = &provider, .again = read_again(provider, key)});
     scoped_.push_back(container()->listen(
         provider, key,
         [this, slot, on_value = std::move(on_value)](const typename P::Value& v) {
@@ -193,6 +193,17 @@ class ScreenModel : public ViewModel {
     if (std::find(held_signals_.begin(), held_signals_.end(), signal) == held_signals_.end())
       held_signals_.push_back(signal);
   }
+  // A function that reads `provider` at `key` again (a text or the family's key type).
+  template <typename P, typename K>
+  std::function<void()> read_again(const P& provider, const K& key) const {
+    std::string key_text;
+    if constexpr (std::is_convertible_v<K, std::string>) key_text = key;
+    else key_text = key.key_text();
+    return [c = container(), p = &provider, key_text] { c->invalidate(*p, key_text); };
+  }
+  // Reads again every watched read that failed (a retry also of the reads
+  // beside the one a page's retry names, which would else fail the screen on).
+  void retry_failed_reads();
   // Drops the reads made since the last reload() (a subclass whose query
   // changed without a scope change calls reload() itself, which does this).
   void drop_reads();
@@ -295,6 +306,7 @@ class ScreenModel : public ViewModel {
     bool loading = true;
     std::exception_ptr error;
     const void* read = nullptr;  // the provider (family) followed: one read whatever its query
+    std::function<void()> again;  // reads it again
   };
   // The writes of write_in_turn() by record: the first of each record's queue
   // is running, the others wait for it. Shared with the writes themselves, so
