@@ -203,7 +203,48 @@ struct Walker {
     if (std::getenv("PALVO_PAGES_BENCH_GROWTH") != nullptr && span.wall_ms() > 300)
       std::printf("  %s: %.0f ms in all, the demo's handlers %.0f ms, the main thread's CPU %.0f ms\n",
                   path.toUtf8().constData(), span.wall_ms(), span.served_ms(), span.cpu_ms());
+    // Diagnosis: PALVO_PAGES_BENCH_ITEMS=1 counts what the page made, by type:
+    // every object under it, and the items among them that are not visible.
+    if (std::getenv("PALVO_PAGES_BENCH_ITEMS") != nullptr) {
+      if (QObject* page = loaded_page()) census(path, page);
+    }
     return v;
+  }
+
+  static void census(const QString& path, QObject* page) {
+    std::map<std::string, std::pair<int, int>> made;  // type: objects, hidden items
+    int objects = 0, hidden = 0;
+    // The QObject tree and the item tree apart (a view's delegates are children
+    // of its content item only): every object under either, once.
+    std::set<QObject*> all;
+    std::function<void(QObject*)> gather = [&](QObject* o) {
+      if (!all.insert(o).second) return;
+      for (QObject* child : o->children()) gather(child);
+      if (auto* item = qobject_cast<QQuickItem*>(o)) {
+        for (QQuickItem* child : item->childItems()) gather(child);
+      }
+    };
+    gather(page);
+    all.erase(page);
+    for (QObject* o : all) {
+      std::string name = o->metaObject()->className();
+      if (const auto cut = name.find("_QMLTYPE_"); cut != std::string::npos) name.resize(cut);
+      if (const auto cut = name.find("_QML_"); cut != std::string::npos) name.resize(cut);
+      auto& entry = made[name];
+      ++entry.first;
+      ++objects;
+      if (auto* item = qobject_cast<QQuickItem*>(o); item && !item->isVisible()) {
+        ++entry.second;
+        ++hidden;
+      }
+    }
+    std::vector<std::pair<int, std::string>> most;
+    for (const auto& [name, n] : made) most.emplace_back(n.first, name);
+    std::sort(most.rbegin(), most.rend());
+    std::printf("  %s: %d objects (%d items hidden);", path.toUtf8().constData(), objects, hidden);
+    for (size_t i = 0; i < std::min<size_t>(14, most.size()); ++i)
+      std::printf(" %s %d/%d;", most[i].second.c_str(), most[i].first, made[most[i].second].second);
+    std::printf("\n");
   }
 
   // The tab strips of the page shown (their rows of tabs), in the page's order.

@@ -268,7 +268,11 @@ std::optional<std::string> QrPageModel::key_for(const std::string& kind) const {
   if (k == nullptr || org().empty()) return std::nullopt;
   const std::string id = k->org_level ? org() : branch();
   if (id.empty()) return std::nullopt;
-  QrCodeKey key{.kind = kind, .id = id, .card = card_, .dpi = dpi_};
+  QrCodeKey key;
+  key.kind = kind;
+  key.id = id;
+  key.card = card_;
+  key.dpi = dpi_;
   if (const auto round = rounds_.find(kind); round != rounds_.end()) key.round = round->second;
   if (kind == "branchOrderInMall") {
     key.place_name = place_name_.toStdString();

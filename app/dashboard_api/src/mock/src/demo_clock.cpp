@@ -103,7 +103,7 @@ int demo_month_shift(days shift) {
 
 std::string month_start(int year, int month, int months) {
   const int index = year * 12 + (month - 1) + months;
-  char buf[16];
+  char buf[32];
   std::snprintf(buf, sizeof buf, "%04d-%02d-01", index / 12, index % 12 + 1);
   return buf;
 }

@@ -600,7 +600,7 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
     // Every refusal of a void is coded, so the dashboard says why in the user's language.
     if (!persona_can(r.persona, cap::orders_void)) {
       r.fail(MockResponse::error(403, "Forbidden: Voiding orders is not part of your role.",
-                                 {.code = "ORDER_VOID_NOT_ALLOWED"}));
+                                 ErrorExtras::coded("ORDER_VOID_NOT_ALLOWED")));
     }
     Row& order = h->order(r);
     const auto body = r.body_as([](const Json& j) { return api::VoidOrderRequest::from_json(j); });
@@ -612,7 +612,7 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
       const bool own = text_of(order, "teller_id") == persona_user_id(r.persona);
       if (!own || !created || now - *created > std::chrono::minutes(10)) {
         r.fail(MockResponse::error(403, "Forbidden: A teller voids only their own orders, within 10 minutes of the sale.",
-                                   {.code = "ORDER_VOID_TELLER_LIMIT"}));
+                                   ErrorExtras::coded("ORDER_VOID_TELLER_LIMIT")));
       }
     }
     if (text_of(order, "status") == std::optional<std::string>("voided")) return MockResponse::ok(order);
@@ -620,7 +620,7 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
       const Row* till = r.db->table("tills").find(text_of(order, "till_id").value_or(""));
       if (till == nullptr || text_of(*till, "status") != std::optional<std::string>("open")) {
         r.fail(MockResponse::error(403, "Forbidden: This order's shift is closed — ask a manager to void it.",
-                                   {.code = "ORDER_SHIFT_CLOSED"}));
+                                   ErrorExtras::coded("ORDER_SHIFT_CLOSED")));
       }
     }
     static const std::set<std::string> reasons = {"customer_request", "wrong_order", "quality_issue", "other"};
@@ -637,7 +637,7 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
                                  "Conflict: " + std::to_string(refunded) +
                                      " has already been refunded against this sale, so it cannot be voided — refund "
                                      "the remainder instead.",
-                                 {.code = "ORDER_PARTLY_REFUNDED"}));
+                                 ErrorExtras::coded("ORDER_PARTLY_REFUNDED")));
     }
     const std::string at = iso(now);
     Json patch = Json::object();

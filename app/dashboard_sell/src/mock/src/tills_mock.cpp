@@ -526,12 +526,12 @@ void register_tills_mocks(MockServer& server, MockDb& db) {
     if (const Row* other = r.db->table("tills").find(r.param("till_id"));
         other != nullptr && !persona_sees_branch(r.persona, text_of(*other, "branch_id").value_or(""))) {
       r.fail(MockResponse::error(403, "Forbidden: This till belongs to another branch; its own managers close it.",
-                                 {.code = "TILL_OTHER_BRANCH"}));
+                                 ErrorExtras::coded("TILL_OTHER_BRANCH")));
     }
     Row& till = till_of(r);
     if (!persona_can(r.persona, cap::till_force_close)) {
       r.fail(MockResponse::error(403, "Forbidden: Force-closing tills is not part of your role.",
-                                 {.code = "TILL_FORCE_CLOSE_NOT_ALLOWED"}));
+                                 ErrorExtras::coded("TILL_FORCE_CLOSE_NOT_ALLOWED")));
     }
     r.require_cap(cap::till_force_close, text_of(till, "branch_id"));
     const auto body = r.body_as([](const Json& j) { return api::ForceCloseRequest::from_json(j); });

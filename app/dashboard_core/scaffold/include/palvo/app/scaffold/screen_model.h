@@ -164,7 +164,10 @@ class ScreenModel : public ViewModel {
   template <typename P, typename K>
   void watch(const P& provider, const K& key, std::function<void(const typename P::Value&)> on_value) {
     const size_t slot = reads_.size();
-    reads_.push_back(ReadState{.read = &provider, .again = read_again(provider, key)});
+    ReadState state;
+    state.read = &provider;
+    state.again = read_again(provider, key);
+    reads_.push_back(std::move(state));
     scoped_.push_back(container()->listen(
         provider, key,
         [this, slot, on_value = std::move(on_value)](const typename P::Value& v) {

@@ -10,6 +10,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace palvo::app::mock {
@@ -19,6 +20,13 @@ struct ErrorExtras {
   std::optional<int64_t> retry_after_seconds;
   std::optional<Json> till;
   std::optional<Json> vars;
+
+  // A refusal that carries only its code, for the caller's own words.
+  static ErrorExtras coded(std::string c) {
+    ErrorExtras extras;
+    extras.code = std::move(c);
+    return extras;
+  }
 };
 
 struct MockResponse {
