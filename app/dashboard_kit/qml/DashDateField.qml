@@ -48,34 +48,44 @@ Column {
         anchor: trigger
         panelWidth: 320
         maxHeight: 440
-        contentItem: Column {
-            padding: 12
-            spacing: 8
-            DashMonthBar { width: 296; month: field.month; onMonthChosen: (m) => field.month = m }
-            DashCalendar {
-                objectName: "dateCalendar"
-                width: 296
-                month: field.month
-                today: field.today
-                selected: field.value
-                disableBeforeToday: field.noPast
-                focus: true
-                onDayPicked: (d) => field.pick(d)
-                onMonthChanged: field.month = month
-            }
-            Rectangle { width: 296; height: 1; color: Theme.divider }
-            Item {
-                width: 296; height: 36
-                DashButton { id: todayButton; text: Kit.lang.text("datePicker.today"); variant: Kit.Ghost; size: Kit.Compact; onActivated: field.pick(field.today); anchors.verticalCenter: parent.verticalCenter }
-                Text {
-                    anchors.left: todayButton.right; anchors.right: parent.right; anchors.leftMargin: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    horizontalAlignment: Text.AlignRight
-                    text: field.value.length > 0 ? KitLogic.formatDate(field.value, Kit.language) : Kit.lang.text("datePicker.clickDay")
-                    font: Theme.smallMedium
-                    color: field.value.length > 0 ? Theme.textPrimary : Theme.textSecondary
-                    elide: Text.ElideRight
-                    textFormat: Text.PlainText
+        // The panel is made when it first opens, and kept: a closed calendar
+        // costs the page that holds the field nothing.
+        property bool made: false
+        onAboutToShow: made = true
+        contentItem: Loader {
+            active: pop.made
+            focus: true
+            sourceComponent: Component {
+                Column {
+                    padding: 12
+                    spacing: 8
+                    DashMonthBar { width: 296; month: field.month; onMonthChosen: (m) => field.month = m }
+                    DashCalendar {
+                        objectName: "dateCalendar"
+                        width: 296
+                        month: field.month
+                        today: field.today
+                        selected: field.value
+                        disableBeforeToday: field.noPast
+                        focus: true
+                        onDayPicked: (d) => field.pick(d)
+                        onMonthChanged: field.month = month
+                    }
+                    Rectangle { width: 296; height: 1; color: Theme.divider }
+                    Item {
+                        width: 296; height: 36
+                        DashButton { id: todayButton; text: Kit.lang.text("datePicker.today"); variant: Kit.Ghost; size: Kit.Compact; onActivated: field.pick(field.today); anchors.verticalCenter: parent.verticalCenter }
+                        Text {
+                            anchors.left: todayButton.right; anchors.right: parent.right; anchors.leftMargin: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            horizontalAlignment: Text.AlignRight
+                            text: field.value.length > 0 ? KitLogic.formatDate(field.value, Kit.language) : Kit.lang.text("datePicker.clickDay")
+                            font: Theme.smallMedium
+                            color: field.value.length > 0 ? Theme.textPrimary : Theme.textSecondary
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                        }
+                    }
                 }
             }
         }

@@ -45,73 +45,83 @@ Item {
         panelWidth: 320
         align: 2
         maxHeight: 640
-        contentItem: Column {
-            padding: 12
-            spacing: 12
-            Flow {
-                width: 296
-                spacing: 6
-                Repeater {
-                    model: picker.presets
-                    DashButton {
-                        required property var modelData
-                        text: modelData.label
-                        size: Kit.Compact
-                        variant: modelData.key === picker.presetKey ? Kit.Primary : Kit.Outline
-                        onActivated: { const key = modelData.key; pop.closeThen(() => picker.presetChosen(key)) }
+        // The panel is made when it first opens, and kept: a closed calendar
+        // costs the page that holds the field nothing.
+        property bool made: false
+        onAboutToShow: made = true
+        contentItem: Loader {
+            active: pop.made
+            focus: true
+            sourceComponent: Component {
+                Column {
+                    padding: 12
+                    spacing: 12
+                    Flow {
+                        width: 296
+                        spacing: 6
+                        Repeater {
+                            model: picker.presets
+                            DashButton {
+                                required property var modelData
+                                text: modelData.label
+                                size: Kit.Compact
+                                variant: modelData.key === picker.presetKey ? Kit.Primary : Kit.Outline
+                                onActivated: { const key = modelData.key; pop.closeThen(() => picker.presetChosen(key)) }
+                            }
+                        }
                     }
-                }
-            }
-            Rectangle { width: 296; height: 1; color: Theme.divider }
-            Rectangle {
-                width: 296; height: 56; radius: 12
-                color: Theme.surfaceSunken
-                Row {
-                    anchors.centerIn: parent
-                    Column {
-                        width: 136
-                        Text { text: Kit.lang.text("common.from"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-                        Text { objectName: "rangeStart"; text: picker.start.length > 0 ? KitLogic.formatDate(picker.start, Kit.language) : "—"; font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Rectangle { width: 296; height: 1; color: Theme.divider }
+                    Rectangle {
+                        width: 296; height: 56; radius: 12
+                        color: Theme.surfaceSunken
+                        Row {
+                            anchors.centerIn: parent
+                            Column {
+                                width: 136
+                                Text { text: Kit.lang.text("common.from"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                Text { objectName: "rangeStart"; text: picker.start.length > 0 ? KitLogic.formatDate(picker.start, Kit.language) : "—"; font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            }
+                            Rectangle { width: 1; height: 24; color: Theme.border; anchors.verticalCenter: parent.verticalCenter }
+                            Column {
+                                width: 136; leftPadding: 10
+                                Text { text: Kit.lang.text("common.to"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                Text { objectName: "rangeEnd"; text: picker.end.length > 0 ? KitLogic.formatDate(picker.end, Kit.language) : picker.hovered.length > 0 && picker.start.length > 0 ? KitLogic.formatDate(picker.hovered, Kit.language) : "—"; font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            }
+                        }
                     }
-                    Rectangle { width: 1; height: 24; color: Theme.border; anchors.verticalCenter: parent.verticalCenter }
-                    Column {
-                        width: 136; leftPadding: 10
-                        Text { text: Kit.lang.text("common.to"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-                        Text { objectName: "rangeEnd"; text: picker.end.length > 0 ? KitLogic.formatDate(picker.end, Kit.language) : picker.hovered.length > 0 && picker.start.length > 0 ? KitLogic.formatDate(picker.hovered, Kit.language) : "—"; font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    DashMonthBar { width: 296; month: picker.month; onMonthChosen: (m) => picker.month = m }
+                    DashCalendar {
+                        objectName: "rangeCalendar"
+                        width: 296
+                        month: picker.month
+                        today: picker.today
+                        rangeAnchor: picker.start
+                        rangeOther: picker.end.length > 0 ? picker.end : picker.hovered
+                        disableAfterToday: true
+                        focus: true
+                        onDayPicked: (d) => picker.pick(d)
+                        onDayHovered: (d) => picker.hovered = d
+                        onMonthChanged: picker.month = month
                     }
-                }
-            }
-            DashMonthBar { width: 296; month: picker.month; onMonthChosen: (m) => picker.month = m }
-            DashCalendar {
-                objectName: "rangeCalendar"
-                width: 296
-                month: picker.month
-                today: picker.today
-                rangeAnchor: picker.start
-                rangeOther: picker.end.length > 0 ? picker.end : picker.hovered
-                disableAfterToday: true
-                focus: true
-                onDayPicked: (d) => picker.pick(d)
-                onDayHovered: (d) => picker.hovered = d
-                onMonthChanged: picker.month = month
-            }
-            Rectangle { width: 296; height: 1; color: Theme.divider }
-            Item {
-                width: 296; height: 36
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: picker.start.length === 0 ? Kit.lang.text("datePicker.clickStart") : picker.end.length === 0 ? Kit.lang.text("datePicker.clickEnd") : Kit.lang.text("datePicker.rangeSelected")
-                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
-                }
-                DashButton {
-                    objectName: "applyRange"
-                    anchors.right: parent.right
-                    text: Kit.lang.text("datePicker.apply")
-                    size: Kit.Compact
-                    enabled: picker.start.length > 0
-                    onActivated: {
-                        const s = picker.start, e = picker.end.length > 0 ? picker.end : picker.start
-                        pop.closeThen(() => picker.rangeChosen(s, e))
+                    Rectangle { width: 296; height: 1; color: Theme.divider }
+                    Item {
+                        width: 296; height: 36
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: picker.start.length === 0 ? Kit.lang.text("datePicker.clickStart") : picker.end.length === 0 ? Kit.lang.text("datePicker.clickEnd") : Kit.lang.text("datePicker.rangeSelected")
+                            font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                        }
+                        DashButton {
+                            objectName: "applyRange"
+                            anchors.right: parent.right
+                            text: Kit.lang.text("datePicker.apply")
+                            size: Kit.Compact
+                            enabled: picker.start.length > 0
+                            onActivated: {
+                                const s = picker.start, e = picker.end.length > 0 ? picker.end : picker.start
+                                pop.closeThen(() => picker.rangeChosen(s, e))
+                            }
+                        }
                     }
                 }
             }
