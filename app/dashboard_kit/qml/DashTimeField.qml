@@ -49,7 +49,8 @@ Column {
         pop.open()
         const target = current.length > 0 ? current : KitLogic.nearestSlot(defaultMinutes >= 0 ? defaultMinutes : KitLogic.nowMinutes())
         const i = slots_.indexOf(target)
-        if (i >= 0) slotList.contentY = Math.max(0, Math.min(i * 40 - 96, slotList.contentHeight - slotList.height))
+        const list = pop.contentItem.item
+        if (i >= 0 && list) list.contentY = Math.max(0, Math.min(i * 40 - 96, list.contentHeight - list.height))
     }
 
     DashTextInput {
@@ -103,46 +104,56 @@ Column {
         // Not modal, so a press outside both closes the list and reaches
         // what it was aimed at (a press in the box opens it again).
         closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-        contentItem: ListView {
-            id: slotList
-            objectName: "timeSlots"
-            implicitHeight: 264
-            clip: true
-            model: field.slots_
-            boundsBehavior: Flickable.StopAtBounds
-            delegate: DashPressable {
-                id: slotRow
-                required property string modelData
-                required property int index
-                objectName: "slot-" + modelData
-                width: slotList.width
-                height: 40
-                selected: modelData === field.current
-                semanticLabel: KitLogic.twelveHour(modelData, Kit.language)
-                focusPolicy: Qt.NoFocus
-                onActivated: { const t = modelData; pop.closeThen(() => field.commit(t)) }
-                background: Rectangle { radius: 8; color: slotRow.hot || slotRow.modelData === field.typedTime ? Theme.primaryShade2 : Theme.transparent }
-                contentItem: Item {
-                    readonly property string note: field.slotNote ? (field.slotNote(slotRow.modelData) || "") : ""
-                    Text {
-                        anchors.left: parent.left
-                        anchors.leftMargin: 10
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: String.fromCharCode(0x2068) + KitLogic.twelveHour(slotRow.modelData, Kit.language) + String.fromCharCode(0x2069)
-                        font: Theme.font("body", -1, slotRow.modelData === field.current ? 600 : -1)
-                        color: Theme.textPrimary
-                        textFormat: Text.PlainText
-                    }
-                    Text {
-                        objectName: "slotNote"
-                        visible: text.length > 0
-                        anchors.right: parent.right
-                        anchors.rightMargin: 10
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: parent.note
-                        font: Theme.small
-                        color: Theme.textSecondary
-                        textFormat: Text.PlainText
+        // The list is made when it first opens, and kept: a closed list costs the
+        // page or dialog that holds the field nothing.
+        property bool made: false
+        onAboutToShow: made = true
+        contentItem: Loader {
+            active: pop.made
+            focus: true
+            sourceComponent: Component {
+                ListView {
+                    id: slotList
+                    objectName: "timeSlots"
+                    implicitHeight: 264
+                    clip: true
+                    model: field.slots_
+                    boundsBehavior: Flickable.StopAtBounds
+                    delegate: DashPressable {
+                        id: slotRow
+                        required property string modelData
+                        required property int index
+                        objectName: "slot-" + modelData
+                        width: slotList.width
+                        height: 40
+                        selected: modelData === field.current
+                        semanticLabel: KitLogic.twelveHour(modelData, Kit.language)
+                        focusPolicy: Qt.NoFocus
+                        onActivated: { const t = modelData; pop.closeThen(() => field.commit(t)) }
+                        background: Rectangle { radius: 8; color: slotRow.hot || slotRow.modelData === field.typedTime ? Theme.primaryShade2 : Theme.transparent }
+                        contentItem: Item {
+                            readonly property string note: field.slotNote ? (field.slotNote(slotRow.modelData) || "") : ""
+                            Text {
+                                anchors.left: parent.left
+                                anchors.leftMargin: 10
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: String.fromCharCode(0x2068) + KitLogic.twelveHour(slotRow.modelData, Kit.language) + String.fromCharCode(0x2069)
+                                font: Theme.font("body", -1, slotRow.modelData === field.current ? 600 : -1)
+                                color: Theme.textPrimary
+                                textFormat: Text.PlainText
+                            }
+                            Text {
+                                objectName: "slotNote"
+                                visible: text.length > 0
+                                anchors.right: parent.right
+                                anchors.rightMargin: 10
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: parent.note
+                                font: Theme.small
+                                color: Theme.textSecondary
+                                textFormat: Text.PlainText
+                            }
+                        }
                     }
                 }
             }

@@ -39,37 +39,47 @@ Column {
         anchor: trigger
         panelWidth: 384
         maxHeight: 520
-        contentItem: Column {
-            padding: 12
-            spacing: 8
-            Text { width: 360; text: field.semanticLabel; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
-            Row {
-                spacing: 8
-                DashMonthBar { width: 240; month: card.month; onMonthChosen: (m) => card.month = m }
-                DashSelect {
-                    objectName: "hireDateYear"
-                    width: 112
-                    semanticLabel: Tr.lang.t("teamEmployees.year")
-                    options: card.years
-                    value: card.year
-                    onChanged: (y) => card.month = card.inYear(y)
+        // The panel is made when it first opens, and kept: a closed calendar
+        // costs the dialog that holds the field nothing.
+        property bool made: false
+        onAboutToShow: made = true
+        contentItem: Loader {
+            active: pop.made
+            focus: true
+            sourceComponent: Component {
+                Column {
+                    padding: 12
+                    spacing: 8
+                    Text { width: 360; text: field.semanticLabel; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                    Row {
+                        spacing: 8
+                        DashMonthBar { width: 240; month: card.month; onMonthChosen: (m) => card.month = m }
+                        DashSelect {
+                            objectName: "hireDateYear"
+                            width: 112
+                            semanticLabel: Tr.lang.t("teamEmployees.year")
+                            options: card.years
+                            value: card.year
+                            onChanged: (y) => card.month = card.inYear(y)
+                        }
+                    }
+                    DashCalendar {
+                        objectName: "hireDateCalendar"
+                        width: 360
+                        month: card.month
+                        today: field.today
+                        selected: field.hasDate ? field.value.substring(0, 10) : ""
+                        focus: true
+                        onDayPicked: (d) => field.pick(d)
+                        onMonthChanged: card.month = month
+                    }
+                    Rectangle { width: 360; height: 1; color: Theme.divider }
+                    Row {
+                        spacing: 8
+                        DashButton { objectName: "hireDateToday"; text: Kit.lang.text("datePicker.today"); variant: Kit.Ghost; size: Kit.Compact; onActivated: field.pick(field.today) }
+                        DashButton { objectName: "hireDateClear"; visible: field.hasDate; text: Kit.lang.text("common.clear"); variant: Kit.Ghost; size: Kit.Compact; onActivated: field.pick("") }
+                    }
                 }
-            }
-            DashCalendar {
-                objectName: "hireDateCalendar"
-                width: 360
-                month: card.month
-                today: field.today
-                selected: field.hasDate ? field.value.substring(0, 10) : ""
-                focus: true
-                onDayPicked: (d) => field.pick(d)
-                onMonthChanged: card.month = month
-            }
-            Rectangle { width: 360; height: 1; color: Theme.divider }
-            Row {
-                spacing: 8
-                DashButton { objectName: "hireDateToday"; text: Kit.lang.text("datePicker.today"); variant: Kit.Ghost; size: Kit.Compact; onActivated: field.pick(field.today) }
-                DashButton { objectName: "hireDateClear"; visible: field.hasDate; text: Kit.lang.text("common.clear"); variant: Kit.Ghost; size: Kit.Compact; onActivated: field.pick("") }
             }
         }
     }
