@@ -403,7 +403,13 @@ Column {
             // view's estimate of its content width can run ahead of them while
             // they are laid out, and a mirrored grid started from that end hid
             // the row's end (its trailing slot) past the table's left edge.
-            readonly property bool fits: table.widths.reduce((sum, w) => sum + w, 0) + (table.trailing ? table.trailingWidth : 0) <= width + 0.5
+            readonly property bool fits: rowWidth <= width + 0.5
+            // The row's whole width, given to the grid: left to estimate it from
+            // the columns it has loaded (those in sight), it counted them all at
+            // their mean width, so a grid started at its right end (right to
+            // left) placed its columns off their headers by the difference.
+            readonly property real rowWidth: table.widths.reduce((sum, w) => sum + w, 0) + (table.trailing ? table.trailingWidth : 0)
+            contentWidth: rowWidth
             function toRowStart() { contentX = tableState.mirrored && !fits ? Math.max(0, contentWidth - width) : 0 }
             onContentWidthChanged: if (keepRowStart) toRowStart()
             onFitsChanged: if (keepRowStart) toRowStart()
