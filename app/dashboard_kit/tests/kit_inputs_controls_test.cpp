@@ -6,6 +6,7 @@
 #include "toast_sink.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -1067,6 +1068,17 @@ TEST(DashDataTableTest, AWideTableOnAScrollingPageKeepsItsCellsUnderTheirHeaders
         } else {
           EXPECT_NEAR(headers[label].left() - 8, place.left(), 1.0) << at << " " << label.toStdString();
         }
+      }
+      // Pictures of the header and the rows under it, in both themes.
+      if (y == 300.0) {
+        QDir().mkpath(QStringLiteral("kit_table"));
+        for (const bool dark : {false, true}) {
+          h.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+          settle(h);
+          EXPECT_TRUE(h.harness.save_png(
+              QStringLiteral("kit_table/wide-scrolled-%1-%2.png").arg(QString::fromLatin1(lang), dark ? "dark" : "light")));
+        }
+        h.theme()->setMode(design::Theme::Mode::Light);
       }
     }
   }
