@@ -372,24 +372,6 @@ Column {
             rowHeightProvider: () => 57
             property int hoveredRow: -1
             onWidthChanged: forceLayout()
-            // Right to left a grid made again for new rows could keep its first
-            // column's earlier width and lay the rest out from it (the cells stood
-            // apart from their headers, the row's end cut off): its columns are
-            // counted again from their widths once the rows are in.
-            Connections {
-                target: tableState
-                function onModelReset() { if (tableState.mirrored) remakeLater.restart() }
-            }
-            // By a timer of the grid's own, as the rows it is sized for: a
-            // remake asked for just before the table went away goes with it.
-            Timer { id: remakeLater; interval: 0; onTriggered: grid.remake() }
-            function remake() {
-                const want = table.widths.reduce((sum, w) => sum + w, 0) + (table.trailing ? table.trailingWidth : 0)
-                if (Math.abs(contentWidth - want) < 0.5) return
-                model = null
-                model = tableState
-                toRowStart()
-            }
             Connections { target: table; function onWidthsChanged() { grid.forceLayout() } }
             Connections {
                 target: tableState
