@@ -20,7 +20,8 @@
 // Then the demo's list tables (orders, employees, customers, ingredients with
 // their stock, stocktake lines and stock movements, menu items with their
 // sizes) are grown to ten times their rows, each copy a new record, and the
-// list pages over them are walked again the same way.
+// list pages over them are walked again the same way; then each is opened
+// once more and scrolled through its rows, each step timed to its frame.
 //
 // The frames are rendered by Qt Quick's software renderer on the offscreen
 // platform. A page still loading after five seconds shows its first frame and
@@ -99,8 +100,9 @@ std::vector<QString> sidebar_paths(const shell::ShellModel& shell) {
 // Diagnosis: PALVO_PAGES_BENCH_PERF_CTL names the control fifo of a
 // `perf record --control=fifo:<fifo> -D -1` run: the profile then holds only
 // the timed spans of the walks after the first: the page visits or the tab
-// switches as PALVO_PAGES_BENCH_PERF_ON says ("pages", "tabs", or a path: that
-// page's visit and its tabs; all of them when unset).
+// switches or the list pages' scrolling frames as PALVO_PAGES_BENCH_PERF_ON
+// says ("pages", "tabs", "scroll", or a path: that page's visit, its tabs and
+// its scrolling; all of them when unset).
 struct Profiler {
   FILE* control = nullptr;
   std::string only;
@@ -116,6 +118,19 @@ struct Profiler {
     std::fputs(enabled ? "enable\n" : "disable\n", control);
     std::fflush(control);
   }
+};
+
+// The scrolling frames of the ten-times list pages: each page's main view
+// that scrolls up and down (the page's own, or its table's when the table
+// scrolls its rows itself) is moved through its content as a wheel or a flick
+// would, a few rows a frame, down to its end and back up, and each step timed
+// to its frame.
+constexpr double kScrollStep = 5 * 57;  // five of the kit table's rows
+constexpr size_t kScrollFrames = 40;    // at least, over whole passes down and up
+
+struct Scrolled {
+  QString view;                // the class of the view scrolled
+  std::vector<double> frames;  // ms, one a step
 };
 
 struct Visit {
@@ -245,6 +260,68 @@ struct Walker {
     for (size_t i = 0; i < std::min<size_t>(14, most.size()); ++i)
       std::printf(" %s %d/%d;", most[i].second.c_str(), most[i].first, made[most[i].second].second);
     std::printf("\n");
+  }
+
+  // The page's main view that scrolls up and down: of the shown, interactive
+  // views under the page item (itself among them) with more content than
+  // height, the one that takes most of the window.
+  QQuickItem* main_scroller() const {
+    auto* page = qobject_cast<QQuickItem*>(loaded_page());
+    if (!page) return nullptr;
+    const QRectF window(QPointF(0, 0), QSizeF(app.harness.window()->size()));
+    QQuickItem* best = nullptr;
+    double best_area = 0;
+    std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->inherits("QQuickFlickable") && item->property("interactive").toBool() &&
+          item->property("flickableDirection").toInt() != 1 /* Flickable.HorizontalFlick */ &&
+          item->property("contentHeight").toDouble() > item->height() + 1) {
+        const QRectF shown = item->mapRectToScene(item->boundingRect()).intersected(window);
+        const double area = shown.width() * shown.height();
+        if (area > best_area) {
+          best_area = area;
+          best = item;
+        }
+      }
+      for (QQuickItem* child : item->childItems()) look(child);
+    };
+    look(page);
+    return best;
+  }
+
+  // The page shown, scrolled by kScrollStep a step from its top to its end and
+  // back, pass after pass until kScrollFrames steps are timed: each step from
+  // moving the view to its frame. Between steps the program has a moment for
+  // what is due (not timed), as it has between the frames of a wheel's turn.
+  Scrolled scroll_frames(const QString& path) {
+    Scrolled s;
+    // What the page makes after its first frames is made first: a person
+    // scrolls a page already shown.
+    palvo::testing::wait_until([] { return false; }, std::chrono::milliseconds(400));
+    QPointer<QQuickItem> view = main_scroller();
+    if (!view) return s;
+    s.view = QString::fromUtf8(view->metaObject()->className());
+    if (const auto cut = s.view.indexOf(QLatin1String("_QML")); cut > 0) s.view.truncate(cut);
+    frame();
+    const auto top = [&] { return view->property("originY").toDouble(); };
+    const auto end = [&] {
+      return top() + std::max(0.0, view->property("contentHeight").toDouble() - view->height());
+    };
+    const auto step_to = [&](double y) {
+      Span span{service};
+      profiler.set(profiled, "scroll", path);
+      view->setProperty("contentY", y);
+      frame();
+      s.frames.push_back(span.program_ms());
+      profiler.set(false, "scroll", path);
+      palvo::testing::wait_until([] { return false; }, std::chrono::milliseconds(2));
+    };
+    while (view && s.frames.size() < kScrollFrames) {
+      for (double y = top() + kScrollStep; view && y < end() + kScrollStep; y += kScrollStep) step_to(std::min(y, end()));
+      for (double y = end() - kScrollStep; view && y > top() - kScrollStep; y -= kScrollStep) step_to(std::max(y, top()));
+      if (end() <= top()) break;
+    }
+    return s;
   }
 
   // The tab strips of the page shown (their rows of tabs), in the page's order.
@@ -461,6 +538,43 @@ void print_tabs(const std::map<QString, std::vector<double>>& tabs) {
   bench::report_goal("A tab switch to its content frame", "-", now, "<= 16 ms", over == 0);
 }
 
+// The scrolling frames' table: each list page's median and worst step, the
+// slowest median first, and its goal's line (every page's median frame; a
+// page that fits the window has no scrolling frame to time).
+void print_scroll(const std::vector<QString>& paths, const std::map<QString, Scrolled>& scrolled) {
+  struct Row {
+    QString path, view;
+    size_t frames;
+    double median, worst;
+  };
+  std::vector<Row> rows;
+  for (const QString& path : paths) {
+    const Scrolled& s = scrolled.at(path);
+    const double worst = s.frames.empty() ? -1 : *std::max_element(s.frames.begin(), s.frames.end());
+    rows.push_back({path, s.view, s.frames.size(), bench::median(s.frames), worst});
+  }
+  if (rows.empty()) return;
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.median > b.median; });
+  std::printf("scroll\tPage\tView scrolled\tFrames\tMedian frame (ms)\tWorst frame (ms)\tMedian <= 16 ms\n");
+  for (const Row& r : rows) {
+    if (r.frames == 0) {
+      // Its rows (a page of them) and all above and below them fit the window.
+      std::printf("scroll\t%s\tnothing scrolls: it fits the window\t0\t-\t-\t-\n", r.path.toUtf8().constData());
+    } else {
+      std::printf("scroll\t%s\t%s\t%zu\t%.1f\t%.1f\t%s\n", r.path.toUtf8().constData(), r.view.toUtf8().constData(),
+                  r.frames, r.median, r.worst, r.median <= 16 ? "yes" : "NO");
+    }
+  }
+  const int over = static_cast<int>(
+      std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.frames > 0 && r.median > 16; }));
+  const Row& worst = rows.front();
+  char now[240];
+  std::snprintf(now, sizeof now, "slowest %s median %.1f ms (worst frame %.1f); %d of %zu pages over",
+                worst.path.toUtf8().constData(), worst.median, worst.worst, over, rows.size());
+  bench::report_goal("Scrolling frame of any list page at ten times the demo's sizes", "-", now, "<= 16 ms",
+                     over == 0);
+}
+
 }  // namespace
 }  // namespace palvo::app
 
@@ -644,6 +758,15 @@ int main(int argc, char** argv) {
     walk_all(lists, cold_lists, warm_lists, nullptr, nullptr);
     print_table("lists", "Every list page at ten times the demo's sizes, navigation to its content frame", 50, lists,
                 cold_lists, warm_lists);
+
+    // Each list page opened again and scrolled through its rows.
+    std::map<QString, Scrolled> scrolled;
+    walker.profiled = true;
+    for (const QString& path : lists) {
+      (void)walker.visit(path);
+      scrolled[path] = walker.scroll_frames(path);
+    }
+    print_scroll(lists, scrolled);
   }
   service.stop();
   return 0;

@@ -38,6 +38,7 @@ GOALS = [
     ("Memory after the third walk of every page", "after the first walk", "<= 1.05x"),
     ("Every list page at ten times the demo's sizes, navigation to its content frame", "-", "<= 50 ms"),
     ("A tab switch to its content frame", "-", "<= 16 ms"),
+    ("Scrolling frame of any list page at ten times the demo's sizes", "-", "<= 16 ms"),
     ("The schedule's week switch with 80 people, to its frame", "a bare frame of the window", "<= 50 ms"),
     ("The floor's drag frame with 300 tables", "the bare grid painted", "<= 16 ms"),
 ]
@@ -79,8 +80,9 @@ def from_sentences(text):
 
 def main(paths):
     measured = {}
-    # The page tables of bench/pages (all pages, the list pages at ten times, the tabs), by their first field.
-    tables = {"pages": [], "lists": [], "tabs": []}
+    # The page tables of bench/pages (all pages, the list pages at ten times, the tabs, the list pages'
+    # scrolling frames), by their first field.
+    tables = {"pages": [], "lists": [], "tabs": [], "scroll": []}
     for path in paths:
         try:
             with open(path, encoding="utf-8", errors="replace") as f:

@@ -372,24 +372,6 @@ Column {
             rowHeightProvider: () => 57
             property int hoveredRow: -1
             onWidthChanged: forceLayout()
-            // Right to left a grid made again for new rows could keep its first
-            // column's earlier width and lay the rest out from it (the cells stood
-            // apart from their headers, the row's end cut off): its columns are
-            // counted again from their widths once the rows are in.
-            Connections {
-                target: tableState
-                function onModelReset() { if (tableState.mirrored) remakeLater.restart() }
-            }
-            // By a timer of the grid's own, as the rows it is sized for: a
-            // remake asked for just before the table went away goes with it.
-            Timer { id: remakeLater; interval: 0; onTriggered: grid.remake() }
-            function remake() {
-                const want = table.widths.reduce((sum, w) => sum + w, 0) + (table.trailing ? table.trailingWidth : 0)
-                if (Math.abs(contentWidth - want) < 0.5) return
-                model = null
-                model = tableState
-                toRowStart()
-            }
             Connections { target: table; function onWidthsChanged() { grid.forceLayout() } }
             Connections {
                 target: tableState
@@ -403,7 +385,13 @@ Column {
             // view's estimate of its content width can run ahead of them while
             // they are laid out, and a mirrored grid started from that end hid
             // the row's end (its trailing slot) past the table's left edge.
-            readonly property bool fits: table.widths.reduce((sum, w) => sum + w, 0) + (table.trailing ? table.trailingWidth : 0) <= width + 0.5
+            readonly property bool fits: rowWidth <= width + 0.5
+            // The row's whole width, given to the grid: left to estimate it from
+            // the columns it has loaded (those in sight), it counted them all at
+            // their mean width, so a grid started at its right end (right to
+            // left) placed its columns off their headers by the difference.
+            readonly property real rowWidth: table.widths.reduce((sum, w) => sum + w, 0) + (table.trailing ? table.trailingWidth : 0)
+            contentWidth: rowWidth
             function toRowStart() { contentX = tableState.mirrored && !fits ? Math.max(0, contentWidth - width) : 0 }
             onContentWidthChanged: if (keepRowStart) toRowStart()
             onFitsChanged: if (keepRowStart) toRowStart()

@@ -6,6 +6,7 @@
 #include "toast_sink.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -983,6 +984,103 @@ TEST(DashDataTableTest, OnAScrollingPageOnlyTheRowsInSightAreMade) {
     auto [sorted, after] = cells();
     expect_in_place(sorted, "sorted");
     EXPECT_EQ(sorted.at(49).first, "Item 0") << windowed;
+  }
+}
+
+// A table wider than its place on a scrolling page (as the loyalty members
+// table is) makes only the rows in sight in both directions, each cell under
+// its header and the row's start at the reading side, wherever the page is
+// scrolled to, with a jump from the page's top to its end and back among them.
+TEST(DashDataTableTest, AWideTableOnAScrollingPageKeepsItsCellsUnderTheirHeaders) {
+  for (const char* lang : {"en", "ar"}) {
+    const bool rtl = QByteArray(lang) == "ar";
+    KitHarness h(QString::fromLatin1(lang));
+    constexpr int kColumns = 8, kRows = 50;
+    auto* model = new QStandardItemModel(&h.harness.engine());
+    QHash<int, QByteArray> roles{{Qt::UserRole, "id"}};
+    for (int c = 0; c < kColumns; ++c) roles[Qt::UserRole + 1 + c] = QByteArray("c") + QByteArray::number(c);
+    model->setItemRoleNames(roles);
+    QStringList columns;
+    for (int c = 0; c < kColumns; ++c) columns << QStringLiteral("{id: \"c%1\", label: \"Col%1\", width: 180}").arg(c);
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      Flickable { id: page; objectName: "page"; width: 900; height: 400; contentHeight: box.height; clip: true
+        Column { id: box; width: 900
+          Rectangle { width: 900; height: 450 }
+          DashDataTable { objectName: "t"; width: 700; pageSize: 50; rowKeyRole: "id"; visibleIn: page
+            trailingWidth: 60; trailing: Component { Rectangle { width: 40; height: 20 } }
+            columns: [%1] } } })").arg(columns.join(u',')),
+                       900, 400));
+    auto* page = h.find("page");
+    auto* table = h.find("t");
+    table->setProperty("source", QVariant::fromValue<QObject*>(model));
+    settle(h);
+    // The rows arrive after the table was laid out empty.
+    for (int i = 0; i < kRows; ++i) {
+      auto* it = new QStandardItem;
+      it->setData(QStringLiteral("r%1").arg(i), Qt::UserRole);
+      for (int c = 0; c < kColumns; ++c) it->setData(QStringLiteral("Row %1 %2").arg(i).arg(c), Qt::UserRole + 1 + c);
+      model->appendRow(it);
+    }
+    settle(h);
+    settle(h);
+    const qreal end = 450 + 45 + kRows * 57 - 400;
+    for (const qreal y : {0.0, 300.0, 700.0, 1500.0, end, 0.0, end, 900.0, 400.0}) {
+      page->setProperty("contentY", y);
+      settle(h);
+      settle(h);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      std::map<QString, QRectF> headers;
+      std::map<std::pair<int, int>, QRectF> cells;  // (shown row, column) -> place
+      int made = 0;
+      std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (item->property("logicalColumn").isValid()) {
+          if (item->property("logicalColumn").toInt() == 0) ++made;
+          if (r.intersects(QRectF(0, 0, 900, 400))) cells[{item->property("shownRow").toInt(), item->property("logicalColumn").toInt()}] = r;
+        } else if (item->property("text").toString().startsWith("COL")) {
+          headers[item->property("text").toString()] = r;
+        }
+        for (auto* child : item->childItems()) walk(child);
+      };
+      walk(h.harness.window()->contentItem());
+      const std::string at = std::string(lang) + " at " + std::to_string(static_cast<int>(y));
+      const QRectF box = table->mapRectToScene(QRectF(0, 0, table->width(), table->height()));
+      EXPECT_LE(made, 9) << at;  // 400 px: eight rows, a spare at the edge at most
+      const int first = std::max(0, static_cast<int>((y - 450 - 45) / 57));
+      const int last = std::min(kRows - 1, static_cast<int>((y + 400 - 450 - 45) / 57));
+      for (int row = first; row <= last && y + 400 > 450 + 45; ++row) {
+        // The row's start is at the reading side, in its place down the page.
+        ASSERT_TRUE(cells.count({row, 0})) << at << " row " << row;
+        const QRectF& start = cells[{row, 0}];
+        EXPECT_NEAR(start.top(), 450 + 45 + row * 57 - y, 0.5) << at << " row " << row;
+        if (rtl) {
+          EXPECT_NEAR(start.right(), box.right() - 8, 1.0) << at << " row " << row;
+        } else {
+          EXPECT_NEAR(start.left(), box.left() + 8, 1.0) << at << " row " << row;
+        }
+      }
+      for (const auto& [cell, place] : cells) {
+        const QString label = QStringLiteral("COL%1").arg(cell.second);
+        ASSERT_TRUE(headers.count(label)) << at << " " << label.toStdString();
+        if (rtl) {
+          EXPECT_NEAR(headers[label].right() + 8, place.right(), 1.0) << at << " " << label.toStdString();
+        } else {
+          EXPECT_NEAR(headers[label].left() - 8, place.left(), 1.0) << at << " " << label.toStdString();
+        }
+      }
+      // Pictures of the header and the rows under it, in both themes.
+      if (y == 300.0) {
+        QDir().mkpath(QStringLiteral("kit_table"));
+        for (const bool dark : {false, true}) {
+          h.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+          settle(h);
+          EXPECT_TRUE(h.harness.save_png(
+              QStringLiteral("kit_table/wide-scrolled-%1-%2.png").arg(QString::fromLatin1(lang), dark ? "dark" : "light")));
+        }
+        h.theme()->setMode(design::Theme::Mode::Light);
+      }
+    }
   }
 }
 

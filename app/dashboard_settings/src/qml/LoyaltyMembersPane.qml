@@ -90,9 +90,7 @@ Column {
         width: parent.width
         source: members.rows
         rowKeyRole: "id"
-        // Right to left, a table wider than its place shows its header apart
-        // from its cells when it makes only the rows in sight: it makes them all.
-        visibleIn: Tr.rightToLeft ? null : pane.visibleIn
+        visibleIn: pane.visibleIn
         // Under the search bar, in the pane under the page's tabs: at 0 either is not laid out yet.
         placed: table.y > 0 && pane.parent !== null && pane.parent.y > 0
         activeKey: sheet.opened ? (members.member.id || "") : ""
