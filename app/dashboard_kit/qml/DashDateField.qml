@@ -48,34 +48,42 @@ Column {
         anchor: trigger
         panelWidth: 320
         maxHeight: 440
-        contentItem: Column {
-            padding: 12
-            spacing: 8
-            DashMonthBar { width: 296; month: field.month; onMonthChosen: (m) => field.month = m }
-            DashCalendar {
-                objectName: "dateCalendar"
-                width: 296
-                month: field.month
-                today: field.today
-                selected: field.value
-                disableBeforeToday: field.noPast
-                focus: true
-                onDayPicked: (d) => field.pick(d)
-                onMonthChanged: field.month = month
-            }
-            Rectangle { width: 296; height: 1; color: Theme.divider }
-            Item {
-                width: 296; height: 36
-                DashButton { id: todayButton; text: Kit.lang.text("datePicker.today"); variant: Kit.Ghost; size: Kit.Compact; onActivated: field.pick(field.today); anchors.verticalCenter: parent.verticalCenter }
-                Text {
-                    anchors.left: todayButton.right; anchors.right: parent.right; anchors.leftMargin: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    horizontalAlignment: Text.AlignRight
-                    text: field.value.length > 0 ? KitLogic.formatDate(field.value, Kit.language) : Kit.lang.text("datePicker.clickDay")
-                    font: Theme.smallMedium
-                    color: field.value.length > 0 ? Theme.textPrimary : Theme.textSecondary
-                    elide: Text.ElideRight
-                    textFormat: Text.PlainText
+        // The month and its days are made the first time the panel opens, and
+        // kept: a page holds many date fields that are never opened.
+        onAboutToShow: body.active = true
+        contentItem: Loader {
+            id: body
+            active: false
+            focus: true
+            sourceComponent: Column {
+                padding: 12
+                spacing: 8
+                DashMonthBar { width: 296; month: field.month; onMonthChosen: (m) => field.month = m }
+                DashCalendar {
+                    objectName: "dateCalendar"
+                    width: 296
+                    month: field.month
+                    today: field.today
+                    selected: field.value
+                    disableBeforeToday: field.noPast
+                    focus: true
+                    onDayPicked: (d) => field.pick(d)
+                    onMonthChanged: field.month = month
+                }
+                Rectangle { width: 296; height: 1; color: Theme.divider }
+                Item {
+                    width: 296; height: 36
+                    DashButton { id: todayButton; text: Kit.lang.text("datePicker.today"); variant: Kit.Ghost; size: Kit.Compact; onActivated: field.pick(field.today); anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        anchors.left: todayButton.right; anchors.right: parent.right; anchors.leftMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        horizontalAlignment: Text.AlignRight
+                        text: field.value.length > 0 ? KitLogic.formatDate(field.value, Kit.language) : Kit.lang.text("datePicker.clickDay")
+                        font: Theme.smallMedium
+                        color: field.value.length > 0 ? Theme.textPrimary : Theme.textSecondary
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                    }
                 }
             }
         }
