@@ -18,6 +18,12 @@ Column {
     readonly property real nameWidth: phone ? 136 : 192
     readonly property real area: Math.max(width - nameWidth, 736 - nameWidth)
     readonly property real column: area / 8
+    // The page's view, in which the rows below its first screen are made later.
+    property Flickable view: null
+    // Where the first person's row stands in the view's content, counted at the
+    // least (the roster's heading and the table's header above it); until the
+    // page is laid out, far below.
+    readonly property real rowsTop: y > 0 ? y + 88 : 1e9
 
     DashSectionHeader {
         width: parent.width
@@ -120,77 +126,88 @@ Column {
                                 }
                             }
                         }
+                        // A person's row is made at once when it stands in the page's view,
+                        // else between the frames after the page's first.
                         Repeater {
                             model: roster.rows
-                            delegate: Item {
-                                id: personRow
+                            delegate: DashLater {
+                                id: rowLater
                                 required property var modelData
                                 required property int index
-                                width: grid.area; height: 44
-                                Rectangle { visible: personRow.index > 0; width: parent.width; height: 1; color: Theme.border }
-                                Row {
-                                    y: 6
-                                    leftPadding: 4
-                                    spacing: 8
-                                    Repeater {
-                                        model: personRow.modelData.cells
-                                        delegate: Rectangle {
-                                            id: cell
-                                            required property var modelData
-                                            objectName: modelData.id
-                                            readonly property string kind: modelData.kind
-                                            readonly property bool cellEnabled: roster.canEdit && !modelData.busy
-                                            // The grid's one menu, opened for this cell (pressed again, closed).
-                                            function openMenu() {
-                                                if (menu.opened && menu.cell === cell) menu.close()
-                                                else menu.openFor(cell, personRow.modelData.id, cell.modelData)
-                                            }
-                                            width: grid.column - 8
-                                            height: 32
-                                            radius: 6
-                                            color: (hit.containsMouse || hit.pressed) && cellEnabled ? Theme.surfaceSunken : (kind === "own" ? Theme.surfaceSunken : Theme.transparent)
-                                            activeFocusOnTab: cellEnabled || activeFocus
-                                            Accessible.role: Accessible.Button
-                                            Accessible.name: modelData.label
-                                            Keys.onSpacePressed: if (cellEnabled) openMenu()
-                                            Keys.onReturnPressed: if (cellEnabled) openMenu()
-                                            // The every-day shift showing through, or a rest day: a dashed outline.
-                                            DashedOutline {
-                                                visible: cell.kind !== "own"
-                                                anchors.fill: parent
+                                width: grid.area
+                                view: grid.view
+                                viewTop: grid.rowsTop + index * 44
+                                restingHeight: 44
+                                sourceComponent: Item {
+                                    id: personRow
+                                    readonly property var modelData: rowLater.modelData
+                                    readonly property int index: rowLater.index
+                                    width: grid.area; implicitHeight: 44; height: 44
+                                    Rectangle { visible: personRow.index > 0; width: parent.width; height: 1; color: Theme.border }
+                                    Row {
+                                        y: 6
+                                        leftPadding: 4
+                                        spacing: 8
+                                        Repeater {
+                                            model: personRow.modelData.cells
+                                            delegate: Rectangle {
+                                                id: cell
+                                                required property var modelData
+                                                objectName: modelData.id
+                                                readonly property string kind: modelData.kind
+                                                readonly property bool cellEnabled: roster.canEdit && !modelData.busy
+                                                // The grid's one menu, opened for this cell (pressed again, closed).
+                                                function openMenu() {
+                                                    if (menu.opened && menu.cell === cell) menu.close()
+                                                    else menu.openFor(cell, personRow.modelData.id, cell.modelData)
+                                                }
+                                                width: grid.column - 8
+                                                height: 32
                                                 radius: 6
-                                                stroke: 1
-                                                dash: 4
-                                                period: 7
-                                                color: Theme.border
-                                                opacity: cell.kind === "rest" ? 0.6 : 1
-                                            }
-                                            DashFocusRing { shown: cell.activeFocus; cornerRadius: 6 }
-                                            Text {
-                                                visible: !cell.modelData.busy
-                                                anchors.centerIn: parent
-                                                width: parent.width - 16
-                                                horizontalAlignment: Text.AlignHCenter
-                                                elide: Text.ElideRight
-                                                text: cell.modelData.label
-                                                font: Theme.smallMedium
-                                                color: cell.kind === "own" ? Theme.textPrimary : Theme.textSecondary
-                                                opacity: cell.kind === "rest" ? 0.6 : 1
-                                                textFormat: Text.PlainText
-                                            }
-                                            // Made only while the cell's change is under way: a spinner is a shape and
-                                            // an animation, and the grid holds a cell for every person and day.
-                                            Loader {
-                                                active: cell.modelData.busy
-                                                anchors.centerIn: parent
-                                                sourceComponent: PalvoSpinner { size: 14; color: Theme.textSecondary }
-                                            }
-                                            MouseArea {
-                                                id: hit
-                                                anchors.fill: parent
-                                                hoverEnabled: true
-                                                enabled: cell.cellEnabled
-                                                onClicked: cell.openMenu()
+                                                color: (hit.containsMouse || hit.pressed) && cellEnabled ? Theme.surfaceSunken : (kind === "own" ? Theme.surfaceSunken : Theme.transparent)
+                                                activeFocusOnTab: cellEnabled || activeFocus
+                                                Accessible.role: Accessible.Button
+                                                Accessible.name: modelData.label
+                                                Keys.onSpacePressed: if (cellEnabled) openMenu()
+                                                Keys.onReturnPressed: if (cellEnabled) openMenu()
+                                                // The every-day shift showing through, or a rest day: a dashed outline.
+                                                DashedOutline {
+                                                    visible: cell.kind !== "own"
+                                                    anchors.fill: parent
+                                                    radius: 6
+                                                    stroke: 1
+                                                    dash: 4
+                                                    period: 7
+                                                    color: Theme.border
+                                                    opacity: cell.kind === "rest" ? 0.6 : 1
+                                                }
+                                                DashFocusRing { shown: cell.activeFocus; cornerRadius: 6 }
+                                                Text {
+                                                    visible: !cell.modelData.busy
+                                                    anchors.centerIn: parent
+                                                    width: parent.width - 16
+                                                    horizontalAlignment: Text.AlignHCenter
+                                                    elide: Text.ElideRight
+                                                    text: cell.modelData.label
+                                                    font: Theme.smallMedium
+                                                    color: cell.kind === "own" ? Theme.textPrimary : Theme.textSecondary
+                                                    opacity: cell.kind === "rest" ? 0.6 : 1
+                                                    textFormat: Text.PlainText
+                                                }
+                                                // Made only while the cell's change is under way: a spinner is a shape and
+                                                // an animation, and the grid holds a cell for every person and day.
+                                                Loader {
+                                                    active: cell.modelData.busy
+                                                    anchors.centerIn: parent
+                                                    sourceComponent: PalvoSpinner { size: 14; color: Theme.textSecondary }
+                                                }
+                                                MouseArea {
+                                                    id: hit
+                                                    anchors.fill: parent
+                                                    hoverEnabled: true
+                                                    enabled: cell.cellEnabled
+                                                    onClicked: cell.openMenu()
+                                                }
                                             }
                                         }
                                     }
