@@ -168,6 +168,8 @@ Column {
                                                 activeFocusOnTab: cellEnabled || activeFocus
                                                 Accessible.role: Accessible.Button
                                                 Accessible.name: modelData.label
+                                                onActiveFocusChanged: if (activeFocus) grid.focusCell = cell
+                                                Component.onCompleted: if (modelData.busy) grid.busyCell = cell
                                                 Keys.onSpacePressed: if (cellEnabled) openMenu()
                                                 Keys.onReturnPressed: if (cellEnabled) openMenu()
                                                 // The every-day shift showing through, or a rest day: a dashed outline.
@@ -181,7 +183,6 @@ Column {
                                                     color: Theme.border
                                                     opacity: cell.kind === "rest" ? 0.6 : 1
                                                 }
-                                                DashFocusRing { shown: cell.activeFocus; cornerRadius: 6 }
                                                 Text {
                                                     visible: !cell.modelData.busy
                                                     anchors.centerIn: parent
@@ -193,13 +194,6 @@ Column {
                                                     color: cell.kind === "own" ? Theme.textPrimary : Theme.textSecondary
                                                     opacity: cell.kind === "rest" ? 0.6 : 1
                                                     textFormat: Text.PlainText
-                                                }
-                                                // Made only while the cell's change is under way: a spinner is a shape and
-                                                // an animation, and the grid holds a cell for every person and day.
-                                                Loader {
-                                                    active: cell.modelData.busy
-                                                    anchors.centerIn: parent
-                                                    sourceComponent: PalvoSpinner { size: 14; color: Theme.textSecondary }
                                                 }
                                                 MouseArea {
                                                     id: hit
@@ -218,6 +212,19 @@ Column {
                 }
             }
         }
+    }
+
+    // One focus ring and one spinner for the whole grid, shown in the cell that
+    // has the focus and the cell whose change is under way: the grid holds a
+    // cell for every person and day.
+    property Item focusCell: null
+    property Item busyCell: null
+    DashFocusRing { parent: grid.focusCell; shown: grid.focusCell !== null && grid.focusCell.activeFocus; cornerRadius: 6 }
+    Loader {
+        parent: grid.busyCell
+        active: grid.busyCell !== null
+        anchors.centerIn: parent
+        sourceComponent: PalvoSpinner { size: 14; color: Theme.textSecondary }
     }
 
     // The one menu of every cell, opened for the cell pressed: it offers the
