@@ -144,10 +144,11 @@ TEST(WorkShiftsPageView, ScreenshotsInBothThemesAndLanguages) {
       // A cell's menu in the weekly roster.
       auto* cell = view.find(QString::fromStdString("roster-" + first_person() + "-1"));
       ASSERT_TRUE(cell);
-      auto* menu = cell->findChild<QObject*>("rosterMenu");
+      auto* menu = view.root->findChild<QObject*>("rosterMenu");
       ASSERT_TRUE(menu);
-      QMetaObject::invokeMethod(menu, "open");
+      QMetaObject::invokeMethod(cell, "openMenu");
       ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 3000));
+      EXPECT_EQ(menu->property("anchor").value<QQuickItem*>(), cell);
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/roster-menu-" + tag + ".png"));
       QMetaObject::invokeMethod(menu, "close");

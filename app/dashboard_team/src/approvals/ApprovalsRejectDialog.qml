@@ -23,37 +23,45 @@ TeamDialogFrame {
 
     function ask(it) { item = it; note = ""; tried = false; open() }
 
-    contentItem: Column {
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        padding: 24
-        spacing: 12
-        readonly property real inner: width - 48
-        Text { width: parent.inner; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.rejectTitle", "", { name: dialog.item.who || "", kind: dialog.item.kindLabel || "" }); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-        Text { width: parent.inner; wrapMode: Text.Wrap; text: dialog.item.type === "request" ? Tr.lang.t("staff.rejectRequestHint") : Tr.lang.t("kelmo.rejectWhyHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-        DashTextAreaField {
-            objectName: "reject-note"
-            width: parent.inner
-            // A note the person may be given; a reason where the item needs one.
-            label: dialog.item.needsReason ? Tr.lang.t("staff.reason") : Tr.lang.t("kelmoOps.reasonOptional")
-            value: dialog.note
-            errorText: dialog.tried ? dialog.problem : ""
-            onChanged: (t) => dialog.note = t
-        }
-        Row {
-            anchors.right: parent.right
-            anchors.rightMargin: 24
-            spacing: 8
-            DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
-            DashButton {
-                objectName: "reject-submit"
-                variant: Kit.Destructive
-                text: Tr.lang.t("common.reject")
-                onClicked: {
-                    dialog.tried = true
-                    if (dialog.problem.length > 0) return
-                    dialog.submitted(dialog.item.key, dialog.note)
-                    dialog.close()
+    // The form is made the first time the dialog opens, and kept: the page
+    // that holds the dialog opens far more often than the dialog does.
+    onAboutToShow: body.active = true
+    contentItem: Loader {
+        id: body
+        active: false
+        focus: true
+        sourceComponent: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 12
+            readonly property real inner: width - 48
+            Text { width: parent.inner; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.rejectTitle", "", { name: dialog.item.who || "", kind: dialog.item.kindLabel || "" }); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { width: parent.inner; wrapMode: Text.Wrap; text: dialog.item.type === "request" ? Tr.lang.t("staff.rejectRequestHint") : Tr.lang.t("kelmo.rejectWhyHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+            DashTextAreaField {
+                objectName: "reject-note"
+                width: parent.inner
+                // A note the person may be given; a reason where the item needs one.
+                label: dialog.item.needsReason ? Tr.lang.t("staff.reason") : Tr.lang.t("kelmoOps.reasonOptional")
+                value: dialog.note
+                errorText: dialog.tried ? dialog.problem : ""
+                onChanged: (t) => dialog.note = t
+            }
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 24
+                spacing: 8
+                DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+                DashButton {
+                    objectName: "reject-submit"
+                    variant: Kit.Destructive
+                    text: Tr.lang.t("common.reject")
+                    onClicked: {
+                        dialog.tried = true
+                        if (dialog.problem.length > 0) return
+                        dialog.submitted(dialog.item.key, dialog.note)
+                        dialog.close()
+                    }
                 }
             }
         }

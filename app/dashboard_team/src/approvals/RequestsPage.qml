@@ -234,43 +234,50 @@ DashPageScaffold {
             return ""
         }
         function ask(r, cancel) { row = r; cancelling = cancel; note = ""; tried = false; open() }
-        contentItem: Column {
-            LayoutMirroring.enabled: Tr.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            padding: 24
-            spacing: 12
-            readonly property real inner: width - 48
-            Text {
-                width: parent.inner; wrapMode: Text.Wrap; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-                text: noteDialog.cancelling ? Tr.lang.t("staff.cancelRequest") : Tr.lang.t("staff.rejectRequestTitle", "", { name: noteDialog.row.who || "" })
-            }
-            Text {
-                width: parent.inner; wrapMode: Text.Wrap; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
-                text: noteDialog.cancelling ? Tr.lang.t("staff.cancelRequestHint") : Tr.lang.t("staff.rejectRequestHint")
-            }
-            DashTextAreaField {
-                objectName: "request-note"
-                width: parent.inner
-                label: Tr.lang.t("staff.note")
-                value: noteDialog.note
-                errorText: noteDialog.tried ? noteDialog.problem : ""
-                onChanged: (t) => noteDialog.note = t
-            }
-            Row {
-                anchors.right: parent.right
-                anchors.rightMargin: 24
-                spacing: 8
-                DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: noteDialog.close() }
-                DashButton {
-                    objectName: "request-note-submit"
-                    variant: Kit.Destructive
-                    text: noteDialog.cancelling ? Tr.lang.t("staff.cancelRequest") : Tr.lang.t("common.reject")
-                    onClicked: {
-                        noteDialog.tried = true
-                        if (noteDialog.problem.length > 0) return
-                        if (noteDialog.cancelling) inbox.cancel(noteDialog.row.id, noteDialog.note)
-                        else inbox.reject(noteDialog.row.id, noteDialog.note)
-                        noteDialog.close()
+        // Made the first time the dialog opens, and kept.
+        onAboutToShow: noteBody.active = true
+        contentItem: Loader {
+            id: noteBody
+            active: false
+            focus: true
+            sourceComponent: Column {
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                padding: 24
+                spacing: 12
+                readonly property real inner: width - 48
+                Text {
+                    width: parent.inner; wrapMode: Text.Wrap; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                    text: noteDialog.cancelling ? Tr.lang.t("staff.cancelRequest") : Tr.lang.t("staff.rejectRequestTitle", "", { name: noteDialog.row.who || "" })
+                }
+                Text {
+                    width: parent.inner; wrapMode: Text.Wrap; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                    text: noteDialog.cancelling ? Tr.lang.t("staff.cancelRequestHint") : Tr.lang.t("staff.rejectRequestHint")
+                }
+                DashTextAreaField {
+                    objectName: "request-note"
+                    width: parent.inner
+                    label: Tr.lang.t("staff.note")
+                    value: noteDialog.note
+                    errorText: noteDialog.tried ? noteDialog.problem : ""
+                    onChanged: (t) => noteDialog.note = t
+                }
+                Row {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 24
+                    spacing: 8
+                    DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: noteDialog.close() }
+                    DashButton {
+                        objectName: "request-note-submit"
+                        variant: Kit.Destructive
+                        text: noteDialog.cancelling ? Tr.lang.t("staff.cancelRequest") : Tr.lang.t("common.reject")
+                        onClicked: {
+                            noteDialog.tried = true
+                            if (noteDialog.problem.length > 0) return
+                            if (noteDialog.cancelling) inbox.cancel(noteDialog.row.id, noteDialog.note)
+                            else inbox.reject(noteDialog.row.id, noteDialog.note)
+                            noteDialog.close()
+                        }
                     }
                 }
             }
@@ -294,35 +301,42 @@ DashPageScaffold {
             inbox.cancel(requestId, note)
         }
         Connections { target: inbox; function onCancelled() { cancelDialog.close() } }
-        contentItem: Column {
-            LayoutMirroring.enabled: Tr.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            padding: 24
-            spacing: 12
-            readonly property real inner: width - 48
-            Text { width: parent.inner; wrapMode: Text.Wrap; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("staff.cancelRequestTitle") }
-            Text { objectName: "cancelRequestSubtitle"; width: parent.inner; wrapMode: Text.Wrap; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: inbox.cancelSubtitle(cancelDialog.requestId) }
-            DashTextField {
-                objectName: "cancel-note"
-                width: parent.inner
-                label: Tr.lang.t("staff.cancelNote")
-                value: cancelDialog.note
-                errorText: cancelDialog.problem
-                onChanged: (t) => cancelDialog.note = t
-                onSubmitted: cancelDialog.save()
-            }
-            Row {
-                anchors.right: parent.right
-                anchors.rightMargin: 24
-                spacing: 8
-                DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.back"); onClicked: cancelDialog.close() }
-                DashButton {
-                    objectName: "cancel-request-submit"
-                    variant: Kit.Destructive
-                    text: Tr.lang.t("staff.cancelRequest")
-                    loading: inbox.cancelBusy
-                    enabled: !inbox.cancelBusy
-                    onClicked: cancelDialog.save()
+        // Made the first time the dialog opens, and kept.
+        onAboutToShow: cancelBody.active = true
+        contentItem: Loader {
+            id: cancelBody
+            active: false
+            focus: true
+            sourceComponent: Column {
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                padding: 24
+                spacing: 12
+                readonly property real inner: width - 48
+                Text { width: parent.inner; wrapMode: Text.Wrap; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("staff.cancelRequestTitle") }
+                Text { objectName: "cancelRequestSubtitle"; width: parent.inner; wrapMode: Text.Wrap; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: inbox.cancelSubtitle(cancelDialog.requestId) }
+                DashTextField {
+                    objectName: "cancel-note"
+                    width: parent.inner
+                    label: Tr.lang.t("staff.cancelNote")
+                    value: cancelDialog.note
+                    errorText: cancelDialog.problem
+                    onChanged: (t) => cancelDialog.note = t
+                    onSubmitted: cancelDialog.save()
+                }
+                Row {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 24
+                    spacing: 8
+                    DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.back"); onClicked: cancelDialog.close() }
+                    DashButton {
+                        objectName: "cancel-request-submit"
+                        variant: Kit.Destructive
+                        text: Tr.lang.t("staff.cancelRequest")
+                        loading: inbox.cancelBusy
+                        enabled: !inbox.cancelBusy
+                        onClicked: cancelDialog.save()
+                    }
                 }
             }
         }

@@ -18,79 +18,87 @@ TeamDialogFrame {
 
     AttendanceCorrectDialogModel { id: fix; onSaved: dialog.close() }
 
-    contentItem: Flickable {
-        implicitHeight: Math.min(content.implicitHeight, 760)
-        contentHeight: content.implicitHeight
-        clip: true
-        Column {
-            id: content
-            LayoutMirroring.enabled: Tr.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            width: parent.width
-            padding: 24
-            spacing: 12
-            readonly property real inner: width - 48
+    // The form is made the first time the dialog opens, and kept: the page
+    // that holds the dialog opens far more often than the dialog does.
+    onAboutToShow: body.active = true
+    contentItem: Loader {
+        id: body
+        active: false
+        focus: true
+        sourceComponent: Flickable {
+            implicitHeight: Math.min(content.implicitHeight, 760)
+            contentHeight: content.implicitHeight
+            clip: true
+            Column {
+                id: content
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                width: parent.width
+                padding: 24
+                spacing: 12
+                readonly property real inner: width - 48
 
-            Text { width: content.inner; text: fix.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-            Text { width: content.inner; wrapMode: Text.Wrap; text: fix.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-            DashFormField {
-                width: content.inner
-                label: Tr.lang.t("staff.checkIn")
-                error: fix.problems["in"] || ""
-                AttendanceDateTimeField {
-                    objectName: "att-fix-in"
-                    width: parent.width
+                Text { width: content.inner; text: fix.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { width: content.inner; wrapMode: Text.Wrap; text: fix.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                DashFormField {
+                    width: content.inner
                     label: Tr.lang.t("staff.checkIn")
-                    value: fix.values["in"]
-                    today: fix.todayText
-                    invalid: (fix.problems["in"] || "").length > 0
-                    onChanged: (t) => fix.set("in", t)
+                    error: fix.problems["in"] || ""
+                    AttendanceDateTimeField {
+                        objectName: "att-fix-in"
+                        width: parent.width
+                        label: Tr.lang.t("staff.checkIn")
+                        value: fix.values["in"]
+                        today: fix.todayText
+                        invalid: (fix.problems["in"] || "").length > 0
+                        onChanged: (t) => fix.set("in", t)
+                    }
                 }
-            }
-            DashFormField {
-                width: content.inner
-                label: Tr.lang.t("staff.checkOut")
-                error: fix.problems.out || ""
-                AttendanceDateTimeField {
-                    objectName: "att-fix-out"
-                    width: parent.width
+                DashFormField {
+                    width: content.inner
                     label: Tr.lang.t("staff.checkOut")
-                    value: fix.values.out
-                    today: fix.todayText
-                    invalid: (fix.problems.out || "").length > 0
-                    onChanged: (t) => fix.set("out", t)
+                    error: fix.problems.out || ""
+                    AttendanceDateTimeField {
+                        objectName: "att-fix-out"
+                        width: parent.width
+                        label: Tr.lang.t("staff.checkOut")
+                        value: fix.values.out
+                        today: fix.todayText
+                        invalid: (fix.problems.out || "").length > 0
+                        onChanged: (t) => fix.set("out", t)
+                    }
                 }
-            }
-            Text { width: content.inner; wrapMode: Text.Wrap; text: Tr.lang.t("staff.timesInZone", "", { tz: fix.zone }); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-            AttendanceNote {
-                objectName: "att-fix-covered"
-                visible: fix.coverer.length > 0
-                width: content.inner
-                text: Tr.lang.t("kelmo.coveredByHint", "", { name: fix.coverer })
-            }
-            DashSelectField {
-                objectName: "att-fix-status"
-                width: content.inner
-                label: Tr.lang.t("staff.attendanceStatus")
-                options: fix.statusOptions
-                value: fix.values.status
-                onChanged: (v) => fix.set("status", v)
-            }
-            DashTextField {
-                objectName: "att-fix-reason"
-                width: content.inner
-                label: Tr.lang.t("staff.reason")
-                placeholder: Tr.lang.t("staff.correctionReason")
-                value: fix.values.reason
-                errorText: fix.problems.reason || ""
-                onChanged: (t) => fix.set("reason", t)
-            }
-            Row {
-                anchors.right: parent.right
-                anchors.rightMargin: 24
-                spacing: 8
-                DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
-                DashButton { objectName: "att-fix-save"; text: Tr.lang.t("common.save"); loading: fix.saving; enabled: fix.canSave; onClicked: fix.save() }
+                Text { width: content.inner; wrapMode: Text.Wrap; text: Tr.lang.t("staff.timesInZone", "", { tz: fix.zone }); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                AttendanceNote {
+                    objectName: "att-fix-covered"
+                    visible: fix.coverer.length > 0
+                    width: content.inner
+                    text: Tr.lang.t("kelmo.coveredByHint", "", { name: fix.coverer })
+                }
+                DashSelectField {
+                    objectName: "att-fix-status"
+                    width: content.inner
+                    label: Tr.lang.t("staff.attendanceStatus")
+                    options: fix.statusOptions
+                    value: fix.values.status
+                    onChanged: (v) => fix.set("status", v)
+                }
+                DashTextField {
+                    objectName: "att-fix-reason"
+                    width: content.inner
+                    label: Tr.lang.t("staff.reason")
+                    placeholder: Tr.lang.t("staff.correctionReason")
+                    value: fix.values.reason
+                    errorText: fix.problems.reason || ""
+                    onChanged: (t) => fix.set("reason", t)
+                }
+                Row {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 24
+                    spacing: 8
+                    DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+                    DashButton { objectName: "att-fix-save"; text: Tr.lang.t("common.save"); loading: fix.saving; enabled: fix.canSave; onClicked: fix.save() }
+                }
             }
         }
     }

@@ -18,6 +18,12 @@ Column {
     readonly property real nameWidth: phone ? 136 : 192
     readonly property real area: Math.max(width - nameWidth, 736 - nameWidth)
     readonly property real column: area / 8
+    // The page's view, in which the rows below its first screen are made later.
+    property Flickable view: null
+    // Where the first person's row stands in the view's content, counted at the
+    // least (the roster's heading and the table's header above it); until the
+    // page is laid out, far below.
+    readonly property real rowsTop: y > 0 ? y + 88 : 1e9
 
     DashSectionHeader {
         width: parent.width
@@ -120,145 +126,81 @@ Column {
                                 }
                             }
                         }
+                        // A person's row is made at once when it stands in the page's view,
+                        // else between the frames after the page's first.
                         Repeater {
                             model: roster.rows
-                            delegate: Row {
-                                id: personRow
+                            delegate: DashLater {
+                                id: rowLater
                                 required property var modelData
                                 required property int index
-                                Repeater {
-                                    model: personRow.modelData.cells
-                                    delegate: Item {
-                                        id: cellBox
-                                        required property var modelData
-                                        width: grid.column; height: 44
-                                        Rectangle { visible: personRow.index > 0; width: parent.width; height: 1; color: Theme.border }
-                                        Rectangle {
-                                            id: cell
-                                            objectName: cellBox.modelData.id
-                                            readonly property string kind: cellBox.modelData.kind
-                                            anchors.centerIn: parent
-                                            width: parent.width - 8
-                                            height: 32
-                                            radius: 6
-                                            color: (hit.containsMouse || hit.pressed) && cellEnabled ? Theme.surfaceSunken : (kind === "own" ? Theme.surfaceSunken : Theme.transparent)
-                                            readonly property bool cellEnabled: roster.canEdit && !cellBox.modelData.busy
-                                            activeFocusOnTab: cellEnabled || activeFocus
-                                            Accessible.role: Accessible.Button
-                                            Accessible.name: cellBox.modelData.label
-                                            Keys.onSpacePressed: if (cellEnabled) menu.opened ? menu.close() : menu.open()
-                                            Keys.onReturnPressed: if (cellEnabled) menu.opened ? menu.close() : menu.open()
-                                            // The every-day shift showing through, or a rest day: a dashed outline.
-                                            DashedOutline {
-                                                visible: cell.kind !== "own"
-                                                anchors.fill: parent
+                                width: grid.area
+                                view: grid.view
+                                viewTop: grid.rowsTop + index * 44
+                                restingHeight: 44
+                                sourceComponent: Item {
+                                    id: personRow
+                                    readonly property var modelData: rowLater.modelData
+                                    readonly property int index: rowLater.index
+                                    width: grid.area; implicitHeight: 44; height: 44
+                                    Rectangle { visible: personRow.index > 0; width: parent.width; height: 1; color: Theme.border }
+                                    Row {
+                                        y: 6
+                                        leftPadding: 4
+                                        spacing: 8
+                                        Repeater {
+                                            model: personRow.modelData.cells
+                                            delegate: Rectangle {
+                                                id: cell
+                                                required property var modelData
+                                                objectName: modelData.id
+                                                readonly property string kind: modelData.kind
+                                                readonly property bool cellEnabled: roster.canEdit && !modelData.busy
+                                                // The grid's one menu, opened for this cell (pressed again, closed).
+                                                function openMenu() {
+                                                    if (menu.opened && menu.cell === cell) menu.close()
+                                                    else menu.openFor(cell, personRow.modelData.id, cell.modelData)
+                                                }
+                                                width: grid.column - 8
+                                                height: 32
                                                 radius: 6
-                                                stroke: 1
-                                                dash: 4
-                                                period: 7
-                                                color: Theme.border
-                                                opacity: cell.kind === "rest" ? 0.6 : 1
-                                            }
-                                            DashFocusRing { shown: cell.activeFocus; cornerRadius: 6 }
-                                            Text {
-                                                visible: !cellBox.modelData.busy
-                                                anchors.centerIn: parent
-                                                width: parent.width - 16
-                                                horizontalAlignment: Text.AlignHCenter
-                                                elide: Text.ElideRight
-                                                text: cellBox.modelData.label
-                                                font: Theme.smallMedium
-                                                color: cell.kind === "own" ? Theme.textPrimary : Theme.textSecondary
-                                                opacity: cell.kind === "rest" ? 0.6 : 1
-                                                textFormat: Text.PlainText
-                                            }
-                                            // Made only while the cell's change is under way: a spinner is a shape and
-                                            // an animation, and the grid holds a cell for every person and day.
-                                            Loader {
-                                                active: cellBox.modelData.busy
-                                                anchors.centerIn: parent
-                                                sourceComponent: PalvoSpinner { size: 14; color: Theme.textSecondary }
-                                            }
-                                            MouseArea {
-                                                id: hit
-                                                anchors.fill: parent
-                                                hoverEnabled: true
-                                                enabled: cell.cellEnabled
-                                                onClicked: menu.opened ? menu.close() : menu.open()
-                                            }
-                                            DashPopover {
-                                                id: menu
-                                                objectName: "rosterMenu"
-                                                anchor: cell
-                                                panelWidth: 224
-                                                maxHeight: 360
-                                                // The menu's rows are made the first time it opens, and kept: most
-                                                // cells are never opened, and a pick runs once the menu has closed.
-                                                onAboutToShow: menuBody.active = true
-                                                contentItem: Loader {
-                                                    id: menuBody
-                                                    active: false
-                                                    sourceComponent: Column {
-                                                        // The overlay is outside the page: the menu mirrors itself in Arabic.
-                                                        LayoutMirroring.enabled: Tr.rightToLeft
-                                                        LayoutMirroring.childrenInherit: true
-                                                        width: 224
-                                                        padding: 4
-                                                        Text { anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("staff.assignShift"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                                        Repeater {
-                                                            model: cellBox.modelData.options
-                                                            delegate: Rectangle {
-                                                                id: entry
-                                                                required property var modelData
-                                                                objectName: "assign-" + modelData.id
-                                                                width: 208; height: 40; radius: 8
-                                                                color: pick.containsMouse || pick.pressed || activeFocus ? Theme.surfaceSunken : Theme.transparent
-                                                                activeFocusOnTab: true
-                                                                Accessible.role: Accessible.MenuItem
-                                                                Accessible.name: modelData.name + " " + modelData.times
-                                                                // The change goes to the roster once the menu is closed: it
-                                                                // makes the grid's cells (and this menu) anew.
-                                                                function choose() {
-                                                                    const person = personRow.modelData.id, day = cellBox.modelData.day, shift = entry.modelData.id
-                                                                    menu.closeThen(() => roster.setCell(person, day, shift))
-                                                                }
-                                                                Keys.onSpacePressed: choose()
-                                                                Keys.onReturnPressed: choose()
-                                                                Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 28 - times.implicitWidth; elide: Text.ElideRight; text: entry.modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                                                // Times read left to right in both languages.
-                                                                Text { id: times; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: "\u202a" + entry.modelData.times + "\u202c"; font.family: Theme.mono.family; font.pixelSize: Theme.small.pixelSize; color: Theme.textSecondary; textFormat: Text.PlainText }
-                                                                MouseArea {
-                                                                    id: pick
-                                                                    anchors.fill: parent
-                                                                    hoverEnabled: true
-                                                                    onClicked: entry.choose()
-                                                                }
-                                                            }
-                                                        }
-                                                        Rectangle { width: 208; height: 9; color: Theme.transparent; Rectangle { y: 4; width: parent.width; height: 1; color: Theme.border } }
-                                                        Rectangle {
-                                                            objectName: "assign-rest"
-                                                            width: 208; height: 40; radius: 8
-                                                            color: (clear.containsMouse || clear.pressed || activeFocus) && cellBox.modelData.canClear ? Theme.surfaceSunken : Theme.transparent
-                                                            activeFocusOnTab: cellBox.modelData.canClear || activeFocus
-                                                            Accessible.role: Accessible.MenuItem
-                                                            Accessible.name: Tr.lang.t("staff.clearCell")
-                                                            function clearCell() {
-                                                                const person = personRow.modelData.id, day = cellBox.modelData.day
-                                                                menu.closeThen(() => roster.setCell(person, day, ""))
-                                                            }
-                                                            Keys.onSpacePressed: clearCell()
-                                                            Keys.onReturnPressed: clearCell()
-                                                            Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("staff.clearCell"); font: Theme.body; color: cellBox.modelData.canClear ? Theme.textPrimary : Theme.textMuted; textFormat: Text.PlainText }
-                                                            MouseArea {
-                                                                id: clear
-                                                                anchors.fill: parent
-                                                                hoverEnabled: true
-                                                                enabled: cellBox.modelData.canClear
-                                                                onClicked: parent.clearCell()
-                                                            }
-                                                        }
-                                                    }
+                                                color: (hit.containsMouse || hit.pressed) && cellEnabled ? Theme.surfaceSunken : (kind === "own" ? Theme.surfaceSunken : Theme.transparent)
+                                                activeFocusOnTab: cellEnabled || activeFocus
+                                                Accessible.role: Accessible.Button
+                                                Accessible.name: modelData.label
+                                                onActiveFocusChanged: if (activeFocus) grid.focusCell = cell
+                                                Component.onCompleted: if (modelData.busy) grid.busyCell = cell
+                                                Keys.onSpacePressed: if (cellEnabled) openMenu()
+                                                Keys.onReturnPressed: if (cellEnabled) openMenu()
+                                                // The every-day shift showing through, or a rest day: a dashed outline.
+                                                DashedOutline {
+                                                    visible: cell.kind !== "own"
+                                                    anchors.fill: parent
+                                                    radius: 6
+                                                    stroke: 1
+                                                    dash: 4
+                                                    period: 7
+                                                    color: Theme.border
+                                                    opacity: cell.kind === "rest" ? 0.6 : 1
+                                                }
+                                                Text {
+                                                    visible: !cell.modelData.busy
+                                                    anchors.centerIn: parent
+                                                    width: parent.width - 16
+                                                    horizontalAlignment: Text.AlignHCenter
+                                                    elide: Text.ElideRight
+                                                    text: cell.modelData.label
+                                                    font: Theme.smallMedium
+                                                    color: cell.kind === "own" ? Theme.textPrimary : Theme.textSecondary
+                                                    opacity: cell.kind === "rest" ? 0.6 : 1
+                                                    textFormat: Text.PlainText
+                                                }
+                                                MouseArea {
+                                                    id: hit
+                                                    anchors.fill: parent
+                                                    hoverEnabled: true
+                                                    enabled: cell.cellEnabled
+                                                    onClicked: cell.openMenu()
                                                 }
                                             }
                                         }
@@ -266,6 +208,105 @@ Column {
                                 }
                             }
                         }
+                    }
+                }
+            }
+        }
+    }
+
+    // One focus ring and one spinner for the whole grid, shown in the cell that
+    // has the focus and the cell whose change is under way: the grid holds a
+    // cell for every person and day.
+    property Item focusCell: null
+    property Item busyCell: null
+    DashFocusRing { parent: grid.focusCell; shown: grid.focusCell !== null && grid.focusCell.activeFocus; cornerRadius: 6 }
+    Loader {
+        parent: grid.busyCell
+        active: grid.busyCell !== null
+        anchors.centerIn: parent
+        sourceComponent: PalvoSpinner { size: 14; color: Theme.textSecondary }
+    }
+
+    // The one menu of every cell, opened for the cell pressed: it offers the
+    // shifts that person may work that day, and clearing the cell's own shift.
+    // Its rows are made the first time it opens; a pick runs once it has
+    // closed, as the change makes the grid's cells anew.
+    DashPopover {
+        id: menu
+        objectName: "rosterMenu"
+        property Item cell: null
+        property string personId
+        property var cellData: ({})
+        function openFor(item, person, data) {
+            cell = item
+            personId = person
+            cellData = data
+            open()
+        }
+        anchor: cell
+        panelWidth: 224
+        maxHeight: 360
+        onAboutToShow: menuBody.active = true
+        contentItem: Loader {
+            id: menuBody
+            active: false
+            sourceComponent: Column {
+                // The overlay is outside the page: the menu mirrors itself in Arabic.
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                width: 224
+                padding: 4
+                Text { anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("staff.assignShift"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Repeater {
+                    model: menu.cellData.options
+                    delegate: Rectangle {
+                        id: entry
+                        required property var modelData
+                        objectName: "assign-" + modelData.id
+                        width: 208; height: 40; radius: 8
+                        color: pick.containsMouse || pick.pressed || activeFocus ? Theme.surfaceSunken : Theme.transparent
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.MenuItem
+                        Accessible.name: modelData.name + " " + modelData.times
+                        function choose() {
+                            const person = menu.personId, day = menu.cellData.day, shift = entry.modelData.id
+                            menu.closeThen(() => roster.setCell(person, day, shift))
+                        }
+                        Keys.onSpacePressed: choose()
+                        Keys.onReturnPressed: choose()
+                        Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 28 - times.implicitWidth; elide: Text.ElideRight; text: entry.modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                        // Times read left to right in both languages.
+                        Text { id: times; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: "\u202a" + entry.modelData.times + "\u202c"; font.family: Theme.mono.family; font.pixelSize: Theme.small.pixelSize; color: Theme.textSecondary; textFormat: Text.PlainText }
+                        MouseArea {
+                            id: pick
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            onClicked: entry.choose()
+                        }
+                    }
+                }
+                Rectangle { width: 208; height: 9; color: Theme.transparent; Rectangle { y: 4; width: parent.width; height: 1; color: Theme.border } }
+                Rectangle {
+                    objectName: "assign-rest"
+                    readonly property bool canClear: menu.cellData.canClear === true
+                    width: 208; height: 40; radius: 8
+                    color: (clear.containsMouse || clear.pressed || activeFocus) && canClear ? Theme.surfaceSunken : Theme.transparent
+                    activeFocusOnTab: canClear || activeFocus
+                    Accessible.role: Accessible.MenuItem
+                    Accessible.name: Tr.lang.t("staff.clearCell")
+                    function clearCell() {
+                        const person = menu.personId, day = menu.cellData.day
+                        menu.closeThen(() => roster.setCell(person, day, ""))
+                    }
+                    Keys.onSpacePressed: clearCell()
+                    Keys.onReturnPressed: clearCell()
+                    Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("staff.clearCell"); font: Theme.body; color: parent.canClear ? Theme.textPrimary : Theme.textMuted; textFormat: Text.PlainText }
+                    MouseArea {
+                        id: clear
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        enabled: parent.canClear
+                        onClicked: parent.clearCell()
                     }
                 }
             }

@@ -160,6 +160,7 @@ DashPageScaffold {
         RosterGrid {
             visible: gate.open
             width: parent.width
+            view: page
         }
     }
 
