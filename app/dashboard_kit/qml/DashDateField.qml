@@ -48,20 +48,28 @@ Column {
         anchor: trigger
         panelWidth: 320
         maxHeight: 440
+        // The month's grid of days is made on the first opening, then kept:
+        // a page of date fields makes none of them until one is opened.
+        property bool calendarMade: false
+        onAboutToShow: calendarMade = true
         contentItem: Column {
             padding: 12
             spacing: 8
             DashMonthBar { width: 296; month: field.month; onMonthChosen: (m) => field.month = m }
-            DashCalendar {
-                objectName: "dateCalendar"
+            Loader {
                 width: 296
-                month: field.month
-                today: field.today
-                selected: field.value
-                disableBeforeToday: field.noPast
+                active: pop.calendarMade
                 focus: true
-                onDayPicked: (d) => field.pick(d)
-                onMonthChanged: field.month = month
+                sourceComponent: DashCalendar {
+                    objectName: "dateCalendar"
+                    month: field.month
+                    today: field.today
+                    selected: field.value
+                    disableBeforeToday: field.noPast
+                    focus: true
+                    onDayPicked: (d) => field.pick(d)
+                    onMonthChanged: field.month = month
+                }
             }
             Rectangle { width: 296; height: 1; color: Theme.divider }
             Item {
