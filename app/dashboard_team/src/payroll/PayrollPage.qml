@@ -562,6 +562,8 @@ DashPageScaffold {
             c.open()
         }
     }
+    // The sheet's own `dialogs` would hide this one's id inside it.
+    readonly property QtObject moneyDialogs: dialogs
     QtObject {
         id: dialogs
         objectName: "payrollDialogs"
@@ -608,7 +610,7 @@ DashPageScaffold {
         ahead: false
         sourceComponent: Item {
             property alias sheet: slipSheet
-            PayslipSheet { id: slipSheet; model: pay; dialogs: dialogs }
+            PayslipSheet { id: slipSheet; model: pay; dialogs: page.moneyDialogs }
         }
     }
 
