@@ -306,7 +306,9 @@ TEST(PayrollPageView, PayLinesTabInBothThemesAndLanguages) {
       // Approving from the row: the line leaves the pending state.
       QMetaObject::invokeMethod(approve, "clicked");
       view.pump();
-      EXPECT_FALSE(view.find(QString::fromStdString("approve-" + pending))->isVisible());
+      // Its approve button is gone (a line's actions are made only where it has them).
+      const QQuickItem* approved = view.find(QString::fromStdString("approve-" + pending));
+      EXPECT_TRUE(approved == nullptr || !approved->isVisible());
     }
   }
 }

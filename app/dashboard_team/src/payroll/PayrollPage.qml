@@ -269,33 +269,43 @@ DashPageScaffold {
                                     label: lineRow.modelData.statusLabel
                                     tone: lineRow.modelData.tone === "warning" ? Theme.Warning : lineRow.modelData.tone === "success" ? Theme.Success : lineRow.modelData.tone === "danger" ? Theme.Danger : Theme.Neutral
                                 }
-                                DashButton {
-                                    objectName: "approve-" + lineRow.modelData.key
+                                // A line's actions are made only where it has them.
+                                Loader {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    visible: lineRow.modelData.canApprove
-                                    variant: Kit.Outline
-                                    size: Kit.Compact
-                                    text: Tr.lang.t("common.approve")
-                                    onClicked: pay.approveLine(lineRow.modelData.kind, lineRow.modelData.id)
+                                    active: lineRow.modelData.canApprove === true
+                                    visible: active
+                                    sourceComponent: DashButton {
+                                        objectName: "approve-" + lineRow.modelData.key
+                                        variant: Kit.Outline
+                                        size: Kit.Compact
+                                        text: Tr.lang.t("common.approve")
+                                        onClicked: pay.approveLine(lineRow.modelData.kind, lineRow.modelData.id)
+                                    }
                                 }
-                                DashIconButton {
-                                    objectName: "reject-" + lineRow.modelData.key
+                                Loader {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    visible: lineRow.modelData.canApprove
-                                    variant: Kit.Ghost
-                                    icon.name: "x"
-                                    iconSize: 16
-                                    label: Tr.lang.t("common.reject")
-                                    onClicked: dialogs.openLineReason("reject", lineRow.modelData)
+                                    active: lineRow.modelData.canApprove === true
+                                    visible: active
+                                    sourceComponent: DashIconButton {
+                                        objectName: "reject-" + lineRow.modelData.key
+                                        variant: Kit.Ghost
+                                        icon.name: "x"
+                                        iconSize: 16
+                                        label: Tr.lang.t("common.reject")
+                                        onClicked: dialogs.openLineReason("reject", lineRow.modelData)
+                                    }
                                 }
-                                DashButton {
-                                    objectName: "stop-" + lineRow.modelData.key
+                                Loader {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    visible: lineRow.modelData.canStop
-                                    variant: Kit.Ghost
-                                    size: Kit.Compact
-                                    text: Tr.lang.t("kelmo.stop")
-                                    onClicked: dialogs.openLineReason("stop", lineRow.modelData)
+                                    active: lineRow.modelData.canStop === true
+                                    visible: active
+                                    sourceComponent: DashButton {
+                                        objectName: "stop-" + lineRow.modelData.key
+                                        variant: Kit.Ghost
+                                        size: Kit.Compact
+                                        text: Tr.lang.t("kelmo.stop")
+                                        onClicked: dialogs.openLineReason("stop", lineRow.modelData)
+                                    }
                                 }
                             }
                         }
