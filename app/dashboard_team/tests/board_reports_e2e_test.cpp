@@ -89,9 +89,9 @@ TEST(TeamBoardEndToEnd, PunchAColleagueOutAndSaveTheAttendanceReport) {
       if (r.toMap().value("id").toString() == who) return r.toMap().value("showPunch").toBool();
     return false;
   }));
-  auto* punch_dialog = app.root->findChild<QObject*>("punchDialog");
-  ASSERT_TRUE(punch_dialog);
-  QMetaObject::invokeMethod(punch_dialog, "openFor", Q_ARG(QVariant, board->rowOf(who)));
+  // As the row's punch button opens it: the dialog is made on its first opening.
+  QMetaObject::invokeMethod(app.control("teamBoardPage"), "openPunch", Q_ARG(QVariant, who));
+  ASSERT_TRUE(app.root->findChild<QObject*>("punchDialog"));
   auto* punch = app.root->findChild<team::PunchDialogModel*>();
   ASSERT_TRUE(punch);
   EXPECT_TRUE(punch->onShift());

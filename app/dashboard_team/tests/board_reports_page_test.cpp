@@ -124,23 +124,22 @@ TEST(BoardReportsPageView, ScreenshotsInBothThemesAndLanguages) {
         // The flag dialog of the first open flag, then the punch dialog of the first row offered one.
         const QVariantList flags = board->property("flagRows").toList();
         ASSERT_FALSE(flags.isEmpty());
-        QVariantMap flag;
-        QMetaObject::invokeMethod(board, "flagOf", Q_RETURN_ARG(QVariantMap, flag), Q_ARG(QString, flags[0].toMap().value("id").toString()));
+        // Each opened as its row opens it: a dialog is made on its first opening.
+        QMetaObject::invokeMethod(view.find("teamBoardPage"), "openFlag", Q_ARG(QVariant, flags[0].toMap().value("id").toString()));
+        view.pump();
         auto* flag_dialog = view.root->findChild<QObject*>("flagDialog");
         ASSERT_TRUE(flag_dialog);
-        QMetaObject::invokeMethod(flag_dialog, "openFor", Q_ARG(QVariant, flag));
-        view.pump();
+        EXPECT_TRUE(flag_dialog->property("visible").toBool());
         EXPECT_TRUE(view.harness.save_png(shots_dir() + "/team-flag-" + tag + ".png"));
         QMetaObject::invokeMethod(flag_dialog, "close");
         view.pump();
         for (const auto& r : board->property("presenceRows").toList()) {
           if (!r.toMap().value("showPunch").toBool()) continue;
-          QVariantMap row;
-          QMetaObject::invokeMethod(board, "rowOf", Q_RETURN_ARG(QVariantMap, row), Q_ARG(QString, r.toMap().value("id").toString()));
+          QMetaObject::invokeMethod(view.find("teamBoardPage"), "openPunch", Q_ARG(QVariant, r.toMap().value("id").toString()));
+          view.pump();
           auto* punch = view.root->findChild<QObject*>("punchDialog");
           ASSERT_TRUE(punch);
-          QMetaObject::invokeMethod(punch, "openFor", Q_ARG(QVariant, row));
-          view.pump();
+          EXPECT_TRUE(punch->property("visible").toBool());
           EXPECT_TRUE(view.harness.save_png(shots_dir() + "/team-punch-" + tag + ".png"));
           QMetaObject::invokeMethod(punch, "close");
           view.pump();

@@ -144,10 +144,13 @@ TEST(PayrollPageView, ScreenshotsInBothThemesAndLanguages) {
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payroll-open-" + tag + ".png"));
 
       // The payslip of someone with a late deduction, with its correction dialog.
+      // Opened as a press on the person's row opens it: the sheet is made on its first opening.
+      const QVariantMap person{{"id", QString::fromStdString(mock::SeedIds::employee("A8"))}};
+      QMetaObject::invokeMethod(view.find("payslipsTable"), "rowTapped", Q_ARG(int, 0), Q_ARG(QVariant, person));
+      view.pump();
       auto* sheet = view.root->findChild<QObject*>("payslipSheet");
       ASSERT_TRUE(sheet);
-      QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::employee("A8"))));
-      view.pump();
+      EXPECT_TRUE(sheet->property("visible").toBool());
       EXPECT_FALSE(in_window(view, "payslipHint")->property("text").toString().isEmpty());
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payslip-" + tag + ".png"));
       // Changing a rule-made deduction opens on its current amount, as a positive figure.
@@ -303,7 +306,9 @@ TEST(PayrollPageView, PayLinesTabInBothThemesAndLanguages) {
       // Approving from the row: the line leaves the pending state.
       QMetaObject::invokeMethod(approve, "clicked");
       view.pump();
-      EXPECT_FALSE(view.find(QString::fromStdString("approve-" + pending))->isVisible());
+      // Its approve button is gone (a line's actions are made only where it has them).
+      const QQuickItem* approved = view.find(QString::fromStdString("approve-" + pending));
+      EXPECT_TRUE(approved == nullptr || !approved->isVisible());
     }
   }
 }

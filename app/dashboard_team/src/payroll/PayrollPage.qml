@@ -39,8 +39,7 @@ DashPageScaffold {
                 text: Tr.lang.t("kelmo.approve")
                 tooltip: pay.missingCount < 1 ? "" : Tr.lang.t("kelmoOps.approveBlocked")
                 onClicked: {
-                    approveConfirm.message = pay.approveBody()
-                    approveConfirm.open()
+                    approveConfirm.ask(pay.approveBody())
                 }
             }
             DashButton {
@@ -199,100 +198,115 @@ DashPageScaffold {
         }
 
         // Bonuses and deductions of the month.
-        Column {
-            objectName: "payLinesTab"
-            visible: gate.open && pay.tab === "lines"
+        DashLater {
+            ahead: false
+            readonly property bool shown: gate.open && pay.tab === "lines"
+            visible: shown
             width: parent.width
-            spacing: 12
-            DashButton { objectName: "payrollAddPayLine"; anchors.left: parent.left; visible: pay.canRecord; icon.name: "plus"; text: Tr.lang.t("kelmo.addPayLine"); onClicked: dialogs.openPayLine() }
-            DashErrorState {
-                visible: pay.linesError.length > 0
-                width: parent.width
-                title: Tr.lang.t("kelmo.payLinesLoadError")
-                message: pay.linesError
-                canRetry: true
-                onRetry: pay.retryLines()
-            }
-            DashListSkeletonRow { visible: pay.linesLoading; width: parent.width }
-            DashEmptyState {
-                objectName: "payLinesEmpty"
-                visible: !pay.linesLoading && pay.linesError.length === 0 && pay.payLines.length === 0
-                width: parent.width
-                icon: "receipt-text"
-                title: Tr.lang.t("kelmo.noPayLines")
-                message: Tr.lang.t("kelmo.noPayLinesHint")
-            }
-            DashListCard {
-                visible: pay.payLines.length > 0
-                width: parent.width
-                Repeater {
-                    model: pay.payLines
-                    delegate: Item {
-                        id: lineRow
-                        required property var modelData
-                        objectName: modelData.key
-                        // The title with its badges over the meta line; the
-                        // figure, the status and the actions at the far side.
-                        width: parent ? parent.width : 0
-                        height: Math.max(lineFirst.implicitHeight, lineTrail.implicitHeight) + 24
-                        Column {
-                            id: lineFirst
-                            anchors.left: parent.left
-                            anchors.leftMargin: 20
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width - 40 - lineTrail.implicitWidth - 12
-                            spacing: 2
-                            Flow {
-                                width: parent.width
-                                spacing: 6
-                                Text { text: lineRow.modelData.title; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                Repeater {
-                                    model: lineRow.modelData.badges
-                                    delegate: DashBadge { required property string modelData; objectName: "payLineBadge"; label: modelData; tone: Theme.Neutral; y: 1 }
+            now: shown
+            sourceComponent: Column {
+                objectName: "payLinesTab"
+                spacing: 12
+                DashButton { objectName: "payrollAddPayLine"; anchors.left: parent.left; visible: pay.canRecord; icon.name: "plus"; text: Tr.lang.t("kelmo.addPayLine"); onClicked: dialogs.openPayLine() }
+                DashErrorState {
+                    visible: pay.linesError.length > 0
+                    width: parent.width
+                    title: Tr.lang.t("kelmo.payLinesLoadError")
+                    message: pay.linesError
+                    canRetry: true
+                    onRetry: pay.retryLines()
+                }
+                DashListSkeletonRow { visible: pay.linesLoading; width: parent.width }
+                DashEmptyState {
+                    objectName: "payLinesEmpty"
+                    visible: !pay.linesLoading && pay.linesError.length === 0 && pay.payLines.length === 0
+                    width: parent.width
+                    icon: "receipt-text"
+                    title: Tr.lang.t("kelmo.noPayLines")
+                    message: Tr.lang.t("kelmo.noPayLinesHint")
+                }
+                DashListCard {
+                    visible: pay.payLines.length > 0
+                    width: parent.width
+                    Repeater {
+                        model: pay.payLines
+                        delegate: Item {
+                            id: lineRow
+                            required property var modelData
+                            objectName: modelData.key
+                            // The title with its badges over the meta line; the
+                            // figure, the status and the actions at the far side.
+                            width: parent ? parent.width : 0
+                            height: Math.max(lineFirst.implicitHeight, lineTrail.implicitHeight) + 24
+                            Column {
+                                id: lineFirst
+                                anchors.left: parent.left
+                                anchors.leftMargin: 20
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - 40 - lineTrail.implicitWidth - 12
+                                spacing: 2
+                                Flow {
+                                    width: parent.width
+                                    spacing: 6
+                                    Text { text: lineRow.modelData.title; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                    Repeater {
+                                        model: lineRow.modelData.badges
+                                        delegate: DashBadge { required property string modelData; objectName: "payLineBadge"; label: modelData; tone: Theme.Neutral; y: 1 }
+                                    }
                                 }
+                                Text { visible: text.length > 0; width: parent.width; text: lineRow.modelData.meta || ""; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                             }
-                            Text { visible: text.length > 0; width: parent.width; text: lineRow.modelData.meta || ""; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-                        }
-                        Row {
-                            id: lineTrail
-                            anchors.right: parent.right
-                            anchors.rightMargin: 20
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 8
-                            Text { text: Kit.lang.dashFigure(lineRow.modelData.figure); font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
-                            DashStatusPill {
+                            Row {
+                                id: lineTrail
+                                anchors.right: parent.right
+                                anchors.rightMargin: 20
                                 anchors.verticalCenter: parent.verticalCenter
-                                compact: true
-                                label: lineRow.modelData.statusLabel
-                                tone: lineRow.modelData.tone === "warning" ? Theme.Warning : lineRow.modelData.tone === "success" ? Theme.Success : lineRow.modelData.tone === "danger" ? Theme.Danger : Theme.Neutral
-                            }
-                            DashButton {
-                                objectName: "approve-" + lineRow.modelData.key
-                                anchors.verticalCenter: parent.verticalCenter
-                                visible: lineRow.modelData.canApprove
-                                variant: Kit.Outline
-                                size: Kit.Compact
-                                text: Tr.lang.t("common.approve")
-                                onClicked: pay.approveLine(lineRow.modelData.kind, lineRow.modelData.id)
-                            }
-                            DashIconButton {
-                                objectName: "reject-" + lineRow.modelData.key
-                                anchors.verticalCenter: parent.verticalCenter
-                                visible: lineRow.modelData.canApprove
-                                variant: Kit.Ghost
-                                icon.name: "x"
-                                iconSize: 16
-                                label: Tr.lang.t("common.reject")
-                                onClicked: dialogs.openLineReason("reject", lineRow.modelData)
-                            }
-                            DashButton {
-                                objectName: "stop-" + lineRow.modelData.key
-                                anchors.verticalCenter: parent.verticalCenter
-                                visible: lineRow.modelData.canStop
-                                variant: Kit.Ghost
-                                size: Kit.Compact
-                                text: Tr.lang.t("kelmo.stop")
-                                onClicked: dialogs.openLineReason("stop", lineRow.modelData)
+                                spacing: 8
+                                Text { text: Kit.lang.dashFigure(lineRow.modelData.figure); font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+                                DashStatusPill {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    compact: true
+                                    label: lineRow.modelData.statusLabel
+                                    tone: lineRow.modelData.tone === "warning" ? Theme.Warning : lineRow.modelData.tone === "success" ? Theme.Success : lineRow.modelData.tone === "danger" ? Theme.Danger : Theme.Neutral
+                                }
+                                // A line's actions are made only where it has them.
+                                Loader {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    active: lineRow.modelData.canApprove === true
+                                    visible: active
+                                    sourceComponent: DashButton {
+                                        objectName: "approve-" + lineRow.modelData.key
+                                        variant: Kit.Outline
+                                        size: Kit.Compact
+                                        text: Tr.lang.t("common.approve")
+                                        onClicked: pay.approveLine(lineRow.modelData.kind, lineRow.modelData.id)
+                                    }
+                                }
+                                Loader {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    active: lineRow.modelData.canApprove === true
+                                    visible: active
+                                    sourceComponent: DashIconButton {
+                                        objectName: "reject-" + lineRow.modelData.key
+                                        variant: Kit.Ghost
+                                        icon.name: "x"
+                                        iconSize: 16
+                                        label: Tr.lang.t("common.reject")
+                                        onClicked: dialogs.openLineReason("reject", lineRow.modelData)
+                                    }
+                                }
+                                Loader {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    active: lineRow.modelData.canStop === true
+                                    visible: active
+                                    sourceComponent: DashButton {
+                                        objectName: "stop-" + lineRow.modelData.key
+                                        variant: Kit.Ghost
+                                        size: Kit.Compact
+                                        text: Tr.lang.t("kelmo.stop")
+                                        onClicked: dialogs.openLineReason("stop", lineRow.modelData)
+                                    }
+                                }
                             }
                         }
                     }
@@ -301,59 +315,64 @@ DashPageScaffold {
         }
 
         // Salary advances.
-        Column {
-            visible: gate.open && pay.tab === "advances"
+        DashLater {
+            ahead: false
+            readonly property bool shown: gate.open && pay.tab === "advances"
+            visible: shown
             width: parent.width
-            spacing: 12
-            DashButton { objectName: "payrollRecordAdvance"; visible: pay.canDecide; icon.name: "plus"; text: Tr.lang.t("kelmo.recordAdvance"); onClicked: dialogs.openAdvance() }
-            DashErrorState {
-                objectName: "advancesError"
-                visible: pay.advancesError.length > 0
-                width: parent.width
-                title: Tr.lang.t("kelmo.advancesLoadError")
-                message: pay.advancesError
-                canRetry: true
-                onRetry: pay.retryAdvances()
-            }
-            DashListSkeletonRow { visible: pay.advancesLoading; width: parent.width }
-            DashEmptyState { visible: !pay.advancesLoading && pay.advancesError.length === 0 && pay.advances.length === 0; width: parent.width; icon: "hand-coins"; title: Tr.lang.t("kelmo.noAdvances"); message: Tr.lang.t("kelmo.noAdvancesHint") }
-            DashListCard {
-                visible: pay.advancesError.length === 0 && pay.advances.length > 0
-                width: parent.width
-                Repeater {
-                    model: pay.advances
-                    delegate: DashListRow {
-                        required property var modelData
-                        objectName: "advance-" + modelData.id
-                        title: modelData.title
-                        subtitle: modelData.meta
-                        trailing: Component {
-                            Row {
-                                spacing: 8
-                                // How the advance stands against its cap.
+            now: shown
+            sourceComponent: Column {
+                spacing: 12
+                DashButton { objectName: "payrollRecordAdvance"; visible: pay.canDecide; icon.name: "plus"; text: Tr.lang.t("kelmo.recordAdvance"); onClicked: dialogs.openAdvance() }
+                DashErrorState {
+                    objectName: "advancesError"
+                    visible: pay.advancesError.length > 0
+                    width: parent.width
+                    title: Tr.lang.t("kelmo.advancesLoadError")
+                    message: pay.advancesError
+                    canRetry: true
+                    onRetry: pay.retryAdvances()
+                }
+                DashListSkeletonRow { visible: pay.advancesLoading; width: parent.width }
+                DashEmptyState { visible: !pay.advancesLoading && pay.advancesError.length === 0 && pay.advances.length === 0; width: parent.width; icon: "hand-coins"; title: Tr.lang.t("kelmo.noAdvances"); message: Tr.lang.t("kelmo.noAdvancesHint") }
+                DashListCard {
+                    visible: pay.advancesError.length === 0 && pay.advances.length > 0
+                    width: parent.width
+                    Repeater {
+                        model: pay.advances
+                        delegate: DashListRow {
+                            required property var modelData
+                            objectName: "advance-" + modelData.id
+                            title: modelData.title
+                            subtitle: modelData.meta
+                            trailing: Component {
                                 Row {
-                                    objectName: "capNote-" + modelData.id
-                                    visible: modelData.capShown
-                                    spacing: 4
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    DashStatusPill { compact: true; label: modelData.capLabel; tone: modelData.withinCap ? Theme.Success : Theme.Warning }
-                                    Text { visible: modelData.capFigures.length > 0; text: modelData.capFigures; font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
-                                }
-                                Text { visible: modelData.remaining.length > 0; text: modelData.remaining; font: Theme.mono; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
-                                DashStatusPill {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    compact: true
-                                    label: modelData.statusLabel
-                                    tone: modelData.status === "pending" ? Theme.Warning : modelData.status === "approved" ? Theme.Success : modelData.status === "rejected" ? Theme.Danger : Theme.Neutral
-                                }
-                                DashButton {
-                                    objectName: "review-" + modelData.id
-                                    visible: modelData.canReview
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    variant: Kit.Outline
-                                    size: Kit.Compact
-                                    text: Tr.lang.t("kelmo.review")
-                                    onClicked: dialogs.openReview(modelData.id)
+                                    spacing: 8
+                                    // How the advance stands against its cap.
+                                    Row {
+                                        objectName: "capNote-" + modelData.id
+                                        visible: modelData.capShown
+                                        spacing: 4
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        DashStatusPill { compact: true; label: modelData.capLabel; tone: modelData.withinCap ? Theme.Success : Theme.Warning }
+                                        Text { visible: modelData.capFigures.length > 0; text: modelData.capFigures; font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
+                                    }
+                                    Text { visible: modelData.remaining.length > 0; text: modelData.remaining; font: Theme.mono; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
+                                    DashStatusPill {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        compact: true
+                                        label: modelData.statusLabel
+                                        tone: modelData.status === "pending" ? Theme.Warning : modelData.status === "approved" ? Theme.Success : modelData.status === "rejected" ? Theme.Danger : Theme.Neutral
+                                    }
+                                    DashButton {
+                                        objectName: "review-" + modelData.id
+                                        visible: modelData.canReview
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        variant: Kit.Outline
+                                        size: Kit.Compact
+                                        text: Tr.lang.t("kelmo.review")
+                                        onClicked: dialogs.openReview(modelData.id)
+                                    }
                                 }
                             }
                         }
@@ -363,44 +382,49 @@ DashPageScaffold {
         }
 
         // Expense advances.
-        Column {
-            visible: gate.open && pay.tab === "expenses"
+        DashLater {
+            ahead: false
+            readonly property bool shown: gate.open && pay.tab === "expenses"
+            visible: shown
             width: parent.width
-            spacing: 12
-            DashButton { objectName: "payrollLogExpense"; visible: pay.canLog; icon.name: "plus"; text: Tr.lang.t("kelmo.logExpense"); onClicked: dialogs.openExpense() }
-            Text { width: parent.width; text: Tr.lang.t("kelmo.expenseNever"); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-            DashErrorState {
-                objectName: "expensesError"
-                visible: pay.expensesError.length > 0
-                width: parent.width
-                title: Tr.lang.t("kelmo.expensesLoadError")
-                message: pay.expensesError
-                canRetry: true
-                onRetry: pay.retryExpenses()
-            }
-            DashListSkeletonRow { visible: pay.expensesLoading; width: parent.width }
-            DashEmptyState { visible: !pay.expensesLoading && pay.expensesError.length === 0 && pay.expenses.length === 0; width: parent.width; icon: "wallet"; title: Tr.lang.t("kelmo.noExpenses"); message: Tr.lang.t("kelmo.noExpensesHint") }
-            DashListCard {
-                visible: pay.expensesError.length === 0 && pay.expenses.length > 0
-                width: parent.width
-                Repeater {
-                    model: pay.expenses
-                    delegate: DashListRow {
-                        required property var modelData
-                        objectName: "expense-" + modelData.id
-                        title: modelData.title
-                        subtitle: modelData.meta
-                        value: modelData.amount
-                        figure: true
-                        trailing: modelData.canCorrect ? correctTag : null
-                        Component {
-                            id: correctTag
-                            DashButton {
-                                objectName: "correctTag-" + modelData.id
-                                variant: Kit.Ghost
-                                size: Kit.Compact
-                                text: Tr.lang.t("kelmo.correctTag")
-                                onClicked: dialogs.openCorrectTag(modelData)
+            now: shown
+            sourceComponent: Column {
+                spacing: 12
+                DashButton { objectName: "payrollLogExpense"; visible: pay.canLog; icon.name: "plus"; text: Tr.lang.t("kelmo.logExpense"); onClicked: dialogs.openExpense() }
+                Text { width: parent.width; text: Tr.lang.t("kelmo.expenseNever"); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                DashErrorState {
+                    objectName: "expensesError"
+                    visible: pay.expensesError.length > 0
+                    width: parent.width
+                    title: Tr.lang.t("kelmo.expensesLoadError")
+                    message: pay.expensesError
+                    canRetry: true
+                    onRetry: pay.retryExpenses()
+                }
+                DashListSkeletonRow { visible: pay.expensesLoading; width: parent.width }
+                DashEmptyState { visible: !pay.expensesLoading && pay.expensesError.length === 0 && pay.expenses.length === 0; width: parent.width; icon: "wallet"; title: Tr.lang.t("kelmo.noExpenses"); message: Tr.lang.t("kelmo.noExpensesHint") }
+                DashListCard {
+                    visible: pay.expensesError.length === 0 && pay.expenses.length > 0
+                    width: parent.width
+                    Repeater {
+                        model: pay.expenses
+                        delegate: DashListRow {
+                            required property var modelData
+                            objectName: "expense-" + modelData.id
+                            title: modelData.title
+                            subtitle: modelData.meta
+                            value: modelData.amount
+                            figure: true
+                            trailing: modelData.canCorrect ? correctTag : null
+                            Component {
+                                id: correctTag
+                                DashButton {
+                                    objectName: "correctTag-" + modelData.id
+                                    variant: Kit.Ghost
+                                    size: Kit.Compact
+                                    text: Tr.lang.t("kelmo.correctTag")
+                                    onClicked: dialogs.openCorrectTag(modelData)
+                                }
                             }
                         }
                     }
@@ -409,38 +433,43 @@ DashPageScaffold {
         }
 
         // Earlier months.
-        Column {
-            visible: gate.open && pay.tab === "history"
+        DashLater {
+            ahead: false
+            readonly property bool shown: gate.open && pay.tab === "history"
+            visible: shown
             width: parent.width
-            spacing: 12
-            DashEmptyState { visible: pay.history.length === 0; width: parent.width; icon: "history"; title: Tr.lang.t("kelmo.noHistory"); message: Tr.lang.t("kelmo.noHistoryHint") }
-            DashListCard {
-                visible: pay.history.length > 0
-                width: parent.width
-                Repeater {
-                    model: pay.history
-                    delegate: DashListRow {
-                        required property var modelData
-                        objectName: "history-" + modelData.id
-                        onIntent: pay.warmMonth(modelData.id)
-                        variant: DashListRow.Nav
-                        title: modelData.title
-                        subtitle: modelData.subtitle
-                        pressable: true
-                        // An unsettled month opens on the page; a settled one in its own sheet.
-                        onClicked: {
-                            if (modelData.unsettled) {
-                                pay.openMonth(modelData.id)
-                            } else {
-                                pay.openHistory(modelData.id)
-                                historySheet.open()
+            now: shown
+            sourceComponent: Column {
+                spacing: 12
+                DashEmptyState { visible: pay.history.length === 0; width: parent.width; icon: "history"; title: Tr.lang.t("kelmo.noHistory"); message: Tr.lang.t("kelmo.noHistoryHint") }
+                DashListCard {
+                    visible: pay.history.length > 0
+                    width: parent.width
+                    Repeater {
+                        model: pay.history
+                        delegate: DashListRow {
+                            required property var modelData
+                            objectName: "history-" + modelData.id
+                            onIntent: pay.warmMonth(modelData.id)
+                            variant: DashListRow.Nav
+                            title: modelData.title
+                            subtitle: modelData.subtitle
+                            pressable: true
+                            // An unsettled month opens on the page; a settled one in its own sheet.
+                            onClicked: {
+                                if (modelData.unsettled) {
+                                    pay.openMonth(modelData.id)
+                                } else {
+                                    pay.openHistory(modelData.id)
+                                    historySheet.open()
+                                }
                             }
-                        }
-                        trailing: Component {
-                            Row {
-                                spacing: 8
-                                Text { text: modelData.net; font: Theme.mono; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
-                                DashStatusPill { compact: true; label: modelData.phaseLabel; tone: modelData.phase === "approved" ? Theme.Info : modelData.phase === "paid" ? Theme.Success : Theme.Neutral }
+                            trailing: Component {
+                                Row {
+                                    spacing: 8
+                                    Text { text: modelData.net; font: Theme.mono; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
+                                    DashStatusPill { compact: true; label: modelData.phaseLabel; tone: modelData.phase === "approved" ? Theme.Info : modelData.phase === "paid" ? Theme.Success : Theme.Neutral }
+                                }
                             }
                         }
                     }
@@ -533,65 +562,123 @@ DashPageScaffold {
         }
     }
 
-    DashConfirmDialog {
+    // The dialogs and sheets are made when first opened, then kept: these
+    // stand in for them until then.
+    QtObject {
         id: approveConfirm
-        objectName: "payrollApproveConfirm"
-        title: Tr.lang.t("kelmo.approveTitle")
-        confirmLabel: Tr.lang.t("kelmo.approve")
-        onAnswered: (yes) => { if (yes) pay.approve() }
+        function ask(message) {
+            const c = approveLater.make().confirm
+            c.message = message
+            c.open()
+        }
+    }
+    // The sheet's own `dialogs` would hide this one's id inside it.
+    readonly property QtObject moneyDialogs: dialogs
+    QtObject {
+        id: dialogs
+        objectName: "payrollDialogs"
+        function made() { return dialogsLater.make() }
+        function openMarkPaid(employeeId) { made().openMarkPaid(employeeId) }
+        function openReopen() { made().openReopen() }
+        function openAdvance() { made().openAdvance() }
+        function openReview(id) { made().openReview(id) }
+        function openCorrectTag(expenseRow) { made().openCorrectTag(expenseRow) }
+        function openLineReason(mode, line) { made().openLineReason(mode, line) }
+        function openPayLine(employeeId, bonus) { made().openPayLine(employeeId, bonus) }
+        function openExpense() { made().openExpense() }
+    }
+    QtObject {
+        id: sheet
+        function show(id) { sheetLater.make().sheet.show(id) }
+    }
+    QtObject {
+        id: historySheet
+        function open() { historyLater.make().sheet.open() }
     }
 
-    PayrollDialogs { id: dialogs; objectName: "payrollDialogs"; model: pay }
-    PayslipSheet { id: sheet; model: pay; dialogs: dialogs }
+    DashLater {
+        id: approveLater
+        ahead: false
+        sourceComponent: Item {
+            property alias confirm: confirm
+            DashConfirmDialog {
+                id: confirm
+                objectName: "payrollApproveConfirm"
+                title: Tr.lang.t("kelmo.approveTitle")
+                confirmLabel: Tr.lang.t("kelmo.approve")
+                onAnswered: (yes) => { if (yes) pay.approve() }
+            }
+        }
+    }
+    DashLater {
+        id: dialogsLater
+        ahead: false
+        sourceComponent: PayrollDialogs { model: pay }
+    }
+    DashLater {
+        id: sheetLater
+        ahead: false
+        sourceComponent: Item {
+            property alias sheet: slipSheet
+            PayslipSheet { id: slipSheet; model: pay; dialogs: page.moneyDialogs }
+        }
+    }
 
     // A settled month's payslips, read only.
-    DashSidePanel {
-        id: historySheet
-        objectName: "historySheet"
-        panelWidth: 480
-        readonly property var sheet: pay.historySheet
-        onClosed: pay.closeHistory()
-        contentItem: Flickable {
-            contentHeight: historyBody.implicitHeight
-            clip: true
-            Column {
-                id: historyBody
-                LayoutMirroring.enabled: Tr.rightToLeft
-                LayoutMirroring.childrenInherit: true
-                width: parent.width
-                padding: 24
-                spacing: 16
-                Row {
-                    width: parent.width - 48
+    DashLater {
+        id: historyLater
+        ahead: false
+        sourceComponent: Item {
+            property alias sheet: historyPanel
+            DashSidePanel {
+                id: historyPanel
+                objectName: "historySheet"
+                panelWidth: 480
+                readonly property var sheet: pay.historySheet
+                onClosed: pay.closeHistory()
+                contentItem: Flickable {
+                    contentHeight: historyBody.implicitHeight
+                    clip: true
                     Column {
-                        width: parent.width - 40
-                        spacing: 4
-                        Text { width: parent.width; text: historySheet.sheet.title || ""; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-                        Text { objectName: "historySheetHint"; width: parent.width; text: historySheet.sheet.subtitle || ""; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-                    }
-                    DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); variant: Kit.Ghost; onClicked: historySheet.close() }
-                }
-                DashErrorState {
-                    visible: (historySheet.sheet.error || "").length > 0
-                    width: parent.width - 48
-                    title: Tr.lang.t("kelmo.payslipsLoadError")
-                    message: historySheet.sheet.error || ""
-                    canRetry: true
-                    onRetry: pay.retryHistory()
-                }
-                DashSkeleton { visible: historySheet.sheet.loading === true; width: parent.width - 48; height: 160 }
-                DashListCard {
-                    visible: (historySheet.sheet.rows || []).length > 0
-                    width: parent.width - 48
-                    Repeater {
-                        model: historySheet.sheet.rows || []
-                        delegate: DashListRow {
-                            required property var modelData
-                            objectName: "historySlip-" + modelData.id
-                            title: modelData.title
-                            subtitle: modelData.subtitle
-                            value: modelData.net
-                            figure: true
+                        id: historyBody
+                        LayoutMirroring.enabled: Tr.rightToLeft
+                        LayoutMirroring.childrenInherit: true
+                        width: parent.width
+                        padding: 24
+                        spacing: 16
+                        Row {
+                            width: parent.width - 48
+                            Column {
+                                width: parent.width - 40
+                                spacing: 4
+                                Text { width: parent.width; text: historyPanel.sheet.title || ""; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                                Text { objectName: "historySheetHint"; width: parent.width; text: historyPanel.sheet.subtitle || ""; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                            }
+                            DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); variant: Kit.Ghost; onClicked: historyPanel.close() }
+                        }
+                        DashErrorState {
+                            visible: (historyPanel.sheet.error || "").length > 0
+                            width: parent.width - 48
+                            title: Tr.lang.t("kelmo.payslipsLoadError")
+                            message: historyPanel.sheet.error || ""
+                            canRetry: true
+                            onRetry: pay.retryHistory()
+                        }
+                        DashSkeleton { visible: historyPanel.sheet.loading === true; width: parent.width - 48; height: 160 }
+                        DashListCard {
+                            visible: (historyPanel.sheet.rows || []).length > 0
+                            width: parent.width - 48
+                            Repeater {
+                                model: historyPanel.sheet.rows || []
+                                delegate: DashListRow {
+                                    required property var modelData
+                                    objectName: "historySlip-" + modelData.id
+                                    title: modelData.title
+                                    subtitle: modelData.subtitle
+                                    value: modelData.net
+                                    figure: true
+                                }
+                            }
                         }
                     }
                 }

@@ -436,77 +436,92 @@ DashPageScaffold {
                 }
             }
 
-            // What a day's pay and an absence are worked out from.
-            DashCard {
-                insets: page.cardInset
+            // The cards under the example: made once they come near the view,
+            // or between frames after the page shows; until then they stand
+            // at about their height.
+            DashLater {
                 width: parent.width
-                Column {
-                    width: parent.width
-                    spacing: 12
-                    RulesHead { title: Tr.lang.t("staff.payBasis"); hint: Tr.lang.t("staff.payBasisHint") }
-                    RulesGrid {
-                        cols: page.sm ? 2 : 1
-                        Repeater {
-                            model: [{ key: "workingDays", label: "staff.workingDays", step: 0.5, decimals: 2, unit: "staff.daysUnit", obj: "rules-working-days" },
-                                    { key: "absenceDays", label: "staff.absenceDays", step: 0.25, decimals: 2, unit: "staff.daysUnit", obj: "rules-absence-days" },
-                                    { key: "autoBuffer", label: "staff.autoBuffer", step: 15, decimals: 0, unit: "inputs.unitMin", obj: "rules-auto-buffer" }]
-                            RulesLabeled {
-                                required property var modelData
-                                width: parent.cell
-                                label: Tr.lang.t(modelData.label)
-                                error: rules.errors[modelData.key] !== undefined ? rules.errors[modelData.key] : ""
-                                DashNumberInput {
-                                    objectName: modelData.obj
-                                    width: parent.width
-                                    semanticLabel: Tr.lang.t(modelData.label)
-                                    value: rules.basis[modelData.key]
-                                    step: modelData.step; decimals: modelData.decimals
-                                    unit: Tr.lang.t(modelData.unit)
-                                    suffix: unit
-                                    hint: modelData.key === "absenceDays" ? rules.basis.absenceExample : ""
-                                    invalid: rules.errors[modelData.key] !== undefined
-                                    enabled: rules.canEdit
-                                    onEdited: (v) => rules.setBasis(modelData.key, v)
+                view: page
+                // Where it stands in the page, the header above left out: no
+                // lower than the truth.
+                viewTop: y + form.y
+                restingHeight: 1000
+                sourceComponent: Column {
+                    spacing: 16
+
+                    // What a day's pay and an absence are worked out from.
+                    DashCard {
+                        insets: page.cardInset
+                        width: parent.width
+                        Column {
+                            width: parent.width
+                            spacing: 12
+                            RulesHead { title: Tr.lang.t("staff.payBasis"); hint: Tr.lang.t("staff.payBasisHint") }
+                            RulesGrid {
+                                cols: page.sm ? 2 : 1
+                                Repeater {
+                                    model: [{ key: "workingDays", label: "staff.workingDays", step: 0.5, decimals: 2, unit: "staff.daysUnit", obj: "rules-working-days" },
+                                            { key: "absenceDays", label: "staff.absenceDays", step: 0.25, decimals: 2, unit: "staff.daysUnit", obj: "rules-absence-days" },
+                                            { key: "autoBuffer", label: "staff.autoBuffer", step: 15, decimals: 0, unit: "inputs.unitMin", obj: "rules-auto-buffer" }]
+                                    RulesLabeled {
+                                        required property var modelData
+                                        width: parent.cell
+                                        label: Tr.lang.t(modelData.label)
+                                        error: rules.errors[modelData.key] !== undefined ? rules.errors[modelData.key] : ""
+                                        DashNumberInput {
+                                            objectName: modelData.obj
+                                            width: parent.width
+                                            semanticLabel: Tr.lang.t(modelData.label)
+                                            value: rules.basis[modelData.key]
+                                            step: modelData.step; decimals: modelData.decimals
+                                            unit: Tr.lang.t(modelData.unit)
+                                            suffix: unit
+                                            hint: modelData.key === "absenceDays" ? rules.basis.absenceExample : ""
+                                            invalid: rules.errors[modelData.key] !== undefined
+                                            enabled: rules.canEdit
+                                            onEdited: (v) => rules.setBasis(modelData.key, v)
+                                        }
+                                    }
                                 }
                             }
                         }
                     }
-                }
-            }
 
-            // Policies.
-            DashCard {
-                insets: page.cardInset
-                width: parent.width
-                Column {
-                    width: parent.width
-                    spacing: 16
-                    RulesHead { title: Tr.lang.t("staff.policies") }
-                    Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("staff.fenceAlwaysOn"); font: Theme.small; color: Theme.textMuted }
-                    Item {
+                    // Policies.
+                    DashCard {
+                        insets: page.cardInset
                         width: parent.width
-                        height: Math.max(policyText.implicitHeight, excused.implicitHeight)
                         Column {
-                            id: policyText
-                            width: parent.width - excused.width - 12
-                            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("staff.excusedPaid"); font: Theme.bodyMedium; color: Theme.textPrimary }
-                            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("staff.excusedPaidHint"); font: Theme.small; color: Theme.textMuted }
-                        }
-                        DashSwitch {
-                            id: excused
-                            objectName: "rules-excused"
-                            anchors.right: parent.right
-                            label: Tr.lang.t("staff.excusedPaid")
-                            value: rules.basis.excusedPaid === true
-                            changeable: rules.canEdit
-                            enabled: rules.canEdit
-                            onChanged: (on) => rules.setBasis("excusedPaid", on)
+                            width: parent.width
+                            spacing: 16
+                            RulesHead { title: Tr.lang.t("staff.policies") }
+                            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("staff.fenceAlwaysOn"); font: Theme.small; color: Theme.textMuted }
+                            Item {
+                                width: parent.width
+                                height: Math.max(policyText.implicitHeight, excused.implicitHeight)
+                                Column {
+                                    id: policyText
+                                    width: parent.width - excused.width - 12
+                                    Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("staff.excusedPaid"); font: Theme.bodyMedium; color: Theme.textPrimary }
+                                    Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("staff.excusedPaidHint"); font: Theme.small; color: Theme.textMuted }
+                                }
+                                DashSwitch {
+                                    id: excused
+                                    objectName: "rules-excused"
+                                    anchors.right: parent.right
+                                    label: Tr.lang.t("staff.excusedPaid")
+                                    value: rules.basis.excusedPaid === true
+                                    changeable: rules.canEdit
+                                    enabled: rules.canEdit
+                                    onChanged: (on) => rules.setBasis("excusedPaid", on)
+                                }
+                            }
                         }
                     }
+
+                    RulesAttendanceCard { width: parent.width; model: rules; insets: page.cardInset }
                 }
             }
-
-            RulesAttendanceCard { width: parent.width; model: rules; insets: page.cardInset }
 
             Text {
                 objectName: "rules-kelmo-error"
@@ -569,81 +584,104 @@ DashPageScaffold {
         }
     }
 
-    // What the save will change: one line per rule, its label over its
-    // "before → after", then the rules a branch gives back to the business.
-    DashDialog {
+    // The two dialogs are made when first opened, then kept: these stand in
+    // for them until then.
+    QtObject {
         id: confirm
-        objectName: "rulesConfirm"
-        maxWidth: 512
-        title: rules.confirmTitle
-        onClosedWith: (r) => { if (r === true) rules.confirmSave() }
-        contentItem: Column {
-            LayoutMirroring.enabled: Tr.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            padding: 24
-            spacing: 16
-            Text { width: parent.width - 48; text: rules.confirmTitle; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Accessible.role: Accessible.Heading }
-            Flickable {
-                width: parent.width - 48
-                height: Math.min(confirmLines.implicitHeight, 360)
-                contentHeight: confirmLines.implicitHeight
-                clip: true
-                Column {
-                    id: confirmLines
-                    width: parent.width
-                    spacing: 10
-                    Text { width: parent.width; text: Tr.lang.t("staff.rulesConfirmHint"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-                    Repeater {
-                        model: rules.confirmRows
-                        delegate: Column {
-                            required property var modelData
-                            objectName: "rulesConfirmRow"
-                            width: confirmLines.width
-                            spacing: 2
-                            Text { width: parent.width; text: modelData.label; font: Theme.bodyMedium; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-                            // A right-to-left mark first: "before ← after" of bare figures reads from the right in Arabic.
-                            // Tabular figures, as the ladder's, so the two sides' digits line up.
-                            Text { visible: !!modelData.change; width: parent.width; text: (Tr.rightToLeft ? "\u200F" : "") + (modelData.change || ""); font: Theme.font("mono", Theme.body.pixelSize); color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+        function open() { confirmLater.make().dialog.open() }
+    }
+    QtObject {
+        id: follow
+        function open() { followLater.make().dialog.open() }
+    }
+    DashLater {
+        id: confirmLater
+        ahead: false
+        sourceComponent: Item {
+            property alias dialog: confirmDialog
+            // What the save will change: one line per rule, its label over its
+            // "before → after", then the rules a branch gives back to the business.
+            DashDialog {
+                id: confirmDialog
+                objectName: "rulesConfirm"
+                maxWidth: 512
+                title: rules.confirmTitle
+                onClosedWith: (r) => { if (r === true) rules.confirmSave() }
+                contentItem: Column {
+                    LayoutMirroring.enabled: Tr.rightToLeft
+                    LayoutMirroring.childrenInherit: true
+                    padding: 24
+                    spacing: 16
+                    Text { width: parent.width - 48; text: rules.confirmTitle; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Accessible.role: Accessible.Heading }
+                    Flickable {
+                        width: parent.width - 48
+                        height: Math.min(confirmLines.implicitHeight, 360)
+                        contentHeight: confirmLines.implicitHeight
+                        clip: true
+                        Column {
+                            id: confirmLines
+                            width: parent.width
+                            spacing: 10
+                            Text { width: parent.width; text: Tr.lang.t("staff.rulesConfirmHint"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                            Repeater {
+                                model: rules.confirmRows
+                                delegate: Column {
+                                    required property var modelData
+                                    objectName: "rulesConfirmRow"
+                                    width: confirmLines.width
+                                    spacing: 2
+                                    Text { width: parent.width; text: modelData.label; font: Theme.bodyMedium; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                                    // A right-to-left mark first: "before ← after" of bare figures reads from the right in Arabic.
+                                    // Tabular figures, as the ladder's, so the two sides' digits line up.
+                                    Text { visible: !!modelData.change; width: parent.width; text: (Tr.rightToLeft ? "\u200F" : "") + (modelData.change || ""); font: Theme.font("mono", Theme.body.pixelSize); color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                                }
+                            }
+                        }
+                    }
+                    // Side by side at the end when there is room, else stacked with the confirm button on top.
+                    Item {
+                        id: confirmButtons
+                        readonly property bool narrow: (page.Window.window ? page.Window.window.width : page.width) < 640
+                        width: parent.width - 48
+                        height: narrow ? stacked.implicitHeight : sideBySide.implicitHeight
+                        Row {
+                            id: sideBySide
+                            visible: !confirmButtons.narrow
+                            width: parent.width
+                            spacing: 8
+                            // Mirrored in Arabic with the rest of the card: the buttons stay at the end.
+                            layoutDirection: Qt.RightToLeft
+                            DashButton { objectName: "rulesConfirmSave"; text: Tr.lang.t("staff.rulesConfirmSave"); onActivated: confirmDialog.finish(true) }
+                            DashButton { objectName: "rulesConfirmCancel"; text: Tr.lang.t("common.cancel"); variant: Kit.Outline; onActivated: confirmDialog.finish(false) }
+                        }
+                        Column {
+                            id: stacked
+                            visible: confirmButtons.narrow
+                            width: parent.width
+                            spacing: 8
+                            DashButton { width: parent.width; text: Tr.lang.t("staff.rulesConfirmSave"); onActivated: confirmDialog.finish(true) }
+                            DashButton { width: parent.width; text: Tr.lang.t("common.cancel"); variant: Kit.Outline; onActivated: confirmDialog.finish(false) }
                         }
                     }
                 }
             }
-            // Side by side at the end when there is room, else stacked with the confirm button on top.
-            Item {
-                id: confirmButtons
-                readonly property bool narrow: (page.Window.window ? page.Window.window.width : page.width) < 640
-                width: parent.width - 48
-                height: narrow ? stacked.implicitHeight : sideBySide.implicitHeight
-                Row {
-                    id: sideBySide
-                    visible: !confirmButtons.narrow
-                    width: parent.width
-                    spacing: 8
-                    // Mirrored in Arabic with the rest of the card: the buttons stay at the end.
-                    layoutDirection: Qt.RightToLeft
-                    DashButton { objectName: "rulesConfirmSave"; text: Tr.lang.t("staff.rulesConfirmSave"); onActivated: confirm.finish(true) }
-                    DashButton { objectName: "rulesConfirmCancel"; text: Tr.lang.t("common.cancel"); variant: Kit.Outline; onActivated: confirm.finish(false) }
-                }
-                Column {
-                    id: stacked
-                    visible: confirmButtons.narrow
-                    width: parent.width
-                    spacing: 8
-                    DashButton { width: parent.width; text: Tr.lang.t("staff.rulesConfirmSave"); onActivated: confirm.finish(true) }
-                    DashButton { width: parent.width; text: Tr.lang.t("common.cancel"); variant: Kit.Outline; onActivated: confirm.finish(false) }
-                }
-            }
         }
     }
-
-    DashConfirmDialog {
-        id: follow
-        objectName: "rulesFollowBusiness"
-        title: Tr.lang.t("staff.rulesFollowBusinessTitle", "", { name: rules.branchName })
-        message: Tr.lang.t("staff.rulesFollowBusinessHint")
-        confirmLabel: Tr.lang.t("staff.rulesFollowBusiness")
-        destructive: true
-        onAnswered: (yes) => { if (yes) rules.followBusiness() }
+    DashLater {
+        id: followLater
+        ahead: false
+        sourceComponent: Item {
+            property alias dialog: followDialog
+            DashConfirmDialog {
+                id: followDialog
+                objectName: "rulesFollowBusiness"
+                title: Tr.lang.t("staff.rulesFollowBusinessTitle", "", { name: rules.branchName })
+                message: Tr.lang.t("staff.rulesFollowBusinessHint")
+                confirmLabel: Tr.lang.t("staff.rulesFollowBusiness")
+                destructive: true
+                onAnswered: (yes) => { if (yes) rules.followBusiness() }
+            }
+        }
     }
 
     component RulesHead: Column {

@@ -96,14 +96,19 @@ DashPageScaffold {
         // The table is made once the first list is in, with its columns fixed
         // for its life (the salary column or not): a table whose column count
         // changes after it was first laid out keeps a stale cell.
-        DashDataTable {
-            objectName: "employeesTableLoading"
-            visible: gate.open && staff.firstLoad
+        // The loading table stands only until the first list is in (made
+        // only while it is shown: a page opened over a list at hand never makes it).
+        Loader {
             width: parent.width
-            pageSize: 10
-            loading: true
-            searchHint: Tr.lang.t("staff.searchEmployees")
-            columns: page.baseColumns
+            active: gate.open && staff.firstLoad
+            visible: active
+            sourceComponent: DashDataTable {
+                objectName: "employeesTableLoading"
+                pageSize: 10
+                loading: true
+                searchHint: Tr.lang.t("staff.searchEmployees")
+                columns: page.baseColumns
+            }
         }
         Loader {
             id: tableLoader
@@ -288,24 +293,36 @@ DashPageScaffold {
         }
     }
 
-    DashConfirmDialog {
+    // The confirmation is made when first asked, then kept.
+    QtObject {
         id: confirm
-        objectName: "employeesConfirm"
-        property string what
-        property string employeeId
-        function ask(kind, id, name) {
-            what = kind
-            employeeId = id
-            title = kind === "end" ? Tr.lang.t("staff.endEmploymentTitle", "", { name: name }) : Tr.lang.t("kelmo.revokeTitle", "", { name: name })
-            message = kind === "end" ? Tr.lang.t("staff.endEmploymentHint") : Tr.lang.t("kelmo.revokeHint")
-            confirmLabel = kind === "end" ? Tr.lang.t("staff.endEmployment") : Tr.lang.t("kelmo.revokePhoneShort")
-            destructive = kind === "end"
-            open()
-        }
-        onAnswered: (yes) => {
-            if (!yes) return
-            if (what === "end") staff.endEmployment(employeeId)
-            else staff.revokePhone(employeeId)
+        function ask(kind, id, name) { confirmLater.make().confirm.ask(kind, id, name) }
+    }
+    DashLater {
+        id: confirmLater
+        ahead: false
+        sourceComponent: Item {
+            property alias confirm: confirmDialog
+            DashConfirmDialog {
+                id: confirmDialog
+                objectName: "employeesConfirm"
+                property string what
+                property string employeeId
+                function ask(kind, id, name) {
+                    what = kind
+                    employeeId = id
+                    title = kind === "end" ? Tr.lang.t("staff.endEmploymentTitle", "", { name: name }) : Tr.lang.t("kelmo.revokeTitle", "", { name: name })
+                    message = kind === "end" ? Tr.lang.t("staff.endEmploymentHint") : Tr.lang.t("kelmo.revokeHint")
+                    confirmLabel = kind === "end" ? Tr.lang.t("staff.endEmployment") : Tr.lang.t("kelmo.revokePhoneShort")
+                    destructive = kind === "end"
+                    open()
+                }
+                onAnswered: (yes) => {
+                    if (!yes) return
+                    if (what === "end") staff.endEmployment(employeeId)
+                    else staff.revokePhone(employeeId)
+                }
+            }
         }
     }
 

@@ -267,10 +267,19 @@ DashPageScaffold {
         Column { id: body; width: parent.width; spacing: 12 }
     }
 
-    FlagDialog { id: flagDialog }
-    PunchDialog { id: punchDialog }
-    function openFlag(id) { flagDialog.openFor(board.flagOf(id)) }
-    function openPunch(id) { punchDialog.openFor(board.rowOf(id)) }
+    // The flag and punch dialogs are made when first opened, then kept.
+    DashLater {
+        id: flagLater
+        ahead: false
+        sourceComponent: Item { property alias dialog: flagDialog; FlagDialog { id: flagDialog } }
+    }
+    DashLater {
+        id: punchLater
+        ahead: false
+        sourceComponent: Item { property alias dialog: punchDialog; PunchDialog { id: punchDialog } }
+    }
+    function openFlag(id) { flagLater.make().dialog.openFor(board.flagOf(id)) }
+    function openPunch(id) { punchLater.make().dialog.openFor(board.rowOf(id)) }
 
     // The staff area's other dialogs are made the first time they open.
     Component { id: addDialogView; AddEmployeeDialog {} }
