@@ -13,31 +13,41 @@ DashDialog {
     signal answered(bool confirmed)
     onClosedWith: (r) => answered(r === true)
 
-    contentItem: Column {
-        padding: 24
-        spacing: 16
-        Row {
-            spacing: 12
-            width: parent.width - 48
-            Rectangle {
-                visible: confirm.destructive
-                width: 40; height: 40; radius: 20
-                color: Theme.toneSoft(Theme.Danger)
-                DashIcon { anchors.centerIn: parent; name: "triangle-alert"; size: 20; color: Theme.toneForeground(Theme.Danger) }
-            }
+    // Its face is made when it is first asked, and kept: a page holds many
+    // questions that are never asked.
+    property bool made: false
+    onAboutToShow: made = true
+    contentItem: Loader {
+        active: confirm.made
+        focus: true
+        sourceComponent: Component {
             Column {
-                width: parent.width - (confirm.destructive ? 52 : 0)
-                spacing: 6
-                Text { objectName: "confirmTitle"; width: parent.width; text: confirm.title; font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
-                Text { width: parent.width; text: confirm.message; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                padding: 24
+                spacing: 16
+                Row {
+                    spacing: 12
+                    width: parent.width - 48
+                    Rectangle {
+                        visible: confirm.destructive
+                        width: 40; height: 40; radius: 20
+                        color: Theme.toneSoft(Theme.Danger)
+                        DashIcon { anchors.centerIn: parent; name: "triangle-alert"; size: 20; color: Theme.toneForeground(Theme.Danger) }
+                    }
+                    Column {
+                        width: parent.width - (confirm.destructive ? 52 : 0)
+                        spacing: 6
+                        Text { objectName: "confirmTitle"; width: parent.width; text: confirm.title; font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+                        Text { width: parent.width; text: confirm.message; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                    }
+                }
+                Row {
+                    spacing: 8
+                    layoutDirection: Kit.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                    width: parent.width - 48
+                    DashButton { objectName: "confirmButton"; text: confirm.confirmLabel; variant: confirm.destructive ? Kit.Destructive : Kit.Primary; onActivated: confirm.finish(true) }
+                    DashButton { objectName: "cancelButton"; text: confirm.cancelLabel; variant: Kit.Outline; onActivated: confirm.finish(false) }
+                }
             }
-        }
-        Row {
-            spacing: 8
-            layoutDirection: Kit.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
-            width: parent.width - 48
-            DashButton { objectName: "confirmButton"; text: confirm.confirmLabel; variant: confirm.destructive ? Kit.Destructive : Kit.Primary; onActivated: confirm.finish(true) }
-            DashButton { objectName: "cancelButton"; text: confirm.cancelLabel; variant: Kit.Outline; onActivated: confirm.finish(false) }
         }
     }
 }
