@@ -204,6 +204,8 @@ DashPageScaffold {
         DashDataTable {
             id: table
             objectName: "ordersTable"
+            // Only the rows the page shows are made; the rest as it scrolls to them.
+            visibleIn: page
             width: parent.width
             source: orders.rows
             rowKeyRole: "id"
