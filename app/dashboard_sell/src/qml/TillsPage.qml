@@ -243,8 +243,6 @@ DashPageScaffold {
         DashDataTable {
             id: table
             objectName: "tills-table"
-            // Only the rows the page shows are made; the rest as it scrolls to them.
-            visibleIn: page
             width: parent.width
             source: tills.rows
             rowKeyRole: "id"
