@@ -501,38 +501,44 @@ Item {
         implicitWidth: contentWidth + leftPadding + rightPadding
         implicitHeight: contentHeight + topPadding + bottomPadding
         background: Rectangle { radius: 10; color: Theme.background; border.width: 1; border.color: Theme.divider }
-        contentItem: Column {
-            spacing: 2
-            Repeater {
-                // Front of house, then the kitchen side, each under its label.
-                model: [{ group: "builder.frontOfHouse" }, { what: "pos", icon: "monitor", kind: "builder.kind.pos" },
-                        { what: "waiter", icon: "tablet-smartphone", kind: "builder.kind.waiter" },
-                        { what: "receiptPrinter", icon: "receipt-text", kind: "builder.kind.receiptPrinter" },
-                        { group: "builder.kitchenSide" }, { what: "section", icon: "chef-hat", kind: "builder.kind.section" },
-                        { what: "kitchen", icon: "layout-grid", kind: "builder.kind.kitchen" },
-                        { what: "kitchenPrinter", icon: "printer", kind: "builder.kind.kitchenPrinter" }]
-                delegate: Item {
-                    required property var modelData
-                    required property int index
-                    width: 220
-                    height: modelData.group ? groupLabel.implicitHeight + (index > 0 ? 14 : 6) : addRow.implicitHeight
-                    Rectangle { visible: modelData.group !== undefined && index > 0; y: 4; width: parent.width; height: 1; color: Theme.divider }
-                    Text {
-                        id: groupLabel
-                        visible: modelData.group !== undefined
-                        x: 8; anchors.bottom: parent.bottom; anchors.bottomMargin: 2
-                        text: modelData.group ? Tr.lang.t(modelData.group) : ""
-                        font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
-                    }
-                    DashButton {
-                        id: addRow
-                        visible: modelData.what !== undefined
-                        objectName: "bb-add-" + (modelData.what || "")
-                        variant: Kit.Ghost; size: Kit.Compact
-                        width: parent.width
-                        icon.name: modelData.icon || ""
-                        text: modelData.kind ? Tr.lang.t(modelData.kind) : ""
-                        onClicked: { addMenu.close(); builder.addPiece(modelData.what, canvas.visibleWorld()) }
+        // Its rows are made the first time it opens, and kept.
+        onAboutToShow: addRows.active = true
+        contentItem: Loader {
+            id: addRows
+            active: false
+            sourceComponent: Column {
+                spacing: 2
+                Repeater {
+                    // Front of house, then the kitchen side, each under its label.
+                    model: [{ group: "builder.frontOfHouse" }, { what: "pos", icon: "monitor", kind: "builder.kind.pos" },
+                            { what: "waiter", icon: "tablet-smartphone", kind: "builder.kind.waiter" },
+                            { what: "receiptPrinter", icon: "receipt-text", kind: "builder.kind.receiptPrinter" },
+                            { group: "builder.kitchenSide" }, { what: "section", icon: "chef-hat", kind: "builder.kind.section" },
+                            { what: "kitchen", icon: "layout-grid", kind: "builder.kind.kitchen" },
+                            { what: "kitchenPrinter", icon: "printer", kind: "builder.kind.kitchenPrinter" }]
+                    delegate: Item {
+                        required property var modelData
+                        required property int index
+                        width: 220
+                        height: modelData.group ? groupLabel.implicitHeight + (index > 0 ? 14 : 6) : addRow.implicitHeight
+                        Rectangle { visible: modelData.group !== undefined && index > 0; y: 4; width: parent.width; height: 1; color: Theme.divider }
+                        Text {
+                            id: groupLabel
+                            visible: modelData.group !== undefined
+                            x: 8; anchors.bottom: parent.bottom; anchors.bottomMargin: 2
+                            text: modelData.group ? Tr.lang.t(modelData.group) : ""
+                            font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                        }
+                        DashButton {
+                            id: addRow
+                            visible: modelData.what !== undefined
+                            objectName: "bb-add-" + (modelData.what || "")
+                            variant: Kit.Ghost; size: Kit.Compact
+                            width: parent.width
+                            icon.name: modelData.icon || ""
+                            text: modelData.kind ? Tr.lang.t(modelData.kind) : ""
+                            onClicked: { addMenu.close(); builder.addPiece(modelData.what, canvas.visibleWorld()) }
+                        }
                     }
                 }
             }
@@ -547,37 +553,43 @@ Item {
         y: actions.height + 4
         x: actions.width - width
         width: 288
-        height: Math.min(360, versionColumn.implicitHeight + 16)
+        height: Math.min(360, (historyRows.item ? historyRows.item.contentHeight : 0) + 16)
         padding: 8
         background: Rectangle { radius: 10; color: Theme.background; border.width: 1; border.color: Theme.divider }
-        contentItem: Flickable {
-            contentHeight: versionColumn.implicitHeight
-            clip: true
-            Column {
-                id: versionColumn
-                width: parent.width
-                spacing: 2
-                Text { width: parent.width; text: Tr.lang.t("builder.historyHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                Rectangle { width: parent.width; height: 1; color: Theme.divider }
-                Repeater {
-                    model: builder.versions
-                    delegate: DashListRow {
-                        required property var modelData
-                        objectName: "bb-version-" + modelData.version
-                        width: versionColumn.width
-                        title: modelData.title
-                        subtitle: modelData.subtitle
-                        pressable: true
-                        enabled: !modelData.current && builder.canEdit
-                        onActivated: { historyMenu.close(); builder.loadVersion(modelData.version) }
+        // Its rows are made the first time it opens, and kept.
+        onAboutToShow: historyRows.active = true
+        contentItem: Loader {
+            id: historyRows
+            active: false
+            sourceComponent: Flickable {
+                contentHeight: versionColumn.implicitHeight
+                clip: true
+                Column {
+                    id: versionColumn
+                    width: parent.width
+                    spacing: 2
+                    Text { width: parent.width; text: Tr.lang.t("builder.historyHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                    Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                    Repeater {
+                        model: builder.versions
+                        delegate: DashListRow {
+                            required property var modelData
+                            objectName: "bb-version-" + modelData.version
+                            width: versionColumn.width
+                            title: modelData.title
+                            subtitle: modelData.subtitle
+                            pressable: true
+                            enabled: !modelData.current && builder.canEdit
+                            onActivated: { historyMenu.close(); builder.loadVersion(modelData.version) }
+                        }
                     }
-                }
-                DashListRow {
-                    objectName: "bb-versions-loading"
-                    visible: builder.versionsLoading
-                    width: versionColumn.width
-                    title: Tr.lang.t("common.loading")
-                    enabled: false
+                    DashListRow {
+                        objectName: "bb-versions-loading"
+                        visible: builder.versionsLoading
+                        width: versionColumn.width
+                        title: Tr.lang.t("common.loading")
+                        enabled: false
+                    }
                 }
             }
         }

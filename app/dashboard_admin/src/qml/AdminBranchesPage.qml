@@ -25,9 +25,9 @@ Flickable {
     }
     AdminDialogLink {
         id: editLink
-        state: where; key: "edit"; popup: dialog
+        state: where; key: "edit"; popup: dialogLater.item ? dialogLater.item.dialog : null
         resolve: (v) => model.dialogFor(v)
-        prepare: (subject) => { dialog.subject = subject }
+        prepare: (subject) => { dialogLater.item.dialog.subject = subject }
     }
 
     Column {
@@ -254,18 +254,33 @@ Flickable {
         }
     }
     function askDelete(record) {
+        const confirm = confirmLater.make().confirm
         confirm.branchId = record.id
         confirm.title = Tr.lang.t("branches.deleteTitle", "", { name: record.name })
         confirm.open()
     }
 
-    AdminBranchDialog { id: dialog }
-    DashConfirmDialog {
-        id: confirm
-        property string branchId
-        message: Tr.lang.t("branches.deleteDescription")
-        confirmLabel: Tr.lang.t("common.delete")
-        destructive: true
-        onAnswered: (yes) => { if (yes) model.deleteBranch(confirm.branchId) }
+    // The dialogs start closed: they are made between the frames after the
+    // page's first, or at once when first needed (the address naming the
+    // branch to edit), and kept.
+    DashLater {
+        id: dialogLater
+        now: where.param("edit").length > 0
+        onLoaded: editLink.sync()
+        sourceComponent: Item { property alias dialog: dialog; AdminBranchDialog { id: dialog } }
+    }
+    DashLater {
+        id: confirmLater
+        sourceComponent: Item {
+            property alias confirm: confirm
+            DashConfirmDialog {
+                id: confirm
+                property string branchId
+                message: Tr.lang.t("branches.deleteDescription")
+                confirmLabel: Tr.lang.t("common.delete")
+                destructive: true
+                onAnswered: (yes) => { if (yes) model.deleteBranch(confirm.branchId) }
+            }
+        }
     }
 }

@@ -26,324 +26,331 @@ DashDialog {
     readonly property bool wide: (Window.width || 1280) >= 640
     readonly property real inner: Math.min(dialog.maxWidth, (Window.width || 1280) - 32) - 48
 
-    contentItem: Flickable {
-        implicitHeight: Math.min(column.implicitHeight, (Window.height || 900) - 96)
-        contentHeight: column.implicitHeight
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        Column {
-            id: column
-            LayoutMirroring.enabled: Tr.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            padding: 24
-            spacing: 16
-            width: dialog.inner + 48
-
-            Text {
-                width: dialog.inner
-                text: form.isEdit ? Tr.lang.t("bookings.editTitle") : Tr.lang.t("bookings.newTitle")
-                font: Theme.paneTitle; color: Theme.textPrimary
-            }
-            Text {
-                width: dialog.inner
-                wrapMode: Text.Wrap
-                text: form.isEdit ? Tr.lang.t("bookings.editHint") : Tr.lang.t("bookings.newHint")
-                font: Theme.small; color: Theme.textMuted
-            }
-
-            Grid {
-                columns: dialog.wide ? 2 : 1
-                spacing: 16
-                DashDateFormField {
-                    objectName: "booking-date"
-                    width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
-                    label: Tr.lang.t("bookings.date")
-                    value: form.day
-                    today: form.today
-                    disablePast: !form.isEdit
-                    onChanged: (day) => form.day = day
-                }
-                DashTextField {
-                    objectName: "booking-party"
-                    width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
-                    label: Tr.lang.t("bookings.party")
-                    value: form.party
-                    inputMethodHints: Qt.ImhDigitsOnly
-                    allowedCharacters: /[0-9]/
-                    onChanged: (text) => form.party = text
-                }
-            }
-
-            // The time: the offered starts, or a typed one.
+    // The body is made the first time this opens, and kept: the pages that
+    // hold it are opened far more often than it is.
+    onAboutToShow: bodyLoader.active = true
+    contentItem: Loader {
+        id: bodyLoader
+        active: false
+        sourceComponent: Flickable {
+            implicitHeight: Math.min(column.implicitHeight, (Window.height || 900) - 96)
+            contentHeight: column.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
             Column {
-                width: dialog.inner
-                spacing: 8
-                Row {
-                    spacing: 8
-                    Text { text: Tr.lang.t("bookings.time"); font: Theme.bodyMedium; color: Theme.textPrimary }
-                    PalvoSpinner { objectName: "booking-slots-busy"; visible: form.slotsLoading; size: 14; color: Theme.textMuted }
-                }
-                Grid {
-                    id: slotGrid
-                    visible: form.showSlotGrid
-                    width: parent.width
-                    columns: dialog.wide ? 6 : 4
-                    spacing: 6
-                    Repeater {
-                        model: form.slotList
-                        delegate: DashPressable {
-                            id: slot
-                            required property var modelData
-                            objectName: modelData.key
-                            width: (slotGrid.width - slotGrid.spacing * (slotGrid.columns - 1)) / slotGrid.columns
-                            height: 44
-                            selected: modelData.selected
-                            semanticLabel: modelData.full ? modelData.time + ", " + Tr.lang.t("bookings.slotFull") : modelData.time
-                            onClicked: form.chooseSlot(modelData.iso)
-                            Rectangle {
-                                anchors.fill: parent
-                                radius: 6
-                                color: slot.modelData.selected ? Theme.primary
-                                     : (slot.hovered ? Theme.alpha(Theme.primary, 0.06) : Theme.transparent)
-                                border.width: slot.modelData.selected || slot.modelData.full ? 0 : 1
-                                border.color: Theme.border
-                            }
-                            // A full time has a dashed edge.
-                            Shape {
-                                visible: slot.modelData.full && !slot.modelData.selected
-                                anchors.fill: parent
-                                ShapePath {
-                                    id: fullEdge
-                                    readonly property real r: 6
-                                    readonly property real w: slot.width - 0.5
-                                    readonly property real h: slot.height - 0.5
-                                    strokeColor: Theme.alpha(Theme.textMuted, 0.6)
-                                    strokeWidth: 1
-                                    strokeStyle: ShapePath.DashLine
-                                    dashPattern: [4, 3]
-                                    fillColor: "transparent"
-                                    startX: 0.5 + fullEdge.r; startY: 0.5
-                                    PathLine { x: fullEdge.w - 6; y: 0.5 }
-                                    PathArc { x: fullEdge.w; y: 6.5; radiusX: 6; radiusY: 6 }
-                                    PathLine { x: fullEdge.w; y: fullEdge.h - 6 }
-                                    PathArc { x: fullEdge.w - 6; y: fullEdge.h; radiusX: 6; radiusY: 6 }
-                                    PathLine { x: 6.5; y: fullEdge.h }
-                                    PathArc { x: 0.5; y: fullEdge.h - 6; radiusX: 6; radiusY: 6 }
-                                    PathLine { x: 0.5; y: 6.5 }
-                                    PathArc { x: 6.5; y: 0.5; radiusX: 6; radiusY: 6 }
-                                }
-                            }
-                            Text {
-                                anchors.centerIn: parent
-                                text: slot.modelData.time
-                                textFormat: Text.PlainText
-                                font: Theme.mono
-                                color: slot.modelData.selected ? Theme.onPrimary
-                                     : slot.modelData.full ? Theme.alpha(Theme.textMuted, 0.6) : Theme.textPrimary
-                            }
-                        }
-                    }
+                id: column
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                padding: 24
+                spacing: 16
+                width: dialog.inner + 48
+
+                Text {
+                    width: dialog.inner
+                    text: form.isEdit ? Tr.lang.t("bookings.editTitle") : Tr.lang.t("bookings.newTitle")
+                    font: Theme.paneTitle; color: Theme.textPrimary
                 }
                 Text {
-                    visible: !form.showSlotGrid
-                    text: Tr.lang.t("bookings.noSlots")
+                    width: dialog.inner
+                    wrapMode: Text.Wrap
+                    text: form.isEdit ? Tr.lang.t("bookings.editHint") : Tr.lang.t("bookings.newHint")
                     font: Theme.small; color: Theme.textMuted
                 }
-                Flow {
-                    width: parent.width
-                    spacing: 8
-                    DashTextInput {
-                        objectName: "booking-custom-time"
-                        width: 112
-                        placeholder: "19:30"
-                        textDirection: Kit.LeftToRight
-                        value: form.customTime
-                        semanticLabel: Tr.lang.t("bookings.customTime")
-                        onEdited: (text) => form.customTime = text
-                    }
-                    DashButton {
-                        objectName: "booking-use-time"
-                        variant: Kit.Outline
-                        size: Kit.Compact
-                        text: Tr.lang.t("bookings.useTime")
-                        onClicked: form.useCustomTime()
-                    }
-                    Text {
-                        visible: form.chosenText.length > 0
-                        height: 32
-                        verticalAlignment: Text.AlignVCenter
-                        text: form.chosenText
-                        textFormat: Text.PlainText
-                        font: Theme.small; color: Theme.textSecondary
-                    }
-                }
-                Row {
-                    visible: form.slotFullWarning
-                    spacing: 6
-                    DashIcon { name: "alert-triangle"; size: 14; color: Theme.toneForeground(Theme.Warning) }
-                    Text {
-                        width: dialog.inner - 20
-                        wrapMode: Text.Wrap
-                        text: Tr.lang.t("bookings.slotFullHint")
-                        font: Theme.small; color: Theme.toneForeground(Theme.Warning)
-                    }
-                }
-            }
 
-            Grid {
-                columns: dialog.wide ? 2 : 1
-                spacing: 16
-                DashTextField {
-                    objectName: "booking-name"
-                    width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
-                    label: Tr.lang.t("bookings.guestName")
-                    value: form.name
-                    errorText: form.nameError
-                    onChanged: (text) => form.name = text
+                Grid {
+                    columns: dialog.wide ? 2 : 1
+                    spacing: 16
+                    DashDateFormField {
+                        objectName: "booking-date"
+                        width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
+                        label: Tr.lang.t("bookings.date")
+                        value: form.day
+                        today: form.today
+                        disablePast: !form.isEdit
+                        onChanged: (day) => form.day = day
+                    }
+                    DashTextField {
+                        objectName: "booking-party"
+                        width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
+                        label: Tr.lang.t("bookings.party")
+                        value: form.party
+                        inputMethodHints: Qt.ImhDigitsOnly
+                        allowedCharacters: /[0-9]/
+                        onChanged: (text) => form.party = text
+                    }
                 }
-                DashTextField {
-                    objectName: "booking-phone"
-                    width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
-                    label: Tr.lang.t("bookings.phone")
-                    hint: Tr.lang.t("bookings.phoneHint")
-                    value: form.phone
-                    errorText: form.phoneError
-                    inputMethodHints: Qt.ImhDialableCharactersOnly
-                    textDirection: Kit.LeftToRight
-                    onChanged: (text) => form.phone = text
-                }
-                DashSelectField {
-                    objectName: "booking-section"
-                    width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
-                    label: Tr.lang.t("bookings.section")
-                    placeholder: Tr.lang.t("bookings.anySection")
-                    searchable: true
-                    options: form.sections
-                    value: form.sectionId
-                    onChanged: (value) => form.sectionId = value || ""
-                    onIntent: (value) => form.warmSection(value || "")
-                }
-                DashTextField {
-                    objectName: "booking-duration"
-                    width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
-                    label: Tr.lang.t("bookings.duration")
-                    placeholder: form.durationHint
-                    value: form.duration
-                    inputMethodHints: Qt.ImhDigitsOnly
-                    onChanged: (text) => form.duration = text.replace(/[^0-9]/g, "")
-                }
-            }
 
-            DashTextAreaField {
-                objectName: "booking-notes"
-                width: dialog.inner
-                label: Tr.lang.t("bookings.notes")
-                placeholder: Tr.lang.t("bookings.notesPlaceholder")
-                value: form.notes
-                onChanged: (text) => form.notes = text
-            }
-
-            // The tables.
-            Rectangle {
-                width: dialog.inner
-                height: tablesBox.implicitHeight + 24
-                radius: 8
-                color: Theme.transparent
-                border.color: Theme.border
+                // The time: the offered starts, or a typed one.
                 Column {
-                    id: tablesBox
-                    x: 12; y: 12
-                    width: parent.width - 24
-                    spacing: 12
-                    DashSwitchField {
-                        objectName: "booking-manual-tables"
-                        width: parent.width
-                        title: Tr.lang.t("bookings.chooseTables")
-                        description: form.autoHint
-                        value: form.manualTables
-                        onChanged: (on) => form.manualTables = on
+                    width: dialog.inner
+                    spacing: 8
+                    Row {
+                        spacing: 8
+                        Text { text: Tr.lang.t("bookings.time"); font: Theme.bodyMedium; color: Theme.textPrimary }
+                        PalvoSpinner { objectName: "booking-slots-busy"; visible: form.slotsLoading; size: 14; color: Theme.textMuted }
                     }
                     Grid {
-                        id: tableGrid
-                        visible: form.manualTables
+                        id: slotGrid
+                        visible: form.showSlotGrid
                         width: parent.width
-                        columns: dialog.wide ? 5 : 3
+                        columns: dialog.wide ? 6 : 4
                         spacing: 6
                         Repeater {
-                            model: form.manualTables ? form.tables : []
+                            model: form.slotList
                             delegate: DashPressable {
-                                id: tick
+                                id: slot
                                 required property var modelData
-                                objectName: "booking-table-" + modelData.id
-                                width: (tableGrid.width - tableGrid.spacing * (tableGrid.columns - 1)) / tableGrid.columns
+                                objectName: modelData.key
+                                width: (slotGrid.width - slotGrid.spacing * (slotGrid.columns - 1)) / slotGrid.columns
                                 height: 44
-                                semanticLabel: modelData.label + " · " + modelData.seats
-                                announceChecked: true
-                                selected: modelData.ticked
-                                onClicked: form.toggleTable(modelData.id, !modelData.ticked)
+                                selected: modelData.selected
+                                semanticLabel: modelData.full ? modelData.time + ", " + Tr.lang.t("bookings.slotFull") : modelData.time
+                                onClicked: form.chooseSlot(modelData.iso)
                                 Rectangle {
                                     anchors.fill: parent
                                     radius: 6
-                                    color: tick.modelData.ticked ? Theme.alpha(Theme.primary, 0.05) : Theme.transparent
-                                    border.color: tick.modelData.ticked ? Theme.primary : Theme.border
+                                    color: slot.modelData.selected ? Theme.primary
+                                         : (slot.hovered ? Theme.alpha(Theme.primary, 0.06) : Theme.transparent)
+                                    border.width: slot.modelData.selected || slot.modelData.full ? 0 : 1
+                                    border.color: Theme.border
                                 }
-                                Row {
-                                    x: 8
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    spacing: 6
-                                    DashCheckboxFace { anchors.verticalCenter: parent.verticalCenter; on: tick.modelData.ticked }
-                                    Text { anchors.verticalCenter: parent.verticalCenter; text: tick.modelData.label; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                    Text { anchors.verticalCenter: parent.verticalCenter; text: tick.modelData.seats; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                // A full time has a dashed edge.
+                                Shape {
+                                    visible: slot.modelData.full && !slot.modelData.selected
+                                    anchors.fill: parent
+                                    ShapePath {
+                                        id: fullEdge
+                                        readonly property real r: 6
+                                        readonly property real w: slot.width - 0.5
+                                        readonly property real h: slot.height - 0.5
+                                        strokeColor: Theme.alpha(Theme.textMuted, 0.6)
+                                        strokeWidth: 1
+                                        strokeStyle: ShapePath.DashLine
+                                        dashPattern: [4, 3]
+                                        fillColor: "transparent"
+                                        startX: 0.5 + fullEdge.r; startY: 0.5
+                                        PathLine { x: fullEdge.w - 6; y: 0.5 }
+                                        PathArc { x: fullEdge.w; y: 6.5; radiusX: 6; radiusY: 6 }
+                                        PathLine { x: fullEdge.w; y: fullEdge.h - 6 }
+                                        PathArc { x: fullEdge.w - 6; y: fullEdge.h; radiusX: 6; radiusY: 6 }
+                                        PathLine { x: 6.5; y: fullEdge.h }
+                                        PathArc { x: 0.5; y: fullEdge.h - 6; radiusX: 6; radiusY: 6 }
+                                        PathLine { x: 0.5; y: 6.5 }
+                                        PathArc { x: 6.5; y: 0.5; radiusX: 6; radiusY: 6 }
+                                    }
+                                }
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: slot.modelData.time
+                                    textFormat: Text.PlainText
+                                    font: Theme.mono
+                                    color: slot.modelData.selected ? Theme.onPrimary
+                                         : slot.modelData.full ? Theme.alpha(Theme.textMuted, 0.6) : Theme.textPrimary
                                 }
                             }
                         }
                     }
-                    DashSwitchField {
-                        objectName: "booking-force"
-                        width: parent.width
-                        title: Tr.lang.t("bookings.force")
-                        description: Tr.lang.t("bookings.forceHint")
-                        value: form.force
-                        onChanged: (on) => form.force = on
+                    Text {
+                        visible: !form.showSlotGrid
+                        text: Tr.lang.t("bookings.noSlots")
+                        font: Theme.small; color: Theme.textMuted
                     }
-                    DashSwitchField {
-                        objectName: "booking-send-confirmation"
-                        visible: !form.isEdit
+                    Flow {
                         width: parent.width
-                        title: Tr.lang.t("bookings.sendConfirmation")
-                        value: form.sendConfirmation
-                        onChanged: (on) => form.sendConfirmation = on
+                        spacing: 8
+                        DashTextInput {
+                            objectName: "booking-custom-time"
+                            width: 112
+                            placeholder: "19:30"
+                            textDirection: Kit.LeftToRight
+                            value: form.customTime
+                            semanticLabel: Tr.lang.t("bookings.customTime")
+                            onEdited: (text) => form.customTime = text
+                        }
+                        DashButton {
+                            objectName: "booking-use-time"
+                            variant: Kit.Outline
+                            size: Kit.Compact
+                            text: Tr.lang.t("bookings.useTime")
+                            onClicked: form.useCustomTime()
+                        }
+                        Text {
+                            visible: form.chosenText.length > 0
+                            height: 32
+                            verticalAlignment: Text.AlignVCenter
+                            text: form.chosenText
+                            textFormat: Text.PlainText
+                            font: Theme.small; color: Theme.textSecondary
+                        }
+                    }
+                    Row {
+                        visible: form.slotFullWarning
+                        spacing: 6
+                        DashIcon { name: "alert-triangle"; size: 14; color: Theme.toneForeground(Theme.Warning) }
+                        Text {
+                            width: dialog.inner - 20
+                            wrapMode: Text.Wrap
+                            text: Tr.lang.t("bookings.slotFullHint")
+                            font: Theme.small; color: Theme.toneForeground(Theme.Warning)
+                        }
                     }
                 }
-            }
 
-            Text {
-                objectName: "booking-error"
-                visible: form.formError.length > 0
-                width: dialog.inner
-                wrapMode: Text.Wrap
-                text: form.formError
-                textFormat: Text.PlainText
-                font: Theme.small; color: Theme.errorText
-                Accessible.role: Accessible.AlertMessage
-            }
-
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
-                width: dialog.inner
-                DashButton {
-                    objectName: "booking-submit"
-                    text: form.isEdit ? Tr.lang.t("common.save") : Tr.lang.t("bookings.confirmBooking")
-                    loading: form.busy
-                    enabled: form.ready
-                    onClicked: form.submit()
+                Grid {
+                    columns: dialog.wide ? 2 : 1
+                    spacing: 16
+                    DashTextField {
+                        objectName: "booking-name"
+                        width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
+                        label: Tr.lang.t("bookings.guestName")
+                        value: form.name
+                        errorText: form.nameError
+                        onChanged: (text) => form.name = text
+                    }
+                    DashTextField {
+                        objectName: "booking-phone"
+                        width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
+                        label: Tr.lang.t("bookings.phone")
+                        hint: Tr.lang.t("bookings.phoneHint")
+                        value: form.phone
+                        errorText: form.phoneError
+                        inputMethodHints: Qt.ImhDialableCharactersOnly
+                        textDirection: Kit.LeftToRight
+                        onChanged: (text) => form.phone = text
+                    }
+                    DashSelectField {
+                        objectName: "booking-section"
+                        width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
+                        label: Tr.lang.t("bookings.section")
+                        placeholder: Tr.lang.t("bookings.anySection")
+                        searchable: true
+                        options: form.sections
+                        value: form.sectionId
+                        onChanged: (value) => form.sectionId = value || ""
+                        onIntent: (value) => form.warmSection(value || "")
+                    }
+                    DashTextField {
+                        objectName: "booking-duration"
+                        width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
+                        label: Tr.lang.t("bookings.duration")
+                        placeholder: form.durationHint
+                        value: form.duration
+                        inputMethodHints: Qt.ImhDigitsOnly
+                        onChanged: (text) => form.duration = text.replace(/[^0-9]/g, "")
+                    }
                 }
-                DashButton {
-                    objectName: "booking-cancel"
-                    variant: Kit.Outline
-                    text: Tr.lang.t("common.cancel")
-                    onClicked: dialog.close()
+
+                DashTextAreaField {
+                    objectName: "booking-notes"
+                    width: dialog.inner
+                    label: Tr.lang.t("bookings.notes")
+                    placeholder: Tr.lang.t("bookings.notesPlaceholder")
+                    value: form.notes
+                    onChanged: (text) => form.notes = text
+                }
+
+                // The tables.
+                Rectangle {
+                    width: dialog.inner
+                    height: tablesBox.implicitHeight + 24
+                    radius: 8
+                    color: Theme.transparent
+                    border.color: Theme.border
+                    Column {
+                        id: tablesBox
+                        x: 12; y: 12
+                        width: parent.width - 24
+                        spacing: 12
+                        DashSwitchField {
+                            objectName: "booking-manual-tables"
+                            width: parent.width
+                            title: Tr.lang.t("bookings.chooseTables")
+                            description: form.autoHint
+                            value: form.manualTables
+                            onChanged: (on) => form.manualTables = on
+                        }
+                        Grid {
+                            id: tableGrid
+                            visible: form.manualTables
+                            width: parent.width
+                            columns: dialog.wide ? 5 : 3
+                            spacing: 6
+                            Repeater {
+                                model: form.manualTables ? form.tables : []
+                                delegate: DashPressable {
+                                    id: tick
+                                    required property var modelData
+                                    objectName: "booking-table-" + modelData.id
+                                    width: (tableGrid.width - tableGrid.spacing * (tableGrid.columns - 1)) / tableGrid.columns
+                                    height: 44
+                                    semanticLabel: modelData.label + " · " + modelData.seats
+                                    announceChecked: true
+                                    selected: modelData.ticked
+                                    onClicked: form.toggleTable(modelData.id, !modelData.ticked)
+                                    Rectangle {
+                                        anchors.fill: parent
+                                        radius: 6
+                                        color: tick.modelData.ticked ? Theme.alpha(Theme.primary, 0.05) : Theme.transparent
+                                        border.color: tick.modelData.ticked ? Theme.primary : Theme.border
+                                    }
+                                    Row {
+                                        x: 8
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 6
+                                        DashCheckboxFace { anchors.verticalCenter: parent.verticalCenter; on: tick.modelData.ticked }
+                                        Text { anchors.verticalCenter: parent.verticalCenter; text: tick.modelData.label; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                        Text { anchors.verticalCenter: parent.verticalCenter; text: tick.modelData.seats; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                    }
+                                }
+                            }
+                        }
+                        DashSwitchField {
+                            objectName: "booking-force"
+                            width: parent.width
+                            title: Tr.lang.t("bookings.force")
+                            description: Tr.lang.t("bookings.forceHint")
+                            value: form.force
+                            onChanged: (on) => form.force = on
+                        }
+                        DashSwitchField {
+                            objectName: "booking-send-confirmation"
+                            visible: !form.isEdit
+                            width: parent.width
+                            title: Tr.lang.t("bookings.sendConfirmation")
+                            value: form.sendConfirmation
+                            onChanged: (on) => form.sendConfirmation = on
+                        }
+                    }
+                }
+
+                Text {
+                    objectName: "booking-error"
+                    visible: form.formError.length > 0
+                    width: dialog.inner
+                    wrapMode: Text.Wrap
+                    text: form.formError
+                    textFormat: Text.PlainText
+                    font: Theme.small; color: Theme.errorText
+                    Accessible.role: Accessible.AlertMessage
+                }
+
+                Row {
+                    spacing: 8
+                    layoutDirection: Qt.RightToLeft
+                    width: dialog.inner
+                    DashButton {
+                        objectName: "booking-submit"
+                        text: form.isEdit ? Tr.lang.t("common.save") : Tr.lang.t("bookings.confirmBooking")
+                        loading: form.busy
+                        enabled: form.ready
+                        onClicked: form.submit()
+                    }
+                    DashButton {
+                        objectName: "booking-cancel"
+                        variant: Kit.Outline
+                        text: Tr.lang.t("common.cancel")
+                        onClicked: dialog.close()
+                    }
                 }
             }
         }

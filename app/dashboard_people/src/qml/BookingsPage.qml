@@ -234,12 +234,19 @@ DashPageScaffold {
                 onOpenCustomer: (id) => { if (!customerSheet.opened) customerSheet.show(id) }
             }
 
-            BookingsTimeline {
-                objectName: "bookings-timeline-view"
+            // The timeline is made the first time it is chosen, and kept.
+            Loader {
+                id: timelineView
+                property bool chosen: false
+                active: chosen || bookings.view === "timeline"
                 visible: bookings.view === "timeline"
                 width: parent.width
-                model: bookings
-                onOpen: (id) => page.openDialog(id)
+                onLoaded: chosen = true
+                sourceComponent: BookingsTimeline {
+                    objectName: "bookings-timeline-view"
+                    model: bookings
+                    onOpen: (id) => page.openDialog(id)
+                }
             }
         }
     }

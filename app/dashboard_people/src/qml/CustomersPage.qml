@@ -135,6 +135,8 @@ DashPageScaffold {
             DashDataTable {
                 id: table
                 objectName: "customersTable"
+                // Only the rows the page shows are made; the rest as it scrolls to them.
+                visibleIn: page
                 width: list.width
                 source: customers.rows
                 rowKeyRole: "id"

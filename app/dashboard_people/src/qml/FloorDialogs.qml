@@ -95,63 +95,69 @@ Item {
             if (fault.length === 0) tried = false
         }
         Connections { target: dialogs.floor; function onTableAdded() { addTable.close() } }
-        contentItem: Column {
-            LayoutMirroring.enabled: Tr.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            padding: 24
-            spacing: 16
-            Text { text: Tr.lang.t("floor.newTable"); font: Theme.paneTitle; color: Theme.textPrimary }
-            Text { width: parent.width - 48; wrapMode: Text.Wrap; text: Tr.lang.t("floor.tableHint"); font: Theme.small; color: Theme.textMuted }
-            DashTextField {
-                objectName: "floor-add-label"
-                width: parent.width - 48
-                label: Tr.lang.t("floor.tableLabel")
-                placeholder: "T1"
-                maxLength: 40
-                value: addTable.label
-                autofocus: true
-                errorText: addTable.tried ? dialogs.floor.labelError(addTable.label) : ""
-                onChanged: (t) => addTable.label = t
-                onSubmitted: addTable.submit()
-            }
-            Row {
-                spacing: 12
-                width: parent.width - 48
+        // The body is made the first time this opens, and kept.
+        onAboutToShow: body0.active = true
+        contentItem: Loader {
+            id: body0
+            active: false
+            sourceComponent: Column {
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                padding: 24
+                spacing: 16
+                Text { text: Tr.lang.t("floor.newTable"); font: Theme.paneTitle; color: Theme.textPrimary }
+                Text { width: parent.width - 48; wrapMode: Text.Wrap; text: Tr.lang.t("floor.tableHint"); font: Theme.small; color: Theme.textMuted }
                 DashTextField {
-                    objectName: "floor-add-seats"
-                    width: (parent.width - 12) / 2
-                    label: Tr.lang.t("floor.seats")
-                    value: addTable.seats
-                    textDirection: Kit.LeftToRight
-                    inputMethodHints: Qt.ImhDigitsOnly
-                    errorText: addTable.seatsError
-                    onChanged: (t) => addTable.seats = t
+                    objectName: "floor-add-label"
+                    width: parent.width - 48
+                    label: Tr.lang.t("floor.tableLabel")
+                    placeholder: "T1"
+                    maxLength: 40
+                    value: addTable.label
+                    autofocus: true
+                    errorText: addTable.tried ? dialogs.floor.labelError(addTable.label) : ""
+                    onChanged: (t) => addTable.label = t
                     onSubmitted: addTable.submit()
                 }
-                DashSelectField {
-                    objectName: "floor-add-shape"
-                    width: (parent.width - 12) / 2
-                    label: Tr.lang.t("floor.shape")
-                    options: [{ value: "rect", label: Tr.lang.t("floor.shapeRect") },
-                              { value: "circle", label: Tr.lang.t("floor.shapeCircle") }]
-                    value: addTable.shape
-                    onChanged: (v) => addTable.shape = v || "rect"
+                Row {
+                    spacing: 12
+                    width: parent.width - 48
+                    DashTextField {
+                        objectName: "floor-add-seats"
+                        width: (parent.width - 12) / 2
+                        label: Tr.lang.t("floor.seats")
+                        value: addTable.seats
+                        textDirection: Kit.LeftToRight
+                        inputMethodHints: Qt.ImhDigitsOnly
+                        errorText: addTable.seatsError
+                        onChanged: (t) => addTable.seats = t
+                        onSubmitted: addTable.submit()
+                    }
+                    DashSelectField {
+                        objectName: "floor-add-shape"
+                        width: (parent.width - 12) / 2
+                        label: Tr.lang.t("floor.shape")
+                        options: [{ value: "rect", label: Tr.lang.t("floor.shapeRect") },
+                                  { value: "circle", label: Tr.lang.t("floor.shapeCircle") }]
+                        value: addTable.shape
+                        onChanged: (v) => addTable.shape = v || "rect"
+                    }
                 }
-            }
-            DashSelectField {
-                objectName: "floor-add-section"
-                width: parent.width - 48
-                label: Tr.lang.t("floor.section")
-                options: dialogs.floor.sectionOptions
-                value: addTable.section
-                onChanged: (v) => addTable.section = v || ""
-            }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
-                width: parent.width - 48
-                DashButton { objectName: "floor-add-submit"; text: Tr.lang.t("floor.addTable"); loading: dialogs.floor.busy; onClicked: addTable.submit() }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); enabled: !dialogs.floor.busy; onClicked: addTable.close() }
+                DashSelectField {
+                    objectName: "floor-add-section"
+                    width: parent.width - 48
+                    label: Tr.lang.t("floor.section")
+                    options: dialogs.floor.sectionOptions
+                    value: addTable.section
+                    onChanged: (v) => addTable.section = v || ""
+                }
+                Row {
+                    spacing: 8
+                    layoutDirection: Qt.RightToLeft
+                    width: parent.width - 48
+                    DashButton { objectName: "floor-add-submit"; text: Tr.lang.t("floor.addTable"); loading: dialogs.floor.busy; onClicked: addTable.submit() }
+                    DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); enabled: !dialogs.floor.busy; onClicked: addTable.close() }
+                }
             }
         }
     }
@@ -170,31 +176,37 @@ Item {
             dialogs.floor.saveSection(sectionId, name)
         }
         Connections { target: dialogs.floor; function onSectionSaved() { section.close() } }
-        contentItem: Column {
-            LayoutMirroring.enabled: Tr.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            padding: 24
-            spacing: 16
-            Text { text: Tr.lang.t(section.sectionId.length > 0 ? "floor.sectionSettings" : "floor.newSection"); font: Theme.paneTitle; color: Theme.textPrimary }
-            Text { width: parent.width - 48; wrapMode: Text.Wrap; text: Tr.lang.t("floor.sectionHint"); font: Theme.small; color: Theme.textMuted }
-            DashTextField {
-                objectName: "floor-section-name"
-                width: parent.width - 48
-                label: Tr.lang.t("floor.sectionName")
-                placeholder: Tr.lang.t("floor.sectionNamePlaceholder")
-                maxLength: 60
-                value: section.name
-                autofocus: true
-                errorText: section.tried && section.name.trim().length === 0 ? Tr.lang.t("common.requiredField") : ""
-                onChanged: (t) => section.name = t
-                onSubmitted: section.submit()
-            }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
-                width: parent.width - 48
-                DashButton { objectName: "floor-section-submit"; text: Tr.lang.t("common.save"); loading: dialogs.floor.busy; onClicked: section.submit() }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); enabled: !dialogs.floor.busy; onClicked: section.close() }
+        // The body is made the first time this opens, and kept.
+        onAboutToShow: body1.active = true
+        contentItem: Loader {
+            id: body1
+            active: false
+            sourceComponent: Column {
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                padding: 24
+                spacing: 16
+                Text { text: Tr.lang.t(section.sectionId.length > 0 ? "floor.sectionSettings" : "floor.newSection"); font: Theme.paneTitle; color: Theme.textPrimary }
+                Text { width: parent.width - 48; wrapMode: Text.Wrap; text: Tr.lang.t("floor.sectionHint"); font: Theme.small; color: Theme.textMuted }
+                DashTextField {
+                    objectName: "floor-section-name"
+                    width: parent.width - 48
+                    label: Tr.lang.t("floor.sectionName")
+                    placeholder: Tr.lang.t("floor.sectionNamePlaceholder")
+                    maxLength: 60
+                    value: section.name
+                    autofocus: true
+                    errorText: section.tried && section.name.trim().length === 0 ? Tr.lang.t("common.requiredField") : ""
+                    onChanged: (t) => section.name = t
+                    onSubmitted: section.submit()
+                }
+                Row {
+                    spacing: 8
+                    layoutDirection: Qt.RightToLeft
+                    width: parent.width - 48
+                    DashButton { objectName: "floor-section-submit"; text: Tr.lang.t("common.save"); loading: dialogs.floor.busy; onClicked: section.submit() }
+                    DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); enabled: !dialogs.floor.busy; onClicked: section.close() }
+                }
             }
         }
     }
@@ -208,72 +220,78 @@ Item {
         readonly property var tiles: transfer.id ? dialogs.floor.candidates(transfer.id) : []
         readonly property int columns: dialogs.width >= 640 || (parent && parent.width >= 640) ? 3 : 2
         Connections { target: dialogs.floor; function onTransferDone() { fulfil.close() } }
-        contentItem: Column {
-            LayoutMirroring.enabled: Tr.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            padding: 24
-            spacing: 16
-            Text { width: parent.width - 48; wrapMode: Text.Wrap; textFormat: Text.PlainText; text: Tr.lang.t("floor.moveParty", "", { name: fulfil.transfer.party || "" }); font: Theme.paneTitle; color: Theme.textPrimary }
-            Text { width: parent.width - 48; wrapMode: Text.Wrap; text: Tr.lang.t("floor.moveDescription"); font: Theme.small; color: Theme.textMuted }
-            Rectangle {
-                visible: fulfil.tiles.length === 0
-                width: parent.width - 48; height: 64
-                radius: 8
-                color: Theme.transparent
-                border.color: Theme.border
-                Text { anchors.centerIn: parent; text: Tr.lang.t("floor.noMatchingTables"); font: Theme.body; color: Theme.textMuted }
-            }
-            Flickable {
-                visible: fulfil.tiles.length > 0
-                width: parent.width - 48
-                height: Math.min(grid.height, 288)
-                contentHeight: grid.height
-                clip: true
-                Grid {
-                    id: grid
-                    width: parent.width
-                    columns: fulfil.columns
-                    spacing: 8
-                    Repeater {
-                        model: fulfil.tiles
-                        delegate: DashPressable {
-                            id: tile
-                            required property var modelData
-                            objectName: "floor-candidate-" + modelData.id
-                            readonly property bool chosenTile: fulfil.chosen === modelData.id
-                            width: (grid.width - (fulfil.columns - 1) * 8) / fulfil.columns
-                            height: 56
-                            announceChecked: true
-                            checked: chosenTile
-                            Accessible.name: modelData.label + ", " + modelData.line
-                            onActivated: fulfil.chosen = chosenTile ? "" : modelData.id
-                            background: Rectangle {
-                                radius: 8
-                                color: tile.chosenTile || tile.hovered ? Theme.alpha(Theme.primary, 0.08) : Theme.surface
-                                border.width: tile.chosenTile ? 2 : 1
-                                border.color: tile.chosenTile ? Theme.primary : Theme.border
-                            }
-                            contentItem: Column {
-                                padding: 8
-                                Text { width: tile.width - 16; elide: Text.ElideRight; textFormat: Text.PlainText; text: tile.modelData.label; font: Theme.bodyStrong; color: Theme.textPrimary }
-                                Text { width: tile.width - 16; elide: Text.ElideRight; textFormat: Text.PlainText; text: tile.modelData.line; font: Theme.meta; color: Theme.textMuted }
+        // The body is made the first time this opens, and kept.
+        onAboutToShow: body2.active = true
+        contentItem: Loader {
+            id: body2
+            active: false
+            sourceComponent: Column {
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                padding: 24
+                spacing: 16
+                Text { width: parent.width - 48; wrapMode: Text.Wrap; textFormat: Text.PlainText; text: Tr.lang.t("floor.moveParty", "", { name: fulfil.transfer.party || "" }); font: Theme.paneTitle; color: Theme.textPrimary }
+                Text { width: parent.width - 48; wrapMode: Text.Wrap; text: Tr.lang.t("floor.moveDescription"); font: Theme.small; color: Theme.textMuted }
+                Rectangle {
+                    visible: fulfil.tiles.length === 0
+                    width: parent.width - 48; height: 64
+                    radius: 8
+                    color: Theme.transparent
+                    border.color: Theme.border
+                    Text { anchors.centerIn: parent; text: Tr.lang.t("floor.noMatchingTables"); font: Theme.body; color: Theme.textMuted }
+                }
+                Flickable {
+                    visible: fulfil.tiles.length > 0
+                    width: parent.width - 48
+                    height: Math.min(grid.height, 288)
+                    contentHeight: grid.height
+                    clip: true
+                    Grid {
+                        id: grid
+                        width: parent.width
+                        columns: fulfil.columns
+                        spacing: 8
+                        Repeater {
+                            model: fulfil.tiles
+                            delegate: DashPressable {
+                                id: tile
+                                required property var modelData
+                                objectName: "floor-candidate-" + modelData.id
+                                readonly property bool chosenTile: fulfil.chosen === modelData.id
+                                width: (grid.width - (fulfil.columns - 1) * 8) / fulfil.columns
+                                height: 56
+                                announceChecked: true
+                                checked: chosenTile
+                                Accessible.name: modelData.label + ", " + modelData.line
+                                onActivated: fulfil.chosen = chosenTile ? "" : modelData.id
+                                background: Rectangle {
+                                    radius: 8
+                                    color: tile.chosenTile || tile.hovered ? Theme.alpha(Theme.primary, 0.08) : Theme.surface
+                                    border.width: tile.chosenTile ? 2 : 1
+                                    border.color: tile.chosenTile ? Theme.primary : Theme.border
+                                }
+                                contentItem: Column {
+                                    padding: 8
+                                    Text { width: tile.width - 16; elide: Text.ElideRight; textFormat: Text.PlainText; text: tile.modelData.label; font: Theme.bodyStrong; color: Theme.textPrimary }
+                                    Text { width: tile.width - 16; elide: Text.ElideRight; textFormat: Text.PlainText; text: tile.modelData.line; font: Theme.meta; color: Theme.textMuted }
+                                }
                             }
                         }
                     }
                 }
-            }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
-                width: parent.width - 48
-                DashButton {
-                    objectName: "floor-fulfil-confirm"
-                    text: Tr.lang.t("floor.confirmMove")
-                    enabled: fulfil.chosen.length > 0
-                    loading: dialogs.floor.busy
-                    onClicked: if (!dialogs.floor.busy) dialogs.floor.fulfil(fulfil.transfer.id, fulfil.chosen)
+                Row {
+                    spacing: 8
+                    layoutDirection: Qt.RightToLeft
+                    width: parent.width - 48
+                    DashButton {
+                        objectName: "floor-fulfil-confirm"
+                        text: Tr.lang.t("floor.confirmMove")
+                        enabled: fulfil.chosen.length > 0
+                        loading: dialogs.floor.busy
+                        onClicked: if (!dialogs.floor.busy) dialogs.floor.fulfil(fulfil.transfer.id, fulfil.chosen)
+                    }
+                    DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: fulfil.close() }
                 }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: fulfil.close() }
             }
         }
     }

@@ -27,45 +27,52 @@ DashDialog {
         onLeft: dialog.finish(true)
     }
 
-    contentItem: Column {
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        padding: 24
-        spacing: 12
-        Text {
-            width: parent.width - 48
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-            text: Tr.lang.t("loyalty.leave.title", "", { name: dialog.memberName })
-            font: Theme.paneTitle; color: Theme.textPrimary
-        }
-        Repeater {
-            model: ["stops", "stays", "rejoin"]
-            delegate: Text {
-                required property string modelData
+    // The body is made the first time this opens, and kept: the pages that
+    // hold it are opened far more often than it is.
+    onAboutToShow: bodyLoader.active = true
+    contentItem: Loader {
+        id: bodyLoader
+        active: false
+        sourceComponent: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 12
+            Text {
                 width: parent.width - 48
                 wrapMode: Text.Wrap
-                text: Tr.lang.t("loyalty.leave." + modelData)
                 textFormat: Text.PlainText
-                font: Theme.body; color: Theme.textSecondary
+                text: Tr.lang.t("loyalty.leave.title", "", { name: dialog.memberName })
+                font: Theme.paneTitle; color: Theme.textPrimary
             }
-        }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
-            width: parent.width - 48
-            DashButton {
-                objectName: "leave-confirm"
-                text: Tr.lang.t("loyalty.leave.confirm")
-                loading: form.busy
-                onClicked: form.confirm(dialog.customerId)
+            Repeater {
+                model: ["stops", "stays", "rejoin"]
+                delegate: Text {
+                    required property string modelData
+                    width: parent.width - 48
+                    wrapMode: Text.Wrap
+                    text: Tr.lang.t("loyalty.leave." + modelData)
+                    textFormat: Text.PlainText
+                    font: Theme.body; color: Theme.textSecondary
+                }
             }
-            DashButton {
-                objectName: "leave-cancel"
-                variant: Kit.Outline
-                enabled: !form.busy
-                text: Tr.lang.t("common.cancel")
-                onClicked: dialog.finish(false)
+            Row {
+                spacing: 8
+                layoutDirection: Qt.RightToLeft
+                width: parent.width - 48
+                DashButton {
+                    objectName: "leave-confirm"
+                    text: Tr.lang.t("loyalty.leave.confirm")
+                    loading: form.busy
+                    onClicked: form.confirm(dialog.customerId)
+                }
+                DashButton {
+                    objectName: "leave-cancel"
+                    variant: Kit.Outline
+                    enabled: !form.busy
+                    text: Tr.lang.t("common.cancel")
+                    onClicked: dialog.finish(false)
+                }
             }
         }
     }

@@ -25,80 +25,91 @@ DashDialog {
     PointsAdjustModel {
         id: form
         onAdjusted: dialog.finish(true)
-        onReasonRequested: reasonField.control.forceActiveFocus()
     }
 
-    contentItem: Column {
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        padding: 24
-        spacing: 16
-        Text {
-            width: parent.width - 48
-            text: Tr.lang.t("loyalty.adjustTitle", "", { name: dialog.memberName })
-            font: Theme.paneTitle; color: Theme.textPrimary
-        }
-        Text {
-            width: parent.width - 48
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-            text: Tr.lang.t("loyalty.adjustBody", "", { name: dialog.memberName, balance: Kit.lang.number(dialog.balance),
-                                                               unit: Tr.lang.t(dialog.visits ? "loyalty.unitOrders" : "loyalty.unitPoints",
-                                                                               "", {}, dialog.balance) })
-            font: Theme.small; color: Theme.textMuted
-        }
-        DashSegmentedControl {
-            objectName: "adjust-mode"
-            semanticLabel: Tr.lang.t("loyalty.adjustTitle", "", { name: dialog.memberName })
-            options: [{ value: "add", label: Tr.lang.t("loyalty.adjustAdd") },
-                      { value: "deduct", label: Tr.lang.t("loyalty.adjustDeduct") }]
-            value: form.mode
-            onChanged: (v) => form.mode = v
-        }
-        DashTextField {
-            objectName: "adjust-amount"
-            width: parent.width - 48
-            label: form.amountLabel
-            value: form.amount
-            errorText: form.amountError
-            mono: true
-            textDirection: Kit.LeftToRight
-            inputMethodHints: Qt.ImhDigitsOnly
-            onChanged: (text) => form.amount = text
-            onSubmitted: form.submit()
-        }
-        DashSelectField {
-            objectName: "adjust-branch"
-            visible: form.showBranch
-            width: parent.width - 48
-            label: Tr.lang.t("loyalty.adjustBranch")
-            placeholder: Tr.lang.t("loyalty.adjustPickBranch")
-            options: form.branchOptions
-            value: form.branchPick
-            errorText: form.branchError
-            onChanged: (value) => form.branchPick = value || ""
-        }
-        DashTextAreaField {
-            id: reasonField
-            objectName: "adjust-reason"
-            width: parent.width - 48
-            label: Tr.lang.t("loyalty.adjustReason")
-            placeholder: Tr.lang.t("loyalty.adjustReasonPlaceholder")
-            value: form.reason
-            errorText: form.reasonError
-            onChanged: (text) => form.reason = text
-        }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
-            width: parent.width - 48
-            DashButton {
-                objectName: "adjust-submit"
-                text: Tr.lang.t("loyalty.adjustConfirm")
-                loading: form.busy
-                onClicked: form.submit()
+    // The body is made the first time this opens, and kept: the pages that
+    // hold it are opened far more often than it is.
+    onAboutToShow: bodyLoader.active = true
+    contentItem: Loader {
+        id: bodyLoader
+        active: false
+        sourceComponent: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            // A missing reason takes the focus to its field.
+            Connections {
+                target: form
+                function onReasonRequested() { reasonField.control.forceActiveFocus() }
             }
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+            padding: 24
+            spacing: 16
+            Text {
+                width: parent.width - 48
+                text: Tr.lang.t("loyalty.adjustTitle", "", { name: dialog.memberName })
+                font: Theme.paneTitle; color: Theme.textPrimary
+            }
+            Text {
+                width: parent.width - 48
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: Tr.lang.t("loyalty.adjustBody", "", { name: dialog.memberName, balance: Kit.lang.number(dialog.balance),
+                                                                   unit: Tr.lang.t(dialog.visits ? "loyalty.unitOrders" : "loyalty.unitPoints",
+                                                                                   "", {}, dialog.balance) })
+                font: Theme.small; color: Theme.textMuted
+            }
+            DashSegmentedControl {
+                objectName: "adjust-mode"
+                semanticLabel: Tr.lang.t("loyalty.adjustTitle", "", { name: dialog.memberName })
+                options: [{ value: "add", label: Tr.lang.t("loyalty.adjustAdd") },
+                          { value: "deduct", label: Tr.lang.t("loyalty.adjustDeduct") }]
+                value: form.mode
+                onChanged: (v) => form.mode = v
+            }
+            DashTextField {
+                objectName: "adjust-amount"
+                width: parent.width - 48
+                label: form.amountLabel
+                value: form.amount
+                errorText: form.amountError
+                mono: true
+                textDirection: Kit.LeftToRight
+                inputMethodHints: Qt.ImhDigitsOnly
+                onChanged: (text) => form.amount = text
+                onSubmitted: form.submit()
+            }
+            DashSelectField {
+                objectName: "adjust-branch"
+                visible: form.showBranch
+                width: parent.width - 48
+                label: Tr.lang.t("loyalty.adjustBranch")
+                placeholder: Tr.lang.t("loyalty.adjustPickBranch")
+                options: form.branchOptions
+                value: form.branchPick
+                errorText: form.branchError
+                onChanged: (value) => form.branchPick = value || ""
+            }
+            DashTextAreaField {
+                id: reasonField
+                objectName: "adjust-reason"
+                width: parent.width - 48
+                label: Tr.lang.t("loyalty.adjustReason")
+                placeholder: Tr.lang.t("loyalty.adjustReasonPlaceholder")
+                value: form.reason
+                errorText: form.reasonError
+                onChanged: (text) => form.reason = text
+            }
+            Row {
+                spacing: 8
+                layoutDirection: Qt.RightToLeft
+                width: parent.width - 48
+                DashButton {
+                    objectName: "adjust-submit"
+                    text: Tr.lang.t("loyalty.adjustConfirm")
+                    loading: form.busy
+                    onClicked: form.submit()
+                }
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+            }
         }
     }
 }

@@ -13,7 +13,7 @@ DashDialog {
     objectName: "closeTillDialog"
     property string tillId: ""
     maxWidth: 560
-    onAboutToShow: form.tillId = tillId
+    onAboutToShow: { bodyLoader.active = true; form.tillId = tillId }
     // The branch was left with open bills or seated tables: said once this dialog is gone.
     signal lastTill(var warning)
 
@@ -23,221 +23,227 @@ DashDialog {
         onClosed: (id) => dialog.finish(id)
     }
 
-    contentItem: Flickable {
-        implicitHeight: body.implicitHeight
-        contentHeight: body.implicitHeight
-        clip: true
-        Column {
-            id: body
-            LayoutMirroring.enabled: Tr.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            width: parent.width
-            padding: 24
-            spacing: 16
-            Item {
-                width: parent.width - 48
-                height: Math.max(heading.implicitHeight, closeButton.height)
-                Column {
-                    id: heading
-                    anchors.left: parent.left
-                    width: parent.width - closeButton.width - 8
-                    spacing: 4
-                    Text {
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        text: Tr.lang.t("tills.closeTill")
-                        font: Theme.paneTitle; color: Theme.textPrimary
-                        textFormat: Text.PlainText
-                        Accessible.role: Accessible.Heading
-                        Accessible.name: text
-                    }
-                    Text {
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        text: Tr.lang.t("tills.closeDesc")
-                        font: Theme.small; color: Theme.textSecondary
-                        textFormat: Text.PlainText
-                    }
-                }
-                // Leaves without closing the till, as cancel does.
-                DashIconButton {
-                    id: closeButton
-                    objectName: "close-till-close"
-                    anchors.right: parent.right
-                    icon.name: "x"
-                    variant: Kit.Ghost
-                    label: Tr.lang.t("common.close")
-                    onClicked: dialog.close()
-                }
-            }
-
-            DashSkeleton {
-                objectName: "close-preview-loading"
-                visible: form.previewState === "loading"
-                width: parent.width - 48
-                height: 160
-            }
-            DashErrorState {
-                objectName: "close-preview-error"
-                visible: form.previewState === "failed"
-                width: parent.width - 48
-                message: form.errorText
-                canRetry: true
-                onRetry: form.retry()
-            }
-
+    // The body is made the first time this opens, and kept: the pages that
+    // hold it are opened far more often than it is.
+    contentItem: Loader {
+        id: bodyLoader
+        active: false
+        sourceComponent: Flickable {
+            implicitHeight: body.implicitHeight
+            contentHeight: body.implicitHeight
+            clip: true
             Column {
-                id: formBody
-                visible: form.previewState === "ready"
-                width: parent.width - 48
+                id: body
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                width: parent.width
+                padding: 24
                 spacing: 16
-
-                // The cash counted in the drawer.
-                Column {
-                    width: parent.width
-                    spacing: 6
-                    SellAmountField {
-                        objectName: "closing-cash"
-                        width: parent.width
-                        label: Tr.lang.t("tills.closingCash")
-                        required: true
-                        value: form.counted
-                        errorText: form.countedError.length > 0 ? form.countedError : (form.cashInvalid ? Tr.lang.t("tills.cashRequired") : "")
-                        onChanged: (text) => form.counted = text
-                        onSubmitted: form.submit()
+                Item {
+                    width: parent.width - 48
+                    height: Math.max(heading.implicitHeight, closeButton.height)
+                    Column {
+                        id: heading
+                        anchors.left: parent.left
+                        width: parent.width - closeButton.width - 8
+                        spacing: 4
+                        Text {
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: Tr.lang.t("tills.closeTill")
+                            font: Theme.paneTitle; color: Theme.textPrimary
+                            textFormat: Text.PlainText
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
+                        }
+                        Text {
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: Tr.lang.t("tills.closeDesc")
+                            font: Theme.small; color: Theme.textSecondary
+                            textFormat: Text.PlainText
+                        }
                     }
-                    Text {
-                        objectName: "close-expected-cash"
-                        width: parent.width
-                        text: Tr.lang.t("tills.expectedCash") + ": " + form.expected
-                        font: Theme.small; color: Theme.textSecondary
-                        textFormat: Text.PlainText
+                    // Leaves without closing the till, as cancel does.
+                    DashIconButton {
+                        id: closeButton
+                        objectName: "close-till-close"
+                        anchors.right: parent.right
+                        icon.name: "x"
+                        variant: Kit.Ghost
+                        label: Tr.lang.t("common.close")
+                        onClicked: dialog.close()
                     }
                 }
 
-                DashTextAreaField {
-                    objectName: "close-note"
-                    width: parent.width
-                    label: Tr.lang.t("common.notes")
-                    minLines: 2
-                    maxLines: 4
-                    value: form.note
-                    onChanged: (text) => form.note = text
+                DashSkeleton {
+                    objectName: "close-preview-loading"
+                    visible: form.previewState === "loading"
+                    width: parent.width - 48
+                    height: 160
+                }
+                DashErrorState {
+                    objectName: "close-preview-error"
+                    visible: form.previewState === "failed"
+                    width: parent.width - 48
+                    message: form.errorText
+                    canRetry: true
+                    onRetry: form.retry()
                 }
 
-                // The other payment methods, each confirmed or declared with a note.
                 Column {
-                    objectName: "close-reconciliation"
-                    visible: form.methods.length > 0
-                    width: parent.width
-                    spacing: 8
-                    Accessible.role: Accessible.Grouping
-                    Accessible.name: Tr.lang.t("tills.reconciliation.title")
-                    Text {
-                        text: Tr.lang.t("tills.reconciliation.title")
-                        font: Theme.bodyStrong; color: Theme.textPrimary
-                        textFormat: Text.PlainText
+                    id: formBody
+                    visible: form.previewState === "ready"
+                    width: parent.width - 48
+                    spacing: 16
+
+                    // The cash counted in the drawer.
+                    Column {
+                        width: parent.width
+                        spacing: 6
+                        SellAmountField {
+                            objectName: "closing-cash"
+                            width: parent.width
+                            label: Tr.lang.t("tills.closingCash")
+                            required: true
+                            value: form.counted
+                            errorText: form.countedError.length > 0 ? form.countedError : (form.cashInvalid ? Tr.lang.t("tills.cashRequired") : "")
+                            onChanged: (text) => form.counted = text
+                            onSubmitted: form.submit()
+                        }
+                        Text {
+                            objectName: "close-expected-cash"
+                            width: parent.width
+                            text: Tr.lang.t("tills.expectedCash") + ": " + form.expected
+                            font: Theme.small; color: Theme.textSecondary
+                            textFormat: Text.PlainText
+                        }
                     }
-                    // By count: a declared amount or note changes its
-                    // method's values, not the methods, so the field typed
-                    // in (and its focus) stays.
-                    Repeater {
-                        model: form.methods.length
-                        delegate: Rectangle {
-                            id: card
-                            required property int index
-                            readonly property var modelData: form.methods[index]
-                                || ({ method: "", label: "", expected: "", status: "", amount: "", amountError: "", note: "", invalid: false })
-                            readonly property bool disagreed: modelData.status === "disagreed"
-                            objectName: "reconcile-row-" + modelData.method
-                            width: formBody.width
-                            height: cardBody.implicitHeight + 24
-                            radius: 8
-                            color: Theme.transparent
-                            border.width: 1
-                            border.color: Theme.border
-                            Column {
-                                id: cardBody
-                                x: 12; y: 12
-                                width: parent.width - 24
-                                spacing: 8
-                                Item {
-                                    width: parent.width
-                                    height: Math.max(methodName.implicitHeight, systemTotal.implicitHeight)
-                                    Text {
-                                        id: methodName
-                                        anchors.left: parent.left
-                                        text: card.modelData.label
-                                        font: Theme.bodyStrong; color: Theme.textPrimary
-                                        textFormat: Text.PlainText
-                                    }
-                                    Text {
-                                        id: systemTotal
-                                        anchors.right: parent.right
-                                        text: Tr.lang.t("tills.reconciliation.system") + ": " + card.modelData.expected
-                                        font: Theme.small; color: Theme.textSecondary
-                                        textFormat: Text.PlainText
-                                    }
-                                }
-                                Row {
+
+                    DashTextAreaField {
+                        objectName: "close-note"
+                        width: parent.width
+                        label: Tr.lang.t("common.notes")
+                        minLines: 2
+                        maxLines: 4
+                        value: form.note
+                        onChanged: (text) => form.note = text
+                    }
+
+                    // The other payment methods, each confirmed or declared with a note.
+                    Column {
+                        objectName: "close-reconciliation"
+                        visible: form.methods.length > 0
+                        width: parent.width
+                        spacing: 8
+                        Accessible.role: Accessible.Grouping
+                        Accessible.name: Tr.lang.t("tills.reconciliation.title")
+                        Text {
+                            text: Tr.lang.t("tills.reconciliation.title")
+                            font: Theme.bodyStrong; color: Theme.textPrimary
+                            textFormat: Text.PlainText
+                        }
+                        // By count: a declared amount or note changes its
+                        // method's values, not the methods, so the field typed
+                        // in (and its focus) stays.
+                        Repeater {
+                            model: form.methods.length
+                            delegate: Rectangle {
+                                id: card
+                                required property int index
+                                readonly property var modelData: form.methods[index]
+                                    || ({ method: "", label: "", expected: "", status: "", amount: "", amountError: "", note: "", invalid: false })
+                                readonly property bool disagreed: modelData.status === "disagreed"
+                                objectName: "reconcile-row-" + modelData.method
+                                width: formBody.width
+                                height: cardBody.implicitHeight + 24
+                                radius: 8
+                                color: Theme.transparent
+                                border.width: 1
+                                border.color: Theme.border
+                                Column {
+                                    id: cardBody
+                                    x: 12; y: 12
+                                    width: parent.width - 24
                                     spacing: 8
-                                    DashButton {
-                                        objectName: "reconcile-checked-" + card.modelData.method
-                                        size: Kit.Compact
-                                        variant: card.disagreed ? Kit.Outline : Kit.Primary
-                                        checkable: true
-                                        announceChecked: true
-                                        checked: !card.disagreed
-                                        text: Tr.lang.t("tills.reconciliation.checked")
-                                        onClicked: form.setMethodStatus(card.index, "checked")
+                                    Item {
+                                        width: parent.width
+                                        height: Math.max(methodName.implicitHeight, systemTotal.implicitHeight)
+                                        Text {
+                                            id: methodName
+                                            anchors.left: parent.left
+                                            text: card.modelData.label
+                                            font: Theme.bodyStrong; color: Theme.textPrimary
+                                            textFormat: Text.PlainText
+                                        }
+                                        Text {
+                                            id: systemTotal
+                                            anchors.right: parent.right
+                                            text: Tr.lang.t("tills.reconciliation.system") + ": " + card.modelData.expected
+                                            font: Theme.small; color: Theme.textSecondary
+                                            textFormat: Text.PlainText
+                                        }
                                     }
-                                    DashButton {
-                                        objectName: "reconcile-disagreed-" + card.modelData.method
-                                        size: Kit.Compact
-                                        variant: card.disagreed ? Kit.Primary : Kit.Outline
-                                        checkable: true
-                                        announceChecked: true
-                                        checked: card.disagreed
-                                        text: Tr.lang.t("tills.reconciliation.disagreed")
-                                        onClicked: form.setMethodStatus(card.index, "disagreed")
+                                    Row {
+                                        spacing: 8
+                                        DashButton {
+                                            objectName: "reconcile-checked-" + card.modelData.method
+                                            size: Kit.Compact
+                                            variant: card.disagreed ? Kit.Outline : Kit.Primary
+                                            checkable: true
+                                            announceChecked: true
+                                            checked: !card.disagreed
+                                            text: Tr.lang.t("tills.reconciliation.checked")
+                                            onClicked: form.setMethodStatus(card.index, "checked")
+                                        }
+                                        DashButton {
+                                            objectName: "reconcile-disagreed-" + card.modelData.method
+                                            size: Kit.Compact
+                                            variant: card.disagreed ? Kit.Primary : Kit.Outline
+                                            checkable: true
+                                            announceChecked: true
+                                            checked: card.disagreed
+                                            text: Tr.lang.t("tills.reconciliation.disagreed")
+                                            onClicked: form.setMethodStatus(card.index, "disagreed")
+                                        }
                                     }
-                                }
-                                SellAmountField {
-                                    objectName: "reconcile-amount-" + card.modelData.method
-                                    visible: card.disagreed
-                                    width: parent.width
-                                    placeholder: Tr.lang.t("tills.reconciliation.amount")
-                                    value: card.modelData.amount
-                                    errorText: card.modelData.amountError.length > 0 ? card.modelData.amountError
-                                                                                     : (card.modelData.invalid ? " " : "")
-                                    onChanged: (text) => form.setMethodAmount(card.index, text)
-                                    onSubmitted: form.submit()
-                                }
-                                DashTextAreaField {
-                                    objectName: "reconcile-note-" + card.modelData.method
-                                    visible: card.disagreed
-                                    width: parent.width
-                                    placeholder: Tr.lang.t("tills.reconciliation.note")
-                                    minLines: 2
-                                    maxLines: 4
-                                    value: card.modelData.note
-                                    errorText: card.modelData.invalid ? Tr.lang.t("tills.reconciliation.noteRequired") : ""
-                                    onChanged: (text) => form.setMethodNote(card.index, text)
+                                    SellAmountField {
+                                        objectName: "reconcile-amount-" + card.modelData.method
+                                        visible: card.disagreed
+                                        width: parent.width
+                                        placeholder: Tr.lang.t("tills.reconciliation.amount")
+                                        value: card.modelData.amount
+                                        errorText: card.modelData.amountError.length > 0 ? card.modelData.amountError
+                                                                                         : (card.modelData.invalid ? " " : "")
+                                        onChanged: (text) => form.setMethodAmount(card.index, text)
+                                        onSubmitted: form.submit()
+                                    }
+                                    DashTextAreaField {
+                                        objectName: "reconcile-note-" + card.modelData.method
+                                        visible: card.disagreed
+                                        width: parent.width
+                                        placeholder: Tr.lang.t("tills.reconciliation.note")
+                                        minLines: 2
+                                        maxLines: 4
+                                        value: card.modelData.note
+                                        errorText: card.modelData.invalid ? Tr.lang.t("tills.reconciliation.noteRequired") : ""
+                                        onChanged: (text) => form.setMethodNote(card.index, text)
+                                    }
                                 }
                             }
                         }
                     }
                 }
-            }
 
-            // The actions, once there is a preview to close against.
-            Row {
-                visible: form.previewState === "ready"
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
-                width: parent.width - 48
-                DashButton { objectName: "close-till-submit"; enabled: form.allowed; variant: Kit.Primary; text: Tr.lang.t("tills.closeTill"); loading: form.busy; onClicked: form.submit() }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+                // The actions, once there is a preview to close against.
+                Row {
+                    visible: form.previewState === "ready"
+                    spacing: 8
+                    layoutDirection: Qt.RightToLeft
+                    width: parent.width - 48
+                    DashButton { objectName: "close-till-submit"; enabled: form.allowed; variant: Kit.Primary; text: Tr.lang.t("tills.closeTill"); loading: form.busy; onClicked: form.submit() }
+                    DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+                }
             }
         }
     }

@@ -45,430 +45,437 @@ DashSidePanel {
                                               openCustomer: (id) => sheet.openCustomer(id),
                                               warmCustomer: (id) => om.warmCustomer(id) })
 
-    contentItem: Item {
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
+    // The body is made the first time this opens, and kept: the pages that
+    // hold it are opened far more often than it is.
+    onAboutToShow: bodyLoader.active = true
+    contentItem: Loader {
+        id: bodyLoader
+        active: false
+        sourceComponent: Item {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
 
-        // The header: the order's reference and status, when it was made, the void and the close.
-        Rectangle {
-            id: header
-            width: parent.width
-            height: headerRow.implicitHeight + 32
-            color: Theme.background
-            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
-            Row {
-                id: headerRow
-                x: 24; y: 16
-                width: parent.width - 48
-                spacing: 8
-                Column {
-                    width: parent.width - (voidButton.visible ? voidButton.width + 8 : 0) - closeButton.width - 8
-                    spacing: 4
-                    Flow {
-                        width: parent.width
-                        spacing: 8
+            // The header: the order's reference and status, when it was made, the void and the close.
+            Rectangle {
+                id: header
+                width: parent.width
+                height: headerRow.implicitHeight + 32
+                color: Theme.background
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+                Row {
+                    id: headerRow
+                    x: 24; y: 16
+                    width: parent.width - 48
+                    spacing: 8
+                    Column {
+                        width: parent.width - (voidButton.visible ? voidButton.width + 8 : 0) - closeButton.width - 8
+                        spacing: 4
+                        Flow {
+                            width: parent.width
+                            spacing: 8
+                            Text {
+                                objectName: "order-sheet-title"
+                                text: sheet.loaded ? om.order.ref : Tr.lang.t("orders.order")
+                                font: sheet.loaded ? Theme.font("monoMedium", Theme.sectionTitle.pixelSize) : Theme.sectionTitle
+                                color: Theme.textPrimary
+                                textFormat: Text.PlainText
+                                Accessible.role: Accessible.Heading
+                                Accessible.name: text
+                            }
+                            OrderStatusPill {
+                                visible: sheet.loaded
+                                compact: true
+                                status: om.order.status || ""
+                            }
+                            DeliveryChannelBadge {
+                                objectName: "order-sheet-channel"
+                                visible: sheet.loaded && (om.order.channel || "").length > 0
+                                channel: om.order.channelKey || ""
+                                label: om.order.channel || ""
+                            }
+                        }
                         Text {
-                            objectName: "order-sheet-title"
-                            text: sheet.loaded ? om.order.ref : Tr.lang.t("orders.order")
-                            font: sheet.loaded ? Theme.font("monoMedium", Theme.sectionTitle.pixelSize) : Theme.sectionTitle
-                            color: Theme.textPrimary
+                            text: sheet.loaded ? om.order.date : om.status === ViewModel.Error ? "" : Tr.lang.t("common.loading")
+                            font: Theme.small; color: Theme.textMuted
                             textFormat: Text.PlainText
-                            Accessible.role: Accessible.Heading
-                            Accessible.name: text
-                        }
-                        OrderStatusPill {
-                            visible: sheet.loaded
-                            compact: true
-                            status: om.order.status || ""
-                        }
-                        DeliveryChannelBadge {
-                            objectName: "order-sheet-channel"
-                            visible: sheet.loaded && (om.order.channel || "").length > 0
-                            channel: om.order.channelKey || ""
-                            label: om.order.channel || ""
                         }
                     }
-                    Text {
-                        text: sheet.loaded ? om.order.date : om.status === ViewModel.Error ? "" : Tr.lang.t("common.loading")
-                        font: Theme.small; color: Theme.textMuted
-                        textFormat: Text.PlainText
+                    DashButton {
+                        id: voidButton
+                        objectName: "order-sheet-void"
+                        visible: om.canVoid && sheet.voidable
+                        size: Kit.Compact
+                        variant: Kit.OutlineDanger
+                        icon.name: "ban"
+                        text: Tr.lang.t("orders.void")
+                        // The sheet makes way for the void dialog: it closes first.
+                        onClicked: {
+                            const id = om.orderId
+                            const ref = om.order.plainRef
+                            sheet.close()
+                            sheet.voidRequested(id, ref)
+                        }
                     }
-                }
-                DashButton {
-                    id: voidButton
-                    objectName: "order-sheet-void"
-                    visible: om.canVoid && sheet.voidable
-                    size: Kit.Compact
-                    variant: Kit.OutlineDanger
-                    icon.name: "ban"
-                    text: Tr.lang.t("orders.void")
-                    // The sheet makes way for the void dialog: it closes first.
-                    onClicked: {
-                        const id = om.orderId
-                        const ref = om.order.plainRef
-                        sheet.close()
-                        sheet.voidRequested(id, ref)
+                    DashIconButton {
+                        id: closeButton
+                        objectName: "order-sheet-close"
+                        icon.name: "x"
+                        variant: Kit.Ghost
+                        label: Tr.lang.t("common.close")
+                        onClicked: sheet.close()
                     }
-                }
-                DashIconButton {
-                    id: closeButton
-                    objectName: "order-sheet-close"
-                    icon.name: "x"
-                    variant: Kit.Ghost
-                    label: Tr.lang.t("common.close")
-                    onClicked: sheet.close()
                 }
             }
-        }
 
-        Flickable {
-            anchors.top: header.bottom
-            anchors.bottom: parent.bottom
-            width: parent.width
-            contentHeight: body.implicitHeight + 48
-            clip: true
-            Column {
-                id: body
-                x: 24; y: 24
-                width: parent.width - 48
-                spacing: 16
-
-                // Until the order comes, pulsing blocks; a failed read says so.
+            Flickable {
+                anchors.top: header.bottom
+                anchors.bottom: parent.bottom
+                width: parent.width
+                contentHeight: body.implicitHeight + 48
+                clip: true
                 Column {
-                    objectName: "order-sheet-skeleton"
-                    visible: !sheet.loaded && om.status !== ViewModel.Error
-                    width: parent.width
-                    spacing: 12
-                    Repeater {
-                        model: 4
-                        delegate: DashSkeleton { width: body.width; height: 80 }
-                    }
-                }
+                    id: body
+                    x: 24; y: 24
+                    width: parent.width - 48
+                    spacing: 16
 
-                DashErrorState {
-                    objectName: "order-sheet-error"
-                    visible: !sheet.loaded && om.status === ViewModel.Error
-                    width: parent.width
-                    message: om.errorText
-                    canRetry: true
-                    onRetry: om.retry()
-                }
-
-                SellToneCard {
-                    objectName: "order-sheet-voided"
-                    visible: sheet.loaded && om.order.voided !== undefined && om.order.voided.title !== undefined
-                    width: parent.width
-                    tone: Theme.Danger
-                    icon: "ban"
-                    title: visible ? om.order.voided.title : ""
-                    body: visible ? om.order.voided.body : ""
-                    note: visible ? om.order.voided.note : ""
-                    direction: om.directionOf(note)
-                }
-                SellToneCard {
-                    objectName: "order-sheet-reward-refused"
-                    visible: sheet.loaded && (om.order.refusal || "").length > 0
-                    width: parent.width
-                    tone: Theme.Warning
-                    icon: "info"
-                    title: Tr.lang.t("orders.rewardRefusedTitle")
-                    body: Tr.lang.t("orders.rewardRefusedBody")
-                    note: visible ? "\u201c" + om.order.refusal + "\u201d" : ""
-                    direction: om.directionOf(om.order.refusal || "")
-                    Accessible.role: Accessible.AlertMessage
-                }
-
-                // Who, when and how it was paid.
-                DashCard {
-                    objectName: "order-sheet-info"
-                    visible: sheet.loaded
-                    width: parent.width
+                    // Until the order comes, pulsing blocks; a failed read says so.
                     Column {
-                        width: body.width - 32
-                        spacing: 8
+                        objectName: "order-sheet-skeleton"
+                        visible: !sheet.loaded && om.status !== ViewModel.Error
+                        width: parent.width
+                        spacing: 12
                         Repeater {
-                            model: sheet.loaded ? om.order.info : []
-                            delegate: Item {
-                                id: infoRow
-                                required property var modelData
-                                objectName: "order-sheet-row-" + modelData.key
-                                width: body.width - 32
-                                height: Math.max(28, valueHolder.height)
-                                Text {
-                                    anchors.left: parent.left
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: parent.width * 0.4
-                                    text: infoRow.modelData.label
-                                    font: Theme.body; color: Theme.textMuted
-                                    elide: Text.ElideRight; textFormat: Text.PlainText
-                                }
-                                Item {
-                                    id: valueHolder
-                                    anchors.right: parent.right
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: parent.width * 0.6 - 8
-                                    height: infoRow.modelData.kind === "badges" ? badges.implicitHeight
-                                          : infoRow.modelData.kind === "link" ? 44 : valueText.implicitHeight
+                            model: 4
+                            delegate: DashSkeleton { width: body.width; height: 80 }
+                        }
+                    }
+
+                    DashErrorState {
+                        objectName: "order-sheet-error"
+                        visible: !sheet.loaded && om.status === ViewModel.Error
+                        width: parent.width
+                        message: om.errorText
+                        canRetry: true
+                        onRetry: om.retry()
+                    }
+
+                    SellToneCard {
+                        objectName: "order-sheet-voided"
+                        visible: sheet.loaded && om.order.voided !== undefined && om.order.voided.title !== undefined
+                        width: parent.width
+                        tone: Theme.Danger
+                        icon: "ban"
+                        title: visible ? om.order.voided.title : ""
+                        body: visible ? om.order.voided.body : ""
+                        note: visible ? om.order.voided.note : ""
+                        direction: om.directionOf(note)
+                    }
+                    SellToneCard {
+                        objectName: "order-sheet-reward-refused"
+                        visible: sheet.loaded && (om.order.refusal || "").length > 0
+                        width: parent.width
+                        tone: Theme.Warning
+                        icon: "info"
+                        title: Tr.lang.t("orders.rewardRefusedTitle")
+                        body: Tr.lang.t("orders.rewardRefusedBody")
+                        note: visible ? "\u201c" + om.order.refusal + "\u201d" : ""
+                        direction: om.directionOf(om.order.refusal || "")
+                        Accessible.role: Accessible.AlertMessage
+                    }
+
+                    // Who, when and how it was paid.
+                    DashCard {
+                        objectName: "order-sheet-info"
+                        visible: sheet.loaded
+                        width: parent.width
+                        Column {
+                            width: body.width - 32
+                            spacing: 8
+                            Repeater {
+                                model: sheet.loaded ? om.order.info : []
+                                delegate: Item {
+                                    id: infoRow
+                                    required property var modelData
+                                    objectName: "order-sheet-row-" + modelData.key
+                                    width: body.width - 32
+                                    height: Math.max(28, valueHolder.height)
                                     Text {
-                                        id: valueText
-                                        visible: infoRow.modelData.kind === "text"
-                                        width: parent.width
-                                        horizontalAlignment: Text.AlignRight
-                                        wrapMode: Text.Wrap
-                                        text: infoRow.modelData.value || ""
-                                        font.pixelSize: Theme.body.pixelSize
-                                        color: Theme.textPrimary
-                                        textFormat: Text.PlainText
-                                        Accessible.role: Accessible.StaticText
-                                        Accessible.name: text
+                                        anchors.left: parent.left
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: parent.width * 0.4
+                                        text: infoRow.modelData.label
+                                        font: Theme.body; color: Theme.textMuted
+                                        elide: Text.ElideRight; textFormat: Text.PlainText
                                     }
-                                    CustomerLink {
-                                        objectName: infoRow.modelData.kind === "link" ? "order-sheet-" + infoRow.modelData.key : ""
-                                        visible: infoRow.modelData.kind === "link"
+                                    Item {
+                                        id: valueHolder
                                         anchors.right: parent.right
                                         anchors.verticalCenter: parent.verticalCenter
-                                        width: Math.min(implicitWidth, parent.width)
-                                        name: infoRow.modelData.value || ""
-                                        customerId: infoRow.modelData.id || ""
-                                        control: sheet.customerControl
-                                    }
-                                    Flow {
-                                        id: badges
-                                        visible: infoRow.modelData.kind === "badges"
-                                        width: parent.width
-                                        layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
-                                        spacing: 6
-                                        Repeater {
-                                            model: infoRow.modelData.badges || []
-                                            delegate: DashBadge { required property var modelData; label: modelData }
+                                        width: parent.width * 0.6 - 8
+                                        height: infoRow.modelData.kind === "badges" ? badges.implicitHeight
+                                              : infoRow.modelData.kind === "link" ? 44 : valueText.implicitHeight
+                                        Text {
+                                            id: valueText
+                                            visible: infoRow.modelData.kind === "text"
+                                            width: parent.width
+                                            horizontalAlignment: Text.AlignRight
+                                            wrapMode: Text.Wrap
+                                            text: infoRow.modelData.value || ""
+                                            font.pixelSize: Theme.body.pixelSize
+                                            color: Theme.textPrimary
+                                            textFormat: Text.PlainText
+                                            Accessible.role: Accessible.StaticText
+                                            Accessible.name: text
+                                        }
+                                        CustomerLink {
+                                            objectName: infoRow.modelData.kind === "link" ? "order-sheet-" + infoRow.modelData.key : ""
+                                            visible: infoRow.modelData.kind === "link"
+                                            anchors.right: parent.right
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            width: Math.min(implicitWidth, parent.width)
+                                            name: infoRow.modelData.value || ""
+                                            customerId: infoRow.modelData.id || ""
+                                            control: sheet.customerControl
+                                        }
+                                        Flow {
+                                            id: badges
+                                            visible: infoRow.modelData.kind === "badges"
+                                            width: parent.width
+                                            layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                                            spacing: 6
+                                            Repeater {
+                                                model: infoRow.modelData.badges || []
+                                                delegate: DashBadge { required property var modelData; label: modelData }
+                                            }
                                         }
                                     }
                                 }
                             }
                         }
                     }
-                }
 
-                DashCard {
-                    objectName: "order-sheet-delivery"
-                    visible: om.delivery.shown === true
-                    width: parent.width
-                    Column {
-                        width: body.width - 32
-                        spacing: 8
-                        Row {
+                    DashCard {
+                        objectName: "order-sheet-delivery"
+                        visible: om.delivery.shown === true
+                        width: parent.width
+                        Column {
+                            width: body.width - 32
                             spacing: 8
-                            Text { text: Tr.lang.t("orders.deliveryInfo"); font: Theme.bodyStrong; color: Theme.textPrimary }
-                            DashBadge { anchors.verticalCenter: parent.verticalCenter; label: om.delivery.channel || "" }
-                        }
-                        Rectangle {
-                            objectName: "order-sheet-contact-note"
-                            visible: (om.timeline.contact || "").length > 0
-                            width: parent.width
-                            height: contactText.implicitHeight + 16
-                            radius: 8
-                            color: Theme.alpha(Theme.textMuted, 0.06)
-                            border.width: 1; border.color: Theme.divider
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: om.timeline.contact || ""
-                            // Spans, so the owner's name stands out and the phone reads in figures.
-                            Flow {
-                                id: contactText
-                                x: 8; y: 8
-                                width: parent.width - 16
-                                spacing: 4
-                                Repeater {
-                                    model: om.timeline.contactSpans || []
-                                    delegate: Text {
-                                        required property var modelData
-                                        objectName: "order-sheet-contact-" + modelData.look
-                                        width: Math.min(implicitWidth, contactText.width)
-                                        wrapMode: Text.Wrap
-                                        text: modelData.text
-                                        font: modelData.look === "mono" ? Theme.font("mono", Theme.small.pixelSize)
-                                            : modelData.look === "strong" ? Theme.smallStrong : Theme.small
-                                        color: modelData.look === "strong" ? Theme.textPrimary : Theme.textSecondary
-                                        textFormat: Text.PlainText
-                                    }
-                                }
+                            Row {
+                                spacing: 8
+                                Text { text: Tr.lang.t("orders.deliveryInfo"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                                DashBadge { anchors.verticalCenter: parent.verticalCenter; label: om.delivery.channel || "" }
                             }
-                        }
-                        Repeater {
-                            model: om.delivery.rows || []
-                            // Words, not figures: a long address wraps under its own column.
-                            delegate: Item {
-                                required property var modelData
-                                objectName: "order-sheet-delivery-row"
-                                width: body.width - 32
-                                height: Math.max(28, value.implicitHeight + 8)
-                                Text {
-                                    anchors.left: parent.left
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: parent.width * 0.35
-                                    text: modelData.label
-                                    font: Theme.body; color: Theme.textMuted
-                                    elide: Text.ElideRight; textFormat: Text.PlainText
-                                }
-                                Text {
-                                    id: value
-                                    anchors.right: parent.right
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: parent.width * 0.65 - 8
-                                    horizontalAlignment: Text.AlignRight
-                                    wrapMode: Text.Wrap
-                                    text: modelData.value
-                                    font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
-                                }
-                            }
-                        }
-                        Text {
-                            objectName: "order-sheet-maps"
-                            visible: (om.delivery.maps || "").length > 0
-                            height: 44
-                            verticalAlignment: Text.AlignVCenter
-                            text: Tr.lang.t("orders.openInMaps")
-                            font.pixelSize: Theme.small.pixelSize; font.underline: true
-                            color: Theme.textSecondary
-                            Accessible.role: Accessible.Link
-                            Accessible.name: text
-                            MouseArea {
-                                anchors.fill: parent
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: Qt.openUrlExternally(om.delivery.maps)
-                            }
-                        }
-                    }
-                }
-
-                // The delivery's progress, one step a line.
-                DashCard {
-                    objectName: "order-sheet-timeline"
-                    visible: om.timeline.shown === true
-                    width: parent.width
-                    Column {
-                        width: body.width - 32
-                        spacing: 6
-                        Row {
-                            spacing: 6
-                            Text { text: Tr.lang.t("deliveryTimeline.title"); font: Theme.bodyStrong; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
-                            Item {
-                                width: 44; height: 44
+                            Rectangle {
+                                objectName: "order-sheet-contact-note"
+                                visible: (om.timeline.contact || "").length > 0
+                                width: parent.width
+                                height: contactText.implicitHeight + 16
+                                radius: 8
+                                color: Theme.alpha(Theme.textMuted, 0.06)
+                                border.width: 1; border.color: Theme.divider
                                 Accessible.role: Accessible.StaticText
-                                Accessible.name: Tr.lang.t("deliveryTimeline.hint")
-                                DashIcon { name: "info"; anchors.centerIn: parent }
-                            }
-                        }
-                        DashStatusPill {
-                            visible: (om.timeline.cancelled || "").length > 0
-                            tone: Theme.Danger
-                            label: om.timeline.cancelled || ""
-                        }
-                        Repeater {
-                            model: om.timeline.steps || []
-                            delegate: Row {
-                                required property var modelData
-                                width: body.width - 32
-                                spacing: 10
-                                Column {
-                                    width: 20
-                                    Rectangle {
-                                        width: 20; height: 20; radius: 10
-                                        color: modelData.done ? Theme.accent : Theme.transparent
-                                        border.width: modelData.done ? 0 : 2
-                                        border.color: Theme.divider
-                                        DashIcon { visible: modelData.done; name: "check"; size: 12; color: Theme.onAccent; anchors.centerIn: parent }
-                                    }
-                                    Rectangle {
-                                        visible: !modelData.last
-                                        x: 9; width: 2; height: 16
-                                        color: modelData.filled ? Theme.accent : Theme.divider
+                                Accessible.name: om.timeline.contact || ""
+                                // Spans, so the owner's name stands out and the phone reads in figures.
+                                Flow {
+                                    id: contactText
+                                    x: 8; y: 8
+                                    width: parent.width - 16
+                                    spacing: 4
+                                    Repeater {
+                                        model: om.timeline.contactSpans || []
+                                        delegate: Text {
+                                            required property var modelData
+                                            objectName: "order-sheet-contact-" + modelData.look
+                                            width: Math.min(implicitWidth, contactText.width)
+                                            wrapMode: Text.Wrap
+                                            text: modelData.text
+                                            font: modelData.look === "mono" ? Theme.font("mono", Theme.small.pixelSize)
+                                                : modelData.look === "strong" ? Theme.smallStrong : Theme.small
+                                            color: modelData.look === "strong" ? Theme.textPrimary : Theme.textSecondary
+                                            textFormat: Text.PlainText
+                                        }
                                     }
                                 }
-                                Column {
-                                    width: parent.width - 30
-                                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.label; font: modelData.done ? Theme.bodyStrong : Theme.body; color: modelData.done ? Theme.textPrimary : Theme.textSecondary; textFormat: Text.PlainText }
-                                    Text { visible: modelData.time.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.time; font: Theme.font("mono", 12); color: Theme.textSecondary; textFormat: Text.PlainText }
-                                }
                             }
-                        }
-                    }
-                }
-
-                // The lines: combo headers with their parts, then each line's card.
-                DashCard {
-                    objectName: "order-sheet-items"
-                    visible: sheet.loaded && om.lines.length > 0
-                    width: parent.width
-                    Column {
-                        width: body.width - 32
-                        spacing: 8
-                        Text { text: Tr.lang.t("menu.items"); font: Theme.bodyStrong; color: Theme.textPrimary }
-                        Repeater {
-                            model: om.lines
-                            delegate: Loader {
-                                required property var modelData
-                                width: body.width - 32
-                                sourceComponent: modelData.kind === "combo" ? comboHeader : lineCard
-                                onLoaded: item.row = modelData
-                            }
-                        }
-                    }
-                }
-
-                // The totals, down to what the goods cost.
-                DashCard {
-                    objectName: "order-sheet-summary"
-                    visible: sheet.loaded
-                    width: parent.width
-                    Column {
-                        width: body.width - 32
-                        Repeater {
-                            model: om.totals
-                            delegate: Column {
-                                required property var modelData
-                                width: body.width - 32
-                                Rectangle { visible: modelData.key === "total"; width: parent.width; height: 1; color: Theme.divider }
-                                DashSummaryLine {
-                                    objectName: modelData.key === "total" ? "order-sheet-total" : ""
-                                    width: parent.width
-                                    label: modelData.label
-                                    value: modelData.value
-                                    strong: modelData.strong
-                                    opacity: modelData.struck ? 0.55 : 1
-                                    // A voided order's total is struck through.
-                                    Rectangle {
-                                        visible: modelData.struck
+                            Repeater {
+                                model: om.delivery.rows || []
+                                // Words, not figures: a long address wraps under its own column.
+                                delegate: Item {
+                                    required property var modelData
+                                    objectName: "order-sheet-delivery-row"
+                                    width: body.width - 32
+                                    height: Math.max(28, value.implicitHeight + 8)
+                                    Text {
+                                        anchors.left: parent.left
                                         anchors.verticalCenter: parent.verticalCenter
-                                        width: parent.width; height: 1
-                                        color: Theme.textMuted
+                                        width: parent.width * 0.35
+                                        text: modelData.label
+                                        font: Theme.body; color: Theme.textMuted
+                                        elide: Text.ElideRight; textFormat: Text.PlainText
                                     }
+                                    Text {
+                                        id: value
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: parent.width * 0.65 - 8
+                                        horizontalAlignment: Text.AlignRight
+                                        wrapMode: Text.Wrap
+                                        text: modelData.value
+                                        font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                                    }
+                                }
+                            }
+                            Text {
+                                objectName: "order-sheet-maps"
+                                visible: (om.delivery.maps || "").length > 0
+                                height: 44
+                                verticalAlignment: Text.AlignVCenter
+                                text: Tr.lang.t("orders.openInMaps")
+                                font.pixelSize: Theme.small.pixelSize; font.underline: true
+                                color: Theme.textSecondary
+                                Accessible.role: Accessible.Link
+                                Accessible.name: text
+                                MouseArea {
+                                    anchors.fill: parent
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: Qt.openUrlExternally(om.delivery.maps)
+                                }
+                            }
+                        }
+                    }
+
+                    // The delivery's progress, one step a line.
+                    DashCard {
+                        objectName: "order-sheet-timeline"
+                        visible: om.timeline.shown === true
+                        width: parent.width
+                        Column {
+                            width: body.width - 32
+                            spacing: 6
+                            Row {
+                                spacing: 6
+                                Text { text: Tr.lang.t("deliveryTimeline.title"); font: Theme.bodyStrong; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                                Item {
+                                    width: 44; height: 44
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: Tr.lang.t("deliveryTimeline.hint")
+                                    DashIcon { name: "info"; anchors.centerIn: parent }
+                                }
+                            }
+                            DashStatusPill {
+                                visible: (om.timeline.cancelled || "").length > 0
+                                tone: Theme.Danger
+                                label: om.timeline.cancelled || ""
+                            }
+                            Repeater {
+                                model: om.timeline.steps || []
+                                delegate: Row {
+                                    required property var modelData
+                                    width: body.width - 32
+                                    spacing: 10
+                                    Column {
+                                        width: 20
+                                        Rectangle {
+                                            width: 20; height: 20; radius: 10
+                                            color: modelData.done ? Theme.accent : Theme.transparent
+                                            border.width: modelData.done ? 0 : 2
+                                            border.color: Theme.divider
+                                            DashIcon { visible: modelData.done; name: "check"; size: 12; color: Theme.onAccent; anchors.centerIn: parent }
+                                        }
+                                        Rectangle {
+                                            visible: !modelData.last
+                                            x: 9; width: 2; height: 16
+                                            color: modelData.filled ? Theme.accent : Theme.divider
+                                        }
+                                    }
+                                    Column {
+                                        width: parent.width - 30
+                                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.label; font: modelData.done ? Theme.bodyStrong : Theme.body; color: modelData.done ? Theme.textPrimary : Theme.textSecondary; textFormat: Text.PlainText }
+                                        Text { visible: modelData.time.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.time; font: Theme.font("mono", 12); color: Theme.textSecondary; textFormat: Text.PlainText }
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    // The lines: combo headers with their parts, then each line's card.
+                    DashCard {
+                        objectName: "order-sheet-items"
+                        visible: sheet.loaded && om.lines.length > 0
+                        width: parent.width
+                        Column {
+                            width: body.width - 32
+                            spacing: 8
+                            Text { text: Tr.lang.t("menu.items"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                            Repeater {
+                                model: om.lines
+                                delegate: Loader {
+                                    required property var modelData
+                                    width: body.width - 32
+                                    sourceComponent: modelData.kind === "combo" ? comboHeader : lineCard
+                                    onLoaded: item.row = modelData
+                                }
+                            }
+                        }
+                    }
+
+                    // The totals, down to what the goods cost.
+                    DashCard {
+                        objectName: "order-sheet-summary"
+                        visible: sheet.loaded
+                        width: parent.width
+                        Column {
+                            width: body.width - 32
+                            Repeater {
+                                model: om.totals
+                                delegate: Column {
+                                    required property var modelData
+                                    width: body.width - 32
+                                    Rectangle { visible: modelData.key === "total"; width: parent.width; height: 1; color: Theme.divider }
+                                    DashSummaryLine {
+                                        objectName: modelData.key === "total" ? "order-sheet-total" : ""
+                                        width: parent.width
+                                        label: modelData.label
+                                        value: modelData.value
+                                        strong: modelData.strong
+                                        opacity: modelData.struck ? 0.55 : 1
+                                        // A voided order's total is struck through.
+                                        Rectangle {
+                                            visible: modelData.struck
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            width: parent.width; height: 1
+                                            color: Theme.textMuted
+                                        }
+                                    }
+                                    Text {
+                                        visible: (modelData.note || "").length > 0
+                                        width: parent.width
+                                        wrapMode: Text.Wrap
+                                        text: modelData.note || ""
+                                        font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                                    }
+                                }
+                            }
+                            Rectangle { visible: om.cogs.shown === true; width: parent.width; height: 1; color: Theme.divider }
+                            Item {
+                                objectName: "order-sheet-cogs"
+                                visible: om.cogs.shown === true
+                                width: parent.width
+                                height: visible ? Math.max(cogsText.implicitHeight, profitText.implicitHeight) + 16 : 0
+                                Text {
+                                    id: cogsText
+                                    anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
+                                    text: om.cogs.cost || ""
+                                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
                                 }
                                 Text {
-                                    visible: (modelData.note || "").length > 0
-                                    width: parent.width
-                                    wrapMode: Text.Wrap
-                                    text: modelData.note || ""
-                                    font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                                    id: profitText
+                                    anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                    text: om.cogs.profit || ""
+                                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
                                 }
-                            }
-                        }
-                        Rectangle { visible: om.cogs.shown === true; width: parent.width; height: 1; color: Theme.divider }
-                        Item {
-                            objectName: "order-sheet-cogs"
-                            visible: om.cogs.shown === true
-                            width: parent.width
-                            height: visible ? Math.max(cogsText.implicitHeight, profitText.implicitHeight) + 16 : 0
-                            Text {
-                                id: cogsText
-                                anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
-                                text: om.cogs.cost || ""
-                                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
-                            }
-                            Text {
-                                id: profitText
-                                anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                                text: om.cogs.profit || ""
-                                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
                             }
                         }
                     }

@@ -42,180 +42,187 @@ DashSidePanel {
     }
     property int progressToast: -1
 
-    contentItem: Flickable {
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        contentHeight: body.implicitHeight + 48
-        clip: true
-        Column {
-            id: body
-            x: 24; y: 24
-            width: parent.width - 48
-            spacing: 16
-            Item {
-                width: parent.width
-                height: Math.max(heading.implicitHeight, closeButton.height)
-                Column {
-                    id: heading
-                    anchors.left: parent.left
-                    width: parent.width - closeButton.width - 8
-                    spacing: 4
-                    Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("ordersExport.title"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-                    Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("ordersExport.subtitle"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                }
-                // Like cancel, held while the workbook is being written.
-                DashIconButton {
-                    id: closeButton
-                    objectName: "export-close"
-                    anchors.right: parent.right
-                    icon.name: "x"
-                    variant: Kit.Ghost
-                    label: Tr.lang.t("common.close")
-                    enabled: !exporter.busy
-                    onClicked: panel.close()
-                }
-            }
-
-            Text { text: Tr.lang.t("ordersExport.presets.title").toUpperCase(); font: Theme.meta; color: Theme.textSecondary; textFormat: Text.PlainText }
-            Grid {
-                width: parent.width
-                columns: panel.perRow
-                columnSpacing: 8; rowSpacing: 8
-                Repeater {
-                    model: exporter.presets
-                    delegate: DashCard {
-                        id: presetCard
-                        required property var modelData
-                        objectName: "preset-" + modelData.id
-                        width: (body.width - 8 * (panel.perRow - 1)) / panel.perRow
-                        tappable: true
-                        selected: modelData.selected
-                        semanticLabel: modelData.label
-                        onTapped: exporter.preset = modelData.id
-                        Row {
-                            width: parent.width
-                            spacing: 10
-                            Rectangle {
-                                width: 36; height: 36; radius: 8
-                                color: Theme.alpha(Theme.brandPrimary, presetCard.modelData.selected ? 0.18 : 0.08)
-                                DashIcon { anchors.centerIn: parent; name: presetCard.modelData.icon }
-                            }
-                            Column {
-                                width: parent.width - 46
-                                Text { width: parent.width; text: presetCard.modelData.label; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
-                                Text { width: parent.width; text: presetCard.modelData.desc; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                            }
-                        }
+    // The body is made the first time this opens, and kept: the pages that
+    // hold it are opened far more often than it is.
+    onAboutToShow: bodyLoader.active = true
+    contentItem: Loader {
+        id: bodyLoader
+        active: false
+        sourceComponent: Flickable {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            contentHeight: body.implicitHeight + 48
+            clip: true
+            Column {
+                id: body
+                x: 24; y: 24
+                width: parent.width - 48
+                spacing: 16
+                Item {
+                    width: parent.width
+                    height: Math.max(heading.implicitHeight, closeButton.height)
+                    Column {
+                        id: heading
+                        anchors.left: parent.left
+                        width: parent.width - closeButton.width - 8
+                        spacing: 4
+                        Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("ordersExport.title"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                        Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("ordersExport.subtitle"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                    }
+                    // Like cancel, held while the workbook is being written.
+                    DashIconButton {
+                        id: closeButton
+                        objectName: "export-close"
+                        anchors.right: parent.right
+                        icon.name: "x"
+                        variant: Kit.Ghost
+                        label: Tr.lang.t("common.close")
+                        enabled: !exporter.busy
+                        onClicked: panel.close()
                     }
                 }
-            }
 
-            DashButton {
-                objectName: "export-customize"
-                variant: Kit.Ghost
-                icon.name: panel.customizeOpen ? "chevron-up" : "chevron-down"
-                text: Tr.lang.t("ordersExport.customizeBtn")
-                onClicked: panel.customizeOpen = !panel.customizeOpen
-            }
-            Column {
-                objectName: "export-grains"
-                visible: panel.customizeOpen
-                width: parent.width
-                spacing: 6
+                Text { text: Tr.lang.t("ordersExport.presets.title").toUpperCase(); font: Theme.meta; color: Theme.textSecondary; textFormat: Text.PlainText }
                 Grid {
                     width: parent.width
                     columns: panel.perRow
-                    columnSpacing: 8
-                    opacity: exporter.grainsLocked ? 0.7 : 1
+                    columnSpacing: 8; rowSpacing: 8
                     Repeater {
-                        model: exporter.grains
-                        delegate: DashCheckboxField {
+                        model: exporter.presets
+                        delegate: DashCard {
+                            id: presetCard
                             required property var modelData
-                            objectName: "grain-" + modelData.id
+                            objectName: "preset-" + modelData.id
                             width: (body.width - 8 * (panel.perRow - 1)) / panel.perRow
-                            enabled: !exporter.grainsLocked
-                            title: modelData.label
-                            value: modelData.ticked
-                            onChanged: exporter.toggleGrain(modelData.id)
+                            tappable: true
+                            selected: modelData.selected
+                            semanticLabel: modelData.label
+                            onTapped: exporter.preset = modelData.id
+                            Row {
+                                width: parent.width
+                                spacing: 10
+                                Rectangle {
+                                    width: 36; height: 36; radius: 8
+                                    color: Theme.alpha(Theme.brandPrimary, presetCard.modelData.selected ? 0.18 : 0.08)
+                                    DashIcon { anchors.centerIn: parent; name: presetCard.modelData.icon }
+                                }
+                                Column {
+                                    width: parent.width - 46
+                                    Text { width: parent.width; text: presetCard.modelData.label; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                    Text { width: parent.width; text: presetCard.modelData.desc; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                }
+                            }
                         }
                     }
                 }
-                Row {
-                    visible: exporter.grainsLocked
-                    spacing: 6
-                    DashIcon { name: "alert-triangle"; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: Tr.lang.t("ordersExport.lockedGrainsHint"); font: Theme.small; color: Theme.textMuted }
-                }
-            }
 
-            Column {
-                objectName: "export-snapshot"
-                width: parent.width
-                spacing: 8
-                Text { text: Tr.lang.t("ordersExport.filtersSummary").toUpperCase(); font: Theme.meta; color: Theme.textSecondary; textFormat: Text.PlainText }
-                Grid {
+                DashButton {
+                    objectName: "export-customize"
+                    variant: Kit.Ghost
+                    icon.name: panel.customizeOpen ? "chevron-up" : "chevron-down"
+                    text: Tr.lang.t("ordersExport.customizeBtn")
+                    onClicked: panel.customizeOpen = !panel.customizeOpen
+                }
+                Column {
+                    objectName: "export-grains"
+                    visible: panel.customizeOpen
                     width: parent.width
-                    columns: 2
-                    columnSpacing: 16; rowSpacing: 8
-                    Repeater {
-                        model: exporter.summary
-                        delegate: Column {
-                            required property var modelData
-                            width: (body.width - 16) / 2
-                            Text { text: modelData.label; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                            Text { width: parent.width; text: modelData.value; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                    spacing: 6
+                    Grid {
+                        width: parent.width
+                        columns: panel.perRow
+                        columnSpacing: 8
+                        opacity: exporter.grainsLocked ? 0.7 : 1
+                        Repeater {
+                            model: exporter.grains
+                            delegate: DashCheckboxField {
+                                required property var modelData
+                                objectName: "grain-" + modelData.id
+                                width: (body.width - 8 * (panel.perRow - 1)) / panel.perRow
+                                enabled: !exporter.grainsLocked
+                                title: modelData.label
+                                value: modelData.ticked
+                                onChanged: exporter.toggleGrain(modelData.id)
+                            }
+                        }
+                    }
+                    Row {
+                        visible: exporter.grainsLocked
+                        spacing: 6
+                        DashIcon { name: "alert-triangle"; anchors.verticalCenter: parent.verticalCenter }
+                        Text { text: Tr.lang.t("ordersExport.lockedGrainsHint"); font: Theme.small; color: Theme.textMuted }
+                    }
+                }
+
+                Column {
+                    objectName: "export-snapshot"
+                    width: parent.width
+                    spacing: 8
+                    Text { text: Tr.lang.t("ordersExport.filtersSummary").toUpperCase(); font: Theme.meta; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Grid {
+                        width: parent.width
+                        columns: 2
+                        columnSpacing: 16; rowSpacing: 8
+                        Repeater {
+                            model: exporter.summary
+                            delegate: Column {
+                                required property var modelData
+                                width: (body.width - 16) / 2
+                                Text { text: modelData.label; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                Text { width: parent.width; text: modelData.value; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                            }
                         }
                     }
                 }
-            }
 
-            DashTextField {
-                objectName: "export-filename"
-                width: parent.width
-                label: Tr.lang.t("ordersExport.filename")
-                description: Tr.lang.t("ordersExport.filenameHint")
-                placeholder: exporter.suggestedName
-                value: exporter.fileName
-                enabled: !exporter.busy
-                onChanged: (text) => exporter.fileName = text
-            }
-
-            // The footer: one row on a window of 640 or more; else the estimate
-            // above the two buttons, which share the row.
-            Grid {
-                objectName: "export-footer"
-                readonly property bool roomy: Window.window ? Window.window.width >= 640 : true
-                width: parent.width
-                columns: roomy ? 2 : 1
-                rowSpacing: 8
-                verticalItemAlignment: Grid.AlignVCenter
-                Text {
-                    width: parent.roomy ? parent.width - buttons.width : parent.width
-                    wrapMode: Text.Wrap
-                    text: Tr.lang.t("ordersExport.rowEstimate", "", { count: Kit.lang.number(exporter.rowEstimate) }, exporter.rowEstimate)
-                    textFormat: Text.PlainText
-                    font: Theme.small; color: Theme.textMuted
+                DashTextField {
+                    objectName: "export-filename"
+                    width: parent.width
+                    label: Tr.lang.t("ordersExport.filename")
+                    description: Tr.lang.t("ordersExport.filenameHint")
+                    placeholder: exporter.suggestedName
+                    value: exporter.fileName
+                    enabled: !exporter.busy
+                    onChanged: (text) => exporter.fileName = text
                 }
-                Row {
-                    id: buttons
-                    readonly property real share: parent.roomy ? -1 : (parent.width - spacing) / 2
-                    spacing: 8
-                    DashButton {
-                        objectName: "export-cancel"
-                        width: buttons.share > 0 ? buttons.share : implicitWidth
-                        variant: Kit.Outline
-                        enabled: !exporter.busy
-                        text: Tr.lang.t("common.cancel")
-                        onClicked: panel.close()
+
+                // The footer: one row on a window of 640 or more; else the estimate
+                // above the two buttons, which share the row.
+                Grid {
+                    objectName: "export-footer"
+                    readonly property bool roomy: Window.window ? Window.window.width >= 640 : true
+                    width: parent.width
+                    columns: roomy ? 2 : 1
+                    rowSpacing: 8
+                    verticalItemAlignment: Grid.AlignVCenter
+                    Text {
+                        width: parent.roomy ? parent.width - buttons.width : parent.width
+                        wrapMode: Text.Wrap
+                        text: Tr.lang.t("ordersExport.rowEstimate", "", { count: Kit.lang.number(exporter.rowEstimate) }, exporter.rowEstimate)
+                        textFormat: Text.PlainText
+                        font: Theme.small; color: Theme.textMuted
                     }
-                    DashButton {
-                        id: run
-                        objectName: "export-run"
-                        width: buttons.share > 0 ? buttons.share : implicitWidth
-                        enabled: exporter.canRun
-                        loading: exporter.busy
-                        text: Tr.lang.t("ordersExport.exportButton")
-                        onClicked: exporter.run()
+                    Row {
+                        id: buttons
+                        readonly property real share: parent.roomy ? -1 : (parent.width - spacing) / 2
+                        spacing: 8
+                        DashButton {
+                            objectName: "export-cancel"
+                            width: buttons.share > 0 ? buttons.share : implicitWidth
+                            variant: Kit.Outline
+                            enabled: !exporter.busy
+                            text: Tr.lang.t("common.cancel")
+                            onClicked: panel.close()
+                        }
+                        DashButton {
+                            id: run
+                            objectName: "export-run"
+                            width: buttons.share > 0 ? buttons.share : implicitWidth
+                            enabled: exporter.canRun
+                            loading: exporter.busy
+                            text: Tr.lang.t("ordersExport.exportButton")
+                            onClicked: exporter.run()
+                        }
                     }
                 }
             }

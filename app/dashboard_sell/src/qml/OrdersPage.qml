@@ -204,6 +204,8 @@ DashPageScaffold {
         DashDataTable {
             id: table
             objectName: "ordersTable"
+            // Only the rows the page shows are made; the rest as it scrolls to them.
+            visibleIn: page
             width: parent.width
             source: orders.rows
             rowKeyRole: "id"
@@ -280,12 +282,16 @@ DashPageScaffold {
                     color: Theme.textPrimary
                     textFormat: Text.PlainText
                 }
-                DeliveryChannelBadge {
+                // Made only for a delivery: most rows have no channel.
+                Loader {
                     id: channelBadge
-                    visible: refItem.badged
+                    active: refItem.badged
+                    visible: active
                     objectName: "order-channel-" + (refItem.record.id || "")
-                    channel: refItem.record.channel || ""
-                    label: refItem.record.channelLabel || ""
+                    sourceComponent: DeliveryChannelBadge {
+                        channel: refItem.record.channel || ""
+                        label: refItem.record.channelLabel || ""
+                    }
                 }
             }
         }
@@ -323,20 +329,24 @@ DashPageScaffold {
                 color: Theme.textPrimary
                 textFormat: Text.PlainText
             }
-            Flow {
-                visible: paymentItem.legs.length > 0
+            // The legs are made only for a split payment.
+            Loader {
+                active: paymentItem.legs.length > 0
+                visible: active
                 width: paymentItem.width
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 6
-                Repeater {
-                    model: paymentItem.legs
-                    delegate: Text {
-                        required property string modelData
-                        objectName: "order-payment-leg"
-                        text: modelData
-                        font: Theme.small
-                        color: Theme.textPrimary
-                        textFormat: Text.PlainText
+                sourceComponent: Flow {
+                    spacing: 6
+                    Repeater {
+                        model: paymentItem.legs
+                        delegate: Text {
+                            required property string modelData
+                            objectName: "order-payment-leg"
+                            text: modelData
+                            font: Theme.small
+                            color: Theme.textPrimary
+                            textFormat: Text.PlainText
+                        }
                     }
                 }
             }
@@ -355,11 +365,14 @@ DashPageScaffold {
                 compact: true
                 status: parent.record.status || ""
             }
-            PriceFlagBadge {
+            // Made only for an order sold at an offline price.
+            Loader {
+                id: flagMark
                 anchors.verticalCenter: parent.verticalCenter
-                visible: parent.record.priceFlagged === true
+                active: parent.record.priceFlagged === true
+                visible: active
                 objectName: "price-flag-" + (parent.record.id || "")
-                hint: parent.record.priceHint || ""
+                sourceComponent: PriceFlagBadge { hint: flagMark.parent.record.priceHint || "" }
             }
         }
     }

@@ -17,210 +17,219 @@ DashSidePanel {
 
     TillReportModel { id: report }
 
-    contentItem: Flickable {
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        contentHeight: body.implicitHeight + 48
-        clip: true
-        Column {
-            id: body
-            x: 24; y: 24
-            width: parent.width - 48
-            spacing: 12
-            Text { text: Tr.lang.t("tills.report.title"); font: Theme.paneTitle; color: Theme.textPrimary }
-            Text {
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: report.header.teller || Tr.lang.t("common.loading")
-                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
-            }
-            DashErrorState {
-                objectName: "till-report-error"
-                visible: report.loadState === "error"
-                width: parent.width
-                title: Tr.lang.t("tills.report.loadError")
-                message: report.loadError
-                canRetry: true
-                retryLabel: Tr.lang.t("common.retry")
-                onRetry: report.retry()
-            }
+    // The width of the report's column (the cards outside the body are made in it).
+    readonly property real bodyWidth: bodyLoader.width - 48
+    // The body is made the first time this opens, and kept: the pages that
+    // hold it are opened far more often than it is.
+    onAboutToShow: bodyLoader.active = true
+    contentItem: Loader {
+        id: bodyLoader
+        active: false
+        sourceComponent: Flickable {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            contentHeight: body.implicitHeight + 48
+            clip: true
             Column {
-                objectName: "till-report-loading"
-                visible: report.loadState === "loading"
-                width: parent.width
+                id: body
+                x: 24; y: 24
+                width: parent.width - 48
                 spacing: 12
-                Repeater { model: 4; delegate: DashSkeleton { width: body.width; height: 80 } }
-            }
-            Repeater { model: report.sections.slice(0, 1); delegate: sectionCard }
-            // The sales of the till, once its summary is there.
-            DashCard {
-                objectName: "till-summary"
-                visible: report.summary.length > 0
-                width: parent.width
-                Column {
-                    width: body.width - 32
-                    Text { text: Tr.lang.t("tills.salesSummary"); font: Theme.bodyStrong; color: Theme.textPrimary; bottomPadding: 6 }
-                    Repeater {
-                        model: report.summary
-                        delegate: DashSummaryLine {
-                            required property var modelData
-                            width: body.width - 32
-                            label: modelData.label
-                            value: modelData.value
-                        }
-                    }
-                }
-            }
-            Repeater { model: report.sections.slice(1, 2); delegate: sectionCard }
-            // The checks made at the close: a table when there is room, else one block per method.
-            DashCard {
-                id: checks
-                objectName: "reconciliation-table"
-                visible: report.reconciliation.length > 0
-                readonly property bool stacked: width - 32 < 400
-                width: parent.width
-                Column {
-                    width: body.width - 32
-                    spacing: 0
-                    Text { text: Tr.lang.t("tills.reconciliation.title"); font: Theme.bodyStrong; color: Theme.textPrimary; bottomPadding: 6 }
-                    Row {
-                        visible: !checks.stacked
-                        width: parent.width
-                        height: 28
-                        Text { width: parent.width - 330; text: Tr.lang.t("tills.reconciliation.method"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignLeft }
-                        Text { width: 110; text: Tr.lang.t("tills.reconciliation.system"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignRight }
-                        Text { width: 110; text: Tr.lang.t("tills.reconciliation.declared"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignRight }
-                        Text { width: 110; text: Tr.lang.t("common.status"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignRight }
-                    }
-                    Repeater {
-                        model: report.reconciliation
-                        delegate: Column {
-                            id: check
-                            required property var modelData
-                            required property int index
-                            objectName: "reconciliation-line-" + modelData.method
-                            width: body.width - 32
-                            spacing: 2
-                            readonly property int pillTone: modelData.tone === "success" ? Theme.Success : modelData.tone === "danger" ? Theme.Danger : Theme.Neutral
-                            Rectangle { visible: !checks.stacked || check.index > 0; width: parent.width; height: 1; color: Theme.divider }
-                            Item { width: 1; height: 4 }
-                            Row {
-                                width: parent.width
-                                Column {
-                                    width: checks.stacked ? parent.width - 120 : parent.width - 330
-                                    Text { width: parent.width; text: check.modelData.label; font: Theme.body; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
-                                    Text { visible: check.modelData.note.length > 0; width: parent.width; wrapMode: Text.Wrap; text: check.modelData.note; font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
-                                    Text { visible: check.modelData.changed.length > 0; width: parent.width; wrapMode: Text.Wrap; text: check.modelData.changed; font: Theme.small; color: Theme.warning; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
-                                }
-                                Text { visible: !checks.stacked; width: 110; text: Kit.lang.dashFigure(check.modelData.system); font: Theme.font("mono", 14); color: Theme.textPrimary; horizontalAlignment: Text.AlignRight; textFormat: Text.PlainText }
-                                Text { visible: !checks.stacked; width: 110; text: Kit.lang.dashFigure(check.modelData.declared); font: Theme.font("mono", 14); color: Theme.textPrimary; horizontalAlignment: Text.AlignRight; textFormat: Text.PlainText }
-                                Item {
-                                    width: checks.stacked ? 120 : 110
-                                    height: pill.height
-                                    DashStatusPill { id: pill; anchors.right: parent.right; compact: true; label: check.modelData.status; tone: check.pillTone }
-                                }
-                            }
-                            DashSummaryLine { visible: checks.stacked; width: parent.width; height: 24; label: Tr.lang.t("tills.reconciliation.system"); value: check.modelData.system }
-                            DashSummaryLine { visible: checks.stacked; width: parent.width; height: 24; label: Tr.lang.t("tills.reconciliation.declared"); value: check.modelData.declared }
-                            Item { width: 1; height: 4 }
-                        }
-                    }
-                }
-            }
-            Repeater { model: report.sections.slice(2, 3); delegate: sectionCard }
-            Column {
-                objectName: "till-spot-views"
-                visible: report.spotViews.shown === true
-                width: parent.width
-                spacing: 6
-                DashSkeleton { visible: report.spotViews.state === "loading"; width: parent.width; height: 48 }
+                Text { text: Tr.lang.t("tills.report.title"); font: Theme.paneTitle; color: Theme.textPrimary }
                 Text {
-                    objectName: "spot-views-error"
-                    visible: report.spotViews.state === "error"
-                    width: parent.width; wrapMode: Text.Wrap
-                    text: report.spotViews.error || ""
-                    textFormat: Text.PlainText
-                    font: Theme.small; color: Theme.textMuted
-                    Accessible.role: Accessible.AlertMessage
-                }
-                DashSectionHeader {
-                    visible: report.spotViews.state === "ready"
                     width: parent.width
-                    title: Tr.lang.t("tills.spotViews.title"); icon: "eye"
-                    count: (report.spotViews.rows || []).length
-                }
-                Text {
-                    objectName: "spot-views-empty"
-                    visible: report.spotViews.state === "ready" && (report.spotViews.rows || []).length === 0
-                    width: parent.width; wrapMode: Text.Wrap
-                    text: Tr.lang.t("tills.spotViews.empty")
-                    font: Theme.small; color: Theme.textMuted
-                }
-                Repeater {
-                    model: report.spotViews.state === "ready" ? report.spotViews.rows : []
-                    delegate: DashListRow {
-                        required property var modelData
-                        width: body.width
-                        title: modelData.title
-                        subtitle: modelData.subtitle
-                        trailing: modelData.printed ? printedBadge : null
-                    }
-                }
-                Component { id: printedBadge; DashBadge { objectName: "spot-view-printed"; label: Tr.lang.t("tills.spotViews.printed") } }
-            }
-            Column {
-                objectName: "till-deductions"
-                visible: report.deductions.state !== "ready" || (report.deductions.rows || []).length > 0
-                width: parent.width
-                spacing: 6
-                DashSkeleton { visible: report.deductions.state === "loading"; width: parent.width; height: 48 }
-                Text {
-                    objectName: "deductions-error"
-                    visible: report.deductions.state === "error" || report.deductions.state === "noAccess"
-                    width: parent.width; wrapMode: Text.Wrap
-                    text: report.deductions.state === "noAccess" ? Tr.lang.t("tills.deductions.noAccess")
-                                                                 : Tr.lang.t("tills.deductions.loadError")
+                    wrapMode: Text.Wrap
+                    text: report.header.teller || Tr.lang.t("common.loading")
                     font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
-                    Accessible.role: Accessible.AlertMessage
                 }
-                DashSectionHeader {
-                    visible: report.deductions.state === "ready"
+                DashErrorState {
+                    objectName: "till-report-error"
+                    visible: report.loadState === "error"
                     width: parent.width
-                    title: Tr.lang.t("tills.deductions.title"); icon: "package-minus"
-                    count: (report.deductions.rows || []).length
+                    title: Tr.lang.t("tills.report.loadError")
+                    message: report.loadError
+                    canRetry: true
+                    retryLabel: Tr.lang.t("common.retry")
+                    onRetry: report.retry()
                 }
-                Repeater {
-                    model: report.deductions.state === "ready" ? report.deductions.rows : []
-                    delegate: DashListRow {
-                        required property var modelData
-                        width: body.width
-                        title: modelData.title
-                        subtitle: modelData.subtitle
-                        value: modelData.value
-                        figure: true
+                Column {
+                    objectName: "till-report-loading"
+                    visible: report.loadState === "loading"
+                    width: parent.width
+                    spacing: 12
+                    Repeater { model: 4; delegate: DashSkeleton { width: body.width; height: 80 } }
+                }
+                Repeater { model: report.sections.slice(0, 1); delegate: sectionCard }
+                // The sales of the till, once its summary is there.
+                DashCard {
+                    objectName: "till-summary"
+                    visible: report.summary.length > 0
+                    width: parent.width
+                    Column {
+                        width: body.width - 32
+                        Text { text: Tr.lang.t("tills.salesSummary"); font: Theme.bodyStrong; color: Theme.textPrimary; bottomPadding: 6 }
+                        Repeater {
+                            model: report.summary
+                            delegate: DashSummaryLine {
+                                required property var modelData
+                                width: body.width - 32
+                                label: modelData.label
+                                value: modelData.value
+                            }
+                        }
                     }
                 }
-            }
-            Column {
-                objectName: "till-movements"
-                visible: report.movements.length > 0
-                width: parent.width
-                spacing: 6
-                DashSectionHeader { width: parent.width; title: Tr.lang.t("tills.cashMovements"); count: report.movements.length }
-                Repeater {
-                    model: report.movements
-                    delegate: DashListRow {
-                        required property var modelData
-                        width: body.width
-                        glyph: modelData.glyph
-                        title: modelData.title
-                        subtitle: modelData.subtitle
-                        value: modelData.value
-                        figure: true
+                Repeater { model: report.sections.slice(1, 2); delegate: sectionCard }
+                // The checks made at the close: a table when there is room, else one block per method.
+                DashCard {
+                    id: checks
+                    objectName: "reconciliation-table"
+                    visible: report.reconciliation.length > 0
+                    readonly property bool stacked: width - 32 < 400
+                    width: parent.width
+                    Column {
+                        width: body.width - 32
+                        spacing: 0
+                        Text { text: Tr.lang.t("tills.reconciliation.title"); font: Theme.bodyStrong; color: Theme.textPrimary; bottomPadding: 6 }
+                        Row {
+                            visible: !checks.stacked
+                            width: parent.width
+                            height: 28
+                            Text { width: parent.width - 330; text: Tr.lang.t("tills.reconciliation.method"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignLeft }
+                            Text { width: 110; text: Tr.lang.t("tills.reconciliation.system"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignRight }
+                            Text { width: 110; text: Tr.lang.t("tills.reconciliation.declared"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignRight }
+                            Text { width: 110; text: Tr.lang.t("common.status"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignRight }
+                        }
+                        Repeater {
+                            model: report.reconciliation
+                            delegate: Column {
+                                id: check
+                                required property var modelData
+                                required property int index
+                                objectName: "reconciliation-line-" + modelData.method
+                                width: body.width - 32
+                                spacing: 2
+                                readonly property int pillTone: modelData.tone === "success" ? Theme.Success : modelData.tone === "danger" ? Theme.Danger : Theme.Neutral
+                                Rectangle { visible: !checks.stacked || check.index > 0; width: parent.width; height: 1; color: Theme.divider }
+                                Item { width: 1; height: 4 }
+                                Row {
+                                    width: parent.width
+                                    Column {
+                                        width: checks.stacked ? parent.width - 120 : parent.width - 330
+                                        Text { width: parent.width; text: check.modelData.label; font: Theme.body; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                        Text { visible: check.modelData.note.length > 0; width: parent.width; wrapMode: Text.Wrap; text: check.modelData.note; font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                        Text { visible: check.modelData.changed.length > 0; width: parent.width; wrapMode: Text.Wrap; text: check.modelData.changed; font: Theme.small; color: Theme.warning; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                    }
+                                    Text { visible: !checks.stacked; width: 110; text: Kit.lang.dashFigure(check.modelData.system); font: Theme.font("mono", 14); color: Theme.textPrimary; horizontalAlignment: Text.AlignRight; textFormat: Text.PlainText }
+                                    Text { visible: !checks.stacked; width: 110; text: Kit.lang.dashFigure(check.modelData.declared); font: Theme.font("mono", 14); color: Theme.textPrimary; horizontalAlignment: Text.AlignRight; textFormat: Text.PlainText }
+                                    Item {
+                                        width: checks.stacked ? 120 : 110
+                                        height: pill.height
+                                        DashStatusPill { id: pill; anchors.right: parent.right; compact: true; label: check.modelData.status; tone: check.pillTone }
+                                    }
+                                }
+                                DashSummaryLine { visible: checks.stacked; width: parent.width; height: 24; label: Tr.lang.t("tills.reconciliation.system"); value: check.modelData.system }
+                                DashSummaryLine { visible: checks.stacked; width: parent.width; height: 24; label: Tr.lang.t("tills.reconciliation.declared"); value: check.modelData.declared }
+                                Item { width: 1; height: 4 }
+                            }
+                        }
                     }
                 }
+                Repeater { model: report.sections.slice(2, 3); delegate: sectionCard }
+                Column {
+                    objectName: "till-spot-views"
+                    visible: report.spotViews.shown === true
+                    width: parent.width
+                    spacing: 6
+                    DashSkeleton { visible: report.spotViews.state === "loading"; width: parent.width; height: 48 }
+                    Text {
+                        objectName: "spot-views-error"
+                        visible: report.spotViews.state === "error"
+                        width: parent.width; wrapMode: Text.Wrap
+                        text: report.spotViews.error || ""
+                        textFormat: Text.PlainText
+                        font: Theme.small; color: Theme.textMuted
+                        Accessible.role: Accessible.AlertMessage
+                    }
+                    DashSectionHeader {
+                        visible: report.spotViews.state === "ready"
+                        width: parent.width
+                        title: Tr.lang.t("tills.spotViews.title"); icon: "eye"
+                        count: (report.spotViews.rows || []).length
+                    }
+                    Text {
+                        objectName: "spot-views-empty"
+                        visible: report.spotViews.state === "ready" && (report.spotViews.rows || []).length === 0
+                        width: parent.width; wrapMode: Text.Wrap
+                        text: Tr.lang.t("tills.spotViews.empty")
+                        font: Theme.small; color: Theme.textMuted
+                    }
+                    Repeater {
+                        model: report.spotViews.state === "ready" ? report.spotViews.rows : []
+                        delegate: DashListRow {
+                            required property var modelData
+                            width: body.width
+                            title: modelData.title
+                            subtitle: modelData.subtitle
+                            trailing: modelData.printed ? printedBadge : null
+                        }
+                    }
+                    Component { id: printedBadge; DashBadge { objectName: "spot-view-printed"; label: Tr.lang.t("tills.spotViews.printed") } }
+                }
+                Column {
+                    objectName: "till-deductions"
+                    visible: report.deductions.state !== "ready" || (report.deductions.rows || []).length > 0
+                    width: parent.width
+                    spacing: 6
+                    DashSkeleton { visible: report.deductions.state === "loading"; width: parent.width; height: 48 }
+                    Text {
+                        objectName: "deductions-error"
+                        visible: report.deductions.state === "error" || report.deductions.state === "noAccess"
+                        width: parent.width; wrapMode: Text.Wrap
+                        text: report.deductions.state === "noAccess" ? Tr.lang.t("tills.deductions.noAccess")
+                                                                     : Tr.lang.t("tills.deductions.loadError")
+                        font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                        Accessible.role: Accessible.AlertMessage
+                    }
+                    DashSectionHeader {
+                        visible: report.deductions.state === "ready"
+                        width: parent.width
+                        title: Tr.lang.t("tills.deductions.title"); icon: "package-minus"
+                        count: (report.deductions.rows || []).length
+                    }
+                    Repeater {
+                        model: report.deductions.state === "ready" ? report.deductions.rows : []
+                        delegate: DashListRow {
+                            required property var modelData
+                            width: body.width
+                            title: modelData.title
+                            subtitle: modelData.subtitle
+                            value: modelData.value
+                            figure: true
+                        }
+                    }
+                }
+                Column {
+                    objectName: "till-movements"
+                    visible: report.movements.length > 0
+                    width: parent.width
+                    spacing: 6
+                    DashSectionHeader { width: parent.width; title: Tr.lang.t("tills.cashMovements"); count: report.movements.length }
+                    Repeater {
+                        model: report.movements
+                        delegate: DashListRow {
+                            required property var modelData
+                            width: body.width
+                            glyph: modelData.glyph
+                            title: modelData.title
+                            subtitle: modelData.subtitle
+                            value: modelData.value
+                            figure: true
+                        }
+                    }
+                }
+                DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.close"); onClicked: panel.close() }
             }
-            DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.close"); onClicked: panel.close() }
         }
     }
     // One card of the report: its title, its figure lines and, for the cash,
@@ -231,9 +240,9 @@ DashSidePanel {
                     id: card
                     required property var modelData
                     objectName: modelData.key
-                    width: body.width
+                    width: panel.bodyWidth
                     Column {
-                        width: body.width - 32
+                        width: panel.bodyWidth - 32
                         spacing: 2
                         Text {
                             visible: card.modelData.title.length > 0
@@ -250,7 +259,7 @@ DashSidePanel {
                                 required property var modelData
                                 readonly property color tint: modelData.tone === "danger" ? Theme.danger : modelData.tone === "success" ? Theme.success
                                                               : modelData.tone === "muted" ? Theme.textMuted : Theme.textPrimary
-                                width: body.width - 32
+                                width: panel.bodyWidth - 32
                                 height: modelData.small ? 24 : 32
                                 Text {
                                     anchors.left: parent.left; anchors.leftMargin: modelData.small ? 12 : 0

@@ -343,11 +343,15 @@ DashPageScaffold {
                         tone: modelData.tone
                         icon: modelData.icon
                         compact: true
-                        TapHandler {
-                            enabled: modelData.link.length > 0
-                            onTapped: page.openReport(modelData.link)
+                        // Only the flag that names the other till opens it: the handlers are made for it alone.
+                        Loader {
+                            anchors.fill: parent
+                            active: modelData.link.length > 0
+                            sourceComponent: Item {
+                                TapHandler { onTapped: page.openReport(modelData.link) }
+                                HoverHandler { onHoveredChanged: if (hovered) tills.warmReport(modelData.link) }
+                            }
                         }
-                        HoverHandler { enabled: modelData.link.length > 0; onHoveredChanged: if (hovered) tills.warmReport(modelData.link) }
                     }
                 }
             }

@@ -23,72 +23,79 @@ DashDialog {
         onVoided: dialog.finish(true)
     }
 
-    contentItem: Column {
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        padding: 24
-        spacing: 16
-        Text {
-            width: parent.width - 48
-            text: Tr.lang.t("orders.voidTitle", "", { ref: "\u2066" + dialog.reference + "\u2069" })
-            font: Theme.paneTitle; color: Theme.textPrimary
-        }
-        Text {
-            width: parent.width - 48
-            wrapMode: Text.Wrap
-            text: Tr.lang.t("orders.voidDesc")
-            font: Theme.small; color: Theme.textMuted
-        }
-        DashSelectField {
-            objectName: "void-reason"
-            width: parent.width - 48
-            label: Tr.lang.t("orders.voidReason")
-            options: form.reasons().map(v => ({ value: v, label: Tr.lang.t("orders.voidReasons." + v) }))
-            value: form.reason
-            onChanged: (value) => form.reason = value
-        }
-        DashTextAreaField {
-            objectName: "void-note"
-            width: parent.width - 48
-            label: Tr.lang.t("orders.voidNote")
-            placeholder: Tr.lang.t("orders.voidNotePh")
-            required: form.reason === "other"
-            minLines: 3
-            maxLines: 3
-            value: form.note
-            errorText: form.noteError
-            onChanged: (text) => form.note = text
-        }
-        Rectangle {
-            width: parent.width - 48
-            height: restoreSwitch.implicitHeight + 16
-            radius: 8
-            color: Theme.transparent
-            border.width: 1
-            border.color: Theme.border
-            DashSwitchField {
-                id: restoreSwitch
-                objectName: "void-restore"
-                x: 12; y: 8
-                width: parent.width - 24
-                title: Tr.lang.t("orders.restoreInventory")
-                value: form.restoreInventory
-                onChanged: (value) => form.restoreInventory = value
+    // The body is made the first time this opens, and kept: the pages that
+    // hold it are opened far more often than it is.
+    onAboutToShow: bodyLoader.active = true
+    contentItem: Loader {
+        id: bodyLoader
+        active: false
+        sourceComponent: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 16
+            Text {
+                width: parent.width - 48
+                text: Tr.lang.t("orders.voidTitle", "", { ref: "\u2066" + dialog.reference + "\u2069" })
+                font: Theme.paneTitle; color: Theme.textPrimary
             }
-        }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
-            width: parent.width - 48
-            DashButton {
-                objectName: "void-submit"
-                enabled: !form.noteMissing
-                variant: Kit.Destructive
-                text: Tr.lang.t("orders.void")
-                loading: form.busy
-                onClicked: form.submit()
+            Text {
+                width: parent.width - 48
+                wrapMode: Text.Wrap
+                text: Tr.lang.t("orders.voidDesc")
+                font: Theme.small; color: Theme.textMuted
             }
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+            DashSelectField {
+                objectName: "void-reason"
+                width: parent.width - 48
+                label: Tr.lang.t("orders.voidReason")
+                options: form.reasons().map(v => ({ value: v, label: Tr.lang.t("orders.voidReasons." + v) }))
+                value: form.reason
+                onChanged: (value) => form.reason = value
+            }
+            DashTextAreaField {
+                objectName: "void-note"
+                width: parent.width - 48
+                label: Tr.lang.t("orders.voidNote")
+                placeholder: Tr.lang.t("orders.voidNotePh")
+                required: form.reason === "other"
+                minLines: 3
+                maxLines: 3
+                value: form.note
+                errorText: form.noteError
+                onChanged: (text) => form.note = text
+            }
+            Rectangle {
+                width: parent.width - 48
+                height: restoreSwitch.implicitHeight + 16
+                radius: 8
+                color: Theme.transparent
+                border.width: 1
+                border.color: Theme.border
+                DashSwitchField {
+                    id: restoreSwitch
+                    objectName: "void-restore"
+                    x: 12; y: 8
+                    width: parent.width - 24
+                    title: Tr.lang.t("orders.restoreInventory")
+                    value: form.restoreInventory
+                    onChanged: (value) => form.restoreInventory = value
+                }
+            }
+            Row {
+                spacing: 8
+                layoutDirection: Qt.RightToLeft
+                width: parent.width - 48
+                DashButton {
+                    objectName: "void-submit"
+                    enabled: !form.noteMissing
+                    variant: Kit.Destructive
+                    text: Tr.lang.t("orders.void")
+                    loading: form.busy
+                    onClicked: form.submit()
+                }
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+            }
         }
     }
 }
