@@ -25,7 +25,13 @@ DashPageScaffold {
 
     SettingsFrameRules { id: rules }
     // A password returned once (a credential issued or rotated) is handed over on whichever settings page is shown.
-    HandoffDialog { id: handoffDialog }
+    // The dialog is made only when one waits.
+    HandoffDialogModel { id: handoffModel }
+    DashLater {
+        ahead: false
+        now: handoffModel.pending
+        sourceComponent: Item { HandoffDialog { handoff: handoffModel } }
+    }
 
     function go(target) { if (frame.shell) frame.shell.replace(target) }
     function warm(target) { if (frame.shell) frame.shell.prefetch(target) }
