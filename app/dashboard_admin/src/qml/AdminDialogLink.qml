@@ -31,7 +31,9 @@ Item {
         if (v.length === 0) return
         const found = resolve(v)
         if (!found || found.subject === undefined) return
-        const p = later ? later.make().dialog : popup
+        // Still being made: its loading calls this again.
+        const made = later ? later.make() : null
+        const p = later ? (made ? made.dialog : null) : popup
         if (!p) return
         openedFor = v
         if (prepare) prepare(found.subject, v)
@@ -41,6 +43,10 @@ Item {
     onValueChanged: Qt.callLater(link.sync)
     Component.onCompleted: Qt.callLater(link.sync)
 
+    Connections {
+        target: link.later
+        function onLoaded() { Qt.callLater(link.sync) }
+    }
     Connections {
         target: link.shown
         function onClosed() {

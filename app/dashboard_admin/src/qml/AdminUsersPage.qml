@@ -247,9 +247,9 @@ Flickable {
 
     // The dialogs and the access sheet are made between the frames after the
     // page's first, or at once when first opened; then kept.
-    DashLater { id: userLater; sourceComponent: Item { property alias dialog: d; AdminUserDialog { id: d } } }
-    DashLater { id: branchLater; sourceComponent: Item { property alias dialog: d; AdminBranchAccessDialog { id: d } } }
-    DashLater { id: accessLater; sourceComponent: Item { property alias dialog: d; AdminPersonAccessSheet { id: d } } }
+    DashLater { id: userLater; sourceComponent: Item { property alias dialog: userDialog; AdminUserDialog { id: userDialog } } }
+    DashLater { id: branchLater; sourceComponent: Item { property alias dialog: branchDialog; AdminBranchAccessDialog { id: branchDialog } } }
+    DashLater { id: accessLater; sourceComponent: Item { property alias dialog: accessSheet; AdminPersonAccessSheet { id: accessSheet } } }
     DashLater {
         id: confirmLater
         sourceComponent: Item {

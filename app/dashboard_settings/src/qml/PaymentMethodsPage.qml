@@ -257,7 +257,7 @@ SettingsShell {
     // once when the address opens it; then kept.
     DashLater {
         id: dialogLater
-        now: methods.editing.length > 0
+        now: methods.editing.length > 0 && page.Window.window !== null
         sourceComponent: Item {
             property alias dialog: dialog
             PaymentMethodDialog {
@@ -273,7 +273,7 @@ SettingsShell {
     // After the frame: the dialog opens once the page is in its window.
     Component.onCompleted: Qt.callLater(followAddress)
     function followAddress() {
-        if (methods.editing.length === 0) return
+        if (methods.editing.length === 0 || !page.Window.window) return
         const dialog = dialogLater.make().dialog
         if (dialog.opened) return
         dialog.methodId = methods.editing

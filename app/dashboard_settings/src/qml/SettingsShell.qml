@@ -25,11 +25,12 @@ DashPageScaffold {
 
     SettingsFrameRules { id: rules }
     // A password returned once (a credential issued or rotated) is handed over on whichever settings page is shown.
-    // The dialog is made only when one waits.
+    // The dialog is made only when one waits, once the page stands in its
+    // window (a dialog needs one to open in).
     HandoffDialogModel { id: handoffModel }
     DashLater {
         ahead: false
-        now: handoffModel.pending
+        now: handoffModel.pending && frame.Window.window !== null
         sourceComponent: Item { HandoffDialog { handoff: handoffModel } }
     }
 
