@@ -68,8 +68,9 @@ TEST(SettingsEndToEnd, TableCodesToAPrintableSheetAndASocialLink) {
   app.shell()->setBranch(QString::fromStdString(branch));
   app.shell()->navigate("/settings/qr");
   ASSERT_TRUE(app.wait([&] { return app.find("qrPage") != nullptr; })) << app.shell()->location().toStdString();
-  auto* tables = app.find("qrPage")->findChild<settings::QrTablesModel*>();
-  ASSERT_TRUE(tables);
+  // The table codes stand under the first screen: they are made just after it.
+  settings::QrTablesModel* tables = nullptr;
+  ASSERT_TRUE(app.wait([&] { return (tables = app.find("qrPage")->findChild<settings::QrTablesModel*>()) != nullptr; }));
   ASSERT_TRUE(app.wait([&] { return tables->tables().size() == 9; }));
   app.click("qrTablesMake");
   ASSERT_TRUE(app.wait([&] { return tables->made().size() == 9 && !tables->making(); }));

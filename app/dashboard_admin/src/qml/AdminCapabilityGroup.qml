@@ -25,14 +25,17 @@ DashCard {
             font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText
             Accessible.role: Accessible.Heading
         }
+        // By count: another role, or a switch turned, changes the rows'
+        // values, not the rows.
         Repeater {
-            model: card.group ? card.group.rows : []
+            model: card.group ? card.group.rows.length : 0
             delegate: Column {
                 id: capRow
-                // Taken once per row: reading the model's row anew for each
-                // binding would make a new script object every time.
-                required property var modelData
                 required property int index
+                // Taken once per row and change: reading the model's row anew
+                // for each binding would make a new script object every time.
+                readonly property var modelData: card.group.rows[index]
+                    || ({ key: "", label: "", hint: "", core: false, limitable: false, limited: false, locked: false, granted: false })
                 width: parent.width
                 Rectangle { visible: capRow.index > 0; width: parent.width; height: 1; color: Theme.divider }
                 Item {

@@ -49,192 +49,252 @@ Flickable {
             message: Tr.lang.t("devices.pickBranchHint")
         }
 
-        DashDataTable {
-            id: devicesTable
-            objectName: "devices-table"
-            visible: model.view === "devices" && model.branchId.length > 0
+        // The branch's devices and codes, made once a branch is chosen: with
+        // none there is nothing to read, and nothing waits.
+        Loader {
+            id: devicesView
+            objectName: "devices-view-body"
+            active: model.view === "devices" && model.branchId.length > 0
+            visible: active
             width: body.width
-            source: model.devices
-            rowKeyRole: "id"
-            pageSize: 20
-            loading: model.devicesAwaiting
-            error: model.devicesError
-            canRetry: true
-            retrying: model.devicesRefreshing
-            onRetry: model.retryDevices()
-            // A row and its Edit open the device; the service decides who may save it.
-            rowsPressable: true
-            rowLabel: (r) => r ? r.spoken : ""
-            onRowTapped: (sourceRow, record) => page.editDevice(record.id)
-            emptyTitle: Tr.lang.t("devices.empty")
-            emptyMessage: Tr.lang.t("devices.emptyHint")
-            emptyIcon: "tablet"
-            trailing: deviceActions
-            trailingWidth: 48
-            cellViews: ({ code: codeCell, state: deviceStateCell, last_seen_at: stampCell })
-            columns: [
-                { id: "code", label: Tr.lang.t("devices.code"), flex: 1, minWidth: 150, phoneRole: "title" },
-                { id: "label", label: Tr.lang.t("devices.label"), flex: 2, minWidth: 150 },
-                { id: "kind", label: Tr.lang.t("devices.kind"), flex: 1, minWidth: 120 },
-                { id: "app", label: Tr.lang.t("devices.app"), flex: 1, minWidth: 140 },
-                { id: "state", label: Tr.lang.t("common.status"), flex: 1, minWidth: 110 },
-                { id: "last_seen_at", label: Tr.lang.t("devices.lastSeen"), flex: 1, minWidth: 150, align: "end" }
-            ]
-        }
+            sourceComponent: Column {
+                width: devicesView.width
+                spacing: 16
+                DashDataTable {
+                    id: devicesTable
+                    objectName: "devices-table"
+                    width: devicesView.width
+                    source: model.devices
+                    rowKeyRole: "id"
+                    pageSize: 20
+                    loading: model.devicesAwaiting
+                    error: model.devicesError
+                    canRetry: true
+                    retrying: model.devicesRefreshing
+                    onRetry: model.retryDevices()
+                    // A row and its Edit open the device; the service decides who may save it.
+                    rowsPressable: true
+                    rowLabel: (r) => r ? r.spoken : ""
+                    onRowTapped: (sourceRow, record) => page.editDevice(record.id)
+                    emptyTitle: Tr.lang.t("devices.empty")
+                    emptyMessage: Tr.lang.t("devices.emptyHint")
+                    emptyIcon: "tablet"
+                    trailing: deviceActions
+                    trailingWidth: 48
+                    cellViews: ({ code: codeCell, state: deviceStateCell, last_seen_at: stampCell })
+                    columns: [
+                        { id: "code", label: Tr.lang.t("devices.code"), flex: 1, minWidth: 150, phoneRole: "title" },
+                        { id: "label", label: Tr.lang.t("devices.label"), flex: 2, minWidth: 150 },
+                        { id: "kind", label: Tr.lang.t("devices.kind"), flex: 1, minWidth: 120 },
+                        { id: "app", label: Tr.lang.t("devices.app"), flex: 1, minWidth: 140 },
+                        { id: "state", label: Tr.lang.t("common.status"), flex: 1, minWidth: 110 },
+                        { id: "last_seen_at", label: Tr.lang.t("devices.lastSeen"), flex: 1, minWidth: 150, align: "end" }
+                    ]
+                }
 
-        // The codes that pair a new device, for those who may change the branch.
-        Column {
-            objectName: "activation-codes"
-            visible: model.canEdit && model.view === "devices" && model.branchId.length > 0
-            width: body.width
-            spacing: 12
-            Accessible.role: Accessible.Grouping
-            Accessible.name: Tr.lang.t("devices.activation.title")
-            DashSectionHeader {
-                width: parent.width
-                icon: "key-round"
-                title: Tr.lang.t("devices.activation.title")
-                subtitle: Tr.lang.t("devices.activation.subtitle")
-                DashButton {
-                    objectName: "issue-code"
-                    size: Kit.Compact
-                    icon.name: "plus"
-                    text: Tr.lang.t("devices.activation.issue")
-                    onClicked: issueDialog.open()
+                // The codes that pair a new device, for those who may change the branch.
+                Column {
+                    objectName: "activation-codes"
+                    visible: model.canEdit
+                    width: devicesView.width
+                    spacing: 12
+                    Accessible.role: Accessible.Grouping
+                    Accessible.name: Tr.lang.t("devices.activation.title")
+                    DashSectionHeader {
+                        width: parent.width
+                        icon: "key-round"
+                        title: Tr.lang.t("devices.activation.title")
+                        subtitle: Tr.lang.t("devices.activation.subtitle")
+                        DashButton {
+                            objectName: "issue-code"
+                            size: Kit.Compact
+                            icon.name: "plus"
+                            text: Tr.lang.t("devices.activation.issue")
+                            onClicked: issueLater.make().dialog.open()
+                        }
+                    }
+                    DashDataTable {
+                        id: codesTable
+                        objectName: "codes-table"
+                        width: parent.width
+                        source: model.codes
+                        rowKeyRole: "id"
+                        pageSize: 10
+                        loading: model.codesAwaiting
+                        error: model.codesError
+                        canRetry: true
+                        retrying: model.codesRefreshing
+                        onRetry: model.retryCodes()
+                        emptyTitle: Tr.lang.t("devices.activation.empty")
+                        emptyMessage: Tr.lang.t("devices.activation.emptyHint")
+                        emptyIcon: "key-round"
+                        trailing: codeActions
+                        trailingWidth: 96
+                        cellViews: ({ code: activationCell, state: codeStateCell, when: stampCell })
+                        columns: [
+                            { id: "code", label: Tr.lang.t("devices.activation.code"), flex: 1, minWidth: 150, phoneRole: "title" },
+                            { id: "label", label: Tr.lang.t("devices.label"), flex: 2, minWidth: 150 },
+                            { id: "kind", label: Tr.lang.t("devices.kind"), flex: 1, minWidth: 120 },
+                            { id: "state", label: Tr.lang.t("common.status"), flex: 1, minWidth: 110 },
+                            { id: "when", label: Tr.lang.t("devices.activation.when"), flex: 1, minWidth: 150, align: "end" }
+                        ]
+                    }
+                }
+
+                Component {
+                    id: deviceActions
+                    Item {
+                        readonly property var record: parent && parent.row !== undefined ? devicesTable.state_.rowAt(parent.row) : null
+                        width: 48
+                        height: 40
+                        AdminRowAction {
+                            anchors.centerIn: parent
+                            objectName: parent.record ? "device-edit-" + parent.record.id : ""
+                            icon.name: "pencil"
+                            label: Tr.lang.t("common.edit")
+                            onClicked: if (parent.record) page.editDevice(parent.record.id)
+                        }
+                    }
+                }
+                Component {
+                    id: codeActions
+                    Item {
+                        readonly property var record: parent && parent.row !== undefined ? codesTable.state_.rowAt(parent.row) : null
+                        width: 96
+                        height: 40
+                        DashButton {
+                            anchors.centerIn: parent
+                            objectName: parent.record ? "revoke-" + parent.record.id : ""
+                            visible: !!(parent.record && parent.record.free)
+                            variant: Kit.Ghost
+                            size: Kit.Compact
+                            text: Tr.lang.t("devices.activation.revoke")
+                            onClicked: { const confirm = revokeLater.make().confirm; confirm.codeId = parent.record.id; confirm.open() }
+                        }
+                    }
                 }
             }
-            DashDataTable {
-                id: codesTable
-                objectName: "codes-table"
-                width: parent.width
-                source: model.codes
-                rowKeyRole: "id"
-                pageSize: 10
-                loading: model.codesAwaiting
-                error: model.codesError
-                canRetry: true
-                retrying: model.codesRefreshing
-                onRetry: model.retryCodes()
-                emptyTitle: Tr.lang.t("devices.activation.empty")
-                emptyMessage: Tr.lang.t("devices.activation.emptyHint")
-                emptyIcon: "key-round"
-                trailing: codeActions
-                trailingWidth: 96
-                cellViews: ({ code: activationCell, state: codeStateCell, when: stampCell })
-                columns: [
-                    { id: "code", label: Tr.lang.t("devices.activation.code"), flex: 1, minWidth: 150, phoneRole: "title" },
-                    { id: "label", label: Tr.lang.t("devices.label"), flex: 2, minWidth: 150 },
-                    { id: "kind", label: Tr.lang.t("devices.kind"), flex: 1, minWidth: 120 },
-                    { id: "state", label: Tr.lang.t("common.status"), flex: 1, minWidth: 110 },
-                    { id: "when", label: Tr.lang.t("devices.activation.when"), flex: 1, minWidth: 150, align: "end" }
-                ]
-            }
         }
 
-        // The client programs seen in the window, to find tills that still call old routes.
-        Flow {
-            objectName: "clients-kpis"
+        // The clients view is made when it is first shown: the devices view
+        // is what the page opens on, and its reads are the ones at hand.
+        Loader {
+            id: clientsView
+            objectName: "clients-view"
+            active: model.view === "clients" || kept
             visible: model.view === "clients"
+            property bool kept: false
+            onLoaded: kept = true
             width: body.width
-            spacing: 12
-            readonly property real cardWidth: (body.width - 24) / 3
-            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("devices.clients.seen"); value: model.clientsSeen; loading: model.clientsLoading }
-            DashStatCard {
-                width: parent.cardWidth
-                label: Tr.lang.t("devices.clients.onLegacy")
-                value: model.clientsOnLegacy
-                tone: model.clientsOnLegacy === 0 ? Theme.Success : Theme.Warning
-                loading: model.clientsLoading
-            }
-            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("devices.clients.versions"); value: model.clientVersions; loading: model.clientsLoading }
-        }
-        // The client programs seen in the window, twenty to a page.
-        DashDataTable {
-            id: clientsTable
-            objectName: "clients-table"
-            visible: model.view === "clients"
-            width: body.width
-            source: model.clients
-            rowKeyRole: "key"
-            pageSize: 20
-            loading: model.clientsLoading
-            error: model.clientsError
-            canRetry: true
-            retrying: model.clientsRefreshing
-            onRetry: model.retryClients()
-            emptyTitle: model.legacyOnly ? Tr.lang.t("devices.clients.noLegacy") : Tr.lang.t("devices.clients.none")
-            emptyMessage: Tr.lang.t(model.legacyOnly ? "devices.clients.noLegacyHint" : "devices.clients.noneHint", "", {}, model.days)
-            emptyIcon: model.legacyOnly ? "check-circle-2" : "history"
-            toolbar: clientsToolbar
-            cellViews: ({ device: clientDeviceCell, version: clientVersionCell, lastSeen: stampCell, legacy: clientLegacyCell })
-            columns: model.clientsAllBranches
-                     ? [{ id: "device", label: Tr.lang.t("devices.clients.device"), flex: 3, minWidth: 200, phoneRole: "title" },
-                        { id: "branch", label: Tr.lang.t("tills.branch"), flex: 2, minWidth: 120 },
-                        { id: "version", label: Tr.lang.t("devices.clients.version"), flex: 1, minWidth: 100 },
-                        { id: "lastSeen", label: Tr.lang.t("devices.lastSeen"), flex: 2, minWidth: 150, align: "end" },
-                        { id: "legacy", label: Tr.lang.t("devices.clients.lastLegacy"), flex: 3, minWidth: 220 }]
-                     : [{ id: "device", label: Tr.lang.t("devices.clients.device"), flex: 3, minWidth: 200, phoneRole: "title" },
-                        { id: "version", label: Tr.lang.t("devices.clients.version"), flex: 1, minWidth: 100 },
-                        { id: "lastSeen", label: Tr.lang.t("devices.lastSeen"), flex: 2, minWidth: 150, align: "end" },
-                        { id: "legacy", label: Tr.lang.t("devices.clients.lastLegacy"), flex: 3, minWidth: 220 }]
-        }
-    }
-
-    // The clients table's window and legacy-only controls.
-    Component {
-        id: clientsToolbar
-        Flow {
-            width: clientsTable.width
-            spacing: 16
-            DashFormField {
-                width: 132
-                label: Tr.lang.t("devices.clients.window")
-                DashSelect {
-                    objectName: "clients-window"
-                    width: parent.width
-                    options: [7, 14, 30, 90].map(d => ({ value: d, label: Tr.lang.t("devices.clients.lastDays", "", {}, d) }))
-                    value: model.days
-                    onChanged: (v) => where.set("days", v === 14 ? "" : String(v))
-                    onIntent: (v) => model.warmClients(v, model.legacyOnly)
+            sourceComponent: Column {
+                width: clientsView.width
+                spacing: 16
+                // The client programs seen in the window, to find tills that still call old routes.
+                Flow {
+                    objectName: "clients-kpis"
+                    visible: model.view === "clients"
+                    width: clientsView.width
+                    spacing: 12
+                    readonly property real cardWidth: (clientsView.width - 24) / 3
+                    DashStatCard { width: parent.cardWidth; label: Tr.lang.t("devices.clients.seen"); value: model.clientsSeen; loading: model.clientsLoading }
+                    DashStatCard {
+                        width: parent.cardWidth
+                        label: Tr.lang.t("devices.clients.onLegacy")
+                        value: model.clientsOnLegacy
+                        tone: model.clientsOnLegacy === 0 ? Theme.Success : Theme.Warning
+                        loading: model.clientsLoading
+                    }
+                    DashStatCard { width: parent.cardWidth; label: Tr.lang.t("devices.clients.versions"); value: model.clientVersions; loading: model.clientsLoading }
                 }
-            }
-            // A box that flips the flag when tapped; its switch moves it too.
-            // (A template button takes no size from its content: it is given one.)
-            Item {
-                width: legacyBox.width
-                height: legacyBox.height + 22
-                DashPressable {
-                    id: legacyBox
-                    objectName: "clients-legacy-only"
-                    y: 22
-                    width: legacyRow.implicitWidth + 16
-                    height: legacyRow.implicitHeight + 8
-                    semanticLabel: Tr.lang.t("devices.clients.legacyOnly")
-                    announceChecked: true
-                    checked: model.legacyOnly
-                    onActivated: where.set("all", model.legacyOnly ? "true" : "")
-                    onIntent: model.warmClients(model.days, !model.legacyOnly)
-                    contentItem: Rectangle {
-                        implicitWidth: legacyRow.implicitWidth + 16
-                        implicitHeight: legacyRow.implicitHeight + 8
-                        radius: 8
-                        color: legacyBox.hovered || legacyBox.activeFocus ? Theme.alpha(Theme.surfaceSunken, 0.6) : Theme.transparent
-                        Row {
-                            id: legacyRow
-                            x: 8; y: 4
-                            spacing: 8
-                            DashSwitch {
-                                value: model.legacyOnly
-                                label: Tr.lang.t("devices.clients.legacyOnly")
-                                onChanged: (on) => where.set("all", on ? "" : "true")
+                // The client programs seen in the window, twenty to a page.
+                DashDataTable {
+                    id: clientsTable
+                    objectName: "clients-table"
+                    visible: model.view === "clients"
+                    width: clientsView.width
+                    source: model.clients
+                    rowKeyRole: "key"
+                    pageSize: 20
+                    loading: model.clientsLoading
+                    error: model.clientsError
+                    canRetry: true
+                    retrying: model.clientsRefreshing
+                    onRetry: model.retryClients()
+                    emptyTitle: model.legacyOnly ? Tr.lang.t("devices.clients.noLegacy") : Tr.lang.t("devices.clients.none")
+                    emptyMessage: Tr.lang.t(model.legacyOnly ? "devices.clients.noLegacyHint" : "devices.clients.noneHint", "", {}, model.days)
+                    emptyIcon: model.legacyOnly ? "check-circle-2" : "history"
+                    toolbar: clientsToolbar
+                    cellViews: ({ device: clientDeviceCell, version: clientVersionCell, lastSeen: stampCell, legacy: clientLegacyCell })
+                    columns: model.clientsAllBranches
+                             ? [{ id: "device", label: Tr.lang.t("devices.clients.device"), flex: 3, minWidth: 200, phoneRole: "title" },
+                                { id: "branch", label: Tr.lang.t("tills.branch"), flex: 2, minWidth: 120 },
+                                { id: "version", label: Tr.lang.t("devices.clients.version"), flex: 1, minWidth: 100 },
+                                { id: "lastSeen", label: Tr.lang.t("devices.lastSeen"), flex: 2, minWidth: 150, align: "end" },
+                                { id: "legacy", label: Tr.lang.t("devices.clients.lastLegacy"), flex: 3, minWidth: 220 }]
+                             : [{ id: "device", label: Tr.lang.t("devices.clients.device"), flex: 3, minWidth: 200, phoneRole: "title" },
+                                { id: "version", label: Tr.lang.t("devices.clients.version"), flex: 1, minWidth: 100 },
+                                { id: "lastSeen", label: Tr.lang.t("devices.lastSeen"), flex: 2, minWidth: 150, align: "end" },
+                                { id: "legacy", label: Tr.lang.t("devices.clients.lastLegacy"), flex: 3, minWidth: 220 }]
+                }
+                // The clients table's window and legacy-only controls.
+                Component {
+                    id: clientsToolbar
+                    Flow {
+                        width: clientsTable.width
+                        spacing: 16
+                        DashFormField {
+                            width: 132
+                            label: Tr.lang.t("devices.clients.window")
+                            DashSelect {
+                                objectName: "clients-window"
+                                width: parent.width
+                                options: [7, 14, 30, 90].map(d => ({ value: d, label: Tr.lang.t("devices.clients.lastDays", "", {}, d) }))
+                                value: model.days
+                                onChanged: (v) => where.set("days", v === 14 ? "" : String(v))
+                                onIntent: (v) => model.warmClients(v, model.legacyOnly)
                             }
-                            Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("devices.clients.legacyOnly"); font: Theme.small; color: Theme.textSecondary }
+                        }
+                        // A box that flips the flag when tapped; its switch moves it too.
+                        // (A template button takes no size from its content: it is given one.)
+                        Item {
+                            width: legacyBox.width
+                            height: legacyBox.height + 22
+                            DashPressable {
+                                id: legacyBox
+                                objectName: "clients-legacy-only"
+                                y: 22
+                                width: legacyRow.implicitWidth + 16
+                                height: legacyRow.implicitHeight + 8
+                                semanticLabel: Tr.lang.t("devices.clients.legacyOnly")
+                                announceChecked: true
+                                checked: model.legacyOnly
+                                onActivated: where.set("all", model.legacyOnly ? "true" : "")
+                                onIntent: model.warmClients(model.days, !model.legacyOnly)
+                                contentItem: Rectangle {
+                                    implicitWidth: legacyRow.implicitWidth + 16
+                                    implicitHeight: legacyRow.implicitHeight + 8
+                                    radius: 8
+                                    color: legacyBox.hovered || legacyBox.activeFocus ? Theme.alpha(Theme.surfaceSunken, 0.6) : Theme.transparent
+                                    Row {
+                                        id: legacyRow
+                                        x: 8; y: 4
+                                        spacing: 8
+                                        DashSwitch {
+                                            value: model.legacyOnly
+                                            label: Tr.lang.t("devices.clients.legacyOnly")
+                                            onChanged: (on) => where.set("all", on ? "" : "true")
+                                        }
+                                        Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("devices.clients.legacyOnly"); font: Theme.small; color: Theme.textSecondary }
+                                    }
+                                }
+                            }
                         }
                     }
                 }
             }
         }
     }
+
     // A client: its device code (or unregistered) over its own identification, left to right.
     Component {
         id: clientDeviceCell
@@ -330,8 +390,9 @@ Flickable {
     function editDevice(id) {
         const d = model.device(id)
         if (d.id === undefined) return
-        deviceDialog.subject = d
-        deviceDialog.open()
+        const dialog = deviceLater.make().dialog
+        dialog.subject = d
+        dialog.open()
     }
 
     // The device's code, with a warning when another device of the branch carries it too.
@@ -458,49 +519,30 @@ Flickable {
             }
         }
     }
-    Component {
-        id: deviceActions
-        Item {
-            readonly property var record: parent && parent.row !== undefined ? devicesTable.state_.rowAt(parent.row) : null
-            width: 48
-            height: 40
-            AdminRowAction {
-                anchors.centerIn: parent
-                objectName: parent.record ? "device-edit-" + parent.record.id : ""
-                icon.name: "pencil"
-                label: Tr.lang.t("common.edit")
-                onClicked: if (parent.record) page.editDevice(parent.record.id)
+    // The dialogs are made between the frames after the page's first, or at
+    // once when first opened; then kept.
+    DashLater {
+        id: deviceLater
+        sourceComponent: Item { property alias dialog: deviceDialog; AdminDeviceDialog { id: deviceDialog } }
+    }
+    DashLater {
+        id: issueLater
+        sourceComponent: Item { property alias dialog: issueDialog; AdminIssueCodeDialog { id: issueDialog; branchId: model.branchId } }
+    }
+    DashLater {
+        id: revokeLater
+        sourceComponent: Item {
+            property alias confirm: revokeConfirm
+            DashConfirmDialog {
+                id: revokeConfirm
+                objectName: "revoke-confirm"
+                property string codeId
+                title: Tr.lang.t("devices.activation.revokeTitle")
+                message: Tr.lang.t("devices.activation.revokeBody")
+                confirmLabel: Tr.lang.t("devices.activation.revoke")
+                destructive: true
+                onAnswered: (yes) => { if (yes) model.revokeCode(revokeConfirm.codeId) }
             }
         }
-    }
-    Component {
-        id: codeActions
-        Item {
-            readonly property var record: parent && parent.row !== undefined ? codesTable.state_.rowAt(parent.row) : null
-            width: 96
-            height: 40
-            DashButton {
-                anchors.centerIn: parent
-                objectName: parent.record ? "revoke-" + parent.record.id : ""
-                visible: !!(parent.record && parent.record.free)
-                variant: Kit.Ghost
-                size: Kit.Compact
-                text: Tr.lang.t("devices.activation.revoke")
-                onClicked: { revokeConfirm.codeId = parent.record.id; revokeConfirm.open() }
-            }
-        }
-    }
-
-    AdminDeviceDialog { id: deviceDialog }
-    AdminIssueCodeDialog { id: issueDialog; branchId: model.branchId }
-    DashConfirmDialog {
-        id: revokeConfirm
-        objectName: "revoke-confirm"
-        property string codeId
-        title: Tr.lang.t("devices.activation.revokeTitle")
-        message: Tr.lang.t("devices.activation.revokeBody")
-        confirmLabel: Tr.lang.t("devices.activation.revoke")
-        destructive: true
-        onAnswered: (yes) => { if (yes) model.revokeCode(revokeConfirm.codeId) }
     }
 }

@@ -29,6 +29,9 @@ Flickable {
     RolesPageModel { id: model }
     // The page's model by a name a Repeater inside a component cannot take for its own.
     readonly property alias roles: model
+    // The groups, turned into script values once per change, for every group's delegate to take its own.
+    readonly property var groupList: model.groups
+    readonly property var advancedList: model.advancedGroups
 
     // The chosen role lives in the address ("role"), so a reload or a shared link shows it again.
     AdminLocation { id: where; shell: page.shell }
@@ -175,8 +178,10 @@ Flickable {
 
                 // The groups in view are made with the page, the rest between
                 // the frames after it.
+                // By count: another role, or a switch turned, changes each
+                // group's rows, not the groups.
                 Repeater {
-                    model: model.roleEditable ? model.groups : []
+                    model: model.roleEditable ? page.groupList.length : 0
                     delegate: capabilityGroup
                 }
                 DashButton {
@@ -189,8 +194,8 @@ Flickable {
                     onClicked: model.advancedOpen = !model.advancedOpen
                 }
                 Repeater {
-                    model: model.roleEditable && model.advancedOpen ? model.advancedGroups : []
-                    delegate: capabilityGroup
+                    model: model.roleEditable && model.advancedOpen ? page.advancedList.length : 0
+                    delegate: advancedGroup
                 }
 
                 // The organisation's ask-a-manager policy, one choice per capability
@@ -280,8 +285,21 @@ Flickable {
         id: capabilityGroup
         DashLater {
             id: later
-            required property var modelData
             required property int index
+            readonly property var modelData: page.groupList[index] || ({ area: "", label: "", rows: [] })
+            width: parent ? parent.width : 0
+            view: page
+            viewTop: page.leastAbove[modelData.area] || 0
+            restingHeight: modelData.rows.length * 61 + 76
+            sourceComponent: AdminCapabilityGroup { group: later.modelData; roles: model; limitsPopover: limitsPanel }
+        }
+    }
+    Component {
+        id: advancedGroup
+        DashLater {
+            id: later
+            required property int index
+            readonly property var modelData: page.advancedList[index] || ({ area: "", label: "", rows: [] })
             width: parent ? parent.width : 0
             view: page
             viewTop: page.leastAbove[modelData.area] || 0
@@ -296,7 +314,7 @@ Flickable {
     readonly property var leastAbove: {
         const above = {}
         let y = 160
-        for (const list of [model.groups, model.advancedGroups]) {
+        for (const list of [page.groupList, page.advancedList]) {
             for (const group of list) {
                 above[group.area] = y
                 y += 56 + group.rows.length * 40

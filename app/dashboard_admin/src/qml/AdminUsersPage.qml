@@ -37,21 +37,21 @@ Flickable {
     }
     AdminDialogLink {
         id: editLink
-        state: where; key: "edit"; popup: userDialog
+        state: where; key: "edit"; later: userLater
         resolve: (v) => model.dialogFor("edit", v)
-        prepare: (subject) => { userDialog.subject = subject }
+        prepare: (subject) => { userLater.item.dialog.subject = subject }
     }
     AdminDialogLink {
         id: branchesLink
-        state: where; key: "branches"; popup: branchDialog
+        state: where; key: "branches"; later: branchLater
         resolve: (v) => model.dialogFor("branches", v)
-        prepare: (subject) => { branchDialog.subject = subject }
+        prepare: (subject) => { branchLater.item.dialog.subject = subject }
     }
     AdminDialogLink {
         id: accessLink
-        state: where; key: "access"; popup: accessSheet
+        state: where; key: "access"; later: accessLater
         resolve: (v) => model.dialogFor("access", v)
-        prepare: (subject) => { accessSheet.subject = subject }
+        prepare: (subject) => { accessLater.item.dialog.subject = subject }
     }
 
     Column {
@@ -211,7 +211,7 @@ Flickable {
                 icon.name: "trash-2"
                 label: Tr.lang.t("common.delete")
                 danger: true
-                onClicked: { const r = parent.record; confirm.userId = r.id; confirm.message = Tr.lang.t("users.deleteDescription"); confirm.title = Tr.lang.t("users.deleteTitle", "", { name: r.name }); confirm.open() }
+                onClicked: { const r = parent.record; const confirm = confirmLater.make().dialog; confirm.userId = r.id; confirm.message = Tr.lang.t("users.deleteDescription"); confirm.title = Tr.lang.t("users.deleteTitle", "", { name: r.name }); confirm.open() }
             }
             AdminRowAction {
                 objectName: parent.record ? "user-employee-" + parent.record.id : ""
@@ -245,14 +245,22 @@ Flickable {
         }
     }
 
-    AdminUserDialog { id: userDialog }
-    AdminBranchAccessDialog { id: branchDialog }
-    AdminPersonAccessSheet { id: accessSheet }
-    DashConfirmDialog {
-        id: confirm
-        property string userId
-        confirmLabel: Tr.lang.t("common.delete")
-        destructive: true
-        onAnswered: (yes) => { if (yes) model.deleteUser(confirm.userId) }
+    // The dialogs and the access sheet are made between the frames after the
+    // page's first, or at once when first opened; then kept.
+    DashLater { id: userLater; sourceComponent: Item { property alias dialog: userDialog; AdminUserDialog { id: userDialog } } }
+    DashLater { id: branchLater; sourceComponent: Item { property alias dialog: branchDialog; AdminBranchAccessDialog { id: branchDialog } } }
+    DashLater { id: accessLater; sourceComponent: Item { property alias dialog: accessSheet; AdminPersonAccessSheet { id: accessSheet } } }
+    DashLater {
+        id: confirmLater
+        sourceComponent: Item {
+            property alias dialog: confirm
+            DashConfirmDialog {
+                id: confirm
+                property string userId
+                confirmLabel: Tr.lang.t("common.delete")
+                destructive: true
+                onAnswered: (yes) => { if (yes) model.deleteUser(confirm.userId) }
+            }
+        }
     }
 }

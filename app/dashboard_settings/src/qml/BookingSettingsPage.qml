@@ -40,7 +40,7 @@ SettingsShell {
                         objectName: "bookingEditRules"
                         text: Tr.lang.t("settings.editRules")
                         enabled: page.chosen.length > 0
-                        onClicked: rules.open()
+                        onClicked: rulesLater.make().dialog.open()
                     }
                 }
             }
@@ -53,5 +53,10 @@ SettingsShell {
         }
     }
 
-    BookingRulesDialog { id: rules; branchId: page.chosen }
+    // The rules dialog is made between the frames after the page's first, or
+    // at once when first opened; then kept.
+    DashLater {
+        id: rulesLater
+        sourceComponent: Item { property alias dialog: rules; BookingRulesDialog { id: rules; branchId: page.chosen } }
+    }
 }

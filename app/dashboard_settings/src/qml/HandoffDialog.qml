@@ -18,11 +18,14 @@ DashDialog {
     // Every way out goes through requestClose (Done): nothing closes it by accident.
     closePolicy: T.Popup.NoAutoClose
 
-    HandoffDialogModel {
-        id: handoff
-        onHandoffChanged: if (handoff.pending && !dialog.opened) dialog.open()
+    // The settings frame's: it is there on every settings page, the dialog
+    // only once a password waits.
+    required property HandoffDialogModel handoff
+    Connections {
+        target: dialog.handoff
+        function onHandoffChanged() { if (dialog.handoff.pending && !dialog.opened) dialog.open() }
     }
-    Component.onCompleted: if (handoff.pending) dialog.open()
+    Component.onCompleted: if (dialog.handoff.pending) dialog.open()
 
     property bool asking: false
     function requestClose() {

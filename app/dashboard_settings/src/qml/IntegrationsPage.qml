@@ -197,6 +197,7 @@ SettingsShell {
     }
 
     function ask(id, rotating) {
+        const confirm = confirmLater.make().dialog
         confirm.credentialId = id
         confirm.rotating = rotating
         const name = { name: integrations.credentialName(id) }
@@ -205,9 +206,18 @@ SettingsShell {
         confirm.confirmLabel = Tr.lang.t(rotating ? "integrations.rotate" : "integrations.revoke")
         confirm.open()
     }
-    CredentialDialog {
-        id: credentialDialog
-        onClosedWith: integrations.dialogClosed()
+    // The dialogs are made between the frames after the page's first, or at
+    // once when first opened (the address may open the credential's); then kept.
+    DashLater {
+        id: credentialLater
+        now: integrations.issuing
+        sourceComponent: Item {
+            property alias dialog: credentialDialog
+            CredentialDialog {
+                id: credentialDialog
+                onClosedWith: integrations.dialogClosed()
+            }
+        }
     }
     Connections {
         target: integrations
@@ -216,18 +226,26 @@ SettingsShell {
     // Once the page stands in its window: a dialog needs one to open in.
     Component.onCompleted: Qt.callLater(page.followAddress)
     function followAddress() {
-        if (integrations.issuing && !credentialDialog.opened && page.Window.window) credentialDialog.open()
+        if (!integrations.issuing || !page.Window.window) return
+        const dialog = credentialLater.make().dialog
+        if (!dialog.opened) dialog.open()
     }
-    DashConfirmDialog {
-        id: confirm
-        objectName: "integrationsConfirm"
-        property string credentialId
-        property bool rotating
-        destructive: true
-        onAnswered: (yes) => {
-            if (!yes) return
-            if (confirm.rotating) integrations.rotate(confirm.credentialId)
-            else integrations.revoke(confirm.credentialId)
+    DashLater {
+        id: confirmLater
+        sourceComponent: Item {
+            property alias dialog: confirm
+            DashConfirmDialog {
+                id: confirm
+                objectName: "integrationsConfirm"
+                property string credentialId
+                property bool rotating
+                destructive: true
+                onAnswered: (yes) => {
+                    if (!yes) return
+                    if (confirm.rotating) integrations.rotate(confirm.credentialId)
+                    else integrations.revoke(confirm.credentialId)
+                }
+            }
         }
     }
 }

@@ -24,6 +24,7 @@ SettingsShell {
 
     // The placeholder rows: a name bar at the start, a select-sized bar at the end.
     component RoutingSkeleton: Rectangle {
+        id: skeleton
         width: parent ? parent.width : 0
         height: skeletonRows.implicitHeight + 16
         radius: 12; color: Theme.surface; border.width: 1; border.color: Theme.divider
@@ -31,8 +32,9 @@ SettingsShell {
             id: skeletonRows
             x: 16; y: 8
             width: parent.width - 32
+            // Made only while shown: the placeholders of a list at hand never are.
             Repeater {
-                model: 6
+                model: skeleton.visible ? 6 : 0
                 Item {
                     width: skeletonRows.width
                     height: 56

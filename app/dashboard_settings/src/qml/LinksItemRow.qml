@@ -59,40 +59,46 @@ Column {
                     }
                 }
             }
-            Flow {
-                visible: block.item.custom
+            // An own link's titles and address; the service's buttons have none.
+            Loader {
+                id: ownFields
+                active: block.item.custom
+                visible: active
                 width: parent.width
-                spacing: 8
-                readonly property real half: (Window.window ? Window.window.width : width) >= 640 ? (width - 8) / 2 : width
-                DashTextField {
-                    objectName: "linkTitleEn-" + block.row
-                    width: parent.half
-                    placeholder: Tr.lang.t("links.editor.titleEn")
-                    value: block.item.titleEn
-                    textDirection: Kit.LeftToRight
-                    maxLength: 60
-                    onChanged: (t) => block.model.setItemTitleEn(block.row, t)
-                    onSubmitted: block.model.save()
-                }
-                DashTextField {
-                    width: parent.half
-                    placeholder: Tr.lang.t("links.editor.titleAr")
-                    value: block.item.titleAr
-                    textDirection: Kit.RightToLeft
-                    maxLength: 60
-                    onChanged: (t) => block.model.setItemTitleAr(block.row, t)
-                    onSubmitted: block.model.save()
-                }
-                DashTextField {
-                    objectName: "linkUrl-" + block.row
-                    width: parent.width
-                    placeholder: "https://"
-                    value: block.item.url
-                    textDirection: Kit.LeftToRight
-                    inputMethodHints: Qt.ImhUrlCharactersOnly
-                    errorText: block.item.urlInvalid ? Tr.lang.t("settings.linkHttps") : ""
-                    onChanged: (t) => block.model.setItemUrl(block.row, t)
-                    onSubmitted: block.model.save()
+                sourceComponent: Flow {
+                    width: ownFields.width
+                    spacing: 8
+                    readonly property real half: (Window.window ? Window.window.width : width) >= 640 ? (width - 8) / 2 : width
+                    DashTextField {
+                        objectName: "linkTitleEn-" + block.row
+                        width: parent.half
+                        placeholder: Tr.lang.t("links.editor.titleEn")
+                        value: block.item.titleEn
+                        textDirection: Kit.LeftToRight
+                        maxLength: 60
+                        onChanged: (t) => block.model.setItemTitleEn(block.row, t)
+                        onSubmitted: block.model.save()
+                    }
+                    DashTextField {
+                        width: parent.half
+                        placeholder: Tr.lang.t("links.editor.titleAr")
+                        value: block.item.titleAr
+                        textDirection: Kit.RightToLeft
+                        maxLength: 60
+                        onChanged: (t) => block.model.setItemTitleAr(block.row, t)
+                        onSubmitted: block.model.save()
+                    }
+                    DashTextField {
+                        objectName: "linkUrl-" + block.row
+                        width: parent.width
+                        placeholder: "https://"
+                        value: block.item.url
+                        textDirection: Kit.LeftToRight
+                        inputMethodHints: Qt.ImhUrlCharactersOnly
+                        errorText: block.item.urlInvalid ? Tr.lang.t("settings.linkHttps") : ""
+                        onChanged: (t) => block.model.setItemUrl(block.row, t)
+                        onSubmitted: block.model.save()
+                    }
                 }
             }
         }

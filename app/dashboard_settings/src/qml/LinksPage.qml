@@ -16,9 +16,16 @@ SettingsShell {
     LinksPageModel {
         id: links
         darkPage: Theme.dark
-        onQrReady: qrDialog.open()
+        onQrReady: qrLater.make().dialog.open()
     }
-    QrPreviewDialog { id: qrDialog; code: links.qrCode; heading: Tr.lang.t("links.editor.qrTitle") }
+    // Made between the frames after the page's first, or at once when first asked for; then kept.
+    DashLater {
+        id: qrLater
+        sourceComponent: Item {
+            property alias dialog: qrDialog
+            QrPreviewDialog { id: qrDialog; code: links.qrCode; heading: Tr.lang.t("links.editor.qrTitle") }
+        }
+    }
 
     pageActions: DashButton {
         objectName: "saveLinks"
@@ -189,85 +196,100 @@ SettingsShell {
                 }
             }
 
-            DashCard {
+            // Under the buttons: made between the frames after the page's
+            // first, or at once when the view shows it. Where it stands is
+            // counted at the least: the title, the address and about cards
+            // and every button's row at their least height.
+            DashLater {
+                id: lowerLater
                 width: parent.width
-                SocialLinksFields {
-                    width: parent.width
-                    fields: links.socialFields
-                    onEdited: (key, text) => links.setSocial(key, text)
-                    onSubmitted: links.save()
-                }
-            }
-
-            // The branches block.
-            DashCard {
-                width: parent.width
-                Column {
-                    width: parent.width
-                    spacing: 12
-                    LinksSwitchRow {
-                        width: parent.width
-                        title: Tr.lang.t("links.editor.visit")
-                        description: Tr.lang.t("links.editor.visitHint")
-                        value: links.showBranches
-                        onChanged: (v) => links.setShowBranches(v)
-                    }
-                    Rectangle {
-                        visible: links.showBranches && links.branches.length > 0
-                        width: parent.width
-                        height: branchRows.height
-                        radius: 8; color: Theme.transparent; border.color: Theme.border; clip: true
-                        Column {
-                            id: branchRows
+                view: page
+                viewTop: 560 + links.items.length * 56
+                restingHeight: 640
+                sourceComponent: Column {
+                    width: lowerLater.width
+                    spacing: 24
+                    DashCard {
+                        width: lowerLater.width
+                        SocialLinksFields {
                             width: parent.width
-                            // By count, as the buttons above: a typed maps link
-                            // changes its branch's values, not the rows.
-                            Repeater {
-                                model: links.branches.length
-                                delegate: Column {
-                                    required property int index
-                                    readonly property var modelData: links.branches[index]
-                                        || ({ id: "", name: "", address: "", visible: false, mapsUrl: "", mapsInvalid: false })
-                                    width: branchRows.width
-                                    Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.border }
-                                    Item {
-                                        width: parent.width
-                                        height: branchCol.height + 24
-                                        Column {
-                                            id: branchCol
-                                            x: 12; y: 12
-                                            width: parent.width - 24
-                                            spacing: 8
+                            fields: links.socialFields
+                            onEdited: (key, text) => links.setSocial(key, text)
+                            onSubmitted: links.save()
+                        }
+                    }
+
+                    // The branches block.
+                    DashCard {
+                        width: lowerLater.width
+                        Column {
+                            width: parent.width
+                            spacing: 12
+                            LinksSwitchRow {
+                                width: parent.width
+                                title: Tr.lang.t("links.editor.visit")
+                                description: Tr.lang.t("links.editor.visitHint")
+                                value: links.showBranches
+                                onChanged: (v) => links.setShowBranches(v)
+                            }
+                            Rectangle {
+                                visible: links.showBranches && links.branches.length > 0
+                                width: parent.width
+                                height: branchRows.height
+                                radius: 8; color: Theme.transparent; border.color: Theme.border; clip: true
+                                Column {
+                                    id: branchRows
+                                    width: parent.width
+                                    // By count, as the buttons above: a typed maps link
+                                    // changes its branch's values, not the rows.
+                                    Repeater {
+                                        model: links.branches.length
+                                        delegate: Column {
+                                            required property int index
+                                            readonly property var modelData: links.branches[index]
+                                                || ({ id: "", name: "", address: "", visible: false, mapsUrl: "", mapsInvalid: false })
+                                            width: branchRows.width
+                                            Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.border }
                                             Item {
                                                 width: parent.width
-                                                height: Math.max(branchText.height, branchSwitch.height)
+                                                height: branchCol.height + 24
                                                 Column {
-                                                    id: branchText
-                                                    anchors.left: parent.left
-                                                    anchors.right: branchSwitch.left; anchors.rightMargin: 12
-                                                    Text { width: parent.width; text: modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
-                                                    Text { visible: modelData.address !== ""; width: parent.width; text: modelData.address; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                                    id: branchCol
+                                                    x: 12; y: 12
+                                                    width: parent.width - 24
+                                                    spacing: 8
+                                                    Item {
+                                                        width: parent.width
+                                                        height: Math.max(branchText.height, branchSwitch.height)
+                                                        Column {
+                                                            id: branchText
+                                                            anchors.left: parent.left
+                                                            anchors.right: branchSwitch.left; anchors.rightMargin: 12
+                                                            Text { width: parent.width; text: modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                                            Text { visible: modelData.address !== ""; width: parent.width; text: modelData.address; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                                        }
+                                                        DashSwitch {
+                                                            id: branchSwitch
+                                                            anchors.right: parent.right
+                                                            anchors.verticalCenter: parent.verticalCenter
+                                                            value: modelData.visible
+                                                            label: Tr.lang.t("links.editor.show", "", { name: modelData.name })
+                                                            onChanged: (v) => links.setBranchVisible(index, v)
+                                                        }
+                                                    }
+                                                    DashTextField {
+                                                        objectName: "maps-" + index
+                                                        width: parent.width
+                                                        placeholder: Tr.lang.t("links.editor.maps")
+                                                        value: modelData.mapsUrl
+                                                        textDirection: Kit.LeftToRight
+                                                        inputMethodHints: Qt.ImhUrlCharactersOnly
+                                                        enabled: modelData.visible
+                                                        errorText: modelData.mapsInvalid ? Tr.lang.t("settings.linkHttps") : ""
+                                                        onChanged: (t) => links.setBranchMaps(index, t)
+                                                        onSubmitted: links.save()
+                                                    }
                                                 }
-                                                DashSwitch {
-                                                    id: branchSwitch
-                                                    anchors.right: parent.right
-                                                    anchors.verticalCenter: parent.verticalCenter
-                                                    value: modelData.visible
-                                                    label: Tr.lang.t("links.editor.show", "", { name: modelData.name })
-                                                    onChanged: (v) => links.setBranchVisible(index, v)
-                                                }
-                                            }
-                                            DashTextField {
-                                                objectName: "maps-" + index
-                                                width: parent.width
-                                                placeholder: Tr.lang.t("links.editor.maps")
-                                                value: modelData.mapsUrl
-                                                textDirection: Kit.LeftToRight
-                                                inputMethodHints: Qt.ImhUrlCharactersOnly
-                                                enabled: modelData.visible
-                                                errorText: modelData.mapsInvalid ? Tr.lang.t("settings.linkHttps") : ""
-                                                onChanged: (t) => links.setBranchMaps(index, t)
-                                                onSubmitted: links.save()
                                             }
                                         }
                                     }

@@ -120,10 +120,17 @@ SettingsShell {
             }
         }
 
-        PmAvailabilityTab {
+        // The second tab is made between the frames after the page's first,
+        // or at once when it is chosen.
+        DashLater {
+            id: availabilityLater
             visible: tabs.tab === "availability"
-            active: visible
+            now: visible
             width: parent.width
+            sourceComponent: PmAvailabilityTab {
+                active: availabilityLater.visible
+                width: availabilityLater.width
+            }
         }
     }
 
@@ -246,9 +253,18 @@ SettingsShell {
         }
     }
 
-    PaymentMethodDialog {
-        id: dialog
-        onClosedWith: methods.dialogClosed()
+    // The dialog is made between the frames after the page's first, or at
+    // once when the address opens it; then kept.
+    DashLater {
+        id: dialogLater
+        now: methods.editing.length > 0 && page.Window.window !== null
+        sourceComponent: Item {
+            property alias dialog: dialog
+            PaymentMethodDialog {
+                id: dialog
+                onClosedWith: methods.dialogClosed()
+            }
+        }
     }
     Connections {
         target: methods
@@ -257,9 +273,10 @@ SettingsShell {
     // After the frame: the dialog opens once the page is in its window.
     Component.onCompleted: Qt.callLater(followAddress)
     function followAddress() {
-        if (methods.editing.length > 0 && !dialog.opened) {
-            dialog.methodId = methods.editing
-            dialog.open()
-        }
+        if (methods.editing.length === 0 || !page.Window.window) return
+        const dialog = dialogLater.make().dialog
+        if (dialog.opened) return
+        dialog.methodId = methods.editing
+        dialog.open()
     }
 }

@@ -90,8 +90,8 @@ SettingsShell {
                     readonly property bool hasResult: modelData.result !== undefined && modelData.result !== null
                     Item {
                         width: parent.width
-                        height: Math.max(body.implicitHeight, page.wideWindow && kindCard.hasResult ? result.implicitHeight : 0)
-                                + (!page.wideWindow && kindCard.hasResult ? result.implicitHeight + 16 : 0)
+                        height: Math.max(body.implicitHeight, page.wideWindow && kindCard.hasResult ? result.resultHeight : 0)
+                                + (!page.wideWindow && kindCard.hasResult ? result.resultHeight + 16 : 0)
                         Column {
                             id: body
                             width: page.wideWindow && kindCard.hasResult ? parent.width - 256 - 16 : parent.width
@@ -113,40 +113,46 @@ SettingsShell {
                                 text: kindCard.modelData.orgLevel ? Tr.lang.t("qr.needsAllBranches") : Tr.lang.t("qr.needsBranch")
                                 font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
                             }
-                            Flow {
-                                visible: kindCard.modelData.kind === "branchOrderInMall"
+                            // The place inside the mall, asked only by that kind.
+                            Loader {
+                                id: mallPlace
+                                active: kindCard.modelData.kind === "branchOrderInMall"
+                                visible: active
                                 width: parent.width
-                                spacing: 12
-                                readonly property real fieldWidth: page.roomy ? (width - 24) / 3 : width
-                                DashTextField {
-                                    objectName: "qrPlaceName"
-                                    width: parent.fieldWidth
-                                    label: Tr.lang.t("qr.inMall.placeName")
-                                    value: qr.placeName
-                                    enabled: !qr.allBranches
-                                    errorText: qr.placeErrors.placeName ? Tr.lang.t(qr.placeErrors.placeName.key, "", { n: Kit.lang.number(qr.placeErrors.placeName.n) }) : ""
-                                    onChanged: (t) => qr.placeName = t
-                                    onSubmitted: qr.submitPlace()
-                                }
-                                DashTextField {
-                                    objectName: "qrFloor"
-                                    width: parent.fieldWidth
-                                    label: Tr.lang.t("qr.inMall.floor")
-                                    value: qr.floor
-                                    enabled: !qr.allBranches
-                                    errorText: qr.placeErrors.floor ? Tr.lang.t(qr.placeErrors.floor.key, "", { n: Kit.lang.number(qr.placeErrors.floor.n) }) : ""
-                                    onChanged: (t) => qr.floor = t
-                                    onSubmitted: qr.submitPlace()
-                                }
-                                DashTextField {
-                                    objectName: "qrUnitNumber"
-                                    width: parent.fieldWidth
-                                    label: Tr.lang.t("qr.inMall.unitNumber")
-                                    value: qr.unitNumber
-                                    enabled: !qr.allBranches
-                                    errorText: qr.placeErrors.unitNumber ? Tr.lang.t(qr.placeErrors.unitNumber.key, "", { n: Kit.lang.number(qr.placeErrors.unitNumber.n) }) : ""
-                                    onChanged: (t) => qr.unitNumber = t
-                                    onSubmitted: qr.submitPlace()
+                                sourceComponent: Flow {
+                                    width: mallPlace.width
+                                    spacing: 12
+                                    readonly property real fieldWidth: page.roomy ? (width - 24) / 3 : width
+                                    DashTextField {
+                                        objectName: "qrPlaceName"
+                                        width: parent.fieldWidth
+                                        label: Tr.lang.t("qr.inMall.placeName")
+                                        value: qr.placeName
+                                        enabled: !qr.allBranches
+                                        errorText: qr.placeErrors.placeName ? Tr.lang.t(qr.placeErrors.placeName.key, "", { n: Kit.lang.number(qr.placeErrors.placeName.n) }) : ""
+                                        onChanged: (t) => qr.placeName = t
+                                        onSubmitted: qr.submitPlace()
+                                    }
+                                    DashTextField {
+                                        objectName: "qrFloor"
+                                        width: parent.fieldWidth
+                                        label: Tr.lang.t("qr.inMall.floor")
+                                        value: qr.floor
+                                        enabled: !qr.allBranches
+                                        errorText: qr.placeErrors.floor ? Tr.lang.t(qr.placeErrors.floor.key, "", { n: Kit.lang.number(qr.placeErrors.floor.n) }) : ""
+                                        onChanged: (t) => qr.floor = t
+                                        onSubmitted: qr.submitPlace()
+                                    }
+                                    DashTextField {
+                                        objectName: "qrUnitNumber"
+                                        width: parent.fieldWidth
+                                        label: Tr.lang.t("qr.inMall.unitNumber")
+                                        value: qr.unitNumber
+                                        enabled: !qr.allBranches
+                                        errorText: qr.placeErrors.unitNumber ? Tr.lang.t(qr.placeErrors.unitNumber.key, "", { n: Kit.lang.number(qr.placeErrors.unitNumber.n) }) : ""
+                                        onChanged: (t) => qr.unitNumber = t
+                                        onSubmitted: qr.submitPlace()
+                                    }
                                 }
                             }
                             DashButton {
@@ -167,15 +173,21 @@ SettingsShell {
                                 Accessible.role: Accessible.AlertMessage
                             }
                         }
-                        QrResultCard {
+                        // Made once the kind has a code to show.
+                        Loader {
                             id: result
-                            objectName: "qr-result-" + kindCard.modelData.kind
-                            visible: kindCard.hasResult
+                            readonly property real resultHeight: item ? item.implicitHeight : 0
+                            active: kindCard.hasResult
+                            visible: active
                             width: page.wideWindow ? 256 : Math.min(parent.width, 320)
                             anchors.right: page.wideWindow ? parent.right : undefined
                             y: page.wideWindow ? 0 : body.implicitHeight + 16
-                            code: kindCard.hasResult ? kindCard.modelData.result : ({})
-                            title: Tr.lang.t(kindCard.modelData.titleKey)
+                            sourceComponent: QrResultCard {
+                                objectName: "qr-result-" + kindCard.modelData.kind
+                                width: result.width
+                                code: kindCard.hasResult ? kindCard.modelData.result : ({})
+                                title: Tr.lang.t(kindCard.modelData.titleKey)
+                            }
                         }
                     }
                 }
@@ -183,11 +195,22 @@ SettingsShell {
         }
     }
 
-    Column {
+    // Under every kind's card: made between the frames after the page's
+    // first, or at once when the view shows it. Where it stands is counted
+    // at the least: the title and options, each section's header and each
+    // kind's card at its least height.
+    DashLater {
+        id: tablesLater
         visible: qr.hasOrg
         width: parent.width
-        spacing: 12
-        DashSectionHeader { width: parent.width; title: Tr.lang.t("qr.section.tables") }
-        QrTableCodes { width: parent.width }
+        view: page
+        viewTop: 200 + qr.kinds.length * 120
+        restingHeight: 260
+        sourceComponent: Column {
+            width: tablesLater.width
+            spacing: 12
+            DashSectionHeader { width: parent.width; title: Tr.lang.t("qr.section.tables") }
+            QrTableCodes { width: parent.width }
+        }
     }
 }

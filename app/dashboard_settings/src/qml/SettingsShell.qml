@@ -25,7 +25,14 @@ DashPageScaffold {
 
     SettingsFrameRules { id: rules }
     // A password returned once (a credential issued or rotated) is handed over on whichever settings page is shown.
-    HandoffDialog { id: handoffDialog }
+    // The dialog is made only when one waits, once the page stands in its
+    // window (a dialog needs one to open in).
+    HandoffDialogModel { id: handoffModel }
+    DashLater {
+        ahead: false
+        now: handoffModel.pending && frame.Window.window !== null
+        sourceComponent: Item { HandoffDialog { handoff: handoffModel } }
+    }
 
     function go(target) { if (frame.shell) frame.shell.replace(target) }
     function warm(target) { if (frame.shell) frame.shell.prefetch(target) }
