@@ -9,6 +9,8 @@ import Palvo.Inventory
 DashDialog {
     id: dialog
     objectName: "transfer-close"
+    property bool made: false
+    onAboutToShow: made = true
     property var model: null
     property var transfer: ({})
     property bool declining: false
@@ -22,43 +24,48 @@ DashDialog {
         open()
     }
 
-    contentItem: Column {
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        padding: 24
-        spacing: 12
-        Text { width: 472; text: Tr.lang.t(dialog.declining ? "inventory.transfers.declineTitle" : "inventory.transfers.cancelTitle", "", { ref: dialog.transfer.reference || "" }); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap }
-        Text {
-            width: 472
-            wrapMode: Text.Wrap
-            font: Theme.body
-            color: Theme.textMuted
-            text: dialog.declining ? Tr.lang.t("inventory.transfers.declineHint", "", { to: dialog.transfer.destination || "" })
-                : dialog.transfer.status === "dispatched" ? Tr.lang.t("inventory.transfers.cancelInTransitHint", "", { from: dialog.transfer.source || "" })
-                : Tr.lang.t("inventory.transfers.cancelHint")
-            textFormat: Text.PlainText
-        }
-        DashFormField {
-            width: 472
-            label: Tr.lang.t("inventory.transfers.reason") + (dialog.declining ? "" : " " + Tr.lang.t("inventory.optionalMark"))
-            DashTextInput { objectName: "transfer-close-reason"; width: 472; minLines: 2; maxLines: 4; semanticLabel: Tr.lang.t("inventory.transfers.reason"); value: dialog.reason; onEdited: (text) => dialog.reason = text }
-        }
-        Row {
-            width: 472
-            layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
-            spacing: 8
-            DashButton {
-                objectName: "transfer-close-submit"
-                variant: Kit.Destructive
-                enabled: !dialog.declining || dialog.reason.trim().length > 0
-                text: Tr.lang.t(dialog.declining ? "inventory.transfers.decline" : "inventory.transfers.cancel")
-                onClicked: {
-                    if (dialog.declining) dialog.model.decline(dialog.transfer.id, dialog.reason)
-                    else dialog.model.cancel(dialog.transfer.id, dialog.reason)
-                    dialog.close()
-                }
+    // Made on the first opening and kept: a closed dialog costs its page
+    // nothing when the page is built.
+    contentItem: Loader {
+        active: dialog.made
+        sourceComponent: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 12
+            Text { width: 472; text: Tr.lang.t(dialog.declining ? "inventory.transfers.declineTitle" : "inventory.transfers.cancelTitle", "", { ref: dialog.transfer.reference || "" }); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap }
+            Text {
+                width: 472
+                wrapMode: Text.Wrap
+                font: Theme.body
+                color: Theme.textMuted
+                text: dialog.declining ? Tr.lang.t("inventory.transfers.declineHint", "", { to: dialog.transfer.destination || "" })
+                    : dialog.transfer.status === "dispatched" ? Tr.lang.t("inventory.transfers.cancelInTransitHint", "", { from: dialog.transfer.source || "" })
+                    : Tr.lang.t("inventory.transfers.cancelHint")
+                textFormat: Text.PlainText
             }
-            DashButton { objectName: "transfer-close-back"; variant: Kit.Outline; text: Kit.lang.text("common.back"); onClicked: dialog.close() }
+            DashFormField {
+                width: 472
+                label: Tr.lang.t("inventory.transfers.reason") + (dialog.declining ? "" : " " + Tr.lang.t("inventory.optionalMark"))
+                DashTextInput { objectName: "transfer-close-reason"; width: 472; minLines: 2; maxLines: 4; semanticLabel: Tr.lang.t("inventory.transfers.reason"); value: dialog.reason; onEdited: (text) => dialog.reason = text }
+            }
+            Row {
+                width: 472
+                layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                spacing: 8
+                DashButton {
+                    objectName: "transfer-close-submit"
+                    variant: Kit.Destructive
+                    enabled: !dialog.declining || dialog.reason.trim().length > 0
+                    text: Tr.lang.t(dialog.declining ? "inventory.transfers.decline" : "inventory.transfers.cancel")
+                    onClicked: {
+                        if (dialog.declining) dialog.model.decline(dialog.transfer.id, dialog.reason)
+                        else dialog.model.cancel(dialog.transfer.id, dialog.reason)
+                        dialog.close()
+                    }
+                }
+                DashButton { objectName: "transfer-close-back"; variant: Kit.Outline; text: Kit.lang.text("common.back"); onClicked: dialog.close() }
+            }
         }
     }
 }

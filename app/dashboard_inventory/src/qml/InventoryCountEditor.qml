@@ -218,8 +218,9 @@ DashCard {
                     Column {
                         y: 1
                         width: parent.width
+                        // Made only while the count is read.
                         Repeater {
-                            model: 6
+                            model: !editor.failed && !counter.loaded ? 6 : 0
                             delegate: Item {
                                 required property int index
                                 width: skeleton.width

@@ -10,6 +10,8 @@ import Palvo.Inventory
 DashSidePanel {
     id: drawer
     objectName: "ingredient-drawer"
+    property bool made: false
+    onAboutToShow: made = true
     panelWidth: 448
     property alias model: form
     signal editRequested(string id)
@@ -35,204 +37,209 @@ DashSidePanel {
         Column { id: inner; x: 12; y: 12; width: parent.width - 24; spacing: 4 }
     }
 
-    contentItem: Item {
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        Flickable {
-            anchors.fill: parent
-            anchors.bottomMargin: footer.height
-            contentHeight: body.implicitHeight + 48
-            clip: true
-            Column {
-                id: body
-                x: 24; y: 24
-                width: parent.width - 48
-                spacing: 16
-                Item {
-                    width: parent.width
-                    height: Math.max(head.implicitHeight, 36)
-                    Column {
-                        id: head
-                        anchors.left: parent.left
-                        width: parent.width - 48
-                        spacing: 4
-                        // A long name is cut so the category chip and the close mark stay in view.
+    // Made on the first opening and kept: a closed dialog costs its page
+    // nothing when the page is built.
+    contentItem: Loader {
+        active: drawer.made
+        sourceComponent: Item {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            Flickable {
+                anchors.fill: parent
+                anchors.bottomMargin: footer.height
+                contentHeight: body.implicitHeight + 48
+                clip: true
+                Column {
+                    id: body
+                    x: 24; y: 24
+                    width: parent.width - 48
+                    spacing: 16
+                    Item {
+                        width: parent.width
+                        height: Math.max(head.implicitHeight, 36)
+                        Column {
+                            id: head
+                            anchors.left: parent.left
+                            width: parent.width - 48
+                            spacing: 4
+                            // A long name is cut so the category chip and the close mark stay in view.
+                            Row {
+                                spacing: 8
+                                anchors.left: parent.left
+                                Text {
+                                    objectName: "ingredient-drawer-title"
+                                    width: Math.min(implicitWidth, head.width - (drawerCategory.visible ? drawerCategory.width + 8 : 0))
+                                    elide: Text.ElideRight
+                                    text: form.shown.name || ""; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                                }
+                                DashBadge {
+                                    id: drawerCategory
+                                    objectName: "ingredient-drawer-category"
+                                    visible: (form.shown.category || "").length > 0
+                                    label: form.shown.category || ""
+                                    anchors.verticalCenter: parent.verticalCenter
+                                }
+                            }
+                            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; wrapMode: Text.Wrap; text: form.shown.subtitle || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                        }
+                        DashIconButton {
+                            anchors.right: parent.right
+                            icon.name: "x"
+                            label: Tr.lang.t("inventory.transfers.close")
+                            onClicked: drawer.close()
+                        }
+                    }
+                    Box {
+                        objectName: "ingredient-drawer-pick-branch"
+                        visible: !form.shown.hasBranch
+                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; wrapMode: Text.Wrap; text: Tr.lang.t("inventory.pickBranch"); font: Theme.body; color: Theme.textMuted }
+                    }
+                    Box {
+                        objectName: "ingredient-drawer-on-hand"
+                        visible: !!form.shown.hasBranch
+                        Text { text: Tr.lang.t("inventory.catalog.onHand"); font: Theme.small; color: Theme.textMuted }
+                        Row {
+                            spacing: 6
+                            anchors.left: parent.left
+                            Text { text: form.shown.onHand || ""; font: Theme.statFigure(28); color: form.shown.belowZero ? Theme.toneForeground(Theme.Danger) : Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { text: form.shown.unit || ""; font: Theme.body; color: Theme.textMuted; anchors.baseline: parent.children[0].baseline; textFormat: Text.PlainText }
+                        }
+                        DashStatusPill { visible: !!form.shown.belowZero; compact: true; tone: Theme.Danger; label: Tr.lang.t("inventory.catalog.belowZero") }
+                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: form.shown.countLine || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                        Item { width: 1; height: 4 }
+                        DashButton {
+                            objectName: "ingredient-drawer-count"
+                            visible: form.canCount
+                            icon.name: "clipboard-list"
+                            text: Tr.lang.t("inventory.catalog.countThisItem")
+                            onClicked: form.count()
+                        }
+                    }
+                    Box {
+                        objectName: "ingredient-drawer-pars"
+                        visible: !!form.shown.hasBranch
+                        Text { text: Tr.lang.t("inventory.catalog.reorderLevels"); font: Theme.bodyMedium; color: Theme.textPrimary }
                         Row {
                             spacing: 8
                             anchors.left: parent.left
-                            Text {
-                                objectName: "ingredient-drawer-title"
-                                width: Math.min(implicitWidth, head.width - (drawerCategory.visible ? drawerCategory.width + 8 : 0))
-                                elide: Text.ElideRight
-                                text: form.shown.name || ""; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                            DashFormField {
+                                width: (body.width - 32) / 2
+                                label: Tr.lang.t("inventory.catalog.parMin") + " (" + (form.shown.unit || "") + ")"
+                                IngredientNumberInput { objectName: "ingredient-drawer-par-min"; width: parent.width; placeholder: "\u2014"; value: form.parMin; onEdited: (text) => form.parMin = text }
                             }
-                            DashBadge {
-                                id: drawerCategory
-                                objectName: "ingredient-drawer-category"
-                                visible: (form.shown.category || "").length > 0
-                                label: form.shown.category || ""
-                                anchors.verticalCenter: parent.verticalCenter
+                            DashFormField {
+                                width: (body.width - 32) / 2
+                                label: Tr.lang.t("inventory.catalog.parMax")
+                                IngredientNumberInput { objectName: "ingredient-drawer-par-max"; width: parent.width; placeholder: "\u2014"; value: form.parMax; onEdited: (text) => form.parMax = text }
                             }
                         }
-                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; wrapMode: Text.Wrap; text: form.shown.subtitle || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                        DashButton {
+                            objectName: "ingredient-drawer-par-save"
+                            visible: form.canAdjust
+                            variant: Kit.Outline
+                            loading: form.busy
+                            text: Kit.lang.text("common.save")
+                            onClicked: form.savePars()
+                        }
                     }
-                    DashIconButton {
-                        anchors.right: parent.right
-                        icon.name: "x"
-                        label: Tr.lang.t("inventory.transfers.close")
-                        onClicked: drawer.close()
-                    }
-                }
-                Box {
-                    objectName: "ingredient-drawer-pick-branch"
-                    visible: !form.shown.hasBranch
-                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; wrapMode: Text.Wrap; text: Tr.lang.t("inventory.pickBranch"); font: Theme.body; color: Theme.textMuted }
-                }
-                Box {
-                    objectName: "ingredient-drawer-on-hand"
-                    visible: !!form.shown.hasBranch
-                    Text { text: Tr.lang.t("inventory.catalog.onHand"); font: Theme.small; color: Theme.textMuted }
-                    Row {
-                        spacing: 6
-                        anchors.left: parent.left
-                        Text { text: form.shown.onHand || ""; font: Theme.statFigure(28); color: form.shown.belowZero ? Theme.toneForeground(Theme.Danger) : Theme.textPrimary; textFormat: Text.PlainText }
-                        Text { text: form.shown.unit || ""; font: Theme.body; color: Theme.textMuted; anchors.baseline: parent.children[0].baseline; textFormat: Text.PlainText }
-                    }
-                    DashStatusPill { visible: !!form.shown.belowZero; compact: true; tone: Theme.Danger; label: Tr.lang.t("inventory.catalog.belowZero") }
-                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: form.shown.countLine || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                    Item { width: 1; height: 4 }
-                    DashButton {
-                        objectName: "ingredient-drawer-count"
-                        visible: form.canCount
-                        icon.name: "clipboard-list"
-                        text: Tr.lang.t("inventory.catalog.countThisItem")
-                        onClicked: form.count()
-                    }
-                }
-                Box {
-                    objectName: "ingredient-drawer-pars"
-                    visible: !!form.shown.hasBranch
-                    Text { text: Tr.lang.t("inventory.catalog.reorderLevels"); font: Theme.bodyMedium; color: Theme.textPrimary }
-                    Row {
+                    Column {
+                        visible: !!form.shown.hasBranch
+                        width: parent.width
                         spacing: 8
-                        anchors.left: parent.left
-                        DashFormField {
-                            width: (body.width - 32) / 2
-                            label: Tr.lang.t("inventory.catalog.parMin") + " (" + (form.shown.unit || "") + ")"
-                            IngredientNumberInput { objectName: "ingredient-drawer-par-min"; width: parent.width; placeholder: "\u2014"; value: form.parMin; onEdited: (text) => form.parMin = text }
+                        Text { text: Tr.lang.t("inventory.stockHistory"); font: Theme.bodyMedium; color: Theme.textPrimary }
+                        Column {
+                            objectName: "ingredient-history-loading"
+                            visible: form.historyState === "loading"
+                            width: parent.width
+                            spacing: 12
+                            Repeater { model: 4; delegate: DashSkeleton { width: 112; height: 16 } }
                         }
-                        DashFormField {
-                            width: (body.width - 32) / 2
-                            label: Tr.lang.t("inventory.catalog.parMax")
-                            IngredientNumberInput { objectName: "ingredient-drawer-par-max"; width: parent.width; placeholder: "\u2014"; value: form.parMax; onEdited: (text) => form.parMax = text }
+                        DashErrorState {
+                            objectName: "ingredient-history-error"
+                            visible: form.historyState === "error"
+                            width: parent.width
+                            message: Tr.lang.t("inventory.movements.loadFailed")
+                            canRetry: true
+                            onRetry: form.retryHistory()
                         }
-                    }
-                    DashButton {
-                        objectName: "ingredient-drawer-par-save"
-                        visible: form.canAdjust
-                        variant: Kit.Outline
-                        loading: form.busy
-                        text: Kit.lang.text("common.save")
-                        onClicked: form.savePars()
-                    }
-                }
-                Column {
-                    visible: !!form.shown.hasBranch
-                    width: parent.width
-                    spacing: 8
-                    Text { text: Tr.lang.t("inventory.stockHistory"); font: Theme.bodyMedium; color: Theme.textPrimary }
-                    Column {
-                        objectName: "ingredient-history-loading"
-                        visible: form.historyState === "loading"
-                        width: parent.width
-                        spacing: 12
-                        Repeater { model: 4; delegate: DashSkeleton { width: 112; height: 16 } }
-                    }
-                    DashErrorState {
-                        objectName: "ingredient-history-error"
-                        visible: form.historyState === "error"
-                        width: parent.width
-                        message: Tr.lang.t("inventory.movements.loadFailed")
-                        canRetry: true
-                        onRetry: form.retryHistory()
-                    }
-                    Text {
-                        objectName: "ingredient-history-empty"
-                        visible: form.historyState === "empty"
-                        text: Tr.lang.t("inventory.movements.noMovements")
-                        font: Theme.body; color: Theme.textMuted
-                    }
-                    Column {
-                        objectName: "ingredient-history"
-                        visible: form.historyState === "ready"
-                        width: parent.width
-                        Repeater {
-                            model: form.historyState === "ready" ? form.movements : []
-                            delegate: Item {
-                                id: move
-                                required property var modelData
-                                required property int index
-                                objectName: "movement-" + modelData.id
-                                width: body.width
-                                height: Math.max(moveStart.implicitHeight, moveEnd.implicitHeight) + 16
-                                Column {
-                                    id: moveStart
-                                    anchors.left: parent.left
-                                    width: parent.width - 140
-                                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: move.modelData.type; font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
-                                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: move.modelData.when; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                                    Text { visible: move.modelData.note.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: move.modelData.note; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                        Text {
+                            objectName: "ingredient-history-empty"
+                            visible: form.historyState === "empty"
+                            text: Tr.lang.t("inventory.movements.noMovements")
+                            font: Theme.body; color: Theme.textMuted
+                        }
+                        Column {
+                            objectName: "ingredient-history"
+                            visible: form.historyState === "ready"
+                            width: parent.width
+                            Repeater {
+                                model: form.historyState === "ready" ? form.movements : []
+                                delegate: Item {
+                                    id: move
+                                    required property var modelData
+                                    required property int index
+                                    objectName: "movement-" + modelData.id
+                                    width: body.width
+                                    height: Math.max(moveStart.implicitHeight, moveEnd.implicitHeight) + 16
+                                    Column {
+                                        id: moveStart
+                                        anchors.left: parent.left
+                                        width: parent.width - 140
+                                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: move.modelData.type; font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: move.modelData.when; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                        Text { visible: move.modelData.note.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: move.modelData.note; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                    }
+                                    Column {
+                                        id: moveEnd
+                                        anchors.right: parent.right
+                                        width: 132
+                                        Text { objectName: "movement-qty-" + move.modelData.id; width: parent.width; horizontalAlignment: Text.AlignRight; text: move.modelData.quantity; font: Theme.body; color: Theme.toneForeground(move.modelData.positive ? Theme.Success : Theme.Danger); textFormat: Text.PlainText }
+                                        Text { width: parent.width; horizontalAlignment: Text.AlignRight; text: move.modelData.balance; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                    }
+                                    Rectangle { visible: move.index < form.movements.length - 1; anchors.bottom: parent.bottom; anchors.bottomMargin: 4; width: parent.width; height: 1; color: Theme.divider }
                                 }
-                                Column {
-                                    id: moveEnd
-                                    anchors.right: parent.right
-                                    width: 132
-                                    Text { objectName: "movement-qty-" + move.modelData.id; width: parent.width; horizontalAlignment: Text.AlignRight; text: move.modelData.quantity; font: Theme.body; color: Theme.toneForeground(move.modelData.positive ? Theme.Success : Theme.Danger); textFormat: Text.PlainText }
-                                    Text { width: parent.width; horizontalAlignment: Text.AlignRight; text: move.modelData.balance; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                                }
-                                Rectangle { visible: move.index < form.movements.length - 1; anchors.bottom: parent.bottom; anchors.bottomMargin: 4; width: parent.width; height: 1; color: Theme.divider }
                             }
                         }
                     }
                 }
             }
-        }
-        Rectangle {
-            id: footer
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: actions.implicitHeight + 32
-            color: Theme.background
-            Rectangle { width: parent.width; height: 1; color: Theme.divider }
-            Flow {
-                id: actions
-                x: 24; y: 16
-                width: parent.width - 48
-                spacing: 8
-                DashButton {
-                    objectName: "ingredient-drawer-edit"
-                    variant: Kit.Outline
-                    icon.name: "pencil"
-                    text: Tr.lang.t("inventory.catalog.editTitle")
-                    onClicked: { drawer.close(); drawer.editRequested(form.ingredientId) }
-                    onActiveFocusChanged: if (activeFocus) form.warmDialog()
-                    HoverHandler { onHoveredChanged: if (hovered) form.warmDialog() }
-                }
-                DashButton {
-                    objectName: "ingredient-drawer-waste"
-                    visible: !!form.shown.hasBranch
-                    enabled: !!form.shown.canWaste
-                    variant: Kit.Outline
-                    icon.name: "trash-2"
-                    text: Tr.lang.t("inventory.waste.record")
-                    onClicked: { drawer.close(); drawer.wasteRequested(form.ingredientId) }
-                }
-                DashButton {
-                    objectName: "ingredient-drawer-recipes"
-                    variant: Kit.Outline
-                    icon.name: "chef-hat"
-                    text: Tr.lang.t("inventory.viewRecipes")
-                    onClicked: { drawer.close(); drawer.recipesRequested() }
+            Rectangle {
+                id: footer
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: actions.implicitHeight + 32
+                color: Theme.background
+                Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                Flow {
+                    id: actions
+                    x: 24; y: 16
+                    width: parent.width - 48
+                    spacing: 8
+                    DashButton {
+                        objectName: "ingredient-drawer-edit"
+                        variant: Kit.Outline
+                        icon.name: "pencil"
+                        text: Tr.lang.t("inventory.catalog.editTitle")
+                        onClicked: { drawer.close(); drawer.editRequested(form.ingredientId) }
+                        onActiveFocusChanged: if (activeFocus) form.warmDialog()
+                        HoverHandler { onHoveredChanged: if (hovered) form.warmDialog() }
+                    }
+                    DashButton {
+                        objectName: "ingredient-drawer-waste"
+                        visible: !!form.shown.hasBranch
+                        enabled: !!form.shown.canWaste
+                        variant: Kit.Outline
+                        icon.name: "trash-2"
+                        text: Tr.lang.t("inventory.waste.record")
+                        onClicked: { drawer.close(); drawer.wasteRequested(form.ingredientId) }
+                    }
+                    DashButton {
+                        objectName: "ingredient-drawer-recipes"
+                        variant: Kit.Outline
+                        icon.name: "chef-hat"
+                        text: Tr.lang.t("inventory.viewRecipes")
+                        onClicked: { drawer.close(); drawer.recipesRequested() }
+                    }
                 }
             }
         }

@@ -139,129 +139,142 @@ Item {
             }
 
             // What to reorder, a section per supplier, each turned into a draft order in one press.
-            Column {
-                objectName: "po-reorder"
-                visible: orders.shownView === "reorder"
+            // Made between the frames after the page's first, or at once when shown.
+            DashLater {
+                visible: now
                 width: body.width
-                spacing: 32
-                DashErrorState {
-                    visible: orders.reorderState === "error"
+                now: orders.shownView === "reorder"
+                sourceComponent: Column {
+                    objectName: "po-reorder"
+                    visible: orders.shownView === "reorder"
                     width: body.width
-                    title: Tr.lang.t("inventory.purchasing.reorderFailed")
-                    message: orders.reorderError
-                    canRetry: true
-                    retrying: orders.reorderRetrying
-                    onRetry: orders.retryReorder()
-                }
-                Column {
-                    visible: orders.reorderState === "loading"
-                    width: body.width
-                    spacing: 12
-                    DashSkeleton { width: 192; height: 32; radiusValue: 8 }
-                    DashDataTable {
+                    spacing: 32
+                    DashErrorState {
+                        visible: orders.reorderState === "error"
                         width: body.width
-                        source: orders.suggestions
-                        rowKeyRole: "id"
-                        pageSize: 10
-                        framed: true
-                        hideColumnsMenu: true
-                        loading: true
-                        columns: [
-                            { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160 },
-                            { id: "onHand", label: Tr.lang.t("inventory.catalog.onHand"), numeric: true, flex: 1, minWidth: 128 },
-                            { id: "suggested", label: Tr.lang.t("inventory.purchasing.suggested"), numeric: true, flex: 1, minWidth: 128 }
-                        ]
+                        title: Tr.lang.t("inventory.purchasing.reorderFailed")
+                        message: orders.reorderError
+                        canRetry: true
+                        retrying: orders.reorderRetrying
+                        onRetry: orders.retryReorder()
                     }
-                }
-                DashEmptyState {
-                    objectName: "reorder-empty"
-                    visible: orders.reorderState === "empty"
-                    width: body.width
-                    title: Tr.lang.t("inventory.purchasing.noReorder")
-                    message: Tr.lang.t("inventory.purchasing.noReorderHint")
-                    icon: "trending-down"
-                }
-                Repeater {
-                    model: orders.reorderState === "ready" || orders.reorderState === "error" ? orders.reorderGroups : []
-                    delegate: Column {
-                        id: group
-                        required property var modelData
-                        required property int index
-                        objectName: "reorder-group-" + modelData.key
+                    Column {
+                        visible: orders.reorderState === "loading"
                         width: body.width
                         spacing: 12
-                        DashSectionHeader {
-                            width: body.width
-                            title: group.modelData.title
-                            count: group.modelData.count
-                            DashButton {
-                                objectName: "reorder-create-" + group.index
-                                size: Kit.Compact
-                                icon.name: "plus-circle"
-                                text: Tr.lang.t("inventory.purchasing.createDraftPo")
-                                onClicked: orderDialog.prefill(group.modelData.supplierId, group.modelData.lines)
-                            }
-                        }
+                        DashSkeleton { width: 192; height: 32; radiusValue: 8 }
                         DashDataTable {
                             width: body.width
-                            source: orders.reorderTable(group.index)
+                            source: orders.suggestions
                             rowKeyRole: "id"
-                            pageSize: 50
+                            pageSize: 10
                             framed: true
                             hideColumnsMenu: true
-                            cellViews: ({ onHand: onHandCell, suggested: suggestedCell })
+                            loading: true
                             columns: [
-                                { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160, phoneRole: "title" },
+                                { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160 },
                                 { id: "onHand", label: Tr.lang.t("inventory.catalog.onHand"), numeric: true, flex: 1, minWidth: 128 },
                                 { id: "suggested", label: Tr.lang.t("inventory.purchasing.suggested"), numeric: true, flex: 1, minWidth: 128 }
                             ]
                         }
                     }
-                }
-            }
-
-            DashDataTable {
-                id: supplierTable
-                objectName: "supplier-table"
-                visible: orders.orgId.length > 0 && orders.shownView === "suppliers"
-                width: body.width
-                source: suppliers.rows
-                rowKeyRole: "id"
-                pageSize: 10
-                framed: true
-                searchHint: Kit.lang.text("common.search")
-                emptyTitle: Tr.lang.t("inventory.purchasing.noSuppliers")
-                emptyIcon: "users"
-                loading: suppliers.status === ViewModel.Loading
-                error: suppliers.status === ViewModel.Error ? suppliers.errorText : ""
-                canRetry: true
-                onRetry: suppliers.retry()
-                cellViews: ({ state: supplierStateCell })
-                trailingWidth: 60
-                trailing: Component {
-                    Item {
-                        readonly property var record: parent ? supplierTable.state_.rowAt(parent.row) || ({}) : ({})
-                        width: 60
-                        height: parent ? parent.height : 0
-                        DashIconButton {
-                            id: more
-                            objectName: "supplier-more-" + parent.record.id
-                            visible: suppliers.canEdit || suppliers.canDelete
-                            anchors.centerIn: parent
-                            icon.name: "more-horizontal"
-                            variant: Kit.Ghost
-                            label: Kit.lang.text("common.moreActions")
-                            onClicked: supplierMenu.openFor(parent.record, more)
+                    DashEmptyState {
+                        objectName: "reorder-empty"
+                        visible: orders.reorderState === "empty"
+                        width: body.width
+                        title: Tr.lang.t("inventory.purchasing.noReorder")
+                        message: Tr.lang.t("inventory.purchasing.noReorderHint")
+                        icon: "trending-down"
+                    }
+                    Repeater {
+                        model: orders.reorderState === "ready" || orders.reorderState === "error" ? orders.reorderGroups : []
+                        delegate: Column {
+                            id: group
+                            required property var modelData
+                            required property int index
+                            objectName: "reorder-group-" + modelData.key
+                            width: body.width
+                            spacing: 12
+                            DashSectionHeader {
+                                width: body.width
+                                title: group.modelData.title
+                                count: group.modelData.count
+                                DashButton {
+                                    objectName: "reorder-create-" + group.index
+                                    size: Kit.Compact
+                                    icon.name: "plus-circle"
+                                    text: Tr.lang.t("inventory.purchasing.createDraftPo")
+                                    onClicked: orderDialog.prefill(group.modelData.supplierId, group.modelData.lines)
+                                }
+                            }
+                            DashDataTable {
+                                width: body.width
+                                source: orders.reorderTable(group.index)
+                                rowKeyRole: "id"
+                                pageSize: 50
+                                framed: true
+                                hideColumnsMenu: true
+                                cellViews: ({ onHand: onHandCell, suggested: suggestedCell })
+                                columns: [
+                                    { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160, phoneRole: "title" },
+                                    { id: "onHand", label: Tr.lang.t("inventory.catalog.onHand"), numeric: true, flex: 1, minWidth: 128 },
+                                    { id: "suggested", label: Tr.lang.t("inventory.purchasing.suggested"), numeric: true, flex: 1, minWidth: 128 }
+                                ]
+                            }
                         }
                     }
                 }
-                columns: [
-                    { id: "name", label: Tr.lang.t("inventory.purchasing.supplier"), flex: 1, minWidth: 128, phoneRole: "title", searchable: true },
-                    { id: "contact", label: Tr.lang.t("inventory.purchasing.contactName"), flex: 1, minWidth: 128, searchable: true },
-                    { id: "email", label: Tr.lang.t("inventory.purchasing.email"), flex: 1, minWidth: 128, searchable: true },
-                    { id: "phone", label: Tr.lang.t("inventory.purchasing.phone"), flex: 1, minWidth: 128, searchable: true },
-                    { id: "state", label: Tr.lang.t("common.status"), flex: 1, minWidth: 128, searchable: false }
-                ]
+            }
+
+            // The suppliers view, made between the frames after the page's first,
+            // or at once when shown.
+            DashLater {
+                visible: now
+                width: body.width
+                now: orders.orgId.length > 0 && orders.shownView === "suppliers"
+                sourceComponent: DashDataTable {
+                    id: supplierTable
+                    objectName: "supplier-table"
+                    visible: orders.orgId.length > 0 && orders.shownView === "suppliers"
+                    width: body.width
+                    source: suppliers.rows
+                    rowKeyRole: "id"
+                    pageSize: 10
+                    framed: true
+                    searchHint: Kit.lang.text("common.search")
+                    emptyTitle: Tr.lang.t("inventory.purchasing.noSuppliers")
+                    emptyIcon: "users"
+                    loading: suppliers.status === ViewModel.Loading
+                    error: suppliers.status === ViewModel.Error ? suppliers.errorText : ""
+                    canRetry: true
+                    onRetry: suppliers.retry()
+                    cellViews: ({ state: supplierStateCell })
+                    trailingWidth: 60
+                    trailing: Component {
+                        Item {
+                            readonly property var record: parent ? supplierTable.state_.rowAt(parent.row) || ({}) : ({})
+                            width: 60
+                            height: parent ? parent.height : 0
+                            DashIconButton {
+                                id: more
+                                objectName: "supplier-more-" + parent.record.id
+                                visible: suppliers.canEdit || suppliers.canDelete
+                                anchors.centerIn: parent
+                                icon.name: "more-horizontal"
+                                variant: Kit.Ghost
+                                label: Kit.lang.text("common.moreActions")
+                                onClicked: supplierMenu.openFor(parent.record, more)
+                            }
+                        }
+                    }
+                    columns: [
+                        { id: "name", label: Tr.lang.t("inventory.purchasing.supplier"), flex: 1, minWidth: 128, phoneRole: "title", searchable: true },
+                        { id: "contact", label: Tr.lang.t("inventory.purchasing.contactName"), flex: 1, minWidth: 128, searchable: true },
+                        { id: "email", label: Tr.lang.t("inventory.purchasing.email"), flex: 1, minWidth: 128, searchable: true },
+                        { id: "phone", label: Tr.lang.t("inventory.purchasing.phone"), flex: 1, minWidth: 128, searchable: true },
+                        { id: "state", label: Tr.lang.t("common.status"), flex: 1, minWidth: 128, searchable: false }
+                    ]
+                }
             }
         }
     }

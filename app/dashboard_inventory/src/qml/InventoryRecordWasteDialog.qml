@@ -10,13 +10,14 @@ import Palvo.Inventory
 DashDialog {
     id: dialog
     objectName: "inventoryRecordWasteDialog"
+    property bool made: false
     // The ingredient chosen when the dialog opens (the ingredient drawer's).
     property string presetIngredientId
     property var shell: null
     // The counts page, after the dialog closed (its count-first link).
     signal countFirstRequested()
 
-    onAboutToShow: form.start(dialog.presetIngredientId)
+    onAboutToShow: { made = true; form.start(dialog.presetIngredientId) }
 
     RecordWasteModel {
         id: form
@@ -53,135 +54,140 @@ DashDialog {
         }
     }
 
-    contentItem: DashSurface {
-        title: Tr.lang.t("inventory.waste.recordTitle")
-        subtitle: Tr.lang.t("inventory.waste.title")
-        actions: [
-            DashButton { objectName: "waste-cancel"; variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() },
-            DashButton {
-                objectName: "waste-submit"
-                icon.name: "trash-2"
-                enabled: form.ready
-                loading: form.busy
-                text: Tr.lang.t("inventory.waste.record")
-                onClicked: form.save()
-            }
-        ]
-
-        Column {
-            width: parent.width
-            spacing: 12
-
-            Callout {
-                visible: form.stockFailed
-                tone: Theme.Danger
-                message: form.stockError
+    // Made on the first opening and kept: a closed dialog costs its page
+    // nothing when the page is built.
+    contentItem: Loader {
+        active: dialog.made
+        sourceComponent: DashSurface {
+            title: Tr.lang.t("inventory.waste.recordTitle")
+            subtitle: Tr.lang.t("inventory.waste.title")
+            actions: [
+                DashButton { objectName: "waste-cancel"; variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() },
                 DashButton {
-                    objectName: "waste-stock-retry"
-                    variant: Kit.Link
-                    size: Kit.Compact
-                    loading: form.stockLoading
-                    text: Kit.lang.text("common.retry")
-                    onClicked: form.retryStock()
+                    objectName: "waste-submit"
+                    icon.name: "trash-2"
+                    enabled: form.ready
+                    loading: form.busy
+                    text: Tr.lang.t("inventory.waste.record")
+                    onClicked: form.save()
                 }
-            }
-            Callout {
-                visible: !form.stockFailed && form.countFirst
-                tone: Theme.Info
-                message: Tr.lang.t("inventory.waste.countFirstHint")
-                DashIntent {
-                    width: countFirst.implicitWidth
-                    height: countFirst.implicitHeight
-                    onIntent: form.warmCounts()
-                    DashButton {
-                        id: countFirst
-                        objectName: "waste-count-first"
-                        variant: Kit.Link
-                        size: Kit.Compact
-                        text: Tr.lang.t("inventory.waste.countFirstLink")
-                        onClicked: {
-                            dialog.close()
-                            dialog.countFirstRequested()
-                            if (dialog.shell) dialog.shell.navigate("/inventory/counts")
-                        }
-                    }
-                }
-            }
+            ]
 
-            DashFormField {
-                width: parent.width
-                label: Tr.lang.t("inventory.waste.ingredient")
-                DashSelect {
-                    objectName: "waste-ingredient"
-                    width: parent.width
-                    searchable: true
-                    searchHint: Kit.lang.text("common.search")
-                    options: form.ingredients
-                    value: form.ingredientId
-                    placeholder: Tr.lang.t("inventory.stock.pickIngredient")
-                    onChanged: (value) => form.ingredientId = value
-                }
-            }
-            Text {
-                visible: form.onHandText.length > 0
-                width: parent.width
-                text: form.onHandText
-                font: Theme.small
-                color: Theme.textMuted
-                textFormat: Text.PlainText
-            }
-            Row {
+            Column {
                 width: parent.width
                 spacing: 12
-                readonly property real half: (width - 12) / 2
-                DashFormField {
-                    width: parent.half
-                    label: Tr.lang.t("inventory.waste.quantity")
-                    error: form.negativeQuantity ? Tr.lang.t("inventory.stocktakes.belowZero")
-                           : form.invalidQuantity ? Tr.lang.t("inventory.stocktakes.invalid") : ""
-                    Column {
-                        width: parent.width
-                        spacing: 4
-                        PoNumberInput {
-                            objectName: "waste-quantity"
-                            width: parent.width
-                            value: form.quantity
-                            semanticLabel: Tr.lang.t("inventory.waste.quantity")
-                            onEdited: (text) => form.quantity = text
-                        }
-                        Text {
-                            objectName: "waste-exceeds"
-                            visible: form.exceeds
-                            width: parent.width
-                            text: Tr.lang.t("inventory.waste.quantityExceeds")
-                            font: Theme.small
-                            color: Theme.colors.toneForeground(Theme.Danger)
-                            wrapMode: Text.Wrap
-                            textFormat: Text.PlainText
+
+                Callout {
+                    visible: form.stockFailed
+                    tone: Theme.Danger
+                    message: form.stockError
+                    DashButton {
+                        objectName: "waste-stock-retry"
+                        variant: Kit.Link
+                        size: Kit.Compact
+                        loading: form.stockLoading
+                        text: Kit.lang.text("common.retry")
+                        onClicked: form.retryStock()
+                    }
+                }
+                Callout {
+                    visible: !form.stockFailed && form.countFirst
+                    tone: Theme.Info
+                    message: Tr.lang.t("inventory.waste.countFirstHint")
+                    DashIntent {
+                        width: countFirst.implicitWidth
+                        height: countFirst.implicitHeight
+                        onIntent: form.warmCounts()
+                        DashButton {
+                            id: countFirst
+                            objectName: "waste-count-first"
+                            variant: Kit.Link
+                            size: Kit.Compact
+                            text: Tr.lang.t("inventory.waste.countFirstLink")
+                            onClicked: {
+                                dialog.close()
+                                dialog.countFirstRequested()
+                                if (dialog.shell) dialog.shell.navigate("/inventory/counts")
+                            }
                         }
                     }
                 }
+
                 DashFormField {
-                    width: parent.half
-                    label: Tr.lang.t("inventory.waste.reason")
+                    width: parent.width
+                    label: Tr.lang.t("inventory.waste.ingredient")
                     DashSelect {
-                        objectName: "waste-reason"
+                        objectName: "waste-ingredient"
                         width: parent.width
-                        options: form.reasons
-                        value: form.reason
-                        onChanged: (value) => form.reason = value
+                        searchable: true
+                        searchHint: Kit.lang.text("common.search")
+                        options: form.ingredients
+                        value: form.ingredientId
+                        placeholder: Tr.lang.t("inventory.stock.pickIngredient")
+                        onChanged: (value) => form.ingredientId = value
                     }
                 }
-            }
-            DashTextAreaField {
-                objectName: "waste-note"
-                width: parent.width
-                label: Tr.lang.t("inventory.waste.note") + " " + Tr.lang.t("inventory.optionalMark")
-                placeholder: Tr.lang.t("inventory.waste.note")
-                minLines: 2
-                maxLines: 4
-                value: form.note
-                onChanged: (text) => form.note = text
+                Text {
+                    visible: form.onHandText.length > 0
+                    width: parent.width
+                    text: form.onHandText
+                    font: Theme.small
+                    color: Theme.textMuted
+                    textFormat: Text.PlainText
+                }
+                Row {
+                    width: parent.width
+                    spacing: 12
+                    readonly property real half: (width - 12) / 2
+                    DashFormField {
+                        width: parent.half
+                        label: Tr.lang.t("inventory.waste.quantity")
+                        error: form.negativeQuantity ? Tr.lang.t("inventory.stocktakes.belowZero")
+                               : form.invalidQuantity ? Tr.lang.t("inventory.stocktakes.invalid") : ""
+                        Column {
+                            width: parent.width
+                            spacing: 4
+                            PoNumberInput {
+                                objectName: "waste-quantity"
+                                width: parent.width
+                                value: form.quantity
+                                semanticLabel: Tr.lang.t("inventory.waste.quantity")
+                                onEdited: (text) => form.quantity = text
+                            }
+                            Text {
+                                objectName: "waste-exceeds"
+                                visible: form.exceeds
+                                width: parent.width
+                                text: Tr.lang.t("inventory.waste.quantityExceeds")
+                                font: Theme.small
+                                color: Theme.colors.toneForeground(Theme.Danger)
+                                wrapMode: Text.Wrap
+                                textFormat: Text.PlainText
+                            }
+                        }
+                    }
+                    DashFormField {
+                        width: parent.half
+                        label: Tr.lang.t("inventory.waste.reason")
+                        DashSelect {
+                            objectName: "waste-reason"
+                            width: parent.width
+                            options: form.reasons
+                            value: form.reason
+                            onChanged: (value) => form.reason = value
+                        }
+                    }
+                }
+                DashTextAreaField {
+                    objectName: "waste-note"
+                    width: parent.width
+                    label: Tr.lang.t("inventory.waste.note") + " " + Tr.lang.t("inventory.optionalMark")
+                    placeholder: Tr.lang.t("inventory.waste.note")
+                    minLines: 2
+                    maxLines: 4
+                    value: form.note
+                    onChanged: (text) => form.note = text
+                }
             }
         }
     }

@@ -201,24 +201,28 @@ Item {
                                             textFormat: Text.PlainText
                                         }
                                     }
-                                    Row {
-                                        visible: cat.editing
+                                    // Made while the row is renamed, and gone with it: a list of
+                                    // categories holds one editor at most.
+                                    Loader {
+                                        active: cat.editing
                                         anchors.left: parent.left
                                         anchors.leftMargin: 16
                                         anchors.verticalCenter: parent.verticalCenter
-                                        spacing: 8
-                                        DashTextInput {
-                                            objectName: "inv-category-rename"
-                                            width: Math.max(160, cat.width - 32 - 2 * 44 - 16)
-                                            semanticLabel: Tr.lang.t("inventory.catalog.newCategoryName")
-                                            value: settings.renameName
-                                            onEdited: (text) => settings.renameName = text
-                                            onVisibleChanged: if (visible) forceActiveFocus()
-                                            onSubmitted: settings.saveRename()
-                                            Keys.onEscapePressed: settings.startRename("")
+                                        sourceComponent: Row {
+                                            spacing: 8
+                                            DashTextInput {
+                                                objectName: "inv-category-rename"
+                                                width: Math.max(160, cat.width - 32 - 2 * 44 - 16)
+                                                semanticLabel: Tr.lang.t("inventory.catalog.newCategoryName")
+                                                value: settings.renameName
+                                                onEdited: (text) => settings.renameName = text
+                                                Component.onCompleted: forceActiveFocus()
+                                                onSubmitted: settings.saveRename()
+                                                Keys.onEscapePressed: settings.startRename("")
+                                            }
+                                            DashIconButton { objectName: "inv-category-rename-save"; icon.name: "check"; label: Kit.lang.text("common.save"); enabled: !settings.renaming; onClicked: settings.saveRename() }
+                                            DashIconButton { objectName: "inv-category-rename-cancel"; icon.name: "x"; label: Kit.lang.text("common.cancel"); onClicked: settings.startRename("") }
                                         }
-                                        DashIconButton { objectName: "inv-category-rename-save"; icon.name: "check"; label: Kit.lang.text("common.save"); enabled: !settings.renaming; onClicked: settings.saveRename() }
-                                        DashIconButton { objectName: "inv-category-rename-cancel"; icon.name: "x"; label: Kit.lang.text("common.cancel"); onClicked: settings.startRename("") }
                                     }
 
                                     Row {
@@ -250,10 +254,15 @@ Item {
                                                 enabled: settings.canAdjust
                                                 onChanged: (newValue) => settings.setPackaging(cat.id, newValue)
                                             }
-                                            // Over the disabled switch: why it does not move.
-                                            PalvoHoldHint {
-                                                objectName: "inv-category-packaging-hint-" + cat.id
-                                                message: settings.canAdjust ? "" : Tr.lang.t("inventory.settings.packagingNoRight")
+                                            // Over the disabled switch: why it does not move (only
+                                            // made when there is a reason to give).
+                                            Loader {
+                                                anchors.fill: parent
+                                                active: !settings.canAdjust
+                                                sourceComponent: PalvoHoldHint {
+                                                    objectName: "inv-category-packaging-hint-" + cat.id
+                                                    message: Tr.lang.t("inventory.settings.packagingNoRight")
+                                                }
                                             }
                                         }
                                         DashIconButton {
@@ -281,10 +290,15 @@ Item {
                                                     deleteDialog.open()
                                                 }
                                             }
-                                            // Over the disabled button: why it does not delete.
-                                            PalvoHoldHint {
-                                                objectName: "inv-category-delete-hint-" + cat.id
-                                                message: settings.canDelete ? "" : Tr.lang.t("inventory.settings.deleteNoRight")
+                                            // Over the disabled button: why it does not delete (only
+                                            // made when there is a reason to give).
+                                            Loader {
+                                                anchors.fill: parent
+                                                active: !settings.canDelete
+                                                sourceComponent: PalvoHoldHint {
+                                                    objectName: "inv-category-delete-hint-" + cat.id
+                                                    message: Tr.lang.t("inventory.settings.deleteNoRight")
+                                                }
                                             }
                                         }
                                     }
@@ -332,38 +346,44 @@ Item {
             return i >= 0 ? settings.categories.get(i) : page.deleting
         }
         readonly property bool inUse: (category.count || 0) > 0
-        contentItem: DashSurface {
-            title: Tr.lang.t("inventory.settings.deleteCategory", "", { name: deleteDialog.category.name || "" })
-            subtitle: (deleteDialog.inUse ? Tr.lang.t("inventory.settings.deleteCategoryReassign", "", { count: deleteDialog.category.count }, deleteDialog.category.count)
-                                          : Tr.lang.t("inventory.settings.deleteCategoryEmpty"))
-                      + " " + Tr.lang.t("inventory.settings.deleteCategoryConsequence")
-            actions: [
-                DashButton { variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: deleteDialog.close() },
-                DashButton {
-                    objectName: "inv-delete-category-confirm"
-                    variant: Kit.Destructive
-                    text: Kit.lang.text("common.delete")
-                    loading: settings.busy
-                    enabled: !deleteDialog.inUse || deleteDialog.target.length > 0
-                    onClicked: settings.deleteCategory(page.deleting.id, deleteDialog.target)
-                }
-            ]
-            // No room kept for the choice while it is hidden: the surface
-            // measures its body by every child, shown or not.
-            Column {
-                width: parent.width
-                visible: deleteDialog.inUse
-                height: visible ? implicitHeight : 0
-                DashFormField {
+        // Made on the first opening and kept.
+        property bool made: false
+        onAboutToShow: made = true
+        contentItem: Loader {
+            active: deleteDialog.made
+            sourceComponent: DashSurface {
+                title: Tr.lang.t("inventory.settings.deleteCategory", "", { name: deleteDialog.category.name || "" })
+                subtitle: (deleteDialog.inUse ? Tr.lang.t("inventory.settings.deleteCategoryReassign", "", { count: deleteDialog.category.count }, deleteDialog.category.count)
+                                              : Tr.lang.t("inventory.settings.deleteCategoryEmpty"))
+                          + " " + Tr.lang.t("inventory.settings.deleteCategoryConsequence")
+                actions: [
+                    DashButton { variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: deleteDialog.close() },
+                    DashButton {
+                        objectName: "inv-delete-category-confirm"
+                        variant: Kit.Destructive
+                        text: Kit.lang.text("common.delete")
+                        loading: settings.busy
+                        enabled: !deleteDialog.inUse || deleteDialog.target.length > 0
+                        onClicked: settings.deleteCategory(page.deleting.id, deleteDialog.target)
+                    }
+                ]
+                // No room kept for the choice while it is hidden: the surface
+                // measures its body by every child, shown or not.
+                Column {
                     width: parent.width
-                    label: Tr.lang.t("inventory.settings.moveTo")
-                    DashSelect {
-                        objectName: "inv-delete-category-target"
+                    visible: deleteDialog.inUse
+                    height: visible ? implicitHeight : 0
+                    DashFormField {
                         width: parent.width
-                        options: settings.targets.filter(t => t.value !== page.deleting.id)
-                        value: deleteDialog.target
-                        placeholder: Tr.lang.t("inventory.catalog.category")
-                        onChanged: (value) => deleteDialog.target = value
+                        label: Tr.lang.t("inventory.settings.moveTo")
+                        DashSelect {
+                            objectName: "inv-delete-category-target"
+                            width: parent.width
+                            options: settings.targets.filter(t => t.value !== page.deleting.id)
+                            value: deleteDialog.target
+                            placeholder: Tr.lang.t("inventory.catalog.category")
+                            onChanged: (value) => deleteDialog.target = value
+                        }
                     }
                 }
             }

@@ -9,6 +9,8 @@ import Palvo.Inventory
 DashDialog {
     id: dialog
     objectName: "count-scope-dialog"
+    property bool made: false
+    onAboutToShow: made = true
     property alias model: form
     maxWidth: 520
 
@@ -18,109 +20,114 @@ DashDialog {
     }
     onOpened: form.reset()
 
-    contentItem: Column {
-        id: content
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        padding: 24
-        spacing: 12
-        readonly property real full: 472
-        Text { width: content.full; text: Tr.lang.t("inventory.stocktakes.scopeTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
-        Text { width: content.full; text: Tr.lang.t("inventory.stocktakes.scopeHint"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap }
-        DashFormField {
-            width: content.full
-            label: Tr.lang.t("inventory.stocktakes.scopeTitle")
-            DashSelect {
-                objectName: "count-scope"
+    // Made on the first opening and kept: a closed dialog costs its page
+    // nothing when the page is built.
+    contentItem: Loader {
+        active: dialog.made
+        sourceComponent: Column {
+            id: content
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 12
+            readonly property real full: 472
+            Text { width: content.full; text: Tr.lang.t("inventory.stocktakes.scopeTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
+            Text { width: content.full; text: Tr.lang.t("inventory.stocktakes.scopeHint"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap }
+            DashFormField {
                 width: content.full
-                value: form.scope
-                options: [
-                    { value: "full", label: Tr.lang.t("inventory.stocktakes.scopeFull") },
-                    { value: "category", label: Tr.lang.t("inventory.stocktakes.scopeCategory") },
-                    { value: "items", label: Tr.lang.t("inventory.stocktakes.scopeItems") }
-                ]
-                onChanged: (value) => form.scope = value
-            }
-        }
-        DashFormField {
-            visible: form.scope === "category"
-            width: content.full
-            label: Tr.lang.t("inventory.catalog.category")
-            DashSelect {
-                objectName: "count-scope-category"
-                width: content.full
-                options: form.categories
-                value: form.categoryId
-                placeholder: Tr.lang.t("inventory.catalog.category")
-                onChanged: (value) => form.categoryId = value
-            }
-        }
-        DashFormField {
-            visible: form.scope === "items"
-            width: content.full
-            label: Tr.lang.t("inventory.stocktakes.addItem")
-            DashSelect {
-                objectName: "count-scope-add"
-                width: content.full
-                searchable: true
-                options: form.addable
-                value: ""
-                placeholder: Tr.lang.t("inventory.stocktakes.addItem")
-                onChanged: (value) => form.addItem(value)
-            }
-        }
-        Column {
-            objectName: "count-scope-items"
-            visible: form.scope === "items" && form.items.length > 0
-            width: content.full
-            spacing: 6
-            Repeater {
-                model: form.items
-                delegate: Rectangle {
-                    id: picked
-                    required property var modelData
-                    objectName: "count-scope-item-" + modelData.id
+                label: Tr.lang.t("inventory.stocktakes.scopeTitle")
+                DashSelect {
+                    objectName: "count-scope"
                     width: content.full
-                    height: 40
-                    radius: 8
-                    color: Theme.transparent
-                    border.width: 1
-                    border.color: Theme.divider
-                    Text {
-                        anchors.left: parent.left
-                        anchors.leftMargin: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - 64
-                        horizontalAlignment: Text.AlignLeft
-                        elide: Text.ElideRight
-                        text: picked.modelData.name
-                        textFormat: Text.PlainText
-                        font: Theme.body
-                        color: Theme.textPrimary
-                    }
-                    DashIconButton {
-                        anchors.right: parent.right
-                        anchors.rightMargin: 4
-                        anchors.verticalCenter: parent.verticalCenter
-                        icon.name: "x"
-                        label: Tr.lang.t("common.remove")
-                        onClicked: form.removeItem(picked.modelData.id)
+                    value: form.scope
+                    options: [
+                        { value: "full", label: Tr.lang.t("inventory.stocktakes.scopeFull") },
+                        { value: "category", label: Tr.lang.t("inventory.stocktakes.scopeCategory") },
+                        { value: "items", label: Tr.lang.t("inventory.stocktakes.scopeItems") }
+                    ]
+                    onChanged: (value) => form.scope = value
+                }
+            }
+            DashFormField {
+                visible: form.scope === "category"
+                width: content.full
+                label: Tr.lang.t("inventory.catalog.category")
+                DashSelect {
+                    objectName: "count-scope-category"
+                    width: content.full
+                    options: form.categories
+                    value: form.categoryId
+                    placeholder: Tr.lang.t("inventory.catalog.category")
+                    onChanged: (value) => form.categoryId = value
+                }
+            }
+            DashFormField {
+                visible: form.scope === "items"
+                width: content.full
+                label: Tr.lang.t("inventory.stocktakes.addItem")
+                DashSelect {
+                    objectName: "count-scope-add"
+                    width: content.full
+                    searchable: true
+                    options: form.addable
+                    value: ""
+                    placeholder: Tr.lang.t("inventory.stocktakes.addItem")
+                    onChanged: (value) => form.addItem(value)
+                }
+            }
+            Column {
+                objectName: "count-scope-items"
+                visible: form.scope === "items" && form.items.length > 0
+                width: content.full
+                spacing: 6
+                Repeater {
+                    model: form.items
+                    delegate: Rectangle {
+                        id: picked
+                        required property var modelData
+                        objectName: "count-scope-item-" + modelData.id
+                        width: content.full
+                        height: 40
+                        radius: 8
+                        color: Theme.transparent
+                        border.width: 1
+                        border.color: Theme.divider
+                        Text {
+                            anchors.left: parent.left
+                            anchors.leftMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 64
+                            horizontalAlignment: Text.AlignLeft
+                            elide: Text.ElideRight
+                            text: picked.modelData.name
+                            textFormat: Text.PlainText
+                            font: Theme.body
+                            color: Theme.textPrimary
+                        }
+                        DashIconButton {
+                            anchors.right: parent.right
+                            anchors.rightMargin: 4
+                            anchors.verticalCenter: parent.verticalCenter
+                            icon.name: "x"
+                            label: Tr.lang.t("common.remove")
+                            onClicked: form.removeItem(picked.modelData.id)
+                        }
                     }
                 }
             }
-        }
-        Row {
-            width: content.full
-            layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
-            spacing: 8
-            DashButton {
-                objectName: "count-scope-start"
-                enabled: form.ready
-                loading: form.busy
-                text: Tr.lang.t("inventory.stocktakes.startCount")
-                onClicked: form.start()
+            Row {
+                width: content.full
+                layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                spacing: 8
+                DashButton {
+                    objectName: "count-scope-start"
+                    enabled: form.ready
+                    loading: form.busy
+                    text: Tr.lang.t("inventory.stocktakes.startCount")
+                    onClicked: form.start()
+                }
+                DashButton { variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() }
             }
-            DashButton { variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() }
         }
     }
 }

@@ -8,85 +8,93 @@ import Palvo.Inventory
 DashDialog {
     id: dialog
     objectName: "inventorySupplierDialog"
+    property bool made: false
+    onAboutToShow: made = true
     property alias supplierId: form.supplierId
     maxWidth: 512
 
     // The name is what a new supplier needs first, so typing starts there.
-    onOpened: nameInput.input.forceActiveFocus()
+    onOpened: contentItem.item.nameField.input.forceActiveFocus()
 
     SupplierDialogModel {
         id: form
         onSaved: dialog.close()
     }
 
-    contentItem: Column {
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        padding: 24
-        spacing: 12
-        Item {
-            width: 464
-            height: Math.max(heading.implicitHeight, closeButton.height)
-            Column {
-                id: heading
-                anchors.left: parent.left
-                width: parent.width - closeButton.width - 8
-                spacing: 4
-                Text { width: parent.width; text: Tr.lang.t(form.supplierId.length > 0 ? "inventory.purchasing.editSupplier" : "inventory.purchasing.newSupplier"); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                Text { width: parent.width; text: Tr.lang.t("inventory.purchasing.suppliers"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-            }
-            DashIconButton { id: closeButton; anchors.right: parent.right; icon.name: "x"; label: Kit.lang.text("common.close"); onClicked: dialog.close() }
-        }
-        DashFormField {
-            width: 464
-            label: Tr.lang.t("inventory.purchasing.supplier")
-            DashTextInput { id: nameInput; objectName: "supplier-name"; width: 464; value: form.name; onEdited: (text) => form.name = text }
-        }
-        DashFormField {
-            width: 464
-            label: Tr.lang.t("inventory.purchasing.contactName")
-            DashTextInput { objectName: "supplier-contact"; width: 464; value: form.contact; onEdited: (text) => form.contact = text }
-        }
-        Row {
+    // Made on the first opening and kept: a closed dialog costs its page
+    // nothing when the page is built.
+    contentItem: Loader {
+        active: dialog.made
+        sourceComponent: Column {
+            property alias nameField: nameInput
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
             spacing: 12
-            DashFormField {
-                width: 226
-                label: Tr.lang.t("inventory.purchasing.email")
-                DashTextInput { objectName: "supplier-email"; width: 226; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhEmailCharactersOnly; value: form.email; onEdited: (text) => form.email = text }
+            Item {
+                width: 464
+                height: Math.max(heading.implicitHeight, closeButton.height)
+                Column {
+                    id: heading
+                    anchors.left: parent.left
+                    width: parent.width - closeButton.width - 8
+                    spacing: 4
+                    Text { width: parent.width; text: Tr.lang.t(form.supplierId.length > 0 ? "inventory.purchasing.editSupplier" : "inventory.purchasing.newSupplier"); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                    Text { width: parent.width; text: Tr.lang.t("inventory.purchasing.suppliers"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                }
+                DashIconButton { id: closeButton; anchors.right: parent.right; icon.name: "x"; label: Kit.lang.text("common.close"); onClicked: dialog.close() }
             }
             DashFormField {
-                width: 226
-                label: Tr.lang.t("inventory.purchasing.phone")
-                DashTextInput { objectName: "supplier-phone"; width: 226; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; value: form.phone; onEdited: (text) => form.phone = text }
+                width: 464
+                label: Tr.lang.t("inventory.purchasing.supplier")
+                DashTextInput { id: nameInput; objectName: "supplier-name"; width: 464; value: form.name; onEdited: (text) => form.name = text }
             }
-        }
-        // Editing only: the switch stands in its own bordered box.
-        Rectangle {
-            objectName: "supplier-active-box"
-            visible: form.supplierId.length > 0
-            width: 464
-            height: activeSwitch.implicitHeight + 24
-            radius: 10
-            color: "transparent"
-            border.width: 1
-            border.color: Theme.divider
-            DashSwitchField {
-                id: activeSwitch
-                objectName: "supplier-active"
-                x: 12
-                y: 12
-                width: parent.width - 24
-                title: Tr.lang.t("inventory.purchasing.supplierActive")
-                value: form.active
-                onChanged: (on) => form.active = on
+            DashFormField {
+                width: 464
+                label: Tr.lang.t("inventory.purchasing.contactName")
+                DashTextInput { objectName: "supplier-contact"; width: 464; value: form.contact; onEdited: (text) => form.contact = text }
             }
-        }
-        Row {
-            width: 464
-            layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
-            spacing: 8
-            DashButton { objectName: "supplier-save"; enabled: form.canSave; loading: form.busy; text: Kit.lang.text("common.save"); onClicked: form.save() }
-            DashButton { variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() }
+            Row {
+                spacing: 12
+                DashFormField {
+                    width: 226
+                    label: Tr.lang.t("inventory.purchasing.email")
+                    DashTextInput { objectName: "supplier-email"; width: 226; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhEmailCharactersOnly; value: form.email; onEdited: (text) => form.email = text }
+                }
+                DashFormField {
+                    width: 226
+                    label: Tr.lang.t("inventory.purchasing.phone")
+                    DashTextInput { objectName: "supplier-phone"; width: 226; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; value: form.phone; onEdited: (text) => form.phone = text }
+                }
+            }
+            // Editing only: the switch stands in its own bordered box.
+            Rectangle {
+                objectName: "supplier-active-box"
+                visible: form.supplierId.length > 0
+                width: 464
+                height: activeSwitch.implicitHeight + 24
+                radius: 10
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.divider
+                DashSwitchField {
+                    id: activeSwitch
+                    objectName: "supplier-active"
+                    x: 12
+                    y: 12
+                    width: parent.width - 24
+                    title: Tr.lang.t("inventory.purchasing.supplierActive")
+                    value: form.active
+                    onChanged: (on) => form.active = on
+                }
+            }
+            Row {
+                width: 464
+                layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                spacing: 8
+                DashButton { objectName: "supplier-save"; enabled: form.canSave; loading: form.busy; text: Kit.lang.text("common.save"); onClicked: form.save() }
+                DashButton { variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() }
+            }
         }
     }
 }

@@ -200,7 +200,8 @@ Item {
                         retrying: today.arrivingLoading
                         onRetry: today.refreshOrders()
                     }
-                    ListSkeleton { visible: !today.arrivingFailed && today.arrivingAwaiting; width: parent.width }
+                    // Made only while the list is read.
+                    Loader { active: !today.arrivingFailed && today.arrivingAwaiting; visible: active; width: parent.width; sourceComponent: ListSkeleton {} }
                     DashListCard {
                         objectName: "today-arriving"
                         visible: !today.arrivingFailed && !today.arrivingAwaiting && today.arriving.length > 0
@@ -269,7 +270,8 @@ Item {
                         retrying: today.wasteLoading
                         onRetry: today.refreshWaste()
                     }
-                    ListSkeleton { visible: today.wasteAwaiting; width: parent.width }
+                    // Made only while the list is read.
+                    Loader { active: today.wasteAwaiting; visible: active; width: parent.width; sourceComponent: ListSkeleton {} }
                     DashListCard {
                         objectName: "today-waste"
                         visible: today.hasBranch && !today.wasteFailed && !today.wasteAwaiting && today.waste.length > 0

@@ -12,6 +12,8 @@ import Palvo.Inventory
 DashSidePanel {
     id: drawer
     objectName: "transfer-drawer"
+    property bool made: false
+    onAboutToShow: made = true
     property var model: null
     property string transferId: ""
     property var shown: ({})
@@ -40,215 +42,220 @@ DashSidePanel {
         function onLanguageChanged() { drawer.refresh() }
     }
 
-    contentItem: Item {
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        Flickable {
-            anchors.fill: parent
-            anchors.bottomMargin: footer.height
-            contentHeight: body.implicitHeight + 48
-            clip: true
-            Column {
-                id: body
-                x: 24; y: 24
-                width: parent.width - 48
-                spacing: 16
-                Item {
-                    width: parent.width
-                    height: 36
-                    Row {
-                        spacing: 12
-                        anchors.left: parent.left
-                        anchors.verticalCenter: parent.verticalCenter
-                        Text { text: drawer.shown.reference || ""; font: Theme.paneTitle; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
-                        DashStatusPill {
-                            objectName: "transfer-drawer-status"
-                            anchors.verticalCenter: parent.verticalCenter
-                            compact: true
-                            label: drawer.shown.statusLabel || ""
-                            tone: drawer.toneOf(drawer.shown.tone)
-                        }
-                    }
-                    DashIconButton {
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        icon.name: "x"
-                        label: Tr.lang.t("inventory.transfers.close")
-                        onClicked: drawer.close()
-                    }
-                }
-                Text {
-                    objectName: "transfer-drawer-route"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignLeft
-                    text: drawer.shown.route || ""
-                    textFormat: Text.PlainText
-                    font: Theme.body; color: Theme.textMuted
-                }
+    // Made on the first opening and kept: a closed dialog costs its page
+    // nothing when the page is built.
+    contentItem: Loader {
+        active: drawer.made
+        sourceComponent: Item {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            Flickable {
+                anchors.fill: parent
+                anchors.bottomMargin: footer.height
+                contentHeight: body.implicitHeight + 48
+                clip: true
                 Column {
-                    objectName: "transfer-lines"
-                    width: parent.width
+                    id: body
+                    x: 24; y: 24
+                    width: parent.width - 48
+                    spacing: 16
                     Item {
                         width: parent.width
                         height: 36
                         Row {
-                            width: parent.width
+                            spacing: 12
+                            anchors.left: parent.left
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: 8
-                            Text { width: parent.width - (drawer.shown.showReceived ? 208 : 104); text: Tr.lang.t("inventory.transfers.ingredient"); font: Theme.smallStrong; color: Theme.textMuted }
-                            Text { width: 96; horizontalAlignment: Text.AlignRight; text: drawer.shown.qtyHeader || ""; font: Theme.smallStrong; color: Theme.textMuted; textFormat: Text.PlainText }
-                            Text { visible: !!drawer.shown.showReceived; width: 96; horizontalAlignment: Text.AlignRight; text: Tr.lang.t("inventory.transfers.received"); font: Theme.smallStrong; color: Theme.textMuted }
+                            Text { text: drawer.shown.reference || ""; font: Theme.paneTitle; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
+                            DashStatusPill {
+                                objectName: "transfer-drawer-status"
+                                anchors.verticalCenter: parent.verticalCenter
+                                compact: true
+                                label: drawer.shown.statusLabel || ""
+                                tone: drawer.toneOf(drawer.shown.tone)
+                            }
                         }
-                        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+                        DashIconButton {
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            icon.name: "x"
+                            label: Tr.lang.t("inventory.transfers.close")
+                            onClicked: drawer.close()
+                        }
                     }
-                    Repeater {
-                        model: drawer.shown.lines || []
-                        delegate: Item {
-                            id: lineRow
-                            required property var modelData
-                            required property int index
-                            objectName: "transfer-line-" + modelData.id
-                            width: body.width
-                            height: Math.max(lineName.implicitHeight, lineFigures.implicitHeight) + 16
+                    Text {
+                        objectName: "transfer-drawer-route"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignLeft
+                        text: drawer.shown.route || ""
+                        textFormat: Text.PlainText
+                        font: Theme.body; color: Theme.textMuted
+                    }
+                    Column {
+                        objectName: "transfer-lines"
+                        width: parent.width
+                        Item {
+                            width: parent.width
+                            height: 36
                             Row {
-                                y: 8
                                 width: parent.width
+                                anchors.verticalCenter: parent.verticalCenter
                                 spacing: 8
-                                Column {
-                                    id: lineName
-                                    width: parent.width - (drawer.shown.showReceived ? 208 : 104)
-                                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: lineRow.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                                    Text { visible: lineRow.modelData.note.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: lineRow.modelData.note; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                                }
-                                Text { width: 96; horizontalAlignment: Text.AlignRight; text: lineRow.modelData.sent; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                Column {
-                                    id: lineFigures
-                                    visible: !!drawer.shown.showReceived
-                                    width: 96
-                                    Text { width: 96; horizontalAlignment: Text.AlignRight; text: lineRow.modelData.received; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                    Text {
-                                        objectName: "transfer-line-diff-" + lineRow.modelData.id
-                                        visible: lineRow.modelData.diff.length > 0
+                                Text { width: parent.width - (drawer.shown.showReceived ? 208 : 104); text: Tr.lang.t("inventory.transfers.ingredient"); font: Theme.smallStrong; color: Theme.textMuted }
+                                Text { width: 96; horizontalAlignment: Text.AlignRight; text: drawer.shown.qtyHeader || ""; font: Theme.smallStrong; color: Theme.textMuted; textFormat: Text.PlainText }
+                                Text { visible: !!drawer.shown.showReceived; width: 96; horizontalAlignment: Text.AlignRight; text: Tr.lang.t("inventory.transfers.received"); font: Theme.smallStrong; color: Theme.textMuted }
+                            }
+                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+                        }
+                        Repeater {
+                            model: drawer.shown.lines || []
+                            delegate: Item {
+                                id: lineRow
+                                required property var modelData
+                                required property int index
+                                objectName: "transfer-line-" + modelData.id
+                                width: body.width
+                                height: Math.max(lineName.implicitHeight, lineFigures.implicitHeight) + 16
+                                Row {
+                                    y: 8
+                                    width: parent.width
+                                    spacing: 8
+                                    Column {
+                                        id: lineName
+                                        width: parent.width - (drawer.shown.showReceived ? 208 : 104)
+                                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: lineRow.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                        Text { visible: lineRow.modelData.note.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: lineRow.modelData.note; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                    }
+                                    Text { width: 96; horizontalAlignment: Text.AlignRight; text: lineRow.modelData.sent; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                    Column {
+                                        id: lineFigures
+                                        visible: !!drawer.shown.showReceived
                                         width: 96
-                                        horizontalAlignment: Text.AlignRight
-                                        text: lineRow.modelData.diff
-                                        textFormat: Text.PlainText
-                                        font: Theme.small
-                                        color: Theme.mix(Theme.toneForeground(lineRow.modelData.diffTone === "danger" ? Theme.Danger : Theme.Warning), Theme.textPrimary, 0.5)
+                                        Text { width: 96; horizontalAlignment: Text.AlignRight; text: lineRow.modelData.received; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                        Text {
+                                            objectName: "transfer-line-diff-" + lineRow.modelData.id
+                                            visible: lineRow.modelData.diff.length > 0
+                                            width: 96
+                                            horizontalAlignment: Text.AlignRight
+                                            text: lineRow.modelData.diff
+                                            textFormat: Text.PlainText
+                                            font: Theme.small
+                                            color: Theme.mix(Theme.toneForeground(lineRow.modelData.diffTone === "danger" ? Theme.Danger : Theme.Warning), Theme.textPrimary, 0.5)
+                                        }
                                     }
                                 }
+                                Rectangle { visible: lineRow.index < (drawer.shown.lines || []).length - 1; anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
                             }
-                            Rectangle { visible: lineRow.index < (drawer.shown.lines || []).length - 1; anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
                         }
                     }
-                }
-                Rectangle {
-                    objectName: "transfer-transit-value"
-                    visible: (drawer.shown.transit || "").length > 0
-                    width: parent.width
-                    height: transitText.implicitHeight + 24
-                    radius: 12
-                    color: Theme.toneSoft(drawer.shown.transitLoss ? Theme.Danger : Theme.Success)
-                    Text { id: transitText; x: 12; y: 12; width: parent.width - 24; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; text: drawer.shown.transit || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                }
-                Column {
-                    objectName: "transfer-note"
-                    visible: (drawer.shown.note || "").length > 0
-                    width: parent.width
-                    spacing: 4
-                    Text { text: Tr.lang.t("inventory.transfers.note"); font: Theme.smallStrong; color: Theme.textMuted }
-                    Text { width: parent.width; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; text: drawer.shown.note || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                }
-                Column {
-                    width: parent.width
-                    spacing: 4
-                    Repeater {
-                        model: drawer.shown.stamps || []
-                        delegate: Row {
-                            id: stampRow
-                            required property var modelData
-                            objectName: "transfer-stamp-" + modelData.id
-                            width: body.width
-                            spacing: 12
-                            Text { id: stampLabel; text: stampRow.modelData.label; font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
-                            Text { width: parent.width - stampLabel.width - 12; horizontalAlignment: Text.AlignRight; elide: Text.ElideRight; text: stampRow.modelData.text; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Rectangle {
+                        objectName: "transfer-transit-value"
+                        visible: (drawer.shown.transit || "").length > 0
+                        width: parent.width
+                        height: transitText.implicitHeight + 24
+                        radius: 12
+                        color: Theme.toneSoft(drawer.shown.transitLoss ? Theme.Danger : Theme.Success)
+                        Text { id: transitText; x: 12; y: 12; width: parent.width - 24; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; text: drawer.shown.transit || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    }
+                    Column {
+                        objectName: "transfer-note"
+                        visible: (drawer.shown.note || "").length > 0
+                        width: parent.width
+                        spacing: 4
+                        Text { text: Tr.lang.t("inventory.transfers.note"); font: Theme.smallStrong; color: Theme.textMuted }
+                        Text { width: parent.width; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; text: drawer.shown.note || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    }
+                    Column {
+                        width: parent.width
+                        spacing: 4
+                        Repeater {
+                            model: drawer.shown.stamps || []
+                            delegate: Row {
+                                id: stampRow
+                                required property var modelData
+                                objectName: "transfer-stamp-" + modelData.id
+                                width: body.width
+                                spacing: 12
+                                Text { id: stampLabel; text: stampRow.modelData.label; font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
+                                Text { width: parent.width - stampLabel.width - 12; horizontalAlignment: Text.AlignRight; elide: Text.ElideRight; text: stampRow.modelData.text; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            }
                         }
                     }
                 }
             }
-        }
-        Rectangle {
-            id: footer
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: steps.implicitHeight + 32
-            color: Theme.background
-            Rectangle { width: parent.width; height: 1; color: Theme.divider }
-            Flow {
-                id: steps
-                x: 24; y: 16
-                width: parent.width - 48
-                spacing: 8
-                layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
-                readonly property bool busy: drawer.model ? drawer.model.busy : false
-                DashButton {
-                    objectName: "transfer-step-receive"
-                    visible: !!drawer.shown.canReceive
-                    enabled: !steps.busy
-                    icon.name: "package-check"
-                    text: Tr.lang.t("inventory.transfers.receive")
-                    onClicked: drawer.receiveRequested(drawer.model.transfer(drawer.transferId))
-                }
-                DashButton {
-                    objectName: "transfer-step-dispatch"
-                    visible: !!drawer.shown.canDispatch
-                    loading: steps.busy
-                    icon.name: "send"
-                    text: Tr.lang.t("inventory.transfers.sendNow")
-                    onClicked: confirm.open()
-                }
-                // Accepting and editing open the transfer dialog: its lists are read as the pointer comes.
-                DashIntent {
-                    visible: !!drawer.shown.canAccept
-                    onIntent: drawer.model.warmStep(drawer.transferId, "accept")
+            Rectangle {
+                id: footer
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: steps.implicitHeight + 32
+                color: Theme.background
+                Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                Flow {
+                    id: steps
+                    x: 24; y: 16
+                    width: parent.width - 48
+                    spacing: 8
+                    layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                    readonly property bool busy: drawer.model ? drawer.model.busy : false
                     DashButton {
-                        objectName: "transfer-step-accept"
+                        objectName: "transfer-step-receive"
+                        visible: !!drawer.shown.canReceive
                         enabled: !steps.busy
-                        icon.name: "check"
-                        text: Tr.lang.t("inventory.transfers.accept")
-                        onClicked: drawer.editRequested(drawer.model.transfer(drawer.transferId), "accept")
+                        icon.name: "package-check"
+                        text: Tr.lang.t("inventory.transfers.receive")
+                        onClicked: drawer.receiveRequested(drawer.model.transfer(drawer.transferId))
                     }
-                }
-                DashIntent {
-                    visible: !!drawer.shown.canEdit
-                    onIntent: drawer.model.warmStep(drawer.transferId, "edit")
                     DashButton {
-                        objectName: "transfer-step-edit"
+                        objectName: "transfer-step-dispatch"
+                        visible: !!drawer.shown.canDispatch
+                        loading: steps.busy
+                        icon.name: "send"
+                        text: Tr.lang.t("inventory.transfers.sendNow")
+                        onClicked: confirm.open()
+                    }
+                    // Accepting and editing open the transfer dialog: its lists are read as the pointer comes.
+                    DashIntent {
+                        visible: !!drawer.shown.canAccept
+                        onIntent: drawer.model.warmStep(drawer.transferId, "accept")
+                        DashButton {
+                            objectName: "transfer-step-accept"
+                            enabled: !steps.busy
+                            icon.name: "check"
+                            text: Tr.lang.t("inventory.transfers.accept")
+                            onClicked: drawer.editRequested(drawer.model.transfer(drawer.transferId), "accept")
+                        }
+                    }
+                    DashIntent {
+                        visible: !!drawer.shown.canEdit
+                        onIntent: drawer.model.warmStep(drawer.transferId, "edit")
+                        DashButton {
+                            objectName: "transfer-step-edit"
+                            enabled: !steps.busy
+                            variant: Kit.Outline
+                            icon.name: "pencil"
+                            text: Kit.lang.text("common.edit")
+                            onClicked: drawer.editRequested(drawer.model.transfer(drawer.transferId), "edit")
+                        }
+                    }
+                    DashButton {
+                        objectName: "transfer-step-decline"
+                        visible: !!drawer.shown.canDecline
                         enabled: !steps.busy
                         variant: Kit.Outline
-                        icon.name: "pencil"
-                        text: Kit.lang.text("common.edit")
-                        onClicked: drawer.editRequested(drawer.model.transfer(drawer.transferId), "edit")
+                        icon.name: "x"
+                        text: Tr.lang.t("inventory.transfers.decline")
+                        onClicked: drawer.closeRequested(drawer.model.transfer(drawer.transferId), true)
                     }
-                }
-                DashButton {
-                    objectName: "transfer-step-decline"
-                    visible: !!drawer.shown.canDecline
-                    enabled: !steps.busy
-                    variant: Kit.Outline
-                    icon.name: "x"
-                    text: Tr.lang.t("inventory.transfers.decline")
-                    onClicked: drawer.closeRequested(drawer.model.transfer(drawer.transferId), true)
-                }
-                DashButton {
-                    objectName: "transfer-step-cancel"
-                    visible: !!drawer.shown.canCancel
-                    enabled: !steps.busy
-                    variant: Kit.Ghost
-                    icon.name: "ban"
-                    text: drawer.shown.cancelLabel || ""
-                    onClicked: drawer.closeRequested(drawer.model.transfer(drawer.transferId), false)
+                    DashButton {
+                        objectName: "transfer-step-cancel"
+                        visible: !!drawer.shown.canCancel
+                        enabled: !steps.busy
+                        variant: Kit.Ghost
+                        icon.name: "ban"
+                        text: drawer.shown.cancelLabel || ""
+                        onClicked: drawer.closeRequested(drawer.model.transfer(drawer.transferId), false)
+                    }
                 }
             }
         }

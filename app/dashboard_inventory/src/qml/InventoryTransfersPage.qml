@@ -120,44 +120,31 @@ Item {
                 cellViews: ({ status: statusCell, route: routeCell })
                 trailing: Component {
                     Row {
+                        id: steps
                         // The loader that holds this row knows the shown row it stands in.
                         readonly property var record: parent ? table.state_.rowAt(parent.row) || ({}) : ({})
                         spacing: 8
                         layoutDirection: Qt.RightToLeft
-                        DashButton {
-                            objectName: "transfer-receive-" + parent.record.id
-                            visible: !!parent.record.canReceive
-                            variant: Kit.Outline
-                            text: Tr.lang.t("inventory.transfers.receive")
-                            onClicked: { receiveDialog.transfer = transfers.transfer(parent.record.id); receiveDialog.open() }
-                        }
-                        DashButton {
-                            objectName: "transfer-dispatch-" + parent.record.id
-                            visible: !!parent.record.canDispatch
-                            variant: Kit.Outline
-                            text: Tr.lang.t("inventory.transfers.dispatch")
-                            onClicked: transfers.dispatch(parent.record.id)
-                        }
-                        DashButton {
-                            objectName: "transfer-accept-" + parent.record.id
-                            visible: !!parent.record.canAccept
-                            variant: Kit.Outline
-                            text: Tr.lang.t("inventory.transfers.accept")
-                            onClicked: transfers.accept(parent.record.id)
-                        }
-                        DashButton {
-                            objectName: "transfer-decline-" + parent.record.id
-                            visible: !!parent.record.canDecline
-                            variant: Kit.Ghost
-                            text: Tr.lang.t("inventory.transfers.decline")
-                            onClicked: closeDialog.show(transfers.transfer(parent.record.id), true)
-                        }
-                        DashButton {
-                            objectName: "transfer-cancel-" + parent.record.id
-                            visible: !!parent.record.canCancel
-                            variant: Kit.Ghost
-                            text: Tr.lang.t(parent.record.statusCode === "requested" ? "inventory.transfers.withdraw" : "inventory.transfers.cancel")
-                            onClicked: closeDialog.show(transfers.transfer(parent.record.id), false)
+                        // Only the steps this transfer offers are made, in this order.
+                        Repeater {
+                            model: {
+                                const r = steps.record
+                                const offered = []
+                                if (r.canReceive) offered.push("receive")
+                                if (r.canDispatch) offered.push("dispatch")
+                                if (r.canAccept) offered.push("accept")
+                                if (r.canDecline) offered.push("decline")
+                                if (r.canCancel) offered.push("cancel")
+                                return offered
+                            }
+                            delegate: DashButton {
+                                required property string modelData
+                                objectName: "transfer-" + modelData + "-" + steps.record.id
+                                variant: modelData === "decline" || modelData === "cancel" ? Kit.Ghost : Kit.Outline
+                                text: Tr.lang.t(modelData === "cancel" && steps.record.statusCode === "requested" ? "inventory.transfers.withdraw"
+                                                                                                                 : "inventory.transfers." + modelData)
+                                onClicked: page.takeStep(modelData, steps.record.id)
+                            }
                         }
                     }
                 }
@@ -250,6 +237,14 @@ Item {
                          cancelled: Theme.Danger })[record.statusCode] ?? Theme.Neutral
             }
         }
+    }
+    // A step pressed on a transfer's row.
+    function takeStep(step, id) {
+        if (step === "receive") { receiveDialog.transfer = transfers.transfer(id); receiveDialog.open() }
+        else if (step === "dispatch") transfers.dispatch(id)
+        else if (step === "accept") transfers.accept(id)
+        else if (step === "decline") closeDialog.show(transfers.transfer(id), true)
+        else if (step === "cancel") closeDialog.show(transfers.transfer(id), false)
     }
     InventoryTransferDialog { id: transferDialog; onCreated: (id) => drawer.show(id) }
     InventoryTransferDrawer {

@@ -88,7 +88,8 @@ Item {
                             id: placeholders
                             width: parent.width
                             spacing: 12
-                            Repeater { model: 4; DashSkeleton { width: placeholders.width; height: 14 } }
+                            // Made only while the report is read.
+                            Repeater { model: !waste.reportFailed && waste.reportAwaiting ? 4 : 0; DashSkeleton { width: placeholders.width; height: 14 } }
                         }
                     }
                     DashCard {

@@ -123,6 +123,10 @@ Flickable {
                 InventoryReportTable {
                     objectName: "invTable"
                     width: parent.width
+                    // Only the rows the page shows are made; at 0 the page has
+                    // not laid the tab's column out under the tabs yet.
+                    visibleIn: page
+                    placed: parent.y > 0
                     heads: inv.heads
                     source: inv.rows
                     loading: inv.awaitingFirst

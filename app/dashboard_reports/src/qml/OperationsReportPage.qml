@@ -107,6 +107,7 @@ Flickable {
                 required property string modelData
                 objectName: "ops-tab-" + modelData
                 width: body.width
+                visibleIn: page
             }
         }
         Repeater {

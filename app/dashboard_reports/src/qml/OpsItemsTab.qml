@@ -11,6 +11,8 @@ Column {
     objectName: "opsItemsTab"
     spacing: 16
     readonly property var model: items
+    // The page's scrolling view: the items table makes only the rows in its sight.
+    property Flickable visibleIn: null
 
     OpsItemsModel { id: items; objectName: "opsItemsModel" }
 
@@ -55,6 +57,9 @@ Column {
                     source: cardBox.modelData.source
                     rowKeyRole: "id"
                     pageSize: cardBox.modelData.pageSize
+                    // The items card leads the tab: at 0 the page has not laid the tab out yet.
+                    visibleIn: cardBox.modelData.key === "items" ? tab.visibleIn : null
+                    placed: tab.y > 0
                     hideColumnsMenu: true
                     loading: !cardBox.modelData.has && cardBox.modelData.error.length === 0
                     error: cardBox.modelData.has ? "" : cardBox.modelData.error

@@ -10,6 +10,8 @@ Rectangle {
     id: card
     objectName: "tillSessionsCard"
     property var model: null
+    // The page's scrolling view: only the rows in its sight are made.
+    property Flickable visibleIn: null
     // The search box and the export stand inside the card, clear of its border.
     implicitHeight: table.implicitHeight + 32
     radius: 16
@@ -24,6 +26,9 @@ Rectangle {
         source: card.model.rows
         rowKeyRole: "id"
         pageSize: 50
+        visibleIn: card.visibleIn
+        // The card stands below the tabs: at 0 the page has not laid it out yet.
+        placed: card.y > 0
         loading: card.model.awaitingFirst
         error: card.model.failure
         canRetry: card.model.canRetry

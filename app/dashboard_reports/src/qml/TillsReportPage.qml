@@ -112,7 +112,7 @@ Flickable {
         // Keyed by the tab: a tab's content starts afresh whenever it opens.
         Repeater {
             model: page.hasOrg && tabs.tab === "sessions" ? [tabs.tab] : []
-            delegate: TillSessionsTable { required property string modelData; width: body.width; model: tills }
+            delegate: TillSessionsTable { required property string modelData; width: body.width; model: tills; visibleIn: page }
         }
         Repeater {
             model: page.hasOrg && tabs.tab === "sales" && !tillsTabStateShown() ? [tabs.tab] : []
