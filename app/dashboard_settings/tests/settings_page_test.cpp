@@ -673,10 +673,11 @@ TEST(LoyaltyPage, UnsavedEditsLiveErrorsAndABranchGoingBackToTheOrganisation) {
   ASSERT_EQ(own_rows(), 1u);
   QQuickItem* revert = view.find("loyaltyRevert");
   ASSERT_TRUE(revert && revert->isVisible());
-  auto* confirm = view.root->findChild<QObject*>("loyaltyRevertConfirm");
-  ASSERT_TRUE(confirm);
+  // The question is made on its first asking.
   QMetaObject::invokeMethod(revert, "clicked");
   view.pump();
+  auto* confirm = view.root->findChild<QObject*>("loyaltyRevertConfirm");
+  ASSERT_TRUE(confirm);
   EXPECT_TRUE(confirm->property("opened").toBool());
   QMetaObject::invokeMethod(confirm, "finish", Q_ARG(QVariant, false));
   view.pump();

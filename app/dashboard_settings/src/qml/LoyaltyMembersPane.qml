@@ -225,13 +225,7 @@ Column {
                 variant: Kit.Ghost
                 iconSize: 16
                 label: Tr.lang.t("loyalty.adjustOpen")
-                onClicked: {
-                    adjust.memberName = cells.record.name
-                    form.memberId = cells.record.id
-                    form.balance = cells.record.balance
-                    form.mode = cells.record.mode
-                    adjust.open()
-                }
+                onClicked: pane.openAdjust(cells.record.name, cells.record.id, cells.record.balance, cells.record.mode)
             }
             DashIconButton {
                 objectName: "walletPass-" + (cells.record ? cells.record.id : "")
@@ -241,7 +235,7 @@ Column {
                 variant: Kit.Ghost
                 iconSize: 16
                 label: Tr.lang.t("loyalty.googleObject")
-                onClicked: walletPass.show(cells.record.id, cells.record.name)
+                onClicked: pane.showWallet(cells.record.id, cells.record.name)
             }
         }
     }
@@ -367,13 +361,7 @@ Column {
                     variant: Kit.Outline; size: Kit.Compact
                     icon.name: "sliders-horizontal"
                     text: Tr.lang.t("loyalty.adjustOpen")
-                    onClicked: {
-                        adjust.memberName = members.member.name
-                        form.memberId = members.member.id
-                        form.balance = members.member.balance
-                        form.mode = members.member.mode
-                        adjust.open()
-                    }
+                    onClicked: pane.openAdjust(members.member.name, members.member.id, members.member.balance, members.member.mode)
                 }
                 DashButton {
                     objectName: "memberWalletPass"
@@ -381,7 +369,7 @@ Column {
                     variant: Kit.Outline; size: Kit.Compact
                     icon.name: "wallet"
                     text: Tr.lang.t("loyalty.googleObject")
-                    onClicked: walletPass.show(members.member.id, members.member.name)
+                    onClicked: pane.showWallet(members.member.id, members.member.name)
                 }
                 DashButton {
                     objectName: "memberLeave"
@@ -628,89 +616,109 @@ Column {
         }
     }
 
-    LoyaltyWalletPassDialog { id: walletPass }
+    // The wallet pass and the adjustment dialogs are made when first opened,
+    // so the tab's first frame does not wait for them; once made they stay.
+    function showWallet(id, name) {
+        walletLoader.active = true
+        walletLoader.item.show(id, name)
+    }
+    Loader { id: walletLoader; active: false; visible: false; sourceComponent: LoyaltyWalletPassDialog {} }
 
     AdjustPointsModel {
         id: form
-        onSaved: { adjust.close(); members.refresh() }
-        onReasonRefused: adjustNote.control.forceActiveFocus()
+        onSaved: { if (adjustLoader.item) adjustLoader.item.close(); members.refresh() }
+        onReasonRefused: if (adjustLoader.item) adjustLoader.item.focusNote()
     }
-    DashDialog {
-        id: adjust
-        objectName: "adjustDialog"
-        property string memberName
-        readonly property var vars: ({ name: adjust.memberName, balance: Kit.lang.number(form.balance),
-                                       unit: pane.unit(form.mode, form.balance) })
-        function err(key) { return key.length > 0 ? Tr.lang.t(key, "", adjust.vars) : "" }
-        maxWidth: 440
-        contentItem: Column {
-            LayoutMirroring.enabled: Tr.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            padding: 24
-            spacing: 16
-            Row {
-                width: parent.width - 48
-                Column {
-                    width: parent.width - 36
-                    spacing: 4
-                    Text {
-                        width: parent.width
-                        text: Tr.lang.t("loyalty.adjustTitle", "", { name: adjust.memberName })
-                        font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+    function openAdjust(name, id, balance, mode) {
+        adjustLoader.active = true
+        const adjust = adjustLoader.item
+        adjust.memberName = name
+        form.memberId = id
+        form.balance = balance
+        form.mode = mode
+        adjust.open()
+    }
+    Loader { id: adjustLoader; active: false; visible: false; sourceComponent: adjustDialog }
+    Component {
+        id: adjustDialog
+        DashDialog {
+            id: adjust
+            objectName: "adjustDialog"
+            function focusNote() { adjustNote.control.forceActiveFocus() }
+            property string memberName
+            readonly property var vars: ({ name: adjust.memberName, balance: Kit.lang.number(form.balance),
+                                           unit: pane.unit(form.mode, form.balance) })
+            function err(key) { return key.length > 0 ? Tr.lang.t(key, "", adjust.vars) : "" }
+            maxWidth: 440
+            contentItem: Column {
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                padding: 24
+                spacing: 16
+                Row {
+                    width: parent.width - 48
+                    Column {
+                        width: parent.width - 36
+                        spacing: 4
+                        Text {
+                            width: parent.width
+                            text: Tr.lang.t("loyalty.adjustTitle", "", { name: adjust.memberName })
+                            font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        }
+                        Text {
+                            objectName: "adjustBody"
+                            width: parent.width
+                            text: Tr.lang.t("loyalty.adjustBody", "", adjust.vars)
+                            font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        }
                     }
-                    Text {
-                        objectName: "adjustBody"
-                        width: parent.width
-                        text: Tr.lang.t("loyalty.adjustBody", "", adjust.vars)
-                        font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                    }
+                    DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); onClicked: adjust.close() }
                 }
-                DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); onClicked: adjust.close() }
-            }
-            DashSegmentedControl {
-                objectName: "adjustDirection"
-                anchors.left: parent.left; anchors.leftMargin: 24
-                options: [{ value: false, label: Tr.lang.t("loyalty.adjustAdd"), icon: "plus" },
-                          { value: true, label: Tr.lang.t("loyalty.adjustDeduct"), icon: "minus" }]
-                value: form.deduct
-                onChanged: (v) => form.deduct = v
-            }
-            DashTextField {
-                objectName: "adjustAmount"
-                width: parent.width - 48
-                label: Tr.lang.t("loyalty.adjustAmount") + " (" + pane.unit(form.mode, 3) + ")"  // the plural of a few
-                value: form.amount
-                textDirection: Kit.LeftToRight
-                errorText: adjust.err(form.amountError)
-                onChanged: (t) => form.amount = t
-            }
-            DashSelectField {
-                objectName: "adjustBranch"
-                visible: form.showBranch
-                width: parent.width - 48
-                label: Tr.lang.t("loyalty.adjustBranch")
-                placeholder: Tr.lang.t("loyalty.adjustPickBranch")
-                options: form.branchOptions
-                value: form.chosenBranch
-                errorText: adjust.err(form.branchError)
-                onChanged: (v) => form.chosenBranch = v
-            }
-            DashTextAreaField {
-                id: adjustNote
-                objectName: "adjustNote"
-                width: parent.width - 48
-                label: Tr.lang.t("loyalty.adjustReason")
-                placeholder: Tr.lang.t("loyalty.adjustReasonPlaceholder")
-                minLines: 2; maxLines: 4
-                value: form.note
-                errorText: form.noteRefusal.length > 0 ? form.noteRefusal : adjust.err(form.noteError)
-                onChanged: (t) => form.note = t.length > 500 ? KitLogic.cutText(t, 500) : t
-            }
-            Row {
-                spacing: 8
-                anchors.left: parent.left; anchors.leftMargin: 24
-                DashButton { objectName: "adjustSave"; text: Tr.lang.t("loyalty.adjustConfirm"); loading: form.busy; onClicked: form.save() }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: adjust.close() }
+                DashSegmentedControl {
+                    objectName: "adjustDirection"
+                    anchors.left: parent.left; anchors.leftMargin: 24
+                    options: [{ value: false, label: Tr.lang.t("loyalty.adjustAdd"), icon: "plus" },
+                              { value: true, label: Tr.lang.t("loyalty.adjustDeduct"), icon: "minus" }]
+                    value: form.deduct
+                    onChanged: (v) => form.deduct = v
+                }
+                DashTextField {
+                    objectName: "adjustAmount"
+                    width: parent.width - 48
+                    label: Tr.lang.t("loyalty.adjustAmount") + " (" + pane.unit(form.mode, 3) + ")"  // the plural of a few
+                    value: form.amount
+                    textDirection: Kit.LeftToRight
+                    errorText: adjust.err(form.amountError)
+                    onChanged: (t) => form.amount = t
+                }
+                DashSelectField {
+                    objectName: "adjustBranch"
+                    visible: form.showBranch
+                    width: parent.width - 48
+                    label: Tr.lang.t("loyalty.adjustBranch")
+                    placeholder: Tr.lang.t("loyalty.adjustPickBranch")
+                    options: form.branchOptions
+                    value: form.chosenBranch
+                    errorText: adjust.err(form.branchError)
+                    onChanged: (v) => form.chosenBranch = v
+                }
+                DashTextAreaField {
+                    id: adjustNote
+                    objectName: "adjustNote"
+                    width: parent.width - 48
+                    label: Tr.lang.t("loyalty.adjustReason")
+                    placeholder: Tr.lang.t("loyalty.adjustReasonPlaceholder")
+                    minLines: 2; maxLines: 4
+                    value: form.note
+                    errorText: form.noteRefusal.length > 0 ? form.noteRefusal : adjust.err(form.noteError)
+                    onChanged: (t) => form.note = t.length > 500 ? KitLogic.cutText(t, 500) : t
+                }
+                Row {
+                    spacing: 8
+                    anchors.left: parent.left; anchors.leftMargin: 24
+                    DashButton { objectName: "adjustSave"; text: Tr.lang.t("loyalty.adjustConfirm"); loading: form.busy; onClicked: form.save() }
+                    DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: adjust.close() }
+                }
             }
         }
     }
