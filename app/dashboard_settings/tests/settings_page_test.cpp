@@ -1274,8 +1274,9 @@ TEST(LoyaltyPage, AMemberOpensInTheCustomersSheetWhereTheProgramOffersIt) {
   view.pump();
   EXPECT_EQ(warmed, std::vector<std::string>{id.toStdString()});
   EXPECT_EQ(opened, std::vector<std::string>{id.toStdString()});
-  // The pane's own sheet stays closed.
-  EXPECT_FALSE(view.root->findChild<QObject*>("memberSheet")->property("opened").toBool());
+  // The pane's own sheet stays closed (it is made only when first opened).
+  QObject* sheet = view.root->findChild<QObject*>("memberSheet");
+  EXPECT_FALSE(sheet && sheet->property("opened").toBool());
 }
 
 TEST(LoyaltyPage, LeavingTheProgrammeClosesOnlyWhenDone) {
