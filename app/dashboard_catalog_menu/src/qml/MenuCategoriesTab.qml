@@ -15,12 +15,6 @@ Column {
     property bool shownOnce: false
     onVisibleChanged: if (visible) shownOnce = true
     Component.onCompleted: if (visible) shownOnce = true
-    // The page's scrolling view, and where the tab's top stands in its
-    // content at least: the rows it shows are made first.
-    property Flickable visibleIn: null
-    property real viewTopOffset: 0
-    // A card's height: its picture and insets.
-    readonly property real rowHeight: 44 + 24
     spacing: 12
 
     Item {
@@ -103,72 +97,61 @@ Column {
             title: Tr.lang.t("menu.noCategories")
         }
     }
-    // The cards in view are made with the tab, the rest between the frames
-    // after it; a row not yet made stands at a row's height.
     Repeater {
         model: tab.shownOnce && !tab.model.reordering ? tab.model.rows : null
-        delegate: DashLater {
-            id: slot
+        delegate: DashCard {
+            id: row
             required property var model
             required property int index
+            objectName: "category-row-" + model.id
             width: tab.width
-            view: tab.visibleIn
-            // Under the search line, each row above at a row's height.
-            viewTop: tab.viewTopOffset + search.height + tab.spacing + index * (tab.rowHeight + tab.spacing)
-            restingHeight: tab.rowHeight
-            sourceComponent: DashCard {
-                id: row
-                readonly property var model: slot.model
-                objectName: "category-row-" + model.id
-                width: tab.width
-                insets: 12
-                Item {
-                    width: row.width - 24; height: 44
-                    Row {
-                        anchors.left: parent.left
+            insets: 12
+            Item {
+                width: row.width - 24; height: 44
+                Row {
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 12
+                    MenuImageTile { url: row.model.imageUrl; icon: "tag"; size: 44; anchors.verticalCenter: parent.verticalCenter }
+                    // The name is edited in place: shown in the page's language,
+                    // edited as the category's own name, which is what the edit writes.
+                    DashInlineCell {
+                        objectName: "category-name-" + row.model.id
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 12
-                        MenuImageTile { url: row.model.imageUrl; icon: "tag"; size: 44; anchors.verticalCenter: parent.verticalCenter }
-                        // The name is edited in place: shown in the page's language,
-                        // edited as the category's own name, which is what the edit writes.
-                        DashInlineCell {
-                            objectName: "category-name-" + row.model.id
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: Math.max(0, row.width - 24 - 44 - 12 - 12 - rowActions.width)
-                            emphasized: true
-                            field: ({ key: "name", label: Tr.lang.t("common.name"), type: "text",
-                                      editable: tab.model.caps.canEditCategories })
-                            fieldValue: row.model.shownName
-                            editValue: row.model.name
-                            onCommitted: (change) => tab.model.commit(row.model.id, "name", change.name)
-                        }
+                        width: Math.max(0, row.width - 24 - 44 - 12 - 12 - rowActions.width)
+                        emphasized: true
+                        field: ({ key: "name", label: Tr.lang.t("common.name"), type: "text",
+                                  editable: tab.model.caps.canEditCategories })
+                        fieldValue: row.model.shownName
+                        editValue: row.model.name
+                        onCommitted: (change) => tab.model.commit(row.model.id, "name", change.name)
                     }
-                    Row {
-                        id: rowActions
-                        anchors.right: parent.right
+                }
+                Row {
+                    id: rowActions
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    DashIconButton {
+                        visible: tab.model.caps.canEditCategories
+                        objectName: "editCategory-" + row.model.id
+                        icon.name: "pencil"
+                        label: Tr.lang.t("common.edit")
+                        onClicked: tab.openDialog(row.model.id)
+                    }
+                    DashIconButton {
+                        visible: tab.model.caps.canDeleteCategories
+                        objectName: "deleteCategory-" + row.model.id
+                        icon.name: "trash-2"
+                        label: Tr.lang.t("common.delete")
+                        onClicked: tab.confirmDelete(row.model.id, row.model.shownName)
+                    }
+                    DashSwitch {
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 4
-                        DashIconButton {
-                            visible: tab.model.caps.canEditCategories
-                            objectName: "editCategory-" + row.model.id
-                            icon.name: "pencil"
-                            label: Tr.lang.t("common.edit")
-                            onClicked: tab.openDialog(row.model.id)
-                        }
-                        DashIconButton {
-                            visible: tab.model.caps.canDeleteCategories
-                            objectName: "deleteCategory-" + row.model.id
-                            icon.name: "trash-2"
-                            label: Tr.lang.t("common.delete")
-                            onClicked: tab.confirmDelete(row.model.id, row.model.shownName)
-                        }
-                        DashSwitch {
-                            anchors.verticalCenter: parent.verticalCenter
-                            value: row.model.isActive
-                            label: Tr.lang.t("common.active")
-                            changeable: tab.model.caps.canEditCategories
-                            onChanged: (on) => tab.model.commit(row.model.id, "is_active", on)
-                        }
+                        value: row.model.isActive
+                        label: Tr.lang.t("common.active")
+                        changeable: tab.model.caps.canEditCategories
+                        onChanged: (on) => tab.model.commit(row.model.id, "is_active", on)
                     }
                 }
             }
