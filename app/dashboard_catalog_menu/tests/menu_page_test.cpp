@@ -196,11 +196,11 @@ TEST(MenuPage, ACategoryIsDeletedAfterItsConfirmation) {
   QQuickItem* remove = view.find("deleteCategory-" + id);
   ASSERT_TRUE(remove);
   EXPECT_TRUE(remove->isVisible());
-  auto* confirm = view.find("menu-grid-categories")->findChild<QObject*>("categoryDeleteConfirm");
-  ASSERT_TRUE(confirm);
-  // Cancelled, nothing changes.
+  // Cancelled, nothing changes (the question is made on its first asking).
   QMetaObject::invokeMethod(remove, "clicked");
   view.pump();
+  auto* confirm = view.find("menu-grid-categories")->findChild<QObject*>("categoryDeleteConfirm");
+  ASSERT_TRUE(confirm);
   EXPECT_TRUE(confirm->property("opened").toBool());
   EXPECT_TRUE(confirm->property("heading").toString().contains(categories->shownNameOf(id)));
   QMetaObject::invokeMethod(confirm, "done", Q_ARG(QVariant, false));

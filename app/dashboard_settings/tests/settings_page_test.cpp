@@ -673,10 +673,11 @@ TEST(LoyaltyPage, UnsavedEditsLiveErrorsAndABranchGoingBackToTheOrganisation) {
   ASSERT_EQ(own_rows(), 1u);
   QQuickItem* revert = view.find("loyaltyRevert");
   ASSERT_TRUE(revert && revert->isVisible());
-  auto* confirm = view.root->findChild<QObject*>("loyaltyRevertConfirm");
-  ASSERT_TRUE(confirm);
+  // The question is made on its first asking.
   QMetaObject::invokeMethod(revert, "clicked");
   view.pump();
+  auto* confirm = view.root->findChild<QObject*>("loyaltyRevertConfirm");
+  ASSERT_TRUE(confirm);
   EXPECT_TRUE(confirm->property("opened").toBool());
   QMetaObject::invokeMethod(confirm, "finish", Q_ARG(QVariant, false));
   view.pump();
@@ -1273,8 +1274,9 @@ TEST(LoyaltyPage, AMemberOpensInTheCustomersSheetWhereTheProgramOffersIt) {
   view.pump();
   EXPECT_EQ(warmed, std::vector<std::string>{id.toStdString()});
   EXPECT_EQ(opened, std::vector<std::string>{id.toStdString()});
-  // The pane's own sheet stays closed.
-  EXPECT_FALSE(view.root->findChild<QObject*>("memberSheet")->property("opened").toBool());
+  // The pane's own sheet stays closed (it is made only when first opened).
+  QObject* sheet = view.root->findChild<QObject*>("memberSheet");
+  EXPECT_FALSE(sheet && sheet->property("opened").toBool());
 }
 
 TEST(LoyaltyPage, LeavingTheProgrammeClosesOnlyWhenDone) {

@@ -19,6 +19,9 @@ Column {
     readonly property real leastCardHeight: 200
     // The height a card not yet made stands in with: the tallest made so far.
     property real cardHeight: 0
+    // Where the tab's top stands in the view's content, at least: the grid's
+    // rows are counted from there, so that cards below the view wait.
+    property real viewTopOffset: 0
     onVisibleChanged: if (visible) shownOnce = true
     Component.onCompleted: if (visible) shownOnce = true
     function openDialog(loader, id) {
@@ -32,6 +35,7 @@ Column {
         width: tab.width
         spacing: 8
         DashSearchInput {
+            id: search
             objectName: "addonsSearch"
             width: 240
             debounce: 300
@@ -59,20 +63,29 @@ Column {
         }
     }
 
-    DashErrorState {
-        objectName: "menu-read-failed"
-        visible: tab.model.status === ViewModel.Error
+    // The failure and empty states are made only when they show.
+    Loader {
+        active: tab.model.status === ViewModel.Error
+        visible: active
         width: tab.width
-        message: tab.model.errorText
-        canRetry: true
-        onRetry: tab.model.retry()
+        sourceComponent: DashErrorState {
+            objectName: "menu-read-failed"
+            width: tab.width
+            message: tab.model.errorText
+            canRetry: true
+            onRetry: tab.model.retry()
+        }
     }
-    DashEmptyState {
-        objectName: "addonsEmpty"
-        visible: tab.model.status === ViewModel.Ready && tab.model.empty
+    Loader {
+        active: tab.model.status === ViewModel.Ready && tab.model.empty
+        visible: active
         width: tab.width
-        icon: "tag"
-        title: Tr.lang.t("menu.noAddons")
+        sourceComponent: DashEmptyState {
+            objectName: "addonsEmpty"
+            width: tab.width
+            icon: "tag"
+            title: Tr.lang.t("menu.noAddons")
+        }
     }
     Grid {
         id: grid
@@ -96,7 +109,9 @@ Column {
                 required property int index
                 width: (grid.width - (grid.columns - 1) * 12) / grid.columns
                 view: tab.visibleIn
-                viewTop: Math.floor(index / grid.columns) * tab.leastCardHeight
+                // Under the search line, each row above at a card's least height.
+                viewTop: tab.viewTopOffset + search.height + tab.spacing
+                         + Math.floor(index / grid.columns) * (tab.leastCardHeight + grid.spacing)
                 restingHeight: tab.cardHeight
                 sourceComponent: MenuAddonCard {
                     model: slot.model
@@ -105,7 +120,7 @@ Column {
                     tabModel: tab.model
                     onEditRequested: (id) => tab.openDialog(addonDialog, id)
                     onRecipeRequested: (id) => tab.openDialog(recipeDialog, id)
-                    onDeleteRequested: (id, name) => { confirm.addonId = id; confirm.addonName = name; confirm.open() }
+                    onDeleteRequested: (id, name) => tab.confirmDelete(id, name)
                 }
                 onLoaded: tab.cardHeight = Math.max(tab.cardHeight, item.implicitHeight)
             }
@@ -125,13 +140,25 @@ Column {
         function onRecipeWanted(id) { tab.openDialog(recipeDialog, id) }
     }
     Loader { id: recipeDialog; active: false; visible: false; sourceComponent: MenuAddonRecipeDialog {} }
-    MenuConfirm {
+    // Made when first asked for, like the dialogs.
+    function confirmDelete(id, name) {
+        confirm.active = true
+        confirm.item.addonId = id
+        confirm.item.addonName = name
+        confirm.item.open()
+    }
+    Loader {
         id: confirm
-        property string addonId
-        property string addonName
-        heading: Tr.lang.t("common.confirmDelete", "", { name: confirm.addonName })
-        message: Tr.lang.t("menu.deleteAddonConsequence")
-        confirmLabel: Tr.lang.t("common.delete")
-        onAnswered: (confirmed) => { if (confirmed) tab.model.remove(confirm.addonId) }
+        active: false
+        visible: false
+        sourceComponent: MenuConfirm {
+            id: question
+            property string addonId
+            property string addonName
+            heading: Tr.lang.t("common.confirmDelete", "", { name: question.addonName })
+            message: Tr.lang.t("menu.deleteAddonConsequence")
+            confirmLabel: Tr.lang.t("common.delete")
+            onAnswered: (confirmed) => { if (confirmed) tab.model.remove(question.addonId) }
+        }
     }
 }

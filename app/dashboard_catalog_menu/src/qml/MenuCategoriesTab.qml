@@ -75,18 +75,27 @@ Column {
         text: Tr.lang.t("menu.categoriesReorderHint")
         font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
     }
-    DashErrorState {
-        visible: tab.model.status === ViewModel.Error
+    // The failure and empty states are made only when they show.
+    Loader {
+        active: tab.model.status === ViewModel.Error
+        visible: active
         width: tab.width
-        message: tab.model.errorText
-        canRetry: true
-        onRetry: tab.model.retry()
+        sourceComponent: DashErrorState {
+            width: tab.width
+            message: tab.model.errorText
+            canRetry: true
+            onRetry: tab.model.retry()
+        }
     }
-    DashEmptyState {
-        visible: tab.model.status === ViewModel.Ready && tab.model.empty
+    Loader {
+        active: tab.model.status === ViewModel.Ready && tab.model.empty
+        visible: active
         width: tab.width
-        icon: "tag"
-        title: Tr.lang.t("menu.noCategories")
+        sourceComponent: DashEmptyState {
+            width: tab.width
+            icon: "tag"
+            title: Tr.lang.t("menu.noCategories")
+        }
     }
     Repeater {
         model: tab.shownOnce && !tab.model.reordering ? tab.model.rows : null
@@ -135,7 +144,7 @@ Column {
                         objectName: "deleteCategory-" + row.model.id
                         icon.name: "trash-2"
                         label: Tr.lang.t("common.delete")
-                        onClicked: { confirm.categoryId = row.model.id; confirm.categoryName = row.model.shownName; confirm.open() }
+                        onClicked: tab.confirmDelete(row.model.id, row.model.shownName)
                     }
                     DashSwitch {
                         anchors.verticalCenter: parent.verticalCenter
@@ -155,15 +164,27 @@ Column {
         totalPages: tab.model.pageCount
         onPageRequested: (index) => tab.model.page = index
     }
-    MenuConfirm {
+    // Made when first asked for, like the dialog.
+    function confirmDelete(id, name) {
+        confirm.active = true
+        confirm.item.categoryId = id
+        confirm.item.categoryName = name
+        confirm.item.open()
+    }
+    Loader {
         id: confirm
-        objectName: "categoryDeleteConfirm"
-        property string categoryId
-        property string categoryName
-        heading: Tr.lang.t("common.confirmDelete", "", { name: confirm.categoryName })
-        message: Tr.lang.t("menu.deleteCategoryConsequence")
-        confirmLabel: Tr.lang.t("common.delete")
-        onAnswered: (confirmed) => { if (confirmed) tab.model.remove(confirm.categoryId) }
+        active: false
+        visible: false
+        sourceComponent: MenuConfirm {
+            id: question
+            objectName: "categoryDeleteConfirm"
+            property string categoryId
+            property string categoryName
+            heading: Tr.lang.t("common.confirmDelete", "", { name: question.categoryName })
+            message: Tr.lang.t("menu.deleteCategoryConsequence")
+            confirmLabel: Tr.lang.t("common.delete")
+            onAnswered: (confirmed) => { if (confirmed) tab.model.remove(question.categoryId) }
+        }
     }
     // Reorder mode: the rows in their shown order, 8 apart; the page scrolls.
     Column {

@@ -240,7 +240,7 @@ Flickable {
                             DashIconButton { objectName: "groupUp-" + row.index; icon.name: "arrow-up"; label: Tr.lang.t("menu.studio.steps.moveUp"); enabled: !page.reordering && !row.modelData.first; onClicked: page.move(row.index, row.index - 1) }
                             DashIconButton { objectName: "groupDown-" + row.index; icon.name: "arrow-down"; label: Tr.lang.t("menu.studio.steps.moveDown"); enabled: !page.reordering && !row.modelData.last; onClicked: page.move(row.index, row.index + 1) }
                             DashIconButton { icon.name: "pencil"; label: Tr.lang.t("common.edit"); onClicked: groupsPage.openEditor(row.modelData.id); onIntent: page.warmEditor(row.modelData.id) }
-                            DashIconButton { objectName: "groupDelete-" + row.index; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); onClicked: { confirm.groupId = row.modelData.id; confirm.heading = Tr.lang.t("menu.groups.deleteTitle", "", { name: page.shownNameOf(row.modelData.id) }); confirm.open() } }
+                            DashIconButton { objectName: "groupDelete-" + row.index; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); onClicked: groupsPage.confirmDelete(row.modelData.id) }
                         }
                     }
                     // Narrow rows: the badges and buttons on a second line.
@@ -256,18 +256,31 @@ Flickable {
                         DashIconButton { visible: page.canEdit; icon.name: "arrow-up"; label: Tr.lang.t("menu.studio.steps.moveUp"); enabled: !page.reordering && !row.modelData.first; onClicked: page.move(row.index, row.index - 1) }
                         DashIconButton { visible: page.canEdit; icon.name: "arrow-down"; label: Tr.lang.t("menu.studio.steps.moveDown"); enabled: !page.reordering && !row.modelData.last; onClicked: page.move(row.index, row.index + 1) }
                         DashIconButton { icon.name: "pencil"; label: Tr.lang.t("common.edit"); onClicked: groupsPage.openEditor(row.modelData.id); onIntent: page.warmEditor(row.modelData.id) }
-                        DashIconButton { visible: page.canEdit; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); onClicked: { confirm.groupId = row.modelData.id; confirm.heading = Tr.lang.t("menu.groups.deleteTitle", "", { name: page.shownNameOf(row.modelData.id) }); confirm.open() } }
+                        DashIconButton { visible: page.canEdit; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); onClicked: groupsPage.confirmDelete(row.modelData.id) }
                     }
                 }
             }
         }
     }
-    MenuConfirm {
+    // Made when first asked for, so the page's first frame does not wait for it.
+    function confirmDelete(id) {
+        confirm.active = true
+        const question = confirm.item
+        question.groupId = id
+        question.heading = Tr.lang.t("menu.groups.deleteTitle", "", { name: page.shownNameOf(id) })
+        question.open()
+    }
+    Loader {
         id: confirm
-        objectName: "groupDeleteConfirm"
-        property string groupId
-        message: Tr.lang.t("menu.groups.deleteConsequence")
-        confirmLabel: Tr.lang.t("common.delete")
-        onAnswered: (yes) => { if (yes) page.remove(confirm.groupId) }
+        active: false
+        visible: false
+        sourceComponent: MenuConfirm {
+            id: question
+            objectName: "groupDeleteConfirm"
+            property string groupId
+            message: Tr.lang.t("menu.groups.deleteConsequence")
+            confirmLabel: Tr.lang.t("common.delete")
+            onAnswered: (yes) => { if (yes) page.remove(question.groupId) }
+        }
     }
 }

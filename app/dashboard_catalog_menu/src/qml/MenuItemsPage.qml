@@ -18,6 +18,8 @@ Flickable {
     TabState { id: screen; memoryKey: "menu.items"; tabs: ["items", "addons", "categories"] }
     property bool complete: false
     Component.onCompleted: complete = true
+    // Where a tab's content starts in the page, at least: under the tab strip.
+    readonly property real tabsTop: body.y + strip.y + strip.height + body.spacing
     ItemsTabModel { id: items }
     AddonsTabModel { id: addons }
     // The categories share the add-ons' search and page.
@@ -47,6 +49,7 @@ Flickable {
             PriceTaxHint { width: parent.width }
         }
         DashTabStrip {
+            id: strip
             objectName: "menuTabs"
             visible: items.orgId.length > 0
             width: body.width
@@ -86,7 +89,7 @@ Flickable {
             onVisibleChanged: if (visible) active = true
             Component.onCompleted: if (visible) active = true
             width: body.width
-            sourceComponent: MenuAddonsTab { width: body.width; model: addons; visibleIn: menuPage }
+            sourceComponent: MenuAddonsTab { width: body.width; model: addons; visibleIn: menuPage; viewTopOffset: menuPage.tabsTop }
         }
         Loader {
             visible: items.orgId.length > 0 && menuPage.tab === "categories"

@@ -38,17 +38,22 @@ MenuUnsavedBarHost {
     DashLeaveGuard {
         id: leaveGuard
         dirty: pricing.dirtyCount > 0
-        onConfirmRequested: leaveConfirm.open()
+        onConfirmRequested: { leaveConfirm.active = true; leaveConfirm.item.open() }
     }
-    DashConfirmDialog {
+    // Made when first asked for, so the page's first frame does not wait for it.
+    Loader {
         id: leaveConfirm
-        objectName: "pricing-leave-confirm"
-        title: Tr.lang.t("menu.pricing.leaveTitle")
-        message: Tr.lang.t("menu.pricing.leaveBody")
-        confirmLabel: Tr.lang.t("menu.studio.leave")
-        cancelLabel: Tr.lang.t("common.cancel")
-        destructive: true
-        onAnswered: (yes) => leaveGuard.answer(yes)
+        active: false
+        visible: false
+        sourceComponent: DashConfirmDialog {
+            objectName: "pricing-leave-confirm"
+            title: Tr.lang.t("menu.pricing.leaveTitle")
+            message: Tr.lang.t("menu.pricing.leaveBody")
+            confirmLabel: Tr.lang.t("menu.studio.leave")
+            cancelLabel: Tr.lang.t("common.cancel")
+            destructive: true
+            onAnswered: (yes) => leaveGuard.answer(yes)
+        }
     }
 
     readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : host.width)

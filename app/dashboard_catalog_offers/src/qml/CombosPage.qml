@@ -299,17 +299,25 @@ Item {
     }
 
     function askDelete(id) {
+        confirmLoader.active = true
+        const confirm = confirmLoader.item
         confirm.comboId = id
         confirm.title = Tr.lang.t("combos.deleteTitle", "", { name: combos.shownName(id) })
         confirm.open()
     }
-    DashConfirmDialog {
-        id: confirm
-        objectName: "combosConfirm"
-        property string comboId
-        message: Tr.lang.t("combos.deleteBody")
-        confirmLabel: Tr.lang.t("common.delete")
-        destructive: true
-        onAnswered: (yes) => { if (yes) combos.remove(confirm.comboId) }
+    // Made when first asked for, so the page's first frame does not wait for it.
+    Loader {
+        id: confirmLoader
+        active: false
+        visible: false
+        sourceComponent: DashConfirmDialog {
+            id: confirm
+            objectName: "combosConfirm"
+            property string comboId
+            message: Tr.lang.t("combos.deleteBody")
+            confirmLabel: Tr.lang.t("common.delete")
+            destructive: true
+            onAnswered: (yes) => { if (yes) combos.remove(confirm.comboId) }
+        }
     }
 }

@@ -184,27 +184,40 @@ Item {
     }
 
     function askDelete(id) {
+        confirmLoader.active = true
+        const confirm = confirmLoader.item
         confirm.dealId = id
         confirm.title = Tr.lang.t("deals.deleteTitle", "", { name: deals.shownName(id) })
         confirm.open()
     }
-    DashConfirmDialog {
-        id: confirm
-        objectName: "dealsConfirm"
-        property string dealId
-        message: Tr.lang.t("deals.deleteBody")
-        confirmLabel: Tr.lang.t("common.delete")
-        destructive: true
-        onAnswered: (yes) => { if (yes) deals.remove(confirm.dealId) }
+    // The question and the dialog are made when first asked for, so the
+    // page's first frame does not wait for them; once made they stay.
+    Loader {
+        id: confirmLoader
+        active: false
+        visible: false
+        sourceComponent: DashConfirmDialog {
+            id: confirm
+            objectName: "dealsConfirm"
+            property string dealId
+            message: Tr.lang.t("deals.deleteBody")
+            confirmLabel: Tr.lang.t("common.delete")
+            destructive: true
+            onAnswered: (yes) => { if (yes) deals.remove(confirm.dealId) }
+        }
     }
 
     // Every open writes "edit" into the address and the dialog follows the
     // address, so a link with "edit" opens its deal; closing clears it. A deal
     // deleted elsewhere while its dialog is open closes the dialog.
     function openDialog(id) { deals.setEdit(id) }
-    DealDialog {
-        id: dealDialog
-        onClosedWith: if (deals.editing.length > 0) deals.setEdit("")
+    Loader {
+        id: dialogLoader
+        active: false
+        visible: false
+        sourceComponent: DealDialog {
+            onClosedWith: if (deals.editing.length > 0) deals.setEdit("")
+        }
     }
     Connections {
         target: deals
@@ -213,10 +226,12 @@ Item {
     Component.onCompleted: followAddress()
     function followAddress() {
         if (deals.editing.length > 0) {
+            dialogLoader.active = true
+            const dealDialog = dialogLoader.item
             dealDialog.dealId = deals.editing
             if (!dealDialog.opened) dealDialog.open()
-        } else if (dealDialog.opened) {
-            dealDialog.close()
+        } else if (dialogLoader.item && dialogLoader.item.opened) {
+            dialogLoader.item.close()
         }
     }
 }

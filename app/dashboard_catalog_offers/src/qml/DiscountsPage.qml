@@ -218,29 +218,44 @@ Item {
     }
 
     function askDelete(id) {
+        confirmLoader.active = true
+        const confirm = confirmLoader.item
         confirm.discountId = id
         confirm.title = Tr.lang.t("common.confirmDelete", "", { name: discounts.shownName(id) })
         confirm.open()
     }
-    DashConfirmDialog {
-        id: confirm
-        objectName: "discountsConfirm"
-        property string discountId
-        message: Tr.lang.t("discounts.deleteConsequence")
-        confirmLabel: Tr.lang.t("common.delete")
-        destructive: true
-        onAnswered: (yes) => { if (yes) discounts.remove(confirm.discountId) }
+    // The question and the dialog are made when first asked for, so the
+    // page's first frame does not wait for them; once made they stay.
+    Loader {
+        id: confirmLoader
+        active: false
+        visible: false
+        sourceComponent: DashConfirmDialog {
+            id: confirm
+            objectName: "discountsConfirm"
+            property string discountId
+            message: Tr.lang.t("discounts.deleteConsequence")
+            confirmLabel: Tr.lang.t("common.delete")
+            destructive: true
+            onAnswered: (yes) => { if (yes) discounts.remove(confirm.discountId) }
+        }
     }
 
     // The dialog opens from the buttons, or from the address when it names
     // "new" or a listed discount ("edit"), which is cleared when it closes. A
     // discount deleted elsewhere while its dialog is open closes the dialog.
-    DiscountDialog {
-        id: dialog
-        onClosedWith: if (discounts.editing.length > 0) discounts.setEdit("")
+    Loader {
+        id: dialogLoader
+        active: false
+        visible: false
+        sourceComponent: DiscountDialog {
+            onClosedWith: if (discounts.editing.length > 0) discounts.setEdit("")
+        }
     }
     function openDialog(id) {
         if (id !== "new" && !discounts.canEdit) return
+        dialogLoader.active = true
+        const dialog = dialogLoader.item
         dialog.discountId = id
         if (!dialog.opened) dialog.open()
     }
@@ -248,7 +263,8 @@ Item {
         target: discounts
         function onEditingChanged() { page.followAddress() }
         function onCountsChanged() {
-            if (dialog.opened && dialog.discountId !== "new" && discounts.shownName(dialog.discountId).length === 0) {
+            const dialog = dialogLoader.item
+            if (dialog && dialog.opened && dialog.discountId !== "new" && discounts.shownName(dialog.discountId).length === 0) {
                 dialog.reported = true
                 dialog.close()
             }
@@ -256,6 +272,6 @@ Item {
     }
     Component.onCompleted: followAddress()
     function followAddress() {
-        if (discounts.editing.length > 0 && !dialog.opened) page.openDialog(discounts.editing)
+        if (discounts.editing.length > 0 && !(dialogLoader.item && dialogLoader.item.opened)) page.openDialog(discounts.editing)
     }
 }

@@ -165,8 +165,9 @@ SettingsShell {
                     objectName: "combosBranchBlocks"
                     visible: page.phone && combos.branches.length > 0
                     width: parent.width
+                    // Made only on a phone-sized window: a wide one shows the table.
                     Repeater {
-                        model: combos.branches
+                        model: page.phone ? combos.branches : []
                         Column {
                             id: block
                             required property var modelData
@@ -227,8 +228,9 @@ SettingsShell {
                                 Text { required property var modelData; width: table.cellWidth; text: Tr.lang.t("combos.channels." + modelData.key).toUpperCase(); font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText }
                             }
                         }
+                        // Made only on a wide window: a phone-sized one shows the blocks.
                         Repeater {
-                            model: combos.branches
+                            model: page.phone ? [] : combos.branches
                             Row {
                                 id: branchRow
                                 required property var modelData

@@ -93,7 +93,7 @@ Column {
         visibleIn: pane.visibleIn
         // Under the search bar, in the pane under the page's tabs: at 0 either is not laid out yet.
         placed: table.y > 0 && pane.parent !== null && pane.parent.y > 0
-        activeKey: sheet.opened ? (members.member.id || "") : ""
+        activeKey: sheetLoader.item && sheetLoader.item.opened ? (members.member.id || "") : ""
         rowsPressable: true
         hideColumnsMenu: true
         loading: members.firstLoad
@@ -130,8 +130,7 @@ Column {
         onRowTapped: (row, record) => {
             if (members.openRow(record.id)) return
             members.openMember(record.id)
-            sheet.givenName = record.name || ""
-            sheet.open()
+            pane.openSheet(record.name || "")
         }
         onRowIntent: (row, record) => members.warmRow(record.id)
         onRetry: members.refresh()
@@ -223,13 +222,7 @@ Column {
                 variant: Kit.Ghost
                 iconSize: 16
                 label: Tr.lang.t("loyalty.adjustOpen")
-                onClicked: {
-                    adjust.memberName = cells.record.name
-                    form.memberId = cells.record.id
-                    form.balance = cells.record.balance
-                    form.mode = cells.record.mode
-                    adjust.open()
-                }
+                onClicked: pane.openAdjust(cells.record.name, cells.record.id, cells.record.balance, cells.record.mode)
             }
             DashIconButton {
                 objectName: "walletPass-" + (cells.record ? cells.record.id : "")
@@ -239,263 +232,269 @@ Column {
                 variant: Kit.Ghost
                 iconSize: 16
                 label: Tr.lang.t("loyalty.googleObject")
-                onClicked: walletPass.show(cells.record.id, cells.record.name)
+                onClicked: pane.showWallet(cells.record.id, cells.record.name)
             }
         }
     }
 
     // The member's own side panel, where the program has no customers sheet to show them in.
-    DashSidePanel {
-        id: sheet
-        objectName: "memberSheet"
-        panelWidth: 672
-        // The name the list gave, shown until the member's answer names them.
-        property string givenName
-        // The ledger takes its phone blocks by the window's width.
-        readonly property bool phone: Theme.isPhone(parent ? parent.width : width)
-        // A side panel never fills the screen (at most 90 % of the window), so
-        // its frame keeps the panel margins and the close button at the end.
-        readonly property bool fullScreen: surfaceScopeMode === "fullScreen"
-        readonly property real pad: fullScreen ? 16 : 20
-        contentItem: Flickable {
-          contentHeight: sheetBody.implicitHeight
-          boundsBehavior: Flickable.StopAtBounds
-          clip: true
-          Column {
-            id: sheetBody
-            LayoutMirroring.enabled: Tr.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            x: sheet.pad
-            width: sheet.width - 2 * sheet.pad
-            topPadding: sheet.pad; bottomPadding: sheet.pad
-            spacing: 16
-            // Full screen the close button stands before the name, else at the row's end.
-            Row {
-                width: parent.width
-                layoutDirection: sheet.fullScreen ? Qt.LeftToRight : Qt.RightToLeft
-                spacing: 4
-                DashIconButton { objectName: "memberSheetClose"; variant: Kit.Ghost; icon.name: "x"; label: Tr.lang.t("common.close"); onClicked: sheet.close() }
-                Column {
-                    width: parent.width - 40
+    // Made when a member is first opened, so the tab's first frame does not
+    // wait for it; once made it stays.
+    function openSheet(name) {
+        sheetLoader.active = true
+        sheetLoader.item.givenName = name
+        sheetLoader.item.open()
+    }
+    function closeSheet() { if (sheetLoader.item) sheetLoader.item.close() }
+    Loader { id: sheetLoader; active: false; visible: false; sourceComponent: memberSheet }
+    Component {
+        id: memberSheet
+        DashSidePanel {
+            id: sheet
+            objectName: "memberSheet"
+            panelWidth: 672
+            // The name the list gave, shown until the member's answer names them.
+            property string givenName
+            // The ledger takes its phone blocks by the window's width.
+            readonly property bool phone: Theme.isPhone(parent ? parent.width : width)
+            // A side panel never fills the screen (at most 90 % of the window), so
+            // its frame keeps the panel margins and the close button at the end.
+            readonly property bool fullScreen: surfaceScopeMode === "fullScreen"
+            readonly property real pad: fullScreen ? 16 : 20
+            contentItem: Flickable {
+              contentHeight: sheetBody.implicitHeight
+              boundsBehavior: Flickable.StopAtBounds
+              clip: true
+              Column {
+                id: sheetBody
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                x: sheet.pad
+                width: sheet.width - 2 * sheet.pad
+                topPadding: sheet.pad; bottomPadding: sheet.pad
+                spacing: 16
+                // Full screen the close button stands before the name, else at the row's end.
+                Row {
+                    width: parent.width
+                    layoutDirection: sheet.fullScreen ? Qt.LeftToRight : Qt.RightToLeft
                     spacing: 4
-                    Text {
-                        objectName: "memberName"
-                        width: parent.width
-                        horizontalAlignment: Text.AlignLeft
-                        text: members.member.name || sheet.givenName
-                        font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                        Accessible.role: Accessible.Heading
-                    }
-                    Text {
-                        objectName: "memberPhone"
-                        visible: (members.member.phone || "").length > 0
-                        width: parent.width
-                        horizontalAlignment: Text.AlignLeft
-                        text: "\u2066" + (members.member.phone || "") + "\u2069"
-                        font.family: Theme.mono.family; font.pixelSize: 14
-                        color: Theme.textMuted; textFormat: Text.PlainText
+                    DashIconButton { objectName: "memberSheetClose"; variant: Kit.Ghost; icon.name: "x"; label: Tr.lang.t("common.close"); onClicked: sheet.close() }
+                    Column {
+                        width: parent.width - 40
+                        spacing: 4
+                        Text {
+                            objectName: "memberName"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignLeft
+                            text: members.member.name || sheet.givenName
+                            font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                            Accessible.role: Accessible.Heading
+                        }
+                        Text {
+                            objectName: "memberPhone"
+                            visible: (members.member.phone || "").length > 0
+                            width: parent.width
+                            horizontalAlignment: Text.AlignLeft
+                            text: "\u2066" + (members.member.phone || "") + "\u2069"
+                            font.family: Theme.mono.family; font.pixelSize: 14
+                            color: Theme.textMuted; textFormat: Text.PlainText
+                        }
                     }
                 }
-            }
-            // The member's standing: balance, all-time total, rewards ready, what the next one needs.
-            Grid {
-                objectName: "memberFigures"
-                visible: members.member.id !== undefined
-                width: parent.width
-                columns: (Window.window ? Window.window.width : width) >= 640 ? 4 : 2
-                spacing: 8
-                Repeater {
-                    model: members.member.id === undefined ? [] : [
-                        { label: "loyalty.balance", text: pane.balanceText({ hasBalance: true, mode: members.member.mode, balance: members.member.balance }) },
-                        { label: "loyalty.lifetime", text: String(members.member.lifetime) },
-                        { label: "loyalty.rewardsReady", text: String(members.member.rewardsReady) },
-                        { label: "loyalty.progress", text: pane.balanceText({ hasBalance: true, mode: members.member.mode, balance: members.member.toNext }) }
-                    ]
-                    delegate: Rectangle {
-                        required property var modelData
-                        width: (sheetBody.width - 8 * (parent.columns - 1)) / parent.columns
-                        // Every box of a row stands as tall as the others: one line each.
-                        height: figureColumn.implicitHeight + 24
-                        radius: 10
-                        color: "transparent"
-                        border.width: 1
-                        border.color: Theme.border
-                        Column {
-                            id: figureColumn
-                            x: 12; y: 12
-                            width: parent.width - 24
-                            spacing: 2
-                            Text { width: parent.width; text: Tr.lang.t(modelData.label); font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; maximumLineCount: 1; textFormat: Text.PlainText }
-                            Text {
-                                objectName: "memberFigure"
-                                width: parent.width
-                                height: 24
-                                text: modelData.text
-                                font.family: Theme.mono.family
-                                font.pixelSize: 18
-                                font.weight: Font.DemiBold
-                                // A long figure is drawn smaller to fit its box rather than cut.
-                                fontSizeMode: Text.HorizontalFit
-                                minimumPixelSize: 10
-                                verticalAlignment: Text.AlignVCenter
-                                color: Theme.textPrimary
-                                textFormat: Text.PlainText
+                // The member's standing: balance, all-time total, rewards ready, what the next one needs.
+                Grid {
+                    objectName: "memberFigures"
+                    visible: members.member.id !== undefined
+                    width: parent.width
+                    columns: (Window.window ? Window.window.width : width) >= 640 ? 4 : 2
+                    spacing: 8
+                    Repeater {
+                        model: members.member.id === undefined ? [] : [
+                            { label: "loyalty.balance", text: pane.balanceText({ hasBalance: true, mode: members.member.mode, balance: members.member.balance }) },
+                            { label: "loyalty.lifetime", text: String(members.member.lifetime) },
+                            { label: "loyalty.rewardsReady", text: String(members.member.rewardsReady) },
+                            { label: "loyalty.progress", text: pane.balanceText({ hasBalance: true, mode: members.member.mode, balance: members.member.toNext }) }
+                        ]
+                        delegate: Rectangle {
+                            required property var modelData
+                            width: (sheetBody.width - 8 * (parent.columns - 1)) / parent.columns
+                            // Every box of a row stands as tall as the others: one line each.
+                            height: figureColumn.implicitHeight + 24
+                            radius: 10
+                            color: "transparent"
+                            border.width: 1
+                            border.color: Theme.border
+                            Column {
+                                id: figureColumn
+                                x: 12; y: 12
+                                width: parent.width - 24
+                                spacing: 2
+                                Text { width: parent.width; text: Tr.lang.t(modelData.label); font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; maximumLineCount: 1; textFormat: Text.PlainText }
+                                Text {
+                                    objectName: "memberFigure"
+                                    width: parent.width
+                                    height: 24
+                                    text: modelData.text
+                                    font.family: Theme.mono.family
+                                    font.pixelSize: 18
+                                    font.weight: Font.DemiBold
+                                    // A long figure is drawn smaller to fit its box rather than cut.
+                                    fontSizeMode: Text.HorizontalFit
+                                    minimumPixelSize: 10
+                                    verticalAlignment: Text.AlignVCenter
+                                    color: Theme.textPrimary
+                                    textFormat: Text.PlainText
+                                }
                             }
                         }
                     }
                 }
-            }
-            Text {
-                objectName: "memberJoined"
-                visible: (members.member.joined || "").length > 0
-                width: parent.width
-                text: Tr.lang.t("loyalty.joinedOn", "", { date: members.member.joined || "" })
-                      + (members.member.otherBalance ? " · " + Tr.lang.t("loyalty.otherBalance", "",
-                            { amount: pane.balanceText({ hasBalance: true, mode: members.member.otherMode, balance: members.member.otherBalance }) }) : "")
-                font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
-            }
-            // What the user may do for this member.
-            Flow {
-                visible: members.member.id !== undefined && (members.canAdjust || members.canInspectWallet || members.canRemove)
-                width: parent.width
-                spacing: 8
-                DashButton {
-                    objectName: "memberAdjust"
-                    visible: members.canAdjust
-                    variant: Kit.Outline; size: Kit.Compact
-                    icon.name: "sliders-horizontal"
-                    text: Tr.lang.t("loyalty.adjustOpen")
-                    onClicked: {
-                        adjust.memberName = members.member.name
-                        form.memberId = members.member.id
-                        form.balance = members.member.balance
-                        form.mode = members.member.mode
-                        adjust.open()
+                Text {
+                    objectName: "memberJoined"
+                    visible: (members.member.joined || "").length > 0
+                    width: parent.width
+                    text: Tr.lang.t("loyalty.joinedOn", "", { date: members.member.joined || "" })
+                          + (members.member.otherBalance ? " · " + Tr.lang.t("loyalty.otherBalance", "",
+                                { amount: pane.balanceText({ hasBalance: true, mode: members.member.otherMode, balance: members.member.otherBalance }) }) : "")
+                    font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+                // What the user may do for this member.
+                Flow {
+                    visible: members.member.id !== undefined && (members.canAdjust || members.canInspectWallet || members.canRemove)
+                    width: parent.width
+                    spacing: 8
+                    DashButton {
+                        objectName: "memberAdjust"
+                        visible: members.canAdjust
+                        variant: Kit.Outline; size: Kit.Compact
+                        icon.name: "sliders-horizontal"
+                        text: Tr.lang.t("loyalty.adjustOpen")
+                        onClicked: pane.openAdjust(members.member.name, members.member.id, members.member.balance, members.member.mode)
+                    }
+                    DashButton {
+                        objectName: "memberWalletPass"
+                        visible: members.canInspectWallet
+                        variant: Kit.Outline; size: Kit.Compact
+                        icon.name: "wallet"
+                        text: Tr.lang.t("loyalty.googleObject")
+                        onClicked: pane.showWallet(members.member.id, members.member.name)
+                    }
+                    DashButton {
+                        objectName: "memberLeave"
+                        visible: members.canRemove
+                        variant: Kit.Outline; size: Kit.Compact
+                        icon.name: "user-minus"
+                        text: Tr.lang.t("loyalty.leave.action")
+                        onClicked: confirmLeave.open()
                     }
                 }
-                DashButton {
-                    objectName: "memberWalletPass"
-                    visible: members.canInspectWallet
-                    variant: Kit.Outline; size: Kit.Compact
-                    icon.name: "wallet"
-                    text: Tr.lang.t("loyalty.googleObject")
-                    onClicked: walletPass.show(members.member.id, members.member.name)
-                }
-                DashButton {
-                    objectName: "memberLeave"
-                    visible: members.canRemove
-                    variant: Kit.Outline; size: Kit.Compact
-                    icon.name: "user-minus"
-                    text: Tr.lang.t("loyalty.leave.action")
-                    onClicked: confirmLeave.open()
-                }
-            }
-            // The member could not be read: the failure, with a retry.
-            DashEmptyState {
-                objectName: "memberLoadFailed"
-                visible: members.member.id === undefined && members.memberError.length > 0
-                width: parent.width
-                icon: "alert-triangle"
-                title: Tr.lang.t("loyalty.memberLoadFailed")
-                message: members.memberError
-            }
-            DashButton {
-                objectName: "memberRetry"
-                visible: members.member.id === undefined && members.memberError.length > 0
-                variant: Kit.Outline
-                text: Tr.lang.t("common.retry")
-                loading: members.memberLoading
-                onClicked: members.retryMember()
-            }
-            DashSkeleton {
-                visible: members.member.id === undefined && members.memberError.length === 0
-                width: parent.width; height: 256; radius: 8
-            }
-            DashEmptyState {
-                visible: members.member.id !== undefined && members.ledger.length === 0
-                width: parent.width
-                icon: "history"
-                title: Tr.lang.t("loyalty.noLedger")
-                message: Tr.lang.t("loyalty.noLedgerHint")
-            }
-            // Every movement: when, what (and who), how much, where; a table on wider
-            // windows, a block per movement on phones.
-            Rectangle {
-                objectName: "memberLedger"
-                visible: members.member.id !== undefined && members.ledger.length > 0
-                width: parent.width
-                height: ledgerRows.implicitHeight
-                radius: 10; color: "transparent"; border.width: 1; border.color: Theme.divider
-                clip: true
-                readonly property real whatWidth: width - 24 - 128 - 112 - 144 - 36
-                Column {
-                    id: ledgerRows
+                // The member could not be read: the failure, with a retry.
+                DashEmptyState {
+                    objectName: "memberLoadFailed"
+                    visible: members.member.id === undefined && members.memberError.length > 0
                     width: parent.width
-                    Row {
-                        objectName: "ledgerHeader"
-                        visible: !sheet.phone
-                        x: 12
-                        topPadding: 10; bottomPadding: 10
-                        spacing: 12
+                    icon: "alert-triangle"
+                    title: Tr.lang.t("loyalty.memberLoadFailed")
+                    message: members.memberError
+                }
+                DashButton {
+                    objectName: "memberRetry"
+                    visible: members.member.id === undefined && members.memberError.length > 0
+                    variant: Kit.Outline
+                    text: Tr.lang.t("common.retry")
+                    loading: members.memberLoading
+                    onClicked: members.retryMember()
+                }
+                DashSkeleton {
+                    visible: members.member.id === undefined && members.memberError.length === 0
+                    width: parent.width; height: 256; radius: 8
+                }
+                DashEmptyState {
+                    visible: members.member.id !== undefined && members.ledger.length === 0
+                    width: parent.width
+                    icon: "history"
+                    title: Tr.lang.t("loyalty.noLedger")
+                    message: Tr.lang.t("loyalty.noLedgerHint")
+                }
+                // Every movement: when, what (and who), how much, where; a table on wider
+                // windows, a block per movement on phones.
+                Rectangle {
+                    objectName: "memberLedger"
+                    visible: members.member.id !== undefined && members.ledger.length > 0
+                    width: parent.width
+                    height: ledgerRows.implicitHeight
+                    radius: 10; color: "transparent"; border.width: 1; border.color: Theme.divider
+                    clip: true
+                    readonly property real whatWidth: width - 24 - 128 - 112 - 144 - 36
+                    Column {
+                        id: ledgerRows
+                        width: parent.width
+                        Row {
+                            objectName: "ledgerHeader"
+                            visible: !sheet.phone
+                            x: 12
+                            topPadding: 10; bottomPadding: 10
+                            spacing: 12
+                            Repeater {
+                                model: [{ key: "loyalty.ledgerWhen", w: 128 }, { key: "loyalty.ledgerWhat", w: -1 },
+                                        { key: "loyalty.ledgerAmount", w: 112 }, { key: "loyalty.ledgerWhere", w: 144 }]
+                                Text {
+                                    required property var modelData
+                                    required property int index
+                                    width: modelData.w > 0 ? modelData.w : ledgerRows.parent.whatWidth
+                                    horizontalAlignment: index === 2 ? Text.AlignRight : Text.AlignLeft
+                                    text: Tr.lang.t(modelData.key).toUpperCase()
+                                    font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText
+                                }
+                            }
+                        }
                         Repeater {
-                            model: [{ key: "loyalty.ledgerWhen", w: 128 }, { key: "loyalty.ledgerWhat", w: -1 },
-                                    { key: "loyalty.ledgerAmount", w: 112 }, { key: "loyalty.ledgerWhere", w: 144 }]
-                            Text {
+                            model: members.ledger
+                            Column {
+                                id: entry
                                 required property var modelData
                                 required property int index
-                                width: modelData.w > 0 ? modelData.w : ledgerRows.parent.whatWidth
-                                horizontalAlignment: index === 2 ? Text.AlignRight : Text.AlignLeft
-                                text: Tr.lang.t(modelData.key).toUpperCase()
-                                font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText
-                            }
-                        }
-                    }
-                    Repeater {
-                        model: members.ledger
-                        Column {
-                            id: entry
-                            required property var modelData
-                            required property int index
-                            width: ledgerRows.width
-                            Rectangle { visible: entry.index > 0 || !sheet.phone; width: parent.width; height: 1; color: Theme.divider }
-                            Row {
-                                visible: !sheet.phone
-                                x: 12
-                                topPadding: 12; bottomPadding: 12
-                                spacing: 12
-                                Text { width: 128; text: entry.modelData.when; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                                Loader { width: ledgerRows.parent.whatWidth; sourceComponent: ledgerWhat; property var e: entry.modelData }
-                                Loader { width: 112; sourceComponent: ledgerAmount; property var e: entry.modelData }
-                                Loader { width: 144; sourceComponent: ledgerWhere; property var e: entry.modelData }
-                            }
-                            Column {
-                                objectName: "ledgerBlock"
-                                visible: sheet.phone
-                                x: 12
-                                width: parent.width - 24
-                                topPadding: 12; bottomPadding: 12
-                                spacing: 4
-                                Item {
-                                    width: parent.width
-                                    height: Math.max(blockWhat.height, blockAmount.height)
-                                    Loader { id: blockAmount; anchors.right: parent.right; width: item ? item.implicitWidth : 0; sourceComponent: ledgerAmount; property var e: entry.modelData }
-                                    Loader { id: blockWhat; anchors.left: parent.left; width: parent.width - blockAmount.width - 8; sourceComponent: ledgerWhat; property var e: entry.modelData }
+                                width: ledgerRows.width
+                                Rectangle { visible: entry.index > 0 || !sheet.phone; width: parent.width; height: 1; color: Theme.divider }
+                                Row {
+                                    visible: !sheet.phone
+                                    x: 12
+                                    topPadding: 12; bottomPadding: 12
+                                    spacing: 12
+                                    Text { width: 128; text: entry.modelData.when; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                    Loader { width: ledgerRows.parent.whatWidth; sourceComponent: ledgerWhat; property var e: entry.modelData }
+                                    Loader { width: 112; sourceComponent: ledgerAmount; property var e: entry.modelData }
+                                    Loader { width: 144; sourceComponent: ledgerWhere; property var e: entry.modelData }
                                 }
-                                Text { width: parent.width; text: entry.modelData.when; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                                Loader { width: parent.width; sourceComponent: ledgerWhere; property var e: entry.modelData }
+                                Column {
+                                    objectName: "ledgerBlock"
+                                    visible: sheet.phone
+                                    x: 12
+                                    width: parent.width - 24
+                                    topPadding: 12; bottomPadding: 12
+                                    spacing: 4
+                                    Item {
+                                        width: parent.width
+                                        height: Math.max(blockWhat.height, blockAmount.height)
+                                        Loader { id: blockAmount; anchors.right: parent.right; width: item ? item.implicitWidth : 0; sourceComponent: ledgerAmount; property var e: entry.modelData }
+                                        Loader { id: blockWhat; anchors.left: parent.left; width: parent.width - blockAmount.width - 8; sourceComponent: ledgerWhat; property var e: entry.modelData }
+                                    }
+                                    Text { width: parent.width; text: entry.modelData.when; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                    Loader { width: parent.width; sourceComponent: ledgerWhere; property var e: entry.modelData }
+                                }
                             }
                         }
                     }
                 }
+                Text {
+                    objectName: "ledgerTruncated"
+                    visible: members.ledgerTruncated
+                    width: parent.width
+                    text: Tr.lang.t("loyalty.ledgerTruncated")
+                    font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+              }
             }
-            Text {
-                objectName: "ledgerTruncated"
-                visible: members.ledgerTruncated
-                width: parent.width
-                text: Tr.lang.t("loyalty.ledgerTruncated")
-                font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
-            }
-          }
         }
     }
     // Leaving the programme: what stops, what stays, and that they may join again.
@@ -508,7 +507,7 @@ Column {
         closePolicy: members.busy ? Popup.NoAutoClose : Popup.CloseOnEscape
         Connections {
             target: members
-            function onMemberLeft() { confirmLeave.close(); sheet.close() }
+            function onMemberLeft() { confirmLeave.close(); pane.closeSheet() }
         }
         contentItem: Column {
             LayoutMirroring.enabled: Tr.rightToLeft
@@ -614,7 +613,7 @@ Column {
                 height: 44
                 semanticLabel: Tr.lang.t("loyalty.viewOrder")
                 onIntent: members.warmOrder(e.orderId)
-                onActivated: { if (!members.openOrder(e.orderId)) sheet.close() }
+                onActivated: { if (!members.openOrder(e.orderId)) pane.closeSheet() }
                 Row {
                     id: orderLink
                     anchors.verticalCenter: parent.verticalCenter
@@ -626,89 +625,109 @@ Column {
         }
     }
 
-    LoyaltyWalletPassDialog { id: walletPass }
+    // The wallet pass and the adjustment dialogs are made when first opened,
+    // so the tab's first frame does not wait for them; once made they stay.
+    function showWallet(id, name) {
+        walletLoader.active = true
+        walletLoader.item.show(id, name)
+    }
+    Loader { id: walletLoader; active: false; visible: false; sourceComponent: LoyaltyWalletPassDialog {} }
 
     AdjustPointsModel {
         id: form
-        onSaved: { adjust.close(); members.refresh() }
-        onReasonRefused: adjustNote.control.forceActiveFocus()
+        onSaved: { if (adjustLoader.item) adjustLoader.item.close(); members.refresh() }
+        onReasonRefused: if (adjustLoader.item) adjustLoader.item.focusNote()
     }
-    DashDialog {
-        id: adjust
-        objectName: "adjustDialog"
-        property string memberName
-        readonly property var vars: ({ name: adjust.memberName, balance: Kit.lang.number(form.balance),
-                                       unit: pane.unit(form.mode, form.balance) })
-        function err(key) { return key.length > 0 ? Tr.lang.t(key, "", adjust.vars) : "" }
-        maxWidth: 440
-        contentItem: Column {
-            LayoutMirroring.enabled: Tr.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            padding: 24
-            spacing: 16
-            Row {
-                width: parent.width - 48
-                Column {
-                    width: parent.width - 36
-                    spacing: 4
-                    Text {
-                        width: parent.width
-                        text: Tr.lang.t("loyalty.adjustTitle", "", { name: adjust.memberName })
-                        font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+    function openAdjust(name, id, balance, mode) {
+        adjustLoader.active = true
+        const adjust = adjustLoader.item
+        adjust.memberName = name
+        form.memberId = id
+        form.balance = balance
+        form.mode = mode
+        adjust.open()
+    }
+    Loader { id: adjustLoader; active: false; visible: false; sourceComponent: adjustDialog }
+    Component {
+        id: adjustDialog
+        DashDialog {
+            id: adjust
+            objectName: "adjustDialog"
+            function focusNote() { adjustNote.control.forceActiveFocus() }
+            property string memberName
+            readonly property var vars: ({ name: adjust.memberName, balance: Kit.lang.number(form.balance),
+                                           unit: pane.unit(form.mode, form.balance) })
+            function err(key) { return key.length > 0 ? Tr.lang.t(key, "", adjust.vars) : "" }
+            maxWidth: 440
+            contentItem: Column {
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                padding: 24
+                spacing: 16
+                Row {
+                    width: parent.width - 48
+                    Column {
+                        width: parent.width - 36
+                        spacing: 4
+                        Text {
+                            width: parent.width
+                            text: Tr.lang.t("loyalty.adjustTitle", "", { name: adjust.memberName })
+                            font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        }
+                        Text {
+                            objectName: "adjustBody"
+                            width: parent.width
+                            text: Tr.lang.t("loyalty.adjustBody", "", adjust.vars)
+                            font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        }
                     }
-                    Text {
-                        objectName: "adjustBody"
-                        width: parent.width
-                        text: Tr.lang.t("loyalty.adjustBody", "", adjust.vars)
-                        font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                    }
+                    DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); onClicked: adjust.close() }
                 }
-                DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); onClicked: adjust.close() }
-            }
-            DashSegmentedControl {
-                objectName: "adjustDirection"
-                anchors.left: parent.left; anchors.leftMargin: 24
-                options: [{ value: false, label: Tr.lang.t("loyalty.adjustAdd"), icon: "plus" },
-                          { value: true, label: Tr.lang.t("loyalty.adjustDeduct"), icon: "minus" }]
-                value: form.deduct
-                onChanged: (v) => form.deduct = v
-            }
-            DashTextField {
-                objectName: "adjustAmount"
-                width: parent.width - 48
-                label: Tr.lang.t("loyalty.adjustAmount") + " (" + pane.unit(form.mode, 3) + ")"  // the plural of a few
-                value: form.amount
-                textDirection: Kit.LeftToRight
-                errorText: adjust.err(form.amountError)
-                onChanged: (t) => form.amount = t
-            }
-            DashSelectField {
-                objectName: "adjustBranch"
-                visible: form.showBranch
-                width: parent.width - 48
-                label: Tr.lang.t("loyalty.adjustBranch")
-                placeholder: Tr.lang.t("loyalty.adjustPickBranch")
-                options: form.branchOptions
-                value: form.chosenBranch
-                errorText: adjust.err(form.branchError)
-                onChanged: (v) => form.chosenBranch = v
-            }
-            DashTextAreaField {
-                id: adjustNote
-                objectName: "adjustNote"
-                width: parent.width - 48
-                label: Tr.lang.t("loyalty.adjustReason")
-                placeholder: Tr.lang.t("loyalty.adjustReasonPlaceholder")
-                minLines: 2; maxLines: 4
-                value: form.note
-                errorText: form.noteRefusal.length > 0 ? form.noteRefusal : adjust.err(form.noteError)
-                onChanged: (t) => form.note = t.length > 500 ? KitLogic.cutText(t, 500) : t
-            }
-            Row {
-                spacing: 8
-                anchors.left: parent.left; anchors.leftMargin: 24
-                DashButton { objectName: "adjustSave"; text: Tr.lang.t("loyalty.adjustConfirm"); loading: form.busy; onClicked: form.save() }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: adjust.close() }
+                DashSegmentedControl {
+                    objectName: "adjustDirection"
+                    anchors.left: parent.left; anchors.leftMargin: 24
+                    options: [{ value: false, label: Tr.lang.t("loyalty.adjustAdd"), icon: "plus" },
+                              { value: true, label: Tr.lang.t("loyalty.adjustDeduct"), icon: "minus" }]
+                    value: form.deduct
+                    onChanged: (v) => form.deduct = v
+                }
+                DashTextField {
+                    objectName: "adjustAmount"
+                    width: parent.width - 48
+                    label: Tr.lang.t("loyalty.adjustAmount") + " (" + pane.unit(form.mode, 3) + ")"  // the plural of a few
+                    value: form.amount
+                    textDirection: Kit.LeftToRight
+                    errorText: adjust.err(form.amountError)
+                    onChanged: (t) => form.amount = t
+                }
+                DashSelectField {
+                    objectName: "adjustBranch"
+                    visible: form.showBranch
+                    width: parent.width - 48
+                    label: Tr.lang.t("loyalty.adjustBranch")
+                    placeholder: Tr.lang.t("loyalty.adjustPickBranch")
+                    options: form.branchOptions
+                    value: form.chosenBranch
+                    errorText: adjust.err(form.branchError)
+                    onChanged: (v) => form.chosenBranch = v
+                }
+                DashTextAreaField {
+                    id: adjustNote
+                    objectName: "adjustNote"
+                    width: parent.width - 48
+                    label: Tr.lang.t("loyalty.adjustReason")
+                    placeholder: Tr.lang.t("loyalty.adjustReasonPlaceholder")
+                    minLines: 2; maxLines: 4
+                    value: form.note
+                    errorText: form.noteRefusal.length > 0 ? form.noteRefusal : adjust.err(form.noteError)
+                    onChanged: (t) => form.note = t.length > 500 ? KitLogic.cutText(t, 500) : t
+                }
+                Row {
+                    spacing: 8
+                    anchors.left: parent.left; anchors.leftMargin: 24
+                    DashButton { objectName: "adjustSave"; text: Tr.lang.t("loyalty.adjustConfirm"); loading: form.busy; onClicked: form.save() }
+                    DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: adjust.close() }
+                }
             }
         }
     }

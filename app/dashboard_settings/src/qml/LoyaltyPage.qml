@@ -367,13 +367,19 @@ SettingsShell {
         }
     }
 
-    DashConfirmDialog {
+    // Made when first asked for, so the page's first frame does not wait for it.
+    Loader {
         id: revertConfirm
-        objectName: "loyaltyRevertConfirm"
-        title: Tr.lang.t("loyalty.revertTitle")
-        message: Tr.lang.t("loyalty.revertBody")
-        confirmLabel: Tr.lang.t("loyalty.revert")
-        destructive: true
-        onAnswered: (yes) => { if (yes) program.revert() }
+        active: false
+        visible: false
+        function open() { active = true; item.open() }
+        sourceComponent: DashConfirmDialog {
+            objectName: "loyaltyRevertConfirm"
+            title: Tr.lang.t("loyalty.revertTitle")
+            message: Tr.lang.t("loyalty.revertBody")
+            confirmLabel: Tr.lang.t("loyalty.revert")
+            destructive: true
+            onAnswered: (yes) => { if (yes) program.revert() }
+        }
     }
 }

@@ -13,9 +13,15 @@ DashCard {
     LoyaltySignUpModel {
         id: signUp
         objectName: "loyaltySignUpModel"
-        onReady: preview.open()
+        onReady: { preview.active = true; preview.item.open() }
     }
-    QrPreviewDialog { id: preview; code: signUp.code; heading: Tr.lang.t("loyalty.joinQr") }
+    // Made when first shown, so the page's first frame does not wait for it.
+    Loader {
+        id: preview
+        active: false
+        visible: false
+        sourceComponent: QrPreviewDialog { code: signUp.code; heading: Tr.lang.t("loyalty.joinQr") }
+    }
 
     readonly property bool wide: (Window.window ? Window.window.width : width) >= 640
     readonly property bool named: signUp.branchName.length > 0
