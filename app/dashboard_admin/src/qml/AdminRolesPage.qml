@@ -206,7 +206,7 @@ Flickable {
                     visible: model.canManage && model.hasRole && model.policy.length > 0
                     width: parent.width
                     view: page
-                    viewTop: page.leastAbove[""] || 0
+                    viewTop: page.standsAt("")
                     restingHeight: model.policy.length * 57 + 80
                     sourceComponent: DashCard {
                         objectName: "askManagerCard"
@@ -289,7 +289,7 @@ Flickable {
             readonly property var modelData: page.groupList[index] || ({ area: "", label: "", rows: [] })
             width: parent ? parent.width : 0
             view: page
-            viewTop: page.leastAbove[modelData.area] || 0
+            viewTop: page.standsAt(modelData.area)
             restingHeight: modelData.rows.length * 61 + 76
             sourceComponent: AdminCapabilityGroup { group: later.modelData; roles: model; limitsPopover: limitsPanel }
         }
@@ -302,10 +302,17 @@ Flickable {
             readonly property var modelData: page.advancedList[index] || ({ area: "", label: "", rows: [] })
             width: parent ? parent.width : 0
             view: page
-            viewTop: page.leastAbove[modelData.area] || 0
+            viewTop: page.standsAt(modelData.area)
             restingHeight: modelData.rows.length * 61 + 76
             sourceComponent: AdminCapabilityGroup { group: later.modelData; roles: model; limitsPopover: limitsPanel }
         }
+    }
+    // Where a group stands; one not yet counted (its groups told before the
+    // count is redone) stands below every view, so it is not made at once for
+    // want of a place: the count, redone, brings it into view if it is.
+    function standsAt(area) {
+        const y = page.leastAbove[area]
+        return y === undefined ? Number.MAX_VALUE : y
     }
     // Where each group stands at the least, by its area (under every group: ""):
     // the title, tabs and role header above them, each group's heading and
