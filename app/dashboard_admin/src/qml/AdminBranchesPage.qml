@@ -68,14 +68,18 @@ Flickable {
             }
         }
 
-        // A platform user who has not picked an organisation picks one first.
-        AdminPickOrg {
-            objectName: "branches-pick-org"
-            visible: model.orgId.length === 0
+        // A platform user who has not picked an organisation picks one first;
+        // made only for that user, most never see it.
+        Loader {
+            active: model.orgId.length === 0
+            visible: active
             width: body.width
-            icon: "git-branch"
-            heading: Tr.lang.t("branches.pickOrg")
-            description: Tr.lang.t("branches.pickOrgDescription")
+            sourceComponent: AdminPickOrg {
+                objectName: "branches-pick-org"
+                icon: "git-branch"
+                heading: Tr.lang.t("branches.pickOrg")
+                description: Tr.lang.t("branches.pickOrgDescription")
+            }
         }
         Flow {
             visible: model.orgId.length > 0
@@ -150,12 +154,18 @@ Flickable {
                     spacing: 6
                     Text {
                         objectName: nameCell.record ? "branch-" + nameCell.record.id : ""
-                        width: Math.min(implicitWidth, parent.width - (kindPill.visible ? kindPill.width + 6 : 0))
+                        width: Math.min(implicitWidth, parent.width - (kindPill.active ? kindPill.width + 6 : 0))
                         text: nameCell.record ? nameCell.record.name : ""
                         elide: Text.ElideRight; maximumLineCount: 1
                         font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
                     }
-                    DashStatusPill { id: kindPill; visible: !!nameCell.record && nameCell.record.warehouse; compact: true; label: Tr.lang.t("branches.kindWarehouse"); tone: Theme.Info }
+                    // Only a warehouse's row has the pill: most rows are branches.
+                    Loader {
+                        id: kindPill
+                        active: !!nameCell.record && nameCell.record.warehouse
+                        visible: active
+                        sourceComponent: DashStatusPill { compact: true; label: Tr.lang.t("branches.kindWarehouse"); tone: Theme.Info }
+                    }
                 }
                 Row {
                     visible: !!nameCell.record && nameCell.record.address.length > 0
