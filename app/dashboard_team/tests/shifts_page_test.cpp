@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
 #include <QTest>
 #include <QQuickItem>
@@ -107,6 +108,36 @@ TEST(WorkShiftsPageView, TheDayShortcutsStandBesideTheChipsOrEightBelow) {
       EXPECT_NEAR(shortcuts->y(), chips->y() + chips->height() + 8, 0.5);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/shift-new-phone-light-ar.png"));
     }
+  }
+}
+
+// The grid's one pointer handler and its keys: the pointer over a cell shows
+// it pressable, and a press, Space or Enter on a cell opens the menu at it.
+TEST(WorkShiftsPageView, ACellOpensItsMenuByPointerAndByKeys) {
+  for (const char* how : {"press", "space", "enter"}) {
+    SCOPED_TRACE(how);
+    TeamWorld w;
+    ShiftsView view(w);
+    ASSERT_TRUE(view.load());
+    auto* cell = view.find(QString::fromStdString("roster-" + first_person() + "-all"));
+    auto* menu = view.root->findChild<QObject*>("rosterMenu");
+    ASSERT_TRUE(cell && menu);
+    // A rest day, shown without a fill until the pointer is over it.
+    ASSERT_NE(cell->property("kind").toString(), QStringLiteral("own"));
+    const QPoint at = cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2)).toPoint();
+    if (std::string(how) == "press") {
+      QTest::mouseMove(view.harness.window(), at);
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] { return cell->property("color").value<QColor>() == view.theme()->property("surfaceSunken").value<QColor>(); },
+          3000));
+      QTest::mouseClick(view.harness.window(), Qt::LeftButton, {}, at);
+    } else {
+      cell->forceActiveFocus();
+      ASSERT_TRUE(cell->hasActiveFocus());
+      QTest::keyClick(view.harness.window(), std::string(how) == "space" ? Qt::Key_Space : Qt::Key_Return);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 3000));
+    EXPECT_EQ(menu->property("anchor").value<QQuickItem*>(), cell);
   }
 }
 

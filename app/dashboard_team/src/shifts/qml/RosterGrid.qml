@@ -109,7 +109,12 @@ Column {
                     boundsBehavior: Flickable.StopAtBounds
                     clip: true
                     Column {
+                        id: cells
                         width: grid.area
+                        // Space and Enter on the focused cell open its menu: handled here
+                        // for every cell, as the keys go up from the cell.
+                        Keys.onSpacePressed: (event) => grid.keyOpen(event)
+                        Keys.onReturnPressed: (event) => grid.keyOpen(event)
                         Row {
                             Repeater {
                                 model: roster.columns
@@ -142,18 +147,24 @@ Column {
                                     id: personRow
                                     readonly property var modelData: rowLater.modelData
                                     readonly property int index: rowLater.index
+                                    // Where the pointer looks for a cell, under the row's outlines.
+                                    readonly property Item cellsRow: cellsRow
                                     width: grid.area; implicitHeight: 44; height: 44
                                     Rectangle { visible: personRow.index > 0; width: parent.width; height: 1; color: Theme.border }
                                     Row {
+                                        id: cellsRow
                                         y: 6
                                         leftPadding: 4
                                         spacing: 8
+                                        onPositioningComplete: dashes.refresh()
                                         Repeater {
                                             model: personRow.modelData.cells
+                                            onItemAdded: (index, item) => { if (item.modelData.busy) grid.busyCell = item }
                                             delegate: Rectangle {
                                                 id: cell
                                                 required property var modelData
                                                 objectName: modelData.id
+                                                readonly property bool rosterCell: true
                                                 readonly property string kind: modelData.kind
                                                 readonly property bool cellEnabled: roster.canEdit && !modelData.busy
                                                 // The grid's one menu, opened for this cell (pressed again, closed).
@@ -164,25 +175,11 @@ Column {
                                                 width: grid.column - 8
                                                 height: 32
                                                 radius: 6
-                                                color: (hit.containsMouse || hit.pressed) && cellEnabled ? Theme.surfaceSunken : (kind === "own" ? Theme.surfaceSunken : Theme.transparent)
+                                                color: (grid.hoverCell === cell || grid.pressCell === cell) && cellEnabled ? Theme.surfaceSunken : (kind === "own" ? Theme.surfaceSunken : Theme.transparent)
                                                 activeFocusOnTab: cellEnabled || activeFocus
                                                 Accessible.role: Accessible.Button
                                                 Accessible.name: modelData.label
                                                 onActiveFocusChanged: if (activeFocus) grid.focusCell = cell
-                                                Component.onCompleted: if (modelData.busy) grid.busyCell = cell
-                                                Keys.onSpacePressed: if (cellEnabled) openMenu()
-                                                Keys.onReturnPressed: if (cellEnabled) openMenu()
-                                                // The every-day shift showing through, or a rest day: a dashed outline.
-                                                DashedOutline {
-                                                    visible: cell.kind !== "own"
-                                                    anchors.fill: parent
-                                                    radius: 6
-                                                    stroke: 1
-                                                    dash: 4
-                                                    period: 7
-                                                    color: Theme.border
-                                                    opacity: cell.kind === "rest" ? 0.6 : 1
-                                                }
                                                 Text {
                                                     visible: !cell.modelData.busy
                                                     anchors.centerIn: parent
@@ -195,23 +192,62 @@ Column {
                                                     opacity: cell.kind === "rest" ? 0.6 : 1
                                                     textFormat: Text.PlainText
                                                 }
-                                                MouseArea {
-                                                    id: hit
-                                                    anchors.fill: parent
-                                                    hoverEnabled: true
-                                                    enabled: cell.cellEnabled
-                                                    onClicked: cell.openMenu()
-                                                }
                                             }
                                         }
+                                    }
+                                    // The every-day shift showing through, or a rest day: a
+                                    // dashed outline, the row's drawn by one painter.
+                                    RosterDashes {
+                                        id: dashes
+                                        width: parent.width
+                                        height: parent.height
+                                        cells: cellsRow
+                                        color: Theme.border
                                     }
                                 }
                             }
                         }
                     }
+                    // One hover and press handler for every cell, the cell found
+                    // from the pointer's position: the grid holds a cell for
+                    // every person and day.
+                    MouseArea {
+                        id: hit
+                        width: cells.width
+                        height: cells.height
+                        hoverEnabled: true
+                        readonly property Item under: containsMouse || pressed ? grid.cellAt(cells, mouseX, mouseY) : null
+                        readonly property Item enabledUnder: under !== null && under.cellEnabled ? under : null
+                        onClicked: (mouse) => { const c = grid.cellAt(cells, mouse.x, mouse.y); if (c !== null && c.cellEnabled) c.openMenu() }
+                    }
                 }
             }
         }
+    }
+
+    readonly property Item hoverCell: hit.containsMouse ? hit.enabledUnder : null
+    readonly property Item pressCell: hit.pressed ? hit.enabledUnder : null
+    function keyOpen(event) {
+        const c = grid.focusCell
+        if (c !== null && c.activeFocus) {
+            if (c.cellEnabled) c.openMenu()
+        } else {
+            event.accepted = false
+        }
+    }
+    // The roster cell at a point of `item`, going down through the rows.
+    function cellAt(item, x, y) {
+        let it = item, px = x, py = y
+        while (it !== null) {
+            const found = it.childAt(px, py)
+            if (found === null) return null
+            if (found.rosterCell === true) return found
+            const child = found.cellsRow !== undefined ? found.cellsRow : found
+            const p = child.mapFromItem(it, px, py)
+            px = p.x; py = p.y
+            it = child
+        }
+        return null
     }
 
     // One focus ring and one spinner for the whole grid, shown in the cell that
