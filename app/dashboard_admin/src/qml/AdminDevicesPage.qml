@@ -178,13 +178,12 @@ Flickable {
 
         // The clients view is made when it is first shown: the devices view
         // is what the page opens on, and its reads are the ones at hand.
-        Loader {
+        DashLater {
             id: clientsView
             objectName: "clients-view"
-            active: model.view === "clients" || kept
+            ahead: false
+            now: model.view === "clients"
             visible: model.view === "clients"
-            property bool kept: false
-            onLoaded: kept = true
             width: body.width
             sourceComponent: Column {
                 width: clientsView.width

@@ -235,13 +235,12 @@ DashPageScaffold {
             }
 
             // The timeline is made the first time it is chosen, and kept.
-            Loader {
+            DashLater {
                 id: timelineView
-                property bool chosen: false
-                active: chosen || bookings.view === "timeline"
+                ahead: false
+                now: bookings.view === "timeline"
                 visible: bookings.view === "timeline"
                 width: parent.width
-                onLoaded: chosen = true
                 sourceComponent: BookingsTimeline {
                     objectName: "bookings-timeline-view"
                     model: bookings
