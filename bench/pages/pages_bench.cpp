@@ -46,11 +46,13 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,6 +71,55 @@ double resident_mib() {
     if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
   }
   return -1;
+}
+
+// Diagnosis: the resident memory by the kind of mapping that holds it (the
+// allocator's main heap, other anonymous mappings: thread arenas, large
+// blocks, the script engine's own pages; and mapped files), in MiB.
+std::string resident_by_kind() {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  std::string kind = "files";
+  std::map<std::string, double> kib;
+  std::map<std::string, int> count;
+  static std::map<std::string, int> files_before;
+  std::map<std::string, int> files;
+  while (std::getline(smaps, line)) {
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 17) {
+      // "start-end perms offset dev inode [path]"
+      std::istringstream fields(line);
+      std::string range, perms, offset, dev, inode, path;
+      fields >> range >> perms >> offset >> dev >> inode;
+      std::getline(fields, path);
+      path.erase(0, path.find_first_not_of(' '));
+      const auto dash = range.find('-');
+      const double size = static_cast<double>(std::stoull(range.substr(dash + 1), nullptr, 16) -
+                                              std::stoull(range.substr(0, dash), nullptr, 16)) / 1024.0;
+      if (path == "[heap]") kind = "heap";
+      else if (path.empty()) kind = size >= 60 * 1024 && size <= 66 * 1024 ? "arena-sized (64 MiB)" : size >= 1024 ? "anon >= 1 MiB" : "anon < 1 MiB";
+      else if (path[0] == '[') kind = path;
+      else kind = "files";
+      ++count[kind];
+      if (kind == "files") ++files[path];
+    } else if (line.rfind("Rss:", 0) == 0) {
+      kib[kind] += std::stod(line.substr(4));
+    }
+  }
+  std::string out;
+  char buf[512];
+  for (const auto& [f, n] : files) {
+    const int was = files_before.count(f) ? files_before[f] : 0;
+    if (n != was && !files_before.empty()) {
+      std::snprintf(buf, sizeof buf, " [%s %d->%d]", f.c_str(), was, n);
+      out += buf;
+    }
+  }
+  files_before = files;
+  for (const auto& [k, v] : kib) {
+    std::snprintf(buf, sizeof buf, " %s %.1f (%d);", k.c_str(), v / 1024.0, count[k]);
+    out += buf;
+  }
+  return out;
 }
 
 // The calling thread's CPU time in milliseconds.
@@ -726,6 +777,8 @@ int main(int argc, char** argv) {
                           before->second);
           }
           seen_sizes = sizes;
+          if (std::getenv("PALVO_PAGES_BENCH_GROWTH") != nullptr)
+            std::printf("  resident by kind (MiB, mappings):%s\n", resident_by_kind().c_str());
         }
         std::fflush(stdout);
       }
