@@ -73,6 +73,17 @@ Column {
         return w > width + 0.5 ? w : width
     }
     readonly property bool showError: error.length > 0 && !(loading && !retrying)
+    // The loading rows are made only for a wait that outlasts the pass that
+    // made the table: a table made with its page, before the page's model has
+    // told the data it already holds, would make its loading rows and drop
+    // them again in that same pass.
+    property bool loadingRowsMade: false
+    function makeLoadingRows() { loadingRowsMade = loading }
+    onLoadingChanged: {
+        if (loading) Qt.callLater(table.makeLoadingRows)
+        else loadingRowsMade = false
+    }
+    Component.onCompleted: if (loading) Qt.callLater(table.makeLoadingRows)
     signal rowTapped(int sourceRow, var record)
     signal rowIntent(int sourceRow, var record)
     signal retry()
@@ -244,7 +255,7 @@ Column {
             width: parent.width
             spacing: table.phone ? 8 : 0
             Repeater {
-                model: table.loading ? (table.phone ? 4 : Math.min(table.pageSize, 6)) : 0
+                model: table.loading && table.loadingRowsMade ? (table.phone ? 4 : Math.min(table.pageSize, 6)) : 0
                 delegate: Item {
                     required property int index
                     Accessible.ignored: true
