@@ -77,13 +77,19 @@ Column {
     // made the table: a table made with its page, before the page's model has
     // told the data it already holds, would make its loading rows and drop
     // them again in that same pass.
+    // (A timer of the table's own rather than a call queued for later: the
+    // call would still run after the table went.)
     property bool loadingRowsMade: false
-    function makeLoadingRows() { loadingRowsMade = loading }
     onLoadingChanged: {
-        if (loading) Qt.callLater(table.makeLoadingRows)
+        if (loading) loadingRowsTimer.restart()
         else loadingRowsMade = false
     }
-    Component.onCompleted: if (loading) Qt.callLater(table.makeLoadingRows)
+    Component.onCompleted: if (loading) loadingRowsTimer.restart()
+    Timer {
+        id: loadingRowsTimer
+        interval: 0
+        onTriggered: table.loadingRowsMade = table.loading
+    }
     signal rowTapped(int sourceRow, var record)
     signal rowIntent(int sourceRow, var record)
     signal retry()
