@@ -109,6 +109,7 @@ Column {
                 required property int index
                 width: (grid.width - (grid.columns - 1) * 12) / grid.columns
                 view: tab.visibleIn
+                ahead: false
                 // Under the search line, each row above at a card's least height.
                 viewTop: tab.viewTopOffset + search.height + tab.spacing
                          + Math.floor(index / grid.columns) * (tab.leastCardHeight + grid.spacing)
