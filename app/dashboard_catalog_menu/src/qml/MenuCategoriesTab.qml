@@ -179,12 +179,16 @@ Column {
             }
         }
     }
-    DashPagination {
-        objectName: "categoriesPager"
-        visible: !tab.model.reordering && tab.model.status === ViewModel.Ready && tab.model.pageCount > 1
-        page: tab.model.shownPage
-        totalPages: tab.model.pageCount
-        onPageRequested: (index) => tab.model.page = index
+    // Made only while there is more than one page to move between.
+    Loader {
+        active: tab.model.pageCount > 1
+        visible: active && !tab.model.reordering && tab.model.status === ViewModel.Ready
+        sourceComponent: DashPagination {
+            objectName: "categoriesPager"
+            page: tab.model.shownPage
+            totalPages: tab.model.pageCount
+            onPageRequested: (index) => tab.model.page = index
+        }
     }
     // Made when first asked for, like the dialog.
     function confirmDelete(id, name) {
