@@ -97,23 +97,30 @@ DashCard {
             costMissing: card.model.costMissing
             onFix: card.tabModel.openCostFix(card.model.id)
         }
-        Item {
-            visible: card.tabModel.showsBranchSwitch
-            objectName: "branch-switch-" + card.model.id
-            width: parent.width; height: 28
-            Text {
-                anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
-                text: Tr.lang.t("menu.overrides.available")
-                font: Theme.small; color: Theme.textMuted
-            }
-            DashSwitch {
-                anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                value: card.model.available
-                label: Tr.lang.t("menu.overrides.available")
-                enabled: !card.model.switchBusy
-                changeable: card.tabModel.caps.canEditAddons
-                onChanged: (on) => card.tabModel.setAvailable(card.model.id, on)
+        // Only while a branch is in scope: made when it shows, so a card
+        // without one carries no hidden switch.
+        Loader {
+            active: card.tabModel.showsBranchSwitch
+            visible: active
+            width: parent.width
+            sourceComponent: Item {
+                objectName: "branch-switch-" + card.model.id
+                width: parent ? parent.width : 0
+                height: 28
+                Text {
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Tr.lang.t("menu.overrides.available")
+                    font: Theme.small; color: Theme.textMuted
+                }
+                DashSwitch {
+                    anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                    value: card.model.available
+                    label: Tr.lang.t("menu.overrides.available")
+                    enabled: !card.model.switchBusy
+                    changeable: card.tabModel.caps.canEditAddons
+                    onChanged: (on) => card.tabModel.setAvailable(card.model.id, on)
+                }
             }
         }
         Flow {

@@ -109,6 +109,7 @@ Column {
                 required property int index
                 width: (grid.width - (grid.columns - 1) * 12) / grid.columns
                 view: tab.visibleIn
+                ahead: false
                 // Under the search line, each row above at a card's least height.
                 viewTop: tab.viewTopOffset + search.height + tab.spacing
                          + Math.floor(index / grid.columns) * (tab.leastCardHeight + grid.spacing)
@@ -126,11 +127,15 @@ Column {
             }
         }
     }
-    DashPagination {
-        visible: tab.model.status === ViewModel.Ready && tab.model.pageCount > 1
-        page: tab.model.shownPage
-        totalPages: tab.model.pageCount
-        onPageRequested: (index) => tab.model.page = index
+    // Made only while there is more than one page to move between.
+    Loader {
+        active: tab.model.pageCount > 1
+        visible: active && tab.model.status === ViewModel.Ready
+        sourceComponent: DashPagination {
+            page: tab.model.shownPage
+            totalPages: tab.model.pageCount
+            onPageRequested: (index) => tab.model.page = index
+        }
     }
 
     Loader { id: addonDialog; active: false; visible: false; sourceComponent: MenuAddonDialog {} }

@@ -13,11 +13,21 @@ Column {
     // The cards are made when the tab is first shown and the dialog when first
     // asked for, so a screen that opens on another tab does not wait for them.
     property bool shownOnce: false
+    // The page's scrolling view: the cards it shows are made first, those
+    // below it between the frames after.
+    property Flickable visibleIn: null
+    // Where the tab's top stands in the view's content, at least.
+    property real viewTopOffset: 0
+    // A card is never shorter than its picture and its insets.
+    readonly property real leastCardHeight: 68
+    // The height a card not yet made stands in with: the tallest made so far.
+    property real cardHeight: leastCardHeight
     onVisibleChanged: if (visible) shownOnce = true
     Component.onCompleted: if (visible) shownOnce = true
     spacing: 12
 
     Item {
+        id: searchLine
         width: tab.width
         height: Math.max(reorder.implicitHeight, newCategory.implicitHeight, search.visible ? search.height : 0)
         DashSearchInput {
@@ -99,70 +109,86 @@ Column {
     }
     Repeater {
         model: tab.shownOnce && !tab.model.reordering ? tab.model.rows : null
-        delegate: DashCard {
-            id: row
+        delegate: DashLater {
+            id: slot
             required property var model
             required property int index
-            objectName: "category-row-" + model.id
             width: tab.width
-            insets: 12
-            Item {
-                width: row.width - 24; height: 44
-                Row {
-                    anchors.left: parent.left
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 12
-                    MenuImageTile { url: row.model.imageUrl; icon: "tag"; size: 44; anchors.verticalCenter: parent.verticalCenter }
-                    // The name is edited in place: shown in the page's language,
-                    // edited as the category's own name, which is what the edit writes.
-                    DashInlineCell {
-                        objectName: "category-name-" + row.model.id
+            view: tab.visibleIn
+            ahead: false
+            // Under the search line, each card above at its least height.
+            viewTop: tab.viewTopOffset + searchLine.height + tab.spacing
+                     + index * (tab.leastCardHeight + tab.spacing)
+            restingHeight: tab.cardHeight
+            onLoaded: tab.cardHeight = Math.max(tab.cardHeight, item.implicitHeight)
+            sourceComponent: DashCard {
+                id: row
+                readonly property var model: slot.model
+                objectName: "category-row-" + model.id
+                width: tab.width
+                insets: 12
+                Item {
+                    width: row.width - 24; height: 44
+                    Row {
+                        anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.max(0, row.width - 24 - 44 - 12 - 12 - rowActions.width)
-                        emphasized: true
-                        field: ({ key: "name", label: Tr.lang.t("common.name"), type: "text",
-                                  editable: tab.model.caps.canEditCategories })
-                        fieldValue: row.model.shownName
-                        editValue: row.model.name
-                        onCommitted: (change) => tab.model.commit(row.model.id, "name", change.name)
+                        spacing: 12
+                        MenuImageTile { url: row.model.imageUrl; icon: "tag"; size: 44; anchors.verticalCenter: parent.verticalCenter }
+                        // The name is edited in place: shown in the page's language,
+                        // edited as the category's own name, which is what the edit writes.
+                        DashInlineCell {
+                            objectName: "category-name-" + row.model.id
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.max(0, row.width - 24 - 44 - 12 - 12 - rowActions.width)
+                            emphasized: true
+                            field: ({ key: "name", label: Tr.lang.t("common.name"), type: "text",
+                                      editable: tab.model.caps.canEditCategories })
+                            fieldValue: row.model.shownName
+                            editValue: row.model.name
+                            onCommitted: (change) => tab.model.commit(row.model.id, "name", change.name)
+                        }
                     }
-                }
-                Row {
-                    id: rowActions
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 4
-                    DashIconButton {
-                        visible: tab.model.caps.canEditCategories
-                        objectName: "editCategory-" + row.model.id
-                        icon.name: "pencil"
-                        label: Tr.lang.t("common.edit")
-                        onClicked: tab.openDialog(row.model.id)
-                    }
-                    DashIconButton {
-                        visible: tab.model.caps.canDeleteCategories
-                        objectName: "deleteCategory-" + row.model.id
-                        icon.name: "trash-2"
-                        label: Tr.lang.t("common.delete")
-                        onClicked: tab.confirmDelete(row.model.id, row.model.shownName)
-                    }
-                    DashSwitch {
+                    Row {
+                        id: rowActions
+                        anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        value: row.model.isActive
-                        label: Tr.lang.t("common.active")
-                        changeable: tab.model.caps.canEditCategories
-                        onChanged: (on) => tab.model.commit(row.model.id, "is_active", on)
+                        spacing: 4
+                        DashIconButton {
+                            visible: tab.model.caps.canEditCategories
+                            objectName: "editCategory-" + row.model.id
+                            icon.name: "pencil"
+                            label: Tr.lang.t("common.edit")
+                            onClicked: tab.openDialog(row.model.id)
+                        }
+                        DashIconButton {
+                            visible: tab.model.caps.canDeleteCategories
+                            objectName: "deleteCategory-" + row.model.id
+                            icon.name: "trash-2"
+                            label: Tr.lang.t("common.delete")
+                            onClicked: tab.confirmDelete(row.model.id, row.model.shownName)
+                        }
+                        DashSwitch {
+                            anchors.verticalCenter: parent.verticalCenter
+                            value: row.model.isActive
+                            label: Tr.lang.t("common.active")
+                            changeable: tab.model.caps.canEditCategories
+                            onChanged: (on) => tab.model.commit(row.model.id, "is_active", on)
+                        }
                     }
                 }
             }
         }
     }
-    DashPagination {
-        objectName: "categoriesPager"
-        visible: !tab.model.reordering && tab.model.status === ViewModel.Ready && tab.model.pageCount > 1
-        page: tab.model.shownPage
-        totalPages: tab.model.pageCount
-        onPageRequested: (index) => tab.model.page = index
+    // Made only while there is more than one page to move between.
+    Loader {
+        active: tab.model.pageCount > 1
+        visible: active && !tab.model.reordering && tab.model.status === ViewModel.Ready
+        sourceComponent: DashPagination {
+            objectName: "categoriesPager"
+            page: tab.model.shownPage
+            totalPages: tab.model.pageCount
+            onPageRequested: (index) => tab.model.page = index
+        }
     }
     // Made when first asked for, like the dialog.
     function confirmDelete(id, name) {

@@ -243,20 +243,26 @@ Flickable {
                             DashIconButton { objectName: "groupDelete-" + row.index; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); onClicked: groupsPage.confirmDelete(row.modelData.id) }
                         }
                     }
-                    // Narrow rows: the badges and buttons on a second line.
-                    Flow {
-                        visible: !row.wide
+                    // Narrow rows: the badges and buttons on a second line,
+                    // made only for a narrow row (a wide one has them on its first).
+                    Loader {
+                        active: !row.wide
+                        visible: active
                         width: parent.width
-                        spacing: 6
-                        MenuGroupBadge { label: row.modelData.pick; variant: MenuGroupBadge.Outline }
-                        MenuGroupBadge { label: row.modelData.effect; variant: row.modelData.effectFilled ? MenuGroupBadge.Filled : MenuGroupBadge.Secondary }
-                        MenuGroupBadge { label: row.modelData.optionCount }
-                        MenuGroupBadge { visible: !row.modelData.active; label: Tr.lang.t("common.inactive"); variant: MenuGroupBadge.Outline }
-                        DashButton { variant: Kit.Ghost; size: Kit.Compact; text: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : "…"; enabled: row.modelData.usedOn.length > 0; onClicked: groupsPage.openUsage(row.modelData.id); onIntent: page.warmUsage() }
-                        DashIconButton { visible: page.canEdit; icon.name: "arrow-up"; label: Tr.lang.t("menu.studio.steps.moveUp"); enabled: !page.reordering && !row.modelData.first; onClicked: page.move(row.index, row.index - 1) }
-                        DashIconButton { visible: page.canEdit; icon.name: "arrow-down"; label: Tr.lang.t("menu.studio.steps.moveDown"); enabled: !page.reordering && !row.modelData.last; onClicked: page.move(row.index, row.index + 1) }
-                        DashIconButton { icon.name: "pencil"; label: Tr.lang.t("common.edit"); onClicked: groupsPage.openEditor(row.modelData.id); onIntent: page.warmEditor(row.modelData.id) }
-                        DashIconButton { visible: page.canEdit; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); onClicked: groupsPage.confirmDelete(row.modelData.id) }
+                        sourceComponent: Flow {
+                            visible: !row.wide
+                            width: parent.width
+                            spacing: 6
+                            MenuGroupBadge { label: row.modelData.pick; variant: MenuGroupBadge.Outline }
+                            MenuGroupBadge { label: row.modelData.effect; variant: row.modelData.effectFilled ? MenuGroupBadge.Filled : MenuGroupBadge.Secondary }
+                            MenuGroupBadge { label: row.modelData.optionCount }
+                            MenuGroupBadge { visible: !row.modelData.active; label: Tr.lang.t("common.inactive"); variant: MenuGroupBadge.Outline }
+                            DashButton { variant: Kit.Ghost; size: Kit.Compact; text: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : "…"; enabled: row.modelData.usedOn.length > 0; onClicked: groupsPage.openUsage(row.modelData.id); onIntent: page.warmUsage() }
+                            DashIconButton { visible: page.canEdit; icon.name: "arrow-up"; label: Tr.lang.t("menu.studio.steps.moveUp"); enabled: !page.reordering && !row.modelData.first; onClicked: page.move(row.index, row.index - 1) }
+                            DashIconButton { visible: page.canEdit; icon.name: "arrow-down"; label: Tr.lang.t("menu.studio.steps.moveDown"); enabled: !page.reordering && !row.modelData.last; onClicked: page.move(row.index, row.index + 1) }
+                            DashIconButton { icon.name: "pencil"; label: Tr.lang.t("common.edit"); onClicked: groupsPage.openEditor(row.modelData.id); onIntent: page.warmEditor(row.modelData.id) }
+                            DashIconButton { visible: page.canEdit; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); onClicked: groupsPage.confirmDelete(row.modelData.id) }
+                        }
                     }
                 }
             }

@@ -97,7 +97,7 @@ Flickable {
             onVisibleChanged: if (visible) active = true
             Component.onCompleted: if (visible) active = true
             width: body.width
-            sourceComponent: MenuCategoriesTab { width: body.width; model: categories }
+            sourceComponent: MenuCategoriesTab { width: body.width; model: categories; visibleIn: menuPage; viewTopOffset: menuPage.tabsTop }
         }
     }
 }

@@ -157,6 +157,7 @@ Column {
             // Asked for; `now` makes it at once rather than between frames.
             property bool wanted: false
             property bool now: false
+            readonly property bool ready: made.status === Loader.Ready
             width: (grid.width - (grid.columns - 1) * 12) / grid.columns
             height: made.item ? made.item.height : tab.restingHeight
             // A card still being made goes before the place's context does, so
@@ -251,8 +252,21 @@ Column {
         function onContentYChanged() { tab.makeInSight() }
         function onHeightChanged() { tab.makeInSight() }
     }
-    onVisibleChanged: makeInSight()
+    onVisibleChanged: visible ? makeInSight() : holdTheRest()
     onYChanged: makeInSight()
+    // Hidden (another tab opened), the cards still being made between frames
+    // wait until the tab shows again, so that they do not take the frames of
+    // the tab that opened.
+    function holdTheRest() {
+        let held = false
+        for (let i = 0; i < cards.count; ++i) {
+            const s = cards.itemAt(i)
+            if (!s || !s.wanted || s.now || s.ready) continue
+            s.wanted = false
+            held = true
+        }
+        if (held) tab.waiting = true
+    }
 
     // Rows pasted from a spreadsheet: each checked against the categories, the
     // valid ones created; the dialog closes once the run has finished.

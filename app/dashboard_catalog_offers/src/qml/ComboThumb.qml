@@ -21,28 +21,33 @@ Rectangle {
         source: thumb.source
         asynchronous: true
         visible: false
-        onStatusChanged: rounded.requestPaint()
     }
-    Canvas {
-        id: rounded
-        objectName: "comboThumbPicture"
+    // The rounded picture is painted only once there is one: a row without a
+    // picture carries no canvas.
+    Loader {
         anchors.fill: parent
-        visible: thumb.showsImage
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            if (!thumb.showsImage || picture.implicitWidth <= 0 || picture.implicitHeight <= 0) return
-            const r = Math.min(thumb.radius, width / 2, height / 2)
-            ctx.beginPath()
-            ctx.roundedRect(0, 0, width, height, r, r)
-            ctx.clip()
-            // Covering the box: the picture's middle, cut to the box's proportions.
-            const scale = Math.max(width / picture.implicitWidth, height / picture.implicitHeight)
-            const sw = width / scale, sh = height / scale
-            ctx.drawImage(picture, (picture.implicitWidth - sw) / 2, (picture.implicitHeight - sh) / 2, sw, sh,
-                          0, 0, width, height)
+        active: thumb.showsImage
+        visible: active
+        sourceComponent: Canvas {
+            id: rounded
+            objectName: "comboThumbPicture"
+            Component.onCompleted: requestPaint()
+            onWidthChanged: requestPaint()
+            onHeightChanged: requestPaint()
+            onPaint: {
+                const ctx = getContext("2d")
+                ctx.reset()
+                if (!thumb.showsImage || picture.implicitWidth <= 0 || picture.implicitHeight <= 0) return
+                const r = Math.min(thumb.radius, width / 2, height / 2)
+                ctx.beginPath()
+                ctx.roundedRect(0, 0, width, height, r, r)
+                ctx.clip()
+                // Covering the box: the picture's middle, cut to the box's proportions.
+                const scale = Math.max(width / picture.implicitWidth, height / picture.implicitHeight)
+                const sw = width / scale, sh = height / scale
+                ctx.drawImage(picture, (picture.implicitWidth - sw) / 2, (picture.implicitHeight - sh) / 2, sw, sh,
+                              0, 0, width, height)
+            }
         }
     }
     DashIcon {
