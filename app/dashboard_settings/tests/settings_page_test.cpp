@@ -67,6 +67,13 @@ TEST(SettingsPages, TheRailMarksTheOpenPageAndNavigates) {
   view.pump();
   EXPECT_TRUE(appearance->property("selected").toBool());
   EXPECT_FALSE(brand->property("selected").toBool());
+  // The next settings page shows the same rail, marked for itself.
+  QQuickItem* rail = view.find("settingsRail");
+  ASSERT_TRUE(view.open("LinksPage", "/settings/links"));
+  EXPECT_EQ(view.find("settingsRail"), rail);
+  ASSERT_TRUE(view.find("rail-/settings/links") && view.find("rail-/settings"));
+  EXPECT_TRUE(view.find("rail-/settings/links")->property("selected").toBool());
+  EXPECT_FALSE(view.find("rail-/settings")->property("selected").toBool());
   // A narrow window has the picker instead of the rail.
   ASSERT_TRUE(view.open("BrandPage", "/settings/brand", 900));
   EXPECT_FALSE(view.find("settingsRail")->isVisible());

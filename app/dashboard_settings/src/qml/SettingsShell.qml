@@ -34,17 +34,10 @@ DashPageScaffold {
         sourceComponent: Item { HandoffDialog { handoff: handoffModel } }
     }
 
+    onShellChanged: railSlot.take()
+
     function go(target) { if (frame.shell) frame.shell.replace(target) }
     function warm(target) { if (frame.shell) frame.shell.prefetch(target) }
-    readonly property var pickerOptions: {
-        const out = []
-        for (const g of groups) {
-            for (const e of g.entries)
-                out.push({ value: e.path, label: Tr.lang.t(e.titleKey), icon: e.icon,
-                           group: Tr.lang.t(g.labelKey) })
-        }
-        return out
-    }
     readonly property string activePath: {
         for (const g of groups) {
             for (const e of g.entries) {
@@ -57,39 +50,59 @@ DashPageScaffold {
     Item {
         id: body
         width: parent.width
-        height: frame.wide ? Math.max(pageColumn.y + pageColumn.implicitHeight, rail.implicitHeight) : pageColumn.y + pageColumn.implicitHeight
+        height: frame.wide ? Math.max(pageColumn.y + pageColumn.implicitHeight, railSlot.implicitHeight) : pageColumn.y + pageColumn.implicitHeight
 
-        SettingsRail {
-            id: rail
-            objectName: "settingsRail"
+        // The one rail of the program, moved here from the settings page shown before.
+        Item {
+            id: railSlot
+            property var rail: null
             visible: frame.wide
             width: 232
+            height: implicitHeight
+            implicitHeight: rail ? rail.implicitHeight : 0
             anchors.left: parent.left
             // Kept 16 below the viewport's top while the page scrolls past.
             y: frame.wide ? rules.stickyShift(body.parent.y + body.parent.parent.y - frame.contentY, body.height,
                                               implicitHeight) : 0
-            groups: frame.groups
-            activePath: frame.activePath
-            onChosen: (target) => frame.go(target)
-            onWarmed: (target) => frame.warm(target)
+            function take() {
+                if (!frame.shell) return
+                rail = SettingsRailKeeper.place(railSlot)
+                if (rail && rail.shell !== frame.shell) rail.shell = frame.shell
+            }
+            Component.onCompleted: take()
+            Component.onDestruction: SettingsRailKeeper.release(railSlot)
         }
-        DashSelect {
+        // The picker is made only for a narrow window: a wide one shows the rail.
+        DashLater {
             id: picker
-            objectName: "settingsPicker"
             visible: !frame.wide
             anchors.left: parent.left
             width: frame.windowWidth >= 640 ? 320 : body.width
-            options: frame.pickerOptions
-            value: frame.activePath.length > 0 ? frame.activePath : undefined
-            placeholder: Tr.lang.t("nav.settings")
-            semanticLabel: Tr.lang.t("settings.pickPane")
-            onChanged: (v) => frame.go(v)
-            onIntent: (v) => frame.warm(v)
+            restingHeight: 44
+            ahead: false
+            now: !frame.wide
+            sourceComponent: DashSelect {
+                objectName: "settingsPicker"
+                options: {
+                    const out = []
+                    for (const g of frame.groups) {
+                        for (const e of g.entries)
+                            out.push({ value: e.path, label: Tr.lang.t(e.titleKey), icon: e.icon,
+                                       group: Tr.lang.t(g.labelKey) })
+                    }
+                    return out
+                }
+                value: frame.activePath.length > 0 ? frame.activePath : undefined
+                placeholder: Tr.lang.t("nav.settings")
+                semanticLabel: Tr.lang.t("settings.pickPane")
+                onChanged: (v) => frame.go(v)
+                onIntent: (v) => frame.warm(v)
+            }
         }
         Column {
             id: pageColumn
             objectName: "settingsPage"
-            anchors.left: frame.wide ? rail.right : parent.left
+            anchors.left: frame.wide ? railSlot.right : parent.left
             anchors.leftMargin: frame.wide ? 32 : 0
             y: frame.wide ? 0 : picker.height + 24
             width: Math.min(880, frame.wide ? body.width - 232 - 32 : body.width)

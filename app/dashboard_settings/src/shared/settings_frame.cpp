@@ -2,6 +2,12 @@
 
 #include "palvo/app/settings/settings_rules.h"
 
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QUrl>
+
 #include <algorithm>
 
 namespace palvo::app::settings {
@@ -17,6 +23,46 @@ QString SettingsFrameRules::normalized(const QString& path) const {
 double SettingsFrameRules::stickyShift(double rowTop, double rowHeight, double sideHeight) const {
   const double room = std::max(0.0, rowHeight - sideHeight);
   return std::clamp(16.0 - rowTop, 0.0, room);
+}
+
+SettingsRailKeeper::SettingsRailKeeper(QQmlEngine* engine, QObject* parent) : QObject(parent), engine_(engine) {}
+
+SettingsRailKeeper* SettingsRailKeeper::create(QQmlEngine* engine, QJSEngine*) {
+  return new SettingsRailKeeper(engine, engine);
+}
+
+QQuickItem* SettingsRailKeeper::place(QQuickItem* slot) {
+  if (!rail_) {
+    // Made in the engine's own context: no page's context, which goes with its page.
+    QQmlComponent component(engine_, QUrl(QStringLiteral("qrc:/qt/qml/Palvo/Settings/SettingsRail.qml")));
+    QObject* made = component.create(engine_->rootContext());
+    rail_ = qobject_cast<QQuickItem*>(made);
+    if (!rail_) {
+      delete made;
+      return nullptr;
+    }
+    rail_->setParent(this);
+    QQmlEngine::setObjectOwnership(rail_, QQmlEngine::CppOwnership);
+  }
+  if (rail_->parentItem() != slot) {
+    leave();
+    rail_->setParentItem(slot);
+  }
+  return rail_;
+}
+
+void SettingsRailKeeper::release(QQuickItem* slot) {
+  if (!rail_ || !slot || rail_->parentItem() != slot) return;
+  leave();
+  rail_->setParentItem(nullptr);
+}
+
+void SettingsRailKeeper::leave() {
+  const auto drop = [](const auto& self, QQuickItem* item) -> void {
+    if (item->hasFocus()) item->setFocus(false);
+    for (QQuickItem* child : item->childItems()) self(self, child);
+  };
+  drop(drop, rail_);
 }
 
 }  // namespace palvo::app::settings
