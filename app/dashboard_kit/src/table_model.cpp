@@ -481,6 +481,7 @@ void DashTableModel::noteKeys() {
 }
 
 void DashTableModel::sourceRowsChanged() {
+  source_moved_ = true;
   records_.clear();
   search_texts_.reset();
   sort_keys_.clear();
@@ -510,6 +511,11 @@ void DashTableModel::sourceRowsChanged() {
 }
 
 void DashTableModel::recompute(bool columns_edited, bool users_rows) {
+  // Before the table is complete its settings arrive one by one; the rows are
+  // laid out once, as it completes, from all of them.
+  if (!complete_) return;
+  const bool source_moved = source_moved_;
+  source_moved_ = false;
   // Visible columns.
   std::vector<int> visible;
   for (size_t i = 0; i < parsed_.size(); ++i) {
@@ -559,6 +565,15 @@ void DashTableModel::recompute(bool columns_edited, bool users_rows) {
   const auto page = tablePage(mode(), static_cast<int>(searched.size()), page_size_, client_page_,
                               server_page_, server_page_count_);
   const bool pagingMoved = page.page != shown_page_.page || page.pageCount != shown_page_.pageCount;
+  if (!source_moved && !columns_edited && !columnsMoved && searched == searched_ && page.first == shown_page_.first &&
+      page.count == shown_page_.count) {
+    // The same rows in the same columns (a paging setting told after the rows,
+    // a search or sort that left the order as it was): the grid keeps its
+    // cells as they are, and only the pager hears of a new page or count.
+    shown_page_ = page;
+    if (pagingMoved) emit pagingChanged();
+    return;
+  }
   if (users_rows && rows_settled_ && !columnsMoved && !columns_edited && page.count == shown_page_.count &&
       page.count > 0 && !visible_.empty()) {
     // The user's search, sort or page shows as many rows with the same

@@ -272,6 +272,8 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   double trailing_width_ = 0;
   QVariantList cell_widths_;
   bool complete_ = false;
+  // The source's rows or values changed since the rows were last laid out.
+  bool source_moved_ = false;
   std::vector<int> searched_;  // source rows after search and sort
   // Each source row's searchable texts, lower-cased; dropped when the rows or columns change.
   std::optional<std::vector<QStringList>> search_texts_;
