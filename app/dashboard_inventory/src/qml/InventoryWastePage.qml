@@ -150,11 +150,12 @@ Item {
     Component { id: branchTable; WasteTable {} }
     Component { id: everyBranchTable; WasteTable { branchColumn: true } }
 
-    // A first line cut with an ellipsis and any further lines small and muted.
+    // A first line cut with an ellipsis and the line under it small and muted.
     component Lines: Item {
         id: lines
         property string first
-        property var extra: []
+        // The small line under the first, shown when there is one.
+        property string second
         property font firstFont: Theme.body
         property bool figures: false
         width: parent ? parent.width : 0
@@ -172,25 +173,22 @@ Item {
                 maximumLineCount: 1
                 textFormat: Text.PlainText
             }
-            Repeater {
-                model: lines.extra.filter(t => t && t.length > 0)
-                Text {
-                    required property string modelData
-                    width: lines.width
-                    text: modelData
-                    font: Theme.small
-                    color: Theme.textMuted
-                    elide: Text.ElideRight
-                    textFormat: Text.PlainText
-                }
+            Text {
+                visible: text.length > 0
+                width: lines.width
+                text: lines.second
+                font: Theme.small
+                color: Theme.textMuted
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
             }
         }
     }
-    Component { id: dateCell; Lines { readonly property var record: parent && parent.record ? parent.record : ({}); first: record.when || ""; extra: [record.late || ""]; figures: true } }
+    Component { id: dateCell; Lines { readonly property var record: parent && parent.record ? parent.record : ({}); first: record.when || ""; second: record.late || ""; figures: true } }
     Component { id: branchCell; Lines { readonly property var record: parent && parent.record ? parent.record : ({}); first: record.branch || "" } }
-    Component { id: ingredientCell; Lines { readonly property var record: parent && parent.record ? parent.record : ({}); first: record.ingredient || ""; firstFont: Theme.bodyStrong; extra: [record.fromItem || ""] } }
+    Component { id: ingredientCell; Lines { readonly property var record: parent && parent.record ? parent.record : ({}); first: record.ingredient || ""; firstFont: Theme.bodyStrong; second: record.fromItem || "" } }
     Component { id: reasonCell; Lines { readonly property var record: parent && parent.record ? parent.record : ({}); first: record.reason || "" } }
-    Component { id: byCell; Lines { readonly property var record: parent && parent.record ? parent.record : ({}); first: record.by || ""; extra: [record.approvedBy || ""] } }
+    Component { id: byCell; Lines { readonly property var record: parent && parent.record ? parent.record : ({}); first: record.by || ""; second: record.approvedBy || "" } }
     Component {
         id: quantityCell
         Item {
@@ -219,18 +217,24 @@ Item {
                 width: parent.width
                 spacing: 2
                 DashBadge { label: record.source || ""; outlined: !record.sourceFilled }
-                Repeater {
-                    model: [record.device || "", record.refundOf || ""].filter(t => t.length > 0)
-                    Text {
-                        required property string modelData
-                        // Null while the repeater lets the line go.
-                        width: parent ? parent.width : 0
-                        text: modelData
-                        font: Theme.small
-                        color: Theme.textMuted
-                        elide: Text.ElideRight
-                        textFormat: Text.PlainText
-                    }
+                // The device, then the refund it came from, where there are.
+                Text {
+                    visible: text.length > 0
+                    width: parent ? parent.width : 0
+                    text: record.device || ""
+                    font: Theme.small
+                    color: Theme.textMuted
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                }
+                Text {
+                    visible: text.length > 0
+                    width: parent ? parent.width : 0
+                    text: record.refundOf || ""
+                    font: Theme.small
+                    color: Theme.textMuted
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
                 }
             }
         }

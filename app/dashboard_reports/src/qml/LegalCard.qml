@@ -37,98 +37,113 @@ Rectangle {
             font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
             anchors.left: parent.left
         }
+        // The lines in groups of ten, each group made at once when it stands in
+        // view and the others between the frames after the card: a long trail
+        // (two hundred discount entries) then costs the card twenty placeholders,
+        // not a placeholder a line. A line is never shorter than its padding and
+        // two lines of text; counted at that from the card's top, a group in
+        // view is never left for later.
         Repeater {
-            model: frame.rows
+            model: Math.ceil(frame.rows.length / 10)
             delegate: DashLater {
-                id: line
-                required property var modelData
+                id: group
                 required property int index
+                readonly property int first: group.index * 10
+                readonly property int count: Math.min(10, frame.rows.length - group.first)
                 width: content.width
-                // The lines in view are made with the card, the rest between the
-                // frames after it. A line is never shorter than its padding and
-                // two lines of text; counted at that from the card's top, a line
-                // in view is never left for later.
                 view: frame.view
-                viewTop: frame.viewTop + line.index * 40
-                restingHeight: 57
+                viewTop: frame.viewTop + group.first * 40
+                restingHeight: group.count * 57 + (group.count - 1) * 8
                 sourceComponent: Column {
-                    width: line.width
-                    spacing: 0
-                    Rectangle { width: parent.width; height: line.index > 0 ? 1 : 0; color: Theme.divider }
-                    Item {
-                        width: parent.width
-                        implicitHeight: lines.implicitHeight + 20
-                        Column {
-                            id: lines
-                            anchors.left: parent.left
-                            anchors.right: amount.left; anchors.rightMargin: 12
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 2
-                            // The head line: the label, or the name with the action, or the order with its kind.
-                            Flow {
+                    width: group.width
+                    spacing: 8
+                    Repeater {
+                        model: frame.rows.slice(group.first, group.first + group.count)
+                        delegate: Column {
+                            id: line
+                            required property var modelData
+                            required property int index
+                            // The line's place in the whole card.
+                            readonly property int at: group.first + line.index
+                            width: group.width
+                            spacing: 0
+                            Rectangle { width: parent.width; height: line.at > 0 ? 1 : 0; color: Theme.divider }
+                            Item {
                                 width: parent.width
-                                spacing: 8
+                                implicitHeight: lines.implicitHeight + 20
+                                Column {
+                                    id: lines
+                                    anchors.left: parent.left
+                                    anchors.right: amount.left; anchors.rightMargin: 12
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 2
+                                    // The head line: the label, or the name with the action, or the order with its kind.
+                                    Flow {
+                                        width: parent.width
+                                        spacing: 8
+                                        Text {
+                                            width: Math.min(implicitWidth, lines.width)
+                                            text: frame.card.type === "history" ? line.modelData.name
+                                                  : frame.card.type === "entries" ? line.modelData.order : line.modelData.label
+                                            font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                                            elide: Text.ElideRight; maximumLineCount: 1
+                                        }
+                                        // The parts of one kind of card only: made on the rows that show them.
+                                        Loader {
+                                            active: frame.card.type === "history"
+                                            visible: active
+                                            sourceComponent: DashBadge { label: line.modelData.action || "" }
+                                        }
+                                        Loader {
+                                            active: frame.card.type === "entries"
+                                            visible: active
+                                            sourceComponent: Text {
+                                                text: [line.modelData.kind, line.modelData.preset].filter(t => t && t.length).join(" · ")
+                                                font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                                            }
+                                        }
+                                        Loader {
+                                            active: frame.card.type === "entries" && (line.modelData.bps || "").length > 0
+                                            visible: active
+                                            sourceComponent: Text {
+                                                text: line.modelData.bps || ""
+                                                font: Theme.monoMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                                            }
+                                        }
+                                        Loader {
+                                            active: frame.card.type === "entries" && line.modelData.flagged === true
+                                            visible: active
+                                            sourceComponent: DashBadge { label: Tr.lang.t("reports.legal.flagged"); tone: Theme.Danger }
+                                        }
+                                    }
+                                    Text {
+                                        width: parent.width
+                                        text: frame.card.type === "breakdown" ? line.modelData.events : line.modelData.detail
+                                        font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        horizontalAlignment: Text.AlignLeft
+                                    }
+                                    Loader {
+                                        active: frame.card.type === "history" && (line.modelData.reason || "").length > 0
+                                        visible: active
+                                        width: parent.width
+                                        sourceComponent: Text {
+                                            width: parent.width
+                                            text: line.modelData.reason || ""
+                                            font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText
+                                            wrapMode: Text.Wrap
+                                            horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+                                        }
+                                    }
+                                }
                                 Text {
-                                    width: Math.min(implicitWidth, lines.width)
-                                    text: frame.card.type === "history" ? line.modelData.name
-                                          : frame.card.type === "entries" ? line.modelData.order : line.modelData.label
-                                    font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
-                                    elide: Text.ElideRight; maximumLineCount: 1
-                                }
-                                // The parts of one kind of card only: made on the rows that show them.
-                                Loader {
-                                    active: frame.card.type === "history"
-                                    visible: active
-                                    sourceComponent: DashBadge { label: line.modelData.action || "" }
-                                }
-                                Loader {
-                                    active: frame.card.type === "entries"
-                                    visible: active
-                                    sourceComponent: Text {
-                                        text: [line.modelData.kind, line.modelData.preset].filter(t => t && t.length).join(" · ")
-                                        font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
-                                    }
-                                }
-                                Loader {
-                                    active: frame.card.type === "entries" && (line.modelData.bps || "").length > 0
-                                    visible: active
-                                    sourceComponent: Text {
-                                        text: line.modelData.bps || ""
-                                        font: Theme.monoMedium; color: Theme.textPrimary; textFormat: Text.PlainText
-                                    }
-                                }
-                                Loader {
-                                    active: frame.card.type === "entries" && line.modelData.flagged === true
-                                    visible: active
-                                    sourceComponent: DashBadge { label: Tr.lang.t("reports.legal.flagged"); tone: Theme.Danger }
+                                    id: amount
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: frame.card.type === "history" ? line.modelData.change : line.modelData.amount
+                                    font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
                                 }
                             }
-                            Text {
-                                width: parent.width
-                                text: frame.card.type === "breakdown" ? line.modelData.events : line.modelData.detail
-                                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                horizontalAlignment: Text.AlignLeft
-                            }
-                            Loader {
-                                active: frame.card.type === "history" && (line.modelData.reason || "").length > 0
-                                visible: active
-                                width: parent.width
-                                sourceComponent: Text {
-                                    width: parent.width
-                                    text: line.modelData.reason || ""
-                                    font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText
-                                    wrapMode: Text.Wrap
-                                    horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
-                                }
-                            }
-                        }
-                        Text {
-                            id: amount
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: frame.card.type === "history" ? line.modelData.change : line.modelData.amount
-                            font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
                         }
                     }
                 }

@@ -39,6 +39,19 @@ Flickable {
         if (pending.length) rows.push(pending)
         return rows
     }
+    readonly property var cardRows: gridRows(legal.cards)
+    // Where each row of cards stands at the least below the first: a card is
+    // never shorter than its padding and 40 for each of its lines, as the card
+    // counts its lines when it decides which are in view.
+    readonly property var cardRowTops: {
+        const tops = []
+        let y = 0
+        for (const row of cardRows) {
+            tops.push(y)
+            y += 40 + 40 * row.reduce((most, c) => Math.max(most, (c.rows || []).length), 0) + 16
+        }
+        return tops
+    }
 
     Column {
         id: body
@@ -125,6 +138,7 @@ Flickable {
             icon: "landmark"
         }
         DashLedgerStrip {
+            id: legalFiguresStrip
             objectName: "legalFigures"
             visible: !legal.failed && (legal.tab !== "tax" || (!legal.awaitingFirst && legal.hasTax))
             width: legal.figures.length === 1 ? (body.width >= 896 ? (body.width - 48) / 4 : (body.width - 16) / 2) : body.width
@@ -151,15 +165,20 @@ Flickable {
             title: Tr.lang.t("reports.legal.empty")
         }
         Column {
+            id: cardsColumn
             objectName: "legalCards"
+            // Where the cards start in the page at the least: below the figures
+            // (this column's own place is known only once it has been laid out).
+            readonly property real leastTop: body.y + Math.max(cardsColumn.y, legalFiguresStrip.visible ? legalFiguresStrip.y + legalFiguresStrip.height + 16 : 0)
             visible: legal.tab !== "tax" && !legal.failed && !legal.awaitingFirst
             width: body.width
             spacing: 16
             Repeater {
-                model: page.gridRows(legal.cards)
+                model: page.cardRows
                 delegate: Row {
                     id: cardRow
                     required property var modelData
+                    required property int index
                     spacing: 16
                     anchors.left: parent.left
                     readonly property real slot: cardRow.modelData.length === 1 && !cardRow.modelData[0].half || !page.wide
@@ -176,6 +195,7 @@ Flickable {
                             objectName: "legal-card-" + modelData.key
                             card: modelData
                             view: page
+                            viewTop: cardsColumn.leastTop + (page.cardRowTops[cardRow.index] || 0)
                             width: cardRow.slot
                             height: Math.max(implicitHeight, cardRow.tallest)
                         }

@@ -95,11 +95,15 @@ Column {
                         // The entries of each line, filled in order while they fit the width.
                         property var lines: []
                         function relayout() {
+                            // Laid out once every entry is measured, and the lines
+                            // remade only when they change: each change remakes them all.
+                            for (let i = 0; i < measure.count; ++i) {
+                                if (!measure.itemAt(i)) return
+                            }
                             const out = []
                             let line = [], used = 0
                             for (let i = 0; i < measure.count; ++i) {
-                                const entry = measure.itemAt(i)
-                                const w = entry ? entry.implicitWidth : 0
+                                const w = measure.itemAt(i).implicitWidth
                                 const need = line.length > 0 ? used + 16 + w : w
                                 if (line.length > 0 && need > legend.width) {
                                     out.push(line)
@@ -111,7 +115,7 @@ Column {
                                 }
                             }
                             if (line.length > 0) out.push(line)
-                            lines = out
+                            if (JSON.stringify(out) !== JSON.stringify(lines)) lines = out
                         }
                         onWidthChanged: relayout()
                         Repeater {

@@ -40,21 +40,29 @@ Column {
                 icon: "bar-chart-3"
             }
             // Tellers and waiters as rows of bars; branches stand as columns.
-            OpsHBarChart {
-                objectName: "opsBars"
+            // Only the kind's chart is made, once its bars are in.
+            Loader {
                 anchors.fill: parent
-                visible: tab.kind !== "branches" && staff.hasList && staff.bars.length > 0
-                bars: staff.bars
-                ticks: staff.ticks
-                color: tab.kind === "tellers" ? Theme.success : Theme.mix(Theme.info, Theme.danger, 0.5)
+                active: staff.hasList && staff.bars.length > 0
+                sourceComponent: tab.kind === "branches" ? branchBars : staffBars
             }
-            OpsBarChart {
-                objectName: "opsBranchBars"
-                anchors.fill: parent
-                visible: tab.kind === "branches" && staff.hasList && staff.bars.length > 0
-                bars: staff.bars
-                ticks: staff.ticks
-                color: Theme.accent
+            Component {
+                id: staffBars
+                OpsHBarChart {
+                    objectName: "opsBars"
+                    bars: staff.bars
+                    ticks: staff.ticks
+                    color: tab.kind === "tellers" ? Theme.success : Theme.mix(Theme.info, Theme.danger, 0.5)
+                }
+            }
+            Component {
+                id: branchBars
+                OpsBarChart {
+                    objectName: "opsBranchBars"
+                    bars: staff.bars
+                    ticks: staff.ticks
+                    color: Theme.accent
+                }
             }
         }
     }
