@@ -205,34 +205,39 @@ DashPageScaffold {
                         width: parent.width
                         height: visible ? tools.height + 12 : 0
                         color: Theme.alpha(Theme.surfaceSunken, 0.5)
-                        Flow {
+                        // Made the first time the floor is unlocked, then kept.
+                        DashLater {
                             id: tools
                             x: 12; y: 6
                             width: parent.width - 24
-                            spacing: 4
-                            LayoutMirroring.enabled: page.rtl
-                            DashButton {
-                                objectName: "floor-add-table"
-                                visible: floor.canAdd
-                                variant: Kit.Ghost
-                                icon.name: "plus"
-                                text: Tr.lang.t("floor.addTable")
-                                onClicked: dialogs.openAddTable()
-                            }
-                            DashIconButton { objectName: "floor-undo"; icon.name: "undo-2"; label: Tr.lang.t("floor.undo"); enabled: floor.canUndo; onClicked: floor.undo() }
-                            DashIconButton { objectName: "floor-redo"; icon.name: "redo-2"; label: Tr.lang.t("floor.redo"); enabled: floor.canRedo; onClicked: floor.redo() }
-                            DashIconButton { objectName: "floor-align-h"; icon.name: "align-horizontal-justify-center"; label: Tr.lang.t("floor.alignH"); enabled: floor.selectedCount >= 2; onClicked: floor.align("hcenter") }
-                            DashIconButton { objectName: "floor-align-v"; icon.name: "align-vertical-justify-center"; label: Tr.lang.t("floor.alignV"); enabled: floor.selectedCount >= 2; onClicked: floor.align("vcenter") }
-                            DashIconButton { objectName: "floor-space-h"; icon.name: "arrow-left-right"; label: Tr.lang.t("floor.spaceH"); enabled: floor.selectedCount >= 3; onClicked: floor.distribute() }
-                            DashIconButton { objectName: "floor-copy"; icon.name: "copy"; label: Tr.lang.t("floor.copy"); enabled: floor.selectedCount >= 1; onClicked: floor.copy() }
-                            DashIconButton { objectName: "floor-paste"; icon.name: "clipboard-paste"; label: Tr.lang.t("floor.paste"); visible: floor.canAdd; onClicked: floor.paste() }
-                            DashIconButton { objectName: "floor-delete"; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); visible: floor.canDelete; enabled: floor.selectedCount >= 1; onClicked: dialogs.confirmDelete() }
-                            Text {
-                                visible: page.width >= 1024
-                                height: 36
-                                verticalAlignment: Text.AlignVCenter
-                                text: Tr.lang.t("floor.hint")
-                                font: Theme.small; color: Theme.textMuted
+                            ahead: false
+                            now: floor.editing
+                            sourceComponent: Flow {
+                                spacing: 4
+                                LayoutMirroring.enabled: page.rtl
+                                DashButton {
+                                    objectName: "floor-add-table"
+                                    visible: floor.canAdd
+                                    variant: Kit.Ghost
+                                    icon.name: "plus"
+                                    text: Tr.lang.t("floor.addTable")
+                                    onClicked: dialogs.openAddTable()
+                                }
+                                DashIconButton { objectName: "floor-undo"; icon.name: "undo-2"; label: Tr.lang.t("floor.undo"); enabled: floor.canUndo; onClicked: floor.undo() }
+                                DashIconButton { objectName: "floor-redo"; icon.name: "redo-2"; label: Tr.lang.t("floor.redo"); enabled: floor.canRedo; onClicked: floor.redo() }
+                                DashIconButton { objectName: "floor-align-h"; icon.name: "align-horizontal-justify-center"; label: Tr.lang.t("floor.alignH"); enabled: floor.selectedCount >= 2; onClicked: floor.align("hcenter") }
+                                DashIconButton { objectName: "floor-align-v"; icon.name: "align-vertical-justify-center"; label: Tr.lang.t("floor.alignV"); enabled: floor.selectedCount >= 2; onClicked: floor.align("vcenter") }
+                                DashIconButton { objectName: "floor-space-h"; icon.name: "arrow-left-right"; label: Tr.lang.t("floor.spaceH"); enabled: floor.selectedCount >= 3; onClicked: floor.distribute() }
+                                DashIconButton { objectName: "floor-copy"; icon.name: "copy"; label: Tr.lang.t("floor.copy"); enabled: floor.selectedCount >= 1; onClicked: floor.copy() }
+                                DashIconButton { objectName: "floor-paste"; icon.name: "clipboard-paste"; label: Tr.lang.t("floor.paste"); visible: floor.canAdd; onClicked: floor.paste() }
+                                DashIconButton { objectName: "floor-delete"; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); visible: floor.canDelete; enabled: floor.selectedCount >= 1; onClicked: dialogs.confirmDelete() }
+                                Text {
+                                    visible: page.width >= 1024
+                                    height: 36
+                                    verticalAlignment: Text.AlignVCenter
+                                    text: Tr.lang.t("floor.hint")
+                                    font: Theme.small; color: Theme.textMuted
+                                }
                             }
                         }
                     }
