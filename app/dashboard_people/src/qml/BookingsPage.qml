@@ -106,145 +106,150 @@ DashPageScaffold {
             message: Tr.lang.t("bookings.noAccess")
         }
 
-        Column {
+        // The day, made once the page has a branch whose bookings it may read, then kept.
+        DashLater {
             id: body
             visible: bookings.hasBranch && !bookings.refused
             width: parent.width
-            spacing: 16
+            ahead: false
+            now: bookings.hasBranch && !bookings.refused
+            sourceComponent: Column {
+                spacing: 16
 
-            // The day bar: previous, the date, next, back to today; the view at the end.
-            Flow {
-                objectName: "bookings-day-bar"
-                width: parent.width
-                spacing: 8
-                Row {
-                    spacing: 4
-                    DashIconButton {
-                        objectName: "bookings-prev-day"
-                        icon.name: page.rtl ? "chevron-right" : "chevron-left"
-                        variant: Kit.Outline
-                        label: Tr.lang.t("common.previous")
-                        onHoveredChanged: if (hovered) bookings.warmDay(bookings.dayAfter(-1))
-                        onClicked: bookings.previousDay()
-                    }
-                    DashDateField {
-                        objectName: "bookings-date"
-                        width: 184
-                        value: bookings.date
-                        today: bookings.today
-                        semanticLabel: Tr.lang.t("bookings.date")
-                        onChanged: (day) => bookings.date = day
-                    }
-                    DashIconButton {
-                        objectName: "bookings-next-day"
-                        icon.name: page.rtl ? "chevron-left" : "chevron-right"
-                        variant: Kit.Outline
-                        label: Tr.lang.t("common.next")
-                        onHoveredChanged: if (hovered) bookings.warmDay(bookings.dayAfter(1))
-                        onClicked: bookings.nextDay()
-                    }
-                    DashButton {
-                        objectName: "bookings-today"
-                        visible: bookings.date !== bookings.today
-                        variant: Kit.Ghost
-                        size: Kit.Compact
-                        text: Tr.lang.t("bookings.today")
-                        onHoveredChanged: if (hovered) bookings.warmDay(bookings.today)
-                        onClicked: bookings.goToday()
-                    }
-                }
-                DashSegmentedControl {
-                    objectName: "bookings-view"
-                    semanticLabel: Tr.lang.t("bookings.viewList")
-                    options: [{ value: "list", label: Tr.lang.t("bookings.viewList") },
-                              { value: "timeline", label: Tr.lang.t("bookings.viewTimeline") }]
-                    value: bookings.view
-                    onChanged: (v) => bookings.view = v
-                }
-            }
-
-            BookingNotice {
-                objectName: "bookings-online-off"
-                visible: bookings.onlineOff
-                width: parent.width
-                icon: "calendar-clock"
-                title: Tr.lang.t("bookings.onlineOffTitle")
-                Text {
-                    width: parent.width
-                    text: Tr.lang.t("bookings.onlineOffBody")
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font: Theme.small; color: Theme.textSecondary
-                }
-            }
-
-            Grid {
-                id: figures
-                objectName: "bookings-figures"
-                width: parent.width
-                columns: width >= 1024 ? 4 : (width >= 640 ? 2 : 1)
-                spacing: 12
-                Repeater {
-                    model: bookings.stats
-                    delegate: DashStatCard {
-                        required property var modelData
-                        objectName: "bookings-" + modelData.key
-                        width: (figures.width - figures.spacing * (figures.columns - 1)) / figures.columns
-                        label: modelData.label
-                        icon: modelData.icon
-                        value: modelData.value
-                        format: Kit.Number
-                        tone: modelData.tone
-                        loading: modelData.loading
-                    }
-                }
-            }
-
-            BookingNotice {
-                objectName: "bookings-needs-table"
-                visible: bookings.unplaced.length > 0
-                width: parent.width
-                icon: "alert-triangle"
-                warning: true
-                title: Tr.lang.t("bookings.needsTableTitle", "", { count: bookings.unplaced.length }, bookings.unplaced.length)
+                // The day bar: previous, the date, next, back to today; the view at the end.
                 Flow {
+                    objectName: "bookings-day-bar"
                     width: parent.width
                     spacing: 8
-                    Repeater {
-                        model: bookings.unplaced
-                        delegate: DashButton {
-                            required property var modelData
-                            objectName: "needs-table-" + modelData.id
+                    Row {
+                        spacing: 4
+                        DashIconButton {
+                            objectName: "bookings-prev-day"
+                            icon.name: page.rtl ? "chevron-right" : "chevron-left"
                             variant: Kit.Outline
+                            label: Tr.lang.t("common.previous")
+                            onHoveredChanged: if (hovered) bookings.warmDay(bookings.dayAfter(-1))
+                            onClicked: bookings.previousDay()
+                        }
+                        DashDateField {
+                            objectName: "bookings-date"
+                            width: 184
+                            value: bookings.date
+                            today: bookings.today
+                            semanticLabel: Tr.lang.t("bookings.date")
+                            onChanged: (day) => bookings.date = day
+                        }
+                        DashIconButton {
+                            objectName: "bookings-next-day"
+                            icon.name: page.rtl ? "chevron-left" : "chevron-right"
+                            variant: Kit.Outline
+                            label: Tr.lang.t("common.next")
+                            onHoveredChanged: if (hovered) bookings.warmDay(bookings.dayAfter(1))
+                            onClicked: bookings.nextDay()
+                        }
+                        DashButton {
+                            objectName: "bookings-today"
+                            visible: bookings.date !== bookings.today
+                            variant: Kit.Ghost
                             size: Kit.Compact
-                            text: modelData.label
-                            onClicked: page.openDialog(modelData.id)
+                            text: Tr.lang.t("bookings.today")
+                            onHoveredChanged: if (hovered) bookings.warmDay(bookings.today)
+                            onClicked: bookings.goToday()
+                        }
+                    }
+                    DashSegmentedControl {
+                        objectName: "bookings-view"
+                        semanticLabel: Tr.lang.t("bookings.viewList")
+                        options: [{ value: "list", label: Tr.lang.t("bookings.viewList") },
+                                  { value: "timeline", label: Tr.lang.t("bookings.viewTimeline") }]
+                        value: bookings.view
+                        onChanged: (v) => bookings.view = v
+                    }
+                }
+
+                BookingNotice {
+                    objectName: "bookings-online-off"
+                    visible: bookings.onlineOff
+                    width: parent.width
+                    icon: "calendar-clock"
+                    title: Tr.lang.t("bookings.onlineOffTitle")
+                    Text {
+                        width: parent.width
+                        text: Tr.lang.t("bookings.onlineOffBody")
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: Theme.small; color: Theme.textSecondary
+                    }
+                }
+
+                Grid {
+                    id: figures
+                    objectName: "bookings-figures"
+                    width: parent.width
+                    columns: width >= 1024 ? 4 : (width >= 640 ? 2 : 1)
+                    spacing: 12
+                    Repeater {
+                        model: bookings.stats
+                        delegate: DashStatCard {
+                            required property var modelData
+                            objectName: "bookings-" + modelData.key
+                            width: (figures.width - figures.spacing * (figures.columns - 1)) / figures.columns
+                            label: modelData.label
+                            icon: modelData.icon
+                            value: modelData.value
+                            format: Kit.Number
+                            tone: modelData.tone
+                            loading: modelData.loading
                         }
                     }
                 }
-            }
 
-            BookingsList {
-                objectName: "bookings-list"
-                visible: bookings.view === "list"
-                width: parent.width
-                model: bookings
-                onOpen: (id) => page.openDialog(id)
-                onCreate: page.openDialog("")
-                onOpenCustomer: (id) => { if (!customerSheet.opened) customerSheet.show(id) }
-            }
+                BookingNotice {
+                    objectName: "bookings-needs-table"
+                    visible: bookings.unplaced.length > 0
+                    width: parent.width
+                    icon: "alert-triangle"
+                    warning: true
+                    title: Tr.lang.t("bookings.needsTableTitle", "", { count: bookings.unplaced.length }, bookings.unplaced.length)
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        Repeater {
+                            model: bookings.unplaced
+                            delegate: DashButton {
+                                required property var modelData
+                                objectName: "needs-table-" + modelData.id
+                                variant: Kit.Outline
+                                size: Kit.Compact
+                                text: modelData.label
+                                onClicked: page.openDialog(modelData.id)
+                            }
+                        }
+                    }
+                }
 
-            // The timeline is made the first time it is chosen, and kept.
-            DashLater {
-                id: timelineView
-                ahead: false
-                now: bookings.view === "timeline"
-                visible: bookings.view === "timeline"
-                width: parent.width
-                sourceComponent: BookingsTimeline {
-                    objectName: "bookings-timeline-view"
+                BookingsList {
+                    objectName: "bookings-list"
+                    visible: bookings.view === "list"
+                    width: parent.width
                     model: bookings
                     onOpen: (id) => page.openDialog(id)
+                    onCreate: page.openDialog("")
+                    onOpenCustomer: (id) => { if (!customerSheet.opened) customerSheet.show(id) }
+                }
+
+                // The timeline is made the first time it is chosen, and kept.
+                DashLater {
+                    id: timelineView
+                    ahead: false
+                    now: bookings.view === "timeline"
+                    visible: bookings.view === "timeline"
+                    width: parent.width
+                    sourceComponent: BookingsTimeline {
+                        objectName: "bookings-timeline-view"
+                        model: bookings
+                        onOpen: (id) => page.openDialog(id)
+                    }
                 }
             }
         }

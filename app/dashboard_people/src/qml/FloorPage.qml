@@ -35,6 +35,9 @@ DashPageScaffold {
     }
 
     FloorDialogs { id: dialogs; floor: floor }
+    // For the parts of the floor made later, whose own properties bear these names.
+    readonly property FloorPageModel floorModel: floor
+    readonly property FloorDialogs floorDialogs: dialogs
 
     function key(event) {
         const ctrl = (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier)) !== 0
@@ -114,6 +117,7 @@ DashPageScaffold {
     }
 
     Item {
+        id: floorBody
         width: parent ? parent.width : 0
         height: floor.hasBranch ? (page.phone ? body.implicitHeight : Math.max(560, page.height - 140)) : noBranch.height
 
@@ -126,272 +130,283 @@ DashPageScaffold {
             titleKey: "floor.pickBranch"
         }
 
-        Column {
+        // The floor, made once the page has a branch, then kept.
+        DashLater {
             id: body
             visible: floor.hasBranch
-            anchors.fill: parent
-            spacing: 12
+            width: parent.width
+            ahead: false
+            now: floor.hasBranch
+            sourceComponent: Column {
+                height: floorBody.height
+                spacing: 12
 
-            // The areas: all, each section, the tables without one; while editing, a new section and the section's menu.
-            Flow {
-                id: chips
-                objectName: "floor-chips"
-                width: parent.width
-                spacing: 6
-                Repeater {
-                    model: floor.chips
-                    delegate: DashChoiceChip {
-                        required property var modelData
-                        objectName: "floor-chip-" + (modelData.id.length > 0 ? modelData.id : "all")
-                        text: modelData.label
-                        isSelected: modelData.selected
-                        onChosen: floor.setArea(modelData.id)
-                    }
-                }
-                DashChoiceChip {
-                    objectName: "floor-add-section"
-                    visible: floor.editing && floor.canAdd
-                    text: Tr.lang.t("floor.addSection")
-                    onChosen: dialogs.openSection("", "")
-                }
-                // The active section's menu: rename, and delete for those who may.
-                DashIconButton {
-                    id: sectionMenuButton
-                    objectName: "floor-section-menu"
-                    visible: floor.editing && floor.activeSection.id !== undefined
-                    variant: Kit.Ghost
-                    icon.name: "chevron-down"
-                    iconSize: 14
-                    label: Tr.lang.t("floor.sectionActions")
-                    onClicked: {
-                        if (sectionMenu.opened) { sectionMenu.close(); return }
-                        const list = [{ label: Tr.lang.t("floor.renameSection"), icon: "pencil", action: "rename" }]
-                        if (floor.canDelete)
-                            list.push({ label: Tr.lang.t("common.delete"), icon: "trash-2", danger: true, action: "delete" })
-                        sectionMenu.items = list
-                        sectionMenu.open()
-                    }
-                }
-            }
-            DashMenu {
-                id: sectionMenu
-                objectName: "floor-section-menu-list"
-                anchor: sectionMenuButton
-                panelWidth: 224
-                onTriggered: (i) => {
-                    if (items[i].action === "rename") dialogs.openSection(floor.activeSection.id, floor.activeSection.name)
-                    else dialogs.confirmRemoveSection(floor.activeSection.id, floor.activeSection.name)
-                }
-            }
-
-            Rectangle {
-                id: panel
-                width: parent.width
-                height: parent.height - chips.height - 12
-                radius: 24
-                clip: true
-                color: Theme.surface
-                border.color: Theme.border
-
-                Column {
-                    anchors.fill: parent
-                    anchors.margins: 1
-
-                    // The editing toolbar.
-                    Rectangle {
-                        id: toolbar
-                        objectName: "floor-toolbar"
-                        visible: floor.editing
-                        width: parent.width
-                        height: visible ? tools.height + 12 : 0
-                        color: Theme.alpha(Theme.surfaceSunken, 0.5)
-                        Flow {
-                            id: tools
-                            x: 12; y: 6
-                            width: parent.width - 24
-                            spacing: 4
-                            LayoutMirroring.enabled: page.rtl
-                            DashButton {
-                                objectName: "floor-add-table"
-                                visible: floor.canAdd
-                                variant: Kit.Ghost
-                                icon.name: "plus"
-                                text: Tr.lang.t("floor.addTable")
-                                onClicked: dialogs.openAddTable()
-                            }
-                            DashIconButton { objectName: "floor-undo"; icon.name: "undo-2"; label: Tr.lang.t("floor.undo"); enabled: floor.canUndo; onClicked: floor.undo() }
-                            DashIconButton { objectName: "floor-redo"; icon.name: "redo-2"; label: Tr.lang.t("floor.redo"); enabled: floor.canRedo; onClicked: floor.redo() }
-                            DashIconButton { objectName: "floor-align-h"; icon.name: "align-horizontal-justify-center"; label: Tr.lang.t("floor.alignH"); enabled: floor.selectedCount >= 2; onClicked: floor.align("hcenter") }
-                            DashIconButton { objectName: "floor-align-v"; icon.name: "align-vertical-justify-center"; label: Tr.lang.t("floor.alignV"); enabled: floor.selectedCount >= 2; onClicked: floor.align("vcenter") }
-                            DashIconButton { objectName: "floor-space-h"; icon.name: "arrow-left-right"; label: Tr.lang.t("floor.spaceH"); enabled: floor.selectedCount >= 3; onClicked: floor.distribute() }
-                            DashIconButton { objectName: "floor-copy"; icon.name: "copy"; label: Tr.lang.t("floor.copy"); enabled: floor.selectedCount >= 1; onClicked: floor.copy() }
-                            DashIconButton { objectName: "floor-paste"; icon.name: "clipboard-paste"; label: Tr.lang.t("floor.paste"); visible: floor.canAdd; onClicked: floor.paste() }
-                            DashIconButton { objectName: "floor-delete"; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); visible: floor.canDelete; enabled: floor.selectedCount >= 1; onClicked: dialogs.confirmDelete() }
-                            Text {
-                                visible: page.width >= 1024
-                                height: 36
-                                verticalAlignment: Text.AlignVCenter
-                                text: Tr.lang.t("floor.hint")
-                                font: Theme.small; color: Theme.textMuted
-                            }
+                // The areas: all, each section, the tables without one; while editing, a new section and the section's menu.
+                Flow {
+                    id: chips
+                    objectName: "floor-chips"
+                    width: parent.width
+                    spacing: 6
+                    Repeater {
+                        model: floor.chips
+                        delegate: DashChoiceChip {
+                            required property var modelData
+                            objectName: "floor-chip-" + (modelData.id.length > 0 ? modelData.id : "all")
+                            text: modelData.label
+                            isSelected: modelData.selected
+                            onChosen: floor.setArea(modelData.id)
                         }
                     }
+                    DashChoiceChip {
+                        objectName: "floor-add-section"
+                        visible: floor.editing && floor.canAdd
+                        text: Tr.lang.t("floor.addSection")
+                        onChosen: dialogs.openSection("", "")
+                    }
+                    // The active section's menu: rename, and delete for those who may.
+                    DashIconButton {
+                        id: sectionMenuButton
+                        objectName: "floor-section-menu"
+                        visible: floor.editing && floor.activeSection.id !== undefined
+                        variant: Kit.Ghost
+                        icon.name: "chevron-down"
+                        iconSize: 14
+                        label: Tr.lang.t("floor.sectionActions")
+                        onClicked: {
+                            if (sectionMenu.opened) { sectionMenu.close(); return }
+                            const list = [{ label: Tr.lang.t("floor.renameSection"), icon: "pencil", action: "rename" }]
+                            if (floor.canDelete)
+                                list.push({ label: Tr.lang.t("common.delete"), icon: "trash-2", danger: true, action: "delete" })
+                            sectionMenu.items = list
+                            sectionMenu.open()
+                        }
+                    }
+                }
+                DashMenu {
+                    id: sectionMenu
+                    objectName: "floor-section-menu-list"
+                    anchor: sectionMenuButton
+                    panelWidth: 224
+                    onTriggered: (i) => {
+                        if (items[i].action === "rename") dialogs.openSection(floor.activeSection.id, floor.activeSection.name)
+                        else dialogs.confirmRemoveSection(floor.activeSection.id, floor.activeSection.name)
+                    }
+                }
 
-                    Item {
-                        width: parent.width
-                        height: parent.height - toolbar.height
+                Rectangle {
+                    id: panel
+                    width: parent.width
+                    height: parent.height - chips.height - 12
+                    radius: 24
+                    clip: true
+                    color: Theme.surface
+                    border.color: Theme.border
+
+                    Column {
+                        anchors.fill: parent
+                        anchors.margins: 1
+
+                        // The editing toolbar.
+                        Rectangle {
+                            id: toolbar
+                            objectName: "floor-toolbar"
+                            visible: floor.editing
+                            width: parent.width
+                            height: visible ? tools.height + 12 : 0
+                            color: Theme.alpha(Theme.surfaceSunken, 0.5)
+                            // Made the first time the floor is unlocked, then kept.
+                            DashLater {
+                                id: tools
+                                x: 12; y: 6
+                                width: parent.width - 24
+                                ahead: false
+                                now: floor.editing
+                                sourceComponent: Flow {
+                                    spacing: 4
+                                    LayoutMirroring.enabled: page.rtl
+                                    DashButton {
+                                        objectName: "floor-add-table"
+                                        visible: floor.canAdd
+                                        variant: Kit.Ghost
+                                        icon.name: "plus"
+                                        text: Tr.lang.t("floor.addTable")
+                                        onClicked: dialogs.openAddTable()
+                                    }
+                                    DashIconButton { objectName: "floor-undo"; icon.name: "undo-2"; label: Tr.lang.t("floor.undo"); enabled: floor.canUndo; onClicked: floor.undo() }
+                                    DashIconButton { objectName: "floor-redo"; icon.name: "redo-2"; label: Tr.lang.t("floor.redo"); enabled: floor.canRedo; onClicked: floor.redo() }
+                                    DashIconButton { objectName: "floor-align-h"; icon.name: "align-horizontal-justify-center"; label: Tr.lang.t("floor.alignH"); enabled: floor.selectedCount >= 2; onClicked: floor.align("hcenter") }
+                                    DashIconButton { objectName: "floor-align-v"; icon.name: "align-vertical-justify-center"; label: Tr.lang.t("floor.alignV"); enabled: floor.selectedCount >= 2; onClicked: floor.align("vcenter") }
+                                    DashIconButton { objectName: "floor-space-h"; icon.name: "arrow-left-right"; label: Tr.lang.t("floor.spaceH"); enabled: floor.selectedCount >= 3; onClicked: floor.distribute() }
+                                    DashIconButton { objectName: "floor-copy"; icon.name: "copy"; label: Tr.lang.t("floor.copy"); enabled: floor.selectedCount >= 1; onClicked: floor.copy() }
+                                    DashIconButton { objectName: "floor-paste"; icon.name: "clipboard-paste"; label: Tr.lang.t("floor.paste"); visible: floor.canAdd; onClicked: floor.paste() }
+                                    DashIconButton { objectName: "floor-delete"; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); visible: floor.canDelete; enabled: floor.selectedCount >= 1; onClicked: dialogs.confirmDelete() }
+                                    Text {
+                                        visible: page.width >= 1024
+                                        height: 36
+                                        verticalAlignment: Text.AlignVCenter
+                                        text: Tr.lang.t("floor.hint")
+                                        font: Theme.small; color: Theme.textMuted
+                                    }
+                                }
+                            }
+                        }
+
                         Item {
-                            id: canvasArea
-                            width: page.phone ? parent.width : parent.width - side.width
-                            height: page.phone ? Math.max(280, page.height * 0.45) : parent.height
-                            x: page.phone || page.rtl ? (page.phone ? 0 : side.width) : 0
+                            width: parent.width
+                            height: parent.height - toolbar.height
+                            Item {
+                                id: canvasArea
+                                width: page.phone ? parent.width : parent.width - side.width
+                                height: page.phone ? Math.max(280, page.height * 0.45) : parent.height
+                                x: page.phone || page.rtl ? (page.phone ? 0 : side.width) : 0
 
-                            FocusScope {
-                                id: keys
-                                anchors.fill: parent
-                                focus: true
-                                Keys.onPressed: (event) => { event.accepted = page.key(event) }
-
-                                FloorCanvas {
-                                    id: canvas
-                                    objectName: "floor-canvas"
+                                FocusScope {
+                                    id: keys
                                     anchors.fill: parent
-                                    visible: floor.tablesLoaded && floor.shownCount > 0
-                                    page: floor
-                                    theme: Theme.colors
-                                    Accessible.name: Tr.lang.t("floor.canvasAria")
-                                    Accessible.role: Accessible.Graphic
+                                    focus: true
+                                    Keys.onPressed: (event) => { event.accepted = page.key(event) }
 
-                                    // One box over each table: its hint, its history read ahead while
-                                    // editing, and its name and state for assistive technology. The
-                                    // canvas keeps every press: the boxes only listen.
-                                    Repeater {
-                                        model: canvas.tableIds
-                                        delegate: DashIntent {
-                                            required property string modelData
-                                            readonly property var box: canvas.tableBox(modelData, canvas.boxRevision)
-                                            objectName: "floor-table-box-" + modelData
-                                            x: box.x || 0; y: box.y || 0
-                                            width: box.width || 0; height: box.height || 0
-                                            activeFocusOnTab: false
-                                            Accessible.role: Accessible.Graphic
-                                            Accessible.name: (box.title || "") + " · " + Tr.lang.t("floor.tone_" + (box.tone || "available"))
-                                            Accessible.selectable: true
-                                            Accessible.selected: box.selected === true
-                                            onIntent: if (floor.editing) floor.warmHistory(modelData)
-                                            PalvoHoldHint {
-                                                objectName: "floor-table-" + modelData
-                                                message: box.title || ""
-                                            }
-                                        }
-                                    }
-                                }
-                            }
-                            DashSkeleton {
-                                anchors.fill: parent
-                                anchors.margins: 16
-                                visible: !floor.tablesLoaded && floor.tablesError.length === 0
-                            }
-                            DashErrorState {
-                                objectName: "floor-error"
-                                anchors.centerIn: parent
-                                width: Math.min(parent.width - 32, 420)
-                                visible: !floor.tablesLoaded && floor.tablesError.length > 0
-                                message: floor.tablesError
-                                canRetry: true
-                                retrying: floor.loading
-                                onRetry: floor.retry()
-                            }
-                            DashEmptyState {
-                                objectName: "floor-empty"
-                                anchors.centerIn: parent
-                                width: Math.min(parent.width - 32, 420)
-                                visible: floor.tablesLoaded && floor.shownCount === 0
-                                icon: "armchair"
-                                title: Tr.lang.t(floor.editing ? "floor.emptyEditing" : "floor.empty")
-                                DashButton {
-                                    visible: floor.editing && floor.canAdd
-                                    icon.name: "plus"
-                                    text: Tr.lang.t("floor.addTable")
-                                    onClicked: dialogs.openAddTable()
-                                }
-                            }
+                                    FloorCanvas {
+                                        id: canvas
+                                        objectName: "floor-canvas"
+                                        anchors.fill: parent
+                                        visible: floor.tablesLoaded && floor.shownCount > 0
+                                        page: floor
+                                        theme: Theme.colors
+                                        Accessible.name: Tr.lang.t("floor.canvasAria")
+                                        Accessible.role: Accessible.Graphic
 
-                            // The legend and the seats still free.
-                            Flow {
-                                anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
-                                anchors.margins: 12
-                                spacing: 8
-                                visible: floor.tablesLoaded
-                                LayoutMirroring.enabled: page.rtl
-                                LayoutMirroring.childrenInherit: true
-                                Rectangle {
-                                    width: legendRow.width + 20; height: legendRow.height + 12
-                                    radius: 8
-                                    color: Theme.alpha(Theme.surface, 0.95)
-                                    border.color: Theme.divider
-                                    Row {
-                                        id: legendRow
-                                        x: 10; y: 6
-                                        spacing: 16
+                                        // One box over each table: its hint, its history read ahead while
+                                        // editing, and its name and state for assistive technology. The
+                                        // canvas keeps every press: the boxes only listen.
                                         Repeater {
-                                            model: floor.legend
-                                            delegate: Row {
-                                                required property var modelData
-                                                readonly property color tone: modelData.tone === "available" ? Theme.success
-                                                    : modelData.tone === "held" ? Theme.warning
-                                                    : modelData.tone === "seated" ? Theme.primary : Theme.danger
-                                                spacing: 6
-                                                Rectangle {
-                                                    anchors.verticalCenter: parent.verticalCenter
-                                                    width: 12; height: 12; radius: 6
-                                                    color: Theme.alpha(parent.tone, 0.18)
-                                                    border.width: 2; border.color: parent.tone
+                                            model: canvas.tableIds
+                                            delegate: DashIntent {
+                                                required property string modelData
+                                                readonly property var box: canvas.tableBox(modelData, canvas.boxRevision)
+                                                objectName: "floor-table-box-" + modelData
+                                                x: box.x || 0; y: box.y || 0
+                                                width: box.width || 0; height: box.height || 0
+                                                activeFocusOnTab: false
+                                                Accessible.role: Accessible.Graphic
+                                                Accessible.name: (box.title || "") + " · " + Tr.lang.t("floor.tone_" + (box.tone || "available"))
+                                                Accessible.selectable: true
+                                                Accessible.selected: box.selected === true
+                                                onIntent: if (floor.editing) floor.warmHistory(modelData)
+                                                PalvoHoldHint {
+                                                    objectName: "floor-table-" + modelData
+                                                    message: box.title || ""
                                                 }
-                                                Text { text: modelData.label; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                                             }
                                         }
                                     }
                                 }
-                                Rectangle {
-                                    objectName: "floor-capacity"
-                                    width: capacity.implicitWidth + 20; height: capacity.implicitHeight + 12
-                                    radius: 8
-                                    color: Theme.alpha(Theme.surface, 0.95)
-                                    border.color: Theme.divider
-                                    Text { id: capacity; x: 10; y: 6; text: floor.capacityText; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                DashSkeleton {
+                                    anchors.fill: parent
+                                    anchors.margins: 16
+                                    visible: !floor.tablesLoaded && floor.tablesError.length === 0
                                 }
-                            }
-                        }
+                                DashErrorState {
+                                    objectName: "floor-error"
+                                    anchors.centerIn: parent
+                                    width: Math.min(parent.width - 32, 420)
+                                    visible: !floor.tablesLoaded && floor.tablesError.length > 0
+                                    message: floor.tablesError
+                                    canRetry: true
+                                    retrying: floor.loading
+                                    onRetry: floor.retry()
+                                }
+                                DashEmptyState {
+                                    objectName: "floor-empty"
+                                    anchors.centerIn: parent
+                                    width: Math.min(parent.width - 32, 420)
+                                    visible: floor.tablesLoaded && floor.shownCount === 0
+                                    icon: "armchair"
+                                    title: Tr.lang.t(floor.editing ? "floor.emptyEditing" : "floor.empty")
+                                    DashButton {
+                                        visible: floor.editing && floor.canAdd
+                                        icon.name: "plus"
+                                        text: Tr.lang.t("floor.addTable")
+                                        onClicked: dialogs.openAddTable()
+                                    }
+                                }
 
-                        // The inspector and, under it, the transfers.
-                        Flickable {
-                            id: side
-                            width: page.phone ? parent.width : 320
-                            height: page.phone ? sideColumn.height : parent.height
-                            x: page.phone ? 0 : (page.rtl ? 0 : parent.width - width)
-                            y: page.phone ? canvasArea.height : 0
-                            contentHeight: sideColumn.height
-                            clip: true
-                            Rectangle {
-                                width: 1; height: side.height
-                                x: page.rtl ? side.width - 1 : 0
-                                color: Theme.divider
-                                visible: !page.phone
-                            }
-                            Column {
-                                id: sideColumn
-                                width: side.width
-                                padding: 16
-                                spacing: 16
-                                LayoutMirroring.enabled: page.rtl
-                                LayoutMirroring.childrenInherit: true
-                                FloorInspector {
-                                    width: sideColumn.width - 32; floor: floor; shell: page.shell
-                                    onOpenCustomer: (id) => { if (!customerSheet.opened) customerSheet.show(id) }
+                                // The legend and the seats still free.
+                                Flow {
+                                    anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
+                                    anchors.margins: 12
+                                    spacing: 8
+                                    visible: floor.tablesLoaded
+                                    LayoutMirroring.enabled: page.rtl
+                                    LayoutMirroring.childrenInherit: true
+                                    Rectangle {
+                                        width: legendRow.width + 20; height: legendRow.height + 12
+                                        radius: 8
+                                        color: Theme.alpha(Theme.surface, 0.95)
+                                        border.color: Theme.divider
+                                        Row {
+                                            id: legendRow
+                                            x: 10; y: 6
+                                            spacing: 16
+                                            Repeater {
+                                                model: floor.legend
+                                                delegate: Row {
+                                                    required property var modelData
+                                                    readonly property color tone: modelData.tone === "available" ? Theme.success
+                                                        : modelData.tone === "held" ? Theme.warning
+                                                        : modelData.tone === "seated" ? Theme.primary : Theme.danger
+                                                    spacing: 6
+                                                    Rectangle {
+                                                        anchors.verticalCenter: parent.verticalCenter
+                                                        width: 12; height: 12; radius: 6
+                                                        color: Theme.alpha(parent.tone, 0.18)
+                                                        border.width: 2; border.color: parent.tone
+                                                    }
+                                                    Text { text: modelData.label; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                                }
+                                            }
+                                        }
+                                    }
+                                    Rectangle {
+                                        objectName: "floor-capacity"
+                                        width: capacity.implicitWidth + 20; height: capacity.implicitHeight + 12
+                                        radius: 8
+                                        color: Theme.alpha(Theme.surface, 0.95)
+                                        border.color: Theme.divider
+                                        Text { id: capacity; x: 10; y: 6; text: floor.capacityText; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                    }
                                 }
-                                Rectangle { width: sideColumn.width - 32; height: 1; color: Theme.divider }
-                                FloorTransfers { width: sideColumn.width - 32; floor: floor; dialogs: dialogs }
+                            }
+
+                            // The inspector and, under it, the transfers.
+                            Flickable {
+                                id: side
+                                width: page.phone ? parent.width : 320
+                                height: page.phone ? sideColumn.height : parent.height
+                                x: page.phone ? 0 : (page.rtl ? 0 : parent.width - width)
+                                y: page.phone ? canvasArea.height : 0
+                                contentHeight: sideColumn.height
+                                clip: true
+                                Rectangle {
+                                    width: 1; height: side.height
+                                    x: page.rtl ? side.width - 1 : 0
+                                    color: Theme.divider
+                                    visible: !page.phone
+                                }
+                                Column {
+                                    id: sideColumn
+                                    width: side.width
+                                    padding: 16
+                                    spacing: 16
+                                    LayoutMirroring.enabled: page.rtl
+                                    LayoutMirroring.childrenInherit: true
+                                    FloorInspector {
+                                        width: sideColumn.width - 32; floor: page.floorModel; shell: page.shell
+                                        onOpenCustomer: (id) => { if (!customerSheet.opened) customerSheet.show(id) }
+                                    }
+                                    Rectangle { width: sideColumn.width - 32; height: 1; color: Theme.divider }
+                                    FloorTransfers { width: sideColumn.width - 32; floor: page.floorModel; dialogs: page.floorDialogs }
+                                }
                             }
                         }
                     }

@@ -104,6 +104,12 @@ DashPageScaffold {
         }
     }
     property int progressToast: -1
+    // Whether the language changed while the page stood (see the table).
+    property bool languageSwitched: false
+    Connections {
+        target: Tr
+        function onLanguageChanged() { page.languageSwitched = true }
+    }
 
     // The filters and the open report come from the address when the shell shows the page.
     readonly property string location: shell ? shell.location : ""
@@ -243,6 +249,12 @@ DashPageScaffold {
         DashDataTable {
             id: table
             objectName: "tills-table"
+            // Only the rows the page shows are made; the rest as it scrolls to
+            // them. The cells the grid sets aside to use again keep the texts
+            // they last showed until they are shown again, so once the language
+            // changes the page makes all of its rows, and none of them keeps the
+            // other language's figures.
+            visibleIn: page.languageSwitched ? null : page
             width: parent.width
             source: tills.rows
             rowKeyRole: "id"
@@ -288,6 +300,13 @@ DashPageScaffold {
             onRetry: tills.retry()
             onPageRequested: (index) => tills.page = index
         }
+    }
+    // The page's body moves down under the header once the header's toolbar
+    // is in: the table is told, so that the rows it makes are those in sight
+    // at its new place, not those at the place it stood before.
+    Connections {
+        target: table.parent ? table.parent.parent : null
+        function onYChanged() { table.placed = false; table.placed = true }
     }
 
     // The teller in bold with when the till was open under it.
