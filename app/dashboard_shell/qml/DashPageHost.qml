@@ -42,13 +42,17 @@ Rectangle {
     property string builtPath: ""
     readonly property string shownLocation: shell.location
     onShownLocationChanged: Qt.callLater(host.settlePage)
+    // Settled against the location the host was told of, not the router's
+    // newest: the router may have moved on already, with its change still on
+    // its way to the loader (which then builds the next page itself); the
+    // page on show must not be built again for a location it never showed.
     function settlePage() {
         if (page.source.toString().length === 0 || page.status !== Loader.Ready || !page.item)
             return
-        if (builtLocation === shell.location)
+        if (builtLocation === host.shownLocation)
             return
-        if (builtPath === shell.path && page.item.followsAddress === true) {
-            builtLocation = shell.location
+        if (builtPath === host.shownPath && page.item.followsAddress === true) {
+            builtLocation = host.shownLocation
             return
         }
         page.active = false
