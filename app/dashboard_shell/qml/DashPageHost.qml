@@ -42,14 +42,15 @@ Rectangle {
     property string builtPath: ""
     readonly property string shownLocation: shell.location
     onShownLocationChanged: Qt.callLater(host.settlePage)
-    // Settled against the location the host was told of, not the router's
-    // newest: the router may have moved on already, with its change still on
-    // its way to the loader (which then builds the next page itself); the
-    // page on show must not be built again for a location it never showed.
+    // The router may be a step ahead of what the host was told (its change
+    // is on its way): a page built for either location stands. Built for the
+    // one told, the next change reaches the loader itself (another page is
+    // built for another path); built for the router's newest (the page sent
+    // the user on as it was built), it already shows it.
     function settlePage() {
         if (page.source.toString().length === 0 || page.status !== Loader.Ready || !page.item)
             return
-        if (builtLocation === host.shownLocation)
+        if (builtLocation === host.shownLocation || builtLocation === shell.location)
             return
         if (builtPath === host.shownPath && page.item.followsAddress === true) {
             builtLocation = host.shownLocation
