@@ -42,13 +42,18 @@ Rectangle {
     property string builtPath: ""
     readonly property string shownLocation: shell.location
     onShownLocationChanged: Qt.callLater(host.settlePage)
+    // The router may be a step ahead of what the host was told (its change
+    // is on its way): a page built for either location stands. Built for the
+    // one told, the next change reaches the loader itself (another page is
+    // built for another path); built for the router's newest (the page sent
+    // the user on as it was built), it already shows it.
     function settlePage() {
         if (page.source.toString().length === 0 || page.status !== Loader.Ready || !page.item)
             return
-        if (builtLocation === shell.location)
+        if (builtLocation === host.shownLocation || builtLocation === shell.location)
             return
-        if (builtPath === shell.path && page.item.followsAddress === true) {
-            builtLocation = shell.location
+        if (builtPath === host.shownPath && page.item.followsAddress === true) {
+            builtLocation = host.shownLocation
             return
         }
         page.active = false

@@ -17,6 +17,7 @@
 #include "page_walk.h"
 #include "running_app.h"
 
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -192,12 +193,14 @@ class FilterWalk {
   void page(const std::string& path) {
     page_ = path;
     app_.shell()->navigate(QString::fromStdString(path));
-    // The page built for where the shell went (a page may send the user on).
-    QObject* host = app_.find<QObject>("pageHost");
-    QObject* loader = app_.find<QObject>("pageLoader");
+    // The page built for where the shell went (a page may send the user on,
+    // also out of the frame, whose page slot then goes).
+    QPointer<QObject> host = app_.find<QObject>("pageHost");
+    QPointer<QObject> loader = app_.find<QObject>("pageLoader");
     ASSERT_TRUE(host && loader);
     shown_ = nullptr;
     Running::wait([&] {
+      if (!host || !loader) return true;
       if (app_.shell()->gate() == shell::ShellModel::Gate::Loading) return false;
       if (host->property("builtPath").toString() != app_.shell()->path()) return false;
       shown_ = loader->property("item").value<QQuickItem*>();

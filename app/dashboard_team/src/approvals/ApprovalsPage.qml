@@ -59,9 +59,20 @@ DashPageScaffold {
         }
     }
 
+    // Set once the page's column has placed its parts: until then every
+    // waiting item stands at the top and would count as in view.
+    property bool placed: false
+    // Where that column starts in the page (the header above it).
+    property real bodyTop: 0
+
     Column {
+        id: body
         width: parent ? parent.width : 0
         spacing: 16
+        onPositioningComplete: {
+            page.bodyTop = Math.max(0, body.mapToItem(page.contentItem, 0, 0).y)
+            page.placed = true
+        }
 
         TeamPageGate {
             id: gate
@@ -143,20 +154,33 @@ DashPageScaffold {
         }
 
         DashListCard {
+            id: list
             objectName: "approvals-list"
             visible: gate.open && queue.items.length > 0
             width: parent.width
+            // A waiting item is made as soon as it stands in the page's view
+            // (in the pass that lays the page out, before its first frame),
+            // the others between the frames after it. An item's place counts
+            // once the columns have placed it: the list below the sections,
+            // the first item at its top, the others below it.
             Repeater {
                 model: queue.items
-                delegate: PendingRow {
+                delegate: DashLater {
+                    id: rowLater
                     required property var modelData
-                    objectName: "pending-" + modelData.key
-                    item: modelData
-                    busy: queue.busyKey.length > 0
-                    onPick: (on) => queue.pick(modelData.key, on)
-                    onApprove: page.approveItem(modelData)
-                    onApproveIntent: if (modelData.mode === "mission") queue.warmMission(modelData.key)
-                    onReject: page.rejectItem(modelData)
+                    required property int index
+                    view: page.placed && list.y > 0 && (index === 0 || y > 0) ? page : null
+                    viewTop: page.bodyTop + list.y + y
+                    restingHeight: 80
+                    sourceComponent: PendingRow {
+                        objectName: "pending-" + rowLater.modelData.key
+                        item: rowLater.modelData
+                        busy: queue.busyKey.length > 0
+                        onPick: (on) => queue.pick(rowLater.modelData.key, on)
+                        onApprove: page.approveItem(rowLater.modelData)
+                        onApproveIntent: if (rowLater.modelData.mode === "mission") queue.warmMission(rowLater.modelData.key)
+                        onReject: page.rejectItem(rowLater.modelData)
+                    }
                 }
             }
         }

@@ -81,7 +81,9 @@ FutureFamily<PayrollKey, std::vector<api::BranchRules>> rulesBranchesProvider(
 
 RulesPageModel::RulesPageModel(QObject* parent) : ScreenModel(parent) {
   use_failure_words_of(rules_failure_words);
-  connect(this, &ScreenModel::permissionsChanged, this, [this] { reload(); });
+  // Other rights: the reads are made again (the previous ones dropped), once
+  // the attach has made them first.
+  connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
   connect(this, &ScreenModel::languageChanged, this, &RulesPageModel::formChanged);
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
@@ -162,7 +164,8 @@ void RulesPageModel::on_settings(const AsyncValue<api::AttendanceSettings>& v) {
       }
     }
   }
-  emit formChanged();
+  // Told at once while the reads are made: the form is told once they all are.
+  emit_once_read(&RulesPageModel::formChanged);
 }
 
 void RulesPageModel::seed(const api::AttendanceSettings& s) {
