@@ -169,13 +169,16 @@ inline void each_shown(QQuickItem* item, const std::function<void(QQuickItem*)>&
 }  // namespace walk_detail
 
 // The kit's waiting indicators shown under `root`: loading placeholders,
-// spinners (a button's busy look among them) and the page gate's blank while
-// permissions load.
+// spinners (a button's busy look among them), the page gate's blank while
+// permissions load, and a table told it is loading (its loading rows follow
+// a moment later, once the pass that made it is over).
 inline QStringList waiting_indicators(QQuickItem* root) {
   QStringList out;
   walk_detail::each_shown(root, [&](QQuickItem* item) {
+    const bool loading_table = walk_detail::is_a(item, "DashDataTable") && item->property("loading").toBool() &&
+                               !item->property("showError").toBool();
     const bool waiting = walk_detail::is_a(item, "SkeletonBlock") || walk_detail::is_a(item, "PalvoSpinner") ||
-                         item->objectName() == QLatin1String("gateLoading");
+                         item->objectName() == QLatin1String("gateLoading") || loading_table;
     if (waiting && walk_detail::shown(item)) out.push_back(walk_detail::describe(item));
   });
   out.removeDuplicates();
