@@ -12,6 +12,8 @@ Flickable {
     property var shell: null
     contentHeight: body.implicitHeight + 48
     clip: true
+    // What is made ahead of need waits for the page's first frame.
+    DashDrawn { id: drawn }
 
     BranchesPageModel { id: model }
 
@@ -275,12 +277,14 @@ Flickable {
     // branch to edit), and kept.
     DashLater {
         id: dialogLater
+        ahead: drawn.done
         now: where.param("edit").length > 0
         onLoaded: editLink.sync()
         sourceComponent: Item { property alias dialog: dialog; AdminBranchDialog { id: dialog } }
     }
     DashLater {
         id: confirmLater
+        ahead: drawn.done
         sourceComponent: Item {
             property alias confirm: confirm
             DashConfirmDialog {

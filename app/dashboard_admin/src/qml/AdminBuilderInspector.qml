@@ -20,6 +20,8 @@ Rectangle {
     color: Theme.background
     border.width: 1; border.color: Theme.divider
     clip: true
+    // What is made ahead of need waits for the page's first frame.
+    DashDrawn { id: drawn }
 
     Flickable {
         anchors.fill: parent
@@ -209,451 +211,458 @@ Rectangle {
             }
 
             // ---- the chosen piece ----
-            Column {
-                id: pieceBody
+            // Made when a piece is first chosen, or between the frames after
+            // the page's first; then kept.
+            DashLater {
                 visible: panel.hasPiece
-                objectName: "bb-piece-inspector"
                 width: parent.width
-                spacing: 14
-                readonly property string self: panel.piece.key !== undefined ? panel.piece.key : ""
-
-                Heading {
-                    objectName: "bb-piece-heading"
-                    kicker: panel.piece.kicker !== undefined ? panel.piece.kicker : ""
-                    title: panel.piece.name !== undefined ? panel.piece.name : ""
-                }
-                CommitField {
-                    objectName: "bb-name"
-                    width: parent.width
-                    pieceKey: pieceBody.self
-                    label: Tr.lang.t("builder.name")
-                    value: panel.piece.name !== undefined ? panel.piece.name : ""
-                    enabled: panel.editable
-                    onCommit: (t) => builder.setName(t)
-                }
-                Repeater {
-                    model: panel.piece.findings !== undefined ? panel.piece.findings : []
-                    delegate: Text {
-                        required property var modelData
-                        width: body.width
-                        text: modelData.text; font: Theme.small; color: modelData.blocking ? Theme.danger : Theme.warning; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                    }
-                }
-
-                // ---- device slot ----
-                Column {
-                    id: deviceBody
-                    visible: panel.piece.kind === "device"
-                    objectName: "bb-device-inspector"
+                ahead: drawn.done
+                now: panel.hasPiece
+                sourceComponent: Column {
+                    id: pieceBody
+                    objectName: "bb-piece-inspector"
                     width: parent.width
                     spacing: 14
-                    readonly property var receipts: panel.piece.receiptOptions !== undefined ? panel.piece.receiptOptions : []
-                    readonly property var devices: panel.piece.deviceOptions !== undefined ? panel.piece.deviceOptions : []
+                    readonly property string self: panel.piece.key !== undefined ? panel.piece.key : ""
 
-                    Group {
-                        objectName: "bb-receipts"
-                        visible: panel.piece.deviceKind === "pos" || panel.piece.deviceKind === "waiter"
-                        title: Tr.lang.t("builder.receipts")
-                        Note { visible: deviceBody.receipts.length === 0; text: Tr.lang.t("builder.noReceiptPrinters") }
-                        DashSelect {
-                            objectName: "bb-receipt-select"
-                            visible: deviceBody.receipts.length > 0
-                            width: parent.width
-                            enabled: panel.editable
-                            semanticLabel: Tr.lang.t("builder.receipts")
-                            options: deviceBody.receipts
-                            value: panel.piece.receiptValue
-                            onChanged: (v) => builder.setReceiptPrinter(v)
-                        }
+                    Heading {
+                        objectName: "bb-piece-heading"
+                        kicker: panel.piece.kicker !== undefined ? panel.piece.kicker : ""
+                        title: panel.piece.name !== undefined ? panel.piece.name : ""
                     }
-                    Group {
-                        objectName: "bb-shows-sections"
-                        visible: panel.piece.deviceKind === "kitchen"
-                        title: Tr.lang.t("builder.showsSections")
-                        Note { visible: linkRows.count === 0; text: Tr.lang.t("builder.noSections") }
-                        Repeater {
-                            id: linkRows
-                            model: panel.piece.sectionRows !== undefined ? panel.piece.sectionRows.length : 0
-                            delegate: CheckRow {
-                                required property int index
-                                readonly property var row: panel.piece.sectionRows[index]
-                                objectName: "bb-shows-" + index
-                                label: row ? row.label : ""
-                                value: row ? row.checked : false
-                                enabled: panel.editable
-                                onToggled: (v) => builder.toggleLink(row.from, row.to, v)
-                            }
-                        }
-                    }
-                    Group {
-                        objectName: "bb-the-device"
-                        title: Tr.lang.t("builder.theDevice")
-                        hint: Tr.lang.t("builder.theDeviceHint")
-                        Row {
-                            objectName: "bb-presence"
-                            width: parent.width
-                            spacing: 8
-                            // Online filled green, offline faded, not set up a dashed ring.
-                            Item {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 8; height: 8
-                                Rectangle {
-                                    anchors.fill: parent; radius: 4
-                                    visible: panel.piece.presence !== "unclaimed"
-                                    color: panel.piece.presence === "online" ? Theme.success : Theme.alpha(Theme.textMuted, 0.6)
-                                }
-                                Canvas {
-                                    id: dashedDot
-                                    anchors.fill: parent
-                                    visible: panel.piece.presence === "unclaimed"
-                                    readonly property color stroke: Theme.textMuted
-                                    onStrokeChanged: requestPaint()
-                                    onPaint: {
-                                        const g = getContext("2d")
-                                        g.reset()
-                                        g.strokeStyle = stroke
-                                        g.lineWidth = 1
-                                        g.setLineDash([2, 2])
-                                        g.beginPath()
-                                        g.arc(4, 4, 3.5, 0, 2 * Math.PI)
-                                        g.stroke()
-                                    }
-                                }
-                            }
-                            Text {
-                                objectName: "bb-presence-text"
-                                width: parent.width - 18
-                                text: panel.piece.presenceText !== undefined ? panel.piece.presenceText : ""
-                                horizontalAlignment: Text.AlignLeft
-                                font: Theme.small; color: panel.piece.presence === "online" ? Theme.success : Theme.textSecondary
-                                wrapMode: Text.Wrap; textFormat: Text.PlainText
-                            }
-                        }
-                        Column {
-                            visible: deviceBody.devices.length > 0
-                            width: parent.width
-                            spacing: 4
-                            FieldLabel { text: Tr.lang.t("builder.assignDevice") }
-                            DashSelect {
-                                objectName: "bb-device-select"
-                                width: parent.width
-                                enabled: panel.editable
-                                semanticLabel: Tr.lang.t("builder.assignDevice")
-                                placeholder: ""
-                                options: deviceBody.devices
-                                value: panel.piece.deviceValue
-                                onChanged: (v) => builder.bindDevice(v)
-                            }
-                        }
-                        // A setup code pairs a device with a saved slot; shown in full only when issued.
-                        Column {
-                            objectName: "bb-code-" + pieceBody.self
-                            width: parent.width
-                            spacing: 6
-                            Note {
-                                objectName: "bb-save-for-code"
-                                visible: panel.piece.savedSlot !== true
-                                text: Tr.lang.t("builder.saveForCode")
-                            }
-                            DashButton {
-                                objectName: "bb-get-code"
-                                visible: panel.piece.savedSlot === true && builder.issuedCode.length === 0
-                                width: parent.width
-                                variant: Kit.Outline
-                                icon.name: "key-round"
-                                text: Tr.lang.t("builder.getCode")
-                                loading: builder !== null && builder.busy
-                                enabled: builder !== null && !builder.busy
-                                onClicked: builder.issueSetupCode()
-                            }
-                            Rectangle {
-                                objectName: "bb-slot-code"
-                                visible: builder !== null && builder.issuedCode.length > 0 && panel.piece.savedSlot === true
-                                width: parent.width
-                                height: visible ? codeColumn.implicitHeight + 20 : 0
-                                radius: 8
-                                color: Theme.surfaceSunken
-                                Column {
-                                    id: codeColumn
-                                    x: 10; y: 10
-                                    width: parent.width - 20
-                                    spacing: 4
-                                    Text { width: parent.width; text: Tr.lang.t("builder.codeFor"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-                                    Text {
-                                        objectName: "bb-code-text"
-                                        text: builder ? builder.issuedCode : ""
-                                        font: Theme.font("monoStrong", 28)
-                                        color: Theme.textPrimary; textFormat: Text.PlainText
-                                        LayoutMirroring.enabled: false
-                                        horizontalAlignment: Text.AlignLeft
-                                    }
-                                    Text { width: parent.width; text: builder ? Tr.lang.t("builder.codeExpires", "", { when: builder.issuedExpiry }) : ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                                }
-                            }
-                        }
-                    }
-                }
-
-                // ---- printer ----
-                Column {
-                    id: printerBody
-                    visible: panel.piece.kind === "printer"
-                    objectName: "bb-printer-inspector"
-                    width: parent.width
-                    spacing: 14
-                    readonly property bool network: panel.piece.connection === "network"
-
-                    Group {
-                        title: Tr.lang.t("builder.connectsBy")
-                        DashSegmentedControl {
-                            objectName: "bb-connection"
-                            width: parent.width
-                            expand: true
-                            enabled: panel.editable
-                            semanticLabel: Tr.lang.t("builder.connectsBy")
-                            options: [{ value: "network", label: Tr.lang.t("builder.connection.network") },
-                                      { value: "usb", label: Tr.lang.t("builder.connection.usb") },
-                                      { value: "bluetooth", label: Tr.lang.t("builder.connection.bluetooth") }]
-                            value: panel.piece.connection
-                            onChanged: (v) => builder.setPrinterField("connection", v)
-                        }
-                        Item {
-                            visible: printerBody.network
-                            width: parent.width
-                            height: visible ? Math.max(ipField.implicitHeight, portField.implicitHeight) : 0
-                            CommitField {
-                                id: ipField
-                                objectName: "bb-ip"
-                                anchors.left: parent.left
-                                anchors.right: portField.left; anchors.rightMargin: 8
-                                pieceKey: pieceBody.self
-                                label: Tr.lang.t("builder.ip")
-                                placeholder: "192.168.1.40"
-                                mono: true
-                                textDirection: Kit.LeftToRight
-                                value: panel.piece.ip !== undefined ? panel.piece.ip : ""
-                                enabled: panel.editable
-                                onCommit: (t) => builder.setPrinterField("ip", t)
-                            }
-                            CommitField {
-                                id: portField
-                                objectName: "bb-port"
-                                anchors.right: parent.right
-                                width: 88
-                                pieceKey: pieceBody.self
-                                label: Tr.lang.t("builder.port")
-                                mono: true
-                                textDirection: Kit.LeftToRight
-                                value: panel.piece.port !== undefined ? String(panel.piece.port) : ""
-                                enabled: panel.editable
-                                onCommit: (t) => builder.setPrinterField("port", t)
-                            }
-                        }
-                        Column {
-                            visible: !printerBody.network
-                            width: parent.width
-                            spacing: 4
-                            FieldLabel { text: Tr.lang.t("builder.pluggedInto") }
-                            DashSelect {
-                                objectName: "bb-host-select"
-                                width: parent.width
-                                enabled: panel.editable
-                                semanticLabel: Tr.lang.t("builder.pluggedInto")
-                                options: panel.piece.hostOptions !== undefined ? panel.piece.hostOptions : []
-                                value: panel.piece.hostValue
-                                onChanged: (v) => builder.setPrinterField("host", v)
-                            }
-                        }
-                    }
-                    Row {
-                        id: brandPaper
+                    CommitField {
+                        objectName: "bb-name"
                         width: parent.width
-                        spacing: 12
-                        Column {
-                            width: (brandPaper.width - brandPaper.spacing) / 2
-                            spacing: 4
-                            FieldLabel { text: Tr.lang.t("builder.brand") }
+                        pieceKey: pieceBody.self
+                        label: Tr.lang.t("builder.name")
+                        value: panel.piece.name !== undefined ? panel.piece.name : ""
+                        enabled: panel.editable
+                        onCommit: (t) => builder.setName(t)
+                    }
+                    Repeater {
+                        model: panel.piece.findings !== undefined ? panel.piece.findings : []
+                        delegate: Text {
+                            required property var modelData
+                            width: body.width
+                            text: modelData.text; font: Theme.small; color: modelData.blocking ? Theme.danger : Theme.warning; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        }
+                    }
+
+                    // ---- device slot ----
+                    Column {
+                        id: deviceBody
+                        visible: panel.piece.kind === "device"
+                        objectName: "bb-device-inspector"
+                        width: parent.width
+                        spacing: 14
+                        readonly property var receipts: panel.piece.receiptOptions !== undefined ? panel.piece.receiptOptions : []
+                        readonly property var devices: panel.piece.deviceOptions !== undefined ? panel.piece.deviceOptions : []
+
+                        Group {
+                            objectName: "bb-receipts"
+                            visible: panel.piece.deviceKind === "pos" || panel.piece.deviceKind === "waiter"
+                            title: Tr.lang.t("builder.receipts")
+                            Note { visible: deviceBody.receipts.length === 0; text: Tr.lang.t("builder.noReceiptPrinters") }
                             DashSelect {
-                                objectName: "bb-brand"
+                                objectName: "bb-receipt-select"
+                                visible: deviceBody.receipts.length > 0
                                 width: parent.width
                                 enabled: panel.editable
-                                semanticLabel: Tr.lang.t("builder.brand")
-                                options: [{ value: "__none__", label: Tr.lang.t("builder.brandOther") },
-                                          { value: "epson", label: "Epson" },
-                                          { value: "star", label: "Star" }]
-                                value: panel.piece.brand
-                                onChanged: (v) => builder.setPrinterField("brand", v)
+                                semanticLabel: Tr.lang.t("builder.receipts")
+                                options: deviceBody.receipts
+                                value: panel.piece.receiptValue
+                                onChanged: (v) => builder.setReceiptPrinter(v)
                             }
                         }
-                        Column {
-                            width: (brandPaper.width - brandPaper.spacing) / 2
-                            spacing: 4
-                            FieldLabel { text: Tr.lang.t("builder.paper") }
+                        Group {
+                            objectName: "bb-shows-sections"
+                            visible: panel.piece.deviceKind === "kitchen"
+                            title: Tr.lang.t("builder.showsSections")
+                            Note { visible: linkRows.count === 0; text: Tr.lang.t("builder.noSections") }
+                            Repeater {
+                                id: linkRows
+                                model: panel.piece.sectionRows !== undefined ? panel.piece.sectionRows.length : 0
+                                delegate: CheckRow {
+                                    required property int index
+                                    readonly property var row: panel.piece.sectionRows[index]
+                                    objectName: "bb-shows-" + index
+                                    label: row ? row.label : ""
+                                    value: row ? row.checked : false
+                                    enabled: panel.editable
+                                    onToggled: (v) => builder.toggleLink(row.from, row.to, v)
+                                }
+                            }
+                        }
+                        Group {
+                            objectName: "bb-the-device"
+                            title: Tr.lang.t("builder.theDevice")
+                            hint: Tr.lang.t("builder.theDeviceHint")
+                            Row {
+                                objectName: "bb-presence"
+                                width: parent.width
+                                spacing: 8
+                                // Online filled green, offline faded, not set up a dashed ring.
+                                Item {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 8; height: 8
+                                    Rectangle {
+                                        anchors.fill: parent; radius: 4
+                                        visible: panel.piece.presence !== "unclaimed"
+                                        color: panel.piece.presence === "online" ? Theme.success : Theme.alpha(Theme.textMuted, 0.6)
+                                    }
+                                    Canvas {
+                                        id: dashedDot
+                                        anchors.fill: parent
+                                        visible: panel.piece.presence === "unclaimed"
+                                        readonly property color stroke: Theme.textMuted
+                                        onStrokeChanged: requestPaint()
+                                        onPaint: {
+                                            const g = getContext("2d")
+                                            g.reset()
+                                            g.strokeStyle = stroke
+                                            g.lineWidth = 1
+                                            g.setLineDash([2, 2])
+                                            g.beginPath()
+                                            g.arc(4, 4, 3.5, 0, 2 * Math.PI)
+                                            g.stroke()
+                                        }
+                                    }
+                                }
+                                Text {
+                                    objectName: "bb-presence-text"
+                                    width: parent.width - 18
+                                    text: panel.piece.presenceText !== undefined ? panel.piece.presenceText : ""
+                                    horizontalAlignment: Text.AlignLeft
+                                    font: Theme.small; color: panel.piece.presence === "online" ? Theme.success : Theme.textSecondary
+                                    wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                }
+                            }
+                            Column {
+                                visible: deviceBody.devices.length > 0
+                                width: parent.width
+                                spacing: 4
+                                FieldLabel { text: Tr.lang.t("builder.assignDevice") }
+                                DashSelect {
+                                    objectName: "bb-device-select"
+                                    width: parent.width
+                                    enabled: panel.editable
+                                    semanticLabel: Tr.lang.t("builder.assignDevice")
+                                    placeholder: ""
+                                    options: deviceBody.devices
+                                    value: panel.piece.deviceValue
+                                    onChanged: (v) => builder.bindDevice(v)
+                                }
+                            }
+                            // A setup code pairs a device with a saved slot; shown in full only when issued.
+                            Column {
+                                objectName: "bb-code-" + pieceBody.self
+                                width: parent.width
+                                spacing: 6
+                                Note {
+                                    objectName: "bb-save-for-code"
+                                    visible: panel.piece.savedSlot !== true
+                                    text: Tr.lang.t("builder.saveForCode")
+                                }
+                                DashButton {
+                                    objectName: "bb-get-code"
+                                    visible: panel.piece.savedSlot === true && builder.issuedCode.length === 0
+                                    width: parent.width
+                                    variant: Kit.Outline
+                                    icon.name: "key-round"
+                                    text: Tr.lang.t("builder.getCode")
+                                    loading: builder !== null && builder.busy
+                                    enabled: builder !== null && !builder.busy
+                                    onClicked: builder.issueSetupCode()
+                                }
+                                Rectangle {
+                                    objectName: "bb-slot-code"
+                                    visible: builder !== null && builder.issuedCode.length > 0 && panel.piece.savedSlot === true
+                                    width: parent.width
+                                    height: visible ? codeColumn.implicitHeight + 20 : 0
+                                    radius: 8
+                                    color: Theme.surfaceSunken
+                                    Column {
+                                        id: codeColumn
+                                        x: 10; y: 10
+                                        width: parent.width - 20
+                                        spacing: 4
+                                        Text { width: parent.width; text: Tr.lang.t("builder.codeFor"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                                        Text {
+                                            objectName: "bb-code-text"
+                                            text: builder ? builder.issuedCode : ""
+                                            font: Theme.font("monoStrong", 28)
+                                            color: Theme.textPrimary; textFormat: Text.PlainText
+                                            LayoutMirroring.enabled: false
+                                            horizontalAlignment: Text.AlignLeft
+                                        }
+                                        Text { width: parent.width; text: builder ? Tr.lang.t("builder.codeExpires", "", { when: builder.issuedExpiry }) : ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    // ---- printer ----
+                    Column {
+                        id: printerBody
+                        visible: panel.piece.kind === "printer"
+                        objectName: "bb-printer-inspector"
+                        width: parent.width
+                        spacing: 14
+                        readonly property bool network: panel.piece.connection === "network"
+
+                        Group {
+                            title: Tr.lang.t("builder.connectsBy")
                             DashSegmentedControl {
-                                objectName: "bb-paper"
+                                objectName: "bb-connection"
                                 width: parent.width
                                 expand: true
                                 enabled: panel.editable
-                                semanticLabel: Tr.lang.t("builder.paper")
-                                options: [{ value: 58, label: Tr.lang.t("builder.mm", "", { n: Kit.lang.number(58) }) },
-                                          { value: 80, label: Tr.lang.t("builder.mm", "", { n: Kit.lang.number(80) }) }]
-                                value: panel.piece.paper
-                                onChanged: (v) => builder.setPrinterField("paper", String(v))
+                                semanticLabel: Tr.lang.t("builder.connectsBy")
+                                options: [{ value: "network", label: Tr.lang.t("builder.connection.network") },
+                                          { value: "usb", label: Tr.lang.t("builder.connection.usb") },
+                                          { value: "bluetooth", label: Tr.lang.t("builder.connection.bluetooth") }]
+                                value: panel.piece.connection
+                                onChanged: (v) => builder.setPrinterField("connection", v)
                             }
-                        }
-                    }
-                    Group {
-                        objectName: "bb-serves"
-                        title: Tr.lang.t(panel.piece.role === "kitchen" ? "builder.printsSections" : "builder.printsFor")
-                        Note {
-                            visible: panel.piece.role === "kitchen" && serveRows.count === 0
-                            text: Tr.lang.t("builder.noSections")
-                        }
-                        Repeater {
-                            id: serveRows
-                            model: panel.piece.serveRows !== undefined ? panel.piece.serveRows.length : 0
-                            delegate: CheckRow {
-                                required property int index
-                                readonly property var row: panel.piece.serveRows[index]
-                                objectName: "bb-serves-" + index
-                                label: row ? row.label : ""
-                                value: row ? row.checked : false
-                                enabled: panel.editable
-                                onToggled: (v) => builder.toggleLink(row.from, row.to, v)
-                            }
-                        }
-                    }
-                }
-
-                // ---- kitchen section ----
-                Column {
-                    id: sectionBody
-                    visible: panel.piece.kind === "section"
-                    objectName: "bb-section-inspector"
-                    width: parent.width
-                    spacing: 14
-                    readonly property var cats: panel.piece.categories !== undefined ? panel.piece.categories : []
-
-                    Rectangle {
-                        objectName: "bb-cooking"
-                        visible: panel.piece.cooking !== undefined && panel.piece.cooking.length > 0
-                        width: parent.width
-                        height: visible ? cookingRow.implicitHeight + 16 : 0
-                        radius: 8
-                        color: Theme.warningSoft
-                        Row {
-                            id: cookingRow
-                            x: 10; y: 8
-                            width: parent.width - 20
-                            spacing: 8
-                            DashIcon { name: "triangle-alert"; color: Theme.warning }
-                            Text { width: parent.width - 28; text: panel.piece.cooking !== undefined ? panel.piece.cooking : ""; font: Theme.small; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-                        }
-                    }
-                    Column {
-                        objectName: "bb-default-box"
-                        width: parent.width
-                        spacing: 6
-                        DashButton {
-                            objectName: "bb-make-default"
-                            visible: panel.piece.isDefault !== true && panel.editable
-                            variant: Kit.Outline; size: Kit.Compact
-                            text: Tr.lang.t("builder.makeDefault")
-                            onClicked: builder.setDefaultSection()
-                        }
-                        Row {
-                            objectName: "bb-is-default"
-                            visible: panel.piece.isDefault === true
-                            spacing: 6
-                            DashIcon { name: "circle-check"; color: Theme.success }
-                            Text { text: Tr.lang.t("builder.default"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
-                        }
-                        Text { width: parent.width; text: Tr.lang.t("builder.defaultHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-                    }
-                    Group {
-                        objectName: "bb-outputs"
-                        title: Tr.lang.t("builder.outputs")
-                        Note { visible: outputRows.count === 0; text: Tr.lang.t("builder.noOutputs") }
-                        Repeater {
-                            id: outputRows
-                            model: panel.piece.outputRows !== undefined ? panel.piece.outputRows.length : 0
-                            delegate: CheckRow {
-                                required property int index
-                                readonly property var row: panel.piece.outputRows[index]
-                                objectName: "bb-output-" + index
-                                label: row ? row.label : ""
-                                detail: row ? row.detail : ""
-                                value: row ? row.checked : false
-                                enabled: panel.editable
-                                onToggled: (v) => builder.toggleLink(row.from, row.to, v)
-                            }
-                        }
-                    }
-                    Group {
-                        objectName: "bb-categories"
-                        title: Tr.lang.t("builder.categories")
-                        hint: Tr.lang.t("builder.categoriesHint")
-                        Note { visible: sectionBody.cats.length === 0; text: Tr.lang.t("builder.noCategories") }
-                        Flickable {
-                            visible: sectionBody.cats.length > 0
-                            width: parent.width
-                            height: Math.min(288, catColumn.implicitHeight)
-                            contentHeight: catColumn.implicitHeight
-                            clip: true
-                            interactive: contentHeight > height
-                            Column {
-                                id: catColumn
+                            Item {
+                                visible: printerBody.network
                                 width: parent.width
-                                CheckRow {
-                                    objectName: "bb-select-all"
-                                    strong: true
-                                    label: Tr.lang.t("builder.selectAll")
-                                    detail: panel.piece.allDetail !== undefined ? panel.piece.allDetail : ""
-                                    value: panel.piece.allState === "checked" ? true : panel.piece.allState === "mixed" ? null : false
+                                height: visible ? Math.max(ipField.implicitHeight, portField.implicitHeight) : 0
+                                CommitField {
+                                    id: ipField
+                                    objectName: "bb-ip"
+                                    anchors.left: parent.left
+                                    anchors.right: portField.left; anchors.rightMargin: 8
+                                    pieceKey: pieceBody.self
+                                    label: Tr.lang.t("builder.ip")
+                                    placeholder: "192.168.1.40"
+                                    mono: true
+                                    textDirection: Kit.LeftToRight
+                                    value: panel.piece.ip !== undefined ? panel.piece.ip : ""
                                     enabled: panel.editable
-                                    onToggled: builder.routeAllCategories()
+                                    onCommit: (t) => builder.setPrinterField("ip", t)
                                 }
-                                Rectangle { width: parent.width; height: 1; color: Theme.divider }
-                                Repeater {
-                                    model: sectionBody.cats.length
-                                    delegate: CheckRow {
-                                        required property int index
-                                        readonly property var row: sectionBody.cats[index]
-                                        objectName: "bb-category-" + (row ? row.id : "")
-                                        label: row ? row.name : ""
-                                        detail: row ? row.detail : ""
-                                        value: row ? row.here : false
+                                CommitField {
+                                    id: portField
+                                    objectName: "bb-port"
+                                    anchors.right: parent.right
+                                    width: 88
+                                    pieceKey: pieceBody.self
+                                    label: Tr.lang.t("builder.port")
+                                    mono: true
+                                    textDirection: Kit.LeftToRight
+                                    value: panel.piece.port !== undefined ? String(panel.piece.port) : ""
+                                    enabled: panel.editable
+                                    onCommit: (t) => builder.setPrinterField("port", t)
+                                }
+                            }
+                            Column {
+                                visible: !printerBody.network
+                                width: parent.width
+                                spacing: 4
+                                FieldLabel { text: Tr.lang.t("builder.pluggedInto") }
+                                DashSelect {
+                                    objectName: "bb-host-select"
+                                    width: parent.width
+                                    enabled: panel.editable
+                                    semanticLabel: Tr.lang.t("builder.pluggedInto")
+                                    options: panel.piece.hostOptions !== undefined ? panel.piece.hostOptions : []
+                                    value: panel.piece.hostValue
+                                    onChanged: (v) => builder.setPrinterField("host", v)
+                                }
+                            }
+                        }
+                        Row {
+                            id: brandPaper
+                            width: parent.width
+                            spacing: 12
+                            Column {
+                                width: (brandPaper.width - brandPaper.spacing) / 2
+                                spacing: 4
+                                FieldLabel { text: Tr.lang.t("builder.brand") }
+                                DashSelect {
+                                    objectName: "bb-brand"
+                                    width: parent.width
+                                    enabled: panel.editable
+                                    semanticLabel: Tr.lang.t("builder.brand")
+                                    options: [{ value: "__none__", label: Tr.lang.t("builder.brandOther") },
+                                              { value: "epson", label: "Epson" },
+                                              { value: "star", label: "Star" }]
+                                    value: panel.piece.brand
+                                    onChanged: (v) => builder.setPrinterField("brand", v)
+                                }
+                            }
+                            Column {
+                                width: (brandPaper.width - brandPaper.spacing) / 2
+                                spacing: 4
+                                FieldLabel { text: Tr.lang.t("builder.paper") }
+                                DashSegmentedControl {
+                                    objectName: "bb-paper"
+                                    width: parent.width
+                                    expand: true
+                                    enabled: panel.editable
+                                    semanticLabel: Tr.lang.t("builder.paper")
+                                    options: [{ value: 58, label: Tr.lang.t("builder.mm", "", { n: Kit.lang.number(58) }) },
+                                              { value: 80, label: Tr.lang.t("builder.mm", "", { n: Kit.lang.number(80) }) }]
+                                    value: panel.piece.paper
+                                    onChanged: (v) => builder.setPrinterField("paper", String(v))
+                                }
+                            }
+                        }
+                        Group {
+                            objectName: "bb-serves"
+                            title: Tr.lang.t(panel.piece.role === "kitchen" ? "builder.printsSections" : "builder.printsFor")
+                            Note {
+                                visible: panel.piece.role === "kitchen" && serveRows.count === 0
+                                text: Tr.lang.t("builder.noSections")
+                            }
+                            Repeater {
+                                id: serveRows
+                                model: panel.piece.serveRows !== undefined ? panel.piece.serveRows.length : 0
+                                delegate: CheckRow {
+                                    required property int index
+                                    readonly property var row: panel.piece.serveRows[index]
+                                    objectName: "bb-serves-" + index
+                                    label: row ? row.label : ""
+                                    value: row ? row.checked : false
+                                    enabled: panel.editable
+                                    onToggled: (v) => builder.toggleLink(row.from, row.to, v)
+                                }
+                            }
+                        }
+                    }
+
+                    // ---- kitchen section ----
+                    Column {
+                        id: sectionBody
+                        visible: panel.piece.kind === "section"
+                        objectName: "bb-section-inspector"
+                        width: parent.width
+                        spacing: 14
+                        readonly property var cats: panel.piece.categories !== undefined ? panel.piece.categories : []
+
+                        Rectangle {
+                            objectName: "bb-cooking"
+                            visible: panel.piece.cooking !== undefined && panel.piece.cooking.length > 0
+                            width: parent.width
+                            height: visible ? cookingRow.implicitHeight + 16 : 0
+                            radius: 8
+                            color: Theme.warningSoft
+                            Row {
+                                id: cookingRow
+                                x: 10; y: 8
+                                width: parent.width - 20
+                                spacing: 8
+                                DashIcon { name: "triangle-alert"; color: Theme.warning }
+                                Text { width: parent.width - 28; text: panel.piece.cooking !== undefined ? panel.piece.cooking : ""; font: Theme.small; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                            }
+                        }
+                        Column {
+                            objectName: "bb-default-box"
+                            width: parent.width
+                            spacing: 6
+                            DashButton {
+                                objectName: "bb-make-default"
+                                visible: panel.piece.isDefault !== true && panel.editable
+                                variant: Kit.Outline; size: Kit.Compact
+                                text: Tr.lang.t("builder.makeDefault")
+                                onClicked: builder.setDefaultSection()
+                            }
+                            Row {
+                                objectName: "bb-is-default"
+                                visible: panel.piece.isDefault === true
+                                spacing: 6
+                                DashIcon { name: "circle-check"; color: Theme.success }
+                                Text { text: Tr.lang.t("builder.default"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            }
+                            Text { width: parent.width; text: Tr.lang.t("builder.defaultHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                        }
+                        Group {
+                            objectName: "bb-outputs"
+                            title: Tr.lang.t("builder.outputs")
+                            Note { visible: outputRows.count === 0; text: Tr.lang.t("builder.noOutputs") }
+                            Repeater {
+                                id: outputRows
+                                model: panel.piece.outputRows !== undefined ? panel.piece.outputRows.length : 0
+                                delegate: CheckRow {
+                                    required property int index
+                                    readonly property var row: panel.piece.outputRows[index]
+                                    objectName: "bb-output-" + index
+                                    label: row ? row.label : ""
+                                    detail: row ? row.detail : ""
+                                    value: row ? row.checked : false
+                                    enabled: panel.editable
+                                    onToggled: (v) => builder.toggleLink(row.from, row.to, v)
+                                }
+                            }
+                        }
+                        Group {
+                            objectName: "bb-categories"
+                            title: Tr.lang.t("builder.categories")
+                            hint: Tr.lang.t("builder.categoriesHint")
+                            Note { visible: sectionBody.cats.length === 0; text: Tr.lang.t("builder.noCategories") }
+                            Flickable {
+                                visible: sectionBody.cats.length > 0
+                                width: parent.width
+                                height: Math.min(288, catColumn.implicitHeight)
+                                contentHeight: catColumn.implicitHeight
+                                clip: true
+                                interactive: contentHeight > height
+                                Column {
+                                    id: catColumn
+                                    width: parent.width
+                                    CheckRow {
+                                        objectName: "bb-select-all"
+                                        strong: true
+                                        label: Tr.lang.t("builder.selectAll")
+                                        detail: panel.piece.allDetail !== undefined ? panel.piece.allDetail : ""
+                                        value: panel.piece.allState === "checked" ? true : panel.piece.allState === "mixed" ? null : false
                                         enabled: panel.editable
-                                        onToggled: (v) => builder.routeCategory(row.id, v)
+                                        onToggled: builder.routeAllCategories()
+                                    }
+                                    Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                                    Repeater {
+                                        model: sectionBody.cats.length
+                                        delegate: CheckRow {
+                                            required property int index
+                                            readonly property var row: sectionBody.cats[index]
+                                            objectName: "bb-category-" + (row ? row.id : "")
+                                            label: row ? row.name : ""
+                                            detail: row ? row.detail : ""
+                                            value: row ? row.here : false
+                                            enabled: panel.editable
+                                            onToggled: (v) => builder.routeCategory(row.id, v)
+                                        }
                                     }
                                 }
                             }
-                        }
-                        Flow {
-                            objectName: "bb-item-overrides"
-                            visible: panel.piece.itemOverrides !== undefined && panel.piece.itemOverrides.length > 0
-                            width: parent.width
-                            spacing: 6
-                            Text { text: panel.piece.itemOverrides !== undefined ? panel.piece.itemOverrides : ""; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-                            DashButton {
-                                objectName: "bb-item-routing"
-                                variant: Kit.Link; size: Kit.Compact
-                                text: Tr.lang.t("builder.itemOverridesLink")
-                                onIntent: { if (panel.shell && panel.shell.prefetch) panel.shell.prefetch("/settings/kitchen-routing") }
-                                onClicked: builder.openItemRouting()
+                            Flow {
+                                objectName: "bb-item-overrides"
+                                visible: panel.piece.itemOverrides !== undefined && panel.piece.itemOverrides.length > 0
+                                width: parent.width
+                                spacing: 6
+                                Text { text: panel.piece.itemOverrides !== undefined ? panel.piece.itemOverrides : ""; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                DashButton {
+                                    objectName: "bb-item-routing"
+                                    variant: Kit.Link; size: Kit.Compact
+                                    text: Tr.lang.t("builder.itemOverridesLink")
+                                    onIntent: { if (panel.shell && panel.shell.prefetch) panel.shell.prefetch("/settings/kitchen-routing") }
+                                    onClicked: builder.openItemRouting()
+                                }
                             }
                         }
                     }
-                }
 
-                DashButton {
-                    objectName: "bb-remove-piece"
-                    visible: panel.editable
-                    width: parent.width
-                    variant: Kit.OutlineDanger
-                    icon.name: "trash-2"
-                    text: Tr.lang.t("builder.removePiece")
-                    onClicked: builder.removeSelection()
+                    DashButton {
+                        objectName: "bb-remove-piece"
+                        visible: panel.editable
+                        width: parent.width
+                        variant: Kit.OutlineDanger
+                        icon.name: "trash-2"
+                        text: Tr.lang.t("builder.removePiece")
+                        onClicked: builder.removeSelection()
+                    }
                 }
             }
         }

@@ -11,6 +11,12 @@ DashCard {
     property var group
     property var roles
     property var limitsPopover
+    // The page's scrolling view and where the card stands in it at the least:
+    // the rows in view are made with the card, the rest (when `ahead`)
+    // between the frames after it, or as they come into view.
+    property Flickable view: null
+    property real viewTop: 0
+    property bool ahead: true
     // The controls sit under each capability's text on a narrow card.
     property bool stacked: width < 520
     objectName: "caps-group-" + (group ? group.area : "")
@@ -26,64 +32,74 @@ DashCard {
             Accessible.role: Accessible.Heading
         }
         // By count: another role, or a switch turned, changes the rows'
-        // values, not the rows.
+        // values, not the rows. A row stands at the least below the card's
+        // inset and heading, each row above it a line and its padding tall.
         Repeater {
             model: card.group ? card.group.rows.length : 0
-            delegate: Column {
-                id: capRow
+            delegate: DashLater {
+                id: rowLater
                 required property int index
-                // Taken once per row and change: reading the model's row anew
-                // for each binding would make a new script object every time.
-                readonly property var modelData: card.group.rows[index]
-                    || ({ key: "", label: "", hint: "", core: false, limitable: false, limited: false, locked: false, granted: false })
-                width: parent.width
-                Rectangle { visible: capRow.index > 0; width: parent.width; height: 1; color: Theme.divider }
-                Item {
+                width: parent ? parent.width : 0
+                view: card.view
+                viewTop: card.viewTop + 40 + index * 40
+                ahead: card.ahead
+                restingHeight: 61
+                sourceComponent: Column {
+                    id: capRow
+                    readonly property int index: rowLater.index
+                    // Taken once per row and change: reading the model's row anew
+                    // for each binding would make a new script object every time.
+                    readonly property var modelData: card.group.rows[index]
+                        || ({ key: "", label: "", hint: "", core: false, limitable: false, limited: false, locked: false, granted: false })
                     width: parent.width
-                    height: card.stacked ? texts.implicitHeight + controls.implicitHeight + 8 + 16
-                                         : Math.max(texts.implicitHeight, controls.implicitHeight) + 16
-                    Column {
-                        id: texts
-                        anchors.left: parent.left
-                        y: card.stacked ? 8 : (parent.height - implicitHeight) / 2
-                        width: card.stacked ? parent.width : parent.width - controls.width - 16
-                        spacing: 2
-                        Text { width: parent.width; text: capRow.modelData.label; font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                        Text { visible: capRow.modelData.hint.length > 0; width: parent.width; text: capRow.modelData.hint; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                    }
-                    // Beside the text, or on a narrow card under it at the end.
-                    Row {
-                        id: controls
-                        anchors.right: parent.right
-                        y: card.stacked ? texts.y + texts.implicitHeight + 8 : (parent.height - height) / 2
-                        spacing: 8
-                        // The badge and the limits button are made only on the rows
-                        // that show them: most rows show neither.
-                        Loader {
-                            active: capRow.modelData.core
-                            visible: active
-                            anchors.verticalCenter: parent.verticalCenter
-                            sourceComponent: DashStatusPill { compact: true; icon: "lock"; label: Tr.lang.t("access.alwaysOn"); tone: Theme.Success }
+                    Rectangle { visible: capRow.index > 0; width: parent.width; height: 1; color: Theme.divider }
+                    Item {
+                        width: parent.width
+                        height: card.stacked ? texts.implicitHeight + controls.implicitHeight + 8 + 16
+                                             : Math.max(texts.implicitHeight, controls.implicitHeight) + 16
+                        Column {
+                            id: texts
+                            anchors.left: parent.left
+                            y: card.stacked ? 8 : (parent.height - implicitHeight) / 2
+                            width: card.stacked ? parent.width : parent.width - controls.width - 16
+                            spacing: 2
+                            Text { width: parent.width; text: capRow.modelData.label; font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                            Text { visible: capRow.modelData.hint.length > 0; width: parent.width; text: capRow.modelData.hint; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                         }
-                        Loader {
-                            active: !capRow.modelData.core && capRow.modelData.limitable
-                            visible: active
-                            anchors.verticalCenter: parent.verticalCenter
-                            sourceComponent: AdminLimitsButton {
-                                capability: capRow.modelData.key
-                                limited: capRow.modelData.limited
-                                locked: capRow.modelData.locked
-                                popover: card.limitsPopover
+                        // Beside the text, or on a narrow card under it at the end.
+                        Row {
+                            id: controls
+                            anchors.right: parent.right
+                            y: card.stacked ? texts.y + texts.implicitHeight + 8 : (parent.height - height) / 2
+                            spacing: 8
+                            // The badge and the limits button are made only on the rows
+                            // that show them: most rows show neither.
+                            Loader {
+                                active: capRow.modelData.core
+                                visible: active
+                                anchors.verticalCenter: parent.verticalCenter
+                                sourceComponent: DashStatusPill { compact: true; icon: "lock"; label: Tr.lang.t("access.alwaysOn"); tone: Theme.Success }
                             }
-                        }
-                        DashSwitch {
-                            objectName: "grant-" + capRow.modelData.key
-                            visible: !capRow.modelData.core
-                            anchors.verticalCenter: parent.verticalCenter
-                            value: capRow.modelData.granted
-                            label: capRow.modelData.label
-                            changeable: !capRow.modelData.locked
-                            onChanged: (on) => card.roles.setGrant(capRow.modelData.key, on)
+                            Loader {
+                                active: !capRow.modelData.core && capRow.modelData.limitable
+                                visible: active
+                                anchors.verticalCenter: parent.verticalCenter
+                                sourceComponent: AdminLimitsButton {
+                                    capability: capRow.modelData.key
+                                    limited: capRow.modelData.limited
+                                    locked: capRow.modelData.locked
+                                    popover: card.limitsPopover
+                                }
+                            }
+                            DashSwitch {
+                                objectName: "grant-" + capRow.modelData.key
+                                visible: !capRow.modelData.core
+                                anchors.verticalCenter: parent.verticalCenter
+                                value: capRow.modelData.granted
+                                label: capRow.modelData.label
+                                changeable: !capRow.modelData.locked
+                                onChanged: (on) => card.roles.setGrant(capRow.modelData.key, on)
+                            }
                         }
                     }
                 }

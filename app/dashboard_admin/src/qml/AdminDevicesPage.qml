@@ -13,6 +13,8 @@ Flickable {
     property var shell: null
     contentHeight: body.implicitHeight + 48
     clip: true
+    // What is made ahead of need waits for the page's first frame.
+    DashDrawn { id: drawn }
 
     // The view, the window and the legacy-only filter live in the address.
     AdminLocation { id: where; shell: page.shell }
@@ -522,14 +524,17 @@ Flickable {
     // once when first opened; then kept.
     DashLater {
         id: deviceLater
+        ahead: drawn.done
         sourceComponent: Item { property alias dialog: deviceDialog; AdminDeviceDialog { id: deviceDialog } }
     }
     DashLater {
         id: issueLater
+        ahead: drawn.done
         sourceComponent: Item { property alias dialog: issueDialog; AdminIssueCodeDialog { id: issueDialog; branchId: model.branchId } }
     }
     DashLater {
         id: revokeLater
+        ahead: drawn.done
         sourceComponent: Item {
             property alias confirm: revokeConfirm
             DashConfirmDialog {

@@ -25,6 +25,8 @@ Flickable {
     NumberAnimation { id: revealAnimation; target: page; property: "contentY"; duration: Theme.motion(250); easing.type: Easing.OutCubic }
     contentHeight: body.implicitHeight + 48
     clip: true
+    // What is made ahead of need waits for the page's first frame.
+    DashDrawn { id: drawn }
 
     RolesPageModel { id: model }
     // The page's model by a name a Repeater inside a component cannot take for its own.
@@ -203,6 +205,7 @@ Flickable {
                 // frames after the page's first, or at once when the view shows it.
                 DashLater {
                     id: policyLater
+                    ahead: drawn.done
                     visible: model.canManage && model.hasRole && model.policy.length > 0
                     width: parent.width
                     view: page
@@ -286,12 +289,13 @@ Flickable {
         DashLater {
             id: later
             required property int index
+            ahead: drawn.done
             readonly property var modelData: page.groupList[index] || ({ area: "", label: "", rows: [] })
             width: parent ? parent.width : 0
             view: page
             viewTop: page.standsAt(modelData.area)
             restingHeight: modelData.rows.length * 61 + 76
-            sourceComponent: AdminCapabilityGroup { group: later.modelData; roles: model; limitsPopover: limitsPanel }
+            sourceComponent: AdminCapabilityGroup { group: later.modelData; roles: model; limitsPopover: limitsPanel; view: page; viewTop: later.viewTop; ahead: drawn.done }
         }
     }
     Component {
@@ -299,12 +303,13 @@ Flickable {
         DashLater {
             id: later
             required property int index
+            ahead: drawn.done
             readonly property var modelData: page.advancedList[index] || ({ area: "", label: "", rows: [] })
             width: parent ? parent.width : 0
             view: page
             viewTop: page.standsAt(modelData.area)
             restingHeight: modelData.rows.length * 61 + 76
-            sourceComponent: AdminCapabilityGroup { group: later.modelData; roles: model; limitsPopover: limitsPanel }
+            sourceComponent: AdminCapabilityGroup { group: later.modelData; roles: model; limitsPopover: limitsPanel; view: page; viewTop: later.viewTop; ahead: drawn.done }
         }
     }
     // Where a group stands; one not yet counted (its groups told before the
@@ -339,10 +344,12 @@ Flickable {
     }
     DashLater {
         id: limitsLater
+        ahead: drawn.done
         sourceComponent: Item { property alias panel: panel; AdminLimitsPopover { id: panel; roles: model } }
     }
     DashLater {
         id: dialogLater
+        ahead: drawn.done
         sourceComponent: Item {
             property alias dialog: dialog
             AdminRoleDialog { id: dialog; onSavedRole: (id) => where.set("role", id) }
@@ -355,6 +362,7 @@ Flickable {
     }
     DashLater {
         id: confirmLater
+        ahead: drawn.done
         sourceComponent: Item {
             property alias confirm: confirm
             DashConfirmDialog {

@@ -12,6 +12,8 @@ Flickable {
     property var shell: null
     contentHeight: body.implicitHeight + 48
     clip: true
+    // What is made ahead of need waits for the page's first frame.
+    DashDrawn { id: drawn }
 
     UsersPageModel {
         id: model
@@ -247,11 +249,12 @@ Flickable {
 
     // The dialogs and the access sheet are made between the frames after the
     // page's first, or at once when first opened; then kept.
-    DashLater { id: userLater; sourceComponent: Item { property alias dialog: userDialog; AdminUserDialog { id: userDialog } } }
-    DashLater { id: branchLater; sourceComponent: Item { property alias dialog: branchDialog; AdminBranchAccessDialog { id: branchDialog } } }
-    DashLater { id: accessLater; sourceComponent: Item { property alias dialog: accessSheet; AdminPersonAccessSheet { id: accessSheet } } }
+    DashLater { id: userLater; ahead: drawn.done; sourceComponent: Item { property alias dialog: userDialog; AdminUserDialog { id: userDialog } } }
+    DashLater { id: branchLater; ahead: drawn.done; sourceComponent: Item { property alias dialog: branchDialog; AdminBranchAccessDialog { id: branchDialog } } }
+    DashLater { id: accessLater; ahead: drawn.done; sourceComponent: Item { property alias dialog: accessSheet; AdminPersonAccessSheet { id: accessSheet } } }
     DashLater {
         id: confirmLater
+        ahead: drawn.done
         sourceComponent: Item {
             property alias dialog: confirm
             DashConfirmDialog {

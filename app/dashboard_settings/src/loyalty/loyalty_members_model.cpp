@@ -20,10 +20,56 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
+#include "palvo/json.h"
+
 #include <set>
 #include <QVariantMap>
 
 namespace palvo::app::settings {
+
+namespace {
+
+// One list of the pane as the service is asked for it: the customers who are
+// members, or the programme's own members (of a branch, or "" for the
+// organisation), at a length, a search and (customers only) a source.
+struct MembersListKey {
+  bool customers = false;
+  std::string branch;
+  int limit = 0;
+  std::optional<std::string> q;
+  std::optional<std::string> filter;
+  std::string key_text() const {
+    json::Value v = json::Value::object();
+    v.add("customers", customers);
+    v.add("branch", branch);
+    v.add("limit", static_cast<int64_t>(limit));
+    v.add("q", q ? json::Value(*q) : json::Value());
+    v.add("filter", filter ? json::Value(*filter) : json::Value());
+    return json::write(v);
+  }
+  friend bool operator==(const MembersListKey&, const MembersListKey&) = default;
+};
+
+FutureFamily<MembersListKey, std::vector<api::Customer>> memberCustomersProvider(
+    "loyaltyMemberCustomersProvider", [](Ref& ref, const MembersListKey& k) {
+      web_cache(ref);
+      ref.watch(realtimeEpochProvider, std::string(api::customers_prefixes::customers));
+      return ref.read(apiProvider)->customers().list_customers(k.limit, k.q, true, k.filter, int64_t{0});
+    });
+
+FutureFamily<MembersListKey, api::MembersPage> programmeMembersProvider(
+    "loyaltyProgrammeMembersProvider", [](Ref& ref, const MembersListKey& k) {
+      web_cache(ref);
+      ref.watch(realtimeEpochProvider, std::string(api::loyalty_paths::list_loyalty_members));
+      std::optional<std::string> branch_id;
+      if (!k.branch.empty()) branch_id = k.branch;
+      return ref.read(apiProvider)->loyalty().list_loyalty_members(k.limit, branch_id, k.q, std::nullopt);
+    });
+
+}  // namespace
 
 std::string member_phone_display(const std::string& phone) {
   if (phone.empty()) return phone;
@@ -212,6 +258,8 @@ bool LoyaltyMembersModel::take_ahead() {
     // Read ahead already: shown at once.
     if (ahead_page_) page_ = std::move(ahead_page_);
     if (ahead_customers_) customers_ = std::move(ahead_customers_);
+    // The shorter list followed before no longer shows.
+    list_seq_ = ++next_seq_;
     ahead_key_.reset();
     ahead_page_.reset();
     ahead_customers_.reset();
@@ -423,8 +471,52 @@ void LoyaltyMembersModel::reload() {
   ahead_key_.reset();
   ahead_page_.reset();
   ahead_customers_.reset();
-  read_list(list_key(customer_pages_), false);
+  follow_list();
   emit_once_read(&LoyaltyMembersModel::membersChanged);
+}
+
+void LoyaltyMembersModel::follow_list() {
+  const ListKey key = list_key(customer_pages_);
+  MembersListKey read{source() == "customers", branch(), key.limit, key.q, key.filter};
+  // A newer read (a read ahead taken over by "load more") replaces what this one shows.
+  list_seq_ = ++next_seq_;
+  list_loading_ = true;
+  const auto take = [this, seq = list_seq_](bool loading, const std::exception_ptr& error, bool has_value,
+                                            const std::function<void()>& show) {
+    if (seq != list_seq_) return;
+    list_loading_ = loading && !has_value;
+    if (error) {
+      // Rows read before stay on screen; with none, the table tells the failure.
+      list_error_ = error_text(error);
+      if (!has_value) notify_error(error);
+    } else {
+      list_error_.clear();
+    }
+    if (has_value) show();
+    emit_once_read(&LoyaltyMembersModel::membersChanged);
+  };
+  if (read.customers) {
+    follow(memberCustomersProvider, read, [take, this](const AsyncValue<std::vector<api::Customer>>& v) {
+      take(v.is_loading(), v.error, v.has_value(), [&] { customers_ = *v.value; });
+    });
+    return;
+  }
+  follow(programmeMembersProvider, read, [take, this](const AsyncValue<api::MembersPage>& v) {
+    take(v.is_loading(), v.error, v.has_value(), [&] { page_ = *v.value; });
+  });
+}
+
+void LoyaltyMembersModel::refresh() {
+  if (attached() && !org().empty() && !source().isEmpty()) {
+    const ListKey key = list_key(customer_pages_);
+    const MembersListKey read{source() == "customers", branch(), key.limit, key.q, key.filter};
+    if (read.customers) {
+      container()->invalidate(memberCustomersProvider, read.key_text());
+    } else {
+      container()->invalidate(programmeMembersProvider, read.key_text());
+    }
+  }
+  refresh_reads();
 }
 
 QVariantList LoyaltyMembersModel::customer_rows() const {

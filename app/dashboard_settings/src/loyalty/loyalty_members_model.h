@@ -104,7 +104,8 @@ class LoyaltyMembersModel : public ScreenModel {
   Q_INVOKABLE void warmOrder(const QString& order_id);
   // Ends the member's membership of the programme.
   Q_INVOKABLE void removeMember(const QString& id);
-  Q_INVOKABLE void refresh() { refresh_reads(); }
+  // Reads the list again from the service (after a change of a balance, or a failed read).
+  Q_INVOKABLE void refresh();
   // Every member of the scope and the search, read page by page, as a workbook.
   Q_INVOKABLE void exportMembers();
   bool exporting() const { return exporting_; }
@@ -146,6 +147,9 @@ class LoyaltyMembersModel : public ScreenModel {
   };
   ListKey list_key(int pages) const;
   void read_list(const ListKey& key, bool ahead);
+  // The list for the current search, filter and length, from the shared
+  // cache: a list read before shows at once, and is read again when stale.
+  void follow_list();
   void fill_rows();
   RecordListModel* rows_ = nullptr;
   bool list_loading_ = false;

@@ -14,6 +14,10 @@ Column {
     property Flickable visibleIn: null
 
     readonly property bool customers: members.source === "customers"
+    // Whether the table has a balance column: a property of its own, so that
+    // the columns are worked out again only when it changes, not on every
+    // answer the list gets.
+    readonly property bool balanceShown: !pane.customers || members.showBalance
     // The programme's unit for a count, with the count: "3 stamps".
     function balanceText(row) {
         if (!row.hasBalance || !row.mode) return "—"
@@ -112,7 +116,7 @@ Column {
                 { id: "name", label: Tr.lang.t("customers.name"), flex: 2, minWidth: 180, phoneRole: "title" },
                 { id: "phone", label: Tr.lang.t("customers.phone"), flex: 1, minWidth: 164 }
             ]
-            if (!pane.customers || members.showBalance)
+            if (pane.balanceShown)
                 list.push({ id: "balance", role: "balanceText", label: Tr.lang.t("loyalty.balance"), numeric: true, align: "end", flex: 1, minWidth: 110 })
             if (pane.customers) {
                 list.push({ id: "source", role: "sourceText", label: Tr.lang.t("customers.source.label"), flex: 1, minWidth: 120, phoneRole: "hidden" })
