@@ -481,15 +481,16 @@ void LoyaltyMembersModel::follow_list() {
   // A newer read (a read ahead taken over by "load more") replaces what this one shows.
   list_seq_ = ++next_seq_;
   list_loading_ = true;
-  const auto take = [this, seq = list_seq_](bool loading, const std::exception_ptr& error, bool has_value,
-                                            const std::function<void()>& show) {
+  const auto take = [this, seq = list_seq_](bool loading, const std::exception_ptr& error, bool retrying,
+                                            bool has_value, const std::function<void()>& show) {
     if (seq != list_seq_) return;
     list_loading_ = loading && !has_value;
-    if (error) {
-      // Rows read before stay on screen; with none, the table tells the failure.
+    if (error && !retrying) {
+      // Told (the table's failure and a toast) once the automatic retry
+      // failed too, whether or not rows read before are on screen.
       list_error_ = error_text(error);
-      if (!has_value) notify_error(error);
-    } else {
+      notify_error(error);
+    } else if (!error) {
       list_error_.clear();
     }
     if (has_value) show();
@@ -497,12 +498,12 @@ void LoyaltyMembersModel::follow_list() {
   };
   if (read.customers) {
     follow(memberCustomersProvider, read, [take, this](const AsyncValue<std::vector<api::Customer>>& v) {
-      take(v.is_loading(), v.error, v.has_value(), [&] { customers_ = *v.value; });
+      take(v.is_loading(), v.error, v.retrying, v.has_value(), [&] { customers_ = *v.value; });
     });
     return;
   }
   follow(programmeMembersProvider, read, [take, this](const AsyncValue<api::MembersPage>& v) {
-    take(v.is_loading(), v.error, v.has_value(), [&] { page_ = *v.value; });
+    take(v.is_loading(), v.error, v.retrying, v.has_value(), [&] { page_ = *v.value; });
   });
 }
 
