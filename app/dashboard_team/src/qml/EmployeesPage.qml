@@ -97,10 +97,11 @@ DashPageScaffold {
         // for its life (the salary column or not): a table whose column count
         // changes after it was first laid out keeps a stale cell.
         // The loading table stands only until the first list is in (made
-        // only while it is shown: a page opened over a list at hand never makes it).
+        // only while it is shown: a page opened over a list at hand never makes
+        // it, nor does one made before its model has told what it holds).
         Loader {
             width: parent.width
-            active: gate.open && staff.firstLoad
+            active: gate.open && staff.attached && staff.firstLoad
             visible: active
             sourceComponent: DashDataTable {
                 objectName: "employeesTableLoading"
