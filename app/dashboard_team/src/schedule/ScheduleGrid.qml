@@ -12,6 +12,10 @@ Rectangle {
     id: grid
     objectName: "schedule-grid"
     required property var vm
+    // The page's scroller: rows out of its sight take another week's days
+    // between frames or as they scroll into view, not in the frame that
+    // shows the new week. Without it every row takes them at once.
+    property Flickable view: null
     signal cancelOpenRequested(string id)
     signal dayRequested(string personId, string date)
     signal prefsRequested(string personId)
@@ -24,6 +28,60 @@ Rectangle {
     // The x of a date column and of the pinned names inside the table.
     function dateX(i) { return rtl ? tableWidth - nameWidth - (i + 1) * column : nameWidth + i * column }
     readonly property real nameX: rtl ? flick.contentX + flick.width - nameWidth : flick.contentX
+
+    // Whether a row stands inside the scroller's sight.
+    function rowInView(row) {
+        if (view === null || !grid.visible)
+            return true
+        const top = row.mapToItem(view.contentItem, 0, 0).y
+        return top < view.contentY + view.height && top + row.height > view.contentY
+    }
+    // A row's days changed: shown at once where they are seen, else later.
+    function offer(row) {
+        if (rowInView(row)) {
+            row.take()
+            return
+        }
+        behind = true
+        catchUp.start()
+    }
+    // Rows still showing days older than the model's.
+    property bool behind: false
+    // The stale rows in sight take their days; with `limit`, that many of the
+    // others too. Returns whether any is left behind.
+    function takeStale(limit) {
+        let left = false
+        for (let i = 0; i < rowsRepeater.count; ++i) {
+            const row = rowsRepeater.itemAt(i)
+            if (!row || row.shownStamp === row.stamp)
+                continue
+            if (rowInView(row)) {
+                row.take()
+            } else if (limit > 0) {
+                row.take()
+                --limit
+            } else {
+                left = true
+            }
+        }
+        return left
+    }
+    Timer {
+        id: catchUp
+        interval: 20
+        repeat: true
+        onTriggered: {
+            grid.behind = grid.takeStale(8)
+            if (!grid.behind)
+                stop()
+        }
+    }
+    Connections {
+        target: grid.view
+        enabled: grid.behind
+        function onContentYChanged() { grid.behind = grid.takeStale(0) }
+        function onHeightChanged() { grid.behind = grid.takeStale(0) }
+    }
 
     implicitHeight: content.implicitHeight
     radius: 16
@@ -97,14 +155,28 @@ Rectangle {
 
                     // One row per person.
                     Repeater {
+                        id: rowsRepeater
                         model: grid.vm.rows
                         delegate: Item {
                             id: personRow
+                            required property int index
                             required property string personId
                             required property string name
                             required property string prefsLine
                             required property bool tall
-                            required property var cells
+                            required property int stamp
+                            // The days shown, read from the model when the row
+                            // is made and when it takes a newer stamp.
+                            property var cells: grid.vm.rows.cellsAt(index)
+                            property int shownStamp: -1
+                            function take() {
+                                if (shownStamp === stamp)
+                                    return
+                                shownStamp = stamp
+                                cells = grid.vm.rows.cellsAt(index)
+                            }
+                            Component.onCompleted: shownStamp = stamp
+                            onStampChanged: if (shownStamp !== stamp) grid.offer(personRow)
                             objectName: "schedule-row-" + personId
                             readonly property real base: tall ? 74 : 56
                             width: rowsColumn.width

@@ -177,10 +177,13 @@ DashPageScaffold {
             visible: gate.open && (vm.state === "grid" || loading)
             width: parent.width
             height: loading ? 288 : grid.implicitHeight
-            clip: loading
+            // Always clipped: the grid clips itself, and a clip that came and
+            // went with each week read moved every cell's node of the scene.
+            clip: true
             ScheduleGrid {
                 id: grid
                 width: parent.width
+                view: page
                 opacity: gridSlot.loading ? 0 : 1
                 Accessible.ignored: gridSlot.loading
                 vm: vm
