@@ -356,10 +356,15 @@ DashPageScaffold {
             }
         }
 
-        Loader {
-            active: gate.open && vm.canSeeFairness
-            visible: active
+        // Under the grid, below the first screen: made between the frames
+        // after the page's first, or at once when it stands in sight.
+        DashLater {
+            readonly property bool allowed: gate.open && vm.canSeeFairness
+            visible: allowed
             width: parent.width
+            ahead: allowed
+            view: allowed ? page : null
+            viewTop: y > 0 ? y : 1e9
             sourceComponent: FairnessCard { width: parent ? parent.width : 0; month: vm.month }
         }
     }
