@@ -128,9 +128,9 @@ TEST(SchedulePageView, ScreenshotsInBothThemesAndLanguages) {
 
       auto* post = view.find("open-post-2026-10-09");
       ASSERT_TRUE(post);
-      auto* menu = post->findChild<QObject*>("open-post-menu");
+      auto* menu = view.root->findChild<QObject*>("open-post-menu");
       ASSERT_TRUE(menu);
-      QMetaObject::invokeMethod(menu, "open");
+      QMetaObject::invokeMethod(post, "clicked");
       ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 3000));
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-post-open-" + tag + ".png"));

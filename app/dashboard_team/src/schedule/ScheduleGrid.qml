@@ -299,43 +299,7 @@ Rectangle {
                                         variant: Kit.Ghost
                                         icon.name: "calendar-plus"
                                         label: openCell.modelData.postLabel
-                                        onClicked: postMenu.open()
-                                        DashPopover {
-                                            id: postMenu
-                                            objectName: "open-post-menu"
-                                            anchor: post
-                                            panelWidth: 224
-                                            contentItem: Column {
-                                                LayoutMirroring.enabled: Tr.rightToLeft
-                                                LayoutMirroring.childrenInherit: true
-                                                width: 224
-                                                padding: 4
-                                                Text { anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("kelmo.postOpen"); font: Theme.bodyMedium; color: Theme.textSecondary; textFormat: Text.PlainText }
-                                                Text { visible: openCell.modelData.offers.length === 0; anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("kelmo.noShiftThatDay"); font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
-                                                Repeater {
-                                                    model: openCell.modelData.offers
-                                                    delegate: Rectangle {
-                                                        required property var modelData
-                                                        objectName: "offer-" + modelData.id
-                                                        width: 216; height: 40; radius: 8
-                                                        color: pick.containsMouse ? Theme.surfaceSunken : Theme.transparent
-                                                        Accessible.role: Accessible.MenuItem
-                                                        Accessible.name: modelData.name + " " + modelData.times
-                                                        Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: 110; elide: Text.ElideRight; text: modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                                        Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-                                                        MouseArea {
-                                                            id: pick
-                                                            anchors.fill: parent
-                                                            hoverEnabled: true
-                                                            onClicked: {
-                                                                const date = openCell.modelData.date, shift = modelData.id
-                                                                postMenu.closeThen(() => grid.vm.postOpen(date, shift))
-                                                            }
-                                                        }
-                                                    }
-                                                }
-                                            }
-                                        }
+                                        onClicked: postMenu.openFor(post, openCell.index)
                                     }
                                 }
                             }
@@ -364,6 +328,60 @@ Rectangle {
             Row { spacing: 6; Text { text: Tr.lang.t("kelmo.edited"); font: Theme.smallMedium; color: Theme.primary; textFormat: Text.PlainText } Text { text: Tr.lang.t("kelmoOps.legendEdited"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
             Row { spacing: 6; Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 6; height: 6; radius: 3; color: Theme.textPrimary } Text { text: Tr.lang.t("kelmo.changedAfterPublish"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
             Row { spacing: 6; DashIcon { name: "triangle-alert"; size: 14; color: Theme.colors.toneForeground(Theme.Warning) } Text { text: Tr.lang.t("kelmoOps.legendWarning"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
+        }
+    }
+
+    // The one menu of every day's post button, opened for the day pressed:
+    // the shifts of that day an open shift can be posted for. Its rows are
+    // made the first time it opens; a pick runs once it has closed.
+    DashPopover {
+        id: postMenu
+        objectName: "open-post-menu"
+        property Item opener: null
+        property int dayIndex: -1
+        // The day's open shifts as they stand, while the menu is open too.
+        readonly property var day: dayIndex >= 0 ? (grid.vm.openRow[dayIndex] || ({})) : ({})
+        function openFor(item, index) {
+            opener = item
+            dayIndex = index
+            open()
+        }
+        anchor: opener
+        panelWidth: 224
+        onAboutToShow: postBody.active = true
+        contentItem: Loader {
+            id: postBody
+            active: false
+            sourceComponent: Column {
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                width: 224
+                padding: 4
+                Text { anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("kelmo.postOpen"); font: Theme.bodyMedium; color: Theme.textSecondary; textFormat: Text.PlainText }
+                Text { visible: (postMenu.day.offers || []).length === 0; anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("kelmo.noShiftThatDay"); font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
+                Repeater {
+                    model: postMenu.day.offers || []
+                    delegate: Rectangle {
+                        required property var modelData
+                        objectName: "offer-" + modelData.id
+                        width: 216; height: 40; radius: 8
+                        color: pick.containsMouse ? Theme.surfaceSunken : Theme.transparent
+                        Accessible.role: Accessible.MenuItem
+                        Accessible.name: modelData.name + " " + modelData.times
+                        Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: 110; elide: Text.ElideRight; text: modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                        Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                        MouseArea {
+                            id: pick
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            onClicked: {
+                                const date = postMenu.day.date, shift = modelData.id
+                                postMenu.closeThen(() => grid.vm.postOpen(date, shift))
+                            }
+                        }
+                    }
+                }
+            }
         }
     }
 }
