@@ -128,9 +128,9 @@ TEST(SchedulePageView, ScreenshotsInBothThemesAndLanguages) {
 
       auto* post = view.find("open-post-2026-10-09");
       ASSERT_TRUE(post);
-      auto* menu = post->findChild<QObject*>("open-post-menu");
+      auto* menu = view.root->findChild<QObject*>("open-post-menu");
       ASSERT_TRUE(menu);
-      QMetaObject::invokeMethod(menu, "open");
+      QMetaObject::invokeMethod(post, "clicked");
       ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 3000));
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-post-open-" + tag + ".png"));
@@ -211,6 +211,51 @@ TEST(SchedulePageView, ScreenshotsInBothThemesAndLanguages) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-publish-" + tag + ".png"));
     }
   }
+}
+
+// In a short window most rows stand below the page's sight: the rows in sight
+// show the next week with its first frame, the others take it soon after, and
+// a row scrolled into view shows it at once.
+TEST(SchedulePageView, RowsOutOfSightTakeTheNextWeekToo) {
+  ScheduleWorld w;
+  ScheduleView view(w);
+  ASSERT_TRUE(view.load(1440, 640));
+  QObject* vm = nullptr;
+  for (QObject* o : view.root->findChildren<QObject*>())
+    if (std::string(o->metaObject()->className()).find("SchedulePageModel") != std::string::npos) vm = o;
+  ASSERT_TRUE(vm);
+  auto* rows = vm->property("rows").value<QObject*>();
+  ASSERT_TRUE(rows);
+  const int count = rows->property("count").toInt();
+  ASSERT_GT(count, 6);
+  const auto row_id = [&](int i) {
+    return rows->property("count").toInt() > i
+               ? qobject_cast<QAbstractItemModel*>(rows)->index(i, 0).data(Qt::UserRole + 1).toString()
+               : QString();
+  };
+  const auto shows = [&](int i, const QString& week) { return view.find("schedule-cell-" + row_id(i) + "|" + week) != nullptr; };
+  const QString first_week = vm->property("week").toString();
+  EXPECT_TRUE(shows(0, first_week));
+  EXPECT_TRUE(shows(count - 1, first_week));
+
+  QMetaObject::invokeMethod(view.find("schedule-next-week"), "clicked");
+  view.pump();
+  const QString next_week = vm->property("week").toString();
+  ASSERT_NE(next_week, first_week);
+  EXPECT_TRUE(shows(0, next_week));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shows(count - 1, next_week); }, 3000));
+  for (int i = 0; i < count; ++i) EXPECT_TRUE(shows(i, next_week)) << i;
+
+  // Back a week with the page scrolled to its last row: that row shows it at once.
+  auto* page = qobject_cast<QQuickItem*>(view.find("schedulePage"));
+  ASSERT_TRUE(page);
+  QQuickItem* last = view.find("schedule-row-" + row_id(count - 1));
+  ASSERT_TRUE(last);
+  QMetaObject::invokeMethod(view.find("schedule-prev-week"), "clicked");
+  view.pump();
+  page->setProperty("contentY", last->mapToItem(page->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y());
+  EXPECT_TRUE(shows(count - 1, first_week));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shows(0, first_week); }, 3000));
 }
 
 // A narrow window scrolls the dates sideways under the pinned names.

@@ -259,21 +259,31 @@ DashPageScaffold {
                 visible: word.length > 0
                 label: word
             }
-            Row {
-                visible: punch.checkIn && (punch.rec.inDistance || "").length > 0
-                spacing: 2
-                DashIcon { name: "map-pin"; size: 12; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
-                Text {
-                    text: punch.rec.inDistance || ""; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
-                    Accessible.name: Tr.lang.t("staff.distanceFromBranch") + " " + text
-                    PalvoHoldHint { objectName: "distanceHint"; message: Tr.lang.t("staff.distanceFromBranch") }
+            // The distance and the reason are seldom there: made only for the
+            // punches that have them, as every row holds two punches.
+            Loader {
+                active: punch.checkIn && (punch.rec.inDistance || "").length > 0
+                visible: active
+                sourceComponent: Row {
+                    spacing: 2
+                    DashIcon { name: "map-pin"; size: 12; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: punch.rec.inDistance || ""; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                        Accessible.name: Tr.lang.t("staff.distanceFromBranch") + " " + text
+                        PalvoHoldHint { objectName: "distanceHint"; message: Tr.lang.t("staff.distanceFromBranch") }
+                    }
                 }
             }
         }
-        Text {
-            visible: punch.reason.length > 0; width: parent.width; text: punch.reason; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
-            // The whole reason on hover, as a long one is cut.
-            PalvoHoldHint { message: punch.reason }
+        Loader {
+            active: punch.reason.length > 0
+            visible: active
+            width: parent.width
+            sourceComponent: Text {
+                text: punch.reason; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+                // The whole reason on hover, as a long one is cut.
+                PalvoHoldHint { message: punch.reason }
+            }
         }
     }
     Component { id: inCell; PunchCell { rec: parent && parent.record ? parent.record : ({}); checkIn: true; anchors.verticalCenter: parent ? parent.verticalCenter : undefined } }

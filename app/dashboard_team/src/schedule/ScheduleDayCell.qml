@@ -8,7 +8,8 @@ import Palvo.Team
 // leave, a dot when changed after publishing, the branch when worked
 // elsewhere, the times with an "edited" mark), their shifts at other
 // branches, the labour-limit chips, or "off" / the day off someone set.
-Item {
+// The cell draws its own hover: the grid holds a cell for every person and day.
+Rectangle {
     id: cell
     required property var day
     property bool canEdit: false
@@ -21,14 +22,11 @@ Item {
     signal opened()
 
     // Pressable only for those who may change the roster.
-    Rectangle {
-        anchors.fill: parent
-        radius: 8
-        visible: cell.canEdit
-        color: press.containsMouse ? Theme.surfaceSunken : Theme.transparent
-        border.width: press.containsMouse ? 1 : 0
-        border.color: Theme.border
-    }
+    readonly property bool lit: canEdit && press.containsMouse
+    radius: 8
+    color: lit ? Theme.surfaceSunken : Theme.transparent
+    border.width: lit ? 1 : 0
+    border.color: Theme.border
     MouseArea {
         id: press
         anchors.fill: parent
@@ -61,80 +59,92 @@ Item {
                 id: entry
                 required property int index
                 readonly property var modelData: (cell.day.entries || [])[index] || ({})
-                width: body.width
                 // The marks a shift seldom has (changed, on leave, elsewhere,
                 // into the next day, edited) are made only where they show:
-                // the grid holds a cell for every person and day, and another
-                // week changes the count of shifts in many of them.
-                Row {
+                // a plain shift is its name and times, and the grid holds a
+                // cell for every person and day.
+                readonly property bool marked: modelData.changed === true || modelData.leave === true
+                    || (modelData.at || "").length > 0 || modelData.nextDay === true || modelData.edited === true
+                width: body.width
+                Text {
+                    visible: !entry.marked
                     anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 4
-                    Text {
-                        text: entry.modelData.name
-                        font: {
-                            const f = entry.modelData.leave || entry.modelData.elsewhere ? Theme.small : Theme.smallMedium
-                            f.strikeout = entry.modelData.leave
-                            return f
-                        }
-                        color: entry.modelData.leave || entry.modelData.elsewhere ? Theme.textSecondary : Theme.textPrimary
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                    }
-                    Loader {
-                        active: entry.modelData.changed === true
-                        visible: active
-                        anchors.verticalCenter: parent.verticalCenter
-                        sourceComponent: Rectangle {
-                            width: 6; height: 6; radius: 3
-                            color: Theme.textPrimary
-                            Accessible.role: Accessible.Graphic
-                            Accessible.name: Tr.lang.t("kelmo.changedAfterPublish")
-                            PalvoHoldHint { message: Tr.lang.t("kelmo.changedAfterPublish") }
-                        }
-                    }
+                    text: entry.modelData.name || ""
+                    font: entry.modelData.elsewhere ? Theme.small : Theme.smallMedium
+                    color: entry.modelData.elsewhere ? Theme.textSecondary : Theme.textPrimary
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                }
+                Text {
+                    visible: !entry.marked
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: entry.modelData.times || ""
+                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
                 }
                 Loader {
-                    active: entry.modelData.leave === true
+                    active: entry.marked
                     visible: active
                     width: parent.width
-                    sourceComponent: Text {
-                        horizontalAlignment: Text.AlignHCenter
-                        text: Tr.lang.t("kelmoOps.onLeave")
-                        font: Theme.font("smallMedium", 10); color: Theme.textSecondary; textFormat: Text.PlainText
-                    }
-                }
-                Loader {
-                    active: (entry.modelData.at || "").length > 0
-                    visible: active
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    sourceComponent: Row {
-                        spacing: 2
-                        DashIcon { name: "map-pin"; size: 12; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
-                        Text { text: entry.modelData.at; font: Theme.font("smallMedium", 10); color: Theme.textSecondary; textFormat: Text.PlainText }
-                    }
-                }
-                Row {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 4
-                    Text { text: entry.modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-                    // Ends the next day: a moon and "+1".
-                    Loader {
-                        active: entry.modelData.nextDay === true
-                        visible: active
-                        anchors.verticalCenter: parent.verticalCenter
-                        sourceComponent: Row {
-                            objectName: "nextDayMark"
-                            spacing: 2
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: Tr.lang.t("staff.endsNextDay")
-                            DashIcon { name: "moon"; size: 10; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
-                            Text { text: "+1"; font: Theme.font("smallStrong", 10); color: Theme.textPrimary; textFormat: Text.PlainText }
+                    sourceComponent: Column {
+                        readonly property var shift: entry.modelData
+                        Row {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            spacing: 4
+                            Text {
+                                text: shift.name
+                                font: {
+                                    const f = shift.leave || shift.elsewhere ? Theme.small : Theme.smallMedium
+                                    f.strikeout = shift.leave
+                                    return f
+                                }
+                                color: shift.leave || shift.elsewhere ? Theme.textSecondary : Theme.textPrimary
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                            }
+                            Rectangle {
+                                visible: shift.changed === true
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 6; height: 6; radius: 3
+                                color: Theme.textPrimary
+                                Accessible.role: Accessible.Graphic
+                                Accessible.name: Tr.lang.t("kelmo.changedAfterPublish")
+                                PalvoHoldHint { message: Tr.lang.t("kelmo.changedAfterPublish") }
+                            }
                         }
-                    }
-                    Loader {
-                        active: entry.modelData.edited === true
-                        visible: active
-                        sourceComponent: Text { text: Tr.lang.t("kelmo.edited"); font: Theme.font("smallMedium", 10); color: Theme.primary; textFormat: Text.PlainText }
+                        Text {
+                            visible: shift.leave === true
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: Tr.lang.t("kelmoOps.onLeave")
+                            font: Theme.font("smallMedium", 10); color: Theme.textSecondary; textFormat: Text.PlainText
+                        }
+                        Row {
+                            visible: (shift.at || "").length > 0
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            spacing: 2
+                            DashIcon { name: "map-pin"; size: 12; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                            Text { text: shift.at || ""; font: Theme.font("smallMedium", 10); color: Theme.textSecondary; textFormat: Text.PlainText }
+                        }
+                        Row {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            spacing: 4
+                            Text { text: shift.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            // Ends the next day: a moon and "+1".
+                            Row {
+                                objectName: "nextDayMark"
+                                visible: shift.nextDay === true
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 2
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: Tr.lang.t("staff.endsNextDay")
+                                DashIcon { name: "moon"; size: 10; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                                Text { text: "+1"; font: Theme.font("smallStrong", 10); color: Theme.textPrimary; textFormat: Text.PlainText }
+                            }
+                            Text {
+                                visible: shift.edited === true
+                                text: Tr.lang.t("kelmo.edited"); font: Theme.font("smallMedium", 10); color: Theme.primary; textFormat: Text.PlainText
+                            }
+                        }
                     }
                 }
             }

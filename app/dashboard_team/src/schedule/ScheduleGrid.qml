@@ -12,6 +12,10 @@ Rectangle {
     id: grid
     objectName: "schedule-grid"
     required property var vm
+    // The page's scroller: rows out of its sight take another week's days
+    // between frames or as they scroll into view, not in the frame that
+    // shows the new week. Without it every row takes them at once.
+    property Flickable view: null
     signal cancelOpenRequested(string id)
     signal dayRequested(string personId, string date)
     signal prefsRequested(string personId)
@@ -24,6 +28,60 @@ Rectangle {
     // The x of a date column and of the pinned names inside the table.
     function dateX(i) { return rtl ? tableWidth - nameWidth - (i + 1) * column : nameWidth + i * column }
     readonly property real nameX: rtl ? flick.contentX + flick.width - nameWidth : flick.contentX
+
+    // Whether a row stands inside the scroller's sight.
+    function rowInView(row) {
+        if (view === null || !grid.visible)
+            return true
+        const top = row.mapToItem(view.contentItem, 0, 0).y
+        return top < view.contentY + view.height && top + row.height > view.contentY
+    }
+    // A row's days changed: shown at once where they are seen, else later.
+    function offer(row) {
+        if (rowInView(row)) {
+            row.take()
+            return
+        }
+        behind = true
+        catchUp.start()
+    }
+    // Rows still showing days older than the model's.
+    property bool behind: false
+    // The stale rows in sight take their days; with `limit`, that many of the
+    // others too. Returns whether any is left behind.
+    function takeStale(limit) {
+        let left = false
+        for (let i = 0; i < rowsRepeater.count; ++i) {
+            const row = rowsRepeater.itemAt(i)
+            if (!row || row.shownStamp === row.stamp)
+                continue
+            if (rowInView(row)) {
+                row.take()
+            } else if (limit > 0) {
+                row.take()
+                --limit
+            } else {
+                left = true
+            }
+        }
+        return left
+    }
+    Timer {
+        id: catchUp
+        interval: 20
+        repeat: true
+        onTriggered: {
+            grid.behind = grid.takeStale(8)
+            if (!grid.behind)
+                stop()
+        }
+    }
+    Connections {
+        target: grid.view
+        enabled: grid.behind
+        function onContentYChanged() { grid.behind = grid.takeStale(0) }
+        function onHeightChanged() { grid.behind = grid.takeStale(0) }
+    }
 
     implicitHeight: content.implicitHeight
     radius: 16
@@ -97,14 +155,28 @@ Rectangle {
 
                     // One row per person.
                     Repeater {
+                        id: rowsRepeater
                         model: grid.vm.rows
                         delegate: Item {
                             id: personRow
+                            required property int index
                             required property string personId
                             required property string name
                             required property string prefsLine
                             required property bool tall
-                            required property var cells
+                            required property int stamp
+                            // The days shown, read from the model when the row
+                            // is made and when it takes a newer stamp.
+                            property var cells: grid.vm.rows.cellsAt(index)
+                            property int shownStamp: -1
+                            function take() {
+                                if (shownStamp === stamp)
+                                    return
+                                shownStamp = stamp
+                                cells = grid.vm.rows.cellsAt(index)
+                            }
+                            Component.onCompleted: shownStamp = stamp
+                            onStampChanged: if (shownStamp !== stamp) grid.offer(personRow)
                             objectName: "schedule-row-" + personId
                             readonly property real base: tall ? 74 : 56
                             width: rowsColumn.width
@@ -227,43 +299,7 @@ Rectangle {
                                         variant: Kit.Ghost
                                         icon.name: "calendar-plus"
                                         label: openCell.modelData.postLabel
-                                        onClicked: postMenu.open()
-                                        DashPopover {
-                                            id: postMenu
-                                            objectName: "open-post-menu"
-                                            anchor: post
-                                            panelWidth: 224
-                                            contentItem: Column {
-                                                LayoutMirroring.enabled: Tr.rightToLeft
-                                                LayoutMirroring.childrenInherit: true
-                                                width: 224
-                                                padding: 4
-                                                Text { anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("kelmo.postOpen"); font: Theme.bodyMedium; color: Theme.textSecondary; textFormat: Text.PlainText }
-                                                Text { visible: openCell.modelData.offers.length === 0; anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("kelmo.noShiftThatDay"); font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
-                                                Repeater {
-                                                    model: openCell.modelData.offers
-                                                    delegate: Rectangle {
-                                                        required property var modelData
-                                                        objectName: "offer-" + modelData.id
-                                                        width: 216; height: 40; radius: 8
-                                                        color: pick.containsMouse ? Theme.surfaceSunken : Theme.transparent
-                                                        Accessible.role: Accessible.MenuItem
-                                                        Accessible.name: modelData.name + " " + modelData.times
-                                                        Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: 110; elide: Text.ElideRight; text: modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                                        Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-                                                        MouseArea {
-                                                            id: pick
-                                                            anchors.fill: parent
-                                                            hoverEnabled: true
-                                                            onClicked: {
-                                                                const date = openCell.modelData.date, shift = modelData.id
-                                                                postMenu.closeThen(() => grid.vm.postOpen(date, shift))
-                                                            }
-                                                        }
-                                                    }
-                                                }
-                                            }
-                                        }
+                                        onClicked: postMenu.openFor(post, openCell.index)
                                     }
                                 }
                             }
@@ -292,6 +328,60 @@ Rectangle {
             Row { spacing: 6; Text { text: Tr.lang.t("kelmo.edited"); font: Theme.smallMedium; color: Theme.primary; textFormat: Text.PlainText } Text { text: Tr.lang.t("kelmoOps.legendEdited"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
             Row { spacing: 6; Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 6; height: 6; radius: 3; color: Theme.textPrimary } Text { text: Tr.lang.t("kelmo.changedAfterPublish"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
             Row { spacing: 6; DashIcon { name: "triangle-alert"; size: 14; color: Theme.colors.toneForeground(Theme.Warning) } Text { text: Tr.lang.t("kelmoOps.legendWarning"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
+        }
+    }
+
+    // The one menu of every day's post button, opened for the day pressed:
+    // the shifts of that day an open shift can be posted for. Its rows are
+    // made the first time it opens; a pick runs once it has closed.
+    DashPopover {
+        id: postMenu
+        objectName: "open-post-menu"
+        property Item opener: null
+        property int dayIndex: -1
+        // The day's open shifts as they stand, while the menu is open too.
+        readonly property var day: dayIndex >= 0 ? (grid.vm.openRow[dayIndex] || ({})) : ({})
+        function openFor(item, index) {
+            opener = item
+            dayIndex = index
+            open()
+        }
+        anchor: opener
+        panelWidth: 224
+        onAboutToShow: postBody.active = true
+        contentItem: Loader {
+            id: postBody
+            active: false
+            sourceComponent: Column {
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                width: 224
+                padding: 4
+                Text { anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("kelmo.postOpen"); font: Theme.bodyMedium; color: Theme.textSecondary; textFormat: Text.PlainText }
+                Text { visible: (postMenu.day.offers || []).length === 0; anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("kelmo.noShiftThatDay"); font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
+                Repeater {
+                    model: postMenu.day.offers || []
+                    delegate: Rectangle {
+                        required property var modelData
+                        objectName: "offer-" + modelData.id
+                        width: 216; height: 40; radius: 8
+                        color: pick.containsMouse ? Theme.surfaceSunken : Theme.transparent
+                        Accessible.role: Accessible.MenuItem
+                        Accessible.name: modelData.name + " " + modelData.times
+                        Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: 110; elide: Text.ElideRight; text: modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                        Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                        MouseArea {
+                            id: pick
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            onClicked: {
+                                const date = postMenu.day.date, shift = modelData.id
+                                postMenu.closeThen(() => grid.vm.postOpen(date, shift))
+                            }
+                        }
+                    }
+                }
+            }
         }
     }
 }

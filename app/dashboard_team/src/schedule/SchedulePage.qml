@@ -177,10 +177,13 @@ DashPageScaffold {
             visible: gate.open && (vm.state === "grid" || loading)
             width: parent.width
             height: loading ? 288 : grid.implicitHeight
-            clip: loading
+            // Always clipped: the grid clips itself, and a clip that came and
+            // went with each week read moved every cell's node of the scene.
+            clip: true
             ScheduleGrid {
                 id: grid
                 width: parent.width
+                view: page
                 opacity: gridSlot.loading ? 0 : 1
                 Accessible.ignored: gridSlot.loading
                 vm: vm
@@ -215,11 +218,43 @@ DashPageScaffold {
             title: Tr.lang.t("kelmo.noBranchYet")
         }
 
-        // The roster's suggestions.
-        Column {
-            objectName: "schedule-suggestions"
+        // The roster's suggestions and the holidays under the grid, below
+        // the first screen: made between the frames after the page's first,
+        // or at once in sight.
+        DashLater {
             visible: gate.open && vm.suggestionsState !== "hidden"
             width: parent.width
+            view: page
+            viewTop: y > 0 ? y : 1e9
+            sourceComponent: suggestionsBlock
+        }
+        DashLater {
+            visible: gate.open && vm.holidays.length > 0
+            width: parent.width
+            view: page
+            viewTop: y > 0 ? y : 1e9
+            sourceComponent: holidaysBlock
+        }
+
+        // Under the grid, below the first screen: made between the frames
+        // after the page's first, or at once when it stands in sight.
+        DashLater {
+            readonly property bool allowed: gate.open && vm.canSeeFairness
+            visible: allowed
+            width: parent.width
+            ahead: allowed
+            view: allowed ? page : null
+            viewTop: y > 0 ? y : 1e9
+            sourceComponent: FairnessCard { width: parent ? parent.width : 0; month: vm.month }
+        }
+    }
+
+    // The roster's suggestions.
+    Component {
+        id: suggestionsBlock
+        Column {
+            objectName: "schedule-suggestions"
+            width: parent ? parent.width : 0
             spacing: 12
             Row {
                 spacing: 8
@@ -278,12 +313,14 @@ DashPageScaffold {
                 }
             }
         }
+    }
 
-        // Public holidays coming up.
+    // Public holidays coming up.
+    Component {
+        id: holidaysBlock
         Column {
             objectName: "schedule-holidays"
-            visible: gate.open && vm.holidays.length > 0
-            width: parent.width
+            width: parent ? parent.width : 0
             spacing: 12
             Row {
                 spacing: 8
@@ -351,13 +388,6 @@ DashPageScaffold {
                     }
                 }
             }
-        }
-
-        Loader {
-            active: gate.open && vm.canSeeFairness
-            visible: active
-            width: parent.width
-            sourceComponent: FairnessCard { width: parent ? parent.width : 0; month: vm.month }
         }
     }
 

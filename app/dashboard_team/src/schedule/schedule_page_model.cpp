@@ -61,12 +61,18 @@ QVariant ScheduleRows::data(const QModelIndex& index, int role) const {
     case PrefsLine: return r.value("prefs");
     case Tall: return r.value("tall");
     case Cells: return r.value("cells");
+    case Stamp: return stamps_[static_cast<size_t>(index.row())];
     default: return {};
   }
 }
 
 QHash<int, QByteArray> ScheduleRows::roleNames() const {
-  return {{PersonId, "personId"}, {Name, "name"}, {PrefsLine, "prefsLine"}, {Tall, "tall"}, {Cells, "cells"}};
+  return {{PersonId, "personId"}, {Name, "name"}, {PrefsLine, "prefsLine"}, {Tall, "tall"}, {Cells, "cells"}, {Stamp, "stamp"}};
+}
+
+QVariantList ScheduleRows::cellsAt(int row) const {
+  if (row < 0 || row >= count()) return {};
+  return rows_[static_cast<size_t>(row)].value("cells").toList();
 }
 
 void ScheduleRows::set(std::vector<QVariantMap> rows) {
@@ -75,6 +81,7 @@ void ScheduleRows::set(std::vector<QVariantMap> rows) {
   if (!same_people) {
     beginResetModel();
     rows_ = std::move(rows);
+    stamps_.assign(rows_.size(), 0);
     endResetModel();
     emit countChanged();
     return;
@@ -82,6 +89,7 @@ void ScheduleRows::set(std::vector<QVariantMap> rows) {
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i] == rows_[i]) continue;
     rows_[i] = std::move(rows[i]);
+    ++stamps_[i];
     const QModelIndex at = index(static_cast<int>(i));
     emit dataChanged(at, at);
   }

@@ -22,7 +22,9 @@
 namespace palvo::app::team {
 
 // The grid's people: one row each, with the row's seven cells. A new roster
-// that keeps the same people only tells the rows whose cells changed.
+// that keeps the same people only tells the rows whose cells changed, and
+// each row's stamp counts its changes: a row out of sight can leave its
+// cells unread (cellsAt) until it comes into view.
 class ScheduleRows : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
@@ -30,7 +32,7 @@ class ScheduleRows : public QAbstractListModel {
   Q_PROPERTY(int count READ count NOTIFY countChanged)
 
  public:
-  enum Role { PersonId = Qt::UserRole + 1, Name, PrefsLine, Tall, Cells };
+  enum Role { PersonId = Qt::UserRole + 1, Name, PrefsLine, Tall, Cells, Stamp };
   using QAbstractListModel::QAbstractListModel;
   int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : static_cast<int>(rows_.size()); }
   QVariant data(const QModelIndex& index, int role) const override;
@@ -38,12 +40,15 @@ class ScheduleRows : public QAbstractListModel {
   int count() const { return static_cast<int>(rows_.size()); }
   void set(std::vector<QVariantMap> rows);
   const std::vector<QVariantMap>& rows() const { return rows_; }
+  // One row's cells, read when the row shows them.
+  Q_INVOKABLE QVariantList cellsAt(int row) const;
 
  signals:
   void countChanged();
 
  private:
   std::vector<QVariantMap> rows_;
+  std::vector<int> stamps_;
 };
 
 class SchedulePageModel : public TeamScreen {
