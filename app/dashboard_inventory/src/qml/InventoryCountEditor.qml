@@ -218,9 +218,10 @@ DashCard {
                     Column {
                         y: 1
                         width: parent.width
-                        // Made only while the count is read.
+                        // Made only while a count is open and being read (the
+                        // editor stands hidden on the page while none is open).
                         Repeater {
-                            model: !editor.failed && !counter.loaded ? 6 : 0
+                            model: editor.stocktakeId.length > 0 && !editor.failed && !counter.loaded ? 6 : 0
                             delegate: Item {
                                 required property int index
                                 width: skeleton.width
