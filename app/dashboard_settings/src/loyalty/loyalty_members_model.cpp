@@ -232,7 +232,7 @@ void LoyaltyMembersModel::warmSource(const QString& v) {
   if (!search_.trimmed().isEmpty()) key.q = search_.trimmed().toStdString();
   if (!filter.isEmpty()) key.filter = filter.toStdString();
   if (ahead_key_ && *ahead_key_ == key) return;
-  read_list(key, true);
+  read_ahead(key);
 }
 
 int LoyaltyMembersModel::shown() const {
@@ -278,7 +278,7 @@ void LoyaltyMembersModel::warmMore() {
   if (!attached() || org().empty() || !canLoadMore()) return;
   const ListKey next = list_key(customer_pages_ + 1);
   if (ahead_key_ && *ahead_key_ == next) return;
-  read_list(next, true);
+  read_ahead(next);
 }
 
 LoyaltyMembersModel::ListKey LoyaltyMembersModel::list_key(int pages) const {
@@ -289,18 +289,13 @@ LoyaltyMembersModel::ListKey LoyaltyMembersModel::list_key(int pages) const {
   return key;
 }
 
-void LoyaltyMembersModel::read_list(const ListKey& key, bool ahead) {
+void LoyaltyMembersModel::read_ahead(const ListKey& key) {
   const int seq = ++next_seq_;
-  if (ahead) {
-    // A read ahead replaces nothing on screen unless "load more" takes it over.
-    ahead_seq_ = seq;
-    ahead_key_ = key;
-    ahead_page_.reset();
-    ahead_customers_.reset();
-  } else {
-    list_seq_ = seq;
-    list_loading_ = true;
-  }
+  // A read ahead replaces nothing on screen unless "load more" takes it over.
+  ahead_seq_ = seq;
+  ahead_key_ = key;
+  ahead_page_.reset();
+  ahead_customers_.reset();
   // Only the latest read is shown: an answer for an older search, filter or length is dropped.
   const auto settle = [this, seq](const std::exception_ptr& error, const std::function<void()>& show,
                                   const std::function<void()>& keep) {
@@ -331,8 +326,7 @@ void LoyaltyMembersModel::read_list(const ListKey& key, bool ahead) {
   }
   std::optional<std::string> branch_id;
   if (!branch().empty()) branch_id = branch();
-  // Read directly: the list is the screen's own and changes with every keystroke. A longer
-  // list is asked again from its start; the rows on screen stay until it arrives.
+  // A longer list is asked again from its start; the rows on screen stay until it arrives.
   api().loyalty().list_loyalty_members(key.limit, branch_id, key.q, std::nullopt)
       .on_complete(guarded([settle, this](const Future<api::MembersPage>& f) {
         settle(f.has_error() ? f.error() : nullptr, [&] { page_ = f.get(); }, [&] { ahead_page_ = f.get(); });

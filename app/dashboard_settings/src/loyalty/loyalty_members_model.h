@@ -146,7 +146,7 @@ class LoyaltyMembersModel : public ScreenModel {
     bool operator==(const ListKey&) const = default;
   };
   ListKey list_key(int pages) const;
-  void read_list(const ListKey& key, bool ahead);
+  void read_ahead(const ListKey& key);
   // The list for the current search, filter and length, from the shared
   // cache: a list read before shows at once, and is read again when stale.
   void follow_list();
