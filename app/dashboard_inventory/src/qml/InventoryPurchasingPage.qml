@@ -15,6 +15,7 @@ Item {
 
     PurchasingModel { id: orders }
     SuppliersModel { id: suppliers }
+    DashDrawn { id: drawn }
 
     DashPageScaffold {
         id: frame
@@ -143,6 +144,7 @@ Item {
             DashLater {
                 visible: now
                 width: body.width
+                ahead: drawn.done
                 now: orders.shownView === "reorder"
                 sourceComponent: Column {
                     objectName: "po-reorder"
@@ -231,6 +233,7 @@ Item {
             DashLater {
                 visible: now
                 width: body.width
+                ahead: drawn.done
                 now: orders.orgId.length > 0 && orders.shownView === "suppliers"
                 sourceComponent: DashDataTable {
                     id: supplierTable
