@@ -31,11 +31,17 @@ Item {
                                             : Tr.lang.t(item.hintKey, "", { count: item.hintCount }, item.hintCount)
     }
 
-    InventoryNoOrgPage {
-        visible: !page.scoped
+    // Made only while no organisation is in scope.
+    Loader {
+        active: !page.scoped
         anchors.fill: parent
-        title: Tr.lang.t("inventory.today.title")
+        sourceComponent: InventoryNoOrgPage { title: Tr.lang.t("inventory.today.title") }
     }
+    // Placeholders only for a wait that outlasts the pass that made the page:
+    // before the page's model has told the lists it holds, they would be made
+    // and dropped again at once.
+    property bool waitShown: false
+    Timer { interval: 0; running: true; onTriggered: page.waitShown = true }
 
     DashPageScaffold {
         id: frame
@@ -192,16 +198,20 @@ Item {
                         // Lines up with the waste section's heading and its button.
                         Item { width: 1; height: 44 }
                     }
-                    DashErrorState {
-                        visible: today.arrivingFailed
+                    // Made only once the read failed.
+                    Loader {
+                        active: today.arrivingFailed
+                        visible: active
                         width: parent.width
-                        message: Tr.lang.t("inventory.today.deliveriesFailed")
-                        canRetry: true
-                        retrying: today.arrivingLoading
-                        onRetry: today.refreshOrders()
+                        sourceComponent: DashErrorState {
+                            message: Tr.lang.t("inventory.today.deliveriesFailed")
+                            canRetry: true
+                            retrying: today.arrivingLoading
+                            onRetry: today.refreshOrders()
+                        }
                     }
                     // Made only while the list is read.
-                    Loader { active: !today.arrivingFailed && today.arrivingAwaiting; visible: active; width: parent.width; sourceComponent: ListSkeleton {} }
+                    Loader { active: page.waitShown && !today.arrivingFailed && today.arrivingAwaiting; visible: active; width: parent.width; sourceComponent: ListSkeleton {} }
                     DashListCard {
                         objectName: "today-arriving"
                         visible: !today.arrivingFailed && !today.arrivingAwaiting && today.arriving.length > 0
@@ -262,16 +272,19 @@ Item {
                         width: parent.width
                         message: Tr.lang.t("inventory.pickBranch")
                     }
-                    DashErrorState {
-                        visible: today.wasteFailed
+                    Loader {
+                        active: today.wasteFailed
+                        visible: active
                         width: parent.width
-                        message: Tr.lang.t("inventory.today.wasteFailed")
-                        canRetry: true
-                        retrying: today.wasteLoading
-                        onRetry: today.refreshWaste()
+                        sourceComponent: DashErrorState {
+                            message: Tr.lang.t("inventory.today.wasteFailed")
+                            canRetry: true
+                            retrying: today.wasteLoading
+                            onRetry: today.refreshWaste()
+                        }
                     }
                     // Made only while the list is read.
-                    Loader { active: today.wasteAwaiting; visible: active; width: parent.width; sourceComponent: ListSkeleton {} }
+                    Loader { active: page.waitShown && today.wasteAwaiting; visible: active; width: parent.width; sourceComponent: ListSkeleton {} }
                     DashListCard {
                         objectName: "today-waste"
                         visible: today.hasBranch && !today.wasteFailed && !today.wasteAwaiting && today.waste.length > 0
