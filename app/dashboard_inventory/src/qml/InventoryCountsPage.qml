@@ -113,13 +113,22 @@ Item {
                 }
             }
 
-            InventoryCountEditor {
+            // Made once a count is open, and kept.
+            DashLater {
                 visible: counts.openId.length > 0
                 width: body.width
-                stocktakeId: counts.openId
-                shell: page.shell
-                visibleIn: frame
-                onFinalized: (id) => page.openReport(id)
+                // The editor sets its own height, not an implicit one.
+                height: item ? item.height : 0
+                ahead: false
+                now: counts.openId.length > 0
+                sourceComponent: InventoryCountEditor {
+                    visible: counts.openId.length > 0
+                    width: body.width
+                    stocktakeId: counts.openId
+                    shell: page.shell
+                    visibleIn: frame
+                    onFinalized: (id) => page.openReport(id)
+                }
             }
 
             DashDataTable {
