@@ -12,6 +12,7 @@ Item {
     property var shell: null
 
     TransfersModel { id: transfers }
+    DashDrawn { id: drawn }
 
     DashPageScaffold {
         anchors.fill: parent
@@ -157,28 +158,36 @@ Item {
                 ]
             }
 
-            DashDataTable {
-                objectName: "transfers-differences"
-                visible: transfers.orgId.length > 0 && transfers.tab === "differences"
+            // The differences tab's table, made between the frames after the
+            // page's first, or at once when the tab is chosen.
+            DashLater {
+                visible: now
                 width: body.width
-                source: transfers.differences
-                rowKeyRole: "id"
-                pageSize: 10
-                framed: true
-                emptyTitle: Tr.lang.t("inventory.transfers.noDifferences")
-                emptyMessage: Tr.lang.t("inventory.transfers.noDifferencesHint")
-                emptyIcon: "arrow-left-right"
-                loading: transfers.status === ViewModel.Loading
-                cellViews: ({ route: routeCell })
-                columns: [
-                    { id: "reference", label: Tr.lang.t("inventory.transfers.reference"), width: 96, phoneRole: "title" },
-                    { id: "receivedAt", label: Tr.lang.t("inventory.transfers.received"), width: 192 },
-                    { id: "route", label: Tr.lang.t("inventory.transfers.direction"), flex: 2, minWidth: 192 },
-                    { id: "ingredient", label: Tr.lang.t("inventory.transfers.ingredient"), flex: 2, minWidth: 160 },
-                    { id: "difference", label: Tr.lang.t("inventory.transfers.difference"), numeric: true, width: 128 },
-                    { id: "value", label: Tr.lang.t("inventory.transfers.value"), numeric: true, width: 128 },
-                    { id: "note", label: Tr.lang.t("inventory.transfers.note"), flex: 2, minWidth: 160 }
-                ]
+                ahead: drawn.done
+                now: transfers.orgId.length > 0 && transfers.tab === "differences"
+                sourceComponent: DashDataTable {
+                    objectName: "transfers-differences"
+                    visible: transfers.orgId.length > 0 && transfers.tab === "differences"
+                    width: body.width
+                    source: transfers.differences
+                    rowKeyRole: "id"
+                    pageSize: 10
+                    framed: true
+                    emptyTitle: Tr.lang.t("inventory.transfers.noDifferences")
+                    emptyMessage: Tr.lang.t("inventory.transfers.noDifferencesHint")
+                    emptyIcon: "arrow-left-right"
+                    loading: transfers.status === ViewModel.Loading
+                    cellViews: ({ route: routeCell })
+                    columns: [
+                        { id: "reference", label: Tr.lang.t("inventory.transfers.reference"), width: 96, phoneRole: "title" },
+                        { id: "receivedAt", label: Tr.lang.t("inventory.transfers.received"), width: 192 },
+                        { id: "route", label: Tr.lang.t("inventory.transfers.direction"), flex: 2, minWidth: 192 },
+                        { id: "ingredient", label: Tr.lang.t("inventory.transfers.ingredient"), flex: 2, minWidth: 160 },
+                        { id: "difference", label: Tr.lang.t("inventory.transfers.difference"), numeric: true, width: 128 },
+                        { id: "value", label: Tr.lang.t("inventory.transfers.value"), numeric: true, width: 128 },
+                        { id: "note", label: Tr.lang.t("inventory.transfers.note"), flex: 2, minWidth: 160 }
+                    ]
+                }
             }
         }
     }
