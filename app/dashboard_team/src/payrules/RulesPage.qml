@@ -22,6 +22,8 @@ DashPageScaffold {
     title: Tr.lang.t("staff.rules")
     subtitle: rules.phase === "form" ? Tr.lang.t("staff.rulesSubtitle") : ""
 
+    DashDrawn { id: drawn }
+
     RulesPageModel {
         id: rules
         onConfirmRequested: confirm.open()
@@ -443,8 +445,15 @@ DashPageScaffold {
                 width: parent.width
                 view: page
                 // Where it stands in the page, the header above left out: no
-                // lower than the truth.
-                viewTop: y + form.y
+                // lower than the truth. The ladder's rows and the example's
+                // lines come in the same change as the form, before the form
+                // is laid out again, so its place is counted at the least from
+                // them too: the cards above at their least height, each rung
+                // and each example line at its own. Until the form is shown it
+                // counts as far below.
+                viewTop: rules.phase !== "form" ? 1e9
+                         : Math.max(y, 300 + rules.tiers.length * (104 + 36)) + form.y
+                ahead: drawn.done
                 restingHeight: 1000
                 sourceComponent: Column {
                     spacing: 16
