@@ -117,7 +117,9 @@ Column {
         id: startPart
         Row {
             spacing: 4
-            DashStepButton { objectName: "minusButton"; visible: root.steppers; glyph: "minus"; label: Kit.lang.text("inputs.less"); usable: root.enabled && (!root.has || root.value > root.min); onActivated: root.bump(-1) }
+            // The step buttons are made only for an input that shows them.
+            Loader { active: root.steppers; visible: active
+                sourceComponent: DashStepButton { objectName: "minusButton"; glyph: "minus"; label: Kit.lang.text("inputs.less"); usable: root.enabled && (!root.has || root.value > root.min); onActivated: root.bump(-1) } }
             Text { visible: root.prefix.length > 0; text: root.prefix; font: Theme.body; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
         }
     }
@@ -126,7 +128,8 @@ Column {
         Row {
             spacing: 4
             Text { visible: root.suffix.length > 0; text: root.suffix; font: Theme.small; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
-            DashStepButton { objectName: "plusButton"; visible: root.steppers; glyph: "plus"; label: Kit.lang.text("inputs.more"); usable: root.enabled && !(root.hasMax && root.has && root.value >= root.max); onActivated: root.bump(1) }
+            Loader { active: root.steppers; visible: active
+                sourceComponent: DashStepButton { objectName: "plusButton"; glyph: "plus"; label: Kit.lang.text("inputs.more"); usable: root.enabled && !(root.hasMax && root.has && root.value >= root.max); onActivated: root.bump(1) } }
         }
     }
     Flow {

@@ -22,6 +22,16 @@ DashPageScaffold {
     title: Tr.lang.t("staff.rules")
     subtitle: rules.phase === "form" ? Tr.lang.t("staff.rulesSubtitle") : ""
 
+    DashDrawn { id: drawn }
+
+    // The form's parts, read from the model once per change: each read of a
+    // model's list or map makes it anew for the script, and the ladder's
+    // rungs and the example read them many times over.
+    readonly property var formTiers: rules.tiers
+    readonly property var formPreview: rules.preview
+    readonly property var formErrors: rules.errors
+    readonly property var formBasis: rules.basis
+
     RulesPageModel {
         id: rules
         onConfirmRequested: confirm.open()
@@ -145,17 +155,17 @@ DashPageScaffold {
                     spacing: 8
                     RulesHead { title: Tr.lang.t("staff.lateLadder"); hint: Tr.lang.t("staff.lateLadderHint") }
                     Text {
-                        visible: rules.tiers.length === 0
+                        visible: page.formTiers.length === 0
                         text: Tr.lang.t("staff.noTiers"); font: Theme.body; color: Theme.textMuted
                     }
                     Repeater {
                         // By count: a typed value changes the tiers, which must
                         // not rebuild the rows (the field being typed in would go).
-                        model: rules.tiers.length
+                        model: page.formTiers.length
                         Rectangle {
                             id: rung
                             required property int index
-                            readonly property var modelData: rules.tiers[index] || ({})
+                            readonly property var modelData: page.formTiers[index] || ({})
                             objectName: "rules-tier-" + modelData.index
                             width: form.width - 2 * page.cardInset
                             height: rungBody.height + 24
@@ -289,9 +299,9 @@ DashPageScaffold {
                     }
                     Text {
                         objectName: "rules-tier-error"
-                        visible: rules.errors.tiers !== undefined
+                        visible: page.formErrors.tiers !== undefined
                         width: parent.width; wrapMode: Text.Wrap
-                        text: rules.errors.tiers !== undefined ? rules.errors.tiers : ""
+                        text: page.formErrors.tiers !== undefined ? page.formErrors.tiers : ""
                         textFormat: Text.PlainText
                         font: Theme.body; color: Theme.errorText
                         // Read out when it appears or changes.
@@ -327,13 +337,13 @@ DashPageScaffold {
                                 objectName: "rules-preview-late"
                                 width: parent.width
                                 semanticLabel: Tr.lang.t("staff.previewLate")
-                                value: rules.preview.late
+                                value: page.formPreview.late
                                 max: 1440; step: 5; decimals: 0; steppers: true; centered: true
-                                presets: rules.preview.presets
-                                presetLabels: rules.preview.presetLabels
+                                presets: page.formPreview.presets
+                                presetLabels: page.formPreview.presetLabels
                                 unit: Tr.lang.t("inputs.unitMin")
                                 suffix: unit
-                                hint: rules.preview.lateHint
+                                hint: page.formPreview.lateHint
                                 onEdited: (v) => rules.setPreview("late", v)
                             }
                         }
@@ -344,7 +354,7 @@ DashPageScaffold {
                                 objectName: "rules-preview-salary"
                                 width: parent.width
                                 semanticLabel: Tr.lang.t("staff.previewSalary")
-                                value: rules.preview.salary
+                                value: page.formPreview.salary
                                 step: 500; decimals: 2; minDecimals: 2
                                 unit: Kit.lang.currencyLabel()
                                 suffix: unit
@@ -358,7 +368,7 @@ DashPageScaffold {
                                 objectName: "rules-preview-shift"
                                 width: parent.width
                                 semanticLabel: Tr.lang.t("staff.previewShift")
-                                value: rules.preview.shift
+                                value: page.formPreview.shift
                                 min: 1; max: 24; step: 0.5; decimals: 2; steppers: true; centered: true
                                 unit: Tr.lang.t("inputs.unitHour")
                                 suffix: unit
@@ -374,7 +384,7 @@ DashPageScaffold {
                         color: Theme.surfaceSunken
                         // Read out again as the lateness or the ladder changes what it says.
                         Accessible.role: Accessible.AlertMessage
-                        Accessible.name: rules.preview.lateText + " " + rules.preview.outcome + rules.preview.docks
+                        Accessible.name: page.formPreview.lateText + " " + page.formPreview.outcome + page.formPreview.docks
                         // The lateness, an arrow in the reading direction, then what it costs.
                         Flow {
                             id: result
@@ -382,21 +392,21 @@ DashPageScaffold {
                             width: parent.width - 24
                             spacing: 8
                             // Tabular figures, so the line keeps its place while the lateness is typed.
-                            Text { objectName: "rules-preview-late-text"; text: rules.preview.lateText; font: Theme.font("monoMedium", Theme.bodyMedium.pixelSize); color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { objectName: "rules-preview-late-text"; text: page.formPreview.lateText; font: Theme.font("monoMedium", Theme.bodyMedium.pixelSize); color: Theme.textPrimary; textFormat: Text.PlainText }
                             DashIcon { name: Tr.rightToLeft ? "arrow-left" : "arrow-right"; size: 16; color: Theme.textMuted; y: 2 }
                             Text {
                                 objectName: "rules-preview-outcome"
                                 width: Math.min(implicitWidth, result.width)
                                 wrapMode: Text.Wrap
                                 textFormat: Text.StyledText
-                                text: rules.preview.outcome.replace(/&/g, "&amp;").replace(/</g, "&lt;")
-                                      + (rules.preview.docks ? "<b>" + rules.preview.docks.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</b>" : "")
+                                text: page.formPreview.outcome.replace(/&/g, "&amp;").replace(/</g, "&lt;")
+                                      + (page.formPreview.docks ? "<b>" + page.formPreview.docks.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</b>" : "")
                                 font: Theme.body; color: Theme.textPrimary
                             }
                         }
                     }
                     Rectangle {
-                        visible: rules.tiers.length > 0
+                        visible: page.formTiers.length > 0
                         width: parent.width
                         height: samples.implicitHeight
                         radius: 8
@@ -406,7 +416,7 @@ DashPageScaffold {
                             id: samples
                             width: parent.width
                             Repeater {
-                                model: rules.preview.samples
+                                model: page.formPreview.samples
                                 Rectangle {
                                     required property var modelData
                                     required property int index
@@ -443,8 +453,15 @@ DashPageScaffold {
                 width: parent.width
                 view: page
                 // Where it stands in the page, the header above left out: no
-                // lower than the truth.
-                viewTop: y + form.y
+                // lower than the truth. The ladder's rows and the example's
+                // lines come in the same change as the form, before the form
+                // is laid out again, so its place is counted at the least from
+                // them too: the cards above at their least height, each rung
+                // and each example line at its own. Until the form is shown it
+                // counts as far below.
+                viewTop: rules.phase !== "form" ? 1e9
+                         : Math.max(y, 300 + page.formTiers.length * (104 + 36)) + form.y
+                ahead: drawn.done
                 restingHeight: 1000
                 sourceComponent: Column {
                     spacing: 16
@@ -467,17 +484,17 @@ DashPageScaffold {
                                         required property var modelData
                                         width: parent.cell
                                         label: Tr.lang.t(modelData.label)
-                                        error: rules.errors[modelData.key] !== undefined ? rules.errors[modelData.key] : ""
+                                        error: page.formErrors[modelData.key] !== undefined ? page.formErrors[modelData.key] : ""
                                         DashNumberInput {
                                             objectName: modelData.obj
                                             width: parent.width
                                             semanticLabel: Tr.lang.t(modelData.label)
-                                            value: rules.basis[modelData.key]
+                                            value: page.formBasis[modelData.key]
                                             step: modelData.step; decimals: modelData.decimals
                                             unit: Tr.lang.t(modelData.unit)
                                             suffix: unit
-                                            hint: modelData.key === "absenceDays" ? rules.basis.absenceExample : ""
-                                            invalid: rules.errors[modelData.key] !== undefined
+                                            hint: modelData.key === "absenceDays" ? page.formBasis.absenceExample : ""
+                                            invalid: page.formErrors[modelData.key] !== undefined
                                             enabled: rules.canEdit
                                             onEdited: (v) => rules.setBasis(modelData.key, v)
                                         }
@@ -510,7 +527,7 @@ DashPageScaffold {
                                     objectName: "rules-excused"
                                     anchors.right: parent.right
                                     label: Tr.lang.t("staff.excusedPaid")
-                                    value: rules.basis.excusedPaid === true
+                                    value: page.formBasis.excusedPaid === true
                                     changeable: rules.canEdit
                                     enabled: rules.canEdit
                                     onChanged: (on) => rules.setBasis("excusedPaid", on)
@@ -525,9 +542,9 @@ DashPageScaffold {
 
             Text {
                 objectName: "rules-kelmo-error"
-                visible: rules.errors.kelmo !== undefined
+                visible: page.formErrors.kelmo !== undefined
                 width: parent.width; wrapMode: Text.Wrap
-                text: rules.errors.kelmo !== undefined ? rules.errors.kelmo : ""
+                text: page.formErrors.kelmo !== undefined ? page.formErrors.kelmo : ""
                 textFormat: Text.PlainText
                 font: Theme.body; color: Theme.errorText
                 Accessible.role: Accessible.AlertMessage
@@ -576,7 +593,7 @@ DashPageScaffold {
                         icon.name: "save"
                         text: Tr.lang.t("common.save")
                         loading: rules.saving
-                        enabled: !rules.saving && rules.errors.tiers === undefined
+                        enabled: !rules.saving && page.formErrors.tiers === undefined
                         onClicked: rules.save()
                     }
                 }

@@ -13,6 +13,9 @@ Column {
     spacing: 12
 
     RosterGridModel { id: roster }
+    // The people's rows, read from the model once per change: each read of
+    // the model's list makes every row and cell anew.
+    readonly property var rosterRows: roster.rows
 
     readonly property bool phone: width < 640
     readonly property real nameWidth: phone ? 136 : 192
@@ -81,7 +84,7 @@ Column {
                 objectName: "roster-table"
                 visible: roster.state === "table"
                 width: parent.width
-                height: 44 * (roster.rows.length + 1)
+                height: 44 * (grid.rosterRows.length + 1)
 
                 Column {
                     width: grid.nameWidth
@@ -91,7 +94,7 @@ Column {
                         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.border }
                     }
                     Repeater {
-                        model: roster.rows
+                        model: grid.rosterRows
                         delegate: Item {
                             required property var modelData
                             required property int index
@@ -134,7 +137,7 @@ Column {
                         // A person's row is made at once when it stands in the page's view,
                         // else between the frames after the page's first.
                         Repeater {
-                            model: roster.rows
+                            model: grid.rosterRows
                             delegate: DashLater {
                                 id: rowLater
                                 required property var modelData
