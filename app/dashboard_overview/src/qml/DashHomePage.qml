@@ -17,6 +17,8 @@ Flickable {
     clip: true
     HomeModel { id: homeModel }
     DashDrawn { id: drawn }
+    property bool complete: false
+    Component.onCompleted: complete = true
 
     Column {
         id: body
@@ -93,7 +95,12 @@ Flickable {
                     objectName: "homeKpis"
                     width: parent.width
                     compact: true
+                    // Read once the page is complete, when figures at hand are in: the
+                    // strip makes its cards again when their count changes (the tips
+                    // card comes with the figures), so cards made before would go at once.
                     items: {
+                        if (!page.complete)
+                            return []
                         const list = [
                             { id: "revenue", label: Tr.lang.t("dashboard.revenue"), value: homeModel.revenue, format: Kit.Money, icon: "coins", hint: Tr.lang.t("dashboard.revenueCounts"), loading: homeModel.kpiLoading },
                             { id: "orders", label: Tr.lang.t("nav.orders"), value: homeModel.orders, format: Kit.Number, icon: "receipt", loading: homeModel.kpiLoading },
