@@ -242,9 +242,16 @@ Column {
             if (s) s.wanted = true
         }
     }
+    // Frames the window draws before the page's first (a page going, its
+    // animations) do not count: the rest waits until the page was drawn.
+    DashDrawn { id: drawn }
+    Connections {
+        target: drawn
+        function onDoneChanged() { if (tab.waiting && tab.visible) tab.makeTheRest() }
+    }
     Connections {
         target: tab.Window.window
-        enabled: tab.waiting && tab.visible
+        enabled: tab.waiting && tab.visible && drawn.done
         function onAfterAnimating() { tab.makeTheRest() }
     }
     Connections {

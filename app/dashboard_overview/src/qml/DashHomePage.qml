@@ -16,6 +16,9 @@ Flickable {
     contentHeight: body.implicitHeight + 48
     clip: true
     HomeModel { id: homeModel }
+    DashDrawn { id: drawn }
+    property bool complete: false
+    Component.onCompleted: complete = true
 
     Column {
         id: body
@@ -24,6 +27,7 @@ Flickable {
         spacing: 16
 
         Column {
+            id: head
             width: body.width
             spacing: 4
             Text {
@@ -74,12 +78,14 @@ Flickable {
         }
 
         HomeKeepBuildingCard {
+            id: nudge
             width: body.width
             home: homeModel
             shell: page.shell
         }
 
         HomeReveal {
+            id: figures
             width: body.width
             height: implicitHeight
             Column {
@@ -89,7 +95,12 @@ Flickable {
                     objectName: "homeKpis"
                     width: parent.width
                     compact: true
+                    // Read once the page is complete, when figures at hand are in: the
+                    // strip makes its cards again when their count changes (the tips
+                    // card comes with the figures), so cards made before would go at once.
                     items: {
+                        if (!page.complete)
+                            return []
                         const list = [
                             { id: "revenue", label: Tr.lang.t("dashboard.revenue"), value: homeModel.revenue, format: Kit.Money, icon: "coins", hint: Tr.lang.t("dashboard.revenueCounts"), loading: homeModel.kpiLoading },
                             { id: "orders", label: Tr.lang.t("nav.orders"), value: homeModel.orders, format: Kit.Number, icon: "receipt", loading: homeModel.kpiLoading },
@@ -113,6 +124,7 @@ Flickable {
 
         // Side by side from 1024 px of window width (2 : 1, level), else one below the other.
         Loader {
+            id: trend
             width: body.width
             height: item ? item.implicitHeight : 0
             sourceComponent: page.wide ? sideBySide : stacked
@@ -139,8 +151,39 @@ Flickable {
             }
         }
 
-        HomeBranchPerformanceCard { width: body.width; home: homeModel }
-        HomeMarginWatchCard { width: body.width; home: homeModel; shell: page.shell }
-        HomeDeliverySection { width: body.width; home: homeModel }
+        // The ranking, the margin watch and the delivery figures stand at
+        // the first screen's foot and below it: each is made at once when it
+        // stands in sight, else between the frames after the page's first.
+        // Where each stands is counted from the heights above it once those
+        // are made (the column places them only later, before the frame).
+        DashLater {
+            id: ranking
+            width: body.width
+            view: page
+            viewTop: figures.height > 0 && trend.item
+                     ? body.y + head.height + (nudge.visible ? nudge.height + body.spacing : 0) + figures.height
+                       + trend.height + 3 * body.spacing
+                     : 1e9
+            ahead: drawn.done
+            restingHeight: 240
+            sourceComponent: HomeBranchPerformanceCard { home: homeModel }
+        }
+        DashLater {
+            id: margins
+            width: body.width
+            view: page
+            viewTop: ranking.item ? ranking.viewTop + ranking.height + body.spacing : 1e9
+            ahead: drawn.done
+            restingHeight: 320
+            sourceComponent: HomeMarginWatchCard { home: homeModel; shell: page.shell }
+        }
+        DashLater {
+            width: body.width
+            view: page
+            viewTop: margins.item ? margins.viewTop + margins.height + body.spacing : 1e9
+            ahead: drawn.done
+            restingHeight: 400
+            sourceComponent: HomeDeliverySection { home: homeModel }
+        }
     }
 }
