@@ -134,108 +134,119 @@ DashPageScaffold {
         spacing: 16
 
         // The branch's tills and bills at a glance (the open tills and the
-        // bills are a branch's, so the whole organisation shows none).
-        DashLedgerStrip {
+        // bills are a branch's, so the whole organisation shows none). Made the
+        // first time the page shows a branch, and kept: the whole organisation
+        // makes none of these cards with the page.
+        DashLater {
             objectName: "tills-kpis"
             visible: tills.openNow.shown === true
             width: parent.width
-            items: [
-                { id: "open", label: Tr.lang.t("tills.openNow"), icon: "clock",
-                  value: tills.openNow.count || 0, format: Kit.Number,
-                  tone: (tills.openNow.count || 0) > 0 ? Theme.Success : Theme.Neutral,
-                  loading: tills.openNow.state === "loading" },
-                { id: "bills", label: Tr.lang.t("tills.openBills"), icon: "receipt-text",
-                  value: tills.notice.billsCount || 0, format: Kit.Number,
-                  hint: (tills.notice.billsCount || 0) > 0 ? tills.notice.billsAmount : "",
-                  loading: tills.notice.loading === true },
-                { id: "old", label: Tr.lang.t("tills.oldBillsKpi", "", { hours: tills.notice.oldHours || 3 }), icon: "alert-triangle",
-                  value: tills.notice.oldCount || 0, format: Kit.Number,
-                  tone: (tills.notice.oldCount || 0) > 0 ? Theme.Warning : Theme.Neutral,
-                  loading: tills.notice.loading === true },
-                { id: "flagged", label: Tr.lang.t("tills.flaggedKpi"), value: tills.figures.flagged || 0, format: Kit.Number,
-                  tone: (tills.figures.flagged || 0) > 0 ? Theme.Warning : Theme.Neutral, loading: tills.loading }
-            ]
+            ahead: false
+            now: tills.openNow.shown === true
+            sourceComponent: DashLedgerStrip {
+                items: [
+                    { id: "open", label: Tr.lang.t("tills.openNow"), icon: "clock",
+                      value: tills.openNow.count || 0, format: Kit.Number,
+                      tone: (tills.openNow.count || 0) > 0 ? Theme.Success : Theme.Neutral,
+                      loading: tills.openNow.state === "loading" },
+                    { id: "bills", label: Tr.lang.t("tills.openBills"), icon: "receipt-text",
+                      value: tills.notice.billsCount || 0, format: Kit.Number,
+                      hint: (tills.notice.billsCount || 0) > 0 ? tills.notice.billsAmount : "",
+                      loading: tills.notice.loading === true },
+                    { id: "old", label: Tr.lang.t("tills.oldBillsKpi", "", { hours: tills.notice.oldHours || 3 }), icon: "alert-triangle",
+                      value: tills.notice.oldCount || 0, format: Kit.Number,
+                      tone: (tills.notice.oldCount || 0) > 0 ? Theme.Warning : Theme.Neutral,
+                      loading: tills.notice.loading === true },
+                    { id: "flagged", label: Tr.lang.t("tills.flaggedKpi"), value: tills.figures.flagged || 0, format: Kit.Number,
+                      tone: (tills.figures.flagged || 0) > 0 ? Theme.Warning : Theme.Neutral, loading: tills.loading }
+                ]
+            }
         }
 
-        // The tills open now at the branch, with its open bills.
-        Column {
+        // The tills open now at the branch, with its open bills; made, like
+        // the figures, once the page shows a branch.
+        DashLater {
             objectName: "open-now"
             visible: tills.openNow.shown === true
             width: parent.width
-            spacing: 12
-            DashSectionHeader {
-                width: parent.width
-                title: Tr.lang.t("tills.openNow")
-                count: tills.openNow.count || 0
-                countTone: (tills.openNow.count || 0) > 0 ? Theme.Success : undefined
-            }
-            Flow {
-                objectName: "open-bills-notice"
-                visible: tills.notice.shown === true
-                width: parent.width
-                spacing: 8
-                Text { text: tills.notice.text || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                Text { text: tills.notice.amount || ""; font: Theme.font("mono", 14); color: Theme.textSecondary; textFormat: Text.PlainText }
-                DashStatusPill { objectName: "old-bills"; visible: (tills.notice.old || "").length > 0; compact: true; tone: Theme.Warning; label: tills.notice.old || "" }
-            }
-            DashSkeleton { objectName: "open-now-loading"; visible: tills.openNow.state === "loading"; width: parent.width; height: 112 }
-            DashErrorState {
-                objectName: "open-now-error"
-                visible: tills.openNow.state === "error"
-                width: parent.width
-                message: tills.openNow.error || ""
-                canRetry: true
-                onRetry: tills.retryOpenNow()
-            }
-            DashEmptyState {
-                objectName: "open-now-empty"
-                visible: tills.openNow.state === "ready" && (tills.openNow.count || 0) === 0
-                width: parent.width
-                icon: "wallet"
-                title: Tr.lang.t("dashboard.noOpenTill")
-                message: Tr.lang.t("tills.noOpenHint")
-            }
-            DashCard {
-                objectName: "open-now-list"
-                visible: tills.openNow.state === "ready" && (tills.openNow.count || 0) > 0
-                width: parent.width
-                insets: 0
-                Column {
-                    width: page.width > 0 ? parent.parent.width : 0
-                    Repeater {
-                        model: tills.openNow.rows || []
-                        delegate: DashListRow {
-                            id: openRow
-                            required property var modelData
-                            readonly property bool wide: Window.window ? Window.window.width >= 640 : true
-                            objectName: "open-now-" + modelData.id
-                            width: parent.width
-                            // An open till's mark: a wallet on the success tone's soft tile.
-                            leading: Component {
-                                Rectangle {
-                                    width: 36; height: 36; radius: 10
-                                    color: Theme.colors.toneSoft(Theme.Success)
-                                    Accessible.ignored: true
-                                    DashIcon { anchors.centerIn: parent; name: "wallet"; size: 16; color: Theme.colors.toneForeground(Theme.Success) }
-                                }
-                            }
-                            title: modelData.title
-                            subtitle: modelData.subtitle
-                            value: wide ? "" : modelData.value
-                            figure: true
-                            pressable: true
-                            trailing: wide ? openTrailing : null
-                            onActivated: page.openReport(modelData.id)
-                            onIntent: tills.warmReport(modelData.id)
-                            Component {
-                                id: openTrailing
-                                Row {
-                                    spacing: 6
-                                    Repeater {
-                                        model: openRow.modelData.badges
-                                        delegate: DashStatusPill { required property var modelData; anchors.verticalCenter: parent.verticalCenter; compact: true; label: modelData.label; tone: modelData.tone; icon: modelData.icon }
+            ahead: false
+            now: tills.openNow.shown === true
+            sourceComponent: Column {
+                spacing: 12
+                DashSectionHeader {
+                    width: parent.width
+                    title: Tr.lang.t("tills.openNow")
+                    count: tills.openNow.count || 0
+                    countTone: (tills.openNow.count || 0) > 0 ? Theme.Success : undefined
+                }
+                Flow {
+                    objectName: "open-bills-notice"
+                    visible: tills.notice.shown === true
+                    width: parent.width
+                    spacing: 8
+                    Text { text: tills.notice.text || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Text { text: tills.notice.amount || ""; font: Theme.font("mono", 14); color: Theme.textSecondary; textFormat: Text.PlainText }
+                    DashStatusPill { objectName: "old-bills"; visible: (tills.notice.old || "").length > 0; compact: true; tone: Theme.Warning; label: tills.notice.old || "" }
+                }
+                DashSkeleton { objectName: "open-now-loading"; visible: tills.openNow.state === "loading"; width: parent.width; height: 112 }
+                DashErrorState {
+                    objectName: "open-now-error"
+                    visible: tills.openNow.state === "error"
+                    width: parent.width
+                    message: tills.openNow.error || ""
+                    canRetry: true
+                    onRetry: tills.retryOpenNow()
+                }
+                DashEmptyState {
+                    objectName: "open-now-empty"
+                    visible: tills.openNow.state === "ready" && (tills.openNow.count || 0) === 0
+                    width: parent.width
+                    icon: "wallet"
+                    title: Tr.lang.t("dashboard.noOpenTill")
+                    message: Tr.lang.t("tills.noOpenHint")
+                }
+                DashCard {
+                    objectName: "open-now-list"
+                    visible: tills.openNow.state === "ready" && (tills.openNow.count || 0) > 0
+                    width: parent.width
+                    insets: 0
+                    Column {
+                        width: page.width > 0 ? parent.parent.width : 0
+                        Repeater {
+                            model: tills.openNow.rows || []
+                            delegate: DashListRow {
+                                id: openRow
+                                required property var modelData
+                                readonly property bool wide: Window.window ? Window.window.width >= 640 : true
+                                objectName: "open-now-" + modelData.id
+                                width: parent.width
+                                // An open till's mark: a wallet on the success tone's soft tile.
+                                leading: Component {
+                                    Rectangle {
+                                        width: 36; height: 36; radius: 10
+                                        color: Theme.colors.toneSoft(Theme.Success)
+                                        Accessible.ignored: true
+                                        DashIcon { anchors.centerIn: parent; name: "wallet"; size: 16; color: Theme.colors.toneForeground(Theme.Success) }
                                     }
-                                    Text { anchors.verticalCenter: parent.verticalCenter; text: openRow.modelData.value; font: Theme.font("mono", 14); color: Theme.textPrimary; textFormat: Text.PlainText }
+                                }
+                                title: modelData.title
+                                subtitle: modelData.subtitle
+                                value: wide ? "" : modelData.value
+                                figure: true
+                                pressable: true
+                                trailing: wide ? openTrailing : null
+                                onActivated: page.openReport(modelData.id)
+                                onIntent: tills.warmReport(modelData.id)
+                                Component {
+                                    id: openTrailing
+                                    Row {
+                                        spacing: 6
+                                        Repeater {
+                                            model: openRow.modelData.badges
+                                            delegate: DashStatusPill { required property var modelData; anchors.verticalCenter: parent.verticalCenter; compact: true; label: modelData.label; tone: modelData.tone; icon: modelData.icon }
+                                        }
+                                        Text { anchors.verticalCenter: parent.verticalCenter; text: openRow.modelData.value; font: Theme.font("mono", 14); color: Theme.textPrimary; textFormat: Text.PlainText }
+                                    }
                                 }
                             }
                         }
