@@ -327,6 +327,7 @@ SettingsShell {
                 border.color: Theme.alpha(Theme.textPrimary, 0.1)
                 clip: true
                 Flickable {
+                    id: previewView
                     anchors.fill: parent; anchors.margins: 6
                     contentHeight: preview.height
                     clip: true
@@ -336,6 +337,8 @@ SettingsShell {
                         width: parent.width
                         page: links.preview
                         model: links
+                        scroller: previewView
+                        makeAhead: drawn.done
                     }
                 }
             }
