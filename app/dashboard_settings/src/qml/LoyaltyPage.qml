@@ -20,6 +20,9 @@ SettingsShell {
     // another organisation starts on the programme again.
     TabState { id: tabState; memoryKey: "setup.loyalty"; tabs: ["program", "rewards", "members", "overview"] }
     property alias tab: tabState.tab
+    // Another pane than the programme's has been shown.
+    property bool tabChosen: false
+    onTabChanged: if (tab !== "program") tabChosen = true
     // A platform user with no organisation in scope picks one first.
     readonly property bool hasOrg: program.orgId.length > 0
 
@@ -260,8 +263,9 @@ SettingsShell {
         view: page
         viewTop: 900
         restingHeight: 1000
-        // Not while another tab shows: its pane is made then.
-        ahead: drawn.done && page.onProgram
+        // Not once another tab has been chosen: that pane is made then, and
+        // these cards are made when the view shows them.
+        ahead: drawn.done && page.onProgram && !page.tabChosen
         sourceComponent: Column {
             width: lowerLater.width
             spacing: 32
