@@ -13,7 +13,10 @@ SettingsShell {
     pageTitle: Tr.lang.t("settings.brand")
     pageSubtitle: Tr.lang.t("settings.brandDesc")
 
+    DashDrawn { id: drawn }
     BrandPageModel { id: brand; cardTitle: Tr.lang.t("nav.loyalty") }
+    // For the card's preview made later, whose own `brand` would hide the id.
+    readonly property alias brandModel: brand
 
     // The first answer has not come yet.
     Column {
@@ -97,51 +100,67 @@ SettingsShell {
             model: brand
         }
 
-        Column {
-            visible: brand.hasBrand
+        // The social links and the card's preview, under the first screen:
+        // made between the frames after the page's first, or at once when
+        // the view shows them. Where they stand is their place in this
+        // column and, at the least, the page's title above it.
+        DashLater {
+            id: lowerLater
             width: parent.width
-            spacing: 12
-            DashSectionHeader { width: parent.width; title: Tr.lang.t("settings.links") }
-            DashCard {
-                width: parent.width
-                insets: 20
+            view: page
+            viewTop: y > 0 ? y + 150 : 1e9
+            restingHeight: 1000
+            ahead: drawn.done
+            sourceComponent: Column {
+                width: lowerLater.width
+                spacing: 32
                 Column {
+                    visible: brand.hasBrand
                     width: parent.width
-                    spacing: 16
-                    SocialLinksFields {
+                    spacing: 12
+                    DashSectionHeader { width: parent.width; title: Tr.lang.t("settings.links") }
+                    DashCard {
                         width: parent.width
-                        fields: brand.socialFields
-                        enabled: !brand.busy
-                        onEdited: (key, text) => brand.setSocial(key, text)
-                        onSubmitted: brand.saveSocial()
-                    }
-                    DashButton {
-                        anchors.left: parent.left
-                        objectName: "saveSocial"
-                        text: Tr.lang.t("common.save")
-                        enabled: brand.socialEdited && brand.socialValid
-                        loading: brand.busy
-                        onClicked: brand.saveSocial()
+                        insets: 20
+                        Column {
+                            width: parent.width
+                            spacing: 16
+                            SocialLinksFields {
+                                width: parent.width
+                                fields: brand.socialFields
+                                enabled: !brand.busy
+                                onEdited: (key, text) => brand.setSocial(key, text)
+                                onSubmitted: brand.saveSocial()
+                            }
+                            DashButton {
+                                anchors.left: parent.left
+                                objectName: "saveSocial"
+                                text: Tr.lang.t("common.save")
+                                enabled: brand.socialEdited && brand.socialValid
+                                loading: brand.busy
+                                onClicked: brand.saveSocial()
+                            }
+                        }
                     }
                 }
-            }
-        }
 
-        Column {
-            width: parent.width
-            spacing: 12
-            DashSectionHeader { width: parent.width; title: Tr.lang.t("settings.cardPreview") }
-            BrandCardFace {
-                anchors.left: parent.left
-                objectName: "brandCard"
-                width: Math.min(parent.width, 360)
-                brand: brand.card
-                memberName: Tr.lang.t("settings.previewMember")
-            }
-            Text {
-                width: parent.width
-                text: Tr.lang.t("settings.brandDerived")
-                font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                Column {
+                    width: parent.width
+                    spacing: 12
+                    DashSectionHeader { width: parent.width; title: Tr.lang.t("settings.cardPreview") }
+                    BrandCardFace {
+                        anchors.left: parent.left
+                        objectName: "brandCard"
+                        width: Math.min(parent.width, 360)
+                        brand: page.brandModel.card
+                        memberName: Tr.lang.t("settings.previewMember")
+                    }
+                    Text {
+                        width: parent.width
+                        text: Tr.lang.t("settings.brandDerived")
+                        font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    }
+                }
             }
         }
     }

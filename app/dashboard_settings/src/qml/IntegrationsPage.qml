@@ -14,6 +14,7 @@ SettingsShell {
     pageTitle: Tr.lang.t("integrations.title")
     pageSubtitle: integrations.hasOrg ? Tr.lang.t(integrations.canManage ? "integrations.hint" : "integrations.hintReadOnly") : ""
 
+    DashDrawn { id: drawn }
     IntegrationsPageModel { id: integrations }
 
     DashEmptyState {
@@ -206,11 +207,12 @@ SettingsShell {
         confirm.confirmLabel = Tr.lang.t(rotating ? "integrations.rotate" : "integrations.revoke")
         confirm.open()
     }
-    // The dialogs are made between the frames after the page's first, or at
-    // once when first opened (the address may open the credential's); then kept.
+    // The dialogs are made between the frames after the page's first has
+    // been drawn, or at once when first opened (the address may open the credential's); then kept.
     DashLater {
         id: credentialLater
         now: integrations.issuing
+        ahead: drawn.done
         sourceComponent: Item {
             property alias dialog: credentialDialog
             CredentialDialog {
@@ -232,6 +234,7 @@ SettingsShell {
     }
     DashLater {
         id: confirmLater
+        ahead: drawn.done
         sourceComponent: Item {
             property alias dialog: confirm
             DashConfirmDialog {

@@ -13,6 +13,7 @@ SettingsShell {
     pageTitle: Tr.lang.t("links.editor.title")
     pageSubtitle: Tr.lang.t("links.editor.desc")
 
+    DashDrawn { id: drawn }
     LinksPageModel {
         id: links
         darkPage: Theme.dark
@@ -21,6 +22,7 @@ SettingsShell {
     // Made between the frames after the page's first, or at once when first asked for; then kept.
     DashLater {
         id: qrLater
+        ahead: drawn.done
         sourceComponent: Item {
             property alias dialog: qrDialog
             QrPreviewDialog { id: qrDialog; code: links.qrCode; heading: Tr.lang.t("links.editor.qrTitle") }
@@ -198,13 +200,16 @@ SettingsShell {
 
             // Under the buttons: made between the frames after the page's
             // first, or at once when the view shows it. Where it stands is
-            // counted at the least: the title, the address and about cards
-            // and every button's row at their least height.
+            // counted at the least: the title, the address card without an
+            // address, the about card and the buttons card at their least
+            // height, and every button's row at its least (36 and its
+            // margins); below the view until the rows are told.
             DashLater {
                 id: lowerLater
                 width: parent.width
                 view: page
-                viewTop: 560 + links.items.length * 56
+                viewTop: links.loaded ? 760 + links.items.length * 60 : 1e9
+                ahead: drawn.done
                 restingHeight: 640
                 sourceComponent: Column {
                     width: lowerLater.width
@@ -322,6 +327,7 @@ SettingsShell {
                 border.color: Theme.alpha(Theme.textPrimary, 0.1)
                 clip: true
                 Flickable {
+                    id: previewView
                     anchors.fill: parent; anchors.margins: 6
                     contentHeight: preview.height
                     clip: true
@@ -331,6 +337,8 @@ SettingsShell {
                         width: parent.width
                         page: links.preview
                         model: links
+                        scroller: previewView
+                        makeAhead: drawn.done
                     }
                 }
             }

@@ -10,6 +10,10 @@ Item {
     id: view
     property var page: ({})
     property var model: null
+    // The view it scrolls in, and whether what lies below that view's first
+    // screen may be made ahead of need (once the page has been drawn).
+    property Flickable scroller: null
+    property bool makeAhead: true
     readonly property bool hasPage: page && page.name !== undefined
     readonly property bool wide: width >= 768
     readonly property real side: wide ? 32 : 20
@@ -179,108 +183,124 @@ Item {
             }
         }
 
-        // Social links.
-        Column {
-            visible: (view.page.socials || []).length > 0
+        // Social links and the branches, below the preview's first screen:
+        // made between the frames after the page's first, or at once when the
+        // preview is scrolled to them.
+        DashLater {
+            id: lowerPart
+            visible: (view.page.socials || []).length > 0 || (view.page.branches || []).length > 0
             width: parent.width
-            spacing: 12
-            Text { anchors.left: parent.left; text: Tr.lang.t("loyalty.findUs"); font: Theme.title; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
-            Flow {
-                width: parent.width
-                spacing: 8
-                Repeater {
-                    model: view.page.socials || []
-                    delegate: Rectangle {
-                        required property var modelData
-                        height: 44; radius: 22
-                        width: pill.width + 28
-                        color: Theme.surface; border.color: Theme.border
-                        Accessible.name: modelData.label
-                        Row {
-                            id: pill
-                            x: 12
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 8
-                            DashIcon { name: modelData.icon; size: 18; color: view.accent }
-                            Text { text: modelData.label; font: Theme.bodyStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
-                        }
-                        TapHandler { onTapped: if (view.model) view.model.openAddress(modelData.url) }
-                    }
-                }
-            }
-        }
-
-        // Visit us.
-        Rectangle {
-            visible: (view.page.branches || []).length > 0
-            width: parent.width
-            height: visit.height
-            radius: 20; color: Theme.surface; border.color: Theme.border; clip: true
-            Column {
-                id: visit
-                width: parent.width
-                Item {
-                    width: parent.width; height: visitTitle.height + 20
-                    Text { id: visitTitle; x: 20; y: 16; text: Tr.lang.t("links.visit.title"); font: Theme.title; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
-                    Text {
-                        visible: (view.page.branches || []).length > 1
-                        anchors.left: visitTitle.right; anchors.leftMargin: 8; anchors.baseline: visitTitle.baseline
-                        text: Tr.lang.t("links.visit.count", "", { count: (view.page.branches || []).length })
-                        font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
-                    }
-                }
-                Repeater {
-                    model: view.page.branches || []
-                    delegate: Column {
-                        required property var modelData
-                        required property int index
-                        width: visit.width
-                        Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.border }
-                        Column {
-                            x: 20
-                            width: parent.width - 40
-                            topPadding: 16; bottomPadding: 16
-                            spacing: 12
-                            Row {
-                                anchors.left: parent.left
-                                spacing: 10
-                                DashIcon { name: "map-pin"; size: 20; color: view.accent }
-                                Column {
-                                    spacing: 2
-                                    Text { text: modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
-                                    Text { visible: modelData.address !== ""; text: modelData.address; font: Theme.small; color: Theme.textSecondary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+            view: scroller
+            viewTop: y > 0 ? body.y + y : 1e9
+            restingHeight: 320
+            ahead: makeAhead
+            sourceComponent: Column {
+                width: lowerPart.width
+                spacing: body.spacing
+                // Social links.
+                Column {
+                    visible: (view.page.socials || []).length > 0
+                    width: parent.width
+                    spacing: 12
+                    Text { anchors.left: parent.left; text: Tr.lang.t("loyalty.findUs"); font: Theme.title; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        Repeater {
+                            model: view.page.socials || []
+                            delegate: Rectangle {
+                                required property var modelData
+                                height: 44; radius: 22
+                                width: pill.width + 28
+                                color: Theme.surface; border.color: Theme.border
+                                Accessible.name: modelData.label
+                                Row {
+                                    id: pill
+                                    x: 12
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 8
+                                    DashIcon { name: modelData.icon; size: 18; color: view.accent }
+                                    Text { text: modelData.label; font: Theme.bodyStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
                                 }
+                                TapHandler { onTapped: if (view.model) view.model.openAddress(modelData.url) }
                             }
-                            Row {
-                                visible: modelData.directions !== "" || modelData.tel !== ""
-                                width: parent.width
-                                spacing: 8
-                                readonly property int count: (modelData.directions !== "" ? 1 : 0) + (modelData.tel !== "" ? 1 : 0)
-                                Repeater {
-                                    model: [
-                                        { show: modelData.directions !== "", icon: "navigation", key: "links.visit.directions", url: modelData.directions },
-                                        { show: modelData.tel !== "", icon: "phone", key: "links.visit.call", url: modelData.tel }
-                                    ].filter(a => a.show)
-                                    delegate: Rectangle {
-                                        required property var modelData
-                                        width: (parent.width - 8 * (parent.count - 1)) / Math.max(1, parent.count)
-                                        objectName: "visit-" + modelData.icon
-                                        height: 44; radius: 12
-                                        color: actionHover.hovered ? Theme.divider : Theme.surfaceSunken
-                                        Accessible.role: Accessible.Button
-                                        Accessible.name: Tr.lang.t(modelData.key)
-                                        function activate() {
-                                            if (!view.model) return
-                                            if (modelData.url.startsWith("tel:")) view.model.copyNumber(modelData.url)
-                                            else view.model.openAddress(modelData.url)
+                        }
+                    }
+                }
+
+                // Visit us.
+                Rectangle {
+                    visible: (view.page.branches || []).length > 0
+                    width: parent.width
+                    height: visit.height
+                    radius: 20; color: Theme.surface; border.color: Theme.border; clip: true
+                    Column {
+                        id: visit
+                        width: parent.width
+                        Item {
+                            width: parent.width; height: visitTitle.height + 20
+                            Text { id: visitTitle; x: 20; y: 16; text: Tr.lang.t("links.visit.title"); font: Theme.title; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                            Text {
+                                visible: (view.page.branches || []).length > 1
+                                anchors.left: visitTitle.right; anchors.leftMargin: 8; anchors.baseline: visitTitle.baseline
+                                text: Tr.lang.t("links.visit.count", "", { count: (view.page.branches || []).length })
+                                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                            }
+                        }
+                        Repeater {
+                            model: view.page.branches || []
+                            delegate: Column {
+                                required property var modelData
+                                required property int index
+                                width: visit.width
+                                Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.border }
+                                Column {
+                                    x: 20
+                                    width: parent.width - 40
+                                    topPadding: 16; bottomPadding: 16
+                                    spacing: 12
+                                    Row {
+                                        anchors.left: parent.left
+                                        spacing: 10
+                                        DashIcon { name: "map-pin"; size: 20; color: view.accent }
+                                        Column {
+                                            spacing: 2
+                                            Text { text: modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                            Text { visible: modelData.address !== ""; text: modelData.address; font: Theme.small; color: Theme.textSecondary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
                                         }
-                                        HoverHandler { id: actionHover; cursorShape: Qt.PointingHandCursor }
-                                        TapHandler { onTapped: parent.activate() }
-                                        Row {
-                                            anchors.centerIn: parent
-                                            spacing: 8
-                                            DashIcon { name: modelData.icon; size: 18; color: Theme.textPrimary }
-                                            Text { text: Tr.lang.t(modelData.key); font: Theme.bodyStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                    }
+                                    Row {
+                                        visible: modelData.directions !== "" || modelData.tel !== ""
+                                        width: parent.width
+                                        spacing: 8
+                                        readonly property int count: (modelData.directions !== "" ? 1 : 0) + (modelData.tel !== "" ? 1 : 0)
+                                        Repeater {
+                                            model: [
+                                                { show: modelData.directions !== "", icon: "navigation", key: "links.visit.directions", url: modelData.directions },
+                                                { show: modelData.tel !== "", icon: "phone", key: "links.visit.call", url: modelData.tel }
+                                            ].filter(a => a.show)
+                                            delegate: Rectangle {
+                                                required property var modelData
+                                                width: (parent.width - 8 * (parent.count - 1)) / Math.max(1, parent.count)
+                                                objectName: "visit-" + modelData.icon
+                                                height: 44; radius: 12
+                                                color: actionHover.hovered ? Theme.divider : Theme.surfaceSunken
+                                                Accessible.role: Accessible.Button
+                                                Accessible.name: Tr.lang.t(modelData.key)
+                                                function activate() {
+                                                    if (!view.model) return
+                                                    if (modelData.url.startsWith("tel:")) view.model.copyNumber(modelData.url)
+                                                    else view.model.openAddress(modelData.url)
+                                                }
+                                                HoverHandler { id: actionHover; cursorShape: Qt.PointingHandCursor }
+                                                TapHandler { onTapped: parent.activate() }
+                                                Row {
+                                                    anchors.centerIn: parent
+                                                    spacing: 8
+                                                    DashIcon { name: modelData.icon; size: 18; color: Theme.textPrimary }
+                                                    Text { text: Tr.lang.t(modelData.key); font: Theme.bodyStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                                }
+                                            }
                                         }
                                     }
                                 }

@@ -12,11 +12,17 @@ SettingsShell {
     pageTitle: Tr.lang.t("nav.loyalty")
     pageSubtitle: Tr.lang.t("loyalty.subtitle")
 
+    DashDrawn { id: drawn }
     LoyaltyProgramModel { id: program }
+    // For the wallet panel made later, whose own `program` would hide the id.
+    readonly property alias programModel: program
     // The open pane, remembered for the session: another branch keeps it,
     // another organisation starts on the programme again.
     TabState { id: tabState; memoryKey: "setup.loyalty"; tabs: ["program", "rewards", "members", "overview"] }
     property alias tab: tabState.tab
+    // Another pane than the programme's has been shown.
+    property bool tabChosen: false
+    onTabChanged: if (tab !== "program") tabChosen = true
     // A platform user with no organisation in scope picks one first.
     readonly property bool hasOrg: program.orgId.length > 0
 
@@ -246,124 +252,143 @@ SettingsShell {
         }
     }
 
-    // Joining, and the birthday and win-back gifts.
-    DashCard {
-        objectName: "loyalty-signup"
+    // Under the programme's first cards: made between the frames after the
+    // page's first, or at once when the view shows it. Where it stands is
+    // counted at the least: the page's title, the sign-up card, the tabs and
+    // the first two cards at their least height.
+    DashLater {
+        id: lowerLater
         visible: page.onProgram
         width: parent.width
-        insets: 20
-        Column {
-            width: parent.width
-            spacing: 20
-            ProgramToggle { key: "require_otp"; label: Tr.lang.t("loyalty.requireOtp"); hint: Tr.lang.t("loyalty.requireOtpHint") }
-            ProgramToggle { key: "birthday_enabled"; label: Tr.lang.t("loyalty.birthdays"); hint: Tr.lang.t("loyalty.birthdaysHint") }
-            ProgramBlock {
-                visible: page.v.birthday_enabled === true
-                ProgramField { key: "birthday_reward_amount"; label: Tr.lang.t("loyalty.birthdayGift"); placeholder: Tr.lang.t("loyalty.birthdayGiftNone"); description: Tr.lang.t("loyalty.birthdayGiftHint") }
-                ProgramField { key: "birthday_message"; label: Tr.lang.t("loyalty.birthdayMessage"); placeholder: Tr.lang.t("loyalty.birthdayMessagePlaceholder") }
-                ProgramField { key: "birthday_message_ar"; label: Tr.lang.t("loyalty.birthdayMessageAr"); placeholder: Tr.lang.t("loyalty.birthdayMessageArPlaceholder"); textDirection: Kit.RightToLeft }
-                // The birthday message as members would get it, in both languages.
-                Rectangle {
-                    objectName: "loyaltyBirthdayPreview"
-                    visible: program.birthdayPreview.en !== undefined
+        view: page
+        viewTop: 900
+        restingHeight: 1000
+        // Not once another tab has been chosen: that pane is made then, and
+        // these cards are made when the view shows them.
+        ahead: drawn.done && page.onProgram && !page.tabChosen
+        sourceComponent: Column {
+            width: lowerLater.width
+            spacing: 32
+            // Joining, and the birthday and win-back gifts.
+            DashCard {
+                objectName: "loyalty-signup"
+                visible: page.onProgram
+                width: parent.width
+                insets: 20
+                Column {
                     width: parent.width
-                    height: previewColumn.implicitHeight + 24
-                    radius: 12
-                    color: Theme.alpha(Theme.primary, 0.08)
-                    Column {
-                        id: previewColumn
-                        x: 12; y: 12
-                        width: parent.width - 24
-                        spacing: 8
-                        Text { width: parent.width; text: Tr.lang.t("loyalty.birthdayPreview"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                        Text {
-                            objectName: "loyaltyBirthdayEn"
+                    spacing: 20
+                    ProgramToggle { key: "require_otp"; label: Tr.lang.t("loyalty.requireOtp"); hint: Tr.lang.t("loyalty.requireOtpHint") }
+                    ProgramToggle { key: "birthday_enabled"; label: Tr.lang.t("loyalty.birthdays"); hint: Tr.lang.t("loyalty.birthdaysHint") }
+                    ProgramBlock {
+                        visible: page.v.birthday_enabled === true
+                        ProgramField { key: "birthday_reward_amount"; label: Tr.lang.t("loyalty.birthdayGift"); placeholder: Tr.lang.t("loyalty.birthdayGiftNone"); description: Tr.lang.t("loyalty.birthdayGiftHint") }
+                        ProgramField { key: "birthday_message"; label: Tr.lang.t("loyalty.birthdayMessage"); placeholder: Tr.lang.t("loyalty.birthdayMessagePlaceholder") }
+                        ProgramField { key: "birthday_message_ar"; label: Tr.lang.t("loyalty.birthdayMessageAr"); placeholder: Tr.lang.t("loyalty.birthdayMessageArPlaceholder"); textDirection: Kit.RightToLeft }
+                        // The birthday message as members would get it, in both languages.
+                        Rectangle {
+                            objectName: "loyaltyBirthdayPreview"
+                            visible: program.birthdayPreview.en !== undefined
                             width: parent.width
-                            text: program.birthdayPreview.en || ""
-                            horizontalAlignment: Text.AlignLeft
-                            LayoutMirroring.enabled: false
-                            font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                            height: previewColumn.implicitHeight + 24
+                            radius: 12
+                            color: Theme.alpha(Theme.primary, 0.08)
+                            Column {
+                                id: previewColumn
+                                x: 12; y: 12
+                                width: parent.width - 24
+                                spacing: 8
+                                Text { width: parent.width; text: Tr.lang.t("loyalty.birthdayPreview"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                Text {
+                                    objectName: "loyaltyBirthdayEn"
+                                    width: parent.width
+                                    text: program.birthdayPreview.en || ""
+                                    horizontalAlignment: Text.AlignLeft
+                                    LayoutMirroring.enabled: false
+                                    font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                }
+                                Text {
+                                    objectName: "loyaltyBirthdayAr"
+                                    width: parent.width
+                                    text: program.birthdayPreview.ar || ""
+                                    horizontalAlignment: Text.AlignRight
+                                    LayoutMirroring.enabled: false
+                                    font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                }
+                            }
                         }
-                        Text {
-                            objectName: "loyaltyBirthdayAr"
-                            width: parent.width
-                            text: program.birthdayPreview.ar || ""
-                            horizontalAlignment: Text.AlignRight
-                            LayoutMirroring.enabled: false
-                            font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                        }
+                    }
+                    ProgramToggle { key: "winback_enabled"; label: Tr.lang.t("loyalty.winback"); hint: Tr.lang.t("loyalty.winbackHint") }
+                    ProgramBlock {
+                        visible: page.v.winback_enabled === true
+                        ProgramField { key: "winback_reward_amount"; label: Tr.lang.t("loyalty.winbackGift"); placeholder: Tr.lang.t("loyalty.winbackGiftNone"); description: Tr.lang.t("loyalty.winbackGiftHint") }
+                        ProgramField { key: "winback_message"; label: Tr.lang.t("loyalty.winbackMessage"); placeholder: Tr.lang.t("loyalty.winbackMessagePlaceholder"); description: Tr.lang.t("loyalty.winbackMessageHint") }
                     }
                 }
             }
-            ProgramToggle { key: "winback_enabled"; label: Tr.lang.t("loyalty.winback"); hint: Tr.lang.t("loyalty.winbackHint") }
-            ProgramBlock {
-                visible: page.v.winback_enabled === true
-                ProgramField { key: "winback_reward_amount"; label: Tr.lang.t("loyalty.winbackGift"); placeholder: Tr.lang.t("loyalty.winbackGiftNone"); description: Tr.lang.t("loyalty.winbackGiftHint") }
-                ProgramField { key: "winback_message"; label: Tr.lang.t("loyalty.winbackMessage"); placeholder: Tr.lang.t("loyalty.winbackMessagePlaceholder"); description: Tr.lang.t("loyalty.winbackMessageHint") }
-            }
-        }
-    }
 
-    // The terms, where passes can show, and for platform staff the wallet set-up.
-    DashCard {
-        objectName: "loyalty-passes"
-        visible: page.onProgram
-        width: parent.width
-        insets: 20
-        Column {
-            width: parent.width
-            spacing: 20
-            ProgramField { key: "terms"; label: Tr.lang.t("loyalty.terms") }
-            Row {
-                objectName: "loyaltyNoGeofence"
-                visible: program.noGeofence
+            // The terms, where passes can show, and for platform staff the wallet set-up.
+            DashCard {
+                objectName: "loyalty-passes"
+                visible: page.onProgram
                 width: parent.width
-                spacing: 10
-                DashIcon { name: "map-pin"; size: 16; color: Theme.textSecondary }
+                insets: 20
                 Column {
-                    width: parent.width - 26
-                    spacing: 2
-                    Text { width: parent.width; text: Tr.lang.t("loyalty.noGeofence"); font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                    Text { width: parent.width; text: Tr.lang.t("loyalty.noGeofenceHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                    width: parent.width
+                    spacing: 20
+                    ProgramField { key: "terms"; label: Tr.lang.t("loyalty.terms") }
+                    Row {
+                        objectName: "loyaltyNoGeofence"
+                        visible: program.noGeofence
+                        width: parent.width
+                        spacing: 10
+                        DashIcon { name: "map-pin"; size: 16; color: Theme.textSecondary }
+                        Column {
+                            width: parent.width - 26
+                            spacing: 2
+                            Text { width: parent.width; text: Tr.lang.t("loyalty.noGeofence"); font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                            Text { width: parent.width; text: Tr.lang.t("loyalty.noGeofenceHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                        }
+                    }
+                    Rectangle { visible: program.canInspectWallet; width: parent.width; height: 1; color: Theme.divider }
+                    LoyaltyWalletPanel {
+                        visible: program.canInspectWallet
+                        width: parent.width
+                        program: page.programModel
+                    }
                 }
             }
-            Rectangle { visible: program.canInspectWallet; width: parent.width; height: 1; color: Theme.divider }
-            LoyaltyWalletPanel {
-                visible: program.canInspectWallet
-                width: parent.width
-                program: program
-            }
-        }
-    }
 
-    Flow {
-        visible: page.onProgram && program.canEdit
-        width: parent.width
-        spacing: 8
-        DashButton {
-            objectName: "loyaltySave"
-            text: Tr.lang.t("common.save")
-            // A branch following the organisation saves unchanged to get a programme of its own.
-            enabled: program.edited || program.inherited
-            loading: program.busy
-            onClicked: page.save()
-        }
-        DashButton {
-            objectName: "loyaltyRevert"
-            variant: Kit.Outline
-            icon.name: "rotate-ccw"
-            visible: program.branchId.length > 0 && !program.inherited
-            text: Tr.lang.t("loyalty.revert")
-            onClicked: revertConfirm.open()
-        }
-        Text {
-            objectName: "loyaltyFixErrors"
-            visible: Object.keys(program.errors).length > 0
-            height: 40
-            verticalAlignment: Text.AlignVCenter
-            text: Tr.lang.t("loyalty.fixErrors")
-            font: Theme.small; color: Theme.errorText; textFormat: Text.PlainText
-            Accessible.role: Accessible.AlertMessage
+            Flow {
+                visible: page.onProgram && program.canEdit
+                width: parent.width
+                spacing: 8
+                DashButton {
+                    objectName: "loyaltySave"
+                    text: Tr.lang.t("common.save")
+                    // A branch following the organisation saves unchanged to get a programme of its own.
+                    enabled: program.edited || program.inherited
+                    loading: program.busy
+                    onClicked: page.save()
+                }
+                DashButton {
+                    objectName: "loyaltyRevert"
+                    variant: Kit.Outline
+                    icon.name: "rotate-ccw"
+                    visible: program.branchId.length > 0 && !program.inherited
+                    text: Tr.lang.t("loyalty.revert")
+                    onClicked: revertConfirm.open()
+                }
+                Text {
+                    objectName: "loyaltyFixErrors"
+                    visible: Object.keys(program.errors).length > 0
+                    height: 40
+                    verticalAlignment: Text.AlignVCenter
+                    text: Tr.lang.t("loyalty.fixErrors")
+                    font: Theme.small; color: Theme.errorText; textFormat: Text.PlainText
+                    Accessible.role: Accessible.AlertMessage
+                }
+            }
         }
     }
 

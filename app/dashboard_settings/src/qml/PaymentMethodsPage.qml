@@ -15,6 +15,7 @@ SettingsShell {
     pageTitle: Tr.lang.t("settings.paymentMethods")
     pageSubtitle: methods.hasOrg ? Tr.lang.t("settings.paymentMethodsHint") : ""
 
+    DashDrawn { id: drawn }
     PaymentMethodsPageModel { id: methods }
     TabState { id: tabs; memoryKey: "setup.paymentMethods"; tabs: ["methods", "availability"] }
     readonly property bool wideWindow: (Window.window ? Window.window.width : page.width) >= 1024
@@ -253,11 +254,12 @@ SettingsShell {
         }
     }
 
-    // The dialog is made between the frames after the page's first, or at
-    // once when the address opens it; then kept.
+    // The dialog is made between the frames after the page's first has been
+    // drawn, or at once when the address opens it; then kept.
     DashLater {
         id: dialogLater
         now: methods.editing.length > 0 && page.Window.window !== null
+        ahead: drawn.done
         sourceComponent: Item {
             property alias dialog: dialog
             PaymentMethodDialog {
