@@ -370,7 +370,11 @@ Column {
             // change may not go while it is being told.
             property int heightRows: 0
             function followShownRows() { heightRows = tableState.shownCount }
-            Component.onCompleted: followShownRows()
+            // Laid out again only once complete: a table made between frames is
+            // still loading its first cells when its widths arrive, and the
+            // grid lays itself out as it completes anyway.
+            property bool made: false
+            Component.onCompleted: { made = true; followShownRows() }
             // A turn later by a timer of the grid's own, which goes with it: a
             // call left queued for a grid whose tab closed in the same turn
             // would run without its context (and a compiled one then crashes).
@@ -388,11 +392,11 @@ Column {
             columnWidthProvider: (c) => table.columnWidth(tableState.mirrored ? table.widths.length - 1 - c : c)
             rowHeightProvider: () => 57
             property int hoveredRow: -1
-            onWidthChanged: forceLayout()
-            Connections { target: table; function onWidthsChanged() { grid.forceLayout() } }
+            onWidthChanged: if (made) forceLayout()
+            Connections { target: table; function onWidthsChanged() { if (grid.made) grid.forceLayout() } }
             Connections {
                 target: tableState
-                function onMirroredChanged() { grid.forceLayout(); grid.keepRowStart = true; grid.toRowStart() }
+                function onMirroredChanged() { if (grid.made) grid.forceLayout(); grid.keepRowStart = true; grid.toRowStart() }
             }
             // A grid wider than the table starts at its rows' start: right to
             // left, its right end. Its width is known as its columns load, so
