@@ -19,6 +19,18 @@ DashCard {
     property bool ahead: true
     // The controls sit under each capability's text on a narrow card.
     property bool stacked: width < 520
+    // Where each row stands in the card at the least: below the inset and
+    // heading, each row above it its padding and the taller of its line and
+    // its control (a switch; the always-on badge of a core capability is lower).
+    readonly property var rowTops: {
+        const tops = []
+        let y = 40
+        for (const row of (group ? group.rows : [])) {
+            tops.push(y)
+            y += row.core ? 40 : 60
+        }
+        return tops
+    }
     objectName: "caps-group-" + (group ? group.area : "")
 
     Column {
@@ -32,8 +44,7 @@ DashCard {
             Accessible.role: Accessible.Heading
         }
         // By count: another role, or a switch turned, changes the rows'
-        // values, not the rows. A row stands at the least below the card's
-        // inset and heading, each row above it a line and its padding tall.
+        // values, not the rows.
         Repeater {
             model: card.group ? card.group.rows.length : 0
             delegate: DashLater {
@@ -41,7 +52,7 @@ DashCard {
                 required property int index
                 width: parent ? parent.width : 0
                 view: card.view
-                viewTop: card.viewTop + 40 + index * 40
+                viewTop: card.viewTop + (card.rowTops[index] || 40)
                 ahead: card.ahead
                 restingHeight: 61
                 sourceComponent: Column {

@@ -34,6 +34,9 @@ Flickable {
     // The groups, turned into script values once per change, for every group's delegate to take its own.
     readonly property var groupList: model.groups
     readonly property var advancedList: model.advancedGroups
+    // The two ask-a-manager choices every policy row offers, made once per language.
+    readonly property var askChoices: [{ value: "hidden", label: Tr.lang.t("access.hidden") },
+                                       { value: "ask", label: Tr.lang.t("access.askManager") }]
 
     // The chosen role lives in the address ("role"), so a reload or a shared link shows it again.
     AdminLocation { id: where; shell: page.shell }
@@ -238,37 +241,67 @@ Flickable {
                             }
                             Repeater {
                                 model: !page.roles.policyAwaiting && page.roles.policyError.length === 0 ? page.roles.policy : []
-                                delegate: Column {
-                                    id: policyRow
+                                // A row is made at once when it stands in the view, the
+                                // rest between the frames after the page's first or as
+                                // they come into view. It stands at the least below the
+                                // card's heading, each row above it a choice's height.
+                                delegate: DashLater {
+                                    id: policySlot
                                     required property var modelData
                                     required property int index
-                                    width: parent.width
-                                    // Beside the name, or under it when there is no room.
-                                    readonly property bool stacked: width < policyLabel.implicitWidth + choice.implicitWidth + 24
-                                    spacing: 8
-                                    Rectangle { visible: policyRow.index > 0; width: parent.width; height: 1; color: Theme.divider }
-                                    Item {
-                                        width: parent.width
-                                        height: policyRow.stacked ? policyLabel.height + choice.height + 8 : Math.max(policyLabel.height, choice.height)
-                                        Text {
-                                            id: policyLabel
-                                            anchors.left: parent.left
-                                            y: policyRow.stacked ? 0 : (parent.height - height) / 2
-                                            width: policyRow.stacked ? parent.width : parent.width - choice.width - 16
-                                            text: policyRow.modelData.label
-                                            font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                                        }
-                                        DashSegmentedControl {
-                                            id: choice
-                                            objectName: "policy-" + policyRow.modelData.key
-                                            anchors.right: parent.right
-                                            y: policyRow.stacked ? policyLabel.height + 8 : (parent.height - height) / 2
-                                            enabled: model.policyBusy !== policyRow.modelData.key
-                                            Accessible.name: policyRow.modelData.label
-                                            value: policyRow.modelData.askManager ? "ask" : "hidden"
-                                            options: [{ value: "hidden", label: Tr.lang.t("access.hidden") },
-                                                      { value: "ask", label: Tr.lang.t("access.askManager") }]
-                                            onChanged: (v) => model.setAskManager(policyRow.modelData.key, v === "ask")
+                                    width: parent ? parent.width : 0
+                                    ahead: drawn.done
+                                    view: page
+                                    viewTop: policyLater.viewTop + 40 + index * 44
+                                    restingHeight: 57
+                                    sourceComponent: Column {
+                                        id: policyRow
+                                        readonly property var modelData: policySlot.modelData
+                                        readonly property int index: policySlot.index
+                                        width: parent ? parent.width : 0
+                                        // Beside the name, or under it when there is no room.
+                                        readonly property bool stacked: width < policyLabel.implicitWidth + choice.implicitWidth + 24
+                                        spacing: 8
+                                        Rectangle { visible: policyRow.index > 0; width: parent.width; height: 1; color: Theme.divider }
+                                        Item {
+                                            width: parent.width
+                                            height: policyRow.stacked ? policyLabel.height + choice.height + 8 : Math.max(policyLabel.height, choice.height)
+                                            Text {
+                                                id: policyLabel
+                                                anchors.left: parent.left
+                                                y: policyRow.stacked ? 0 : (parent.height - height) / 2
+                                                width: policyRow.stacked ? parent.width : parent.width - choice.width - 16
+                                                text: policyRow.modelData.label
+                                                font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                            }
+                                            // The kit's segmented look on its track, without the
+                                            // scrolling the kit control keeps for rows wider than
+                                            // their place: two short choices always fit, stacked
+                                            // under the name when the row is narrow.
+                                            Item {
+                                                id: choice
+                                                objectName: "policy-" + policyRow.modelData.key
+                                                anchors.right: parent.right
+                                                y: policyRow.stacked ? policyLabel.height + 8 : (parent.height - height) / 2
+                                                width: implicitWidth
+                                                height: implicitHeight
+                                                implicitWidth: choiceSegments.implicitWidth + 6
+                                                implicitHeight: 44
+                                                enabled: model.policyBusy !== policyRow.modelData.key
+                                                opacity: enabled ? 1 : 0.6
+                                                Accessible.role: Accessible.Grouping
+                                                Accessible.name: policyRow.modelData.label
+                                                Rectangle { anchors.fill: parent; radius: 10; color: Theme.surfaceSunken }
+                                                DashSegmentRow {
+                                                    id: choiceSegments
+                                                    x: 3; y: 3
+                                                    height: parent.height - 6
+                                                    options: page.askChoices
+                                                    value: policyRow.modelData.askManager ? "ask" : "hidden"
+                                                    interactive: choice.enabled
+                                                    onPicked: (v) => model.setAskManager(policyRow.modelData.key, v === "ask")
+                                                }
+                                            }
                                         }
                                     }
                                 }
@@ -307,7 +340,7 @@ Flickable {
             readonly property var modelData: page.advancedList[index] || ({ area: "", label: "", rows: [] })
             width: parent ? parent.width : 0
             view: page
-            viewTop: page.standsAt(modelData.area)
+            viewTop: page.standsAt("advanced/" + modelData.area)
             restingHeight: modelData.rows.length * 61 + 76
             sourceComponent: AdminCapabilityGroup { group: later.modelData; roles: model; limitsPopover: limitsPanel; view: page; viewTop: later.viewTop; ahead: drawn.done }
         }
@@ -315,24 +348,34 @@ Flickable {
     // Where a group stands; one not yet counted (its groups told before the
     // count is redone) stands below every view, so it is not made at once for
     // want of a place: the count, redone, brings it into view if it is.
+    // Whether what stands under the groups has its place: a role is chosen and,
+    // when it can be edited, its groups are told.
+    readonly property bool placed: model.hasRole && (!model.roleEditable || page.groupList.length > 0)
     function standsAt(area) {
         const y = page.leastAbove[area]
         return y === undefined ? Number.MAX_VALUE : y
     }
-    // Where each group stands at the least, by its area (under every group: ""):
-    // the title, tabs and role header above them, each group's heading and
-    // each capability row (never shorter than its label's line or its badge,
-    // and their padding); the advanced groups come after every other.
+    // Where each group shown stands at the least, by its area (an advanced
+    // group's under "advanced/" and its area; under every group: ""): the title,
+    // tabs and role header above them, each group's heading and each capability
+    // row (never shorter than its label's line or its control, and their
+    // padding); the advanced groups come after every other, and only while
+    // open. A role that cannot be edited shows no groups.
     readonly property var leastAbove: {
         const above = {}
         let y = 160
-        for (const list of [page.groupList, page.advancedList]) {
+        const shown = !model.roleEditable ? [] : model.advancedOpen ? [page.groupList, page.advancedList] : [page.groupList]
+        for (const list of shown) {
             for (const group of list) {
-                above[group.area] = y
-                y += 56 + group.rows.length * 40
+                above[(list === page.advancedList ? "advanced/" : "") + group.area] = y
+                y += 56
+                for (const row of group.rows) y += row.core ? 40 : 60
             }
         }
-        above[""] = y
+        // Under every group once the role and its groups are told: made with
+        // the page before its model told anything, what stands there stood
+        // under the header, in view, and was made at once.
+        if (page.placed) above[""] = y
         return above
     }
 
