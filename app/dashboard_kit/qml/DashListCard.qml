@@ -26,9 +26,15 @@ Rectangle {
     // (before its own rows once its model arrives) or an empty Loader would
     // otherwise take a divider of its own, doubling the card's top or bottom border.
     readonly property var shownRows: Array.prototype.filter.call(column.children, row => row.visible && row.height > 0)
+    // The dividers' count follows the shown rows once per pass: a count
+    // changed with every row a repeater adds made every divider again per row.
+    property int dividerCount: 0
+    onShownRowsChanged: Qt.callLater(card.countDividers)
+    Component.onCompleted: countDividers()
+    function countDividers() { dividerCount = Math.max(0, shownRows.length - 1) }
     Repeater {
         id: dividers
-        model: Math.max(0, card.shownRows.length - 1)
+        model: card.dividerCount
         Rectangle {
             required property int index
             readonly property Item above: card.shownRows[index] ?? null

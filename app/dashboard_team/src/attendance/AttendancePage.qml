@@ -193,6 +193,8 @@ DashPageScaffold {
             id: table
             objectName: "attendance-table"
             visible: gate.open
+            // Only the rows the page shows are made; the rest as it scrolls to them.
+            visibleIn: page
             width: parent.width
             source: att.rows
             rowKeyRole: "id"
@@ -222,6 +224,14 @@ DashPageScaffold {
             trailingWidth: att.canEdit ? 60 : 0
             trailing: att.canEdit ? correctCell : null
         }
+    }
+
+    // The page's body moves down under the header once the header's toolbar
+    // is in: the table is told, so that the rows it makes are those in sight
+    // at its new place, not those at the place it stood before.
+    Connections {
+        target: table.parent ? table.parent.parent : null
+        function onYChanged() { table.placed = false; table.placed = true }
     }
 
     Component {

@@ -162,6 +162,8 @@ DashPageScaffold {
             id: table
             objectName: "payslipsTable"
             visible: gate.open && pay.tab === "payslips" && !(pay.slips.count === 0 && !pay.firstLoad && pay.listError.length === 0)
+            // Only the rows the page shows are made; the rest as it scrolls to them.
+            visibleIn: page
             width: parent.width
             source: pay.slips
             rowKeyRole: "id"
@@ -476,6 +478,14 @@ DashPageScaffold {
                 }
             }
         }
+    }
+
+    // The page's body moves down under the header once the header's toolbar
+    // is in: the table is told, so that the rows it makes are those in sight
+    // at its new place, not those at the place it stood before.
+    Connections {
+        target: table.parent ? table.parent.parent : null
+        function onYChanged() { table.placed = false; table.placed = true }
     }
 
     // The salary, or a warning badge while the person has none set.
