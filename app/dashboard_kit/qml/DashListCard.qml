@@ -29,7 +29,10 @@ Rectangle {
     // The dividers' count follows the shown rows once per pass: a count
     // changed with every row a repeater adds made every divider again per row.
     property int dividerCount: 0
-    onShownRowsChanged: Qt.callLater(card.countDividers)
+    // Counted a turn later by a timer of the card's own, which goes with it: a
+    // call left queued for a card whose page went would run without its context.
+    onShownRowsChanged: dividersLater.restart()
+    Timer { id: dividersLater; interval: 0; onTriggered: card.countDividers() }
     Component.onCompleted: countDividers()
     function countDividers() { dividerCount = Math.max(0, shownRows.length - 1) }
     Repeater {
