@@ -354,9 +354,12 @@ Column {
                 if (!windowed) return { top: 0, height: fullHeight }
                 if (!table.placed) return { top: 0, height: 0 }
                 const v = table.visibleIn
-                // Read so that the part follows the view and anything above the table moving.
-                v.contentY; v.height; table.y; body.y
-                if (table.parent) table.parent.y
+                // Read so that the part follows the view and anything above the
+                // table moving: the table, its body and every item it stands in
+                // up to the view's content (a page's body moves down as its
+                // header's toolbar comes in).
+                v.contentY; v.height; body.y
+                for (let p = table; p && p !== v.contentItem; p = p.parent) p.y
                 const top = v.contentItem.mapToItem(body, 0, v.contentY).y - 45
                 const from = Math.max(0, Math.min(top, fullHeight))
                 const to = Math.max(from, Math.min(top + v.height, fullHeight))

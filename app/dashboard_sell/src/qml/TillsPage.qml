@@ -312,13 +312,6 @@ DashPageScaffold {
             onPageRequested: (index) => tills.page = index
         }
     }
-    // The page's body moves down under the header once the header's toolbar
-    // is in: the table is told, so that the rows it makes are those in sight
-    // at its new place, not those at the place it stood before.
-    Connections {
-        target: table.parent ? table.parent.parent : null
-        function onYChanged() { table.placed = false; table.placed = true }
-    }
 
     // The teller in bold with when the till was open under it.
     Component {

@@ -226,13 +226,6 @@ DashPageScaffold {
         }
     }
 
-    // The page's body moves down under the header once the header's toolbar
-    // is in: the table is told, so that the rows it makes are those in sight
-    // at its new place, not those at the place it stood before.
-    Connections {
-        target: table.parent ? table.parent.parent : null
-        function onYChanged() { table.placed = false; table.placed = true }
-    }
 
     Component {
         id: nameCell

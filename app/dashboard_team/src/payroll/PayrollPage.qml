@@ -480,13 +480,6 @@ DashPageScaffold {
         }
     }
 
-    // The page's body moves down under the header once the header's toolbar
-    // is in: the table is told, so that the rows it makes are those in sight
-    // at its new place, not those at the place it stood before.
-    Connections {
-        target: table.parent ? table.parent.parent : null
-        function onYChanged() { table.placed = false; table.placed = true }
-    }
 
     // The salary, or a warning badge while the person has none set.
     Component {
