@@ -360,7 +360,7 @@ void PersonAccessModel::saveRoles() {
         editing_ = false;
         emit rolesChanged();
       },
-      WriteNotice{"access.rolesSaved"});
+      WriteNotice::none());
 }
 
 }  // namespace palvo::app::admin

@@ -210,7 +210,7 @@ void RolesPageModel::deleteRole() {
   if (!role || !canDelete()) return;
   const std::string id = role->id;
   write<Done>([id](api::DashboardApi& a) { return a.authz().delete_role(id); }, {api::authz_prefixes::authz_roles},
-              [this](const Done&) { setSelectedId(QString()); }, WriteNotice{"access.roleDeleted"});
+              [this](const Done&) { setSelectedId(QString()); }, WriteNotice::none());
 }
 
 void RolesPageModel::setAskManager(const QString& key, bool ask) {
