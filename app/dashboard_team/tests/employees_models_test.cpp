@@ -584,20 +584,23 @@ TEST(Departments, AddRefuseAndRemove) {
   d->add();  // only spaces: nothing to add, nothing said
   w.settle();
   EXPECT_EQ(d->departments().size(), 4);
-  EXPECT_EQ(d->nameError(), "");
-  d->setName(QString(81, QChar(0x0642)));  // 81 Arabic letters: counted as characters, not bytes
-  d->add();
-  EXPECT_EQ(d->nameError(), "At most 80 characters");
-  // A name already taken, in any case, is refused on the field.
-  for (const char* taken : {"bar", " BAR ", "Bar"}) {
-    d->setName(taken);
-    d->add();
-    w.settle();
-    EXPECT_EQ(d->nameError(), "There is already a department called Bar.") << taken;
-    EXPECT_EQ(d->departments().size(), 4) << taken;
+  {
+    // Whether a name is taken is the service's to say: what it refuses is
+    // toasted and the typed name stays for another try.
+    TeamWorld refused;
+    refused.server->on("POST", "/staff/departments", [](mock::MockRequest& r) -> mock::MockResponse {
+      r.bad_request("Department name already exists");
+      return mock::MockResponse::ok(Json());
+    });
+    auto other = attached<DepartmentsModel>(refused);
+    other->setName(" BAR ");
+    other->add();
+    refused.settle();
+    ASSERT_FALSE(refused.notices->errors.empty());
+    EXPECT_EQ(other->name(), " BAR ");
+    EXPECT_EQ(other->departments().size(), 4);
   }
   d->setName(" Pastry ");
-  EXPECT_EQ(d->nameError(), "");
   d->add();
   w.settle();
   ASSERT_EQ(d->departments().size(), 5);

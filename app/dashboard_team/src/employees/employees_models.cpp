@@ -596,20 +596,12 @@ QString DepartmentsModel::listState() const {
 void DepartmentsModel::setName(const QString& v) {
   name_ = v.toStdString();
   mark_edited();
-  name_error_.clear();
   emit formChanged();
 }
 
 void DepartmentsModel::discard_entries() {
   name_.clear();
-  name_error_.clear();
-  name_taken_.clear();
   emit formChanged();
-}
-
-QString DepartmentsModel::nameError() const {
-  if (name_error_.empty()) return {};
-  return qtext(name_error_, Json::object().add("n", name_limit_).add("name", name_taken_));
 }
 
 QVariantList DepartmentsModel::departments() const {
@@ -629,24 +621,9 @@ QVariantList DepartmentsModel::departments() const {
 void DepartmentsModel::add() {
   if (saving() || !attached()) return;
   const std::string name = trim(name_);
+  // Whether a name is taken or too long is the service's to say: its refusal is
+  // toasted and the typed name stays.
   if (name.empty()) return;
-  if (code_points(name) > 80) {
-    name_error_ = "common.atMostChars";
-    name_limit_ = 80;
-    emit formChanged();
-    return;
-  }
-  // One department a name: "bar" beside "Bar" would be two lists for one team.
-  if (list_) {
-    const QString typed = QString::fromStdString(name);
-    for (const auto& d : *list_)
-      if (QString::fromStdString(trim(d.name)).compare(typed, Qt::CaseInsensitive) == 0) {
-        name_error_ = "staff.departmentExists";
-        name_taken_ = d.name;
-        emit formChanged();
-        return;
-      }
-  }
   auto words = team_words(container());
   run_steps({{"create",
               [this, name, words] {
