@@ -278,10 +278,21 @@ TEST(UserDialog, OffersOnlyTheRolesTheSignedInPersonMayGive) {
   UsersWorld manager(mock::Persona::manager);
   auto form = manager.make<UserDialogModel>();
   EXPECT_EQ(form->offered_roles(), (std::vector<std::string>{"teller", "waiter", "kitchen"}));
-  form->start({{"id", "x"}, {"name", "Owner"}, {"role", "org_admin"}});
-  EXPECT_EQ(form->role(), "");  // not offered: no choice shown, nothing sent
+  form->start({{"id", "x"}, {"name", "Owner"}, {"role", "org_admin"}, {"email", "owner@example.com"}});
+  EXPECT_EQ(form->role(), "");  // not offered: no choice shown
   form->setRole("org_admin");
   EXPECT_EQ(form->role(), "");
+  EXPECT_FALSE(form->tillRole());  // the fields still follow the account's own role
+  // Saved without another pick, the account's role goes back unchanged.
+  std::vector<std::string> sent;
+  manager.server->on("PATCH", api::users_paths::update_user_route, [&](mock::MockRequest& r) -> mock::MockResponse {
+    const Json* role = r.json().find("role");
+    sent.push_back(role && role->is_string() ? role->text() : "(none)");
+    r.fail(mock::MockResponse::forbidden("held for the test"));
+  });
+  form->save();
+  manager.settle();
+  EXPECT_EQ(sent, std::vector<std::string>{"org_admin"});
   UsersWorld owner;
   auto mine = owner.make<UserDialogModel>();
   EXPECT_EQ(mine->offered_roles().size(), 5u);

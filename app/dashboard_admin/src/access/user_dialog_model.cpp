@@ -30,9 +30,11 @@ void UserDialogModel::start(const QVariantMap& user) {
   if (user_id_.empty()) {
     role_ = "teller";
   } else {
-    // A role the signed-in person may not give shows no choice and is not sent.
+    // A role the signed-in person may not give shows no choice; the account keeps
+    // it, and it is sent unchanged unless an offered one is picked.
     role_ = std::find(offered.begin(), offered.end(), role) != offered.end() ? role : std::string();
   }
+  account_role_ = user_id_.empty() ? std::string() : role;
   clear_errors();
   clear_edited();
   restart_steps();
@@ -106,7 +108,7 @@ void UserDialogModel::setActive(bool on) {
 }
 
 std::string UserDialogModel::problem(const std::string& field) const {
-  const bool till = is_till_role(role_);
+  const bool till = tillRole();
   if (field == "name") return name_.empty() ? "common.requiredField" : "";
   if (field == "role") return role_.empty() && !editing() ? "common.requiredField" : "";
   if (field == "pin") {
@@ -176,7 +178,8 @@ void UserDialogModel::save() {
   } else {
     api::UpdateUserRequest body;
     body.name = name_;
-    if (!role_.empty()) body.role = api::UserRole::from_json(role_);
+    const std::string& role = role_.empty() ? account_role_ : role_;
+    if (!role.empty()) body.role = api::UserRole::from_json(role);
     body.is_active = active_;
     body.email = opt(email_);
     body.phone = opt(phone_);
