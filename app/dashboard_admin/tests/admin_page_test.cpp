@@ -136,6 +136,15 @@ TEST(AdminRolesPage, ShowsTheRolesAndTheChosenRolesSwitches) {
   EXPECT_TRUE(view.find("roles-new")->isVisible());
   EXPECT_TRUE(view.find("grant-reports.read"));
   EXPECT_TRUE(view.find("askManagerCard")->isVisible());
+  // A role row is a navigation row: the keyboard reaches it, Space chooses it,
+  // and the chosen one reads as selected.
+  QQuickItem* cashier = view.find("role-" + QString::fromStdString(mock::AdminSeed::senior_cashier()));
+  EXPECT_TRUE(cashier->activeFocusOnTab());
+  cashier->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(view.harness.window(), Qt::Key_Space);
+  view.pump(4);
+  EXPECT_EQ(page_model(view)->selectedId().toStdString(), mock::AdminSeed::senior_cashier());
+  EXPECT_TRUE(cashier->property("selected").toBool());
 }
 
 // The limits panel stays open while the rows are built anew, follows fresh limits
