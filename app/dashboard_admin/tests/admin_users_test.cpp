@@ -364,6 +364,10 @@ TEST(UserDialog, CreatesAndEditsAnAccount) {
 
 TEST(BranchAccess, SwitchesWriteAtOnceAndFollowTheService) {
   UsersWorld w;
+  // An archived branch takes nobody new and is not offered, unless the account still holds it.
+  Json archived = Json::object();
+  archived.add("is_active", false);
+  w.db->table("branches").update(mock::SeedIds::heliopolis(), archived);
   auto access = w.make<BranchAccessModel>();
   access->setUserId(QString::fromStdString(mock::SeedIds::user("maadi-teller-1")));
   w.settle();
@@ -375,6 +379,7 @@ TEST(BranchAccess, SwitchesWriteAtOnceAndFollowTheService) {
     return out;
   };
   EXPECT_EQ(assigned(), (std::vector<std::string>{"Maadi"}));
+  for (const auto& b : access->branches()) EXPECT_NE(b.toMap().value("name").toString(), "Heliopolis");
   access->toggle(QString::fromStdString(mock::SeedIds::zamalek()));
   w.settle();
   EXPECT_EQ(assigned().size(), 2u);
