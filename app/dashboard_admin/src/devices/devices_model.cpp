@@ -100,9 +100,10 @@ std::string masked_code(const std::string& code) {
   const std::string shown = group_activation_code(code);
   const std::string_view head = utf8::cut(shown, utf8::length(shown) - 2);
   std::string out;
-  for (const char c : head) {
-    if (c == ' ') out += ' ';
-    else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) out += "•";
+  for (std::string_view rest = head; !rest.empty();) {
+    const std::string_view ch = utf8::first_character(rest);
+    out += ch == " " ? " " : "•";
+    rest.remove_prefix(ch.empty() ? rest.size() : ch.size());
   }
   return out.append(shown, head.size());
 }
