@@ -3,7 +3,6 @@
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
-#include "palvo/app/sales/phone.h"
 #include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/permissions.h"
@@ -190,8 +189,8 @@ QVariantMap EmployeesPageModel::row_of(const api::Employee& e) const {
           {"jobTitle", q(e.job_title.value_or(text("staff.noJobTitle")))},
           {"kind", q(code_text("staff.kind_", e.kind))},
           {"branches", q(branches.empty() ? "—" : branches)},
-          // Phones in the one display form, left to right whatever the language.
-          {"phone", e.phone && !e.phone->empty() ? QStringLiteral("\u2066") + q(sell::format_phone_display(e.phone)) + QStringLiteral("\u2069")
+          // The phone as stored with exactly one leading "+", left to right whatever the language.
+          {"phone", e.phone && !e.phone->empty() ? QStringLiteral("\u2066") + q(phone_cell(*e.phone)) + QStringLiteral("\u2069")
                                                  : QStringLiteral("—")},
           {"appAccess", q(text(e.app_access ? "staff.appAccessYes" : "staff.appAccessNo"))},
           {"role", q(e.role ? code_text("roles.", *e.role) : "—")},
