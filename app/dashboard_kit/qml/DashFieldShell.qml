@@ -18,6 +18,9 @@ Rectangle {
     property Component leading: null
     property Component trailing: null
     default property alias content: contentHolder.data
+    // What a press on the box's padding, beside or under its content, gives the
+    // focus to: the whole box is the field, not only its text.
+    property Item pressTarget: null
 
     implicitHeight: multiline ? Math.max(44, row.implicitHeight + 2 * verticalPadding) : 44
     implicitWidth: compact ? row.implicitWidth + startPadding + endPadding : 240
@@ -39,6 +42,15 @@ Rectangle {
         color: Theme.transparent
         border.width: 3
         border.color: shell.invalid ? Theme.alpha(Theme.danger, 0.2) : Theme.ring
+    }
+    MouseArea {
+        anchors.fill: parent
+        enabled: shell.pressTarget !== null && shell.enabled
+        cursorShape: Qt.IBeamCursor
+        onPressed: (mouse) => {
+            shell.pressTarget.forceActiveFocus(Qt.MouseFocusReason)
+            mouse.accepted = false
+        }
     }
     Row {
         id: row

@@ -59,7 +59,9 @@ DashFieldShell {
 
     multiline: multiLine
     focused: field.activeFocus
-    implicitHeight: multiLine ? Math.max(44, field.implicitHeight + 2 * verticalPadding) : 44
+    pressTarget: field.activeFocusOnPress ? field : null
+    // As tall as the text box it holds (at least its least lines), so a press anywhere on it lands in the box.
+    implicitHeight: multiLine ? Math.max(44, field.height + 2 * verticalPadding) : 44
     Accessible.role: Accessible.EditableText
     Accessible.name: semanticLabel
 
