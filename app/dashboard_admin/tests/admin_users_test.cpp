@@ -595,6 +595,42 @@ TEST(PersonAccess, TheCapabilityListWaitsForTheSignedInUsersOwnPermissions) {
   EXPECT_GT(person->advancedCount(), 0);
 }
 
+// The sheet is made once and kept: opened for another person, or again for
+// the same one, it starts at the whole organisation with no reason, and a
+// deny then goes with neither the last person's branch nor their reason.
+TEST(PersonAccess, AnotherOpeningStartsWithoutTheLastBranchAndReason) {
+  UsersWorld w;
+  const std::string first = mock::SeedIds::user("maadi-teller-1");
+  const std::string second = mock::SeedIds::user("maadi-teller-2");
+  auto person = w.make<PersonAccessModel>();
+  const auto choose = [&](const std::string& who) {
+    person->setUserId(QString::fromStdString(who));
+    w.settle();
+    person->setScope(QString::fromStdString(mock::SeedIds::zamalek()));
+    person->setReason("Covering the Zamalek bar");
+    w.settle();
+  };
+  for (const std::string& next : {second, first}) {
+    SCOPED_TRACE(next == first ? "the same person again" : "another person");
+    choose(first);
+    person->setUserId(QString::fromStdString(next));
+    w.settle();
+    EXPECT_EQ(person->scope(), "");
+    EXPECT_EQ(person->reason(), "");
+  }
+  person->setUserId(QString::fromStdString(second));
+  w.settle();
+  ASSERT_TRUE(person->access());
+  person->setEffect("orders.void", "deny");
+  w.settle();
+  const mock::Row* written = w.db->table("user_overrides").first_where([&](const mock::Row& r) {
+    return mock::text_of(r, "user_id") == second && mock::text_of(r, "capability") == "orders.void";
+  });
+  ASSERT_TRUE(written);
+  EXPECT_EQ(mock::text_of(*written, "branch_id").value_or(""), "");
+  EXPECT_EQ(mock::text_of(*written, "reason").value_or(""), "");
+}
+
 TEST(PersonAccess, NobodyChangesTheirOwnAccess) {
   UsersWorld w;
   auto self = w.make<PersonAccessModel>();

@@ -40,6 +40,13 @@ DashFieldShell {
     // refused as a whole, so a typo or a paste with a letter in it never
     // turns into a different number.
     property var allowedCharacters: null
+    // Such an edit is kept as typed instead, the box marked for it, and goes
+    // to the owner as it is: for an owner whose reader refuses a text with any
+    // other character whole. Dropped, the letter of "45o0" made 450 without a
+    // word; kept, the field says it is no number and nothing reads it as one.
+    property bool marksOthers: false
+    // The text holds a character the box's values are never written with.
+    readonly property bool foreign: !takes(field.text)
     property int inputMethodHints: Qt.ImhNone
     property int horizontalAlignment: Text.AlignLeft
     property int textDirection: Kit.NoDirection
@@ -59,6 +66,7 @@ DashFieldShell {
 
     multiline: multiLine
     focused: field.activeFocus
+    refused: foreign
     implicitHeight: multiLine ? Math.max(44, field.implicitHeight + 2 * verticalPadding) : 44
     Accessible.role: Accessible.EditableText
     Accessible.name: semanticLabel
@@ -120,7 +128,7 @@ DashFieldShell {
             if (!box.multiLine && t.indexOf("\n") >= 0) t = t.replace(/\n/g, "")
             // The limit counts characters; a text of no more UTF-16 units has no more of those.
             if (t.length > box.maxLength) t = KitLogic.cutText(t, box.maxLength)
-            if (!box.takes(t)) { box.refuseEdit(); return }
+            if (!box.marksOthers && !box.takes(t)) { box.refuseEdit(); return }
             if (t !== text) { syncing = true; const c = Math.min(cursorPosition, t.length); text = t; cursorPosition = c; syncing = false }
             if (t !== box.value) box.edited(t)
         }

@@ -66,6 +66,7 @@ T.Popup {
                 visible: !form.orgChoice
                 width: (parent.width - 12) / 2
                 label: Tr.lang.t("users.phone")
+                error: form.errors["phone"] || ""
                 DashTextInput { objectName: "user-phone"; width: parent.width; value: form.phone; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; onEdited: (t) => form.phone = t; onSubmitted: form.save() }
             }
         }
@@ -73,6 +74,7 @@ T.Popup {
             visible: form.orgChoice
             width: parent.inner
             label: Tr.lang.t("users.phone")
+            error: form.errors["phone"] || ""
             DashTextInput { objectName: "user-phone-own"; width: parent.width; value: form.phone; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; onEdited: (t) => form.phone = t; onSubmitted: form.save() }
         }
         DashFormField {
