@@ -290,6 +290,9 @@ TEST(EmployeeFields, PhoneFaultsAndShownForms) {
       {"014123", "prefix", "014123"},
       {"0020141234", "prefix", "0020141234"},
       {"12345", "bad", "12345"},
+      // A letter among the digits makes no phone: no tick, no +20 form.
+      {"01012349876Barista", "bad", "01012349876Barista"},
+      {"010 1234 5678 ext", "bad", "010 1234 5678 ext"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(phone_problem(c.typed), c.problem) << c.typed;
@@ -298,6 +301,9 @@ TEST(EmployeeFields, PhoneFaultsAndShownForms) {
 
   // The field's own fault shows only once it was left, and hides when the number becomes good.
   PhoneFieldModel phone;
+  phone.setValue("01012349876Barista");
+  EXPECT_FALSE(phone.valid());
+  EXPECT_EQ(phone.shown(), "");
   phone.setValue("0101234567");
   EXPECT_EQ(phone.problem(), "");
   phone.left();
