@@ -1,6 +1,6 @@
 // The kit's fields driven with real keys and presses in the window: a number
 // or price box keeps a key that is no part of a number where it was typed and
-// is marked for it, a box of some characters refuses it; a select's arrows move on from the chosen option and Tab
+// is marked for it, a box of some characters refuses it and is marked; a select's arrows move on from the chosen option and Tab
 // leaves it; every panel closes on Escape and on a press outside; a menu
 // declared in its button opens at it; a control made inert while it has the
 // focus logs nothing.
@@ -81,17 +81,20 @@ struct Typed {
 // In the kit's number and price boxes a key that is no part of a number is
 // kept where it was typed and the box is marked, so "45o0" never turns
 // silently into 450, and the box reports no number; a box that only takes
-// some characters (a count of guests) refuses the key and keeps the caret.
+// some characters (a count of guests) refuses the key, keeps the caret and is
+// marked until it is next focused.
 TEST(KitRefusedKeys, AKeyThatIsNoPartOfANumberStaysWhereItWasTypedAndMarksTheBox) {
   const char* number = R"(DashNumberInput { objectName: "field"; width: 240; min: -1000; value: root.v; onEdited: (x) => root.v = x })";
   const char* money = R"(DashMoneyField { objectName: "field"; width: 240; label: "Price"; value: root.v; onChanged: (p) => root.v = p })";
   const char* digits = R"(DashTextField { objectName: "field"; width: 240; label: "Guests"; value: root.v === undefined ? "" : root.v
                                            allowedCharacters: /[0-9]/; onChanged: (t) => root.v = t })";
   const Typed cases[] = {
-      // A box that takes only some characters refuses the others' key, caret kept.
-      {"a sign refused in a count, then a digit", digits, "-35", "35|", false},
-      {"a letter between digits of a count", digits, "12a4", "124|", false},
-      {"a letter typed mid-way", digits, "12<a5", "15|2", false},
+      // A box that takes only some characters refuses the others' key, caret
+      // kept, and is marked for it: the key did not vanish without a word.
+      {"a sign refused in a count, then a digit", digits, "-35", "35|", true},
+      {"a letter between digits of a count", digits, "12a4", "124|", true},
+      {"a letter typed mid-way", digits, "12<a5", "15|2", true},
+      {"a count of digits only", digits, "124", "124|", false},
       {"a letter for a zero in a price", money, "6o.5", "6o.5|", true},
       {"a letter mid-way in a price", money, "65<o", "6o|5", true},
       {"a letter in a number", number, "12a4", "12a4|", true},
@@ -124,6 +127,48 @@ TEST(KitRefusedKeys, AKeyThatIsNoPartOfANumberStaysWhereItWasTypedAndMarksTheBox
       const QVariant v = h.root->property("v");
       EXPECT_TRUE(!v.isValid() || v.isNull() || std::isnan(v.toDouble())) << v.toString().toStdString();
     }
+  }
+}
+
+// A box says at itself what it declares it holds and its text cannot be: a
+// letter among figures, a phone with a letter, an address without "@" once
+// left; and an owner that keeps less of what was typed refused the rest.
+TEST(KitRefusedKeys, ABoxIsMarkedWhenItsTextCannotBeWhatItDeclares) {
+  const char* figures = R"(DashTextInput { objectName: "field"; width: 240; inputMethodHints: Qt.ImhFormattedNumbersOnly; value: root.v; onEdited: (t) => root.v = t })";
+  const char* phone = R"(DashTextInput { objectName: "field"; width: 240; inputMethodHints: Qt.ImhDialableCharactersOnly; value: root.v; onEdited: (t) => root.v = t })";
+  const char* email = R"(DashTextInput { objectName: "field"; width: 240; inputMethodHints: Qt.ImhEmailCharactersOnly; value: root.v; onEdited: (t) => root.v = t })";
+  const char* cleaning = R"(DashTextInput { objectName: "field"; width: 240; value: root.v; onEdited: (t) => root.v = t.replace(/[^0-9]/g, "") })";
+  const struct {
+    const char* name;
+    const char* qml;
+    const char* keys;
+    bool marked_typing;
+    bool marked_left;
+  } cases[] = {
+      {"a letter among figures", figures, "4a2", true, true},
+      {"figures", figures, "4.2", false, false},
+      {"a phone with a letter", phone, "01abc", true, true},
+      {"a phone being typed", phone, "+20 10", false, false},
+      {"an address without its @", email, "not-an-email", false, true},
+      {"an address", email, "orders@dairy.com", false, false},
+      {"an owner that drops a letter", cleaning, "4a2", true, true},
+      {"an owner that keeps it all", cleaning, "42", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KitHarness h;
+    ASSERT_TRUE(h.load(QStringLiteral("property string v\nColumn { %1\n DashTextInput { objectName: \"other\"; width: 240 } }")
+                           .arg(QString::fromUtf8(c.qml))));
+    QQuickWindow* w = h.harness.window();
+    QQuickItem* shell = findItem(h.root, "field");
+    auto* box = shell->findChild<QQuickItem*>("textField");
+    box->forceActiveFocus();
+    type(w, QString::fromUtf8(c.keys));
+    turn();
+    EXPECT_EQ(shell->property("refused").toBool(), c.marked_typing);
+    findItem(h.root, "other")->findChild<QQuickItem*>("textField")->forceActiveFocus();
+    turn();
+    EXPECT_EQ(shell->property("refused").toBool(), c.marked_left);
   }
 }
 
