@@ -430,10 +430,12 @@ struct Walk {
       reached << in;
       settle(dialog);
       const auto opening = values_under(dialog);
+      const QStringList choices = reopen ? choices_under(dialog) : QStringList();
       type_everywhere(dialog, in);
+      if (reopen && depth == 0) change_choices(dialog);
       if (depth == 0) press_add_buttons(dialog, in, depth + 1);
       close_popups(before);
-      if (reopen) reopens_fresh(again, before, opening, in);
+      if (reopen) reopens_fresh(again, before, opening, choices, in);
     } else {
       settle(under);
       type_everywhere(under, in);
@@ -453,7 +455,8 @@ struct Walk {
   // Presses the button again once its dialog was typed in and closed without
   // saving: the dialog opens from its record or its defaults, every field
   // holding what it held at the first opening.
-  void reopens_fresh(const QPointer<QQuickItem>& button, QQuickItem* before, const Values& opening, const QString& in) {
+  void reopens_fresh(const QPointer<QQuickItem>& button, QQuickItem* before, const Values& opening,
+                     const QStringList& choices, const QString& in) {
     if (!button || !shown(button) || !button->isEnabled()) return;
     // A write the walk started (an add pressed inside the dialog) finishes with
     // what was entered before its form lets go of it: reopen once it has ended.
@@ -473,7 +476,40 @@ struct Walk {
       faults << in + " › " + h.names.mid(0, 3).join('/') + (h.label.isEmpty() ? "" : " «" + h.label + "»") +
                     ": opens again holding \"" + text_of(field) + "\", not \"" + text + "\"";
     }
+    const QStringList now = choices_under(dialog);
+    if (now != choices)
+      faults << in + ": opens again with the choices\n    " + now.join("\n    ") + "\n  not\n    " + choices.join("\n    ");
     close_popups(before);
+  }
+
+  // The choices shown under `under`, in order.
+  QStringList choices_under(QQuickItem* under) const {
+    QStringList out;
+    each_item(under, [&](QQuickItem* i) {
+      if (is_select(i)) out << i->objectName() + ": " + i->property("value").toString();
+    });
+    return out;
+  }
+
+  // Picks another option of every choice, as a person changing their mind does.
+  void change_choices(QQuickItem* dialog) {
+    std::vector<QPointer<QQuickItem>> selects;
+    each_item(dialog, [&](QQuickItem* i) {
+      if (is_select(i)) selects.emplace_back(i);
+    });
+    for (const auto& sel : selects) {
+      if (!sel || !shown(sel)) continue;
+      const QVariantList options = sel->property("options").toList();
+      const QString now = sel->property("value").toString();
+      for (auto it = options.rbegin(); it != options.rend(); ++it) {
+        const QVariant v = it->toMap().value("value");
+        if (v.toString() == now || it->toMap().value("disabled").toBool()) continue;
+        QMetaObject::invokeMethod(sel, "changed", Q_ARG(QVariant, v));
+        turn();
+        break;
+      }
+    }
+    settle(dialog);
   }
 
   // Each add button once (by its name and label: a press may make the
@@ -595,10 +631,9 @@ struct Walk {
   // Types into every field and picks another option of every choice, as a
   // person who then changes their mind does.
   void change_everything(QQuickItem* dialog) {
-    std::vector<QPointer<QQuickItem>> fields, selects;
+    std::vector<QPointer<QQuickItem>> fields;
     each_item(dialog, [&](QQuickItem* i) {
       if (editable(i)) fields.emplace_back(i);
-      else if (is_select(i)) selects.emplace_back(i);
     });
     for (const auto& f : fields) {
       if (!f) continue;
@@ -609,19 +644,7 @@ struct Walk {
       for (const char* c = kTyped; *c; ++c) QTest::keyClick(window(), *c);
       turn();
     }
-    for (const auto& sel : selects) {
-      if (!sel) continue;
-      const QVariantList options = sel->property("options").toList();
-      const QString now = sel->property("value").toString();
-      for (auto it = options.rbegin(); it != options.rend(); ++it) {
-        const QVariant v = it->toMap().value("value");
-        if (v.toString() == now || it->toMap().value("disabled").toBool()) continue;
-        QMetaObject::invokeMethod(sel, "changed", Q_ARG(QVariant, v));
-        turn();
-        break;
-      }
-    }
-    settle(dialog);
+    change_choices(dialog);
   }
 
   // Opened for row B, then for row A and changed, then for row B again: the
