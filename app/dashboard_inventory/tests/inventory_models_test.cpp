@@ -1494,7 +1494,7 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   const struct {
     const char* total;
     bool can_receive;
-  } totals[] = {{"1,5", false}, {"abc", false}, {"-3", false}, {"", true}, {"62.5", true}};
+  } totals[] = {{"1,5", false}, {"abc", false}, {"-3", false}, {"45o0", false}, {"", true}, {"62.5", true}};
   for (const auto& t : totals) {
     receive->setTotal(line, t.total);
     EXPECT_EQ(receive->canReceive(), t.can_receive) << t.total;

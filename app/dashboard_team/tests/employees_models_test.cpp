@@ -425,6 +425,8 @@ TEST(AddEmployee, ChecksEveryEntryAndShowsOnlyTouchedOnes) {
       {"a blank name", [](auto& f) { f.setName("   "); }, "name", "Write their name"},
       {"a long name", [](auto& f) { f.setName(QString(121, 'a')); }, "name", "At most 120 characters"},
       {"a bad phone", [](auto& f) { f.setPhone("12345"); }, "phone", "12345 isn't a phone number"},
+      {"a phone with a word after it", [](auto& f) { f.setPhone("01012349876Barista"); }, "phone",
+       "01012349876Barista isn't a phone number"},
       {"a phone of 33 characters", [](auto& f) { f.setPhone(QString(33, '1')); }, "phone", "At most 32 characters"},
       {"no phone for the app", [](auto& f) { f.setPhone(""); }, "phone", "The staff app needs their WhatsApp number"},
       {"a zero salary", [](auto& f) { f.setSalary("0"); }, "salary", "Write the salary as a number above zero"},
