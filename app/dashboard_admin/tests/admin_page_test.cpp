@@ -440,7 +440,7 @@ TEST(AdminBranchesPage, TheTillSettingsBoxesRoundWhatIsTyped) {
                {"branch-standard-float", "standardFloat", "12.345", "12.35", ""},
                {"branch-standard-float", "standardFloat", "", "", ""},
                {"branch-standard-float", "standardFloat", "1.2.3", "NaN", "inputs.atLeast"},
-               {"branch-standard-float", "standardFloat", "a1b2", "12", ""},  // letters never get in
+               {"branch-standard-float", "standardFloat", "a1b2", "NaN", "inputs.atLeast"},  // letters are refused, never dropped
                {"branch-latitude", "latitude", "\u0663\u0660\u066B\u0660\u0666", "30.06", ""},
                {"branch-latitude", "latitude", "30.123456789", "30.1234568", ""},
                {"branch-latitude", "latitude", "", "", ""},

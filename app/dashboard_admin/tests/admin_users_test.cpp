@@ -248,6 +248,7 @@ TEST(UserDialog, ChecksEachFieldByRole) {
     const char* password;
     const char* field;
     const char* error;  // "" for none
+    const char* phone = "";
   } cases[] = {
       {"teller", "", "", "", "pin", "users.pinRequired"},
       {"teller", "12345", "", "", "pin", "users.pinError6"},
@@ -258,6 +259,11 @@ TEST(UserDialog, ChecksEachFieldByRole) {
       {"branch_manager", "", "m@x.example", "12345678", "password", ""},
       {"branch_manager", "", "not-an-email", "12345678", "email", "common.invalidEmail"},
       {"org_admin", "", "", "12345678", "email", "users.emailRequired"},
+      // The phone rule of the branch form: a letter among the digits is no phone.
+      {"teller", "123456", "", "", "phone", "branches.phoneInvalid", "01abc"},
+      {"teller", "123456", "", "", "phone", "branches.phoneInvalid", "01012349876Barista"},
+      {"teller", "123456", "", "", "phone", "", "0100 123 4567"},
+      {"teller", "123456", "", "", "phone", "", ""},
   };
   for (const auto& c : cases) {
     form->start({});
@@ -265,10 +271,21 @@ TEST(UserDialog, ChecksEachFieldByRole) {
     form->setRole(c.role);
     form->setPin(c.pin);
     form->setEmail(c.email);
+    form->setPhone(c.phone);
     form->setPassword(c.password);
     form->check();
-    EXPECT_EQ(form->errorKey(c.field).toStdString(), c.error) << c.role << " " << c.field;
+    EXPECT_EQ(form->errorKey(c.field).toStdString(), c.error) << c.role << " " << c.field << " " << c.phone;
   }
+  // A refused phone keeps the account from being made.
+  const size_t users = w.db->table("users").view().size();
+  form->start({});
+  form->setName("Somebody");
+  form->setRole("teller");
+  form->setPin("135790");
+  form->setPhone("01abc");
+  form->save();
+  w.settle();
+  EXPECT_EQ(w.db->table("users").view().size(), users);
   // The PIN keeps digits only, six at most.
   form->setPin("12a34567");
   EXPECT_EQ(form->pin(), "123456");
@@ -609,6 +626,42 @@ TEST(PersonAccess, TheCapabilityListWaitsForTheSignedInUsersOwnPermissions) {
   EXPECT_TRUE(person->permissionsKnown());
   EXPECT_FALSE(person->groups().isEmpty());
   EXPECT_GT(person->advancedCount(), 0);
+}
+
+// The sheet is made once and kept: opened for another person, or again for
+// the same one, it starts at the whole organisation with no reason, and a
+// deny then goes with neither the last person's branch nor their reason.
+TEST(PersonAccess, AnotherOpeningStartsWithoutTheLastBranchAndReason) {
+  UsersWorld w;
+  const std::string first = mock::SeedIds::user("maadi-teller-1");
+  const std::string second = mock::SeedIds::user("maadi-teller-2");
+  auto person = w.make<PersonAccessModel>();
+  const auto choose = [&](const std::string& who) {
+    person->setUserId(QString::fromStdString(who));
+    w.settle();
+    person->setScope(QString::fromStdString(mock::SeedIds::zamalek()));
+    person->setReason("Covering the Zamalek bar");
+    w.settle();
+  };
+  for (const std::string& next : {second, first}) {
+    SCOPED_TRACE(next == first ? "the same person again" : "another person");
+    choose(first);
+    person->setUserId(QString::fromStdString(next));
+    w.settle();
+    EXPECT_EQ(person->scope(), "");
+    EXPECT_EQ(person->reason(), "");
+  }
+  person->setUserId(QString::fromStdString(second));
+  w.settle();
+  ASSERT_TRUE(person->access());
+  person->setEffect("orders.void", "deny");
+  w.settle();
+  const mock::Row* written = w.db->table("user_overrides").first_where([&](const mock::Row& r) {
+    return mock::text_of(r, "user_id") == second && mock::text_of(r, "capability") == "orders.void";
+  });
+  ASSERT_TRUE(written);
+  EXPECT_EQ(mock::text_of(*written, "branch_id").value_or(""), "");
+  EXPECT_EQ(mock::text_of(*written, "reason").value_or(""), "");
 }
 
 TEST(PersonAccess, NobodyChangesTheirOwnAccess) {

@@ -290,6 +290,9 @@ TEST(EmployeeFields, PhoneFaultsAndShownForms) {
       {"014123", "prefix", "014123"},
       {"0020141234", "prefix", "0020141234"},
       {"12345", "bad", "12345"},
+      // A letter among the digits makes no phone: no tick, no +20 form.
+      {"01012349876Barista", "bad", "01012349876Barista"},
+      {"010 1234 5678 ext", "bad", "010 1234 5678 ext"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(phone_problem(c.typed), c.problem) << c.typed;
@@ -298,6 +301,9 @@ TEST(EmployeeFields, PhoneFaultsAndShownForms) {
 
   // The field's own fault shows only once it was left, and hides when the number becomes good.
   PhoneFieldModel phone;
+  phone.setValue("01012349876Barista");
+  EXPECT_FALSE(phone.valid());
+  EXPECT_EQ(phone.shown(), "");
   phone.setValue("0101234567");
   EXPECT_EQ(phone.problem(), "");
   phone.left();
@@ -419,6 +425,8 @@ TEST(AddEmployee, ChecksEveryEntryAndShowsOnlyTouchedOnes) {
       {"a blank name", [](auto& f) { f.setName("   "); }, "name", "Write their name"},
       {"a long name", [](auto& f) { f.setName(QString(121, 'a')); }, "name", "At most 120 characters"},
       {"a bad phone", [](auto& f) { f.setPhone("12345"); }, "phone", "12345 isn't a phone number"},
+      {"a phone with a word after it", [](auto& f) { f.setPhone("01012349876Barista"); }, "phone",
+       "01012349876Barista isn't a phone number"},
       {"a phone of 33 characters", [](auto& f) { f.setPhone(QString(33, '1')); }, "phone", "At most 32 characters"},
       {"no phone for the app", [](auto& f) { f.setPhone(""); }, "phone", "The staff app needs their WhatsApp number"},
       {"a zero salary", [](auto& f) { f.setSalary("0"); }, "salary", "Write the salary as a number above zero"},

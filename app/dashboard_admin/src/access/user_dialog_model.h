@@ -44,7 +44,7 @@ class UserDialogModel : public FormModel {
   // A role outside the options offered is refused.
   void setRole(const QString& v);
   QString phone() const { return QString::fromStdString(phone_); }
-  void setPhone(const QString& v) { set_text(phone_, v, ""); }
+  void setPhone(const QString& v) { set_text(phone_, v, "phone"); }
   QString pin() const { return QString::fromStdString(pin_); }
   // Digits only, at most six.
   void setPin(const QString& v);

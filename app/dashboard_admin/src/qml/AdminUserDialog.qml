@@ -69,6 +69,7 @@ T.Popup {
                 visible: !form.orgChoice
                 width: dialog.contentItem.half
                 label: Tr.lang.t("users.phone")
+                error: form.errors["phone"] || ""
                 DashTextInput { objectName: "user-phone"; width: parent.width; value: form.phone; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; onEdited: (t) => form.phone = t; onSubmitted: form.save() }
             }
         }
@@ -76,6 +77,7 @@ T.Popup {
             visible: form.orgChoice
             width: parent.inner
             label: Tr.lang.t("users.phone")
+            error: form.errors["phone"] || ""
             DashTextInput { objectName: "user-phone-own"; width: parent.width; value: form.phone; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; onEdited: (t) => form.phone = t; onSubmitted: form.save() }
         }
         DashFormField {

@@ -21,8 +21,8 @@ namespace palvo::app::team {
 namespace {
 
 
-// The phone's canonical digits (country code first), by the native rule.
-std::optional<std::string> canonical_phone_of(const std::string& text) { return rules::phone_canonical(text); }
+// The phone's canonical digits (country code first), by the native rule; none for a text with a letter in it.
+std::optional<std::string> canonical_phone_of(const std::string& text) { return sell::canonical_phone(text); }
 
 size_t code_points(const std::string& s) {
   return utf8::length(s);
