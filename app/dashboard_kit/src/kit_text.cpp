@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -151,9 +152,11 @@ std::string group(const std::string& digits) {
 // A non-negative magnitude with at most `maxDecimals` and at least
 // `minDecimals` fraction digits, grouped.
 std::string decimal(double magnitude, int maxDecimals, int minDecimals) {
+  // Written with '.' whatever the process's locale (printf's "%f" follows LC_NUMERIC).
   char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*f", std::max(0, maxDecimals), magnitude);
-  std::string s = buf;
+  const auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, std::min(std::max(0, maxDecimals), 100));
+  std::string s = ec == std::errc() ? std::string(buf, end) : std::string("0");
   std::string intPart = s, frac;
   if (const auto dot = s.find('.'); dot != std::string::npos) {
     intPart = s.substr(0, dot);
@@ -263,9 +266,8 @@ std::string KitFormats::money(std::optional<int64_t> piastres, int maxFractionDi
   const int max = maxFractionDigits;
   const int min = std::min(max, 2);
   const std::string fig = figure(magnitude, max, min);
-  std::string plain = fig;
-  plain.erase(std::remove(plain.begin(), plain.end(), ','), plain.end());
-  const bool zero = std::stod(plain) == 0.0;
+  // Zero when every digit shown is 0: an amount that rounds to nothing carries no sign.
+  const bool zero = fig.find_first_not_of("0.,") == std::string::npos;
   const std::string sign = zero ? "" : (amount < 0 ? "-" : "");
   return moneyShape(fig, sign);
 }

@@ -1,4 +1,5 @@
 #include "palvo/app/catalog_offers/offers_data.h"
+#include "palvo/numbers.h"
 
 #include "combos/combo_form.h"
 
@@ -297,8 +298,11 @@ double js_number(std::string_view text) {
     }
     return out;
   }
-  static const std::regex decimal(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
-  if (std::regex_match(t, decimal)) return std::strtod(t.c_str(), nullptr);
+  // Plain decimals whatever the locale; past a double's range a script engine reads Infinity.
+  if (palvo::numbers::is_decimal_text(t)) {
+    if (const auto v = palvo::numbers::read_real(t)) return *v;
+    return t[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  }
   return std::nan("");
 }
 

@@ -1,4 +1,5 @@
 #include "palvo/app/format/dash_format.h"
+#include "palvo/numbers.h"
 #include "palvo/app/format/text_cut.h"
 
 #include <QString>
@@ -105,7 +106,8 @@ std::string DashFormat::fmt_money(std::optional<double> piastres, const MoneyOpt
   min = std::min(min, max);
   const std::string digits = icu_decimal("en-US", std::fabs(amount), NumberOptions{min, max, SignDisplay::Auto});
   std::string sign;
-  if (Dec::of(std::stod(replace_all(digits, ",", ""))).is_zero()) {
+  // Zero when every digit shown is 0: an amount that rounds to nothing carries no sign.
+  if (digits.find_first_not_of("0.,") == std::string::npos) {
     sign = "";
   } else if (amount < 0) {
     sign = "-";
@@ -325,8 +327,8 @@ double piastres_to_egp(double piastres) {
 double js_round(double x) {
   return std::floor(x + 0.5);
 }
-int64_t egp_to_piastres(double amount) {
-  return static_cast<int64_t>(js_round(amount * 100));
+std::optional<int64_t> egp_to_piastres(double amount) {
+  return palvo::numbers::to_piastres(amount);
 }
 
 double rate_of(const std::string& kind, int64_t value, std::optional<double> rate) {

@@ -1,4 +1,6 @@
 #include "talira/talira_blocks.h"
+#include "palvo/numbers.h"
+#include "palvo/text.h"
 
 #include <QVariantList>
 
@@ -29,10 +31,8 @@ std::optional<double> talira_num(const Json& v) {
   }
   const std::string t = v.is_string() ? v.text() : json::write(v);
   if (t.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double d = std::strtod(t.c_str(), &end);
-  if (end == t.c_str() || *end != '\0' || std::isnan(d)) return std::nullopt;
-  return d;
+  // Decimal text read whatever the locale; a script engine reads "  12 " as 12 too.
+  return palvo::numbers::read_real(palvo::text::trim_ascii(t));
 }
 
 std::string talira_js_text(const Json& v) {

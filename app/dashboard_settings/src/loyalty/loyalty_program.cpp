@@ -1,4 +1,5 @@
 #include "loyalty_program.h"
+#include "palvo/numbers.h"
 #include "palvo/app/format/number.h"
 
 #include <cmath>
@@ -18,11 +19,8 @@ std::string trim(const std::string& s) {
 
 // The whole text as a real number; none when any of it is not.
 std::optional<double> real_of(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (end == nullptr || *end != '\0' || !std::isfinite(v)) return std::nullopt;
-  return v;
+  // Read whatever the process's locale: under a comma-decimal one strtod stops at the point.
+  return palvo::numbers::read_real(text);
 }
 
 std::string positive_text(const std::optional<int64_t>& n) {

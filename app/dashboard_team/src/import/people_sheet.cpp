@@ -1,4 +1,5 @@
 #include "people_sheet.h"
+#include "palvo/numbers.h"
 
 #include "../shared/team_trim.h"
 #include "palvo/app/format/number.h"
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <set>
 
 namespace palvo::app::team {
@@ -201,18 +201,12 @@ ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::str
       if (c != ',') digits += c;
     if (!digits.empty()) {
       const std::string t = trim(digits);
-      static const std::regex number_re(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
-      const double v = t.empty() ? 0.0 : (std::regex_match(t, number_re) ? std::strtod(t.c_str(), nullptr) : NAN);
-      // Pounds whose piastres a 64-bit count holds, and at least one piastre:
-      // past the count the amount would wrap to a negative one, and a
-      // fraction of a piastre is no salary.
-      constexpr double kMostPounds = 9.2e16;
-      if (!std::isfinite(v) || v <= 0 || v >= kMostPounds) {
-        refuse("importBadSalary", salary);
-        continue;
-      }
-      piastres = egp_to_piastres(v);
-      if (*piastres <= 0) {
+      // Pounds read whatever the locale, whose piastres a 64-bit count holds
+      // (past it the amount would wrap to a negative one), and at least one
+      // piastre: a fraction of a piastre is no salary.
+      const auto v = palvo::numbers::read_real(t);
+      if (v && *v > 0) piastres = palvo::numbers::to_piastres(*v);
+      if (!piastres || *piastres <= 0) {
         refuse("importBadSalary", salary);
         continue;
       }

@@ -1,4 +1,5 @@
 #include "palvo/app/team/team_text.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/format/number.h"
@@ -293,18 +294,10 @@ std::string normalize_amount(const std::string& text) {
 std::optional<int64_t> read_pounds(const std::string& text) {
   const std::string s = normalize_amount(text);
   if (s.empty()) return std::nullopt;  // counts as 0, which is not above 0
-  static const std::regex number(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
-  if (!std::regex_match(s, number)) return std::nullopt;
-  const double v = std::strtod(s.c_str(), nullptr);
-  if (!std::isfinite(v) || v <= 0) return std::nullopt;
-  return egp_to_piastres(v);
-}
-
-int64_t egp_to_piastres(double amount) {
-  // Through the shortest decimal text, so 19.99 gives 1999 although 19.99 * 100 is a hair below it.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", amount * 100);
-  return static_cast<int64_t>(std::llround(std::strtod(buf, nullptr)));
+  // Read whatever the locale; an amount whose piastres a 64-bit count cannot hold is refused, never wrapped.
+  const auto v = palvo::numbers::read_real(s);
+  if (!v || *v <= 0) return std::nullopt;
+  return palvo::numbers::to_piastres(*v);
 }
 
 std::string js_number(double value) {

@@ -507,7 +507,7 @@ void register_transfers_mocks(MockServer& server, MockDb& db) {
         row.add("unit_cost", cost ? Json(*cost) : Json());
         // Whole piastres, an exact half to the even neighbour.
         row.add("value_difference",
-                cost ? Json(static_cast<int64_t>(std::nearbyint(*cost * static_cast<double>(d) / 1000))) : Json());
+                cost ? whole_json(std::nearbyint(*cost * static_cast<double>(d) / 1000)) : Json());
         row.add("note", field(l, "note"));
         out.push(std::move(row));
       }
