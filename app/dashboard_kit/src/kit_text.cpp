@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <regex>
 
 namespace palvo::kit {
 
@@ -173,20 +172,33 @@ std::string decimal(double magnitude, int maxDecimals, int minDecimals) {
 const std::vector<KitStringRow>& kitStringRows() { return kRows; }
 
 std::string interpolate(std::string_view text, const TextValues& values) {
-  static const std::regex pattern(R"(\{\{\s*(\w+)\s*\}\})");
-  std::string input(text);
+  // "{{ name }}" (blanks optional, a name of letters, digits and '_'), found in one pass.
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  const auto word = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
   std::string out;
-  auto begin = std::sregex_iterator(input.begin(), input.end(), pattern);
   size_t last = 0;
-  for (auto it = begin; it != std::sregex_iterator(); ++it) {
-    const auto& m = *it;
-    out.append(input, last, static_cast<size_t>(m.position()) - last);
-    const auto found = values.find(m[1].str());
+  size_t at = text.find("{{");
+  while (at != std::string_view::npos) {
+    size_t i = at + 2;
+    while (i < text.size() && space(text[i])) ++i;
+    const size_t name_at = i;
+    while (i < text.size() && word(text[i])) ++i;
+    const size_t name_end = i;
+    while (i < text.size() && space(text[i])) ++i;
+    if (name_end == name_at || text.compare(i, 2, "}}") != 0) {
+      at = text.find("{{", at + 1);
+      continue;
+    }
+    out.append(text, last, at - last);
+    const auto found = values.find(std::string(text.substr(name_at, name_end - name_at)));
     if (found != values.end() && found->second) out += textOf(*found->second);
-    else out += m.str();
-    last = static_cast<size_t>(m.position() + m.length());
+    else out.append(text, at, i + 2 - at);
+    last = i + 2;
+    at = text.find("{{", last);
   }
-  out.append(input, last, std::string::npos);
+  out.append(text, last, std::string_view::npos);
   return out;
 }
 

@@ -70,6 +70,18 @@ bool too_large_for_double(std::string_view t) noexcept {
   return position + (negative_exponent ? -exponent : exponent) >= 0;
 }
 
+bool is_plain_decimal(std::string_view t) noexcept {
+  size_t i = t.empty() || t.front() != '-' ? 0 : 1;
+  const size_t start = i;
+  while (i < t.size() && digit(t[i])) ++i;
+  if (i == start) return false;
+  if (i == t.size()) return true;
+  if (t[i] != '.') return false;
+  const size_t fraction = ++i;
+  while (i < t.size() && digit(t[i])) ++i;
+  return i > fraction && i == t.size();
+}
+
 std::optional<double> read_real(std::string_view t) noexcept {
   if (!is_decimal_text(t)) return std::nullopt;
   bool negative = false;

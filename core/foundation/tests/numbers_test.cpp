@@ -20,6 +20,11 @@ TEST(Numbers, DecimalTextShape) {
   EXPECT_FALSE(is_decimal_text(std::string(100000, '9') + "x"));
 }
 
+TEST(Numbers, PlainDecimalShape) {
+  for (std::string_view yes : {"0", "-12", "0.5", "123.456"}) EXPECT_TRUE(is_plain_decimal(yes)) << yes;
+  for (std::string_view no : {"", "-", "+1", ".5", "5.", "1e3", "1.2.3", "1,5", " 1"}) EXPECT_FALSE(is_plain_decimal(no)) << no;
+}
+
 TEST(Numbers, ReadRealRefusesWhatIsNoNumberOrDoesNotFit) {
   struct Case {
     std::string_view in;

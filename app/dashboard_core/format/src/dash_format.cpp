@@ -1,4 +1,5 @@
 #include "palvo/app/format/dash_format.h"
+#include "palvo/text.h"
 #include "palvo/numbers.h"
 #include "palvo/app/format/text_cut.h"
 
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <stdexcept>
 
 namespace palvo::app {
@@ -211,11 +211,9 @@ std::string DashFormat::fmt_stamp(const LooseValue& v, std::optional<Instant> no
 }
 
 std::string DashFormat::fmt_wire_time(const std::string& text) const {
-  static const std::regex kWire(R"(^(\d{1,2}):(\d{2}))");
-  std::smatch m;
-  if (!std::regex_search(text, m, kWire)) return text;
-  const int hour = std::stoi(m[1].str());
-  const int minute = std::stoi(m[2].str());
+  const auto clock = palvo::text::leading_clock(text);
+  if (!clock) return text;
+  const auto [hour, minute] = *clock;
   if (hour > 23 || minute >= 60) return text;
   return clock12(hour, minute);
 }

@@ -1,10 +1,10 @@
 #include "loyalty_program.h"
+#include "palvo/text.h"
 #include "palvo/numbers.h"
 #include "palvo/app/format/number.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 
 namespace palvo::app::settings {
 
@@ -124,11 +124,10 @@ std::map<std::string, std::string> validate_program(const ProgramValues& v) {
     const auto cost = t.empty() ? std::optional<double>(0.0) : real_of(t);
     if (!cost || std::floor(*cost) != *cost || *cost <= 0) errors["default_reward_cost"] = "loyalty.errors.positiveInt";
   }
-  static const std::regex digits("^\\d+$");
   for (const char* key : {"balance_cap", "max_rewards_per_order", "birthday_reward_amount", "winback_reward_amount"}) {
     const std::string t = trim(v.text(key));
     if (t.empty()) continue;
-    bool ok = std::regex_match(t, digits) && t.size() <= 10;
+    bool ok = palvo::text::is_ascii_digits(t) && t.size() <= 10;
     if (ok) {
       const long long n = std::stoll(t);
       ok = n >= 1 && n <= 2147483647LL;

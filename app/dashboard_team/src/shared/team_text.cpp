@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <regex>
 
 namespace palvo::app::team {
 
@@ -92,9 +91,14 @@ const Json* var(const Json& vars, const char* key) { return vars.find(key); }
 bool is_text(const Json* v) { return v != nullptr && v->is_string(); }
 
 std::string without_kind(const std::string& message) {
-  static const std::regex kind(
-      "^(?:Unauthorized|Forbidden|Not found|Bad request|Conflict|Service unavailable|Database error): ");
-  return std::regex_replace(message, kind, "", std::regex_constants::format_first_only);
+  // The transport's kind prefix, when there is one.
+  for (const std::string_view kind : {"Unauthorized", "Forbidden", "Not found", "Bad request", "Conflict",
+                                     "Service unavailable", "Database error"}) {
+    if (message.size() > kind.size() + 1 && message.compare(0, kind.size(), kind) == 0 &&
+        message.compare(kind.size(), 2, ": ") == 0)
+      return message.substr(kind.size() + 2);
+  }
+  return message;
 }
 
 }  // namespace

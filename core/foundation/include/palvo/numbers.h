@@ -23,6 +23,10 @@ namespace palvo::numbers {
 // "nan", "1,5" and white space anywhere are not. Linear in the length.
 bool is_decimal_text(std::string_view text) noexcept;
 
+// A plainer shape: an optional '-', digits, and optionally a '.' with digits
+// after it ("-12", "0.5"; not "+1", ".5", "5.", "1e3").
+bool is_plain_decimal(std::string_view text) noexcept;
+
 // The value of decimal text (is_decimal_text), whatever the locale; none for
 // anything else and for a value beyond a double's range ("1e999"). A value
 // too small for a double reads as 0.
