@@ -8,12 +8,14 @@
    (palvo/text.h, palvo/numbers.h); a regex is allowed only over our own fixed
    text, listed below with its reason.
 
-2. Numbers read with the C library's locale. The Qt application object sets
-   LC_NUMERIC from the environment, and under a comma-decimal locale strtod,
-   stod, stof, atof, sscanf's "%f" and a stream's >> into a real stop at the
-   '.': "1.5" reads as 1 or as nothing. Decimal text is read with
+2. Numbers read or written with the C library's locale. The Qt application
+   object sets LC_NUMERIC from the environment, and under a comma-decimal
+   locale strtod, stod, stof, atof, sscanf's "%f" and a stream's >> into a real
+   stop at the '.' ("1.5" reads as 1 or as nothing), and printf's "%f" writes
+   "0,50", which the next reader then cannot read. Decimal text is read with
    palvo::numbers::read_real (or std::from_chars, or QString::toDouble, which
-   are locale-free).
+   are locale-free) and written with palvo::numbers::fixed_text or
+   std::to_chars.
 
 Program code in app/, core/ and host/ is scanned; test folders are not (their
 patterns run over the tests' own fixtures). Exit 0 when clean, 1 with one line
@@ -39,6 +41,7 @@ REGEX_USE = re.compile(r"\bstd::w?regex\b|\bregex_(?:match|search|replace)\b|\bw
                        r"#\s*include\s*<regex>")
 LOCALE_READ = re.compile(r"(?<![\w:.>])(?:std::)?(?:strtod|strtof|strtold|stod|stof|stold|atof)\s*\(")
 SSCANF = re.compile(r"\b(?:std::)?v?sscanf\s*\(([^;]*)")
+PRINTF = re.compile(r"\b(?:std::)?v?(?:s|sn|f)?printf\s*\(([^;]*)")
 REAL_CONVERSION = re.compile(r"%[-+ #0-9.*]*(?:l|L)?[fFeEgGaA]")
 REAL_DECLARED = re.compile(r"\b(?:long\s+)?(?:double|float)\s+(?:&\s*)?(\w+)")
 # A stream on the left and blanks around ">>" tell it from a template's closing brackets.
@@ -95,6 +98,10 @@ def findings(path, code):
             call = SSCANF.search(raw)
             if call and REAL_CONVERSION.search(call.group(1)):
                 found.append((number, "locale", raw.strip()))
+        if PRINTF.search(line):
+            call = PRINTF.search(raw)
+            if call and REAL_CONVERSION.search(call.group(1)):
+                found.append((number, "locale", raw.strip()))
         for name in STREAM_INTO.findall(line):
             if name in reals:
                 found.append((number, "locale", raw.strip()))
@@ -121,7 +128,8 @@ def scan(root):
                         continue
                     what = ("std::regex over text that may come from outside: check it in one pass (palvo/text.h)"
                             if kind == "regex" else
-                            "a number read with the C locale: use palvo::numbers::read_real or std::from_chars")
+                            "a number read or written with the C locale: use palvo::numbers::read_real, "
+                            "fixed_text or std::from_chars / std::to_chars")
                     problems.append(f"{rel}:{line}: {what}\n    {text}")
     for kind, allowed in (("regex", REGEX_ALLOWED), ("locale", LOCALE_ALLOWED)):
         for rel in allowed:
@@ -141,6 +149,8 @@ def self_test():
         ('std::sscanf(s, "%lf", &v);', {"locale"}),
         ("double v; in >> v;", {"locale"}),
         ('std::sscanf(d.c_str(), "%d-%d-%d", &y, &m, &day);', set()),
+        ('std::snprintf(buf, sizeof buf, "%.2f", x);', {"locale"}),
+        ('std::snprintf(buf, sizeof buf, "%02d:%02d", h, m);', set()),
         ("int n; in >> n;", set()),
         ("double d; std::map<std::string, std::pair<double, Json>> d2;", set()),
         ("// std::strtod stops at the point under a comma locale", set()),

@@ -100,6 +100,15 @@ std::optional<double> read_real(std::string_view t) noexcept {
   return negative ? -v : v;
 }
 
+std::string fixed_text(double value, int places) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  char buf[400];
+  const auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, std::min(std::max(places, 0), 30));
+  return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
 double round_significant(double value, int digits) noexcept {
   if (!std::isfinite(value) || digits < 1 || digits > 17) return value;
   char buf[64];

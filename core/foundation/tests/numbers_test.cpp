@@ -38,6 +38,21 @@ TEST(Numbers, ReadRealRefusesWhatIsNoNumberOrDoesNotFit) {
   for (const auto& c : cases) EXPECT_EQ(read_real(c.in), c.want) << c.in;
 }
 
+TEST(Numbers, FixedTextWritesAPointAsPrintfDoesInTheCLocale) {
+  struct Case {
+    double in;
+    int places;
+    const char* want;
+  };
+  const Case cases[] = {{0.5, 2, "0.50"},   {-0.5, 4, "-0.5000"}, {2.5, 0, "2"},     {3.5, 0, "4"},
+                        {0.125, 2, "0.12"}, {1e21, 1, "1000000000000000000000.0"}, {-0.0, 1, "-0.0"},
+                        {1.0 / 3, 3, "0.333"}};
+  for (const auto& c : cases) EXPECT_EQ(fixed_text(c.in, c.places), c.want) << c.in;
+  EXPECT_EQ(fixed_text(std::nan(""), 2), "nan");
+  EXPECT_EQ(fixed_text(-std::numeric_limits<double>::infinity(), 2), "-inf");
+  EXPECT_EQ(fixed_text(1e300, 2).size(), 301u + 3u);
+}
+
 TEST(Numbers, RoundSignificantCutsProductNoise) {
   EXPECT_EQ(round_significant(0.1 * 3, 12), 0.3);
   EXPECT_EQ(round_significant(-1234.5678, 3), -1230);

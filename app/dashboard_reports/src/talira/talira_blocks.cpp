@@ -41,8 +41,7 @@ std::string talira_js_text(const Json& v) {
     if (auto i = v.as_i64()) return std::to_string(*i);
     const double d = v.as_double().value_or(0);
     if (std::floor(d) == d && std::abs(d) < 1e21) {
-      char text[40];
-      std::snprintf(text, sizeof text, "%.0f", d);
+      const std::string text = palvo::numbers::fixed_text(d, 0);
       return text;
     }
   }
@@ -95,12 +94,10 @@ std::pair<double, double> talira_bounds(const std::vector<std::vector<std::optio
 
 std::string talira_tick(double x) {
   if (std::floor(x) == x && std::abs(x) < 1e15) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%.0f", x);
+    const std::string t = palvo::numbers::fixed_text(x, 0);
     return t;
   }
-  char t[48];
-  std::snprintf(t, sizeof t, "%.2f", x);
+  const std::string t = palvo::numbers::fixed_text(x, 2);
   std::string s = t;
   while (!s.empty() && s.back() == '0') s.pop_back();
   if (!s.empty() && s.back() == '.') s.pop_back();

@@ -170,11 +170,12 @@ api::LoyaltySettings program_to_wire(const ProgramValues& v, const std::optional
   out.birthday_message_ar = birthday ? unless_empty(v.text("birthday_message_ar")) : std::nullopt;
   out.birthday_reward_amount = birthday ? int_or_null(v.text("birthday_reward_amount")) : std::nullopt;
   out.branch_id = branch_id;
-  out.default_reward_cost = static_cast<int64_t>(real_of(trim(v.text("default_reward_cost"))).value_or(0));
+  out.default_reward_cost = palvo::numbers::to_units(std::trunc(real_of(trim(v.text("default_reward_cost"))).value_or(0))).value_or(0);
   out.earn_include_tax = v.flag("earn_include_tax");
   out.earn_on_discounted = v.flag("earn_on_discounted");
+  // The real × 100 to the nearest whole piastre, halves away from zero; checked, never wrapped.
   out.earn_piastres_per_point =
-      static_cast<int64_t>(std::llround(real_of(trim(v.text("earn_egp_per_point"))).value_or(0) * 100));
+      palvo::numbers::to_units(real_of(trim(v.text("earn_egp_per_point"))).value_or(0) * 100).value_or(0);
   out.effective_balance_cap = loaded.effective_balance_cap;
   out.enabled = v.flag("enabled");
   out.geofenced_branches = loaded.geofenced_branches;

@@ -97,8 +97,7 @@ std::string cell_text(const palvo::json::Value& cell) {
   if (cell.is_number()) {
     const double v = cell.as_double().value_or(0);
     if (std::isfinite(v) && std::trunc(v) == v && std::fabs(v) < 1e21) {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.0f", v);
+      const std::string buf = palvo::numbers::fixed_text(v, 0);
       return buf;
     }
     // The shortest text that reads back as the same number, never an exponent.

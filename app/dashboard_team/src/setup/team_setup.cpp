@@ -195,9 +195,7 @@ PinParse parse_pin(const std::string& raw, const MapHosts& hosts) {
 }
 
 std::string fmt_latlng(const LatLng& pin) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.5f, %.5f", pin.latitude, pin.longitude);
-  return buf;
+  return palvo::numbers::fixed_text(pin.latitude, 5) + ", " + palvo::numbers::fixed_text(pin.longitude, 5);
 }
 
 std::string maps_link(const LatLng& pin, const MapHosts& hosts) {
@@ -272,7 +270,7 @@ void BranchPinRow::follow(const BranchRecord& before, const BranchRecord& now) {
 
 api::UpdateBranchRequest BranchPinRow::save_body() const {
   api::UpdateBranchRequest body;
-  body.geo_radius_meters = static_cast<int64_t>(std::llround(radius.value_or(0)));
+  body.geo_radius_meters = palvo::numbers::to_units(radius.value_or(0)).value_or(0);
   if (pin) {
     body.latitude = pin->latitude;
     body.longitude = pin->longitude;

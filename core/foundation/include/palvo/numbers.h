@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace palvo::numbers {
@@ -36,6 +37,12 @@ std::optional<double> read_real(std::string_view text) noexcept;
 // std::from_chars reports as out of range): true when it is too large, false
 // when it is too close to 0.
 bool too_large_for_double(std::string_view text) noexcept;
+
+// `value` with exactly `places` digits after a '.' (0..30), as printf's "%.*f"
+// writes it in the C locale, whatever the process's locale: printf follows
+// LC_NUMERIC and writes "0,50" under a comma-decimal one. "nan", "inf" and
+// "-inf" for those.
+std::string fixed_text(double value, int places);
 
 // `value` rounded to `digits` significant digits (1..17), which cuts the noise
 // of a product of reals; NaN and the infinities as they are.

@@ -86,8 +86,7 @@ struct Option {
 std::string rate_fraction(double x) {
   const double r = x * 10000;
   const double rounded = (r < 0 ? -std::floor(-r + 0.5) : std::floor(r + 0.5)) / 10000;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4f", rounded == 0 ? 0.0 : rounded);
+  const std::string buf = palvo::numbers::fixed_text(rounded == 0 ? 0.0 : rounded, 4);
   return buf;
 }
 

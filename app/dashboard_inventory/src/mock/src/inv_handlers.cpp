@@ -794,8 +794,7 @@ void register_ingredients(MockServer& server) {
 // ---- waste ---------------------------------------------------------------------------------------------
 
 std::string fixed3(double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", x);
+  const std::string buf = palvo::numbers::fixed_text(x, 3);
   return buf;
 }
 

@@ -50,8 +50,7 @@ bool factor_unit(const std::string& u) { return u == "g" || u == "kg" || u == "m
 // the exponent form outside that range.
 std::string number_words(double v) {
   if (std::isfinite(v) && v == std::trunc(v) && (v == 0 || std::fabs(v) < 1e16)) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", v == 0 ? 0.0 : v);
+    const std::string buf = palvo::numbers::fixed_text(v == 0 ? 0.0 : v, 0);
     return buf;
   }
   if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : v > 0 ? "inf" : "-inf";
@@ -59,7 +58,7 @@ std::string number_words(double v) {
   const double a = std::fabs(v);
   const auto fmt = a >= 1e-6 && a < 1e21 ? std::chars_format::fixed : std::chars_format::scientific;
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, fmt);
-  std::string out = ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+  std::string out = ec == std::errc() ? std::string(buf, end) : palvo::numbers::fixed_text(v, 6);
   if (fmt == std::chars_format::fixed && out.find('.') == std::string::npos) out += ".0";
   return out;
 }

@@ -4,6 +4,7 @@
 // table "reports_bundle_sales"), summed per bundle for a period and a branch
 // scope, and the items picked in each slot of a combo.
 #include "palvo/api/reports_demo.h"
+#include "palvo/numbers.h"
 #include "palvo/text.h"
 #include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/mock_ids.h"
@@ -301,9 +302,8 @@ Json bundle_translations(const char* en, const char* ar) { return Json::object()
 std::string bundle_margin(int64_t revenue, int64_t cost) {
   const double m = static_cast<double>(revenue - cost) / static_cast<double>(revenue);
   const double n = std::round(std::abs(m) * 10000.0);
-  char out[32];
-  std::snprintf(out, sizeof out, "%s%.4f", m < 0 && n > 0 ? "-" : "", n / 10000.0);
-  return out;
+  // Written with a point whatever the locale (printf's "%f" follows LC_NUMERIC).
+  return (m < 0 && n > 0 ? "-" : "") + palvo::numbers::fixed_text(n / 10000.0, 4);
 }
 
 }  // namespace

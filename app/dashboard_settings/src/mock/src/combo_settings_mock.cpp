@@ -147,8 +147,7 @@ void register_combo_settings_mocks(MockServer& server, MockDb& db) {
         if (v < 0 || v > 1) r.bad_request("min_margin must be between 0 and 1");
         const double scaled = v * 10000;
         const double rounded = scaled < 0 ? -std::floor(-scaled + 0.5) : std::floor(scaled + 0.5);
-        char text[32];
-        std::snprintf(text, sizeof text, "%.4f", rounded / 10000);
+        const std::string text = palvo::numbers::fixed_text(rounded / 10000, 4);
         margin = Json(std::string(text));
       }
     }
