@@ -60,7 +60,9 @@ std::string talira_cell(const Json& value, const std::string& kind, const DashFo
     o.max_dp = 1;
     return f.fmt_number(*n, o);
   }
-  const auto m = static_cast<int64_t>(std::round(*n));  // halves away from zero
+  const auto whole = palvo::numbers::to_units(*n);  // halves away from zero
+  if (!whole) return f.fmt_number(*n);              // no count of minutes holds it
+  const int64_t m = *whole;
   Json args = Json::object();
   if (m < 60) {
     args.add("m", f.fmt_number(static_cast<double>(m)));

@@ -19,7 +19,8 @@ std::string value_text(const Json& v) { return v.is_string() ? v.text() : palvo:
 std::optional<int64_t> whole_of(const Json& v) {
   if (v.is_number()) {
     const auto d = v.as_double();
-    if (d && std::isfinite(*d)) return static_cast<int64_t>(std::trunc(*d));
+    // None as well for what no 64-bit count holds: a cast of it would be undefined.
+    if (d && std::isfinite(*d)) return palvo::numbers::to_units(std::trunc(*d));
     return std::nullopt;
   }
   if (v.is_string()) {
