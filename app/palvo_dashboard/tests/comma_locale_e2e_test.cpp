@@ -84,7 +84,11 @@ TEST(CommaLocale, TheOwnersWalkReadsAndWritesNumbersWithAPoint) {
       QObject* program = model_of(stop.page, "LoyaltyProgramModel");
       ASSERT_TRUE(program) << stop.where();
       ASSERT_TRUE(app.wait([&] { return program->property("loaded").toBool(); })) << stop.where();
-      const QString before = program->property("values").toMap().value(QStringLiteral("earn_egp_per_point")).toString();
+      const QVariantMap found = program->property("values").toMap();
+      const QString before = found.value(QStringLiteral("earn_egp_per_point")).toString();
+      const QString mode = found.value(QStringLiteral("mode")).toString();
+      // The rate is read in the points mode (the demo's programme counts stamps).
+      QMetaObject::invokeMethod(program, "setText", Q_ARG(QString, QStringLiteral("mode")), Q_ARG(QString, QStringLiteral("points")));
       QMetaObject::invokeMethod(program, "setText", Q_ARG(QString, QStringLiteral("earn_egp_per_point")),
                                 Q_ARG(QString, QStringLiteral("1.5")));
       bool sent = false;
@@ -93,12 +97,14 @@ TEST(CommaLocale, TheOwnersWalkReadsAndWritesNumbersWithAPoint) {
           << stop.where() << ": " << program->property("errors").toMap().keys().join(u',').toStdString();
       ASSERT_TRUE(sent) << stop.where() << ": 1.5 pounds for a point was not taken";
       EXPECT_TRUE(app.wait([&] { return !program->property("edited").toBool(); })) << stop.where();
-      EXPECT_EQ(program->property("values").toMap().value(QStringLiteral("earn_egp_per_point")).toString(),
-                QStringLiteral("1.5"))
-          << stop.where();
+      // What the service stored (150 piastres), read back into the form.
+      EXPECT_TRUE(app.wait([&] {
+        return program->property("values").toMap().value(QStringLiteral("earn_egp_per_point")).toString() == u"1.5";
+      })) << stop.where();
       // Left as it was found, for the pages after it.
       QMetaObject::invokeMethod(program, "setText", Q_ARG(QString, QStringLiteral("earn_egp_per_point")),
                                 Q_ARG(QString, before));
+      QMetaObject::invokeMethod(program, "setText", Q_ARG(QString, QStringLiteral("mode")), Q_ARG(QString, mode));
       QMetaObject::invokeMethod(program, "save", Q_RETURN_ARG(bool, sent));
       EXPECT_TRUE(app.wait([&] { return !program->property("edited").toBool(); })) << stop.where();
     }
