@@ -13,18 +13,27 @@
 
 namespace palvo::host {
 
+namespace {
+
+// The user's documents folder when it exists, else their home folder. A
+// folder that is not there is not opened by the dialogs: they fall back to the
+// program's working folder and type the missing name in as a file name.
+QString start_folder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
+
+}  // namespace
+
 QString save_start_path(const QString& suggested_name) {
   // A suggested name with a folder of its own keeps it; a bare name starts in
   // the user's documents, not the program's working folder.
   if (suggested_name.contains('/')) return suggested_name;
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (documents.isEmpty()) return suggested_name;
-  return QDir(documents).filePath(suggested_name);
+  return QDir(start_folder()).filePath(suggested_name);
 }
 
-QString open_start_folder() {
-  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
+QString open_start_folder() { return start_folder(); }
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -93,14 +94,25 @@ TEST(MainWindow, NarrowsToAPhonesWidth) {
   EXPECT_EQ(window.size(), QSize(390, 800));
 }
 
-TEST(SavePanel, StartsInTheDocumentsFolder) {
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  ASSERT_FALSE(documents.isEmpty());
+TEST(SavePanel, StartsInTheDocumentsFolderOrHomeWhenThereIsNone) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QByteArray old_home = qgetenv("HOME"), old_config = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+  // No documents folder yet: the panels start at home, never in the working
+  // folder, and never with the missing folder's name typed in.
+  EXPECT_EQ(open_start_folder(), home.path());
+  EXPECT_EQ(save_start_path("report.xlsx"), QDir(home.path()).filePath("report.xlsx"));
+  ASSERT_TRUE(QDir(home.path()).mkdir("Documents"));
+  const QString documents = QDir(home.path()).filePath("Documents");
   EXPECT_EQ(save_start_path("Palvo-Menu-2026-12-17.xlsx"), QDir(documents).filePath("Palvo-Menu-2026-12-17.xlsx"));
   EXPECT_EQ(save_start_path("/tmp/x/report.xlsx"), "/tmp/x/report.xlsx");
-  // The open panels start there too, never in the working folder.
   EXPECT_EQ(open_start_folder(), documents);
   EXPECT_NE(open_start_folder(), QDir::currentPath());
+  qputenv("HOME", old_home);
+  if (old_config.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+  else qputenv("XDG_CONFIG_HOME", old_config);
 }
 
 TEST(UrlLauncher, OpensOnlyWebAndMailLinks) {

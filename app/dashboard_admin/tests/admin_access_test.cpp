@@ -335,7 +335,8 @@ TEST(RolesPage, ARefusedGrantLeavesTheSwitchAsTheServiceHasIt) {
   page->deleteRole();
   w.settle();
   EXPECT_EQ(page->roles()->count(), 5);
-  EXPECT_EQ(w.notices->seen, (std::vector<std::string>{"access.roleDeleted"}));
+  // A delete that went through says nothing: the list it leaves is the answer.
+  EXPECT_TRUE(w.notices->seen.empty());
 }
 
 // Hands every request to the demo, holding the grant writes until the test lets them go.

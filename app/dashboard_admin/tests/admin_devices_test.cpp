@@ -53,7 +53,9 @@ struct DevicesWorld {
 };
 
 TEST(DevicesRules, CodesAreMaskedGroupedAndChecked) {
-  EXPECT_EQ(masked_code("28475619"), "•••• •• 19");
+  EXPECT_EQ(masked_code("28475619"), "•••• ••19");
+  EXPECT_EQ(masked_code("284756"), "••••56");
+  EXPECT_EQ(masked_code("١٢٣"), "•٢٣");
   EXPECT_EQ(masked_code("12"), "**");
   EXPECT_EQ(group_activation_code("28475619"), "2847 5619");
   EXPECT_EQ(group_activation_code("284756"), "284756");

@@ -136,6 +136,15 @@ TEST(AdminRolesPage, ShowsTheRolesAndTheChosenRolesSwitches) {
   EXPECT_TRUE(view.find("roles-new")->isVisible());
   EXPECT_TRUE(view.find("grant-reports.read"));
   EXPECT_TRUE(view.find("askManagerCard")->isVisible());
+  // A role row is a navigation row: the keyboard reaches it, Space chooses it,
+  // and the chosen one reads as selected.
+  QQuickItem* cashier = view.find("role-" + QString::fromStdString(mock::AdminSeed::senior_cashier()));
+  EXPECT_TRUE(cashier->activeFocusOnTab());
+  cashier->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(view.harness.window(), Qt::Key_Space);
+  view.pump(4);
+  EXPECT_EQ(page_model(view)->selectedId().toStdString(), mock::AdminSeed::senior_cashier());
+  EXPECT_TRUE(cashier->property("selected").toBool());
 }
 
 // The limits panel stays open while the rows are built anew, follows fresh limits
@@ -431,7 +440,7 @@ TEST(AdminBranchesPage, TheTillSettingsBoxesRoundWhatIsTyped) {
                {"branch-standard-float", "standardFloat", "12.345", "12.35", ""},
                {"branch-standard-float", "standardFloat", "", "", ""},
                {"branch-standard-float", "standardFloat", "1.2.3", "NaN", "inputs.atLeast"},
-               {"branch-standard-float", "standardFloat", "a1b2", "12", ""},  // letters never get in
+               {"branch-standard-float", "standardFloat", "a1b2", "NaN", "inputs.atLeast"},  // letters are refused, never dropped
                {"branch-latitude", "latitude", "\u0663\u0660\u066B\u0660\u0666", "30.06", ""},
                {"branch-latitude", "latitude", "30.123456789", "30.1234568", ""},
                {"branch-latitude", "latitude", "", "", ""},

@@ -248,6 +248,7 @@ TEST(UserDialog, ChecksEachFieldByRole) {
     const char* password;
     const char* field;
     const char* error;  // "" for none
+    const char* phone = "";
   } cases[] = {
       {"teller", "", "", "", "pin", "users.pinRequired"},
       {"teller", "12345", "", "", "pin", "users.pinError6"},
@@ -258,6 +259,11 @@ TEST(UserDialog, ChecksEachFieldByRole) {
       {"branch_manager", "", "m@x.example", "12345678", "password", ""},
       {"branch_manager", "", "not-an-email", "12345678", "email", "common.invalidEmail"},
       {"org_admin", "", "", "12345678", "email", "users.emailRequired"},
+      // The phone rule of the branch form: a letter among the digits is no phone.
+      {"teller", "123456", "", "", "phone", "branches.phoneInvalid", "01abc"},
+      {"teller", "123456", "", "", "phone", "branches.phoneInvalid", "01012349876Barista"},
+      {"teller", "123456", "", "", "phone", "", "0100 123 4567"},
+      {"teller", "123456", "", "", "phone", "", ""},
   };
   for (const auto& c : cases) {
     form->start({});
@@ -265,10 +271,21 @@ TEST(UserDialog, ChecksEachFieldByRole) {
     form->setRole(c.role);
     form->setPin(c.pin);
     form->setEmail(c.email);
+    form->setPhone(c.phone);
     form->setPassword(c.password);
     form->check();
-    EXPECT_EQ(form->errorKey(c.field).toStdString(), c.error) << c.role << " " << c.field;
+    EXPECT_EQ(form->errorKey(c.field).toStdString(), c.error) << c.role << " " << c.field << " " << c.phone;
   }
+  // A refused phone keeps the account from being made.
+  const size_t users = w.db->table("users").view().size();
+  form->start({});
+  form->setName("Somebody");
+  form->setRole("teller");
+  form->setPin("135790");
+  form->setPhone("01abc");
+  form->save();
+  w.settle();
+  EXPECT_EQ(w.db->table("users").view().size(), users);
   // The PIN keeps digits only, six at most.
   form->setPin("12a34567");
   EXPECT_EQ(form->pin(), "123456");
@@ -278,10 +295,21 @@ TEST(UserDialog, OffersOnlyTheRolesTheSignedInPersonMayGive) {
   UsersWorld manager(mock::Persona::manager);
   auto form = manager.make<UserDialogModel>();
   EXPECT_EQ(form->offered_roles(), (std::vector<std::string>{"teller", "waiter", "kitchen"}));
-  form->start({{"id", "x"}, {"name", "Owner"}, {"role", "org_admin"}});
-  EXPECT_EQ(form->role(), "");  // not offered: no choice shown, nothing sent
+  form->start({{"id", "x"}, {"name", "Owner"}, {"role", "org_admin"}, {"email", "owner@example.com"}});
+  EXPECT_EQ(form->role(), "");  // not offered: no choice shown
   form->setRole("org_admin");
   EXPECT_EQ(form->role(), "");
+  EXPECT_FALSE(form->tillRole());  // the fields still follow the account's own role
+  // Saved without another pick, the account's role goes back unchanged.
+  std::vector<std::string> sent;
+  manager.server->on("PATCH", api::users_paths::update_user_route, [&](mock::MockRequest& r) -> mock::MockResponse {
+    const Json* role = r.json().find("role");
+    sent.push_back(role && role->is_string() ? role->text() : "(none)");
+    r.fail(mock::MockResponse::forbidden("held for the test"));
+  });
+  form->save();
+  manager.settle();
+  EXPECT_EQ(sent, std::vector<std::string>{"org_admin"});
   UsersWorld owner;
   auto mine = owner.make<UserDialogModel>();
   EXPECT_EQ(mine->offered_roles().size(), 5u);
@@ -353,6 +381,10 @@ TEST(UserDialog, CreatesAndEditsAnAccount) {
 
 TEST(BranchAccess, SwitchesWriteAtOnceAndFollowTheService) {
   UsersWorld w;
+  // An archived branch takes nobody new and is not offered, unless the account still holds it.
+  Json archived = Json::object();
+  archived.add("is_active", false);
+  w.db->table("branches").update(mock::SeedIds::heliopolis(), archived);
   auto access = w.make<BranchAccessModel>();
   access->setUserId(QString::fromStdString(mock::SeedIds::user("maadi-teller-1")));
   w.settle();
@@ -364,6 +396,7 @@ TEST(BranchAccess, SwitchesWriteAtOnceAndFollowTheService) {
     return out;
   };
   EXPECT_EQ(assigned(), (std::vector<std::string>{"Maadi"}));
+  for (const auto& b : access->branches()) EXPECT_NE(b.toMap().value("name").toString(), "Heliopolis");
   access->toggle(QString::fromStdString(mock::SeedIds::zamalek()));
   w.settle();
   EXPECT_EQ(assigned().size(), 2u);
@@ -593,6 +626,42 @@ TEST(PersonAccess, TheCapabilityListWaitsForTheSignedInUsersOwnPermissions) {
   EXPECT_TRUE(person->permissionsKnown());
   EXPECT_FALSE(person->groups().isEmpty());
   EXPECT_GT(person->advancedCount(), 0);
+}
+
+// The sheet is made once and kept: opened for another person, or again for
+// the same one, it starts at the whole organisation with no reason, and a
+// deny then goes with neither the last person's branch nor their reason.
+TEST(PersonAccess, AnotherOpeningStartsWithoutTheLastBranchAndReason) {
+  UsersWorld w;
+  const std::string first = mock::SeedIds::user("maadi-teller-1");
+  const std::string second = mock::SeedIds::user("maadi-teller-2");
+  auto person = w.make<PersonAccessModel>();
+  const auto choose = [&](const std::string& who) {
+    person->setUserId(QString::fromStdString(who));
+    w.settle();
+    person->setScope(QString::fromStdString(mock::SeedIds::zamalek()));
+    person->setReason("Covering the Zamalek bar");
+    w.settle();
+  };
+  for (const std::string& next : {second, first}) {
+    SCOPED_TRACE(next == first ? "the same person again" : "another person");
+    choose(first);
+    person->setUserId(QString::fromStdString(next));
+    w.settle();
+    EXPECT_EQ(person->scope(), "");
+    EXPECT_EQ(person->reason(), "");
+  }
+  person->setUserId(QString::fromStdString(second));
+  w.settle();
+  ASSERT_TRUE(person->access());
+  person->setEffect("orders.void", "deny");
+  w.settle();
+  const mock::Row* written = w.db->table("user_overrides").first_where([&](const mock::Row& r) {
+    return mock::text_of(r, "user_id") == second && mock::text_of(r, "capability") == "orders.void";
+  });
+  ASSERT_TRUE(written);
+  EXPECT_EQ(mock::text_of(*written, "branch_id").value_or(""), "");
+  EXPECT_EQ(mock::text_of(*written, "reason").value_or(""), "");
 }
 
 TEST(PersonAccess, NobodyChangesTheirOwnAccess) {

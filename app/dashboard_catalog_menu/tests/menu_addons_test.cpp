@@ -169,8 +169,9 @@ TEST(AddonsTab, TypeFilterAndSearchNarrowTheRows) {
   EXPECT_EQ(m->typeOptions().size(), 2);  // the options come from every add-on, not the filtered ones
 }
 
-// A type the menu knows reads in words; one it does not, as itself; never as a key.
-TEST(AddonsTab, ATypeReadsInItsWordsOrAsItself) {
+// A type the menu knows reads in words; one it does not, as its code made
+// readable (the item dialog's words); never as a key or a raw code.
+TEST(AddonsTab, ATypeReadsInItsWordsOrAsItselfMadeReadable) {
   MenuHarness h;
   h.serve("/addon-items", list({addon("oat", "Oat milk", "milk_type"), addon("vanilla", "Vanilla", "syrup_flavour")}), 1);
   auto m = make_addons<AddonsTabModel>(h);
@@ -178,7 +179,7 @@ TEST(AddonsTab, ATypeReadsInItsWordsOrAsItself) {
   std::map<QString, QString> shown;
   for (int i = 0; i < m->rows()->count(); ++i)
     shown[m->rows()->get(i).value("addonType").toString()] = m->rows()->get(i).value("addonTypeLabel").toString();
-  EXPECT_EQ(shown["syrup_flavour"], "syrup_flavour");
+  EXPECT_EQ(shown["syrup_flavour"], "Syrup Flavour");
   EXPECT_FALSE(shown["milk_type"].isEmpty());
   EXPECT_FALSE(shown["milk_type"].startsWith("menu.")) << shown["milk_type"].toStdString();
   for (const auto& o : m->typeOptions()) {

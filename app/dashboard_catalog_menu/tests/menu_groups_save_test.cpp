@@ -151,6 +151,27 @@ TEST_F(GroupSaveTest, NewInactiveGroupIsCreatedThenPatchedThenItsOptions) {
   EXPECT_EQ(h.writes(), expected);
 }
 
+// A choice's added price that is no price stays as typed and the save
+// refuses it at its field, sending nothing: it is never saved as what is left
+// of it once cleaned (a price of 0 or 5).
+TEST_F(GroupSaveTest, AnAddedPriceThatIsNoPriceIsRefusedAtItsField) {
+  for (const char* typed : {"-5abc", "5abc", "-5", "4a2"}) {
+    SCOPED_TRACE(typed);
+    service.groups = "[]";
+    auto m = open("");
+    ASSERT_TRUE(m->ready());
+    m->setName("Sauce");
+    m->addOption();
+    m->setOptionField(0, "name", "Chocolate");
+    m->setOptionField(0, "price", typed);
+    EXPECT_EQ(m->draft()->options[0].price, typed);
+    m->save();
+    h.settle();
+    EXPECT_FALSE(m->options().at(0).toMap().value("priceError").toString().isEmpty());
+    EXPECT_TRUE(h.writes().empty());
+  }
+}
+
 // The editor never waits for ever: a group gone from the lists says so, with
 // nothing to save.
 TEST_F(GroupSaveTest, AGroupGoneFromTheListsSaysSo) {

@@ -1288,6 +1288,20 @@ TEST(ComboEditorPage, TypingSizesAndTheFirstFieldInError) {
   view.pump(10);
   EXPECT_GT(frame->property("contentY").toReal(), 100) << "the third slot's name is brought into view";
   EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combo-editor-refused-light-en.png"));
+
+  // A surcharge that is no amount is marked at its box, which a refused save scrolls to.
+  editor->removeSlot(2);
+  editor->setChoiceSurcharge(1, 0, "abc");
+  frame->setProperty("contentY", 0);
+  view.pump();
+  editor->save();
+  view.pump(10);
+  QQuickItem* surcharge = view.find("choiceSurcharge1_0");
+  ASSERT_TRUE(surcharge);
+  EXPECT_TRUE(surcharge->property("invalid").toBool());
+  const qreal top = surcharge->mapToItem(frame, QPointF(0, 0)).y();
+  EXPECT_GE(top, 0);
+  EXPECT_LE(top + surcharge->height(), frame->height());
 }
 
 // A sale window's fields in the combo editor and in the deal dialog, with the

@@ -82,6 +82,15 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   editor->setReason(house, QStringLiteral("theft"));
   ASSERT_TRUE(app.wait([&] { return app.control("count-finalize")->isEnabled(); }));
   app.click("count-finalize");
+  // Finalizing sets the stock: it is asked first, and nothing is sent before the answer.
+  QQuickItem* ask = nullptr;
+  ASSERT_TRUE(app.wait([&] {
+    auto* dialog = app.root->findChild<QQuickItem*>("countFinalizeConfirm");
+    ask = dialog ? dialog->findChild<QQuickItem*>("confirmButton") : nullptr;
+    return ask && ask->isVisible();
+  }));
+  EXPECT_EQ(mock::text_of(*row_of(service, "stocktakes", stocktake), "status"), std::optional<std::string>("in_progress"));
+  QMetaObject::invokeMethod(ask, "activated");
   ASSERT_TRUE(app.wait([&] {
     const auto st = row_of(service, "stocktakes", stocktake);
     return st && mock::text_of(*st, "status") == "finalized";

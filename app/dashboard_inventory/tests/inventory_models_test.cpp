@@ -1494,7 +1494,7 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   const struct {
     const char* total;
     bool can_receive;
-  } totals[] = {{"1,5", false}, {"abc", false}, {"-3", false}, {"", true}, {"62.5", true}};
+  } totals[] = {{"1,5", false}, {"abc", false}, {"-3", false}, {"45o0", false}, {"", true}, {"62.5", true}};
   for (const auto& t : totals) {
     receive->setTotal(line, t.total);
     EXPECT_EQ(receive->canReceive(), t.can_receive) << t.total;
@@ -2561,6 +2561,46 @@ TEST(Replenish, OfferedOnlyWhereTheUserMayStartATransferAtTheWarehouse) {
   }
 }
 
+// An e-mail without its "@" or a phone with a letter in it is refused at its
+// field and keeps the save off; what is stored stays as it was.
+TEST(Suppliers, AnEmailOrPhoneThatIsNotOneIsRefusedAtItsField) {
+  const struct {
+    const char* email;
+    const char* phone;
+    bool email_refused;
+    bool phone_refused;
+  } cases[] = {
+      {"not-an-email", "", true, false},
+      {"orders@", "", true, false},
+      {"@dairy.com", "", true, false},
+      {"a@b@dairy.com", "", true, false},
+      {"orders @dairy.com", "", true, false},
+      {"orders@dairy", "", true, false},
+      {"", "call me maybe", false, true},
+      {"", "01012349876Barista", false, true},
+      {"", "01abc", false, true},
+      {"", "0100", false, true},
+      {" orders@dairy.com ", "0100 123 4567", false, false},
+      {"", "+20 100 123 4567", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.email) + " | " + c.phone);
+    testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.suppliers.create"});
+    auto form = w.make<SupplierDialogModel>();
+    form->setSupplierId("");
+    form->setName("Delta Dairy");
+    form->setEmail(QString::fromUtf8(c.email));
+    form->setPhone(QString::fromUtf8(c.phone));
+    EXPECT_EQ(!form->emailError().isEmpty(), c.email_refused);
+    EXPECT_EQ(!form->phoneError().isEmpty(), c.phone_refused);
+    EXPECT_EQ(form->canSave(), !c.email_refused && !c.phone_refused);
+    const size_t before = w.db->table("suppliers").view().size();
+    form->save();
+    w.settle();
+    EXPECT_EQ(w.db->table("suppliers").view().size(), before + (c.email_refused || c.phone_refused ? 0 : 1));
+  }
+}
+
 TEST(Suppliers, CreateEditAndDeleteASupplier) {
   testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.suppliers.create",
                          "purchasing.suppliers.edit", "purchasing.suppliers.delete"});
@@ -2598,10 +2638,10 @@ TEST(Suppliers, CreateEditAndDeleteASupplier) {
   };
   elsewhere("3 Mona");
   EXPECT_EQ(form->contact().toStdString(), "3 Mona");
-  form->setPhone("0100");
+  form->setPhone("0100 123 4567");
   elsewhere("4 Sara");
   EXPECT_EQ(form->contact().toStdString(), "3 Mona");
-  EXPECT_EQ(form->phone().toStdString(), "0100");
+  EXPECT_EQ(form->phone().toStdString(), "0100 123 4567");
   form->setContact("");
   form->setActive(false);
   form->save();

@@ -669,8 +669,9 @@ TEST(StockPage, PurchaseOrderActionsAndCancelConfirmation) {
   EXPECT_EQ(cancels(), 1);
 }
 
-// A purchasing number input lets digits (Latin or Arabic-Indic) and either
-// decimal separator through and drops anything else typed or pasted.
+// A purchasing number input is written with digits (Latin or Arabic-Indic)
+// and either decimal separator; anything else typed or pasted stays as it
+// came, marked, and its line reads no quantity, never a different one.
 TEST(StockPage, PurchaseNumberInputsRefuseSignsAndGrouping) {
   StockWorld w;
   StockView view(w);
@@ -688,14 +689,15 @@ TEST(StockPage, PurchaseNumberInputsRefuseSignsAndGrouping) {
   ASSERT_TRUE(box);
   auto* field = box->property("input").value<QObject*>();
   ASSERT_TRUE(field);
-  const std::pair<const char*, const char*> cases[] = {
-      {"12-5", ""}, {"125", "125"}, {"1,250 ", "125"}, {"\xd9\xa3\xd9\xab\xd9\xa5", "\xd9\xa3\xd9\xab\xd9\xa5"},
-      {"\xe2\x88\x92" "2.5", "\xd9\xa3\xd9\xab\xd9\xa5"}};
-  for (const auto& [typed, kept] : cases) {
+  const std::pair<const char*, bool> cases[] = {
+      {"12-5", true}, {"125", false}, {"1,250 ", true}, {"45o0", true}, {"\xd9\xa3\xd9\xab\xd9\xa5", false},
+      {"\xe2\x88\x92" "2.5", true}};
+  for (const auto& [typed, marked] : cases) {
     field->setProperty("text", QString::fromUtf8(typed));
     view.pump(2);
-    EXPECT_EQ(form->lines().at(0).toMap().value("quantity").toString(), QString::fromUtf8(kept)) << typed;
-    EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(kept)) << typed;
+    EXPECT_EQ(form->lines().at(0).toMap().value("quantity").toString(), QString::fromUtf8(typed)) << typed;
+    EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(typed)) << typed;
+    EXPECT_EQ(box->property("refused").toBool(), marked) << typed;
   }
   // A day before today is only warned about.
   form->setExpectedDay("2020-01-15");

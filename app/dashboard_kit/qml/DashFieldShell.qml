@@ -9,6 +9,10 @@ Rectangle {
     id: shell
     property bool focused: false
     property bool invalid: false
+    // What the box holds cannot be a value of it (a letter in a number): shown
+    // as invalid whatever its owner says.
+    property bool refused: false
+    readonly property bool marked: invalid || refused
     property bool warning: false
     property bool multiline: false
     property bool compact: false
@@ -18,13 +22,16 @@ Rectangle {
     property Component leading: null
     property Component trailing: null
     default property alias content: contentHolder.data
+    // What a press on the box's padding, beside or under its content, gives the
+    // focus to: the whole box is the field, not only its text.
+    property Item pressTarget: null
 
     implicitHeight: multiline ? Math.max(44, row.implicitHeight + 2 * verticalPadding) : 44
     implicitWidth: compact ? row.implicitWidth + startPadding + endPadding : 240
     radius: 10
     color: Theme.surface
     border.width: 1
-    border.color: invalid ? Theme.danger
+    border.color: marked ? Theme.danger
                 : warning ? Theme.alpha(Theme.warning, 0.6)
                 : focused ? Theme.mix(Theme.border, Theme.textPrimary, 0.5) : Theme.border
     opacity: enabled ? 1 : 0.5
@@ -38,7 +45,16 @@ Rectangle {
         radius: 13
         color: Theme.transparent
         border.width: 3
-        border.color: shell.invalid ? Theme.alpha(Theme.danger, 0.2) : Theme.ring
+        border.color: shell.marked ? Theme.alpha(Theme.danger, 0.2) : Theme.ring
+    }
+    MouseArea {
+        anchors.fill: parent
+        enabled: shell.pressTarget !== null && shell.enabled
+        cursorShape: Qt.IBeamCursor
+        onPressed: (mouse) => {
+            shell.pressTarget.forceActiveFocus(Qt.MouseFocusReason)
+            mouse.accepted = false
+        }
     }
     Row {
         id: row

@@ -99,9 +99,11 @@ Column {
         selectAllOnFocus: true
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         // What a number is written with: Latin and Arabic-Indic digits, both
-        // decimal and grouping marks, spaces and either minus; a key with
-        // anything else (a letter for a zero) leaves the text as it was.
+        // decimal and grouping marks, spaces and either minus. Anything else
+        // (a letter for a zero) stays where it was typed and marks the box;
+        // the reader finds no number in it and the box says so once left.
         allowedCharacters: /[0-9\u0660-\u0669\u06F0-\u06F9.,\u066B\u066C\s\u2212-]/
+        marksOthers: true
         horizontalAlignment: root.centered ? Text.AlignHCenter : (Kit.rightToLeft ? Text.AlignRight : Text.AlignLeft)
         leadingItem: root.steppers || root.prefix.length > 0 ? startPart : null
         trailingItem: root.steppers || root.suffix.length > 0 ? endPart : null

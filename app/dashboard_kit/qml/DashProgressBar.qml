@@ -26,7 +26,7 @@ Rectangle {
         anchors.left: parent.left
         height: parent.height
         radius: 3
-        color: Theme.toneStrong(bar.tone)
+        color: Theme.colors.toneStrong(bar.tone)
         width: shown ? bar.width * bar.fraction : 0
         property bool shown: false
         Component.onCompleted: shown = true

@@ -40,6 +40,28 @@ DashFieldShell {
     // refused as a whole, so a typo or a paste with a letter in it never
     // turns into a different number.
     property var allowedCharacters: null
+    // Such an edit is kept as typed instead, the box marked for it, and goes
+    // to the owner as it is: for an owner whose reader refuses a text with any
+    // other character whole. Dropped, the letter of "45o0" made 450 without a
+    // word; kept, the field says it is no number and nothing reads it as one.
+    property bool marksOthers: false
+    // The text holds a character the box's values are never written with.
+    readonly property bool foreign: !takes(field.text)
+    // A key or paste was refused here: the box says so until it is next
+    // focused, so a dropped letter ("45o0" giving 450) is never silent.
+    property bool refusedKey: false
+    // What the box declares it holds (a number, a phone, an e-mail address)
+    // and its text cannot be: a letter among figures, a phone with a letter,
+    // an address without its "@" once the box is left.
+    readonly property bool notOfItsKind: {
+        const t = field.text
+        if (t.trim().length === 0) return false
+        const hints = box.inputMethodHints
+        if (hints & (Qt.ImhDigitsOnly | Qt.ImhFormattedNumbersOnly)) return KitLogic.hasLetter(t)
+        if (hints & Qt.ImhDialableCharactersOnly) return !KitLogic.isPhoneText(t)
+        if (hints & Qt.ImhEmailCharactersOnly) return !field.activeFocus && !KitLogic.isEmail(t)
+        return false
+    }
     property int inputMethodHints: Qt.ImhNone
     property int horizontalAlignment: Text.AlignLeft
     property int textDirection: Kit.NoDirection
@@ -59,7 +81,11 @@ DashFieldShell {
 
     multiline: multiLine
     focused: field.activeFocus
-    implicitHeight: multiLine ? Math.max(44, field.implicitHeight + 2 * verticalPadding) : 44
+    pressTarget: field.activeFocusOnPress ? field : null
+    refused: (marksOthers && foreign) || refusedKey || notOfItsKind
+    Accessible.description: refused ? Kit.lang.text("inputs.notAccepted") : ""
+    // As tall as the text box it holds (at least its least lines), so a press anywhere on it lands in the box.
+    implicitHeight: multiLine ? Math.max(44, field.height + 2 * verticalPadding) : 44
     Accessible.role: Accessible.EditableText
     Accessible.name: semanticLabel
 
@@ -120,11 +146,12 @@ DashFieldShell {
             if (!box.multiLine && t.indexOf("\n") >= 0) t = t.replace(/\n/g, "")
             // The limit counts characters; a text of no more UTF-16 units has no more of those.
             if (t.length > box.maxLength) t = KitLogic.cutText(t, box.maxLength)
-            if (!box.takes(t)) { box.refuseEdit(); return }
+            if (!box.marksOthers && !box.takes(t)) { box.refuseEdit(); return }
             if (t !== text) { syncing = true; const c = Math.min(cursorPosition, t.length); text = t; cursorPosition = c; syncing = false }
             if (t !== box.value) box.edited(t)
         }
         onActiveFocusChanged: {
+            if (activeFocus) box.refusedKey = false
             if (activeFocus && box.selectAllOnFocus) selectAll()
             box.focusShown(activeFocus)
         }
@@ -181,6 +208,13 @@ DashFieldShell {
         color: Theme.textPrimary
     }
 
+    // `kept` is `typed` with some of its characters left out.
+    function dropsFrom(typed, kept) {
+        let k = 0
+        for (let i = 0; i < typed.length && k < kept.length; ++i) if (typed[i] === kept[k]) ++k
+        return k === kept.length
+    }
+
     function takes(t) {
         if (!allowedCharacters) return true
         for (const ch of t) if (!allowedCharacters.test(ch)) return false
@@ -192,6 +226,7 @@ DashFieldShell {
     // keystroke lands where the person expects.
     function refuseEdit() {
         if (field.text === value) return
+        refusedKey = true
         const c = field.cursorPosition - (field.text.length - value.length)
         field.syncing = true
         field.text = value
@@ -202,6 +237,7 @@ DashFieldShell {
     // What was typed and never taken goes: the box shows its owner's value
     // (its dialog closed without saving).
     function discardDraft() {
+        refusedKey = false
         if (field.text === value) return
         field.syncing = true
         field.text = value
@@ -211,9 +247,13 @@ DashFieldShell {
     // Focus given to the box goes to its text.
     onActiveFocusChanged: if (activeFocus) field.forceActiveFocus()
 
-    // The owner's value wins; keep the selection when it still fits.
+    // The owner's value wins; keep the selection when it still fits. An owner
+    // that answers a typed text with less of it refused some of it: said at
+    // the box as a refused key is.
     onValueChanged: {
         if (field.text === value) return
+        if (field.activeFocus && !field.syncing && value.length < field.text.length && dropsFrom(field.text, value))
+            refusedKey = true
         const s = field.selectionStart, e = field.selectionEnd, c = field.cursorPosition
         field.syncing = true
         field.text = value

@@ -88,6 +88,29 @@ std::optional<double> parseNumber(const QString& text) {
   return d->toDouble();
 }
 
+bool phoneCharactersOnly(const QString& text) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    const bool digit = (u >= '0' && u <= '9') || (u >= 0x0660 && u <= 0x0669) || (u >= 0x06F0 && u <= 0x06F9);
+    const bool mark = u == '+' || u == '-' || u == '(' || u == ')' || u == '.' || u == '/' || u == 0x2212;
+    // Left-to-right and right-to-left marks, embeddings and isolates.
+    const bool direction = u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    if (!digit && !mark && !direction && !c.isSpace()) return false;
+  }
+  return true;
+}
+
+bool looksLikeEmail(const QString& text) {
+  const QString t = text.trimmed();
+  const qsizetype at = t.indexOf(u'@');
+  if (at <= 0 || at != t.lastIndexOf(u'@')) return false;
+  for (const QChar c : t)
+    if (c.isSpace()) return false;
+  const QStringView domain = QStringView(t).mid(at + 1);
+  const qsizetype dot = domain.lastIndexOf(u'.');
+  return dot > 0 && dot < domain.size() - 1 && !domain.startsWith(u'.') && !domain.contains(u"..");
+}
+
 std::optional<int64_t> parsePiastres(const QString& text) {
   auto d = readDecimal(text);
   if (!d) return std::nullopt;

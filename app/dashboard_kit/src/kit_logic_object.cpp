@@ -2,6 +2,8 @@
 
 #include <QQuickItem>
 
+#include <algorithm>
+
 #include "palvo/app/format/number.h"
 #include "palvo/app/format/text_cut.h"
 #include "palvo/app/kit/kit_forms.h"
@@ -272,6 +274,12 @@ QString KitLogic::dotTile(const QColor& colour, int phase) const {
 
 int KitLogic::charCount(const QString& text) const {
   return static_cast<int>(app::char_count(text));
+}
+
+bool KitLogic::isPhoneText(const QString& text) const { return kit::phoneCharactersOnly(text); }
+bool KitLogic::isEmail(const QString& text) const { return kit::looksLikeEmail(text); }
+bool KitLogic::hasLetter(const QString& text) const {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
 }
 
 QString KitLogic::cutText(const QString& text, int maxChars) const {

@@ -98,6 +98,11 @@ class KitLogic : public QObject {
   // UTF-16 units and cut an emoji in two.
   Q_INVOKABLE int charCount(const QString& text) const;
   Q_INVOKABLE QString cutText(const QString& text, int maxChars) const;
+  // What a phone and an e-mail address are written with (kit::phoneCharactersOnly, kit::looksLikeEmail).
+  Q_INVOKABLE bool isPhoneText(const QString& text) const;
+  Q_INVOKABLE bool isEmail(const QString& text) const;
+  // True when the text holds a letter of any script.
+  Q_INVOKABLE bool hasLetter(const QString& text) const;
   Q_INVOKABLE QString firstCharacter(const QString& text) const;
   // A number as the exact plain text an edit field or a request takes (never
   // "1e-7" as JavaScript writes it); "" for not-a-number and the infinities.

@@ -69,6 +69,7 @@ const std::vector<KitStringRow> kRows = {
     {"datePicker.pastWarning", "This date is in the past", "هذا التاريخ في الماضي"},
     {"inputs.required", "Needs a value", "هذا الحقل مطلوب"},
     {"inputs.notANumber", "\"{{text}}\" isn't a number", "\"{{text}}\" ليس رقمًا"},
+    {"inputs.notAccepted", "This field does not take what was typed", "هذا الحقل لا يقبل ما كُتب"},
     {"inputs.between", "Between {{min}} and {{max}}{{unit}}", "بين {{min}} و{{max}}{{unit}}"},
     {"inputs.atLeast", "{{min}}{{unit}} or more", "{{min}}{{unit}} أو أكثر"},
     {"inputs.less", "Less", "أقل"},

@@ -291,6 +291,26 @@ TEST(DashTextInputTest, EnterSubmitsAndShiftEnterAddsALineWhereEnterSends) {
   EXPECT_TRUE(sent().isEmpty());
 }
 
+// A box of several lines is as tall as its least lines: a press on its lower
+// part lands in it, not on what stood focused before (a note typed into the
+// amount above it).
+TEST(DashTextInputTest, APressOnTheLowerPartOfABoxOfSeveralLinesFocusesIt) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    DashTextInput { objectName: "amount"; x: 10; y: 10; width: 300 }
+    DashTextInput { objectName: "notes"; x: 10; y: 80; width: 300; minLines: 3; maxLines: 4 })"));
+  QQuickItem* notes = h.find("notes");
+  auto* notes_field = notes->findChild<QQuickItem*>("textField");
+  auto* amount_field = h.find("amount")->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(notes_field && amount_field);
+  const QPointF field_bottom = notes_field->mapToItem(notes, QPointF(0, notes_field->height()));
+  EXPECT_LE(field_bottom.y(), notes->height() + 0.5);
+  amount_field->forceActiveFocus();
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {},
+                    notes->mapToScene(QPointF(notes->width() / 2, notes->height() - 6)).toPoint());
+  EXPECT_TRUE(notes_field->hasActiveFocus());
+}
+
 TEST(DashNumberInputTest, OutOfRangeShowsItsMessageOnLeavingAndStepsClamp) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(

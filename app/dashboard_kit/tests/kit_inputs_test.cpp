@@ -32,6 +32,39 @@ TEST(ParseNumberTest, RefusesSignsExponentsAndStrayPoints) {
   }
 }
 
+// A phone is written with digits, spaces and a few marks only; an e-mail has
+// one "@", a dotted domain and no spaces, checked in one pass however long.
+TEST(TypedTextTest, PhonesAndEmailsAreRefusedWhenTheyCannotBeOne) {
+  const struct {
+    QString text;
+    bool phone;
+    bool email;
+  } cases[] = {
+      {"010 1234 5678", true, false},
+      {"+20 (101) 234-5678", true, false},
+      {QString::fromUtf8("\xe2\x81\xa6\xd9\xa0\xd9\xa1\xd9\xa0\xe2\x81\xa9"), true, false},  // isolated Arabic-Indic digits
+      {"01012349876Barista", false, false},
+      {"01abc", false, false},
+      {"call me maybe", false, false},
+      {"orders@dairy.com", false, true},
+      {" orders@dairy.com ", false, true},
+      {"not-an-email", false, false},
+      {"orders@dairy", false, false},
+      {"orders@.com", false, false},
+      {"orders@dairy.", false, false},
+      {"orders@dairy..com", false, false},
+      {"@dairy.com", false, false},
+      {"a@b@dairy.com", false, false},
+      {"or ders@dairy.com", false, false},
+      {QString(100000, u'a') + "@b.c", false, true},
+      {QString(100000, u'1'), true, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(phoneCharactersOnly(c.text), c.phone) << c.text.left(40).toStdString();
+    EXPECT_EQ(looksLikeEmail(c.text), c.email) << c.text.left(40).toStdString();
+  }
+}
+
 TEST(DecimalTextTest, RoundsFromTheDecimalDigitsAndRefusesWhatPiastresCannotHold) {
   struct Case {
     const char* text;

@@ -1,6 +1,6 @@
 // The kit's fields driven with real keys and presses in the window: a number
-// or price box refuses a key that is no part of a number and keeps the caret
-// where it was typed; a select's arrows move on from the chosen option and Tab
+// or price box keeps a key that is no part of a number where it was typed and
+// is marked for it, a box of some characters refuses it and is marked; a select's arrows move on from the chosen option and Tab
 // leaves it; every panel closes on Escape and on a press outside; a menu
 // declared in its button opens at it; a control made inert while it has the
 // focus logs nothing.
@@ -68,29 +68,38 @@ bool focus_in(QQuickWindow* w, const char* name) {
   return false;
 }
 
-// A field that takes only some characters, typed into with real keys; "<" is
-// the Left arrow, "|" where the caret must stand after the last key.
+// A field of figures typed into with real keys; "<" is the Left arrow, "|"
+// where the caret must stand after the last key.
 struct Typed {
   const char* name;
   const char* qml;
   const char* keys;
   const char* shown;  // the text after the keys, with "|" at the caret
+  bool marked;        // the box shows that what it holds is no value of it
 };
 
-TEST(KitRefusedKeys, ARefusedKeyLeavesTheTextAndTheCaretWhereTheyWere) {
+// In the kit's number and price boxes a key that is no part of a number is
+// kept where it was typed and the box is marked, so "45o0" never turns
+// silently into 450, and the box reports no number; a box that only takes
+// some characters (a count of guests) refuses the key, keeps the caret and is
+// marked until it is next focused.
+TEST(KitRefusedKeys, AKeyThatIsNoPartOfANumberStaysWhereItWasTypedAndMarksTheBox) {
   const char* number = R"(DashNumberInput { objectName: "field"; width: 240; min: -1000; value: root.v; onEdited: (x) => root.v = x })";
   const char* money = R"(DashMoneyField { objectName: "field"; width: 240; label: "Price"; value: root.v; onChanged: (p) => root.v = p })";
   const char* digits = R"(DashTextField { objectName: "field"; width: 240; label: "Guests"; value: root.v === undefined ? "" : root.v
                                            allowedCharacters: /[0-9]/; onChanged: (t) => root.v = t })";
   const Typed cases[] = {
-      {"a sign refused in a count, then a digit", digits, "-35", "35|"},
-      {"a letter between digits of a count", digits, "12a4", "124|"},
-      {"a letter typed mid-way", digits, "12<a5", "15|2"},
-      {"a letter for a zero in a price", money, "6o.5", "6.5|"},
-      {"a letter mid-way in a price", money, "65<o", "6|5"},
-      {"a letter in a number", number, "12a4", "124|"},
-      {"a sign and Arabic-Indic digits in a number", number, "-\u0661\u0662", "-\u0661\u0662|"},
-      {"letters in a number", number, "x1y", "1|"},
+      // A box that takes only some characters refuses the others' key, caret
+      // kept, and is marked for it: the key did not vanish without a word.
+      {"a sign refused in a count, then a digit", digits, "-35", "35|", true},
+      {"a letter between digits of a count", digits, "12a4", "124|", true},
+      {"a letter typed mid-way", digits, "12<a5", "15|2", true},
+      {"a count of digits only", digits, "124", "124|", false},
+      {"a letter for a zero in a price", money, "6o.5", "6o.5|", true},
+      {"a letter mid-way in a price", money, "65<o", "6o|5", true},
+      {"a letter in a number", number, "12a4", "12a4|", true},
+      {"a sign and Arabic-Indic digits in a number", number, "-\u0661\u0662", "-\u0661\u0662|", false},
+      {"letters in a number", number, "x1y", "x1y|", true},
   };
   for (const Typed& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,12 +118,63 @@ TEST(KitRefusedKeys, ARefusedKeyLeavesTheTextAndTheCaretWhereTheyWere) {
     QString shown = box->property("text").toString();
     shown.insert(box->property("cursorPosition").toInt(), u'|');
     EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+    auto* shell = box->parentItem();
+    while (shell && !shell->property("refused").isValid()) shell = shell->parentItem();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->property("refused").toBool(), c.marked);
+    // What a number or a price box tells its owner is never a number read from the text with the letter.
+    if (c.marked && c.qml != digits) {
+      const QVariant v = h.root->property("v");
+      EXPECT_TRUE(!v.isValid() || v.isNull() || std::isnan(v.toDouble())) << v.toString().toStdString();
+    }
   }
 }
 
-// A paste with a letter in it is refused whole: the price it would have made
-// is not the one meant.
-TEST(KitRefusedKeys, APasteWithALetterInItLeavesThePriceAsItWas) {
+// A box says at itself what it declares it holds and its text cannot be: a
+// letter among figures, a phone with a letter, an address without "@" once
+// left; and an owner that keeps less of what was typed refused the rest.
+TEST(KitRefusedKeys, ABoxIsMarkedWhenItsTextCannotBeWhatItDeclares) {
+  const char* figures = R"(DashTextInput { objectName: "field"; width: 240; inputMethodHints: Qt.ImhFormattedNumbersOnly; value: root.v; onEdited: (t) => root.v = t })";
+  const char* phone = R"(DashTextInput { objectName: "field"; width: 240; inputMethodHints: Qt.ImhDialableCharactersOnly; value: root.v; onEdited: (t) => root.v = t })";
+  const char* email = R"(DashTextInput { objectName: "field"; width: 240; inputMethodHints: Qt.ImhEmailCharactersOnly; value: root.v; onEdited: (t) => root.v = t })";
+  const char* cleaning = R"(DashTextInput { objectName: "field"; width: 240; value: root.v; onEdited: (t) => root.v = t.replace(/[^0-9]/g, "") })";
+  const struct {
+    const char* name;
+    const char* qml;
+    const char* keys;
+    bool marked_typing;
+    bool marked_left;
+  } cases[] = {
+      {"a letter among figures", figures, "4a2", true, true},
+      {"figures", figures, "4.2", false, false},
+      {"a phone with a letter", phone, "01abc", true, true},
+      {"a phone being typed", phone, "+20 10", false, false},
+      {"an address without its @", email, "not-an-email", false, true},
+      {"an address", email, "orders@dairy.com", false, false},
+      {"an owner that drops a letter", cleaning, "4a2", true, true},
+      {"an owner that keeps it all", cleaning, "42", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KitHarness h;
+    ASSERT_TRUE(h.load(QStringLiteral("property string v\nColumn { %1\n DashTextInput { objectName: \"other\"; width: 240 } }")
+                           .arg(QString::fromUtf8(c.qml))));
+    QQuickWindow* w = h.harness.window();
+    QQuickItem* shell = findItem(h.root, "field");
+    auto* box = shell->findChild<QQuickItem*>("textField");
+    box->forceActiveFocus();
+    type(w, QString::fromUtf8(c.keys));
+    turn();
+    EXPECT_EQ(shell->property("refused").toBool(), c.marked_typing);
+    findItem(h.root, "other")->findChild<QQuickItem*>("textField")->forceActiveFocus();
+    turn();
+    EXPECT_EQ(shell->property("refused").toBool(), c.marked_left);
+  }
+}
+
+// A paste with a letter in it is kept as pasted and marked: the price it would
+// have made is not the one meant, and no price is read from it.
+TEST(KitRefusedKeys, APasteWithALetterInItGivesNoPrice) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(
     property var v: 1250
@@ -123,8 +183,9 @@ TEST(KitRefusedKeys, APasteWithALetterInItLeavesThePriceAsItWas) {
   box->forceActiveFocus();
   QMetaObject::invokeMethod(box, "insert", Q_ARG(int, 0), Q_ARG(QString, QStringLiteral("6o.5")));
   turn();
-  EXPECT_EQ(box->property("text").toString(), "12.50");
-  EXPECT_EQ(h.root->property("v").toInt(), 1250);
+  EXPECT_TRUE(box->property("text").toString().contains(QStringLiteral("6o.5")));
+  const QVariant v = h.root->property("v");
+  EXPECT_TRUE(!v.isValid() || v.isNull()) << v.toString().toStdString();
 }
 
 const char* kReasons = R"(options: [{value: "customer", label: "Customer request"}, {value: "damaged", label: "Damaged"},

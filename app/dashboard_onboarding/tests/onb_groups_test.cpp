@@ -58,8 +58,9 @@ TEST(OnbGroupEditor, ChecksShowAfterTheFirstSaveAndFollowEveryEdit) {
   OnbWorld w;
   auto form = w.make<OnbGroupEditorModel>();
   form->addOption();
-  form->setOptionField(0, "price", "-1");  // cleaning drops the minus sign
-  EXPECT_EQ(form->draft().options[0].price, "1");
+  // A sign is no part of a price: it stays as typed, for the save to refuse it at its field.
+  form->setOptionField(0, "price", "-1");
+  EXPECT_EQ(form->draft().options[0].price, "-1");
   form->setOptionField(0, "price", ".");
   EXPECT_TRUE(form->errors().isEmpty()) << "nothing shows before the first save";
   form->setPick("upTo");

@@ -125,6 +125,16 @@ TEST(BookingDialog, ANewBookingOffersNoStartAlreadyPast) {
   m->submit();
   w.settle();
   EXPECT_EQ(done.count(), 1) << m->formError().toStdString();
+  // An edit is offered no start already gone either, its own start aside.
+  for (int seeded = 1; seeded <= 6; ++seeded) {
+    auto edit = w.dialog(seeded_id(seeded), "2026-10-08");
+    ASSERT_TRUE(edit->isEdit());
+    for (const QVariant& slot : edit->slotList()) {
+      const QString iso = slot.toMap().value("iso").toString();
+      if (slot.toMap().value("selected").toBool()) continue;
+      EXPECT_GE(iso, "2026-10-08T13:20:00.000Z") << seeded << " " << slot.toMap().value("time").toString().toStdString();
+    }
+  }
 }
 
 TEST(BookingDialog, ValidationAndCreate) {

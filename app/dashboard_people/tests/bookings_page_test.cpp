@@ -74,6 +74,12 @@ TEST(BookingsPages, ListAndTimelineScreenshots) {
       // The block's hint is its full label, guest to end time.
       EXPECT_EQ(block->property("holdHint").toString(), block->property("semanticLabel").toString());
       EXPECT_TRUE(block->property("holdHint").toString().contains(QString::fromUtf8("\u2013")));
+      // The day bar stands above the timeline too, so the list is one press away.
+      QQuickItem* bar = view.find("bookings-day-bar");
+      QQuickItem* timeline = view.find("bookings-timeline-view");
+      ASSERT_TRUE(bar && timeline);
+      EXPECT_TRUE(bar->isVisible());
+      EXPECT_LE(bar->mapToScene(QPointF(0, bar->height())).y(), timeline->mapToScene(QPointF(0, 0)).y());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-timeline-" + tag + ".png"));
       model->setView("list");
       view.pump(4);

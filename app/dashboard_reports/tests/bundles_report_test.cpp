@@ -79,6 +79,36 @@ TEST(BundlesModel, CombosDealsTheHeadlineAndTheExport) {
   EXPECT_FALSE(m.mixTitle().isEmpty());
 }
 
+// A failed mix keeps its error block while it is read again, busy, and not the
+// placeholder: the dialog's retry shows that it was pressed.
+TEST(BundlesModel, AFailedMixStaysToldWhileItsRetryRuns) {
+  ReportsWorld w;
+  w.server->on("GET", api::reports_paths::combo_mix_route,
+               [](mock::MockRequest&) { return mock::MockResponse::error(500, "Internal error"); });
+  BundlesReportModel m;
+  m.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_GT(m.rows()->count(), 0);
+  m.openMix(m.rows()->get(0).value("id").toString());
+  for (int i = 0; i < 8; ++i) w.clock.run_pending();
+  ASSERT_FALSE(m.mixFailure().isEmpty());
+  EXPECT_FALSE(m.mixAwaiting());
+  EXPECT_FALSE(m.mixRetrying());
+  // Every state the dialog is told while the retry runs: the error block, busy
+  // until the answer, and never the loading placeholder in its place.
+  std::vector<std::pair<bool, bool>> told;  // (retrying, awaiting)
+  QObject::connect(&m, &BundlesReportModel::mixChanged, [&] {
+    told.emplace_back(m.mixRetrying(), m.mixAwaiting());
+    EXPECT_FALSE(m.mixFailure().isEmpty());
+  });
+  m.retryMix();
+  for (int i = 0; i < 8; ++i) w.clock.run_pending();
+  ASSERT_GE(told.size(), 2u);
+  EXPECT_EQ(told.front(), std::make_pair(true, false));
+  EXPECT_EQ(told.back(), std::make_pair(false, false));
+  EXPECT_FALSE(m.mixFailure().isEmpty());
+}
+
 // What a page's exports tell the user, busy notices kept.
 class ExportNotices final : public ReportNotices {
  public:

@@ -581,6 +581,17 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
           };
           hints(heat);
           EXPECT_GT(hinted, 24) << lang;
+          // Every key, the rows' included, is shown whole: the key column is as wide as its longest.
+          int keys = 0;
+          std::function<void(QQuickItem*)> texts = [&](QQuickItem* it) {
+            if (it->inherits("QQuickText") && !it->property("text").toString().isEmpty()) {
+              ++keys;
+              EXPECT_GE(it->width() + 0.5, it->implicitWidth()) << lang << ": " << it->property("text").toString().toStdString();
+            }
+            for (QQuickItem* c : it->childItems()) texts(c);
+          };
+          texts(heat);
+          EXPECT_GT(keys, 2) << lang;
         }
         if (key == "daily-revenue") {
           // The trend's tooltip gives the day's revenue as the result's money text.

@@ -41,7 +41,8 @@ void PaletteModel::rebuild() {
       }
       return QString::fromStdString(fallback);
     };
-    auto visible = [&authz](const NavLeaf& l) { return leaf_visible(l, authz, false); };
+    const bool setup = staff_setup_in_progress(*shell_->container());
+    auto visible = [&authz, setup](const NavLeaf& l) { return leaf_visible(l, authz, setup); };
     for (const auto& g : palette_groups(visible_nav_groups(visible), translate, visible, query_)) {
       bool first = true;
       for (const auto& item : g.items) {

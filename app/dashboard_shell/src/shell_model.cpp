@@ -8,6 +8,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/app/services/setup.h"
 #include "palvo/app/shell/nav.h"
 #include "palvo/app/shell/route_prefetch.h"
 #include "palvo/app/shell/scope_pickers.h"
@@ -67,8 +68,9 @@ void ShellModel::onAttached(Container& c) {
     }
     emit_later(&ShellModel::locationChanged);
   }));
-  keep(c.listen(authzProvider, guarded([this](const Authz&) {
-                  update_gate();
+  keep(c.listen(authzProvider, guarded([this](const Authz&) { update_gate(); })));
+  // The permissions with the staff set-up's progress: what the navigation shows.
+  keep(c.listen(authzStateProvider, guarded([this](const AuthzState&) {
                   update_nav();
                   update_bottom();
                 })));
@@ -182,17 +184,24 @@ void ShellModel::update_gate() {
   emit_later(&ShellModel::gateChanged);
 }
 
+bool staff_setup_in_progress(Container& c) {
+  if (!c.read(setupEnabledProvider)) return false;
+  const SetupProgress& setup = c.read(authzStateProvider).setup;
+  return setup.ready && !setup.all_done;
+}
+
 void ShellModel::update_nav() {
   if (!container()) return;
   const Authz authz = container()->read(authzProvider);
+  const bool setup = staff_setup_in_progress(*container());
   QVariantList groups;
-  for (const auto& group : visible_nav_groups([&](const NavLeaf& l) { return leaf_visible(l, authz, false); })) {
+  for (const auto& group : visible_nav_groups([&](const NavLeaf& l) { return leaf_visible(l, authz, setup); })) {
     QVariantList entries;
     for (const auto& entry : group.entries) {
       QVariantMap e = leaf_map(entry.leaf);
       QVariantList children;
       for (const auto& c : entry.children) {
-        if (leaf_visible(c, authz, false)) children.push_back(leaf_map(c));
+        if (leaf_visible(c, authz, setup)) children.push_back(leaf_map(c));
       }
       e.insert("children", children);
       entries.push_back(e);
@@ -278,8 +287,9 @@ void ShellModel::setPreset(const QString& wire) {
 void ShellModel::update_bottom() {
   if (!container() || !router_) return;
   const Authz authz = container()->read(authzProvider);
+  const bool setup = staff_setup_in_progress(*container());
   QVariantList list;
-  for (const auto& s : bottom_shortcuts([&](const NavLeaf& l) { return leaf_visible(l, authz, false); },
+  for (const auto& s : bottom_shortcuts([&](const NavLeaf& l) { return leaf_visible(l, authz, setup); },
                                         router_->current().location.path)) {
     list.push_back(QVariantMap{{"id", q(s.id)},
                                {"path", q(s.path)},

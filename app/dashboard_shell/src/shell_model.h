@@ -16,6 +16,10 @@
 
 namespace palvo::app::shell {
 
+// The staff set-up is under way: the user may set it up, its progress has been
+// read, and a step is still open. The set-up-only entries show only then.
+bool staff_setup_in_progress(Container& c);
+
 class ShellModel : public ViewModel {
   Q_OBJECT
   QML_ELEMENT

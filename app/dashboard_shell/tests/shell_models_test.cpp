@@ -8,6 +8,7 @@
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/app/services/setup.h"
 #include "palvo/app/shell/palette.h"
 #include "palvo/app/shell/route_prefetch.h"
 #include "palvo/app/shell/scope_pickers.h"
@@ -168,6 +169,43 @@ TEST(LeaveGuardElement, AsksThePageOnceAndKeepsItUntilItSaysLeave) {
   EXPECT_EQ(w.at(), "/orders");
   w.go("/bookings");  // no guard any more
   EXPECT_EQ(w.at(), "/bookings");
+}
+
+// The staff set-up entry shows in the sidebar, the bottom bar's reach and the
+// palette only while the set-up is under way, and only to who may set it up.
+TEST(ShellNav, TheSetUpEntryShowsWhileTheStaffSetUpIsUnderWay) {
+  struct Case {
+    const char* name;
+    bool may_set_up, read, all_done, shown;
+  };
+  const Case cases[] = {{"under way", true, true, false, true},
+                        {"finished", true, true, true, false},
+                        {"progress not read yet", true, false, false, false},
+                        {"not theirs to set up", false, true, false, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    World w(user("u1", "org_admin"), false);
+    MyAuthz rights;
+    rights.capabilities = {"hr.rules.edit", "hr.staff.read"};
+    w.c.override_value(authzProvider, Authz::from(rights));
+    w.c.override_value(setupEnabledProvider, k.may_set_up);
+    SetupProgress progress = SetupProgress::empty();
+    progress.ready = k.read;
+    progress.all_done = k.all_done;
+    w.c.override_value(setupProgressProvider, progress);
+    ShellModel shell;
+    shell.attach(w.container);
+    w.clock.run_pending();
+    bool listed = false;
+    for (const auto& g : shell.navGroups())
+      for (const auto& e : g.toMap().value("entries").toList()) {
+        listed |= e.toMap().value("path").toString() == "/staff/setup";
+        for (const auto& c : e.toMap().value("children").toList())
+          listed |= c.toMap().value("path").toString() == "/staff/setup";
+      }
+    EXPECT_EQ(listed, k.shown);
+    EXPECT_EQ(staff_setup_in_progress(w.c), k.shown);
+  }
 }
 
 TEST(ShellScope, APlatformUserPicksAnOrganisationAndTheBranchGoesBackToAll) {

@@ -177,6 +177,10 @@ TEST(AttendancePage, ShowsTheLastSevenDaysWithTotalsAndFollowsTheFilters) {
     if (r.late_minutes < 1) {
       EXPECT_EQ(row["late"].toString(), "");
     }
+    // Still at work: no worked time yet, not none.
+    if (r.check_in_at && !r.check_out_at) {
+      EXPECT_EQ(row["worked"].toString(), QString::fromUtf8("—")) << r.id;
+    }
   }
 
   // One person, then one status; the filters are remembered.

@@ -85,6 +85,51 @@ TEST(AttendancePageView, ShowsTheWeekWithTheControlsByRights) {
   }
 }
 
+// Times typed into the add dialog, then cancelled: the next opening shows
+// empty times, as its form holds, so what it then saves is what it shows.
+TEST(AttendancePageView, TheAddDialogOpensAgainWithoutTheTimesTypedBefore) {
+  for (const char* lang : {"ar", "en"}) {
+    SCOPED_TRACE(lang);
+    TeamWorld w(mock::Persona::owner, lang);
+    w.clock.set_now(kDemoNow);
+    w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+    AttendanceView view(w);
+    ASSERT_TRUE(view.load());
+    auto* add = view.root->findChild<QObject*>("attendanceAddDialog");
+    ASSERT_TRUE(add);
+    QMetaObject::invokeMethod(add, "openFor", Q_ARG(QVariant, QString()));
+    view.pump();
+    QObject* form = nullptr;
+    for (QObject* o : add->findChildren<QObject*>())
+      if (QByteArray(o->metaObject()->className()).contains("AttendanceAddDialogModel")) form = o;
+    ASSERT_TRUE(form);
+    for (const char* which : {"att-add-in", "att-add-out"}) {
+      QObject* pair = view.root->findChild<QObject*>(which);
+      ASSERT_TRUE(pair) << which;
+      QMetaObject::invokeMethod(pair, "put", Q_ARG(QVariant, QStringLiteral("2026-10-07")),
+                                Q_ARG(QVariant, QString::fromLatin1(which) == "att-add-in" ? "09:00" : "17:00"));
+    }
+    view.pump();
+    EXPECT_EQ(form->property("values").toMap().value("in").toString(), "2026-10-07T09:00");
+    QMetaObject::invokeMethod(add, "close");
+    view.pump();
+    QMetaObject::invokeMethod(add, "openFor", Q_ARG(QVariant, QString()));
+    view.pump();
+    for (const char* which : {"att-add-in", "att-add-out"}) {
+      QObject* pair = view.root->findChild<QObject*>(which);
+      ASSERT_TRUE(pair);
+      EXPECT_EQ(pair->property("shownDate").toString(), "") << which;
+      EXPECT_EQ(pair->property("shownTime").toString(), "") << which;
+      EXPECT_EQ(form->property("values").toMap().value(QString::fromLatin1(which).mid(8)).toString(), "") << which;
+      auto* time = view.root->findChild<QObject*>(QString::fromLatin1(which) + "-time");
+      ASSERT_TRUE(time);
+      EXPECT_EQ(time->property("value").toString(), "") << which;
+    }
+    QMetaObject::invokeMethod(add, "close");
+    view.pump();
+  }
+}
+
 TEST(AttendancePageView, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

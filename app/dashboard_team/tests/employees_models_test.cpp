@@ -57,8 +57,8 @@ TEST(EmployeesPage, ListsTheOrganisationsPeopleWithTheirDepartments) {
   bool seen = false;
   for (int i = 0; i < rows->count(); ++i) {
     const QVariantMap r = rows->get(i);
-    // The one display form every screen shows a phone in.
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\u2066\\+20 1\\d{2} \\d{3} \\d{4}\u2069$"))
+    // The phone as stored, with exactly one leading "+", left to right.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\u2066\\+201\\d{9}\u2069$"))
                     .match(r.value("phone").toString())
                     .hasMatch())
         << r.value("phone").toString().toStdString();
@@ -290,6 +290,9 @@ TEST(EmployeeFields, PhoneFaultsAndShownForms) {
       {"014123", "prefix", "014123"},
       {"0020141234", "prefix", "0020141234"},
       {"12345", "bad", "12345"},
+      // A letter among the digits makes no phone: no tick, no +20 form.
+      {"01012349876Barista", "bad", "01012349876Barista"},
+      {"010 1234 5678 ext", "bad", "010 1234 5678 ext"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(phone_problem(c.typed), c.problem) << c.typed;
@@ -298,6 +301,9 @@ TEST(EmployeeFields, PhoneFaultsAndShownForms) {
 
   // The field's own fault shows only once it was left, and hides when the number becomes good.
   PhoneFieldModel phone;
+  phone.setValue("01012349876Barista");
+  EXPECT_FALSE(phone.valid());
+  EXPECT_EQ(phone.shown(), "");
   phone.setValue("0101234567");
   EXPECT_EQ(phone.problem(), "");
   phone.left();
@@ -419,6 +425,8 @@ TEST(AddEmployee, ChecksEveryEntryAndShowsOnlyTouchedOnes) {
       {"a blank name", [](auto& f) { f.setName("   "); }, "name", "Write their name"},
       {"a long name", [](auto& f) { f.setName(QString(121, 'a')); }, "name", "At most 120 characters"},
       {"a bad phone", [](auto& f) { f.setPhone("12345"); }, "phone", "12345 isn't a phone number"},
+      {"a phone with a word after it", [](auto& f) { f.setPhone("01012349876Barista"); }, "phone",
+       "01012349876Barista isn't a phone number"},
       {"a phone of 33 characters", [](auto& f) { f.setPhone(QString(33, '1')); }, "phone", "At most 32 characters"},
       {"no phone for the app", [](auto& f) { f.setPhone(""); }, "phone", "The staff app needs their WhatsApp number"},
       {"a zero salary", [](auto& f) { f.setSalary("0"); }, "salary", "Write the salary as a number above zero"},
@@ -584,20 +592,23 @@ TEST(Departments, AddRefuseAndRemove) {
   d->add();  // only spaces: nothing to add, nothing said
   w.settle();
   EXPECT_EQ(d->departments().size(), 4);
-  EXPECT_EQ(d->nameError(), "");
-  d->setName(QString(81, QChar(0x0642)));  // 81 Arabic letters: counted as characters, not bytes
-  d->add();
-  EXPECT_EQ(d->nameError(), "At most 80 characters");
-  // A name already taken, in any case, is refused on the field.
-  for (const char* taken : {"bar", " BAR ", "Bar"}) {
-    d->setName(taken);
-    d->add();
-    w.settle();
-    EXPECT_EQ(d->nameError(), "There is already a department called Bar.") << taken;
-    EXPECT_EQ(d->departments().size(), 4) << taken;
+  {
+    // Whether a name is taken is the service's to say: what it refuses is
+    // toasted and the typed name stays for another try.
+    TeamWorld refused;
+    refused.server->on("POST", "/staff/departments", [](mock::MockRequest& r) -> mock::MockResponse {
+      r.bad_request("Department name already exists");
+      return mock::MockResponse::ok(Json());
+    });
+    auto other = attached<DepartmentsModel>(refused);
+    other->setName(" BAR ");
+    other->add();
+    refused.settle();
+    ASSERT_FALSE(refused.notices->errors.empty());
+    EXPECT_EQ(other->name(), " BAR ");
+    EXPECT_EQ(other->departments().size(), 4);
   }
   d->setName(" Pastry ");
-  EXPECT_EQ(d->nameError(), "");
   d->add();
   w.settle();
   ASSERT_EQ(d->departments().size(), 5);

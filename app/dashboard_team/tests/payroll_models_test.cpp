@@ -514,6 +514,10 @@ TEST(PayrollPageModel, ApproveMarkPaidAndExportTheCsv) {
   size_t listed = 0;
   for (const auto& s : config.sheets) listed += s.row_count();
   EXPECT_GT(listed, 0u);
+  // Each sheet heads with the period once: it is the sheets' subtitle, not the workbook's too.
+  EXPECT_FALSE(config.subtitle && !config.subtitle->empty());
+  ASSERT_TRUE(config.sheets.front().subtitle.has_value());
+  EXPECT_NE(config.sheets.front().subtitle->find(" → "), std::string::npos);
 }
 
 // The approval question opens with the days of the month still to come, and

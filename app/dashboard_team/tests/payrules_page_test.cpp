@@ -121,8 +121,8 @@ TEST(RulesPageView, TypingKeepsTheFieldAndALanguageSwitchKeepsTheEdit) {
   EXPECT_EQ(view.model()->tiers()[0].toMap().value("to").toInt(), 20);
   EXPECT_EQ(view.find("rules-tier-0-to"), to) << "the field stays the one typed in";
 
-  // A letter typed into a number is refused: the box keeps the digits before
-  // it, and the field stays the one typed in.
+  // A letter typed into a number stays where it was typed and is refused
+  // there, never dropped; the field stays the one typed in.
   QQuickItem* hours = view.find("rules-kelmo-limitDay");
   ASSERT_TRUE(hours);
   QQuickItem* hours_box = text_box(hours);
@@ -135,7 +135,7 @@ TEST(RulesPageView, TypingKeepsTheFieldAndALanguageSwitchKeepsTheEdit) {
   QTest::keyClick(view.harness.window(), Qt::Key_X);
   view.pump();
   EXPECT_EQ(view.find("rules-kelmo-limitDay"), hours) << "the field stays the one typed in";
-  EXPECT_EQ(hours_box->property("text").toString(), "9");
+  EXPECT_EQ(hours_box->property("text").toString(), "9x");
 
   w.container->notifier(localeProvider).set("ar");
   view.pump(12);
@@ -145,8 +145,8 @@ TEST(RulesPageView, TypingKeepsTheFieldAndALanguageSwitchKeepsTheEdit) {
 }
 
 // Text that is no number typed into a ladder amount is refused, not read as
-// 0: the box keeps it, the model holds no amount and Save says why (a letter
-// never gets in).
+// 0: the box keeps it, letter and all, the model holds no amount and Save
+// says why.
 TEST(RulesPageView, LettersInALadderAmountAreRefusedNotReadAsZero) {
   TeamWorld w;
   with_zones(w);
@@ -164,7 +164,7 @@ TEST(RulesPageView, LettersInALadderAmountAreRefusedNotReadAsZero) {
   // Leaving the box settles what was typed.
   view.find("rules-tier-0-from")->forceActiveFocus();
   view.pump();
-  EXPECT_EQ(box->property("text").toString(), "1.2.3");
+  EXPECT_EQ(box->property("text").toString(), "1.2a.3");
   EXPECT_FALSE(view.model()->tiers()[0].toMap().value("amount").isValid());
   EXPECT_FALSE(view.model()->errors().value("tiers").toString().isEmpty());
   EXPECT_FALSE(view.find("rules-save")->isEnabled());

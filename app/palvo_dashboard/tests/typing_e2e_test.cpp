@@ -7,7 +7,11 @@
 // filters what it takes, what the table below says it keeps). Nothing may be
 // logged at warning level on the way. In English, each dialog is then opened
 // again the way it was (its button pressed again): closed without saving, it
-// must open as it first did, every field holding its opening value.
+// must open as it first did, every field holding its opening value; and each
+// sheet or dialog a row opens is opened for another row after one was typed
+// and chosen in: every field and choice holds that row's own values. A
+// number, money or phone field typed "4a2" and an e-mail field typed a text
+// without "@" must say so at the field, never take it in silence.
 
 #include "palvo/app/catalog_offers/offers_mocks.h"
 #include "palvo/app/mock/demo_service.h"
@@ -68,6 +72,43 @@ const std::vector<const char*>& must_reach() {
       "hours-open",                                                           // a branch's booking hours
       "bookingOpen-",                                                         // the booking rules' hours
       "windowEnds",                                                           // a combo's sale window
+  };
+  return table;
+}
+
+// The sheets and dialogs a row opens, by the start of their buttons'
+// objectNames: opened for row B, then for row A and typed and chosen in, then
+// for row B again, they must hold B's values as at first.
+struct RowOpener {
+  const char* route;
+  const char* prefix;
+};
+const std::vector<RowOpener>& row_openers() {
+  static const std::vector<RowOpener> table = {
+      {"/access/users", "user-access-"},   // a person's permissions, their branch and reason
+      {"/access/users", "user-edit-"},
+      {"/access/users", "user-branches-"},
+      {"/branches", "branch-edit-"},
+      {"/devices", "device-edit-"},
+      {"/settings/payment-methods", "pm-edit-"},
+      {"/settings/delivery-zones", "zoneEdit-"},
+      {"/menu/bases", "baseEdit-"},
+      {"/menu/packaging", "ruleEdit-"},
+      {"/staff/shifts", "shift-edit-"},
+      {"/staff/schedule", "prefs-of-"},
+  };
+  return table;
+}
+
+// Fields that take a typed letter between digits, or an e-mail without "@",
+// without saying so at the field, each with why it is still so. Every other
+// number, money, phone and e-mail field must mark itself or show its message.
+struct Unrefused {
+  const char* holder;  // a holder's objectName or its start
+  const char* why;
+};
+const std::vector<Unrefused>& unrefused_fields() {
+  static const std::vector<Unrefused> table = {
   };
   return table;
 }
@@ -191,6 +232,8 @@ struct Walk {
   testing::RunningApp& app;
   std::vector<QPointer<QQuickItem>> typed_in;  // every field is typed in once
   QStringList faults;
+  int refusable = 0;        // number, money, phone and e-mail fields typed in
+  QStringList rows_walked;  // the row openers opened for two rows
   QStringList reached;  // the dialogs opened
   QStringList holders;  // the holders' names of every field typed in
   int fields = 0;
@@ -266,7 +309,44 @@ struct Walk {
                     "), holds \"" + text_of(field) + "\"";
     } else if (!expected.contains(text_of(field))) {
       faults << name + ": holds \"" + text_of(field) + "\", not \"" + expected.join("\" or \"") + "\"";
+    } else {
+      check_refused(field, h, name);
     }
+  }
+
+  // A field of figures, a phone or an e-mail holding kTyped (a letter between
+  // digits, no "@") says at the field that it is none, at once or once left.
+  void check_refused(const QPointer<QQuickItem>& field, const Holders& h, const QString& name) {
+    const int hints = field->property("inputMethodHints").toInt();
+    const int kinds = Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly | Qt::ImhDialableCharactersOnly |
+                      Qt::ImhEmailCharactersOnly;
+    if (!(hints & kinds)) return;
+    ++refusable;
+    if (refused_at(field)) return;
+    field->setFocus(false);  // leaves the field, as a person moving on does
+    turn();
+    if (field && refused_at(field)) return;
+    for (const Unrefused& u : unrefused_fields())
+      if (std::any_of(h.names.begin(), h.names.end(), [&](const QString& n) { return n.startsWith(QLatin1String(u.holder)); }))
+        return;
+    faults << name + ": takes \"" + QString::fromLatin1(kTyped) + "\" without a word (holds \"" +
+                  (field ? text_of(field) : QString()) + "\")";
+  }
+
+  // Marked (its box drawn as refused) or a message shown by the field or its
+  // labelled frame.
+  static bool refused_at(QQuickItem* field) {
+    int up = 0;
+    for (QQuickItem* i = field->parentItem(); i && up < 8; i = i->parentItem(), ++up) {
+      if (i->property("marked").toBool()) return true;
+      for (const char* p : {"error", "errorText"}) {
+        const QVariant v = i->property(p);
+        if (v.typeId() == QMetaType::QString && !v.toString().isEmpty() && i->isVisible()) return true;
+      }
+      if (kit_type(i).startsWith(QLatin1String("DashFormField")) || kit_type(i).startsWith(QLatin1String("DashTextField")))
+        break;  // the field's own frame: a message further out is another field's
+    }
+    return false;
   }
 
   void type_everywhere(QQuickItem* under, const QString& where) {
@@ -350,10 +430,12 @@ struct Walk {
       reached << in;
       settle(dialog);
       const auto opening = values_under(dialog);
+      const QStringList choices = reopen ? choices_under(dialog) : QStringList();
       type_everywhere(dialog, in);
+      if (reopen && depth == 0) change_choices(dialog);
       if (depth == 0) press_add_buttons(dialog, in, depth + 1);
       close_popups(before);
-      if (reopen) reopens_fresh(again, before, opening, in);
+      if (reopen) reopens_fresh(again, before, opening, choices, in);
     } else {
       settle(under);
       type_everywhere(under, in);
@@ -373,7 +455,8 @@ struct Walk {
   // Presses the button again once its dialog was typed in and closed without
   // saving: the dialog opens from its record or its defaults, every field
   // holding what it held at the first opening.
-  void reopens_fresh(const QPointer<QQuickItem>& button, QQuickItem* before, const Values& opening, const QString& in) {
+  void reopens_fresh(const QPointer<QQuickItem>& button, QQuickItem* before, const Values& opening,
+                     const QStringList& choices, const QString& in) {
     if (!button || !shown(button) || !button->isEnabled()) return;
     // A write the walk started (an add pressed inside the dialog) finishes with
     // what was entered before its form lets go of it: reopen once it has ended.
@@ -393,7 +476,40 @@ struct Walk {
       faults << in + " › " + h.names.mid(0, 3).join('/') + (h.label.isEmpty() ? "" : " «" + h.label + "»") +
                     ": opens again holding \"" + text_of(field) + "\", not \"" + text + "\"";
     }
+    const QStringList now = choices_under(dialog);
+    if (now != choices)
+      faults << in + ": opens again with the choices\n    " + now.join("\n    ") + "\n  not\n    " + choices.join("\n    ");
     close_popups(before);
+  }
+
+  // The choices shown under `under`, in order.
+  QStringList choices_under(QQuickItem* under) const {
+    QStringList out;
+    each_item(under, [&](QQuickItem* i) {
+      if (is_select(i)) out << i->objectName() + ": " + i->property("value").toString();
+    });
+    return out;
+  }
+
+  // Picks another option of every choice, as a person changing their mind does.
+  void change_choices(QQuickItem* dialog) {
+    std::vector<QPointer<QQuickItem>> selects;
+    each_item(dialog, [&](QQuickItem* i) {
+      if (is_select(i)) selects.emplace_back(i);
+    });
+    for (const auto& sel : selects) {
+      if (!sel || !shown(sel)) continue;
+      const QVariantList options = sel->property("options").toList();
+      const QString now = sel->property("value").toString();
+      for (auto it = options.rbegin(); it != options.rend(); ++it) {
+        const QVariant v = it->toMap().value("value");
+        if (v.toString() == now || it->toMap().value("disabled").toBool()) continue;
+        QMetaObject::invokeMethod(sel, "changed", Q_ARG(QVariant, v));
+        turn();
+        break;
+      }
+    }
+    settle(dialog);
   }
 
   // Each add button once (by its name and label: a press may make the
@@ -462,6 +578,122 @@ struct Walk {
     }
   }
 
+  // The shown, enabled items whose objectName starts with `prefix`, one per name.
+  QStringList names_starting(const QString& prefix) const {
+    QStringList out;
+    each_item(window()->contentItem(), [&](QQuickItem* i) {
+      if (shown(i) && i->isEnabled() && i->objectName().startsWith(prefix) && i->objectName() != prefix &&
+          !out.contains(i->objectName()))
+        out << i->objectName();
+    });
+    return out;
+  }
+
+  static bool is_select(QQuickItem* i) {
+    return kit_type(i) == QLatin1String("DashSelect") && i->property("options").isValid() && shown(i) && i->isEnabled();
+  }
+
+  // What a person sees in the fields and choices under `under`, in order.
+  QStringList snapshot(QQuickItem* under) const {
+    QStringList out;
+    each_item(under, [&](QQuickItem* i) {
+      if (editable(i)) {
+        const Holders h = holders_of(i);
+        out << h.names.mid(0, 2).join('/') + " «" + h.label + "»: \"" + text_of(i) + "\"";
+      } else if (is_select(i)) {
+        out << i->objectName() + " (choice): " + i->property("value").toString();
+      }
+    });
+    return out;
+  }
+
+  // Presses the row's button and waits for the sheet or dialog it opens.
+  QQuickItem* open_row(const QString& name, QQuickItem* before) {
+    QQuickItem* button = nullptr;
+    // A list read again after the last sheet closed makes its rows anew.
+    wait_for([&] {
+      button = nullptr;
+      each_item(window()->contentItem(), [&](QQuickItem* i) {
+        if (!button && shown(i) && i->objectName() == name) button = i;
+      });
+      return button != nullptr;
+    }, std::chrono::seconds(5));
+    if (!button) return nullptr;
+    QMetaObject::invokeMethod(button, "clicked");
+    turn();
+    wait_for([&] { return top_popup() != before; }, std::chrono::seconds(3));
+    QQuickItem* dialog = top_popup();
+    if (!dialog || dialog == before) return nullptr;
+    settle(dialog);
+    return dialog;
+  }
+
+  // Types into every field and picks another option of every choice, as a
+  // person who then changes their mind does.
+  void change_everything(QQuickItem* dialog) {
+    std::vector<QPointer<QQuickItem>> fields;
+    each_item(dialog, [&](QQuickItem* i) {
+      if (editable(i)) fields.emplace_back(i);
+    });
+    for (const auto& f : fields) {
+      if (!f) continue;
+      f->forceActiveFocus(Qt::TabFocusReason);
+      turn();
+      if (!f || !f->hasActiveFocus()) continue;
+      QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+      for (const char* c = kTyped; *c; ++c) QTest::keyClick(window(), *c);
+      turn();
+    }
+    change_choices(dialog);
+  }
+
+  // Opened for row B, then for row A and changed, then for row B again: the
+  // sheet or dialog holds B's own values, as at first.
+  void rows_open_fresh(const QString& prefix, const QString& where) {
+    // A table makes its rows' cells between frames: wait for two rows.
+    wait_for([&] { return names_starting(prefix).size() >= 2; }, std::chrono::seconds(5));
+    const QStringList rows = names_starting(prefix);
+    if (rows.size() < 2) return;
+    const QString a = rows[0], b = rows[1];
+    QQuickItem* before = top_popup();
+    const QString in = where + " › " + prefix + "…";
+    QQuickItem* dialog = open_row(b, before);
+    if (!dialog) {
+      faults << in + ": " + b + " opens nothing";
+      return;
+    }
+    const QStringList first = snapshot(dialog);
+    close_popups(before);
+    dialog = open_row(a, before);
+    if (!dialog) {
+      faults << in + ": " + a + " opens nothing";
+      return;
+    }
+    change_everything(dialog);
+    close_popups(before);
+    wait_for([&] {
+      QList<FormModel*> forms = app.root->findChildren<FormModel*>();
+      forms += window()->findChildren<FormModel*>();
+      return std::none_of(forms.begin(), forms.end(), [](FormModel* f) { return f->saving(); });
+    });
+    dialog = open_row(b, before);
+    if (!dialog) {
+      faults << in + ": " + b + " opens nothing the second time";
+      return;
+    }
+    const QStringList again = snapshot(dialog);
+    close_popups(before);
+    rows_walked << prefix;
+    if (again == first) return;
+    QStringList changed;
+    for (qsizetype i = 0; i < std::max(first.size(), again.size()); ++i) {
+      const QString was = i < first.size() ? first[i] : QString("—");
+      const QString now = i < again.size() ? again[i] : QString("—");
+      if (was != now) changed << "    " + now + " (at first " + was + ")";
+    }
+    faults << in + ": opened for " + b + " after " + a + " was changed, it holds\n" + changed.join('\n');
+  }
+
   void clear_leave_guards() {
     for (QObject* o : app.root->findChildren<QObject*>())
       if (auto* guard = qobject_cast<LeaveGuard*>(o)) guard->setDirty(false);
@@ -482,6 +714,14 @@ struct Walk {
     for (const Opener& o : openers()) {
       if (app.shell()->path() != where) break;
       if (where == QLatin1String(o.route)) open_by(o.steps, where);
+    }
+    if (!reopen) return;
+    for (const RowOpener& o : row_openers()) {
+      if (app.shell()->path() != where) break;
+      if (where == QLatin1String(o.route)) {
+        close_popups();
+        rows_open_fresh(QString::fromLatin1(o.prefix), where);
+      }
     }
   }
 };
@@ -529,13 +769,19 @@ void walk_in(const std::string& language) {
   walk.reopen = language == "en";
   for (ViewModel* m : app.root->findChildren<ViewModel*>()) walk.frame_models.emplace_back(m);
   for (const std::string& location : locations()) walk.page(location);
-  std::cout << "fields typed in: " << walk.fields << "\n";
+  std::cout << "fields typed in: " << walk.fields << " (" << walk.refusable << " of figures, phones or e-mails)\n";
   for (const QString& d : walk.reached) std::cout << "reached: " << d.toStdString() << "\n";
   EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join('\n').toStdString();
   for (const char* name : must_reach()) {
     EXPECT_TRUE(std::any_of(walk.holders.begin(), walk.holders.end(),
                             [&](const QString& h) { return h.startsWith(QLatin1String(name)); }))
         << "no field of " << name << " was typed in";
+  }
+  // Each row opener was walked with two rows: a page that stops showing them fails here.
+  if (walk.reopen) {
+    for (const RowOpener& o : row_openers())
+      EXPECT_TRUE(walk.rows_walked.contains(QLatin1String(o.prefix)))
+          << o.route << ": fewer than two rows of " << o.prefix << " to open";
   }
   const QStringList logged = testing::unreviewed(warnings.take());
   EXPECT_TRUE(logged.isEmpty()) << "logged while typing:\n  " << logged.join("\n  ").toStdString();

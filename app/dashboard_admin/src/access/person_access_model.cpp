@@ -29,7 +29,19 @@ PersonAccessModel::PersonAccessModel(QObject* parent) : ScreenModel(parent) { us
 
 void PersonAccessModel::setUserId(const QString& id) {
   advanced_open_ = false;
-  if (user_ == id.toStdString()) return;
+  // Every opening starts at the whole organisation with no reason typed: a
+  // branch and a reason chosen for the last person must not go with this
+  // one's overrides.
+  const bool fresh = !scope_.empty() || !reason_.empty();
+  scope_.clear();
+  reason_.clear();
+  if (user_ == id.toStdString()) {
+    if (fresh) {
+      emit subjectChanged();
+      refresh_reads();
+    }
+    return;
+  }
   user_ = id.toStdString();
   access_.reset();
   editing_ = false;
@@ -360,7 +372,7 @@ void PersonAccessModel::saveRoles() {
         editing_ = false;
         emit rolesChanged();
       },
-      WriteNotice{"access.rolesSaved"});
+      WriteNotice::none());
 }
 
 }  // namespace palvo::app::admin

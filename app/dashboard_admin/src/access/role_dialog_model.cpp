@@ -129,7 +129,7 @@ void RoleDialogModel::save() {
                   });
                 },
                 {api::authz_prefixes::authz_roles}}},
-              [this, made] { emit saved(QString::fromStdString(*made)); }, WriteNotice{"access.roleSaved"});
+              [this, made] { emit saved(QString::fromStdString(*made)); }, WriteNotice::none());
   } else {
     api::RenameRoleRequest body;
     body.name_en = en;
@@ -143,7 +143,7 @@ void RoleDialogModel::save() {
                   });
                 },
                 {api::authz_prefixes::authz_roles}}},
-              [this, made] { emit saved(QString::fromStdString(*made)); }, WriteNotice{"access.roleSaved"});
+              [this, made] { emit saved(QString::fromStdString(*made)); }, WriteNotice::none());
   }
 }
 

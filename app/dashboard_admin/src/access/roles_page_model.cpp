@@ -59,6 +59,10 @@ QVariantMap RolesPageModel::roleRecord() const {
 void RolesPageModel::reload() {
   if (org().empty() || !canSee()) return;
   watch(accessRolesProvider, org(), [this](const AsyncValue<std::vector<api::RoleView>>& v) {
+    if (retrying_ && !v.is_loading()) {
+      retrying_ = false;
+      emit retryingChanged();
+    }
     if (!v.has_value() || v.has_error()) return;
     list_ = *v.value;
     roles_refreshing_ = v.is_loading();
@@ -210,7 +214,11 @@ void RolesPageModel::deleteRole() {
   if (!role || !canDelete()) return;
   const std::string id = role->id;
   write<Done>([id](api::DashboardApi& a) { return a.authz().delete_role(id); }, {api::authz_prefixes::authz_roles},
-              [this](const Done&) { setSelectedId(QString()); }, WriteNotice{"access.roleDeleted"});
+              [this](const Done&) {
+                setSelectedId(QString());
+                emit roleDeleted();
+              },
+              WriteNotice::none());
 }
 
 void RolesPageModel::setAskManager(const QString& key, bool ask) {
@@ -242,7 +250,14 @@ void RolesPageModel::retryPolicy() {
   if (container() && !org().empty()) container()->invalidate(rolesPolicyProvider, org());
 }
 
-void RolesPageModel::retry() { invalidate({api::authz_prefixes::authz_roles}); }
+void RolesPageModel::retry() {
+  if (retrying_) return;
+  if (status() == Status::Error) {
+    retrying_ = true;
+    emit retryingChanged();
+  }
+  invalidate({api::authz_prefixes::authz_roles});
+}
 
 void RolesPageModel::warm() {
   if (container()) prefetch_roles(*container(), org());

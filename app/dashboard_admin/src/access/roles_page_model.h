@@ -23,6 +23,8 @@ class RolesPageModel : public ScreenModel {
   QML_ELEMENT
   Q_PROPERTY(palvo::app::RecordListModel* roles READ roles CONSTANT)
   Q_PROPERTY(QString selectedId READ selectedId WRITE setSelectedId NOTIFY selectionChanged)
+  // The failed first read of the roles being read again: its error block stays, busy.
+  Q_PROPERTY(bool retrying READ retrying NOTIFY retryingChanged)
   Q_PROPERTY(bool canSee READ canSee NOTIFY permissionsChanged)
   Q_PROPERTY(bool canManage READ canManage NOTIFY permissionsChanged)
   Q_PROPERTY(bool canReview READ canReview NOTIFY permissionsChanged)
@@ -85,10 +87,14 @@ class RolesPageModel : public ScreenModel {
   Q_INVOKABLE void setAskManager(const QString& key, bool ask);
   Q_INVOKABLE void retryPolicy();
   Q_INVOKABLE void retry();
+  bool retrying() const { return retrying_; }
   Q_INVOKABLE void warm();
 
  signals:
   void selectionChanged();
+  void retryingChanged();
+  // A delete went through: the page lets go of the deleted role's address.
+  void roleDeleted();
   void roleChanged();
   void capabilitiesChanged();
   void policyChanged();
@@ -113,6 +119,7 @@ class RolesPageModel : public ScreenModel {
   std::map<std::string, int> in_flight_;
   std::map<std::string, int> written_;
   bool roles_refreshing_ = false;
+  bool retrying_ = false;
   // The capability whose policy change is under way, and whether its write came back.
   std::string policy_busy_;
   bool policy_written_ = false;

@@ -29,9 +29,11 @@ void UserDialogModel::start(const QVariantMap& user) {
   if (user_id_.empty()) {
     role_ = "teller";
   } else {
-    // A role the signed-in person may not give shows no choice and is not sent.
+    // A role the signed-in person may not give shows no choice; the account keeps
+    // it, and it is sent unchanged unless an offered one is picked.
     role_ = std::find(offered.begin(), offered.end(), role) != offered.end() ? role : std::string();
   }
+  account_role_ = user_id_.empty() ? std::string() : role;
   clear_errors();
   clear_edited();
   restart_steps();
@@ -105,7 +107,7 @@ void UserDialogModel::setActive(bool on) {
 }
 
 std::string UserDialogModel::problem(const std::string& field) const {
-  const bool till = is_till_role(role_);
+  const bool till = tillRole();
   if (field == "name") return name_.empty() ? "common.requiredField" : "";
   if (field == "role") return role_.empty() && !editing() ? "common.requiredField" : "";
   if (field == "pin") {
@@ -118,6 +120,8 @@ std::string UserDialogModel::problem(const std::string& field) const {
     if (email_.empty() && (!till || !password_.empty())) return "users.emailRequired";
     return "";
   }
+  // The rule the branch form uses: a text with a letter in it is no phone.
+  if (field == "phone") return !phone_.empty() && !phone_number(phone_) ? "branches.phoneInvalid" : "";
   if (field == "password") {
     if (password_.empty()) return !till && !editing() ? "users.passwordRequired" : "";
     // The same rule as the setup wizard's: a password has at least 8 characters.
@@ -127,7 +131,7 @@ std::string UserDialogModel::problem(const std::string& field) const {
 }
 
 bool UserDialogModel::check() {
-  for (const char* field : {"name", "role", "pin", "email", "password"}) set_error(field, problem(field));
+  for (const char* field : {"name", "role", "pin", "email", "phone", "password"}) set_error(field, problem(field));
   // A new account needs an organisation: the platform's choice, else the one in scope.
   const bool no_org = !editing() && (orgChoice() ? chosen_org_.empty() && org().empty() : org().empty());
   set_error("org", no_org ? "common.requiredField" : "");
@@ -173,7 +177,8 @@ void UserDialogModel::save() {
   } else {
     api::UpdateUserRequest body;
     body.name = name_;
-    if (!role_.empty()) body.role = api::UserRole::from_json(role_);
+    const std::string& role = role_.empty() ? account_role_ : role_;
+    if (!role.empty()) body.role = api::UserRole::from_json(role);
     body.is_active = active_;
     body.email = opt(email_);
     body.phone = opt(phone_);

@@ -44,7 +44,7 @@ class UserDialogModel : public FormModel {
   // A role outside the options offered is refused.
   void setRole(const QString& v);
   QString phone() const { return QString::fromStdString(phone_); }
-  void setPhone(const QString& v) { set_text(phone_, v, ""); }
+  void setPhone(const QString& v) { set_text(phone_, v, "phone"); }
   QString pin() const { return QString::fromStdString(pin_); }
   // Digits only, at most six.
   void setPin(const QString& v);
@@ -54,7 +54,7 @@ class UserDialogModel : public FormModel {
   void setPassword(const QString& v) { set_text(password_, v, "password"); }
   bool active() const { return active_; }
   void setActive(bool on);
-  bool tillRole() const { return is_till_role(role_); }
+  bool tillRole() const { return is_till_role(role_.empty() ? account_role_ : role_); }
   bool suggesting() const { return suggesting_; }
   QVariantList roleOptions() const;
   std::vector<std::string> offered_roles() const;
@@ -81,6 +81,8 @@ class UserDialogModel : public FormModel {
 
   std::string user_id_;
   std::string name_, role_ = "teller", phone_, pin_, email_, password_;
+  // The edited account's own role: kept and sent unchanged while no offered role is picked.
+  std::string account_role_;
   bool active_ = true;
   bool suggesting_ = false;
   std::string chosen_org_;

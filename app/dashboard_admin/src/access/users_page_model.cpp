@@ -247,6 +247,8 @@ void BranchAccessModel::retry() {
 QVariantList BranchAccessModel::branches() const {
   QVariantList out;
   for (const auto& b : all_) {
+    // An archived branch takes nobody new; one the account still holds stays, so it can be taken away.
+    if (!b.is_active && assigned_.count(b.id) == 0) continue;
     out.push_back(QVariantMap{{"id", qstr(b.id)},
                               {"name", qstr(b.name)},
                               {"address", qstr(b.address.value_or(""))},

@@ -3,6 +3,7 @@
 #include "shared/admin_helpers.h"
 
 #include "palvo/app/format/text_cut.h"
+#include "palvo/utf8.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -91,15 +92,20 @@ DevicesSearch DevicesSearch::parse(const std::string& location) {
   return s;
 }
 
+// The masked form keeps the shown form's grouping, so a revealed code lines up
+// with its masked one: only the last two characters stay readable.
 std::string masked_code(const std::string& code) {
-  if (code.size() <= 2) return std::string(code.size(), '*');
+  const size_t chars = utf8::length(code);
+  if (chars <= 2) return std::string(chars, '*');
+  const std::string shown = group_activation_code(code);
+  const std::string_view head = utf8::cut(shown, utf8::length(shown) - 2);
   std::string out;
-  for (size_t i = 0; i + 2 < code.size(); ++i) {
-    if (i == 4) out += " ";
-    out += "•";
+  for (std::string_view rest = head; !rest.empty();) {
+    const std::string_view ch = utf8::first_character(rest);
+    out += ch == " " ? " " : "•";
+    rest.remove_prefix(ch.empty() ? rest.size() : ch.size());
   }
-  if (code.size() > 6) out += " ";
-  return out + code.substr(code.size() - 2);
+  return out.append(shown, head.size());
 }
 
 DevicesPageModel::DevicesPageModel(QObject* parent)

@@ -89,10 +89,9 @@ Item {
                     Text { visible: page.wide; text: Tr.lang.t("builder.unsaved"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
                 }
                 // The view's zoom, locked or not.
+                // Always there, also before the first plan and after a failed first load:
+                // the viewport is the builder's own, whatever the plan holds.
                 Row {
-                    // An empty plan shows the setup picker in place of the canvas: nothing to zoom yet.
-                    visible: builder.hasPlan
-                    enabled: !builder.empty
                     anchors.verticalCenter: parent.verticalCenter
                     DashIconButton { objectName: "bb-zoom-out"; icon.name: "minus"; label: Tr.lang.t("floor.zoomOut"); onClicked: canvas.zoomBy(0.8) }
                     DashIconButton { objectName: "bb-fit"; icon.name: "maximize-2"; label: Tr.lang.t("floor.fit"); onClicked: canvas.fit() }
@@ -102,8 +101,10 @@ Item {
                     objectName: "bb-history"
                     variant: Kit.Ghost
                     icon.name: "history"
-                    text: page.wide ? Tr.lang.t("builder.history") : ""
-                    tooltip: page.wide ? "" : Tr.lang.t("builder.history")
+                    // The word from 640 wide; an icon with its tooltip below.
+                    readonly property bool worded: (Window.window ? Window.window.width : page.width) >= 640
+                    text: worded ? Tr.lang.t("builder.history") : ""
+                    tooltip: worded ? "" : Tr.lang.t("builder.history")
                     enabled: builder.saved
                     onClicked: historyMenu.visible ? historyMenu.close() : historyMenu.open()
                 }

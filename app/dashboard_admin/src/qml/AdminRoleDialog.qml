@@ -92,7 +92,10 @@ T.Popup {
                 onChanged: (v) => form.copyFrom = v
             }
         }
+        // At the reading end, as in every other dialog.
         Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 24
             spacing: 8
             DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             DashButton { objectName: "role-submit"; text: Tr.lang.t("common.save"); loading: form.saving; enabled: !form.saving; onClicked: form.save() }

@@ -28,7 +28,7 @@ Flickable {
     // What is made ahead of need waits for the page's first frame.
     DashDrawn { id: drawn }
 
-    RolesPageModel { id: model }
+    RolesPageModel { id: model; onRoleDeleted: where.set("role", "") }
     // The page's model by a name a Repeater inside a component cannot take for its own.
     readonly property alias roles: model
     // The groups, turned into script values once per change, for every group's delegate to take its own.
@@ -91,14 +91,15 @@ Flickable {
                     width: parent.width
                     spacing: 2
                     Repeater {
-                        model: model.status === ViewModel.Loading && model.roles.count === 0 ? 5 : 0
+                        model: model.status === ViewModel.Loading && model.roles.count === 0 && !model.retrying ? 5 : 0
                         delegate: DashListSkeletonRow { width: parent.width }
                     }
                     DashErrorState {
-                        visible: model.status === ViewModel.Error && model.roles.count === 0
+                        visible: (model.status === ViewModel.Error || model.retrying) && model.roles.count === 0
                         width: parent.width
                         message: Tr.lang.t("access.rolesLoadError")
                         canRetry: true
+                        retrying: model.retrying
                         retryLabel: Tr.lang.t("common.retry")
                         onRetry: model.retry()
                     }
@@ -108,27 +109,20 @@ Flickable {
                         icon: "shield"
                         title: Tr.lang.t("access.noRoles")
                     }
+                    // One navigation row per role: reached by the keyboard, chosen with
+                    // Enter or Space, the chosen one marked and read as selected.
                     Repeater {
                         model: model.roles
-                        delegate: Rectangle {
+                        delegate: DashListRow {
                             required property string id
-                            required property string title
-                            required property string subtitle
-                            required property bool selected
+                            required title
+                            required subtitle
+                            required selected
                             objectName: "role-" + id
                             width: listCard.width - 16
-                            height: 56
-                            radius: 8
-                            color: selected ? Theme.infoSoft : (area.containsMouse ? Theme.surfaceSunken : Theme.transparent)
-                            Column {
-                                anchors.verticalCenter: parent.verticalCenter
-                                x: 12
-                                width: parent.width - 24
-                                spacing: 2
-                                Text { width: parent.width; text: title; elide: Text.ElideRight; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                Text { width: parent.width; text: subtitle; elide: Text.ElideRight; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                            }
-                            MouseArea { id: area; anchors.fill: parent; hoverEnabled: true; onClicked: { where.set("role", id); page.revealRole() } }
+                            variant: DashListRow.Nav
+                            pressable: true
+                            onActivated: { where.set("role", id); page.revealRole() }
                         }
                     }
                 }

@@ -33,6 +33,9 @@ T.Popup {
         padding: 24
         spacing: 14
         readonly property real inner: width - 48
+        // Fields stand two to a row from a 640-wide window; narrower, each on its own.
+        readonly property bool paired: (Window.window ? Window.window.width : 640) >= 640
+        readonly property real half: paired ? (inner - 12) / 2 : inner
         Column {
             width: parent.inner
             spacing: 4
@@ -45,11 +48,11 @@ T.Popup {
             error: form.errors["name"] || ""
             DashTextInput { objectName: "user-name"; width: parent.width; value: form.name; onEdited: (t) => form.name = t; onSubmitted: form.save() }
         }
-        Row {
+        Flow {
             width: parent.inner
             spacing: 12
             DashFormField {
-                width: (parent.width - 12) / 2
+                width: dialog.contentItem.half
                 label: Tr.lang.t("users.role")
                 error: form.errors["role"] || ""
                 DashSelect { objectName: "user-role"; width: parent.width; options: form.roleOptions; value: form.role; onChanged: (v) => form.role = v }
@@ -57,15 +60,16 @@ T.Popup {
             // The platform creating an account picks its organisation beside the role.
             DashFormField {
                 visible: form.orgChoice
-                width: (parent.width - 12) / 2
+                width: dialog.contentItem.half
                 label: Tr.lang.t("users.org")
                 error: form.errors["org"] || ""
                 DashSelect { objectName: "user-org"; width: parent.width; options: form.orgOptions; value: form.chosenOrg; onChanged: (v) => form.chosenOrg = v }
             }
             DashFormField {
                 visible: !form.orgChoice
-                width: (parent.width - 12) / 2
+                width: dialog.contentItem.half
                 label: Tr.lang.t("users.phone")
+                error: form.errors["phone"] || ""
                 DashTextInput { objectName: "user-phone"; width: parent.width; value: form.phone; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; onEdited: (t) => form.phone = t; onSubmitted: form.save() }
             }
         }
@@ -73,6 +77,7 @@ T.Popup {
             visible: form.orgChoice
             width: parent.inner
             label: Tr.lang.t("users.phone")
+            error: form.errors["phone"] || ""
             DashTextInput { objectName: "user-phone-own"; width: parent.width; value: form.phone; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; onEdited: (t) => form.phone = t; onSubmitted: form.save() }
         }
         DashFormField {
@@ -98,17 +103,17 @@ T.Popup {
                 DashButton { id: generate; objectName: "user-generate-pin"; variant: Kit.Outline; text: Tr.lang.t("users.generatePin"); loading: form.suggesting; onClicked: form.suggestPin() }
             }
         }
-        Row {
+        Flow {
             width: parent.inner
             spacing: 12
             DashFormField {
-                width: (parent.width - 12) / 2
+                width: dialog.contentItem.half
                 label: form.tillRole ? Tr.lang.t("users.emailOptional") : Tr.lang.t("auth.email")
                 error: form.errors["email"] || ""
                 DashTextInput { objectName: "user-email"; width: parent.width; value: form.email; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhEmailCharactersOnly; onEdited: (t) => form.email = t; onSubmitted: form.save() }
             }
             DashFormField {
-                width: (parent.width - 12) / 2
+                width: dialog.contentItem.half
                 label: form.tillRole ? Tr.lang.t("users.passwordOptional") : Tr.lang.t("auth.password")
                 error: form.errors["password"] || ""
                 DashTextInput { objectName: "user-password"; width: parent.width; value: form.password; obscure: true; textDirection: Kit.LeftToRight; placeholder: form.editing ? Tr.lang.t("users.leaveBlank") : ""; onEdited: (t) => form.password = t; onSubmitted: form.save() }

@@ -7,6 +7,7 @@
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/format/number.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/scaffold/export_run.h"
@@ -20,6 +21,8 @@
 namespace palvo::app::admin {
 
 bool phone_number(const std::string& text) {
+  // The native rule keeps only the digits: a letter among them makes no phone.
+  if (!kit::phoneCharactersOnly(QString::fromStdString(text))) return false;
   try {
     return rules::phone_canonical(text).has_value();
   } catch (const std::exception&) {

@@ -20,6 +20,11 @@ AddonsTabModel::AddonsTabModel(QObject* parent)
   remember_as("gridSearch", "gridPage", {{"type", "addonType"}});
 }
 
+QString AddonsTabModel::type_label(const std::string& type) const {
+  const std::string words = code_text("menu.addonTypes.", type);
+  return QString::fromStdString(words == type ? humanize_addon_type(type) : words);
+}
+
 void AddonsTabModel::reload() {
   costs_.clear();
   overrides_.clear();
@@ -89,7 +94,7 @@ void AddonsTabModel::rebuild_rows() {
   for (const auto& t : types) {
     QVariantMap o;
     o["value"] = QString::fromStdString(t);
-    o["label"] = qcode_text("menu.addonTypes.", t);
+    o["label"] = type_label(t);
     type_options_.push_back(o);
   }
 
@@ -99,7 +104,7 @@ void AddonsTabModel::rebuild_rows() {
     if (!type || a.addon_type == *type) filtered.push_back(a);
   }
   const auto matches = search_rows<api::AddonItem>(filtered, search(), [this](const auto& a) {
-    return QString::fromStdString(a.name + " " + a.addon_type + " " + code_text("menu.addonTypes.", a.addon_type));
+    return QString::fromStdString(a.name + " " + a.addon_type) + " " + type_label(a.addon_type);
   });
   const ClientPage p = client_page(static_cast<int>(matches.size()), page());
   shown_page_ = p.index;
@@ -112,7 +117,7 @@ void AddonsTabModel::rebuild_rows() {
     m["name"] = QString::fromStdString(a.name);
     m["shownName"] = QString::fromStdString(translated_name(a.name, &a.name_translations, lang()));
     m["addonType"] = QString::fromStdString(a.addon_type);
-    m["addonTypeLabel"] = qcode_text("menu.addonTypes.", a.addon_type);
+    m["addonTypeLabel"] = type_label(a.addon_type);
     m["defaultPrice"] = QVariant::fromValue<qlonglong>(a.default_price);
     m["priceText"] = QString::fromStdString(egp_text(a.default_price));
     m["isActive"] = a.is_active;

@@ -75,6 +75,8 @@ class AddonsTabModel : public MenuListModel {
   void query_changed() override { rebuild_rows(); }
 
  private:
+  // A type's words from the tables, else the type made readable ("serving_cup": "Serving Cup").
+  QString type_label(const std::string& type) const;
   void rebuild_rows();
   const api::AddonItem* addon_by_id(const std::string& id) const;
 

@@ -12,8 +12,9 @@ MenuDialogFrame {
     maxWidth: 512
     signal made(string id, string name, string unit)
 
-    onAboutToShow: form.reset()
-    onOpened: nameInput.input.forceActiveFocus()
+    // The name takes the first keys, given as the dialog starts to open: its
+    // entrance can end after typing elsewhere in it has begun.
+    onAboutToShow: { form.reset(); nameInput.input.forceActiveFocus() }
 
     CreateIngredientModel {
         id: form

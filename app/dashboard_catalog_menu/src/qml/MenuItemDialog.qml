@@ -26,10 +26,10 @@ MenuDialogFrame {
         form.reset()
         recipe.model.restart()
         if (dialog.itemId.length === 0) form.categoryId = dialog.categoryId
+        // The name is where a new item starts; given as the dialog starts to
+        // open, since its entrance can end after typing elsewhere has begun.
+        nameField.forceActiveFocus()
     }
-
-    // The name is where a new item starts.
-    onOpened: nameField.forceActiveFocus()
 
     ItemDialogModel {
         id: form

@@ -3,7 +3,8 @@ import Palvo.Design
 import Palvo.Kit
 
 // A labelled whole-number box (a group's least and most picks). Only digits
-// go in; the owner gets the whole text at every edit and converts it itself.
+// go in (another key is refused at the box); the owner gets the whole text at
+// every edit and converts it itself.
 Row {
     id: field
     property string label
@@ -29,14 +30,9 @@ Row {
         mono: true
         inputMethodHints: Qt.ImhDigitsOnly
         textDirection: Kit.LeftToRight
-        // Anything typed that is not 0-9 is taken out again at once, so "1a2"
-        // arrives as "12"; putting the cleaned text back reports it as the edit.
-        onEdited: (t) => {
-            const clean = t.replace(/[^0-9]/g, "")
-            if (clean === t) { field.changed(t); return }
-            const caret = Math.max(0, input.input.cursorPosition - (t.length - clean.length))
-            input.input.text = clean
-            input.input.cursorPosition = Math.min(caret, clean.length)
-        }
+        // Anything typed that is not 0-9 is refused where it was typed, and the
+        // box says so: "1a2" is never taken for 12 without a word.
+        allowedCharacters: /[0-9]/
+        onEdited: (t) => field.changed(t)
     }
 }

@@ -180,6 +180,8 @@ Column {
                                         mono: true; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly
                                         placeholder: "0"
                                         semanticLabel: Tr.lang.t("combos.choice.surcharge")
+                                        // Marked, so a save refused for it is scrolled to.
+                                        invalid: (choiceRow.modelData.surchargeError || "").length > 0
                                         value: choiceRow.modelData.surcharge
                                         onEdited: (text) => slotsEditor.editor.setChoiceSurcharge(card.index, choiceRow.index, text)
                                         onSubmitted: slotsEditor.editor.save()

@@ -2,11 +2,13 @@
 #include "palvo/text.h"
 
 #include "palvo/app/bridge/rules.h"
+#include "palvo/app/kit/kit_inputs.h"
 
 namespace palvo::app::sell {
 
 std::optional<std::string> canonical_phone(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
+  // A letter among the digits makes no phone: the native rule keeps only the digits.
+  if (!text || !kit::phoneCharactersOnly(QString::fromStdString(*text))) return std::nullopt;
   try {
     return rules::phone_canonical(*text);
   } catch (const std::exception&) {

@@ -537,7 +537,8 @@ DashCard {
                                     enabled: counter.loaded && counter.totalCount > 0 && counter.missingReasons.length === 0 && counter.invalidCount === 0
                                     loading: counter.finalizing
                                     text: Tr.lang.t("inventory.stocktakes.reviewFinalize")
-                                    onClicked: counter.finalize()
+                                    // Finalizing sets the branch's stock to the counts: asked first.
+                                    onClicked: confirmFinalize.open()
                                 }
                             }
                         }
@@ -558,6 +559,16 @@ DashCard {
             font: Theme.body
             color: Theme.textMuted
         }
+    }
+
+    DashConfirmDialog {
+        id: confirmFinalize
+        objectName: "countFinalizeConfirm"
+        title: Tr.lang.t("inventory.stocktakes.finalizeTitle")
+        message: Tr.lang.t("inventory.stocktakes.finalizeConsequence", "", { counted: counter.countedCount, total: counter.totalCount })
+        confirmLabel: Tr.lang.t("inventory.stocktakes.finalize")
+        cancelLabel: Tr.lang.t("inventory.stocktakes.keep")
+        onAnswered: (yes) => { if (yes) counter.finalize() }
     }
 
     DashConfirmDialog {

@@ -13,11 +13,13 @@ DashDialog {
     id: dialog
     objectName: "inventoryIngredientDialog"
     property bool made: false
-    onAboutToShow: made = true
     property alias ingredientId: form.ingredientId
     maxWidth: 560
     // The name takes the first keys at every opening, new or edit.
-    onOpened: contentItem.item.nameField.input.forceActiveFocus()
+    // Given as the dialog starts to open, not once its entrance has ended: on a
+    // slow machine the entrance ends after typing in another field has begun,
+    // and the focus taken then would carry the next keys to the name.
+    onAboutToShow: { made = true; contentItem.item.nameField.input.forceActiveFocus() }
 
     IngredientDialogModel {
         id: form

@@ -38,6 +38,7 @@ Item {
                     size: Theme.isPhone(page.width) ? Kit.Compact : Kit.Regular
                     visible: orders.shownView === "orders" && orders.canCreate
                     enabled: orders.hasBranch
+                    tooltip: orders.hasBranch ? "" : Tr.lang.t("inventory.purchasing.pickBranchToOrder")
                     icon.name: "plus-circle"
                     text: Tr.lang.t("inventory.purchasing.newOrder")
                     onClicked: orderDialog.startNew()
@@ -72,6 +73,17 @@ Item {
             width: parent.width
             spacing: 16
             InventoryNoScope { visible: orders.orgId.length === 0; width: body.width }
+            // Why "New purchase order" is off: an order is for one branch.
+            Text {
+                objectName: "purchasingPickBranch"
+                visible: orders.orgId.length > 0 && orders.shownView === "orders" && orders.canCreate && !orders.hasBranch
+                width: body.width
+                text: Tr.lang.t("inventory.purchasing.pickBranchToOrder")
+                font: Theme.body
+                color: Theme.textMuted
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
 
             DashDataTable {
                 id: poTable

@@ -10,7 +10,9 @@ DashDialog {
     id: dialog
     objectName: "count-scope-dialog"
     property bool made: false
-    onAboutToShow: made = true
+    // Every opening starts from the whole branch, before it is shown: reset
+    // once its entrance had ended, it showed the last opening's scope until then.
+    onAboutToShow: { made = true; form.reset() }
     property alias model: form
     maxWidth: 520
 
@@ -18,7 +20,6 @@ DashDialog {
         id: form
         onStarted: dialog.close()
     }
-    onOpened: form.reset()
 
     // Made on the first opening and kept: a closed dialog costs its page
     // nothing when the page is built.

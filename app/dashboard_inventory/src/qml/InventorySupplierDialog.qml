@@ -9,12 +9,14 @@ DashDialog {
     id: dialog
     objectName: "inventorySupplierDialog"
     property bool made: false
-    onAboutToShow: made = true
     property alias supplierId: form.supplierId
     maxWidth: 512
 
     // The name is what a new supplier needs first, so typing starts there.
-    onOpened: contentItem.item.nameField.input.forceActiveFocus()
+    // Given as the dialog starts to open, not once its entrance has ended: on a
+    // slow machine the entrance ends after typing in another field has begun,
+    // and the focus taken then would carry the next keys to the name.
+    onAboutToShow: { made = true; contentItem.item.nameField.input.forceActiveFocus() }
 
     SupplierDialogModel {
         id: form
@@ -59,11 +61,13 @@ DashDialog {
                 DashFormField {
                     width: 226
                     label: Tr.lang.t("inventory.purchasing.email")
+                    error: form.emailError
                     DashTextInput { objectName: "supplier-email"; width: 226; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhEmailCharactersOnly; value: form.email; onEdited: (text) => form.email = text }
                 }
                 DashFormField {
                     width: 226
                     label: Tr.lang.t("inventory.purchasing.phone")
+                    error: form.phoneError
                     DashTextInput { objectName: "supplier-phone"; width: 226; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; value: form.phone; onEdited: (text) => form.phone = text }
                 }
             }

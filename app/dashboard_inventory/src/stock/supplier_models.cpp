@@ -2,6 +2,8 @@
 
 #include "shared/inventory_providers.h"
 
+#include "palvo/app/bridge/rules.h"
+#include "palvo/app/kit/kit_inputs.h"
 #include "palvo/json.h"
 
 namespace palvo::app::inventory {
@@ -87,6 +89,8 @@ void SupplierDialogModel::fill() {
   contact_.clear();
   email_.clear();
   phone_.clear();
+  stored_email_.clear();
+  stored_phone_.clear();
   active_ = true;
   for (const auto& s : list_) {
     if (s.id != id_) continue;
@@ -95,6 +99,8 @@ void SupplierDialogModel::fill() {
     contact_ = s.contact_name.value_or("");
     email_ = s.email.value_or("");
     phone_ = s.phone.value_or("");
+    stored_email_ = email_;
+    stored_phone_ = phone_;
     active_ = s.is_active;
   }
   emit_once_read(&SupplierDialogModel::formChanged);
@@ -126,8 +132,25 @@ void SupplierDialogModel::setActive(bool v) {
   emit formChanged();
 }
 
+QString SupplierDialogModel::emailError() const {
+  const std::string typed = supplier_text(email_);
+  if (typed.empty() || typed == supplier_text(stored_email_) || kit::looksLikeEmail(QString::fromStdString(typed)))
+    return {};
+  return qtext("inventory.purchasing.emailInvalid");
+}
+
+QString SupplierDialogModel::phoneError() const {
+  const std::string typed = supplier_text(phone_);
+  if (typed.empty() || typed == supplier_text(stored_phone_)) return {};
+  const QString q = QString::fromStdString(typed);
+  // The native rule keeps only the digits, so a text with a letter is refused before it.
+  if (kit::phoneCharactersOnly(q) && rules::phone_canonical(typed)) return {};
+  return qtext("inventory.purchasing.phoneInvalid");
+}
+
 bool SupplierDialogModel::canSave() const {
   if (supplier_text(name_).empty() || busy() || org().empty()) return false;
+  if (!emailError().isEmpty() || !phoneError().isEmpty()) return false;
   return can(id_.empty() ? "purchasing.suppliers.create" : "purchasing.suppliers.edit");
 }
 

@@ -46,6 +46,9 @@ class SupplierDialogModel : public ScreenModel {
   Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY formChanged)
   Q_PROPERTY(bool active READ active WRITE setActive NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
+  // Why the e-mail or the phone as typed is refused ("" when it is fine or empty).
+  Q_PROPERTY(QString emailError READ emailError NOTIFY formChanged)
+  Q_PROPERTY(QString phoneError READ phoneError NOTIFY formChanged)
 
  public:
   explicit SupplierDialogModel(QObject* parent = nullptr);
@@ -64,6 +67,8 @@ class SupplierDialogModel : public ScreenModel {
   bool active() const { return active_; }
   void setActive(bool v);
   bool canSave() const;
+  QString emailError() const;
+  QString phoneError() const;
   Q_INVOKABLE void save();
 
  signals:
@@ -80,6 +85,8 @@ class SupplierDialogModel : public ScreenModel {
   bool touched_ = false;
   std::string seed_;  // the stored supplier the form was filled from, as its record writes it
   std::string id_, name_, contact_, email_, phone_;
+  // The e-mail and phone the supplier was stored with, taken as they are.
+  std::string stored_email_, stored_phone_;
   bool active_ = true;
 };
 

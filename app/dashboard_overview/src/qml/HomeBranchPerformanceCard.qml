@@ -30,6 +30,22 @@ DashChartCard {
             width: parent.width
             title: Tr.lang.t("dashboard.noSalesPeriod")
         }
+        // Every row's revenue laid out as it shows, unseen and taking no place: the
+        // revenue column is as wide as the widest, so every bar's track has one length.
+        Column {
+            id: revenueProbe
+            visible: false
+            readonly property bool narrow: (Window.window ? Window.window.width : 1024) < 768
+            Repeater {
+                model: card.home.comparisonAwaiting || card.home.comparisonFailed ? [] : card.ranked
+                delegate: Text {
+                    required property var modelData
+                    text: revenueProbe.narrow ? Kit.lang.moneyCompact(modelData.revenue) : Kit.lang.money(modelData.revenue)
+                    font: Theme.monoStrong
+                    textFormat: Text.PlainText
+                }
+            }
+        }
         Repeater {
             model: card.home.comparisonAwaiting || card.home.comparisonFailed ? [] : card.ranked
             delegate: HomeReveal {
@@ -77,12 +93,18 @@ DashChartCard {
                             label: Tr.lang.t("dashboard.branchRevenueBar", "", { name: rowReveal.modelData.name })
                         }
                     }
-                    DashConciseValue {
+                    Item {
                         id: revenue
                         anchors.right: parent.right
-                        fullText: Kit.lang.money(rowReveal.modelData.revenue)
-                        shortText: Kit.lang.moneyCompact(rowReveal.modelData.revenue)
-                        font: Theme.monoStrong
+                        width: Math.ceil(revenueProbe.implicitWidth)
+                        height: figure.implicitHeight
+                        DashConciseValue {
+                            id: figure
+                            anchors.right: parent.right
+                            fullText: Kit.lang.money(rowReveal.modelData.revenue)
+                            shortText: Kit.lang.moneyCompact(rowReveal.modelData.revenue)
+                            font: Theme.monoStrong
+                        }
                     }
                 }
             }

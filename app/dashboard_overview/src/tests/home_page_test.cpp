@@ -213,6 +213,24 @@ TEST(HomePage, ScreenshotsInBothThemesAndLanguages) {
       ASSERT_TRUE(view.load(1280, 2600));
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       view.pump();
+      // The branch bars follow the theme switch (a dark fill on a dark card
+      // cannot be seen), and every bar's track has one length whatever the
+      // width of its revenue.
+      {
+        std::vector<QQuickItem*> fills;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
+          if (it->objectName() == QStringLiteral("progressFill")) fills.push_back(it);
+          for (QQuickItem* c : it->childItems()) walk(c);
+        };
+        QQuickItem* card = view.find("homeBranchPerformance");
+        ASSERT_TRUE(card);
+        walk(card);
+        ASSERT_GE(fills.size(), 2u) << lang;
+        for (QQuickItem* fill : fills) {
+          EXPECT_EQ(fill->property("color").value<QColor>(), view.theme()->primary()) << lang << (dark ? " dark" : " light");
+          EXPECT_NEAR(fill->parentItem()->width(), fills.front()->parentItem()->width(), 0.5) << lang;
+        }
+      }
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/home-" + tag + ".png"));
     }

@@ -259,10 +259,12 @@ const api::SlotAvailability* BookingDialogModel::slot_at_chosen() const {
 
 std::vector<const api::SlotAvailability*> BookingDialogModel::offered_slots() const {
   std::vector<const api::SlotAvailability*> out;
+  // A start already gone is offered to nobody, an edit included; the one the
+  // form holds stays, so an edited booking keeps showing its own.
   const std::optional<Instant> now =
-      container() && !editing_ ? std::optional<Instant>(container()->read(formatProvider).now()) : std::nullopt;
+      container() ? std::optional<Instant>(container()->read(formatProvider).now()) : std::nullopt;
   for (const auto& s : slots_) {
-    if (!now || s.starts_at >= *now) out.push_back(&s);
+    if (!now || s.starts_at >= *now || (editing_ && chosen_ && s.starts_at == *chosen_)) out.push_back(&s);
   }
   return out;
 }

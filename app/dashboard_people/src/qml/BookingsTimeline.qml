@@ -15,7 +15,8 @@ Item {
     readonly property real labelWidth: 128
     readonly property real contentWidth: Math.max(width, 720, 64 * (model ? model.ticks.length : 0) + 128)
     readonly property real laneWidth: contentWidth - labelWidth - 32
-    height: state_.height
+    implicitHeight: state_.height
+    height: implicitHeight
 
     Item {
         id: state_
@@ -86,9 +87,16 @@ Item {
                             x: timeline.rtl ? parent.width - timeline.labelWidth : timeline.labelWidth - 1
                             width: 1; height: parent.height; color: Theme.divider
                         }
+                        // The first hour is centred on the lanes' start, half over this cell:
+                        // the heading ends before it rather than under it.
+                        TextMetrics {
+                            id: firstHour
+                            font: Theme.font("mono", Theme.small.pixelSize)
+                            text: timeline.model && timeline.model.ticks.length > 0 ? timeline.model.ticks[0].label : ""
+                        }
                         Text {
-                            x: timeline.rtl ? parent.width - timeline.labelWidth + 8 : 8
-                            width: timeline.labelWidth - 16
+                            x: timeline.rtl ? parent.width - timeline.labelWidth + 8 + (timeline.labelWidth - 16 - width) : 8
+                            width: timeline.labelWidth - 16 - Math.ceil(firstHour.advanceWidth / 2)
                             anchors.verticalCenter: parent.verticalCenter
                             text: Tr.lang.t("bookings.table")
                             elide: Text.ElideRight

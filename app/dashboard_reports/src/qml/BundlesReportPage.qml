@@ -164,6 +164,7 @@ Flickable {
                     width: parent.width
                     message: bundles.mixFailure
                     canRetry: true
+                    retrying: bundles.mixRetrying
                     onRetry: bundles.retryMix()
                 }
                 Text {
@@ -216,12 +217,25 @@ Flickable {
                                 Rectangle { width: parent.width; height: 1; color: Theme.divider }
                                 Row {
                                     height: 36
-                                    Text {
+                                    // The item's name, then its size in the secondary colour.
+                                    Row {
                                         width: slot.unit * 5
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: pick.modelData.item + (pick.modelData.size.length ? " · " + pick.modelData.size : "")
-                                        font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
-                                        horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight
+                                        TextMetrics { id: pickNameWidth; font: Theme.body; text: pick.modelData.item }
+                                        Text {
+                                            objectName: "mixPickName"
+                                            width: Math.min(Math.ceil(pickNameWidth.advanceWidth) + 1, parent.width - (pickSize.visible ? pickSize.implicitWidth : 0))
+                                            text: pick.modelData.item
+                                            font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                        }
+                                        Text {
+                                            id: pickSize
+                                            objectName: "mixPickSize"
+                                            visible: pick.modelData.size.length > 0
+                                            text: " · " + pick.modelData.size
+                                            font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                                        }
                                     }
                                     Repeater {
                                         model: [pick.modelData.count, pick.modelData.share, pick.modelData.extra]

@@ -169,25 +169,37 @@ Rectangle {
             Column {
                 id: heat
                 readonly property var cols: card.viz === "heatmap" ? card.block.columns : []
+                readonly property var rows: card.viz === "heatmap" ? card.block.grid : []
+                // The row keys' column is as wide as its longest key laid out, 8 before the cells.
+                readonly property real keyWidth: Math.ceil(keyProbe.implicitWidth)
                 // The cells share what the row keys and the 2-pixel gaps leave,
                 // at least 24 each; narrower than that, the map scrolls.
-                readonly property real cell: Math.max(24, (heatView.width - 64 - 2 * cols.length) / Math.max(cols.length, 1))
+                readonly property real cell: Math.max(24, (heatView.width - keyWidth - 2 * cols.length) / Math.max(cols.length, 1))
+                // The keys as the rows lay them out, unseen and taking no place: its width is the widest.
+                Column {
+                    id: keyProbe
+                    visible: false
+                    Repeater {
+                        model: heat.rows
+                        delegate: Text { required property var modelData; rightPadding: 8; text: modelData.key; font: Theme.font("mono", 10); textFormat: Text.PlainText }
+                    }
+                }
                 spacing: 2
                 Row {
                     spacing: 2
-                    Item { width: 64; height: 16 }
+                    Item { width: heat.keyWidth; height: 16 }
                     Repeater {
                         model: heat.cols
                         delegate: Text { required property var modelData; width: heat.cell; horizontalAlignment: Text.AlignHCenter; text: modelData; font: Theme.font("mono", 10); color: Theme.textSecondary; textFormat: Text.PlainText }
                     }
                 }
                 Repeater {
-                    model: card.viz === "heatmap" ? card.block.grid : []
+                    model: heat.rows
                     delegate: Row {
                         id: heatRow
                         required property var modelData
                         spacing: 2
-                        Text { width: 64; height: heat.cell; verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignRight; rightPadding: 8; text: heatRow.modelData.key; font: Theme.font("mono", 10); color: Theme.textSecondary; textFormat: Text.PlainText }
+                        Text { width: heat.keyWidth; height: heat.cell; verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignRight; rightPadding: 8; text: heatRow.modelData.key; font: Theme.font("mono", 10); color: Theme.textSecondary; textFormat: Text.PlainText }
                         Repeater {
                             model: heatRow.modelData.cells
                             delegate: Rectangle {

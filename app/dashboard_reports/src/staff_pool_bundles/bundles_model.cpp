@@ -246,6 +246,7 @@ void BundlesReportModel::openMix(const QString& comboId) {
     if (r.id == id) mix_name_ = bq(name_of(r.name, r.name_translations));
   mix_key_ = id + "\n" + branch() + "\n" + from_ + "\n" + to_;
   mix_awaiting_ = true;
+  mix_retrying_ = false;
   mix_failure_.clear();
   mix_slots_.clear();
   emit mixChanged();
@@ -253,8 +254,13 @@ void BundlesReportModel::openMix(const QString& comboId) {
 }
 
 void BundlesReportModel::show_mix(const AsyncValue<api::ComboMix>& v) {
-  mix_awaiting_ = v.is_loading() && !v.has_value() && (!v.has_error() || v.retrying);
-  mix_failure_ = v.has_error() && !v.retrying ? error_text(v.error) : QString();
+  // A failed mix read again keeps its error block, busy, until the new answer.
+  const bool again = v.is_loading() && !v.has_value() && (mix_retrying_ || v.retrying) && !mix_failure_.isEmpty();
+  mix_retrying_ = again;
+  if (!again) {
+    mix_awaiting_ = v.is_loading() && !v.has_value() && !v.has_error();
+    mix_failure_ = v.has_error() && !v.has_value() ? error_text(v.error) : QString();
+  }
   mix_slots_.clear();
   if (v.value) {
     const DashFormat f = container()->read(formatProvider);
@@ -297,7 +303,12 @@ void BundlesReportModel::warmMix(const QString& comboId) {
 }
 
 void BundlesReportModel::retryMix() {
-  if (!mix_key_.empty()) container()->invalidate(comboMixProvider, mix_key_);
+  if (mix_key_.empty() || mix_retrying_) return;
+  if (!mix_failure_.isEmpty()) {
+    mix_retrying_ = true;
+    emit mixChanged();
+  }
+  container()->invalidate(comboMixProvider, mix_key_);
 }
 
 void BundlesReportModel::closeMix() {

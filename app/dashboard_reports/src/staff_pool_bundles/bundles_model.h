@@ -45,6 +45,8 @@ class BundlesReportModel : public ScreenModel {
   Q_PROPERTY(QString mixTitle READ mixTitle NOTIFY mixChanged)
   Q_PROPERTY(bool mixAwaiting READ mixAwaiting NOTIFY mixChanged)
   Q_PROPERTY(QString mixFailure READ mixFailure NOTIFY mixChanged)
+  // A failed mix read being read again: its error block stays, busy.
+  Q_PROPERTY(bool mixRetrying READ mixRetrying NOTIFY mixChanged)
   Q_PROPERTY(QVariantList mixSlots READ mixSlots NOTIFY mixChanged)
 
  public:
@@ -63,6 +65,7 @@ class BundlesReportModel : public ScreenModel {
   QString mixTitle() const { return qtext("reports.bundles.mixTitle", Json::object().add("name", mix_name_.toStdString())); }
   bool mixAwaiting() const { return mix_awaiting_; }
   QString mixFailure() const { return mix_failure_; }
+  bool mixRetrying() const { return mix_retrying_; }
   QVariantList mixSlots() const { return mix_slots_; }
   std::string key(const std::string& kind) const;
   std::string headline_margin() const;
@@ -98,7 +101,7 @@ class BundlesReportModel : public ScreenModel {
   QString failure_;
   std::string mix_key_;
   QString mix_name_, mix_failure_;
-  bool mix_awaiting_ = false;
+  bool mix_awaiting_ = false, mix_retrying_ = false;
   QVariantList mix_slots_;
   Subscription mix_;
   std::vector<Subscription> warm_;

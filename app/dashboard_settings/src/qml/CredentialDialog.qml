@@ -12,9 +12,13 @@ DashDialog {
     objectName: "credentialDialog"
     maxWidth: 480
     barrierDismissible: !form.busy
-    onAboutToShow: form.start()
-    // The label takes the focus, except on a phone, where a keyboard would cover the form.
-    onOpened: if (!Theme.isPhone(Window.window ? Window.window.width : 1024)) labelField.control.forceActiveFocus()
+    // The label takes the focus, except on a phone, where a keyboard would
+    // cover the form; given as the dialog starts to open, not once its
+    // entrance has ended, when typing elsewhere in it may have begun.
+    onAboutToShow: {
+        form.start()
+        if (!Theme.isPhone(Window.window ? Window.window.width : 1024)) labelField.control.forceActiveFocus()
+    }
 
     CredentialDialogModel {
         id: form

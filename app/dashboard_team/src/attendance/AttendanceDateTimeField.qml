@@ -17,16 +17,21 @@ Row {
     signal changed(string text)
     spacing: 8
 
-    // The pair being typed; the value given wins when it is set and differs.
+    // The pair being typed. The value given always wins when it differs from
+    // it, an empty one too: the form emptied at a new opening is what is
+    // shown, so what the dialog shows is what it saves.
     property string draftDate: ""
     property string draftTime: ""
-    readonly property bool fromValue: value.length > 0 && value !== join(draftDate, draftTime)
-    readonly property string shownDate: fromValue ? value.split("T")[0] : draftDate
-    readonly property string shownTime: fromValue ? (value.split("T")[1] || "").slice(0, 5) : draftTime
-    Component.onCompleted: { draftDate = value.split("T")[0] || ""; draftTime = (value.split("T")[1] || "").slice(0, 5) }
+    readonly property string shownDate: draftDate
+    readonly property string shownTime: draftTime
+    Component.onCompleted: follow()
+    onValueChanged: if (value !== join(draftDate, draftTime)) follow()
 
+    function follow() { draftDate = value.split("T")[0] || ""; draftTime = (value.split("T")[1] || "").slice(0, 5) }
     function join(d, t) { return d.length > 0 || t.length > 0 ? d + "T" + t : "" }
     function put(d, t) { draftDate = d; draftTime = t; field.changed(join(d, t)) }
+    // Its dialog closed without saving: the pair shows the value again.
+    function discardDraft() { follow() }
 
     DashDateField {
         objectName: field.objectName + "-date"

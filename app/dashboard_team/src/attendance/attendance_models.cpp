@@ -292,7 +292,8 @@ QVariantMap AttendancePageModel::row_of(const api::AttendanceRecord& r) const {
       {"outMethod", q(auto_closed ? text("staff.autoClosed") : punch_method_text(tf, r.check_out_method))},
       {"autoClosed", auto_closed},
       {"outReason", q(r.check_out_reason.value_or(""))},
-      {"worked", q(fmt_hours(lang(), r.worked_minutes))},
+      // Someone still at work has no worked time yet, not none: "—" until they punch out.
+      {"worked", r.check_in_at && !r.check_out_at ? QStringLiteral("—") : q(fmt_hours(lang(), r.worked_minutes))},
       {"late", q(late)},
       {"early", q(early)},
       {"overtime", q(r.overtime_minutes < 1 ? "—" : fmt_hours(lang(), r.overtime_minutes))},

@@ -3,6 +3,7 @@
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/sales/phone.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/team/team_text.h"
@@ -259,7 +260,7 @@ std::map<std::string, std::string> EmployeeDialogModel::problems() const {
   else at_most("name", 120);
   const std::string phone = trim(at("phone"));
   if (points(at("phone")) > 32) out["phone"] = text("common.atMostChars", Json::object().add("n", 32));
-  else if (!phone.empty() && !rules::phone_canonical(phone)) out["phone"] = text("kelmo.badPhone");
+  else if (!phone.empty() && !sell::canonical_phone(phone)) out["phone"] = text("kelmo.badPhone");
   else if (app_access_ && phone.empty()) out["phone"] = text("kelmo.phoneForApp");
   if (branch_ids_.empty()) out["branches"] = text("kelmo.pickBranchError");
   at_most("employeeCode", 64);
@@ -317,7 +318,7 @@ api::PutEmployeeRequest EmployeeDialogModel::request() const {
   if (at("payMethod") != "cash") r.pay_account = some(at("payAccount"));
   r.pay_method = at("payMethod");
   const std::string phone = trim(at("phone"));
-  r.phone = phone.empty() ? "" : rules::phone_canonical(phone).value_or("");
+  r.phone = phone.empty() ? "" : sell::canonical_phone(phone).value_or("");
   // Only a terminated employee carries a termination date.
   if (at("status") == "terminated") r.termination_date = some(at("terminationDate"));
   r.explicit_nulls = {"department_id", "employee_code",          "job_title",
@@ -334,8 +335,8 @@ QString EmployeeDialogModel::signOutQuestion() const {
     return it == v_.end() ? std::string() : it->second;
   };
   const std::string phone = trim(at("phone"));
-  const std::string now = phone.empty() ? "" : rules::phone_canonical(phone).value_or("");
-  const std::string before = employee_->phone ? rules::phone_canonical(*employee_->phone).value_or("") : "";
+  const std::string now = phone.empty() ? "" : sell::canonical_phone(phone).value_or("");
+  const std::string before = employee_->phone ? sell::canonical_phone(*employee_->phone).value_or("") : "";
   const Json args = Json::object().add("model", *employee_->device_model);
   if (now != before) return qtext("kelmo.signOutOnNewNumber", args);
   if (employee_->app_access && !app_access_) return qtext("kelmo.signOutOnAccessOff", args);

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include "palvo/app/kit/kit_inputs.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -24,6 +26,7 @@ namespace palvo::app::team {
 std::optional<std::string> phone_problem(const std::string& text) {
   const std::string t = trim(text);
   if (t.empty() || sell::canonical_phone(t)) return std::nullopt;
+  if (!kit::phoneCharactersOnly(QString::fromStdString(t))) return "bad";
   std::string digits;
   for (char c : latin_digits(t))
     if (c >= '0' && c <= '9') digits += c;

@@ -3,7 +3,6 @@
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
-#include "palvo/app/sales/phone.h"
 #include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/permissions.h"
@@ -22,8 +21,8 @@ namespace palvo::app::team {
 namespace {
 
 
-// The phone's canonical digits (country code first), by the native rule.
-std::optional<std::string> canonical_phone_of(const std::string& text) { return rules::phone_canonical(text); }
+// The phone's canonical digits (country code first), by the native rule; none for a text with a letter in it.
+std::optional<std::string> canonical_phone_of(const std::string& text) { return sell::canonical_phone(text); }
 
 size_t code_points(const std::string& s) {
   return utf8::length(s);
@@ -190,8 +189,8 @@ QVariantMap EmployeesPageModel::row_of(const api::Employee& e) const {
           {"jobTitle", q(e.job_title.value_or(text("staff.noJobTitle")))},
           {"kind", q(code_text("staff.kind_", e.kind))},
           {"branches", q(branches.empty() ? "—" : branches)},
-          // Phones in the one display form, left to right whatever the language.
-          {"phone", e.phone && !e.phone->empty() ? QStringLiteral("\u2066") + q(sell::format_phone_display(e.phone)) + QStringLiteral("\u2069")
+          // The phone as stored with exactly one leading "+", left to right whatever the language.
+          {"phone", e.phone && !e.phone->empty() ? QStringLiteral("\u2066") + q(phone_cell(*e.phone)) + QStringLiteral("\u2069")
                                                  : QStringLiteral("—")},
           {"appAccess", q(text(e.app_access ? "staff.appAccessYes" : "staff.appAccessNo"))},
           {"role", q(e.role ? code_text("roles.", *e.role) : "—")},
@@ -596,20 +595,12 @@ QString DepartmentsModel::listState() const {
 void DepartmentsModel::setName(const QString& v) {
   name_ = v.toStdString();
   mark_edited();
-  name_error_.clear();
   emit formChanged();
 }
 
 void DepartmentsModel::discard_entries() {
   name_.clear();
-  name_error_.clear();
-  name_taken_.clear();
   emit formChanged();
-}
-
-QString DepartmentsModel::nameError() const {
-  if (name_error_.empty()) return {};
-  return qtext(name_error_, Json::object().add("n", name_limit_).add("name", name_taken_));
 }
 
 QVariantList DepartmentsModel::departments() const {
@@ -629,24 +620,9 @@ QVariantList DepartmentsModel::departments() const {
 void DepartmentsModel::add() {
   if (saving() || !attached()) return;
   const std::string name = trim(name_);
+  // Whether a name is taken or too long is the service's to say: its refusal is
+  // toasted and the typed name stays.
   if (name.empty()) return;
-  if (code_points(name) > 80) {
-    name_error_ = "common.atMostChars";
-    name_limit_ = 80;
-    emit formChanged();
-    return;
-  }
-  // One department a name: "bar" beside "Bar" would be two lists for one team.
-  if (list_) {
-    const QString typed = QString::fromStdString(name);
-    for (const auto& d : *list_)
-      if (QString::fromStdString(trim(d.name)).compare(typed, Qt::CaseInsensitive) == 0) {
-        name_error_ = "staff.departmentExists";
-        name_taken_ = d.name;
-        emit formChanged();
-        return;
-      }
-  }
   auto words = team_words(container());
   run_steps({{"create",
               [this, name, words] {

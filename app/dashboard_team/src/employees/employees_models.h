@@ -249,8 +249,6 @@ class DepartmentsModel : public FormModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
-  // The typed name's problem once an addition was tried, with its values filled in.
-  Q_PROPERTY(QString nameError READ nameError NOTIFY formChanged)
   Q_PROPERTY(QVariantList departments READ departments NOTIFY departmentsChanged)
   // "loading" (no list yet), "failed" (no list and a load error) or "ready".
   Q_PROPERTY(QString listState READ listState NOTIFY departmentsChanged)
@@ -263,7 +261,6 @@ class DepartmentsModel : public FormModel {
   explicit DepartmentsModel(QObject* parent = nullptr);
   QString name() const { return QString::fromStdString(name_); }
   void setName(const QString& v);
-  QString nameError() const;
   QVariantList departments() const;
   QString listState() const;
   QString loadError() const { return load_error_; }
@@ -286,10 +283,6 @@ class DepartmentsModel : public FormModel {
 
  private:
   std::string name_;
-  // The text key of the typed name's problem and the length it may not pass.
-  std::string name_error_;
-  int64_t name_limit_ = 0;
-  std::string name_taken_;  // the department that already has the typed name
   std::optional<std::vector<api::Department>> list_;
   QString load_error_;
   bool retrying_ = false;

@@ -90,7 +90,6 @@ ExcelConfig PayrollPageModel::lists_config() const {
                     ExcelColumnType::Money, 16, true});
     config.sheets.push_back(ExcelSheet::of(text(s.name), text(s.title), cols, *s.rows, {}, true, subtitle));
   }
-  config.subtitle = subtitle;
   // The organisation's own logo heads the sheets when its brand is already read.
   if (container() != nullptr && !org().empty()) {
     const auto& brand = container()->read(publicBrandProvider, org());

@@ -52,7 +52,6 @@ TeamDialogFrame {
                 label: Tr.lang.t("staff.newDepartment")
                 placeholder: Tr.lang.t("staff.newDepartment")
                 value: form.name
-                errorText: form.nameError
                 onChanged: (text) => form.name = text
                 onSubmitted: form.add()
             }
@@ -60,7 +59,7 @@ TeamDialogFrame {
                 id: addButton
                 objectName: "departmentAdd"
                 anchors.bottom: parent.bottom
-                anchors.bottomMargin: form.nameError.length > 0 ? 22 : 4
+                anchors.bottomMargin: 4
                 icon.name: "plus"
                 iconSize: 16
                 label: Tr.lang.t("staff.addDepartment")

@@ -522,7 +522,7 @@ void register_users_mocks(MockServer& server, MockDb& db) {
     r.require_cap("staff.users.delete");
     const std::string id = r.param("id");
     Row& target = user_in(r, id);
-    if (id == me(r)) r.fail(MockResponse::forbidden("You cannot delete yourself"));
+    if (id == me(r)) r.fail(MockResponse::error(403, "Forbidden: You cannot delete yourself", ErrorExtras::coded("USER_DELETE_SELF")));
     require_dominance(r, target);
     if (manager_persona(r.persona) && !share_a_branch(*r.db, id, me(r))) {
       r.fail(MockResponse::forbidden("You can only delete users assigned to your branches"));

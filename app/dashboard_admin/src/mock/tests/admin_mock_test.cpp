@@ -473,7 +473,10 @@ TEST_F(UsersDemo, TheLastActiveOwnerStaysAnOwner) {
             "Forbidden: You cannot change your own role or deactivate yourself");
   EXPECT_EQ(call("PATCH", owner, obj(R"({"is_active":false})"), Persona::platform).error(),
             "Conflict: This is the organization's last active owner. Add another owner first.");
-  EXPECT_EQ(call("DELETE", owner).error(), "Forbidden: You cannot delete yourself");
+  const auto self = call("DELETE", owner);
+  EXPECT_EQ(self.error(), "Forbidden: You cannot delete yourself");
+  // Coded, so the dashboard says why in the user's language rather than "no permission".
+  EXPECT_EQ(text_of(self.body, "code").value_or(""), "USER_DELETE_SELF");
   const std::string teller = "/users/" + SeedIds::user("maadi-teller-1");
   // Deleting people is the owner's: a manager is refused before anything else.
   EXPECT_EQ(call("DELETE", teller, std::nullopt, Persona::manager).status, 403);

@@ -73,8 +73,9 @@ MockResponse MockResponse::conflict(const std::string& message, const std::optio
 
 MockResponse MockResponse::unprocessable() { return error(422, "Json deserialize error: missing field"); }
 
-MockResponse MockResponse::denied(const std::string& key) {
-  return error(403, "Forbidden: You don't have permission to do this: " + capability_label(key) + " (" + key + ")");
+MockResponse MockResponse::denied(const std::string& key, const ErrorExtras& extras) {
+  return error(403, "Forbidden: You don't have permission to do this: " + capability_label(key) + " (" + key + ")",
+               extras);
 }
 
 MockHttpError::MockHttpError(MockResponse r)

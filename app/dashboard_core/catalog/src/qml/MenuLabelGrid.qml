@@ -43,6 +43,8 @@ Column {
     FontMetrics { id: nameFont; font: Theme.body }
     FontMetrics { id: tagFont; font: Theme.meta }
     property string newLabel: ""
+    // Its dialog closed: a size label typed and not added goes with it.
+    function discardDraft() { newLabel = "" }
 
     function focusCell(row, column) {
         const r = rowsRepeater.itemAt(row)

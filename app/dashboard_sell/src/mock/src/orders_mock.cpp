@@ -598,8 +598,7 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
   server.on("POST", api::orders_paths::void_order_route, [h](MockRequest& r) {
     // Every refusal of a void is coded, so the dashboard says why in the user's language.
     if (!persona_can(r.persona, cap::orders_void)) {
-      r.fail(MockResponse::error(403, "Forbidden: Voiding orders is not part of your role.",
-                                 ErrorExtras::coded("ORDER_VOID_NOT_ALLOWED")));
+      r.fail(MockResponse::denied(cap::orders_void, ErrorExtras::coded("ORDER_VOID_NOT_ALLOWED")));
     }
     Row& order = h->order(r);
     const auto body = r.body_as([](const Json& j) { return api::VoidOrderRequest::from_json(j); });

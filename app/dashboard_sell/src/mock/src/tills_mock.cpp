@@ -530,8 +530,7 @@ void register_tills_mocks(MockServer& server, MockDb& db) {
     }
     Row& till = till_of(r);
     if (!persona_can(r.persona, cap::till_force_close)) {
-      r.fail(MockResponse::error(403, "Forbidden: Force-closing tills is not part of your role.",
-                                 ErrorExtras::coded("TILL_FORCE_CLOSE_NOT_ALLOWED")));
+      r.fail(MockResponse::denied(cap::till_force_close, ErrorExtras::coded("TILL_FORCE_CLOSE_NOT_ALLOWED")));
     }
     r.require_cap(cap::till_force_close, text_of(till, "branch_id"));
     const auto body = r.body_as([](const Json& j) { return api::ForceCloseRequest::from_json(j); });

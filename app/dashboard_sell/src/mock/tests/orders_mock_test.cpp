@@ -262,7 +262,8 @@ TEST_F(SellDemo, VoidRules) {
       {"other without a note", obj(R"({"reason":"other","note":"   "})"), Persona::manager, 400,
        "Bad request: A note is required when void reason is 'other'"},
       {"a teller, an old sale of someone else", obj(R"({"reason":"wrong_order"})"), Persona::voider, 403, nullptr},
-      {"without orders.void", obj(R"({"reason":"wrong_order"})"), Persona::limited, 403, nullptr},
+      {"without orders.void", obj(R"({"reason":"wrong_order"})"), Persona::limited, 403,
+       "Forbidden: You don't have permission to do this: Void orders (orders.void)"},
   };
   for (const auto& c : refusals) {
     SCOPED_TRACE(c.name);

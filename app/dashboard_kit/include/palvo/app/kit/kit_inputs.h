@@ -44,6 +44,16 @@ std::optional<double> parseNumber(const QString& text);
 // text is not a number or the amount is beyond what 64-bit piastres hold.
 std::optional<int64_t> parsePiastres(const QString& text);
 
+// A phone as typed holds only what a phone number is written with: digits of
+// the three scripts, white space, "+", "-", "(", ")", ".", "/" and the marks
+// that keep it left to right. A letter makes it no phone whatever digits it
+// also holds ("01012349876Barista" is not 0101 234 9876).
+bool phoneCharactersOnly(const QString& text);
+// An e-mail address as typed (white space at its ends aside): one "@" with
+// something before it, a domain after it with a dot that neither starts nor
+// ends it, and no white space. A check in one pass, for any length of text.
+bool looksLikeEmail(const QString& text);
+
 // Decimal places of a step in its shortest round-trip form (1 → 0, 0.25 → 2).
 int decimalsOf(double x);
 // x rounded to `places` with halves away from zero.

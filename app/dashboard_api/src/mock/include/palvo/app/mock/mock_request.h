@@ -49,7 +49,7 @@ struct MockResponse {
   static MockResponse not_found(const std::string& what);
   static MockResponse conflict(const std::string& message, const std::optional<std::string>& code = std::nullopt);
   static MockResponse unprocessable();
-  static MockResponse denied(const std::string& key);
+  static MockResponse denied(const std::string& key, const ErrorExtras& extras = {});
 };
 
 class MockHttpError : public std::exception {
