@@ -204,6 +204,10 @@ TEST(AccessRules, LimitsAsTypedAndRoleNames) {
       {"max_amount", "12.5", 1250}, {"max_percent", "0.125", 13}, {"max_amount", "", std::nullopt},
       {"max_amount", "1.2.3", std::nullopt}, {"max_amount", "abc", std::nullopt}, {"max_age_minutes", " 45 ", 45},
       {"max_value", "-3", std::nullopt},
+      // Beyond what a 64-bit count of piastres holds: refused, never wrapped.
+      {"max_amount", "92233720368547759", std::nullopt}, {"max_amount", "9000000000000000000", std::nullopt},
+      {"max_age_minutes", "9000000000000000000", 9000000000000000000}, {"max_age_minutes", "100000000000000000000", std::nullopt},
+      {"max_percent", "1000000000000000000000000", std::nullopt},
   };
   for (const auto& d : drafts) EXPECT_EQ(limit_from_draft(d.kind, d.text), d.stored) << d.kind << " " << d.text;
   EXPECT_EQ(limit_text("max_amount", 1500), "15");

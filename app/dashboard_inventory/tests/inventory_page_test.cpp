@@ -815,9 +815,15 @@ TEST(StockPage, IngredientNumberFieldsSayWhatIsWrong) {
     const char* typed;
     const char* says;  // "" when the number is taken
   };
-  const Case cases[] = {{"packSize", "-2", "Enter a pack size above 0"},
-                        {"packSize", "0", "Enter a pack size above 0"},
+  const Case cases[] = {{"packSize", "-2", "Enter a pack size above 0 and up to 1,000,000,000"},
+                        {"packSize", "0", "Enter a pack size above 0 and up to 1,000,000,000"},
+                        // Past the limit is out of range, not "not a number".
+                        {"packSize", "1000000001", "Enter a pack size above 0 and up to 1,000,000,000"},
+                        {"packSize", "1e999", "Enter a number"},
                         {"packSize", "1.2.3", "Enter a number"},
+                        {"cost", "2000000000", "Enter a cost up to 1,000,000,000 pounds"},
+                        {"cost", "12o", "Enter a number"},
+                        {"cost", "1000000000", ""},
                         {"packSize", "12", ""},
                         {"yieldPct", "0", "Enter a yield above 0 and up to 100"},
                         {"yieldPct", "150", "Enter a yield above 0 and up to 100"},
@@ -825,7 +831,8 @@ TEST(StockPage, IngredientNumberFieldsSayWhatIsWrong) {
                         {"density", "150", "Enter a density above 0 and up to 100 g/ml"},
                         {"density", "1.03", ""}};
   const std::map<QString, QString> boxes = {
-      {"packSize", "ingredient-pack-size"}, {"yieldPct", "ingredient-yield"}, {"density", "ingredient-density"}};
+      {"packSize", "ingredient-pack-size"}, {"yieldPct", "ingredient-yield"}, {"density", "ingredient-density"},
+      {"cost", "ingredient-cost"}};
   for (const auto& c : cases) {
     form->setProperty(c.field, QString::fromUtf8(c.typed));
     view.pump(2);

@@ -74,6 +74,10 @@ TEST(StockRules, CostsInPoundsBecomePiastres) {
   EXPECT_EQ(pounds_to_piastres("3.14159"), 314.16);
   EXPECT_EQ(pounds_to_piastres(""), std::nullopt);
   EXPECT_EQ(pounds_to_piastres("1.2.3"), std::nullopt);
+  // Past a screen's limit (1,000,000,000) or a double's, and what is no decimal: none.
+  for (const char* big : {"1000000001", "9000000000000000000", "100000000000000000000", "-1000000001", "1e300", "1e999", "NaN"})
+    EXPECT_EQ(pounds_to_piastres(big), std::nullopt) << big;
+  EXPECT_EQ(pounds_to_piastres("1000000000"), 100000000000.0);
   EXPECT_EQ(cost_text(1250), "12.5");
   EXPECT_EQ(cost_text(1200), "12");
   EXPECT_EQ(cost_text(std::nullopt), "");

@@ -1,4 +1,5 @@
 #include "palvo/app/kit/kit_charts.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/kit/kit_text.h"
 
@@ -19,11 +20,7 @@ namespace {
 
 constexpr double kLn10 = 2.302585092994046;
 
-double round12(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.12g", v);
-  return std::strtod(buf, nullptr);
-}
+double round12(double v) { return palvo::numbers::round_significant(v, 12); }
 
 double pow10(int e) {
   if (e >= 0) {

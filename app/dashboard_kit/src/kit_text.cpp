@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <regex>
 
 namespace palvo::kit {
 
@@ -152,9 +152,11 @@ std::string group(const std::string& digits) {
 // A non-negative magnitude with at most `maxDecimals` and at least
 // `minDecimals` fraction digits, grouped.
 std::string decimal(double magnitude, int maxDecimals, int minDecimals) {
+  // Written with '.' whatever the process's locale (printf's "%f" follows LC_NUMERIC).
   char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*f", std::max(0, maxDecimals), magnitude);
-  std::string s = buf;
+  const auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, std::min(std::max(0, maxDecimals), 100));
+  std::string s = ec == std::errc() ? std::string(buf, end) : std::string("0");
   std::string intPart = s, frac;
   if (const auto dot = s.find('.'); dot != std::string::npos) {
     intPart = s.substr(0, dot);
@@ -171,20 +173,33 @@ std::string decimal(double magnitude, int maxDecimals, int minDecimals) {
 const std::vector<KitStringRow>& kitStringRows() { return kRows; }
 
 std::string interpolate(std::string_view text, const TextValues& values) {
-  static const std::regex pattern(R"(\{\{\s*(\w+)\s*\}\})");
-  std::string input(text);
+  // "{{ name }}" (blanks optional, a name of letters, digits and '_'), found in one pass.
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  const auto word = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
   std::string out;
-  auto begin = std::sregex_iterator(input.begin(), input.end(), pattern);
   size_t last = 0;
-  for (auto it = begin; it != std::sregex_iterator(); ++it) {
-    const auto& m = *it;
-    out.append(input, last, static_cast<size_t>(m.position()) - last);
-    const auto found = values.find(m[1].str());
+  size_t at = text.find("{{");
+  while (at != std::string_view::npos) {
+    size_t i = at + 2;
+    while (i < text.size() && space(text[i])) ++i;
+    const size_t name_at = i;
+    while (i < text.size() && word(text[i])) ++i;
+    const size_t name_end = i;
+    while (i < text.size() && space(text[i])) ++i;
+    if (name_end == name_at || text.compare(i, 2, "}}") != 0) {
+      at = text.find("{{", at + 1);
+      continue;
+    }
+    out.append(text, last, at - last);
+    const auto found = values.find(std::string(text.substr(name_at, name_end - name_at)));
     if (found != values.end() && found->second) out += textOf(*found->second);
-    else out += m.str();
-    last = static_cast<size_t>(m.position() + m.length());
+    else out.append(text, at, i + 2 - at);
+    last = i + 2;
+    at = text.find("{{", last);
   }
-  out.append(input, last, std::string::npos);
+  out.append(text, last, std::string_view::npos);
   return out;
 }
 
@@ -264,9 +279,8 @@ std::string KitFormats::money(std::optional<int64_t> piastres, int maxFractionDi
   const int max = maxFractionDigits;
   const int min = std::min(max, 2);
   const std::string fig = figure(magnitude, max, min);
-  std::string plain = fig;
-  plain.erase(std::remove(plain.begin(), plain.end(), ','), plain.end());
-  const bool zero = std::stod(plain) == 0.0;
+  // Zero when every digit shown is 0: an amount that rounds to nothing carries no sign.
+  const bool zero = fig.find_first_not_of("0.,") == std::string::npos;
   const std::string sign = zero ? "" : (amount < 0 ? "-" : "");
   return moneyShape(fig, sign);
 }

@@ -89,6 +89,7 @@ Rectangle {
                     error: model.emailErrorKey.length > 0 ? Tr.lang.t(model.emailErrorKey) : ""
                     DashTextInput {
                         objectName: "signin-email"
+                        maxLength: 254
                         width: parent ? parent.width : 320
                         value: model.email
                         placeholder: Tr.lang.t("auth.emailPlaceholder")

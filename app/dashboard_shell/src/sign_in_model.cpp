@@ -1,18 +1,19 @@
 #include "sign_in_model.h"
+#include "palvo/text.h"
 
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/shell/routes.h"
 
-#include <regex>
-
 namespace palvo::app::shell {
 
 FieldError validate_email(const std::string& email) {
   if (email.empty()) return {"common.requiredField", "This field is required"};
-  // Tested exactly as typed: blanks around the address fail.
-  static const std::regex pattern(R"(^[^\s@]+@[^\s@]+\.[^\s@]+$)");
-  if (!std::regex_match(email, pattern)) return {"auth.errors.invalidEmail", "Enter a valid email"};
+  // Tested exactly as typed: blanks around the address fail. One pass over the
+  // text (a backtracking pattern overflowed the stack on a long paste), and no
+  // longer than the longest address there is.
+  if (email.size() > kMaxEmailLength || !palvo::text::is_email_shape(email))
+    return {"auth.errors.invalidEmail", "Enter a valid email"};
   return {};
 }
 

@@ -20,6 +20,8 @@ struct FieldError {
   std::string default_text;
   bool empty() const { return key.empty(); }
 };
+// The longest e-mail address there is (RFC 5321's path limit less its angle brackets), in bytes.
+inline constexpr size_t kMaxEmailLength = 254;
 FieldError validate_email(const std::string& email);
 FieldError validate_password(const std::string& password);
 

@@ -104,6 +104,12 @@ TEST(SignInForm, ChecksTheFieldsOnlyAsTyped) {
       {"@c.de", "auth.errors.invalidEmail"}, {" a@b.co", "auth.errors.invalidEmail"},
   };
   for (const auto& [in, key] : emails) EXPECT_EQ(validate_email(in).key, key) << in;
+  // Up to the longest address there is (254), checked in one pass: a pasted
+  // 31,000 characters once overflowed the stack of a backtracking pattern.
+  const std::string longest = std::string(250, 'a') + "@b.c";
+  EXPECT_TRUE(validate_email(longest).empty());
+  EXPECT_EQ(validate_email("a" + longest).key, "auth.errors.invalidEmail");
+  EXPECT_EQ(validate_email(std::string(100000, 'a') + "@b.c").key, "auth.errors.invalidEmail");
   EXPECT_EQ(validate_password("").key, "common.requiredField");
   EXPECT_TRUE(validate_password(" ").empty());
 }
@@ -312,6 +318,7 @@ TEST(ShellQml, SignsInThroughTheFieldsAndLandsInTheFrame) {
   auto* password = view.find("signin-password");
   auto* submit = view.find("signin-submit");
   ASSERT_TRUE(email && password && submit);
+  EXPECT_EQ(email->property("maxLength").toInt(), 254);  // the field takes no longer address than there is
   QMetaObject::invokeMethod(email, "edited", Q_ARG(QString, QStringLiteral("owner@cafe.example")));
   QMetaObject::invokeMethod(password, "edited", Q_ARG(QString, QStringLiteral("secret")));
   QMetaObject::invokeMethod(submit, "clicked");

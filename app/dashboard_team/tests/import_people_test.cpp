@@ -71,7 +71,8 @@ TEST(ImportPeople, ASalaryIsAtLeastOnePiastreAndWithinWhatPiastresHold) {
     std::optional<int64_t> piastres;  // none: refused
   } cases[] = {
       {"1e300", std::nullopt},   // would wrap to a negative amount
-      {"9.2e16", std::nullopt},  // past what a 64-bit count of piastres holds
+      {"9.23e16", std::nullopt},  // past what a 64-bit count of piastres holds
+      {"9.2e16", 9200000000000000000},  // just within it
       // Leading zeros hide nothing: 20,100,123,456,800,000,005 pounds are past it too.
       {"000000000000000000000000000000000000000000000000000000020100123456800000005", std::nullopt},
       {"0.001", std::nullopt},   // no whole piastre

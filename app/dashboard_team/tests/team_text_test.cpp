@@ -158,6 +158,15 @@ TEST(TeamText, PoundsPhonesAndNumbers) {
       {"-5", std::nullopt},
       {"abc", std::nullopt},
       {"1e400", std::nullopt},
+      // Piastres no 64-bit count holds are refused, never wrapped to a negative salary.
+      {"92233720368547759", std::nullopt},
+      {"92000000000000000", 9200000000000000000},
+      {"9e18", std::nullopt},
+      {"1e20", std::nullopt},
+      {"1e300", std::nullopt},
+      {"-1e300", std::nullopt},
+      {"NaN", std::nullopt},
+      {"1e999", std::nullopt},
   };
   for (const auto& [in, want] : pounds) EXPECT_EQ(read_pounds(in), want) << in;
   EXPECT_EQ(egp_text(150000), "1500");

@@ -7,7 +7,11 @@
 // The first two bytes pick the route; the rest is split at the first NUL:
 // the path ids (separated by 0x01; a route's missing ids are ids from the
 // seed), then the body (JSON). The seeds are every route's body record's
-// full and minimal samples.
+// full and minimal samples, and the full one with every number in it set to
+// a figure no whole count of piastres holds (9e18 is at the edge, 1e20, 1e300,
+// -1e300) or, as text, to "NaN" and "1e999": each reader must refuse such a
+// figure rather than cast it (the sanitizers' float-cast-overflow check stops
+// at a cast that does not fit).
 
 #include <cstdlib>
 #include <memory>
@@ -22,6 +26,18 @@
 namespace {
 
 using namespace palvo::app;
+
+// `v` with every number in it replaced by `figure`.
+Json with_every_number(const Json& v, const Json& figure) {
+  if (v.is_number()) return figure;
+  Json out = v;
+  if (out.is_array()) {
+    for (Json& item : out.items()) item = with_every_number(item, figure);
+  } else if (out.is_object()) {
+    for (auto& member : out.members()) member.second = with_every_number(member.second, figure);
+  }
+  return out;
+}
 using namespace palvo::app::mock;
 namespace samples = palvo::api::samples;
 
@@ -105,8 +121,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (size_t i = 0; i < routes().size(); ++i) {
       for (const auto& c : cases) {
         if (c.record != routes()[i].record) continue;
-        for (auto make : {c.full, c.minimal}) {
-          Json body = make();
+        std::vector<Json> bodies = {c.full(), c.minimal()};
+        for (const Json& figure : {Json(9e18), Json(1e20), Json(1e300), Json(-1e300), Json("NaN"), Json("1e999")})
+          bodies.push_back(with_every_number(c.full(), figure));
+        for (Json& body : bodies) {
           if (routes()[i].list) {
             Json list = Json::array();
             list.push(std::move(body));

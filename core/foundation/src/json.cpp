@@ -1,5 +1,7 @@
 #include "palvo/json.h"
 
+#include "palvo/numbers.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -97,8 +99,10 @@ std::optional<double> Value::as_double() const {
   double out = 0;
   auto [p, ec] = std::from_chars(text_.data(), text_.data() + text_.size(), out);
   if (ec == std::errc::result_out_of_range) {
-    // Underflow reads as zero, overflow as infinity, as strtod does.
-    return std::strtod(text_.c_str(), nullptr);
+    // Underflow reads as zero, overflow as infinity, with the number's sign.
+    const bool negative = !text_.empty() && text_[0] == '-';
+    const double magnitude = numbers::too_large_for_double(text_) ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -magnitude : magnitude;
   }
   if (ec != std::errc()) return std::nullopt;
   return out;

@@ -1,5 +1,7 @@
 #include "palvo/text.h"
 
+#include <string>
+
 namespace palvo::text {
 
 namespace {
@@ -82,6 +84,78 @@ std::optional<std::string> canonical_uuid(std::string_view s) {
   }
   return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
          hex.substr(20);
+}
+
+bool matches_shape(std::string_view text, std::string_view shape) noexcept {
+  if (text.size() != shape.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char want = shape[i];
+    const bool ok = want == '9' ? (c >= '0' && c <= '9') : want == 'x' ? is_hex_digit(c) : c == want;
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool is_ascii_digits(std::string_view text) noexcept {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+bool is_email_shape(std::string_view text) noexcept {
+  const size_t at = text.find('@');
+  if (at == std::string_view::npos || at == 0 || text.find('@', at + 1) != std::string_view::npos) return false;
+  for (char c : text) {
+    if (is_ascii_space(c)) return false;
+  }
+  // A point in the domain with something on each side of it.
+  const std::string_view domain = text.substr(at + 1);
+  if (domain.size() < 3) return false;
+  return domain.substr(1, domain.size() - 2).find('.') != std::string_view::npos;
+}
+
+std::optional<std::pair<int, int>> leading_clock(std::string_view text) noexcept {
+  const auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  size_t i = 0;
+  int hours = 0;
+  while (i < 2 && digit(i)) hours = hours * 10 + (text[i++] - '0');
+  if (i == 0 || i >= text.size() || text[i] != ':' || !digit(i + 1) || !digit(i + 2)) return std::nullopt;
+  return std::pair{hours, (text[i + 1] - '0') * 10 + (text[i + 2] - '0')};
+}
+
+bool is_wall_clock(std::string_view text, bool seconds) noexcept {
+  const bool with_seconds = text.size() == 8;
+  if (!matches_shape(text, with_seconds ? "99:99:99" : "99:99") || (with_seconds && !seconds)) return false;
+  const auto two = [&](size_t i) { return (text[i] - '0') * 10 + (text[i + 1] - '0'); };
+  return two(0) <= 23 && two(3) <= 59 && (!with_seconds || two(6) <= 59);
+}
+
+bool is_ipv4(std::string_view text) noexcept {
+  for (int part = 0; part < 4; ++part) {
+    const size_t dot = part < 3 ? text.find('.') : text.size();
+    if (dot == std::string_view::npos) return false;
+    const std::string_view n = text.substr(0, dot);
+    if (!is_ascii_digits(n) || n.size() > 3 || (n.size() > 1 && n[0] == '0')) return false;
+    if (std::stoi(std::string(n)) > 255) return false;
+    text.remove_prefix(part < 3 ? dot + 1 : dot);
+  }
+  return text.empty();
+}
+
+bool is_loose_uuid(std::string_view t) noexcept {
+  static constexpr size_t kGroups[] = {8, 4, 4, 4, 12};
+  for (size_t g = 0; g < 5; ++g) {
+    if (g > 0 && !t.empty() && t.front() == '-') t.remove_prefix(1);
+    if (t.size() < kGroups[g]) return false;
+    for (size_t i = 0; i < kGroups[g]; ++i) {
+      if (!is_hex_digit(t[i])) return false;
+    }
+    t.remove_prefix(kGroups[g]);
+  }
+  return t.empty();
 }
 
 }  // namespace palvo::text

@@ -61,3 +61,66 @@ TEST(Text, CanonicalUuid) {
 
 }  // namespace
 }  // namespace palvo::text
+
+namespace palvo::text {
+namespace {
+
+TEST(Text, ShapeChecks) {
+  EXPECT_TRUE(matches_shape("2026-12-30", "9999-99-99"));
+  EXPECT_FALSE(matches_shape("2026-12-3", "9999-99-99"));
+  EXPECT_FALSE(matches_shape("2026/12/30", "9999-99-99"));
+  EXPECT_TRUE(matches_shape("0f8e2a4c-1B3D", "xxxxxxxx-xxxx"));
+  EXPECT_FALSE(matches_shape("0f8e2a4g-1b3d", "xxxxxxxx-xxxx"));
+  EXPECT_TRUE(is_ascii_digits("007"));
+  EXPECT_FALSE(is_ascii_digits(""));
+  EXPECT_FALSE(is_ascii_digits("12a"));
+  EXPECT_FALSE(is_ascii_digits("\xD9\xA3"));  // an Arabic-Indic three is not an ASCII digit
+}
+
+TEST(Text, EmailShape) {
+  for (std::string_view yes : {"a@b.c", "mona@nile-roasters.example", "x.y+z@a.b.c", "a@b..c"})
+    EXPECT_TRUE(is_email_shape(yes)) << yes;
+  for (std::string_view no : {"", "a", "@b.c", "a@", "a@b", "a@.c", "a@b.", "a@b@c.d", " a@b.c", "a@b.c ", "a b@c.d",
+                              "a@b\t.c", "not-an-email"})
+    EXPECT_FALSE(is_email_shape(no)) << no;
+}
+
+TEST(Text, LooseUuid) {
+  for (std::string_view yes : {"0f8e2a4c-1b3d-4e5f-8a9b-0c1d2e3f4a5b", "0f8e2a4c1b3d4e5f8a9b0c1d2e3f4a5b",
+                               "0f8e2a4c-1b3d4e5f-8a9b0c1d2e3f4a5b"})
+    EXPECT_TRUE(is_loose_uuid(yes)) << yes;
+  for (std::string_view no : {"", "-0f8e2a4c1b3d4e5f8a9b0c1d2e3f4a5b", "0f8e2a4c--1b3d4e5f8a9b0c1d2e3f4a5b",
+                              "0f8e2a4c1b3d4e5f8a9b0c1d2e3f4a5", "0f8e2a4c1b3d4e5f8a9b0c1d2e3f4a5bb", "0f8e2a4c1b3d4e5f8a9b0c1d2e3f4a5g"})
+    EXPECT_FALSE(is_loose_uuid(no)) << no;
+}
+
+TEST(Text, Ipv4) {
+  for (std::string_view yes : {"0.0.0.0", "192.168.1.10", "255.255.255.255"}) EXPECT_TRUE(is_ipv4(yes)) << yes;
+  for (std::string_view no : {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "01.2.3.4", "1.2.3.4 ", "1..2.3", "a.b.c.d", "1.2.3.4/8"})
+    EXPECT_FALSE(is_ipv4(no)) << no;
+}
+
+TEST(Text, Clocks) {
+  EXPECT_EQ(leading_clock("9:05 am"), (std::pair{9, 5}));
+  EXPECT_EQ(leading_clock("23:59:59"), (std::pair{23, 59}));
+  EXPECT_EQ(leading_clock("99:99"), (std::pair{99, 99}));  // ranges are the caller's
+  for (std::string_view no : {"", ":05", "123:45", "9:5", "9-05", "ab:cd"}) EXPECT_EQ(leading_clock(no), std::nullopt) << no;
+  for (std::string_view yes : {"00:00", "23:59", "09:30:15"}) EXPECT_TRUE(is_wall_clock(yes)) << yes;
+  for (std::string_view no : {"24:00", "9:30", "12:60", "12:30:60", "12:30:", "12:30 "}) EXPECT_FALSE(is_wall_clock(no)) << no;
+  EXPECT_FALSE(is_wall_clock("09:30:15", false));
+}
+
+// Every check here is a single pass: 100,000 characters of what a backtracking
+// pattern would recurse over come back at once, and never crash.
+TEST(Text, LongInputIsOnePass) {
+  const std::string local(100000, 'a');
+  EXPECT_TRUE(is_email_shape(local + "@b.c"));
+  EXPECT_FALSE(is_email_shape(local));
+  EXPECT_FALSE(matches_shape(std::string(100000, '1'), "9999-99-99"));
+  EXPECT_TRUE(is_ascii_digits(std::string(100000, '7')));
+  EXPECT_EQ(leading_clock(std::string(100000, '1')), std::nullopt);
+  EXPECT_FALSE(is_wall_clock(std::string(100000, '1')));
+}
+
+}  // namespace
+}  // namespace palvo::text

@@ -1,12 +1,11 @@
 #include "access/user_dialog_model.h"
+#include "palvo/text.h"
 
 #include "access/users_page_model.h"
 
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/utf8.h"
-
-#include <regex>
 
 namespace palvo::app::admin {
 
@@ -112,14 +111,12 @@ std::string UserDialogModel::problem(const std::string& field) const {
   if (field == "name") return name_.empty() ? "common.requiredField" : "";
   if (field == "role") return role_.empty() && !editing() ? "common.requiredField" : "";
   if (field == "pin") {
-    static const std::regex six(R"(^\d{6}$)");
-    if (!pin_.empty() && !std::regex_match(pin_, six)) return "users.pinError6";
+    if (!pin_.empty() && !palvo::text::matches_shape(pin_, "999999")) return "users.pinError6";
     if (pin_.empty() && till && !editing()) return "users.pinRequired";
     return "";
   }
   if (field == "email") {
-    static const std::regex shape(R"(^[^\s@]+@[^\s@]+\.[^\s@]+$)");
-    if (!email_.empty() && !std::regex_match(email_, shape)) return "common.invalidEmail";
+    if (!email_.empty() && !palvo::text::is_email_shape(email_)) return "common.invalidEmail";
     if (email_.empty() && (!till || !password_.empty())) return "users.emailRequired";
     return "";
   }

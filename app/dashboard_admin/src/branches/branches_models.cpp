@@ -1,4 +1,5 @@
 #include "branches/branches_models.h"
+#include "palvo/numbers.h"
 #include "shared/admin_helpers.h"
 
 #include "palvo/app/export/export_builder.h"
@@ -173,8 +174,8 @@ void BranchesPageModel::warm() {
 namespace {
 // A number rounded to a whole one, halves away from zero; none when it is none or not a number.
 std::optional<int64_t> whole(const std::optional<double>& x) {
-  if (!x || !std::isfinite(*x)) return std::nullopt;
-  return static_cast<int64_t>(std::llround(*x));
+  if (!x) return std::nullopt;
+  return palvo::numbers::to_units(*x);  // none as well for what no 64-bit count holds
 }
 std::string figure(double x) { return js_number(x); }
 }  // namespace

@@ -1,4 +1,5 @@
 #include "access_data.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/format/number.h"
 #include "palvo/app/services/api_provider.h"
@@ -148,9 +149,10 @@ std::optional<int64_t> limit_from_draft(const std::string& kind, const std::stri
     else return std::nullopt;
   }
   if (points > 1 || digits == 0) return std::nullopt;
-  const double x = std::strtod(t.c_str(), nullptr);
-  if (!std::isfinite(x)) return std::nullopt;
-  return static_cast<int64_t>(std::llround(x * limit_scale(kind)));
+  // A limit too large for a 64-bit count is refused, never wrapped.
+  const auto x = palvo::numbers::read_real(t);
+  if (!x) return std::nullopt;
+  return palvo::numbers::to_whole(*x, limit_scale(kind) == 100 ? 2 : 0);
 }
 
 std::string limit_text(const std::string& kind, int64_t stored) {

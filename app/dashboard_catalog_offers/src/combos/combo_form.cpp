@@ -1,4 +1,5 @@
 #include "combo_form.h"
+#include "palvo/text.h"
 
 #include "palvo/app/catalog_offers/offers_data.h"
 #include "palvo/app/format/number.h"
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <regex>
 
 namespace palvo::app::offers {
 
@@ -53,12 +53,11 @@ std::string new_offers_key(const std::string& prefix) {
 
 std::optional<std::string> hhmm(const std::optional<std::string>& text) {
   if (!text || text->empty()) return std::nullopt;
-  static const std::regex form(R"(^(\d{1,2}):(\d{2}))");
-  std::smatch m;
-  if (!std::regex_search(*text, m, form)) return std::nullopt;
-  const int h = std::stoi(m[1].str()), mi = std::stoi(m[2].str());
+  const auto clock = palvo::text::leading_clock(*text);
+  if (!clock) return std::nullopt;
+  const auto [h, mi] = *clock;
   if (h > 23 || mi >= 60) return std::nullopt;
-  return (h < 10 ? "0" : "") + std::to_string(h) + ":" + m[2].str();
+  return (h < 10 ? "0" : "") + std::to_string(h) + ":" + text->substr(text->find(':') + 1, 2);
 }
 
 std::optional<double> money_in(const std::string& text) {

@@ -1,4 +1,6 @@
 #include "palvo/app/catalog_offers/offers_data.h"
+#include "palvo/text.h"
+#include "palvo/numbers.h"
 
 #include "combos/combo_form.h"
 
@@ -15,7 +17,6 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
-#include <regex>
 
 namespace palvo::app::offers {
 
@@ -280,35 +281,44 @@ std::string translated_name(const std::string& name, const Json& translations, c
 double js_number(std::string_view text) {
   const std::string t = trim(text);
   if (t.empty()) return 0;
-  static const std::regex inf(R"(^[+-]?Infinity$)");
-  if (std::regex_match(t, inf)) {
+  if (t == "Infinity" || t == "+Infinity" || t == "-Infinity") {
     return t[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
   }
-  static const std::regex based(R"(^0([xXbBoO])([0-9a-fA-F]+)$)");
-  std::smatch m;
-  if (std::regex_match(t, m, based)) {
-    const char b = static_cast<char>(std::tolower(static_cast<unsigned char>(m[1].str()[0])));
+  // "0x…", "0b…" or "0o…" with hex digits after it.
+  const auto based_digits = [&]() -> std::optional<std::string_view> {
+    if (t.size() < 3 || t[0] != '0' || std::string_view("xXbBoO").find(t[1]) == std::string_view::npos) return std::nullopt;
+    const std::string_view digits = std::string_view(t).substr(2);
+    if (!palvo::text::matches_shape(digits, std::string(digits.size(), 'x'))) return std::nullopt;
+    return digits;
+  }();
+  if (based_digits) {
+    const char b = static_cast<char>(std::tolower(static_cast<unsigned char>(t[1])));
     const int base = b == 'x' ? 16 : b == 'b' ? 2 : 8;
     double out = 0;
-    for (char c : m[2].str()) {
+    for (char c : *based_digits) {
       const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
       if (d >= base) return std::nan("");
       out = out * base + d;
     }
     return out;
   }
-  static const std::regex decimal(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
-  if (std::regex_match(t, decimal)) return std::strtod(t.c_str(), nullptr);
+  // Plain decimals whatever the locale; past a double's range a script engine reads Infinity.
+  if (palvo::numbers::is_decimal_text(t)) {
+    if (const auto v = palvo::numbers::read_real(t)) return *v;
+    return t[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  }
   return std::nan("");
 }
 
 std::optional<int64_t> scaled_decimal(std::string_view text, int places) {
   const std::string t = trim(text);
-  static const std::regex plain(R"(^([+-]?)(\d*)\.?(\d*)$)");
-  std::smatch m;
-  if (t.empty() || !std::regex_match(t, m, plain) || (m[2].length() == 0 && m[3].length() == 0)) return std::nullopt;
-  std::string whole = m[2].str();
-  const std::string frac = m[3].str();
+  // An optional sign, digits, an optional point and digits; at least one digit.
+  const size_t sign_size = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+  const size_t point = t.find('.', sign_size);
+  std::string whole = t.substr(sign_size, point == std::string::npos ? std::string::npos : point - sign_size);
+  const std::string frac = point == std::string::npos ? std::string() : t.substr(point + 1);
+  const auto digits_only = [](const std::string& s) { return s.empty() || palvo::text::is_ascii_digits(s); };
+  if (t.empty() || !digits_only(whole) || !digits_only(frac) || (whole.empty() && frac.empty())) return std::nullopt;
   whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
   if (whole.size() + static_cast<size_t>(places) > 18) return std::nullopt;
   int64_t out = 0;
@@ -316,7 +326,7 @@ std::optional<int64_t> scaled_decimal(std::string_view text, int places) {
   for (int i = 0; i < places; ++i) out = out * 10 + (static_cast<size_t>(i) < frac.size() ? frac[static_cast<size_t>(i)] - '0' : 0);
   // Half a unit goes up, towards the larger number: a positive half rounds
   // away from zero, a negative one towards it (-0.005 is 0 piastres, not -1).
-  const bool negative = m[1].str() == "-";
+  const bool negative = sign_size == 1 && t[0] == '-';
   if (static_cast<size_t>(places) < frac.size()) {
     const char next = frac[static_cast<size_t>(places)];
     const bool beyond_half = frac.find_first_not_of('0', static_cast<size_t>(places) + 1) != std::string::npos;

@@ -1,4 +1,5 @@
 #include "palvo/app/catalog/menu_text.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/format/number.h"
 #include "palvo/app/services/words.h"
@@ -260,7 +261,8 @@ std::string humanize_addon_type(std::string_view type) {
 }
 
 int64_t js_round(double x) {
-  return static_cast<int64_t>(std::floor(x + 0.5));
+  // Halves up; 0 for what no 64-bit count holds (a cast of it would be undefined).
+  return palvo::numbers::to_units(std::floor(x + 0.5)).value_or(0);
 }
 
 }  // namespace palvo::app::menu

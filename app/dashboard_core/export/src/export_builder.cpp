@@ -1,4 +1,5 @@
 #include "palvo/app/export/export_builder.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/format/number.h"
 #include "palvo/app/format/text_cut.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 
 namespace palvo::app {
@@ -71,18 +73,10 @@ double js_number_of(const LooseValue& v) {
   if (const auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
   const std::string text = std::string(palvo::text::trim_ascii(js_string_of(v)));
   if (text.empty()) return 0;
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  const double x = std::strtod(begin, &end);
-  if (end != begin + text.size() || std::isnan(x)) return 0;
-  // Hexadecimal and other forms strtod reads beyond plain decimals are not numbers here.
-  for (char c : text) {
-    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E') &&
-        text != "Infinity" && text != "-Infinity" && text != "+Infinity") {
-      return 0;
-    }
-  }
-  return x;
+  if (text == "Infinity" || text == "+Infinity") return std::numeric_limits<double>::infinity();
+  if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
+  // Plain decimals only, read whatever the locale.
+  return palvo::numbers::read_real(text).value_or(0);
 }
 
 bool truthy(const LooseValue& v) {

@@ -1,4 +1,6 @@
 #include "palvo/app/format/dash_format.h"
+#include "palvo/text.h"
+#include "palvo/numbers.h"
 #include "palvo/app/format/text_cut.h"
 
 #include <QString>
@@ -8,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <stdexcept>
 
 namespace palvo::app {
@@ -105,7 +106,8 @@ std::string DashFormat::fmt_money(std::optional<double> piastres, const MoneyOpt
   min = std::min(min, max);
   const std::string digits = icu_decimal("en-US", std::fabs(amount), NumberOptions{min, max, SignDisplay::Auto});
   std::string sign;
-  if (Dec::of(std::stod(replace_all(digits, ",", ""))).is_zero()) {
+  // Zero when every digit shown is 0: an amount that rounds to nothing carries no sign.
+  if (digits.find_first_not_of("0.,") == std::string::npos) {
     sign = "";
   } else if (amount < 0) {
     sign = "-";
@@ -209,11 +211,9 @@ std::string DashFormat::fmt_stamp(const LooseValue& v, std::optional<Instant> no
 }
 
 std::string DashFormat::fmt_wire_time(const std::string& text) const {
-  static const std::regex kWire(R"(^(\d{1,2}):(\d{2}))");
-  std::smatch m;
-  if (!std::regex_search(text, m, kWire)) return text;
-  const int hour = std::stoi(m[1].str());
-  const int minute = std::stoi(m[2].str());
+  const auto clock = palvo::text::leading_clock(text);
+  if (!clock) return text;
+  const auto [hour, minute] = *clock;
   if (hour > 23 || minute >= 60) return text;
   return clock12(hour, minute);
 }
@@ -325,8 +325,8 @@ double piastres_to_egp(double piastres) {
 double js_round(double x) {
   return std::floor(x + 0.5);
 }
-int64_t egp_to_piastres(double amount) {
-  return static_cast<int64_t>(js_round(amount * 100));
+std::optional<int64_t> egp_to_piastres(double amount) {
+  return palvo::numbers::to_piastres(amount);
 }
 
 double rate_of(const std::string& kind, int64_t value, std::optional<double> rate) {

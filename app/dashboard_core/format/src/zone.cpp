@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <regex>
 #include <stdexcept>
 
 namespace palvo::app {
@@ -20,6 +19,98 @@ int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
   const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
   const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + doe - 719468;
+}
+
+// The parts of a date text: "[+-]YYYY[YY][-]MM[-]DD", then optionally " " or
+// "T", "HH", "[:]MM", "[:]SS", "[.,]fraction" (each of the last three only
+// after the one before it) and a zone: "Z" or "[+-]HH[[:]MM]", a blank
+// allowed before it. Read in one pass for each year length, longest first.
+struct IsoParts {
+  int64_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  std::string fraction;
+  bool offset = false, negative_offset = false;
+  int64_t offset_hours = 0, offset_minutes = 0;
+};
+
+std::optional<IsoParts> iso_parts_with(std::string_view t, size_t year_digits) {
+  IsoParts p;
+  size_t i = 0;
+  const auto digit = [&](size_t k) { return k < t.size() && t[k] >= '0' && t[k] <= '9'; };
+  const auto is = [&](size_t k, char c) { return k < t.size() && t[k] == c; };
+  // `n` digits at i, taken; none (and nothing taken) otherwise.
+  const auto digits = [&](size_t n) -> std::optional<int64_t> {
+    for (size_t k = 0; k < n; ++k) {
+      if (!digit(i + k)) return std::nullopt;
+    }
+    int64_t v = 0;
+    for (size_t k = 0; k < n; ++k) v = v * 10 + (t[i + k] - '0');
+    i += n;
+    return v;
+  };
+  bool negative_year = false;
+  if (is(i, '+') || is(i, '-')) negative_year = t[i++] == '-';
+  const auto year = digits(year_digits);
+  if (!year) return std::nullopt;
+  p.year = negative_year ? -*year : *year;
+  if (is(i, '-')) ++i;
+  const auto month = digits(2);
+  if (!month) return std::nullopt;
+  if (is(i, '-')) ++i;
+  const auto day = digits(2);
+  if (!day) return std::nullopt;
+  p.month = *month;
+  p.day = *day;
+  if (i == t.size()) return p;
+  if (!is(i, ' ') && !is(i, 'T')) return std::nullopt;
+  ++i;
+  const auto hour = digits(2);
+  if (!hour) return std::nullopt;
+  p.hour = *hour;
+  const size_t before_minute = i;
+  if (is(i, ':')) ++i;
+  if (const auto minute = digits(2)) {
+    p.minute = *minute;
+    const size_t before_second = i;
+    if (is(i, ':')) ++i;
+    if (const auto second = digits(2)) {
+      p.second = *second;
+      if ((is(i, '.') || is(i, ',')) && digit(i + 1)) {
+        const size_t start = ++i;
+        while (digit(i)) ++i;
+        p.fraction = std::string(t.substr(start, i - start));
+      }
+    } else {
+      i = before_second;
+    }
+  } else {
+    i = before_minute;
+  }
+  const size_t before_zone = i;
+  if (is(i, ' ')) ++i;
+  if (is(i, 'z') || is(i, 'Z')) {
+    ++i;
+  } else if (is(i, '+') || is(i, '-')) {
+    p.negative_offset = t[i++] == '-';
+    const auto hours = digits(2);
+    if (!hours) return std::nullopt;
+    p.offset = true;
+    p.offset_hours = *hours;
+    const size_t before_minutes = i;
+    if (is(i, ':')) ++i;
+    if (const auto minutes = digits(2)) p.offset_minutes = *minutes;
+    else i = before_minutes;
+  } else {
+    i = before_zone;
+  }
+  if (i != t.size()) return std::nullopt;
+  return p;
+}
+
+std::optional<IsoParts> iso_parts(std::string_view t) {
+  for (const size_t year_digits : {6, 5, 4}) {
+    if (auto p = iso_parts_with(t, year_digits)) return p;
+  }
+  return std::nullopt;
 }
 
 struct Civil {
@@ -146,39 +237,24 @@ std::optional<Instant> parse_js_date(const LooseValue& value) {
   if (const auto* x = std::get_if<double>(&value)) return from_number(*x);
   const auto* s = std::get_if<std::string>(&value);
   if (!s) return std::nullopt;
-  static const std::regex kDateOnly(R"(^(\d{4})-(\d{2})-(\d{2})$)");
-  static const std::regex kIso(
-      R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)");
   const size_t first = s->find_first_not_of(" \t\n\r\f\v");
   if (first == std::string::npos) return std::nullopt;
   const size_t last = s->find_last_not_of(" \t\n\r\f\v");
   const std::string text = s->substr(first, last - first + 1);
-  // No readable date is this long; the limit also keeps the pattern matcher's
-  // recursion shallow on hostile input.
+  // No readable date is this long.
   if (text.size() > kMaxDateText) return std::nullopt;
-  std::smatch m;
-  auto num = [&m](int i) -> int64_t { return m[i].matched ? std::stoll(m[i].str()) : 0; };
-  int64_t micros_in_day = 0;
-  int64_t days = 0;
-  if (std::regex_match(text, m, kDateOnly)) {
-    days = normalised_days(num(1), num(2), num(3));
-  } else if (std::regex_match(text, m, kIso)) {
-    days = normalised_days(num(1), num(2), num(3));
-    int64_t fraction_us = 0;
-    if (m[7].matched) {
-      std::string f = m[7].str().substr(0, 6);
-      f.append(6 - f.size(), '0');
-      fraction_us = std::stoll(f);
-    }
-    micros_in_day = ((num(4) * 60 + num(5)) * 60 + num(6)) * 1'000'000 + fraction_us;
-    if (m[9].matched) {
-      const int64_t offset_minutes = num(10) * 60 + num(11);
-      micros_in_day -= (m[9].str() == "-" ? -1 : 1) * offset_minutes * 60'000'000;
-    }
-    // Without a zone designator the text is UTC as well.
-  } else {
-    return std::nullopt;
+  const auto p = iso_parts(text);
+  if (!p) return std::nullopt;
+  const int64_t days = normalised_days(p->year, p->month, p->day);
+  int64_t fraction_us = 0;
+  if (!p->fraction.empty()) {
+    std::string f = p->fraction.substr(0, 6);
+    f.append(6 - f.size(), '0');
+    fraction_us = std::stoll(f);
   }
+  int64_t micros_in_day = ((p->hour * 60 + p->minute) * 60 + p->second) * 1'000'000 + fraction_us;
+  // Without a zone designator the text is UTC as well.
+  if (p->offset) micros_in_day -= (p->negative_offset ? -1 : 1) * (p->offset_hours * 60 + p->offset_minutes) * 60'000'000;
   if (days > 100'000'001 || days < -100'000'001) return std::nullopt;
   const int64_t micros = days * kMsPerDay * 1000 + micros_in_day;
   if (micros / 1000 > kMaxJsMs || micros / 1000 < -kMaxJsMs) return std::nullopt;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "marks.h"
 
 #include <limits>
@@ -194,6 +196,10 @@ TEST(FormatFunctions, Conversions) {
   EXPECT_EQ(to_excel_date_serial(*rules, at("1970-01-01T00:00:00Z"), "UTC"), 25569);
   EXPECT_EQ(to_excel_date_serial(*rules, at("2026-03-05T12:00:00Z"), "UTC"), 46086.5);
   EXPECT_EQ(egp_to_piastres(19.99), 1999);
+  // What no 64-bit count of piastres holds is none, never INT64_MIN.
+  for (const double pounds : {9e18, 1e20, 1e300, -1e300, std::nan(""), HUGE_VAL, 9.3e16})
+    EXPECT_EQ(egp_to_piastres(pounds), std::nullopt) << pounds;
+  EXPECT_EQ(egp_to_piastres(9.2e16), 9200000000000000000);
   EXPECT_EQ(rate_of("percentage", 15), 0.15);
   EXPECT_EQ(rate_of("fixed", 500), 500);
   EXPECT_EQ(rate_of("percentage", 15, 0.2), 0.2);

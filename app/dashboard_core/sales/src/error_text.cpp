@@ -7,7 +7,6 @@
 #include "palvo/json.h"
 
 #include <optional>
-#include <regex>
 
 namespace palvo::app::sell {
 
@@ -15,16 +14,21 @@ namespace {
 
 std::string unknown(const Words& words) { return words.text("errors.unknown", "An unexpected error occurred."); }
 
-const std::regex& kind_prefix() {
-  static const std::regex kind(
-      "^(?:Unauthorized|Forbidden|Not found|Bad request|Conflict|Service unavailable|Database error): ");
-  return kind;
+// The message without the transport's kind prefix, when it has one.
+std::string without_kind(const std::string& message) {
+  for (const std::string_view kind : {"Unauthorized", "Forbidden", "Not found", "Bad request", "Conflict",
+                                     "Service unavailable", "Database error"}) {
+    if (message.size() > kind.size() + 1 && message.compare(0, kind.size(), kind) == 0 &&
+        message.compare(kind.size(), 2, ": ") == 0)
+      return message.substr(kind.size() + 2);
+  }
+  return message;
 }
 
 // The message without the transport's kind prefix, or none when nothing of
 // the service's own words is left.
 std::optional<std::string> own_words(const ApiException& e) {
-  const std::string bare = std::regex_replace(e.message(), kind_prefix(), "", std::regex_constants::format_first_only);
+  const std::string bare = without_kind(e.message());
   if (bare.empty() || bare == "HTTP " + std::to_string(e.status())) return std::nullopt;
   return bare;
 }

@@ -1,9 +1,8 @@
 #include "palvo/app/sales/phone.h"
+#include "palvo/text.h"
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/kit/kit_inputs.h"
-
-#include <regex>
 
 namespace palvo::app::sell {
 
@@ -32,9 +31,9 @@ std::string format_phone_display(const std::optional<std::string>& text) {
   if (!text || text->empty()) return {};
   const auto c = canonical_phone(text);
   if (!c) return *text;
-  static const std::regex eg_mobile_groups(R"(^20(1\d{2})(\d{3})(\d{4})$)");
-  std::smatch m;
-  if (std::regex_match(*c, m, eg_mobile_groups)) return "+20 " + m[1].str() + " " + m[2].str() + " " + m[3].str();
+  // An Egyptian mobile number in its groups: +20 1XX XXX XXXX.
+  if (palvo::text::matches_shape(*c, "201999999999"))
+    return "+20 " + c->substr(2, 3) + " " + c->substr(5, 3) + " " + c->substr(8, 4);
   return "+" + *c;
 }
 

@@ -52,7 +52,7 @@ double half_away(double x) { return x < 0 ? -std::floor(-x + 0.5) : std::floor(x
 
 }  // namespace
 
-std::optional<double> parse_decimal(std::string_view text, bool signed_ok) {
+std::optional<double> parse_decimal(std::string_view text, bool signed_ok, double at_most) {
   const std::string t = trimmed(latin(text));
   if (t.empty()) return std::nullopt;
   size_t i = 0;
@@ -74,8 +74,7 @@ std::optional<double> parse_decimal(std::string_view text, bool signed_ok) {
   if (body.front() == '.') body.insert(body.begin(), '0');
   if (body.back() == '.') body.pop_back();
   const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v);
-  if (ec != std::errc() || end != body.data() + body.size() || !std::isfinite(v) || v > kMaxQuantity)
-    return std::nullopt;
+  if (ec != std::errc() || end != body.data() + body.size() || !std::isfinite(v) || v > at_most) return std::nullopt;
   return negative ? -v : v;
 }
 

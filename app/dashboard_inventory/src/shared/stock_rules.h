@@ -22,8 +22,10 @@ inline constexpr double kMaxQuantity = 1e9;
 
 // A plain decimal ("12", "7.50", ".5", "5.") in Latin or Arabic-Indic digits,
 // "." or the Arabic decimal separator, blanks around it; a leading minus only
-// when `signed_ok`. Anything else, or a value beyond kMaxQuantity, is none.
-std::optional<double> parse_decimal(std::string_view text, bool signed_ok = false);
+// when `signed_ok`. Anything else, or a value beyond `at_most` in size, is
+// none (a field that says "out of range" apart from "not a number" reads with
+// no limit and compares itself).
+std::optional<double> parse_decimal(std::string_view text, bool signed_ok = false, double at_most = kMaxQuantity);
 // A count as the count field reads it: the number at the start of the text
 // (an optional sign, digits with at most one point, an optional exponent), so
 // a pasted "12kg" is 12, "1e3" 1000 and "3.5.1" 3.5; digits may be Arabic-Indic

@@ -6,6 +6,8 @@
 #include "palvo/app/kit/kit_text.h"
 #include "palvo/app/services/scope.h"
 
+#include <limits>
+
 namespace palvo::app::inventory {
 
 namespace {
@@ -33,8 +35,8 @@ struct Field {
 };
 Field number_field(const std::string& text, double above, double at_most) {
   if (blank(text)) return {};
-  // Read with its sign, so "-2" is said to be below the range, not "not a number".
-  const auto v = parse_decimal(text, true);
+  // Read with its sign and no limit, so "-2" and 2e9 are said to be out of the range, not "not a number".
+  const auto v = parse_decimal(text, true, std::numeric_limits<double>::infinity());
   if (!v) return {std::nullopt, Field::NotANumber};
   if (*v <= above || *v > at_most) return {std::nullopt, Field::OutOfRange};
   return {v, Field::None};
@@ -181,7 +183,10 @@ std::optional<double> IngredientDialogModel::cost_value() const {
 QVariantMap IngredientDialogModel::fieldErrors() const {
   QVariantMap out;
   const QString not_a_number = qtext("inventory.catalog.notANumber");
-  if (!(item_ && cost_ == seeded_cost_) && !blank(cost_) && !pounds_to_piastres(cost_)) out["cost"] = not_a_number;
+  if (!(item_ && cost_ == seeded_cost_) && !blank(cost_) && !pounds_to_piastres(cost_)) {
+    const bool number = parse_decimal(cost_, true, std::numeric_limits<double>::infinity()).has_value();
+    out["cost"] = number ? qtext("inventory.catalog.costRange") : not_a_number;
+  }
   const struct {
     const char* field;
     const std::string& text;

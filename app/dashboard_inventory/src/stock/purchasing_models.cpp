@@ -1,4 +1,5 @@
 #include "stock/purchasing_models.h"
+#include "palvo/numbers.h"
 
 #include "shared/inventory_providers.h"
 
@@ -809,8 +810,9 @@ void ReceiveOrderModel::receive() {
     if (!v || *v <= 0) continue;
     api::ReceiveLineInput line{.line_id = l.id, .quantity_received = *v};
     const auto tt = totals_.find(l.id);
-    if (const auto cost = tt == totals_.end() ? std::nullopt : invoice_total(tt->second))
-      line.line_cost = static_cast<int64_t>(std::llround(*cost));
+    const auto cost = tt == totals_.end() ? std::nullopt : invoice_total(tt->second);
+    if (const auto whole = cost ? palvo::numbers::to_units(*cost) : std::nullopt)
+      line.line_cost = *whole;
     else
       line.explicit_nulls.insert("line_cost");
     line.explicit_nulls.insert("unit_cost");

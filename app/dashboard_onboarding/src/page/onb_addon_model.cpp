@@ -1,4 +1,5 @@
 #include "onb_addon_model.h"
+#include "palvo/numbers.h"
 
 #include "onb_providers.h"
 #include "onb_steps.h"
@@ -35,7 +36,8 @@ OnbAddonModel::Errors OnbAddonModel::validate_addon(const std::string& group_id,
 int64_t OnbAddonModel::price_piastres(const std::string& price) {
   const double p = menu::js_number(trim_blanks(price));
   if (!std::isfinite(p)) return 0;
-  return static_cast<int64_t>(std::floor(p * 100.0 + 0.5));
+  // Halves up; a price no 64-bit count of piastres holds is none (0).
+  return palvo::numbers::to_units(std::floor(p * 100.0 + 0.5)).value_or(0);
 }
 
 void OnbAddonModel::edit() {

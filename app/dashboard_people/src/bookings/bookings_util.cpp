@@ -1,10 +1,10 @@
 #include "bookings_util.h"
+#include "palvo/text.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <regex>
 #include <stdexcept>
 
 namespace palvo::app::people {
@@ -54,8 +54,7 @@ std::string service_today(const ZoneRules& rules, Instant now, const std::string
 }
 
 bool is_booking_ymd(const std::optional<std::string>& text) {
-  static const std::regex pattern(R"(^(\d{4})-(\d{2})-(\d{2})$)");
-  return text && std::regex_match(*text, pattern);
+  return text && palvo::text::matches_shape(*text, "9999-99-99");
 }
 
 std::string add_booking_days(const std::string& date, int days) {
@@ -193,8 +192,7 @@ Instant local_instant(const ZoneRules& rules, const std::string& day, const std:
 }
 
 bool is_custom_time(const std::string& text) {
-  static const std::regex pattern(R"(^[0-9]{1,2}:[0-9]{2}$)");
-  return std::regex_match(text, pattern);
+  return palvo::text::matches_shape(text, "9:99") || palvo::text::matches_shape(text, "99:99");
 }
 
 std::vector<api::FloorTable> active_tables_by_label(const std::vector<api::FloorTable>& tables) {

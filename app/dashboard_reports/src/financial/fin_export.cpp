@@ -1,4 +1,5 @@
 #include "financial/fin_export.h"
+#include "palvo/numbers.h"
 #include "palvo/app/format/number.h"
 
 #include <array>
@@ -35,12 +36,8 @@ double signal_param(const api::Signal& signal, const std::string& key) {
   if (v != nullptr && v->is_number()) return v->as_double().value_or(0);
   std::string text = "0";
   if (v != nullptr && !v->is_null()) text = v->is_string() ? v->text() : json::write(*v);
-  // The whole text must read as a number ("12abc" does not).
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  const double n = std::strtod(begin, &end);
-  if (end == begin || *end != '\0' || !std::isfinite(n)) return 0;
-  return n;
+  // The whole text must read as a number ("12abc" does not), whatever the locale.
+  return palvo::numbers::read_real(text).value_or(0);
 }
 
 std::string js_num(double value) {

@@ -1,4 +1,5 @@
 #include "financial/stock_costs_model.h"
+#include "palvo/numbers.h"
 
 #include "shared/report_export.h"
 
@@ -49,8 +50,7 @@ const QList<QByteArray> kTrendFields = {"key", "ingredient", "supplier", "cost",
 
 // A percentage written as a plain decimal: no trailing zeros, at most a few fraction digits.
 std::string plain_number(double x) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.4f", x);
+  const std::string buf = palvo::numbers::fixed_text(x, 4);
   std::string s = buf;
   while (!s.empty() && s.back() == '0') s.pop_back();
   if (!s.empty() && s.back() == '.') s.pop_back();

@@ -1,4 +1,5 @@
 #include "legal/legal_model.h"
+#include "palvo/numbers.h"
 #include "shared/report_export.h"
 
 #include "financial/fin_export.h"
@@ -160,13 +161,8 @@ std::string history_action_text(const LegalText& t, const std::string& action) {
 
 std::optional<std::string> bps_label(std::optional<int64_t> bps) {
   if (!bps) return std::nullopt;
-  char buf[32];
-  if (*bps % 100 == 0) {
-    std::snprintf(buf, sizeof buf, "%lld%%", static_cast<long long>(*bps / 100));
-    return std::string(buf);
-  }
-  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(*bps) / 100);
-  std::string s = buf;
+  if (*bps % 100 == 0) return std::to_string(*bps / 100) + "%";
+  std::string s = palvo::numbers::fixed_text(static_cast<double>(*bps) / 100, 2);
   if (s.back() == '0') s.pop_back();
   return s + "%";
 }

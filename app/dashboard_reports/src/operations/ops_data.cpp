@@ -1,4 +1,5 @@
 #include "operations/ops_data.h"
+#include "palvo/numbers.h"
 
 #include "palvo/api/api_codec.h"
 #include "palvo/api/dashboard_api.h"
@@ -150,9 +151,7 @@ double ops_nice_step(double maximum, bool integer) {
   const double fraction = e == 0 ? 0.1 : 0.05;
   const double units = std::ceil(std::round(raw / magnitude / fraction * 1e9) / 1e9);
   // Twelve significant digits cut the float noise of the product.
-  char text[32];
-  std::snprintf(text, sizeof text, "%.12g", units * fraction * magnitude);
-  double step = std::strtod(text, nullptr);
+  double step = palvo::numbers::round_significant(units * fraction * magnitude, 12);
   if (integer) step = std::ceil(step);
   return step;
 }

@@ -1,10 +1,10 @@
 #include "shared/report_helpers.h"
+#include "palvo/text.h"
 
 #include "palvo/app/format/period.h"
 
 #include <cmath>
 #include <cstdio>
-#include <regex>
 
 namespace palvo::app::reports {
 
@@ -44,8 +44,7 @@ std::string local_date_param(const DashFormat& format, const std::string& instan
 }
 
 std::string fmt_business_date(const DashFormat& format, const std::string& text) {
-  static const std::regex kDate(R"(^(\d{4})-(\d{2})-(\d{2})$)");
-  if (!std::regex_match(text, kDate)) return "—";
+  if (!palvo::text::matches_shape(text, "9999-99-99")) return "—";
   const std::optional<int64_t> noon = format.rules().local_instant(format.time_zone(), text, 12, 0);
   if (!noon) return "—";
   return format.fmt_date(LooseValue(from_unix_ms(*noon)));

@@ -1,4 +1,5 @@
 #include "staff_pool_bundles/bundles_model.h"
+#include "palvo/numbers.h"
 #include "shared/report_export.h"
 
 #include "financial/fin_export.h"
@@ -67,10 +68,8 @@ std::optional<double> rate_of_wire(const std::optional<std::string>& text) {
   const auto a = text->find_first_not_of(" \t\n\r");
   if (a == std::string::npos) return std::nullopt;
   const std::string t = text->substr(a, text->find_last_not_of(" \t\n\r") - a + 1);
-  char* end = nullptr;
-  const double v = std::strtod(t.c_str(), &end);
-  if (end != t.c_str() + t.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
+  // The service writes a rate as decimal text ("0.4200"); read it whatever the locale.
+  return palvo::numbers::read_real(t);
 }
 
 void merge_sort_picks(std::vector<api::MixPick>& picks) {

@@ -1,4 +1,6 @@
 #include "talira/talira_blocks.h"
+#include "palvo/numbers.h"
+#include "palvo/text.h"
 
 #include <QVariantList>
 
@@ -29,10 +31,8 @@ std::optional<double> talira_num(const Json& v) {
   }
   const std::string t = v.is_string() ? v.text() : json::write(v);
   if (t.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double d = std::strtod(t.c_str(), &end);
-  if (end == t.c_str() || *end != '\0' || std::isnan(d)) return std::nullopt;
-  return d;
+  // Decimal text read whatever the locale; a script engine reads "  12 " as 12 too.
+  return palvo::numbers::read_real(palvo::text::trim_ascii(t));
 }
 
 std::string talira_js_text(const Json& v) {
@@ -41,8 +41,7 @@ std::string talira_js_text(const Json& v) {
     if (auto i = v.as_i64()) return std::to_string(*i);
     const double d = v.as_double().value_or(0);
     if (std::floor(d) == d && std::abs(d) < 1e21) {
-      char text[40];
-      std::snprintf(text, sizeof text, "%.0f", d);
+      const std::string text = palvo::numbers::fixed_text(d, 0);
       return text;
     }
   }
@@ -61,7 +60,9 @@ std::string talira_cell(const Json& value, const std::string& kind, const DashFo
     o.max_dp = 1;
     return f.fmt_number(*n, o);
   }
-  const auto m = static_cast<int64_t>(std::round(*n));  // halves away from zero
+  const auto whole = palvo::numbers::to_units(*n);  // halves away from zero
+  if (!whole) return f.fmt_number(*n);              // no count of minutes holds it
+  const int64_t m = *whole;
   Json args = Json::object();
   if (m < 60) {
     args.add("m", f.fmt_number(static_cast<double>(m)));
@@ -95,12 +96,10 @@ std::pair<double, double> talira_bounds(const std::vector<std::vector<std::optio
 
 std::string talira_tick(double x) {
   if (std::floor(x) == x && std::abs(x) < 1e15) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%.0f", x);
+    const std::string t = palvo::numbers::fixed_text(x, 0);
     return t;
   }
-  char t[48];
-  std::snprintf(t, sizeof t, "%.2f", x);
+  const std::string t = palvo::numbers::fixed_text(x, 2);
   std::string s = t;
   while (!s.empty() && s.back() == '0') s.pop_back();
   if (!s.empty() && s.back() == '.') s.pop_back();

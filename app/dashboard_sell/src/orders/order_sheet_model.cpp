@@ -1,6 +1,7 @@
 // The order sheet: one order with its lines, timeline, delivery details and customer.
 
 #include "orders_models.h"
+#include "palvo/numbers.h"
 #include "orders_helpers.h"
 
 #include "shared/sell_text.h"
@@ -315,7 +316,7 @@ QVariantMap OrderSheetModel::line_card(const api::OrderItemFull& l, bool in_comb
     const std::string amount = "\xE2\x81\xA6" + quantity + (unit.empty() ? "" : " " + unit) + "\xE2\x81\xA9";
     std::optional<int64_t> piastres;
     if (d.cost) {
-      piastres = static_cast<int64_t>(std::llround(*d.cost));
+      piastres = palvo::numbers::to_units(*d.cost);
     } else if (d.org_ingredient_id) {
       if (const auto it = costs_.find(*d.org_ingredient_id); it != costs_.end()) {
         piastres = rules::line_cost(d.quantity, it->second);

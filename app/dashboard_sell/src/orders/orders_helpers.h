@@ -30,9 +30,9 @@ inline DateTime instant_of(const std::string& iso) {
 
 inline std::string coordinate_digits(double x) {
   // Plain digits, never an exponent ("3e+01" is no coordinate), as few as read back the same.
-  char buf[64];
+  char buf[400];  // room for the largest double written out
   const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
-  return r.ec == std::errc() ? std::string(buf, r.ptr) : std::to_string(x);
+  return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("nan");
 }
 
 // The customer sheet's QML address, as the customers area set it.

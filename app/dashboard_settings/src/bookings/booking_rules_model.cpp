@@ -1,4 +1,5 @@
 #include "bookings/booking_rules_model.h"
+#include "palvo/numbers.h"
 #include "shared/settings_text.h"
 
 #include "palvo/app/display/display_providers.h"
@@ -144,7 +145,7 @@ void BookingRulesModel::setNumber(const QString& key, const QVariant& value) {
   bool ok = value.isValid() && !value.isNull();
   const double d = ok ? value.toDouble(&ok) : 0;
   ok = ok && std::isfinite(d);
-  const int64_t n = ok ? static_cast<int64_t>(std::llround(d)) : 0;
+  const int64_t n = ok ? palvo::numbers::to_units(d).value_or(0) : 0;
   edit([&](api::BookingSettings& s) {
     if (int64_t* w = whole(s, key)) *w = n;  // cleared: 0
     if (auto* o = optional_rule(s, key)) *o = ok ? std::optional<int64_t>(n) : std::nullopt;  // cleared: off

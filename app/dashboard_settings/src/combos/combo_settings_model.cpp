@@ -1,4 +1,5 @@
 #include "combos/combo_settings_model.h"
+#include "palvo/numbers.h"
 #include "shared/settings_text.h"
 
 #include "palvo/app/format/number.h"
@@ -78,8 +79,7 @@ std::string rate_to_percent(const std::optional<std::string>& rate) {
 std::optional<std::string> percent_to_rate(const std::string& percent) {
   const auto v = combo_settings_number_of(percent);
   if (!v) return std::nullopt;
-  char text[40];
-  std::snprintf(text, sizeof text, "%.4f", half_away(*v * 100) / 10000);
+  const std::string text = palvo::numbers::fixed_text(half_away(*v * 100) / 10000, 4);
   return std::string(text);
 }
 

@@ -1,9 +1,10 @@
 #include "loyalty_program.h"
+#include "palvo/text.h"
+#include "palvo/numbers.h"
 #include "palvo/app/format/number.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 
 namespace palvo::app::settings {
 
@@ -18,11 +19,8 @@ std::string trim(const std::string& s) {
 
 // The whole text as a real number; none when any of it is not.
 std::optional<double> real_of(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (end == nullptr || *end != '\0' || !std::isfinite(v)) return std::nullopt;
-  return v;
+  // Read whatever the process's locale: under a comma-decimal one strtod stops at the point.
+  return palvo::numbers::read_real(text);
 }
 
 std::string positive_text(const std::optional<int64_t>& n) {
@@ -126,11 +124,10 @@ std::map<std::string, std::string> validate_program(const ProgramValues& v) {
     const auto cost = t.empty() ? std::optional<double>(0.0) : real_of(t);
     if (!cost || std::floor(*cost) != *cost || *cost <= 0) errors["default_reward_cost"] = "loyalty.errors.positiveInt";
   }
-  static const std::regex digits("^\\d+$");
   for (const char* key : {"balance_cap", "max_rewards_per_order", "birthday_reward_amount", "winback_reward_amount"}) {
     const std::string t = trim(v.text(key));
     if (t.empty()) continue;
-    bool ok = std::regex_match(t, digits) && t.size() <= 10;
+    bool ok = palvo::text::is_ascii_digits(t) && t.size() <= 10;
     if (ok) {
       const long long n = std::stoll(t);
       ok = n >= 1 && n <= 2147483647LL;
@@ -173,11 +170,12 @@ api::LoyaltySettings program_to_wire(const ProgramValues& v, const std::optional
   out.birthday_message_ar = birthday ? unless_empty(v.text("birthday_message_ar")) : std::nullopt;
   out.birthday_reward_amount = birthday ? int_or_null(v.text("birthday_reward_amount")) : std::nullopt;
   out.branch_id = branch_id;
-  out.default_reward_cost = static_cast<int64_t>(real_of(trim(v.text("default_reward_cost"))).value_or(0));
+  out.default_reward_cost = palvo::numbers::to_units(std::trunc(real_of(trim(v.text("default_reward_cost"))).value_or(0))).value_or(0);
   out.earn_include_tax = v.flag("earn_include_tax");
   out.earn_on_discounted = v.flag("earn_on_discounted");
+  // The real × 100 to the nearest whole piastre, halves away from zero; checked, never wrapped.
   out.earn_piastres_per_point =
-      static_cast<int64_t>(std::llround(real_of(trim(v.text("earn_egp_per_point"))).value_or(0) * 100));
+      palvo::numbers::to_units(real_of(trim(v.text("earn_egp_per_point"))).value_or(0) * 100).value_or(0);
   out.effective_balance_cap = loaded.effective_balance_cap;
   out.enabled = v.flag("enabled");
   out.geofenced_branches = loaded.geofenced_branches;

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include <regex>
+#include <algorithm>
 
 namespace palvo::app::settings {
 
@@ -109,8 +109,9 @@ std::string pm_identifier(const std::string& text) {
 }
 
 bool pm_identifier_valid(const std::string& text) {
-  static const std::regex pattern("^[a-z0-9_]+$");
-  return std::regex_match(text, pattern);
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  });
 }
 
 api::AllowList allow_list_for(const std::optional<api::PaymentMethodAvailability>& availability, PmOwner owner,

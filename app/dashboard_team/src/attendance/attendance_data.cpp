@@ -1,4 +1,5 @@
 #include "attendance_data.h"
+#include "palvo/text.h"
 #include "shared/team_strings.h"
 
 #include "palvo/app/services/api_provider.h"
@@ -10,7 +11,6 @@
 #include <cmath>
 #include <map>
 #include <cstdio>
-#include <regex>
 
 namespace palvo::app::team {
 
@@ -103,8 +103,7 @@ std::optional<std::string> record_coverer(const std::vector<api::AttendanceRecor
 }
 
 bool is_ymd(const std::string& text) {
-  static const std::regex shape("^\\d{4}-\\d{2}-\\d{2}$");
-  return std::regex_match(text, shape);
+  return palvo::text::matches_shape(text, "9999-99-99");
 }
 
 namespace {
@@ -114,11 +113,10 @@ struct LocalParts {
 };
 
 std::optional<LocalParts> local_parts(const std::string& text) {
-  static const std::regex shape("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2})$");
-  std::smatch m;
   const std::string t = trim(text);
-  if (!std::regex_match(t, m, shape)) return std::nullopt;
-  LocalParts p{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])};
+  if (!palvo::text::matches_shape(t, "9999-99-99T99:99")) return std::nullopt;
+  const auto at = [&](size_t i, size_t n) { return std::stoi(t.substr(i, n)); };
+  LocalParts p{at(0, 4), at(5, 2), at(8, 2), at(11, 2), at(14, 2)};
   if (p.hour > 23 || p.minute > 59 || p.month < 1 || p.day < 1) return std::nullopt;
   // A day the calendar does not have ("2026-02-30") would roll into the next month: refused.
   if (normalised_date(p.year, p.month - 1, p.day) != t.substr(0, 10)) return std::nullopt;

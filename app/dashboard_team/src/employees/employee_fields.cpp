@@ -1,4 +1,5 @@
 #include "employee_fields.h"
+#include "palvo/text.h"
 #include "shared/team_calls.h"
 #include "shared/team_strings.h"
 
@@ -19,7 +20,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <regex>
 
 namespace palvo::app::team {
 
@@ -191,9 +191,8 @@ QString SalaryCalculatorModel::basisText() const {
 }
 
 QString SalaryCalculatorModel::firstPayText() const {
-  static const std::regex iso(R"(^\d{4}-\d{2}-\d{2}$)");
   const auto piastres = read_pounds(monthly_);
-  if (!piastres || !std::regex_match(hire_date_, iso) || container() == nullptr) return {};
+  if (!piastres || !palvo::text::matches_shape(hire_date_, "9999-99-99") || container() == nullptr) return {};
   std::optional<port::FirstPay> pay;
   try {
     pay = rules::first_pay(*piastres, hire_date_, basis_.period_start_day);

@@ -1,4 +1,5 @@
 #include "people_sheet.h"
+#include "palvo/numbers.h"
 
 #include "../shared/team_trim.h"
 #include "palvo/app/format/number.h"
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <set>
 
 namespace palvo::app::team {
@@ -97,8 +97,7 @@ std::string cell_text(const palvo::json::Value& cell) {
   if (cell.is_number()) {
     const double v = cell.as_double().value_or(0);
     if (std::isfinite(v) && std::trunc(v) == v && std::fabs(v) < 1e21) {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.0f", v);
+      const std::string buf = palvo::numbers::fixed_text(v, 0);
       return buf;
     }
     // The shortest text that reads back as the same number, never an exponent.
@@ -201,18 +200,12 @@ ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::str
       if (c != ',') digits += c;
     if (!digits.empty()) {
       const std::string t = trim(digits);
-      static const std::regex number_re(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
-      const double v = t.empty() ? 0.0 : (std::regex_match(t, number_re) ? std::strtod(t.c_str(), nullptr) : NAN);
-      // Pounds whose piastres a 64-bit count holds, and at least one piastre:
-      // past the count the amount would wrap to a negative one, and a
-      // fraction of a piastre is no salary.
-      constexpr double kMostPounds = 9.2e16;
-      if (!std::isfinite(v) || v <= 0 || v >= kMostPounds) {
-        refuse("importBadSalary", salary);
-        continue;
-      }
-      piastres = egp_to_piastres(v);
-      if (*piastres <= 0) {
+      // Pounds read whatever the locale, whose piastres a 64-bit count holds
+      // (past it the amount would wrap to a negative one), and at least one
+      // piastre: a fraction of a piastre is no salary.
+      const auto v = palvo::numbers::read_real(t);
+      if (v && *v > 0) piastres = palvo::numbers::to_piastres(*v);
+      if (!piastres || *piastres <= 0) {
         refuse("importBadSalary", salary);
         continue;
       }

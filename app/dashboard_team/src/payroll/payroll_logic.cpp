@@ -1,4 +1,5 @@
 #include "payroll_logic.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/services/words.h"
 #include "palvo/app/team/team_text.h"
@@ -424,7 +425,9 @@ TypedMoney piastres_figure(const QVariant& reported, bool allow_zero) {
   const double v = reported.isValid() && !reported.isNull() ? reported.toDouble(&number) : 0;
   if (!number || !std::isfinite(v) || v < 0) return {std::nullopt, "kelmo.amountRequired"};
   if (v > static_cast<double>(kMaxPayrollPiastres)) return {std::nullopt, "kelmo.amountTooLarge"};
-  const auto piastres = static_cast<int64_t>(std::llround(v));
+  const auto whole = palvo::numbers::to_units(v);
+  if (!whole) return {std::nullopt, "kelmo.amountTooLarge"};
+  const int64_t piastres = *whole;
   if (piastres == 0 && !allow_zero) return {std::nullopt, "kelmo.amountRequired"};
   return {piastres, ""};
 }

@@ -1,4 +1,5 @@
 #include "rules_form.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/team/team_text.h"
@@ -35,7 +36,7 @@ bool is_time_text(const std::string& t) {
 
 int64_t as_int(const std::optional<double>& v) {
   const double x = or_zero(v);
-  return std::isfinite(x) ? static_cast<int64_t>(std::llround(x)) : 0;
+  return palvo::numbers::to_units(x).value_or(0);
 }
 
 Json with_n(const Problem& p) {

@@ -1,4 +1,5 @@
 #include "rules_page_model.h"
+#include "palvo/numbers.h"
 #include "shared/team_strings.h"
 
 #include "palvo/app/services/prefetch.h"
@@ -526,11 +527,14 @@ void RulesPageModel::setPreview(const QString& field, const QVariant& value) {
   if (field == QStringLiteral("late")) {
     preview_late_ = n.value_or(kNaN);
   } else if (field == QStringLiteral("salary")) {
-    if (!n || !std::isfinite(*n) || *n < 0) return;
-    example_.salary_piastres = std::llround(*n * 100);
+    // An example salary no 64-bit count of piastres holds is not taken.
+    const auto piastres = n && *n >= 0 ? palvo::numbers::to_piastres(*n) : std::nullopt;
+    if (!piastres) return;
+    example_.salary_piastres = *piastres;
   } else if (field == QStringLiteral("shift")) {
-    if (!n || !std::isfinite(*n) || *n < 1) return;
-    example_.shift_minutes = std::llround(*n * 60);
+    const auto minutes = n && *n >= 1 ? palvo::numbers::to_units(*n * 60) : std::nullopt;
+    if (!minutes) return;
+    example_.shift_minutes = *minutes;
   }
   emit formChanged();
 }

@@ -1,4 +1,6 @@
 #include "team_setup.h"
+#include "palvo/numbers.h"
+#include "palvo/text.h"
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/team/team_text.h"
@@ -9,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <regex>
 
 namespace palvo::app::team {
 
@@ -79,6 +80,93 @@ std::optional<std::string> percent_decoded(const std::string& t) {
 
 double round6(double x) { return std::floor(x * 1000000.0 + 0.5) / 1000000.0; }
 
+// Reading a pin's coordinates out of pasted text, one pass per place it can
+// start: a coordinate is an optional '-', one to three digits and an
+// optional fraction.
+struct PinScan {
+  std::string_view t;
+
+  bool digit(size_t i) const { return i < t.size() && t[i] >= '0' && t[i] <= '9'; }
+  bool blank(size_t i) const { return i < t.size() && palvo::text::is_ascii_space(t[i]); }
+  // The coordinate at `i`: its end, or none.
+  std::optional<size_t> number(size_t i) const {
+    if (i < t.size() && t[i] == '-') ++i;
+    const size_t start = i;
+    while (i - start < 3 && digit(i)) ++i;
+    if (i == start) return std::nullopt;
+    if (i < t.size() && t[i] == '.' && digit(i + 1)) {
+      ++i;
+      while (digit(i)) ++i;
+    }
+    return i;
+  }
+  bool literal(size_t& i, std::string_view word) const {
+    if (t.compare(i, word.size(), word) != 0) return false;
+    i += word.size();
+    return true;
+  }
+  // Two coordinates from `i`, the second after `between`; true and the pair's spans when they read.
+  template <class Between>
+  bool pair(size_t i, Between between, std::string_view& a, std::string_view& b, size_t* end = nullptr) const {
+    const auto first = number(i);
+    if (!first) return false;
+    size_t j = *first;
+    if (!between(j)) return false;
+    const auto second = number(j);
+    if (!second) return false;
+    a = t.substr(i, *first - i);
+    b = t.substr(j, *second - j);
+    if (end) *end = *second;
+    return true;
+  }
+  // Optional blanks, a ',', optional blanks.
+  bool comma(size_t& j) const {
+    while (blank(j)) ++j;
+    if (j >= t.size() || t[j] != ',') return false;
+    ++j;
+    while (blank(j)) ++j;
+    return true;
+  }
+};
+
+// The first place the link shapes name a pin: "!3d<lat>!4d<lng>", a
+// "q=", "ll=" (and the like) parameter, "geo:<lat>,<lng>", "@<lat>,<lng>",
+// or the text being just "<lat>, <lng>" or "<lat> <lng>".
+std::optional<std::pair<std::string_view, std::string_view>> pin_numbers(std::string_view t) {
+  const PinScan s{t};
+  std::string_view a, b;
+  for (size_t at = t.find("!3d"); at != std::string_view::npos; at = t.find("!3d", at + 1)) {
+    if (s.pair(at + 3, [&](size_t& j) { return s.literal(j, "!4d"); }, a, b)) return std::pair{a, b};
+  }
+  for (size_t at = t.find_first_of("?&"); at != std::string_view::npos; at = t.find_first_of("?&", at + 1)) {
+    for (const std::string_view key : {"q=", "query=", "ll=", "destination=", "daddr=", "center=", "sll="}) {
+      size_t j = at + 1;
+      if (!s.literal(j, key)) continue;
+      const auto comma = [&](size_t& k) { return s.comma(k); };
+      size_t loc = j;
+      if (s.literal(loc, "loc:") && s.pair(loc, comma, a, b)) return std::pair{a, b};
+      if (s.pair(j, comma, a, b)) return std::pair{a, b};
+    }
+  }
+  if (t.rfind("geo:", 0) == 0 && s.pair(4, [&](size_t& j) { return s.comma(j); }, a, b)) return std::pair{a, b};
+  for (size_t at = t.find('@'); at != std::string_view::npos; at = t.find('@', at + 1)) {
+    if (s.pair(at + 1, [&](size_t& j) { return s.literal(j, ","); }, a, b)) return std::pair{a, b};
+  }
+  size_t end = 0;
+  const auto apart = [&](size_t& j) {
+    size_t k = j;
+    if (s.comma(k)) {
+      j = k;
+      return true;
+    }
+    if (!s.blank(j)) return false;
+    while (s.blank(j)) ++j;
+    return true;
+  };
+  if (s.pair(0, apart, a, b, &end) && end == t.size()) return std::pair{a, b};
+  return std::nullopt;
+}
+
 }  // namespace
 
 PinParse parse_pin(const std::string& raw, const MapHosts& hosts) {
@@ -95,19 +183,10 @@ PinParse parse_pin(const std::string& raw, const MapHosts& hosts) {
   if (bare.rfind(lower(hosts.short_maps) + "/", 0) == 0 || bare.rfind(lower(hosts.short_general) + "/maps/", 0) == 0)
     return {std::nullopt, PinProblem::short_link};
 
-  static const std::string n = R"((-?\d{1,3}(?:\.\d+)?))";
-  static const std::regex patterns[] = {
-      std::regex("!3d" + n + "!4d" + n),
-      std::regex(R"([?&](?:q|query|ll|destination|daddr|center|sll)=(?:loc:)?)" + n + R"(\s*,\s*)" + n),
-      std::regex("^geo:" + n + R"(\s*,\s*)" + n),
-      std::regex("@" + n + "," + n),
-      std::regex("^" + n + R"((?:\s*,\s*|\s+))" + n + "$"),
-  };
-  std::smatch m;
-  for (const auto& re : patterns) {
-    if (!std::regex_search(text, m, re)) continue;
-    const double lat = std::stod(m[1].str());
-    const double lng = std::stod(m[2].str());
+  if (const auto numbers = pin_numbers(text)) {
+    // Read whatever the locale: std::stod stops at the point under a comma-decimal one.
+    const double lat = palvo::numbers::read_real(numbers->first).value_or(NAN);
+    const double lng = palvo::numbers::read_real(numbers->second).value_or(NAN);
     if (!std::isfinite(lat) || !std::isfinite(lng) || std::fabs(lat) > 90 || std::fabs(lng) > 180)
       return {std::nullopt, PinProblem::out_of_range};
     return {LatLng{round6(lat), round6(lng)}, PinProblem::none};
@@ -116,9 +195,7 @@ PinParse parse_pin(const std::string& raw, const MapHosts& hosts) {
 }
 
 std::string fmt_latlng(const LatLng& pin) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.5f, %.5f", pin.latitude, pin.longitude);
-  return buf;
+  return palvo::numbers::fixed_text(pin.latitude, 5) + ", " + palvo::numbers::fixed_text(pin.longitude, 5);
 }
 
 std::string maps_link(const LatLng& pin, const MapHosts& hosts) {
@@ -193,7 +270,7 @@ void BranchPinRow::follow(const BranchRecord& before, const BranchRecord& now) {
 
 api::UpdateBranchRequest BranchPinRow::save_body() const {
   api::UpdateBranchRequest body;
-  body.geo_radius_meters = static_cast<int64_t>(std::llround(radius.value_or(0)));
+  body.geo_radius_meters = palvo::numbers::to_units(radius.value_or(0)).value_or(0);
   if (pin) {
     body.latitude = pin->latitude;
     body.longitude = pin->longitude;

@@ -1,4 +1,5 @@
 #include "palvo/app/team/team_text.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/format/number.h"
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <regex>
 
 namespace palvo::app::team {
 
@@ -19,7 +19,8 @@ std::string value_text(const Json& v) { return v.is_string() ? v.text() : palvo:
 std::optional<int64_t> whole_of(const Json& v) {
   if (v.is_number()) {
     const auto d = v.as_double();
-    if (d && std::isfinite(*d)) return static_cast<int64_t>(std::trunc(*d));
+    // None as well for what no 64-bit count holds: a cast of it would be undefined.
+    if (d && std::isfinite(*d)) return palvo::numbers::to_units(std::trunc(*d));
     return std::nullopt;
   }
   if (v.is_string()) {
@@ -91,9 +92,14 @@ const Json* var(const Json& vars, const char* key) { return vars.find(key); }
 bool is_text(const Json* v) { return v != nullptr && v->is_string(); }
 
 std::string without_kind(const std::string& message) {
-  static const std::regex kind(
-      "^(?:Unauthorized|Forbidden|Not found|Bad request|Conflict|Service unavailable|Database error): ");
-  return std::regex_replace(message, kind, "", std::regex_constants::format_first_only);
+  // The transport's kind prefix, when there is one.
+  for (const std::string_view kind : {"Unauthorized", "Forbidden", "Not found", "Bad request", "Conflict",
+                                     "Service unavailable", "Database error"}) {
+    if (message.size() > kind.size() + 1 && message.compare(0, kind.size(), kind) == 0 &&
+        message.compare(kind.size(), 2, ": ") == 0)
+      return message.substr(kind.size() + 2);
+  }
+  return message;
 }
 
 }  // namespace
@@ -293,18 +299,10 @@ std::string normalize_amount(const std::string& text) {
 std::optional<int64_t> read_pounds(const std::string& text) {
   const std::string s = normalize_amount(text);
   if (s.empty()) return std::nullopt;  // counts as 0, which is not above 0
-  static const std::regex number(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
-  if (!std::regex_match(s, number)) return std::nullopt;
-  const double v = std::strtod(s.c_str(), nullptr);
-  if (!std::isfinite(v) || v <= 0) return std::nullopt;
-  return egp_to_piastres(v);
-}
-
-int64_t egp_to_piastres(double amount) {
-  // Through the shortest decimal text, so 19.99 gives 1999 although 19.99 * 100 is a hair below it.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", amount * 100);
-  return static_cast<int64_t>(std::llround(std::strtod(buf, nullptr)));
+  // Read whatever the locale; an amount whose piastres a 64-bit count cannot hold is refused, never wrapped.
+  const auto v = palvo::numbers::read_real(s);
+  if (!v || *v <= 0) return std::nullopt;
+  return palvo::numbers::to_piastres(*v);
 }
 
 std::string js_number(double value) {

@@ -1,18 +1,17 @@
 #include "time_range.h"
+#include "palvo/text.h"
 
 #include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/team/team_text.h"
 
 #include <cstdio>
-#include <regex>
 
 namespace palvo::app::team {
 
 std::optional<int> minutes_of(const std::string& text) {
-  static const std::regex time(R"(^(\d{1,2}):(\d{2}))");
-  std::smatch m;
-  if (!std::regex_search(text, m, time)) return std::nullopt;
-  const int h = std::stoi(m[1].str()), mi = std::stoi(m[2].str());
+  const auto clock = palvo::text::leading_clock(text);
+  if (!clock) return std::nullopt;
+  const auto [h, mi] = *clock;
   if (h > 23 || mi > 59) return std::nullopt;
   return h * 60 + mi;
 }

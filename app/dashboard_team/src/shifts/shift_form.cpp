@@ -1,4 +1,5 @@
 #include "shift_form.h"
+#include "palvo/numbers.h"
 #include "shared/team_strings.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@ namespace {
 bool readable(const std::optional<double>& v) { return v.has_value() && !std::isnan(*v); }
 
 // Halves away from zero, as the service's whole minutes expect.
-int64_t whole(double v) { return static_cast<int64_t>(std::round(v)); }
+int64_t whole(double v) { return palvo::numbers::to_units(v).value_or(0); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "team_reports_data.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/query_cache.h"
@@ -41,9 +42,7 @@ std::vector<std::string> report_tabs(bool attendance, bool payroll) {
 namespace {
 
 std::string one_decimal_percent(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.1f%%", v);
-  return buf;
+  return palvo::numbers::fixed_text(v, 1) + "%";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace palvo::text {
 
@@ -37,5 +38,37 @@ void append_form_encoded(std::string& out, std::string_view s);
 // hyphenated lower-case form; none for anything else (braces, prefixes and
 // white space are the caller's to strip).
 std::optional<std::string> canonical_uuid(std::string_view s);
+
+// Shape checks for text from outside (a field, a request, a pasted link).
+// Each is one pass over the text: std::regex backtracks by recursion and a
+// long enough input overflows the stack, so none is used on such text.
+
+// True when `text` has the length of `shape` and each character fits the
+// shape's one there: '9' an ASCII digit, 'x' a hex digit, anything else
+// itself. matches_shape("2026-12-30", "9999-99-99").
+bool matches_shape(std::string_view text, std::string_view shape) noexcept;
+
+// One or more ASCII digits and nothing else.
+bool is_ascii_digits(std::string_view text) noexcept;
+
+// An e-mail address's shape as typed: no ASCII white space, exactly one '@'
+// with text before it, and a '.' after it with text on both sides
+// ("a@b.c"). The length is the caller's to cap.
+bool is_email_shape(std::string_view text) noexcept;
+
+// "H:MM" or "HH:MM" at the start of `text` (what follows is not looked at), as
+// (hours, minutes) without range checks; none otherwise.
+std::optional<std::pair<int, int>> leading_clock(std::string_view text) noexcept;
+
+// A wall-clock time "HH:MM", or "HH:MM:SS" when `seconds` is allowed, with
+// two digits each, hours 00..23, minutes and seconds 00..59.
+bool is_wall_clock(std::string_view text, bool seconds = true) noexcept;
+
+// 32 hex digits in groups of 8-4-4-4-12, each hyphen between groups optional
+// (what a UUID path or query parameter of the service takes).
+bool is_loose_uuid(std::string_view text) noexcept;
+
+// A dotted IPv4 address: four numbers 0..255 written without leading zeros.
+bool is_ipv4(std::string_view text) noexcept;
 
 }  // namespace palvo::text

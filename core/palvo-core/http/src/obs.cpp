@@ -1,4 +1,5 @@
 #include "palvo/http/obs.h"
+#include "palvo/numbers.h"
 
 #include <openssl/rand.h>
 #include <pthread.h>
@@ -317,8 +318,7 @@ std::string Dsn::endpoint() const {
 }
 
 std::string Dsn::auth_header(double timestamp_seconds) const {
-  char ts[64];
-  std::snprintf(ts, sizeof ts, "%.3f", timestamp_seconds);
+  const std::string ts = palvo::numbers::fixed_text(timestamp_seconds, 3);
   std::string out = "Sentry sentry_key=" + public_key + ", sentry_version=7, sentry_timestamp=" + ts +
                     ", sentry_client=" + std::string(kUserAgent);
   if (secret_key) out += ", sentry_secret=" + *secret_key;

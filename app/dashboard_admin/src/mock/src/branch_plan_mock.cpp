@@ -2,6 +2,7 @@
 // Heliopolis plan and kitchen routing, reading a plan back into a view, and
 // the three routes that read, list and save it.
 #include "palvo/app/admin/admin_mocks.h"
+#include "palvo/text.h"
 #include "palvo/app/admin/branch_plan_store.h"
 #include "palvo/app/admin/layout/plan_rules.h"
 #include "palvo/app/mock/seed.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
 #include <set>
 
 namespace palvo::app::mock {
@@ -50,9 +50,7 @@ bool true_at(const Row& row, std::string_view key) {
 }
 
 bool is_uuid(std::string_view text) {
-  static const std::regex pattern(
-      "^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$");
-  return std::regex_match(text.begin(), text.end(), pattern);
+  return palvo::text::matches_shape(text, "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx");
 }
 
 std::string lower_ascii(std::string s) {

@@ -1,8 +1,9 @@
 // Creating, changing and deleting an organisation's branches and warehouses.
 #include "palvo/api/branches_api.h"
+#include "palvo/text.h"
 #include "palvo/app/admin/admin_mocks.h"
 
-#include <regex>
+#include <algorithm>
 #include <set>
 
 namespace palvo::app::mock {
@@ -25,11 +26,18 @@ void check_timezone(const MockRequest& r, const std::string& zone) {
 }
 
 void check_inet(const MockRequest& r, const std::string& text) {
-  static const std::regex v4(
-      R"(^((25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)\.){3}(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(/\d{1,2})?$)");
-  static const std::regex v6(R"(^[0-9A-Fa-f:.]+(/\d{1,3})?$)");
-  if (std::regex_match(text, v4)) return;
-  if (text.find(':') != std::string::npos && std::regex_match(text, v6)) return;
+  // An address with an optional "/prefix" of up to two digits (three for IPv6).
+  const size_t slash = text.find('/');
+  const std::string_view address = std::string_view(text).substr(0, slash);
+  const std::string_view prefix = slash == std::string::npos ? std::string_view() : std::string_view(text).substr(slash + 1);
+  const bool prefix_ok = slash == std::string::npos || (palvo::text::is_ascii_digits(prefix) && prefix.size() <= 3);
+  if (prefix_ok && prefix.size() <= 2 && palvo::text::is_ipv4(address)) return;
+  const auto v6_char = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.';
+  };
+  if (prefix_ok && !address.empty() && address.find(':') != std::string_view::npos &&
+      std::all_of(address.begin(), address.end(), v6_char))
+    return;
   r.fail(MockResponse::error(
       400, "Database error: error returned from database: invalid input syntax for type inet: \"" + text + "\""));
 }

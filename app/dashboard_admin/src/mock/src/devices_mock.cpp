@@ -1,6 +1,7 @@
 // Point-of-sale devices of a branch, the one-time activation codes that pair
 // a new device, and the client versions seen.
 #include "palvo/api/devices_api.h"
+#include "palvo/text.h"
 #include "palvo/app/admin/admin_mocks.h"
 #include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/seed.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <random>
-#include <regex>
 #include <set>
 
 namespace palvo::app::mock {
@@ -156,15 +156,12 @@ std::vector<Row> seed_clients(const std::vector<Row>& devices) {
   return out;
 }
 
-const std::regex& uuid_pattern() {
-  static const std::regex re("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$");
-  return re;
-}
+bool uuid_form(const std::string& text) { return palvo::text::matches_shape(text, "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx"); }
 
 std::string branch_query(const MockRequest& r) {
   const auto b = r.q("branch_id");
   if (!b) r.bad_request("Query deserialize error: missing field `branch_id`");
-  if (!std::regex_match(*b, uuid_pattern())) {
+  if (!uuid_form(*b)) {
     r.bad_request("Query deserialize error: branch_id: UUID parsing failed: invalid character");
   }
   return *b;
@@ -331,8 +328,9 @@ void register_devices_mocks(MockServer& server, MockDb& db) {
     if (sent_code && sent_code->is_string()) {
       code = devices_trim(sent_code->text());
       for (auto& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      static const std::regex pattern("^[A-Z0-9]{1,6}$");
-      if (!std::regex_match(code, pattern)) r.bad_request("Device code must be 1-6 letters or digits");
+      const bool code_form = !code.empty() && code.size() <= 6 &&
+                             std::all_of(code.begin(), code.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+      if (!code_form) r.bad_request("Device code must be 1-6 letters or digits");
     }
     const std::string id = text_of(d, "id").value_or("");
     if ((sent_code && !sent_code->is_null()) || (sent_branch && !sent_branch->is_null())) {
@@ -405,7 +403,7 @@ void register_devices_mocks(MockServer& server, MockDb& db) {
     if (days < 1 || days > 365) r.bad_request("days must be between 1 and 365");
     const bool legacy_only = r.q_bool("legacy_only").value_or(true);
     const auto branch = r.q("branch_id");
-    if (branch && !std::regex_match(*branch, uuid_pattern())) {
+    if (branch && !uuid_form(*branch)) {
       r.bad_request("Query deserialize error: branch_id: UUID parsing failed: invalid character");
     }
     const Instant cutoff = r.now() - hours(24 * days);

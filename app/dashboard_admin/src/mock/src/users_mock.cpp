@@ -2,13 +2,13 @@
 // what each capability resolves to, why, and the overrides and role
 // assignments that change it.
 #include "palvo/api/authz_api.h"
+#include "palvo/text.h"
 #include "palvo/api/users_api.h"
 #include "palvo/app/admin/admin_mocks.h"
 #include "palvo/app/admin/capability_catalog.h"
 #include "palvo/app/mock/seed_ids.h"
 
 #include <algorithm>
-#include <regex>
 #include <set>
 
 namespace palvo::app::mock {
@@ -84,8 +84,7 @@ bool pin_taken(MockDb& db, const std::string& org, const std::string& pin, const
 }
 
 void check_new_pin(const MockRequest& r, const std::string& pin) {
-  static const std::regex six(R"(^\d{6}$)");
-  if (!std::regex_match(pin, six)) r.bad_request("A new PIN must be 6 digits");
+  if (!palvo::text::matches_shape(pin, "999999")) r.bad_request("A new PIN must be 6 digits");
 }
 
 std::string folded(std::string s) {

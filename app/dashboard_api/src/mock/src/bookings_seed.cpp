@@ -1,6 +1,7 @@
 // The seeded bookings of the week around the seed's day and each branch's
 // booking rules.
 #include "palvo/app/mock/bookings_seed.h"
+#include "palvo/text.h"
 
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/phone.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <regex>
 #include <set>
 
 namespace palvo::app::mock {
@@ -307,10 +307,8 @@ Json booking_text_list(const std::vector<std::string>& xs) {
 }
 
 std::optional<BookingDate> read_booking_date(const std::string& text) {
-  static const std::regex pattern(R"(^(\d{4})-(\d{2})-(\d{2})$)");
-  std::smatch m;
-  if (!std::regex_match(text, m, pattern)) return std::nullopt;
-  const BookingDate p{std::stoi(m[1].str()), std::stoi(m[2].str()), std::stoi(m[3].str())};
+  if (!palvo::text::matches_shape(text, "9999-99-99")) return std::nullopt;
+  const BookingDate p{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)), std::stoi(text.substr(8, 2))};
   if (p.m < 1 || p.m > 12 || p.d < 1 || p.d > 31) return std::nullopt;
   const auto sd = std::chrono::sys_days(std::chrono::year(p.y) / std::chrono::month(static_cast<unsigned>(p.m)) /
                                         std::chrono::day(1)) +

@@ -1,4 +1,5 @@
 #include "palvo/app/mock/mock_db.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/mock/mock_request.h"
 #include "palvo/app/mock/seed.h"
@@ -65,8 +66,7 @@ std::string text_form(const Json& v) {
       if (v.is_integer()) return v.text();
       const double d = v.as_double().value_or(0);
       if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.1f", d);
+        const std::string buf = palvo::numbers::fixed_text(d, 1);
         return buf;
       }
       return v.text();

@@ -23,14 +23,31 @@ std::vector<std::string> split_path(std::string_view path) {
   return parts;
 }
 
-std::string regex_escape(std::string_view s) {
-  static const std::string meta = R"(\^$.|?*+()[]{}-/)";
-  std::string out;
-  for (char c : s) {
-    if (meta.find(c) != std::string::npos) out.push_back('\\');
-    out.push_back(c);
+// Whether `part` from `pos` on reads as the segment's literals and parameters
+// from piece `i` on, each parameter taking the fewest characters (at least
+// one) that let the rest match. The depth is the template's parameter count,
+// whatever the request's length.
+bool mixed_from(const MockServer::Segment& seg, const std::string& part, size_t i, size_t pos,
+                std::vector<std::string>& values) {
+  const std::string& lit = seg.literals[i];
+  if (part.compare(pos, lit.size(), lit) != 0) return false;
+  pos += lit.size();
+  if (i == seg.names.size()) return pos == part.size();
+  const std::string& next = seg.literals[i + 1];
+  if (i + 1 == seg.names.size()) {
+    // The last parameter runs up to the closing literal.
+    if (part.size() < pos + 1 + next.size() || part.compare(part.size() - next.size(), next.size(), next) != 0)
+      return false;
+    values.push_back(part.substr(pos, part.size() - next.size() - pos));
+    return true;
   }
-  return out;
+  for (size_t end = pos + 1; end <= part.size(); ++end) {
+    if (part.compare(end, next.size(), next) != 0) continue;
+    values.push_back(part.substr(pos, end - pos));
+    if (mixed_from(seg, part, i + 1, end, values)) return true;
+    values.pop_back();
+  }
+  return false;
 }
 
 int hexval(char c) {
@@ -75,10 +92,10 @@ bool segment_matches(const MockServer::Segment& seg, const std::string& part,
       if (captured) captured->emplace_back(seg.names.front(), percent_decode(part));
       return true;
     case MockServer::Segment::Kind::mixed: {
-      std::smatch m;
-      if (!std::regex_match(part, m, seg.regex)) return false;
+      std::vector<std::string> values;
+      if (!mixed_from(seg, part, 0, 0, values)) return false;
       if (captured) {
-        for (size_t i = 0; i < seg.names.size(); ++i) captured->emplace_back(seg.names[i], percent_decode(m[i + 1].str()));
+        for (size_t i = 0; i < seg.names.size(); ++i) captured->emplace_back(seg.names[i], percent_decode(values[i]));
       }
       return true;
     }
@@ -93,35 +110,32 @@ MockServer::Route MockServer::compile(const std::string& method, const std::stri
   Route route;
   route.method = upper(method);
   route.tmpl = tmpl;
-  static const std::regex scan(R"(\{([^}]+)\}|([^{]+))");
   for (const auto& part : split_path(tmpl)) {
     Segment seg;
     seg.source = part;
-    std::string pattern;
+    // "{name}" is a parameter; an unmatched "{" (no closing brace) is literal text.
+    std::string literal;
     size_t pos = 0;
-    bool literal_only = true;
-    for (auto it = std::sregex_iterator(part.begin(), part.end(), scan); it != std::sregex_iterator(); ++it) {
-      const auto& m = *it;
-      // An unmatched "{" (no closing brace) is copied unchanged.
-      pattern.append(part, pos, static_cast<size_t>(m.position(0)) - pos);
-      if (m[1].matched) {
-        seg.names.push_back(m[1].str());
-        pattern += "([^/]+?)";
-        literal_only = false;
-      } else {
-        pattern += regex_escape(m[2].str());
+    while (pos < part.size()) {
+      const size_t open = part.find('{', pos);
+      const size_t close = open == std::string::npos ? std::string::npos : part.find('}', open + 1);
+      if (close == std::string::npos) {
+        literal.append(part, pos, std::string::npos);
+        break;
       }
-      pos = static_cast<size_t>(m.position(0) + m.length(0));
+      if (close == open + 1) {  // "{}" names nothing
+        literal.append(part, pos, close + 1 - pos);
+        pos = close + 1;
+        continue;
+      }
+      literal.append(part, pos, open - pos);
+      seg.literals.push_back(std::move(literal));
+      literal.clear();
+      seg.names.push_back(part.substr(open + 1, close - open - 1));
+      pos = close + 1;
     }
-    pattern.append(part, pos);
-    if (pos < part.size()) literal_only = false;  // an unclosed "{": only the regex can say
-    try {
-      seg.regex = std::regex("^" + pattern + "$");
-    } catch (const std::regex_error&) {
-      // A stray "{" that the regex grammar refuses: the part is taken literally.
-      seg.regex = std::regex("^" + regex_escape(part) + "$");
-    }
-    if (literal_only && seg.names.empty()) {
+    seg.literals.push_back(std::move(literal));
+    if (seg.names.empty()) {
       seg.kind = Segment::Kind::literal;
     } else if (seg.names.size() == 1 && part == "{" + seg.names.front() + "}") {
       seg.kind = Segment::Kind::parameter;

@@ -1,6 +1,7 @@
 // The recipe builder's routes: the ingredient lines of one add-on and the quick
 // creation of an ingredient in an organisation's catalogue.
 #include "menu_views.h"
+#include "palvo/numbers.h"
 #include "palvo/api/inventory_api.h"
 #include "palvo/api/recipes_api.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
@@ -36,8 +37,8 @@ double leading_number(std::string_view s) {
     while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
     if (j > exp_start) i = j;
   }
-  const std::string number(s.substr(start, i - start));
-  return std::strtod(number.c_str(), nullptr);
+  // The locale's decimal mark must not cut the number short; beyond a double's range it is no number.
+  return palvo::numbers::read_real(s.substr(start, i - start)).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 MockResponse addon_recipe(MockRequest& r) {

@@ -2,11 +2,11 @@
 // with slots, choices and sale windows, the economics preview, and the menu
 // reads the offers screens share with the menu area (when it is absent).
 #include "palvo/app/catalog_offers/offers_mocks.h"
+#include "palvo/text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <regex>
 #include <set>
 
 namespace palvo::app::mock {
@@ -50,9 +50,8 @@ Json or_empty_map(const Json& o, const char* key) {
 }
 
 const std::string& uuid_param(const MockRequest& r, const std::string& name) {
-  static const std::regex form("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$");
   const std::string& v = r.param(name);
-  if (!std::regex_match(v, form)) r.fail(MockResponse::error(400, "Bad request: can not parse \"" + v + "\" to a Uuid"));
+  if (!palvo::text::matches_shape(v, "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx")) r.fail(MockResponse::error(400, "Bad request: can not parse \"" + v + "\" to a Uuid"));
   return v;
 }
 
@@ -93,10 +92,10 @@ std::vector<Row*> combo_rows(MockDb& db, const std::string& org) {
 
 std::optional<int64_t> secs(const Json* v) {
   if (!v || !v->is_string()) return std::nullopt;
-  static const std::regex form(R"(^(\d{2}):(\d{2})(?::(\d{2}))?$)");
-  std::smatch m;
-  if (!std::regex_match(v->text(), m, form)) return std::nullopt;
-  const int h = std::stoi(m[1].str()), mi = std::stoi(m[2].str()), s = m[3].matched ? std::stoi(m[3].str()) : 0;
+  const std::string& t = v->text();
+  const bool seconds = palvo::text::matches_shape(t, "99:99:99");
+  if (!seconds && !palvo::text::matches_shape(t, "99:99")) return std::nullopt;
+  const int h = std::stoi(t.substr(0, 2)), mi = std::stoi(t.substr(3, 2)), s = seconds ? std::stoi(t.substr(6, 2)) : 0;
   if (h > 23 || mi > 59 || s > 59) return std::nullopt;
   return h * 3600 + mi * 60 + s;
 }
@@ -283,9 +282,8 @@ void register_combos_mocks(MockServer& server, MockDb& /*db*/) {
   server.on("GET", "/combos", [](MockRequest& r) {
     r.require_cap("menu.items.read");
     const std::string org = org_of(r);
-    static const std::regex uuid("^[0-9a-fA-F]{8}-?[0-9a-fA-F]{4}-?[0-9a-fA-F]{4}-?[0-9a-fA-F]{4}-?[0-9a-fA-F]{12}$");
     const auto category = r.q("category_id");
-    if (category && !std::regex_match(*category, uuid)) r.bad_request("Query deserialize error: UUID parsing failed");
+    if (category && !palvo::text::is_loose_uuid(*category)) r.bad_request("Query deserialize error: UUID parsing failed");
     const auto active_text = r.q("is_active");
     if (active_text && *active_text != "true" && *active_text != "false") {
       r.bad_request("Query deserialize error: provided string was not `true` or `false`");

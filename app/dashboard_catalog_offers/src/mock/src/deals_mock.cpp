@@ -1,11 +1,12 @@
 // The deal and discount routes of the demo.
 #include "palvo/app/catalog_offers/offers_mocks.h"
+#include "palvo/numbers.h"
+#include "palvo/text.h"
 #include "palvo/app/mock/seed_ids.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <regex>
 
 namespace palvo::app::mock {
 
@@ -141,14 +142,12 @@ void deals_validate(const MockRequest& r, const std::string& org, const Json& bo
       if (auto id = text_of(*e, "category_id"); id && !org_row(*r.db, "categories", *id, org)) invalid(r, list);
     }
   }
-  static const std::regex date(R"(^\d{4}-\d{2}-\d{2}$)");
-  static const std::regex time(R"(^([01]\d|2[0-3]):([0-5]\d)(:([0-5]\d))?$)");
   const auto windows = deals_maps_of(member(body, "windows"));
   for (size_t k = 0; k < windows.size(); ++k) {
     const Json& w = *windows[k];
     for (const char* key : {"valid_from", "valid_to"}) {
       const Json* v = member(w, key);
-      if (!is_none(v) && !(v->is_string() && std::regex_match(v->text(), date))) {
+      if (!is_none(v) && !(v->is_string() && palvo::text::matches_shape(v->text(), "9999-99-99"))) {
         bad_json(r, "input contains invalid characters");
       }
     }
@@ -157,8 +156,8 @@ void deals_validate(const MockRequest& r, const std::string& org, const Json& bo
     if (days < 1 || days > 127) window_invalid(r, k, "weekdays");
     const Json* a = member(w, "starts_at");
     const Json* z = member(w, "ends_at");
-    if (!is_none(a) && !(a->is_string() && std::regex_match(a->text(), time))) window_invalid(r, k, "starts_at");
-    if (!is_none(z) && !(z->is_string() && std::regex_match(z->text(), time))) window_invalid(r, k, "ends_at");
+    if (!is_none(a) && !(a->is_string() && palvo::text::is_wall_clock(a->text()))) window_invalid(r, k, "starts_at");
+    if (!is_none(z) && !(z->is_string() && palvo::text::is_wall_clock(z->text()))) window_invalid(r, k, "ends_at");
     if (!is_none(a) && is_none(z)) window_invalid(r, k, "ends_at");
     if (is_none(a) && !is_none(z)) window_invalid(r, k, "starts_at");
     if (!is_none(a) && a->text().substr(0, 5) == z->text().substr(0, 5)) window_invalid(r, k, "ends_at");
@@ -235,8 +234,7 @@ void check_type(const MockRequest& r, const Json* type) {
 Json read_value(const MockRequest& r, const Json* raw) {
   if (raw && raw->is_number()) return *raw;
   if (raw && raw->is_string()) {
-    static const std::regex number(R"(^\s*-?\d+(\.\d+)?\s*$)");
-    if (std::regex_match(raw->text(), number)) return Json::number_from_text(deals_trim(raw->text()));
+    if (palvo::numbers::is_plain_decimal(palvo::text::trim_ascii(raw->text()))) return Json::number_from_text(deals_trim(raw->text()));
   }
   r.bad_request("Json deserialize error: invalid value");
 }

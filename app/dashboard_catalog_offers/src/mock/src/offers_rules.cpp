@@ -3,13 +3,14 @@
 // whether a combo can be sold now on the demo's Cairo wall clock, and the
 // short summary the combo list shows.
 #include "palvo/app/catalog_offers/offers_mocks.h"
+#include "palvo/numbers.h"
+#include "palvo/text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <vector>
 
 namespace palvo::app::mock {
@@ -85,8 +86,7 @@ struct Option {
 std::string rate_fraction(double x) {
   const double r = x * 10000;
   const double rounded = (r < 0 ? -std::floor(-r + 0.5) : std::floor(r + 0.5)) / 10000;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4f", rounded == 0 ? 0.0 : rounded);
+  const std::string buf = palvo::numbers::fixed_text(rounded == 0 ? 0.0 : rounded, 4);
   return buf;
 }
 
@@ -100,14 +100,9 @@ Json analyse_combo(MockDb& db, const std::optional<std::string>& branch_id, cons
       } else if (m->is_string()) {
         // Read as plain decimal text whatever the process locale (std::stod
         // would stop at "." under a comma-decimal locale).
-        static const std::regex number(R"(^\s*(-?\d+(\.\d+)?)\s*$)");
-        std::smatch digits;
-        const std::string text = m->text();
-        double value = 0;
-        if (std::regex_match(text, digits, number)) {
-          const std::string d = digits[1].str();
-          const auto [end, ec] = std::from_chars(d.data(), d.data() + d.size(), value);
-          if (ec == std::errc() && end == d.data() + d.size() && std::isfinite(value)) min_margin = value;
+        const std::string_view d = palvo::text::trim_ascii(m->text());
+        if (palvo::numbers::is_plain_decimal(d)) {
+          if (const auto value = palvo::numbers::read_real(d)) min_margin = *value;
         }
       }
     }
@@ -260,16 +255,31 @@ Json analyse_combo(MockDb& db, const std::optional<std::string>& branch_id, cons
 
 std::optional<int64_t> seconds_of(const Json* value) {
   if (!value || !value->is_string()) return std::nullopt;
-  static const std::regex form(R"(^\s*(-?\d+):(-?\d+)(?::(-?\d+))?\s*$)");
-  std::smatch m;
-  const std::string& t = value->text();
-  if (!std::regex_match(t, m, form)) return std::nullopt;
-  const auto part = [&](int i) -> std::optional<int64_t> {
-    if (!m[i].matched) return 0;
-    if (m[i].length() > 6) return std::nullopt;
-    return std::stoll(m[i].str());
+  // "H:M" or "H:M:S", each an optional '-' and digits, blanks around.
+  std::string_view t = palvo::text::trim_ascii(value->text());
+  std::string_view parts[3];
+  size_t count = 0;
+  while (count < 3) {
+    const size_t colon = t.find(':');
+    parts[count++] = t.substr(0, colon);
+    if (colon == std::string_view::npos) {
+      t = {};
+      break;
+    }
+    t.remove_prefix(colon + 1);
+    if (count == 3) return std::nullopt;  // a fourth part
+  }
+  if (count < 2) return std::nullopt;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string_view digits = parts[i].substr(!parts[i].empty() && parts[i][0] == '-' ? 1 : 0);
+    if (!palvo::text::is_ascii_digits(digits)) return std::nullopt;
+  }
+  const auto part = [&](size_t i) -> std::optional<int64_t> {
+    if (i >= count) return 0;
+    if (parts[i].size() > 6) return std::nullopt;
+    return std::stoll(std::string(parts[i]));
   };
-  const auto h = part(1), mi = part(2), s = part(3);
+  const auto h = part(0), mi = part(1), s = part(2);
   if (!h || !mi || !s || *h < 0 || *h > 23 || *mi < 0 || *mi > 59 || *s < 0 || *s > 59) return std::nullopt;
   return *h * 3600 + *mi * 60 + *s;
 }
@@ -279,11 +289,9 @@ namespace {
 // Days since the epoch of a "YYYY-MM-DD" text (months and days roll over).
 std::optional<int64_t> day_of(const Json* value) {
   if (!value || !value->is_string()) return std::nullopt;
-  static const std::regex form(R"(^\s*(\d{4})-(\d{2})-(\d{2})\s*$)");
-  std::smatch m;
-  const std::string& t = value->text();
-  if (!std::regex_match(t, m, form)) return std::nullopt;
-  const int y = std::stoi(m[1].str()), mo = std::stoi(m[2].str()), d = std::stoi(m[3].str());
+  const std::string t(palvo::text::trim_ascii(value->text()));
+  if (!palvo::text::matches_shape(t, "9999-99-99")) return std::nullopt;
+  const int y = std::stoi(t.substr(0, 4)), mo = std::stoi(t.substr(5, 2)), d = std::stoi(t.substr(8, 2));
   using namespace std::chrono;
   const year_month ym = year(y) / January + months(mo - 1);
   return (sys_days(ym / 1) + days(d - 1)).time_since_epoch().count();

@@ -1,6 +1,7 @@
 // The stock demo's routes: shared reads, today's figures, stock counts,
 // ingredients and par levels, waste and the inventory settings.
 #include "inv_views.h"
+#include "palvo/numbers.h"
 #include "palvo/app/inventory/inventory_mocks.h"
 #include "palvo/utf8.h"
 
@@ -178,7 +179,7 @@ Json cost_of(MockDb& db, const std::string& branch, const Row& ingredient_row) {
   const Row* s = stock_record(db, branch, text_of(ingredient_row, "id").value_or(""));
   auto c = s ? num(member(*s, "cost_per_unit")) : std::nullopt;
   if (!c) c = num(member(ingredient_row, "cost_per_unit"));
-  return c ? Json(static_cast<int64_t>(half_away(*c))) : Json();
+  return whole_json(c, false);
 }
 
 std::string name_of(MockDb& db, const Row& line) {
@@ -501,7 +502,7 @@ void register_counts(MockServer& server) {
       const double book = num(member(l, "book_qty")).value_or(0);
       const auto cost = num(member(l, "unit_cost"));
       Json value = Json();
-      if (counted && cost) value = Json(static_cast<int64_t>(half_away((*counted - book) * *cost)));
+      if (counted && cost) value = whole_json((*counted - book) * *cost, false);
       if (counted) {
         if (value.is_null()) ++unknown;
         else if (*value.as_i64() < 0) shrink += -*value.as_i64();
@@ -553,6 +554,9 @@ void check_numbers(const MockRequest& r, const Json& body, std::initializer_list
   for (const char* k : keys) {
     const Json* v = member(body, k);
     if (!is_none(v) && !v->is_number()) r.bad_request(std::string(k) + " must be a number");
+    // Costs and sizes end up in whole piastres and units: one that no 64-bit count holds is refused.
+    if (!is_none(v) && !palvo::numbers::to_units(std::trunc(v->as_double().value_or(NAN))))
+      r.bad_request(std::string(k) + " is out of range");
   }
   // A cost is what the business pays: never below zero (the menu's quick add refuses it too).
   if (const Json* cost = member(body, "cost_per_unit"); !is_none(cost) && *cost->as_double() < 0)
@@ -790,8 +794,7 @@ void register_ingredients(MockServer& server) {
 // ---- waste ---------------------------------------------------------------------------------------------
 
 std::string fixed3(double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", x);
+  const std::string buf = palvo::numbers::fixed_text(x, 3);
   return buf;
 }
 
@@ -839,7 +842,7 @@ Json waste_report(MockDb& db, const std::vector<std::string>& branches, const st
   for (const Group* g : rows) {
     Json row = g->head;
     row.add("waste_qty", g->qty);
-    row.add("waste_value", g->amount ? Json(static_cast<int64_t>(std::floor(*g->amount + 0.5))) : Json());
+    row.add("waste_value", whole_json(g->amount));
     out.push(row);
   }
   return out;
@@ -894,7 +897,7 @@ void register_waste(MockServer& server) {
     m.add("quantity", -*qty);
     m.add("balance_after", have - *qty);
     m.add("below_zero", have - *qty < 0);
-    m.add("unit_cost", cost ? Json(static_cast<int64_t>(std::floor(*cost + 0.5))) : Json());
+    m.add("unit_cost", whole_json(cost));
     m.add("unit_cost_exact", cost ? Json(*cost) : Json());
     m.add("reason", *reason);
     m.add("note", note && note->is_string() && !trimmed(note->text()).empty() ? *note : Json());
@@ -906,7 +909,7 @@ void register_waste(MockServer& server) {
     m.add("waste_source", "dashboard");
     m.add("occurred_at", now);
     m.add("received_at", now);
-    m.add("waste_value_minor", cost ? Json(static_cast<int64_t>(std::floor(*cost * *qty + 0.5))) : Json());
+    m.add("waste_value_minor", cost ? whole_json(*cost * *qty) : Json());
     m.add("waste_subject_kind", "ingredient");
     m.add("waste_subject_name", at(*ing, "name"));
     m.add("waste_quantity", *qty);
@@ -999,7 +1002,9 @@ void register_settings(MockServer& server) {
     row.add("org_id", org);
     row.add("slug", slug);
     row.add("name", name);
-    row.add("sort_order", order ? static_cast<int64_t>(std::trunc(*order)) : int64_t{10});
+    const auto sort_order = order ? palvo::numbers::to_units(std::trunc(*order)) : std::optional<int64_t>(10);
+    if (!sort_order) r.bad_request("sort_order is out of range");
+    row.add("sort_order", *sort_order);
     row.add("is_packaging", !is_none(pack) && pack->is_bool() ? pack->as_bool() : slug == "packaging");
     row.add("id", r.db->new_id("ingredient_categories"));
     return MockResponse::created(category_view(*r.db, r.db->table("ingredient_categories").insert(row)));
@@ -1017,7 +1022,11 @@ void register_settings(MockServer& server) {
     const Json body = r.json();
     Json patch = Json::object();
     if (!is_none(member(body, "name"))) patch.add("name", checked_name(r, member(body, "name")));
-    if (auto o = num(member(body, "sort_order"))) patch.add("sort_order", static_cast<int64_t>(std::trunc(*o)));
+    if (auto o = num(member(body, "sort_order"))) {
+      const auto sort_order = palvo::numbers::to_units(std::trunc(*o));
+      if (!sort_order) r.bad_request("sort_order is out of range");
+      patch.add("sort_order", *sort_order);
+    }
     if (const Json* p = member(body, "is_packaging"); p && p->is_bool()) patch.add("is_packaging", *p);
     const std::string id = text_of(c, "id").value_or("");
     return MockResponse::ok(category_view(*r.db, r.db->table("ingredient_categories").update(id, patch)));

@@ -4,11 +4,13 @@
 #include "inv_views.h"
 #include "palvo/app/inventory/inventory_mocks.h"
 #include "palvo/domain/inventory.h"
+#include "palvo/numbers.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -48,8 +50,7 @@ bool factor_unit(const std::string& u) { return u == "g" || u == "kg" || u == "m
 // the exponent form outside that range.
 std::string number_words(double v) {
   if (std::isfinite(v) && v == std::trunc(v) && (v == 0 || std::fabs(v) < 1e16)) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", v == 0 ? 0.0 : v);
+    const std::string buf = palvo::numbers::fixed_text(v == 0 ? 0.0 : v, 0);
     return buf;
   }
   if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : v > 0 ? "inf" : "-inf";
@@ -57,7 +58,7 @@ std::string number_words(double v) {
   const double a = std::fabs(v);
   const auto fmt = a >= 1e-6 && a < 1e21 ? std::chars_format::fixed : std::chars_format::scientific;
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, fmt);
-  std::string out = ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+  std::string out = ec == std::errc() ? std::string(buf, end) : palvo::numbers::fixed_text(v, 6);
   if (fmt == std::chars_format::fixed && out.find('.') == std::string::npos) out += ".0";
   return out;
 }
@@ -90,9 +91,16 @@ const Row* po_supplier(MockDb& db, const Json* id) {
   return id != nullptr && id->is_string() ? db.table("suppliers").find(id->text()) : nullptr;
 }
 
-std::optional<int64_t> whole(const Json* v) {
-  if (v == nullptr || !v->is_number()) return std::nullopt;
-  return static_cast<int64_t>(std::trunc(*v->as_double()));
+bool given(const Json* v) { return v != nullptr && v->is_number(); }
+
+// A number truncated to whole piastres; none when it is not given, and a
+// refusal naming the field when it is given but no 64-bit count holds it.
+std::optional<int64_t> whole(const MockRequest& r, const Json* v, std::string_view key) {
+  if (!given(v)) return std::nullopt;
+  const double d = v->as_double().value_or(std::numeric_limits<double>::quiet_NaN());
+  const auto out = std::isfinite(d) ? palvo::numbers::to_units(std::trunc(d)) : std::nullopt;
+  if (!out) r.bad_request(std::string(key) + " is out of range");
+  return out;
 }
 
 }  // namespace
@@ -158,7 +166,8 @@ void register_purchasing_mocks(MockServer& server) {
       if (!(qty > 0)) r.bad_request("quantity_ordered must be greater than 0");
       // The same costing rule the dashboard's screens call: a given line total wins over a unit cost.
       const palvo::rules::LineCosts c =
-          palvo::rules::line_costs(qty, whole(member(line, "line_cost")), whole(member(line, "unit_cost")));
+          palvo::rules::line_costs(qty, whole(r, member(line, "line_cost"), "line_cost"),
+                                   whole(r, member(line, "unit_cost"), "unit_cost"));
       // The rule names each refusal; an empty text is its word for a figure too large to cost.
       if (c.error) r.bad_request(c.error->empty() ? "line_cost or unit_cost is too large" : *c.error);
       const auto ing_id = text_of(line, "org_ingredient_id");
@@ -254,7 +263,10 @@ void register_purchasing_mocks(MockServer& server) {
     }
     struct Take {
       Row* line;
-      double qty, amount;
+      double qty;
+      int64_t amount;    // whole piastres of this delivery
+      double unit_cost;  // piastres per base unit
+      int64_t unit_cost_whole;
     };
     std::vector<Take> takes;
     for (const Json& e : lines->items()) {
@@ -271,23 +283,32 @@ void register_purchasing_mocks(MockServer& server) {
                       number_words(std::max(0.0, ordered - received)) + " of " + number_words(ordered) +
                       " ordered remain on this line.");
       double amount = 0;
-      if (const auto lc = whole(member(e, "line_cost"))) {
+      const char* cost_key = "line_cost";
+      if (const auto lc = whole(r, member(e, "line_cost"), "line_cost")) {
         if (*lc < 0) r.bad_request("line_cost cannot be negative");
         amount = static_cast<double>(*lc);
-      } else if (const auto uc = whole(member(e, "unit_cost"))) {
+      } else if (const auto uc = whole(r, member(e, "unit_cost"), "unit_cost")) {
         if (*uc < 0) r.bad_request("unit_cost cannot be negative");
         amount = static_cast<double>(*uc) * qty;
+        cost_key = "unit_cost";
       } else {
         amount = ordered > 0 ? num(member(*line, "line_cost")).value_or(0) * qty / ordered : 0;
       }
-      takes.push_back({line, qty, amount});
+      // What is stored is whole piastres: a delivery whose amount or unit cost no
+      // 64-bit count holds is refused here, before anything is written.
+      const double base = num(member(*line, "units_per_purchase_unit")).value_or(1) * qty;
+      const double unit_cost = base > 0 ? round6(amount / base) : 0;
+      const auto amount_whole = palvo::numbers::to_units(amount);
+      const auto unit_whole = palvo::numbers::to_units(unit_cost);
+      if (!amount_whole || !unit_whole) r.bad_request(std::string(cost_key) + " is out of range");
+      takes.push_back({line, qty, *amount_whole, unit_cost, *unit_whole});
     }
     const std::string branch = text_of(o, "branch_id").value_or("");
     const std::string now = r.db->now_iso();
     Json receipt_lines = Json::array();
     for (const auto& t : takes) {
       const double base = num(member(*t.line, "units_per_purchase_unit")).value_or(1) * t.qty;
-      const double unit_cost = base > 0 ? round6(t.amount / base) : 0;
+      const double unit_cost = t.unit_cost;
       const std::string ing = text_of(*t.line, "org_ingredient_id").value_or("");
       Row* s = stock_record(*r.db, branch, ing);
       const Row* cat = r.db->table("org_ingredients").find(ing);
@@ -325,7 +346,7 @@ void register_purchasing_mocks(MockServer& server) {
       m.add("quantity", base);
       m.add("balance_after", new_qty);
       m.add("below_zero", new_qty < 0);
-      m.add("unit_cost", static_cast<int64_t>(inv::half_away(unit_cost)));
+      m.add("unit_cost", t.unit_cost_whole);
       m.add("reason", Json());
       m.add("note", "Purchase received");
       m.add("source_type", "purchase");
@@ -342,8 +363,8 @@ void register_purchasing_mocks(MockServer& server) {
       gl.add("org_ingredient_id", ing);
       gl.add("ingredient_name", po_at(*t.line, "ingredient_name"));
       gl.add("quantity", base);
-      gl.add("line_cost", static_cast<int64_t>(inv::half_away(t.amount)));
-      gl.add("unit_cost", static_cast<int64_t>(inv::half_away(unit_cost)));
+      gl.add("line_cost", t.amount);
+      gl.add("unit_cost", t.unit_cost_whole);
       gl.add("unit_cost_exact", unit_cost);
       receipt_lines.push(std::move(gl));
     }

@@ -4,6 +4,7 @@
 // (sent stock returns). Reads: a branch's transfers, the locations a transfer
 // may name, and the receiving differences of received transfers.
 #include "inv_views.h"
+#include "palvo/numbers.h"
 #include "palvo/app/inventory/inventory_mocks.h"
 #include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -267,8 +268,7 @@ Row catalogue_row(MockDb& db, const Json& l) {
 }
 
 std::string three_places(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
+  const std::string buf = palvo::numbers::fixed_text(v, 3);
   return buf;
 }
 
@@ -507,7 +507,7 @@ void register_transfers_mocks(MockServer& server, MockDb& db) {
         row.add("unit_cost", cost ? Json(*cost) : Json());
         // Whole piastres, an exact half to the even neighbour.
         row.add("value_difference",
-                cost ? Json(static_cast<int64_t>(std::nearbyint(*cost * static_cast<double>(d) / 1000))) : Json());
+                cost ? whole_json(std::nearbyint(*cost * static_cast<double>(d) / 1000)) : Json());
         row.add("note", field(l, "note"));
         out.push(std::move(row));
       }

@@ -1,5 +1,7 @@
 #include "inv_views.h"
 
+#include "palvo/numbers.h"
+
 #include "palvo/app/mock/handlers/core_handlers.h"
 
 #include <algorithm>
@@ -14,6 +16,12 @@ std::optional<double> num(const Json* v) {
 }
 
 double half_away(double x) { return x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5); }
+
+Json whole_json(std::optional<double> x, bool half_up) {
+  if (!x || !std::isfinite(*x)) return Json();
+  const auto v = palvo::numbers::to_units(half_up ? std::floor(*x + 0.5) : half_away(*x));
+  return v ? Json(*v) : Json();
+}
 
 double round_places(double x, int digits) {
   const double f = std::pow(10.0, digits);
@@ -218,13 +226,15 @@ Json valuation(MockDb& db, const std::vector<std::string>& branches) {
     r.add("unit", at(*i, "unit"));
     r.add("on_hand", on_hand);
     Json cost = Json();
-    if (known && on_hand != 0) cost = Json(static_cast<int64_t>(std::floor(amount / on_hand + 0.5)));
-    else if (fallback) cost = Json(static_cast<int64_t>(std::floor(*fallback + 0.5)));
+    if (known && on_hand != 0) cost = whole_json(amount / on_hand);
+    else if (fallback) cost = whole_json(*fallback);
     r.add("cost_per_unit", cost);
-    if (known) {
-      const auto v = static_cast<int64_t>(std::floor(amount + 0.5));
-      r.add("value", v);
-      total += v;
+    // A value no 64-bit count holds, or a total it would carry past one, is unknown.
+    const Json value = known ? whole_json(amount) : Json();
+    int64_t sum = 0;
+    if (!value.is_null() && !__builtin_add_overflow(total, *value.as_i64(), &sum)) {
+      r.add("value", value);
+      total = sum;
     } else {
       r.add("value", Json());
       ++unknown;

@@ -13,6 +13,11 @@ inline const std::string kAllBranches = "00000000-0000-0000-0000-000000000000";
 
 std::optional<double> num(const Json* v);
 double half_away(double x);
+// A computed amount as whole piastres (or units) for an answer: floor(x + 0.5)
+// for `half_up`, else halves away from zero; null when there is no amount or
+// when no 64-bit count holds it (a figure too large to state is unknown, never
+// wrapped to a negative one).
+Json whole_json(std::optional<double> x, bool half_up = true);
 double round_places(double x, int digits);
 bool is_open_count(const Json& stocktake);
 // Whole thousandths first; a zero expectation flags any non-zero count.

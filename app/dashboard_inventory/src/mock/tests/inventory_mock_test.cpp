@@ -733,3 +733,80 @@ TEST_F(InventoryDemo, AWarehouseReplenishesWhatABranchLacks) {
 
 }  // namespace
 }  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+namespace {
+
+// A figure no 64-bit count of piastres holds is refused by name and stores
+// nothing; a cast of it would have stored INT64_MIN (9e18 piastres received
+// as a unit cost came back as -9223372036854775808, and a cost per unit of
+// 1e300 made the valuations read that).
+TEST_F(InventoryDemo, NumbersTooLargeToHoldAreRefusedNeverWrapped) {
+  const std::string oat = InvIds::ingredient("oat");
+  const auto order_with = [&](const std::string& cost) {
+    return call("POST", "/purchasing/branches/" + zamalek + "/orders",
+                R"({"lines":[{"org_ingredient_id":")" + oat + R"(","purchase_unit":"carton","quantity_ordered":10,)" +
+                    cost + "}]}");
+  };
+  const Reply made = order_with(R"("line_cost":15000)");
+  ASSERT_EQ(made.status, 201) << made.error();
+  const std::string id = text_of(made.body, "id").value_or("");
+  const std::string line_id = text_of(member(made.body, "lines")->items().front(), "id").value_or("");
+  ASSERT_EQ(call("POST", "/purchasing/orders/" + id + "/submit").status, 200);
+
+  struct Case {
+    const char* cost;
+    const char* says;
+  };
+  const Case cases[] = {
+      {R"("unit_cost":9e18)", "Bad request: unit_cost is out of range"},
+      {R"("unit_cost":1e20)", "Bad request: unit_cost is out of range"},
+      {R"("line_cost":1e20)", "Bad request: line_cost is out of range"},
+      {R"("line_cost":1e300)", "Bad request: line_cost is out of range"},
+      {R"("unit_cost":-1e300)", "Bad request: unit_cost is out of range"},
+      {R"("line_cost":-5)", "Bad request: line_cost cannot be negative"},
+  };
+  for (const auto& c : cases) {
+    const std::string before = dump();
+    const Reply got = call("POST", "/purchasing/orders/" + id + "/receive",
+                           R"({"lines":[{"line_id":")" + line_id + R"(","quantity_received":4,)" + c.cost + "}]}");
+    EXPECT_EQ(got.status, 400) << c.cost;
+    EXPECT_EQ(got.error(), c.says) << c.cost;
+    EXPECT_TRUE(dump() == before) << c.cost << ": something was stored";
+    // An order line with such a cost is refused too (as out of range, or as too large to cost).
+    if (std::string(c.says).find("out of range") != std::string::npos) EXPECT_EQ(order_with(c.cost).status, 400) << c.cost;
+  }
+
+  const std::string item = "/inventory/orgs/" + org + "/catalog/" + oat;
+  // (1e999 is no JSON number: the body is refused before any handler reads it.)
+  for (const char* cost : {"1e20", "1e300", "-1e300"}) {
+    const std::string before = dump();
+    EXPECT_EQ(call("PATCH", item, std::string(R"({"cost_per_unit":)") + cost + "}").error(),
+              "Bad request: cost_per_unit is out of range")
+        << cost;
+    EXPECT_TRUE(dump() == before) << cost << ": something was stored";
+  }
+
+  // 9e18 piastres a unit still fits a count and is taken; what it values at
+  // does not, and reads as unknown, never negative (as does a stored 1e300).
+  ASSERT_EQ(call("PATCH", item, R"({"cost_per_unit":9e18})").status, 200);
+  Json huge = Json::object();
+  huge.add("cost_per_unit", 1e300);
+  db->table("branch_stock").update(InvIds::branch_stock("zamalek", "oat"), huge);
+  for (const std::string& path : {"/reports/branches/" + zamalek + "/inventory-valuation",
+                                  "/reports/orgs/" + org + "/inventory-valuation"}) {
+    const Reply v = call("GET", path);
+    ASSERT_EQ(v.status, 200) << path << v.error();
+    EXPECT_GE(int_of(v.body, "total_value"), 0) << path;
+    const Json* items = member(v.body, "items");
+    ASSERT_TRUE(items && items->is_array()) << path << json::write(v.body);
+    for (const Json& row : items->items()) {
+      const Json* value = member(row, "value");
+      if (text_of(row, "org_ingredient_id") == oat) EXPECT_TRUE(value->is_null()) << path;
+      if (!value->is_null()) EXPECT_GE(*value->as_i64(), 0) << path << " " << json::write(row);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::mock

@@ -1,6 +1,7 @@
 // The overview demo's figures: sales totals, item and category sales, the
 // sales curve, branch comparison, delivery sales, onboarding and margin watch.
 #include "palvo/app/overview/overview_mocks.h"
+#include "palvo/text.h"
 
 #include "palvo/app/mock/sales_figures.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <cctype>
 #include <map>
-#include <regex>
 #include <set>
 
 namespace palvo::app::mock {
@@ -72,8 +72,7 @@ std::set<std::string> excluded_items(const MockRequest& r) {
     part.erase(0, part.find_first_not_of(" \t"));
     part.erase(part.find_last_not_of(" \t") + 1);
     if (!part.empty()) {
-      static const std::regex uuid("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$");
-      if (!std::regex_match(part, uuid)) r.bad_request("exclude_items: invalid UUID `" + part + "`");
+      if (!palvo::text::matches_shape(part, "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx")) r.bad_request("exclude_items: invalid UUID `" + part + "`");
       std::transform(part.begin(), part.end(), part.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
       out.insert(part);
     }
@@ -190,7 +189,6 @@ Json OverviewFigures::timeseries(MockRequest& r) {
   for (const OrderFacts* row : rows) periods[period_of(row->created_at, granularity, zone, wall())].push_back(row);
   return period_series(periods);
 }
-
 
 Json OverviewFigures::comparison(MockRequest& r) {
   const std::string& org_id = r.param("org_id");

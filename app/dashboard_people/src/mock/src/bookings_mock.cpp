@@ -2,6 +2,7 @@
 // branch's booking rules.
 
 #include "palvo/api/bookings_api.h"
+#include "palvo/text.h"
 #include "palvo/app/mock/bookings_seed.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_ids.h"
@@ -19,7 +20,6 @@
 #include <cctype>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 
 namespace palvo::app::mock {
@@ -49,10 +49,12 @@ bool bool_of(const Json& row, const char* key) {
 
 // "HH:MM" with blanks allowed around: hour below 24, minute below 60.
 std::optional<std::pair<int, int>> hhmm(const std::optional<std::string>& text) {
-  static const std::regex pattern(R"(^\s*(\d{1,2}):(\d{2})\s*$)");
-  std::smatch m;
-  if (!text || !std::regex_match(*text, m, pattern)) return std::nullopt;
-  const int h = std::stoi(m[1].str()), mi = std::stoi(m[2].str());
+  if (!text) return std::nullopt;
+  const std::string_view t = palvo::text::trim_ascii(*text);
+  const auto clock = palvo::text::leading_clock(t);
+  // The clock and nothing after it.
+  if (!clock || t.size() != t.find(':') + 3) return std::nullopt;
+  const auto [h, mi] = *clock;
   if (h >= 24 || mi >= 60) return std::nullopt;
   return std::make_pair(h, mi);
 }

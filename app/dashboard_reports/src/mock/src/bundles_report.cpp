@@ -4,6 +4,8 @@
 // table "reports_bundle_sales"), summed per bundle for a period and a branch
 // scope, and the items picked in each slot of a combo.
 #include "palvo/api/reports_demo.h"
+#include "palvo/numbers.h"
+#include "palvo/text.h"
 #include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/personas.h"
@@ -17,7 +19,6 @@
 #include <chrono>
 #include <cmath>
 #include <map>
-#include <regex>
 #include <set>
 
 namespace palvo::app::mock {
@@ -301,16 +302,14 @@ Json bundle_translations(const char* en, const char* ar) { return Json::object()
 std::string bundle_margin(int64_t revenue, int64_t cost) {
   const double m = static_cast<double>(revenue - cost) / static_cast<double>(revenue);
   const double n = std::round(std::abs(m) * 10000.0);
-  char out[32];
-  std::snprintf(out, sizeof out, "%s%.4f", m < 0 && n > 0 ? "-" : "", n / 10000.0);
-  return out;
+  // Written with a point whatever the locale (printf's "%f" follows LC_NUMERIC).
+  return (m < 0 && n > 0 ? "-" : "") + palvo::numbers::fixed_text(n / 10000.0, 4);
 }
 
 }  // namespace
 
 bool report_uuid_form(const std::string& text) {
-  static const std::regex uuid(R"(^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$)");
-  return std::regex_match(text, uuid);
+  return palvo::text::matches_shape(text, "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx");
 }
 
 void report_known_branch(const MockRequest& r, const std::string& branch_id) {
@@ -327,8 +326,7 @@ std::optional<std::string> report_date_param(const MockRequest& r, const std::st
     if (required) r.bad_request("Query deserialize error: missing field `" + name + "`");
     return std::nullopt;
   }
-  static const std::regex shape(R"(^\d{4}-\d{2}-\d{2}$)");
-  bool ok = std::regex_match(*v, shape);
+  bool ok = palvo::text::matches_shape(*v, "9999-99-99");
   if (ok) {
     using namespace std::chrono;
     const year_month_day ymd{year{std::stoi(v->substr(0, 4))}, month{static_cast<unsigned>(std::stoi(v->substr(5, 2)))},

@@ -3,6 +3,7 @@
 // seeded stream, departments come from job titles, and each employee's days
 // are counted and ranked within the department.
 #include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/text.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/reports/report_mocks.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
 #include <set>
 
 namespace palvo::app::mock {
@@ -203,9 +203,8 @@ void register_discipline_mocks(MockServer& server, MockDb& db) {
           branches->push_back(id);
       }
     }
-    static const std::regex date(R"(^\d{4}-\d{2}-\d{2}$)");
     const auto from = r.q("from"), to = r.q("to");
-    if (!from || !to || !std::regex_match(*from, date) || !std::regex_match(*to, date))
+    if (!from || !to || !palvo::text::matches_shape(*from, "9999-99-99") || !palvo::text::matches_shape(*to, "9999-99-99"))
       r.bad_request("Query deserialize error: `from` and `to` are dates");
     if (*to < *from) r.bad_request("`to` is before `from`", std::string("RANGE_BACKWARDS"));
     const auto day = [](const std::string& d) {

@@ -1,4 +1,5 @@
 #include "palvo/api/customers_api.h"
+#include "palvo/text.h"
 #include "palvo/api/orders_api.h"
 #include "palvo/api/reports_api.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
@@ -13,7 +14,6 @@
 #include <cctype>
 #include <map>
 #include <mutex>
-#include <regex>
 #include <set>
 
 namespace palvo::app::mock {
@@ -282,7 +282,6 @@ std::set<std::string> ops_excluded_items(const MockRequest& r) {
   std::set<std::string> out;
   const auto v = r.q("exclude_items");
   if (!v || v->empty()) return out;
-  static const std::regex uuid("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$");
   size_t start = 0;
   while (start <= v->size()) {
     size_t end = v->find(',', start);
@@ -291,7 +290,7 @@ std::set<std::string> ops_excluded_items(const MockRequest& r) {
     const size_t first = part.find_first_not_of(" \t\r\n");
     part = first == std::string::npos ? std::string() : part.substr(first, part.find_last_not_of(" \t\r\n") - first + 1);
     if (!part.empty()) {
-      if (!std::regex_match(part, uuid)) r.bad_request("exclude_items: invalid UUID `" + part + "`");
+      if (!palvo::text::matches_shape(part, "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx")) r.bad_request("exclude_items: invalid UUID `" + part + "`");
       out.insert(ops_lower(part));
     }
     start = end + 1;
@@ -453,8 +452,22 @@ namespace {
 
 // A route's shape: its method and template with every parameter written "{}".
 std::string route_shape(const std::string& route) {
-  static const std::regex param("\\{[^}]+\\}");
-  return std::regex_replace(route, param, "{}");
+  std::string out;
+  size_t pos = 0;
+  while (pos < route.size()) {
+    const size_t open = route.find('{', pos);
+    const size_t close = open == std::string::npos ? std::string::npos : route.find('}', open + 1);
+    if (close == std::string::npos) break;
+    if (close == open + 1) {  // "{}" is no parameter; copy it and go on
+      out.append(route, pos, close + 1 - pos);
+    } else {
+      out.append(route, pos, open - pos);
+      out += "{}";
+    }
+    pos = close + 1;
+  }
+  out.append(route, std::min(pos, route.size()), std::string::npos);
+  return out;
 }
 
 }  // namespace

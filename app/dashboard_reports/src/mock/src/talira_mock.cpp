@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <deque>
 #include <map>
-#include <regex>
 
 namespace palvo::app::mock {
 
@@ -334,9 +333,20 @@ class TaliraDemo final : public TaliraScript {
     const Scope s = scope_of(t);
     const Period p = last_month(t);
     int64_t n = 10;
-    std::smatch m;
-    static const std::regex number(R"(\b(?:top\s+)?(\d{1,2})\b)");
-    if (std::regex_search(t.question, m, number)) n = std::stoll(m[1].str());
+    // The first number of one or two digits standing as a word of its own ("top 5", "best 12 items").
+    const std::string& q = t.question;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto word = [&](char c) { return digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    for (size_t i = 0; i < q.size(); ++i) {
+      if (!digit(q[i]) || (i > 0 && word(q[i - 1]))) continue;
+      size_t j = i;
+      while (j < q.size() && digit(q[j])) ++j;
+      if (j - i <= 2 && (j == q.size() || !word(q[j]))) {
+        n = std::stoll(q.substr(i, j - i));
+        break;
+      }
+      i = j;
+    }
     n = std::clamp<int64_t>(n, 1, 20);
     std::vector<std::string> keys;
     std::map<std::string, std::pair<int64_t, int64_t>> agg;  // quantity, revenue

@@ -3,6 +3,7 @@
 // export of a period's orders with their lines, payments and ingredient costs.
 
 #include "palvo/api/delivery_api.h"
+#include "palvo/text.h"
 #include "palvo/api/inventory_api.h"
 #include "palvo/api/orders_api.h"
 #include "palvo/api/reports_api.h"
@@ -19,7 +20,6 @@
 #include <cctype>
 #include <cmath>
 #include <memory>
-#include <regex>
 #include <set>
 #include <unordered_map>
 
@@ -30,8 +30,7 @@ namespace {
 constexpr const char* kAllBranches = "00000000-0000-0000-0000-000000000000";
 
 bool is_uuid(std::string_view s) {
-  static const std::regex form("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$");
-  return std::regex_match(s.begin(), s.end(), form);
+  return palvo::text::matches_shape(s, "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx");
 }
 
 std::string lower(std::string s) {

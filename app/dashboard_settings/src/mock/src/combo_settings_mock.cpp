@@ -2,6 +2,7 @@
 // the channels combos sell on, and the branches that switch a channel for
 // themselves (a channel a branch leaves alone follows the organisation).
 #include "palvo/app/mock/seed.h"
+#include "palvo/numbers.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/settings/setup_mocks.h"
@@ -10,7 +11,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <regex>
 
 namespace palvo::app::mock {
 
@@ -135,11 +135,10 @@ void register_combo_settings_mocks(MockServer& server, MockDb& db) {
       t.erase(0, t.find_first_not_of(" \t\r\n"));
       t.erase(t.find_last_not_of(" \t\r\n") + 1);
       if (!t.empty()) {
-        static const std::regex decimal("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$");
-        if (!std::regex_match(t, decimal)) r.bad_request("min_margin must be a decimal fraction");
+        if (!palvo::numbers::is_decimal_text(t)) r.bad_request("min_margin must be a decimal fraction");
         // Whatever the process locale: std::stod would stop at "." under a comma-decimal one.
+        // Out of a double's range at either end (1e999, 1e-400) is no fraction the service keeps.
         double v = 0;
-        // from_chars takes no leading "+"; the pattern above allows one.
         const char* start = t.data() + (t[0] == '+' ? 1 : 0);
         const auto [end, ec] = std::from_chars(start, t.data() + t.size(), v);
         if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) {
@@ -148,8 +147,7 @@ void register_combo_settings_mocks(MockServer& server, MockDb& db) {
         if (v < 0 || v > 1) r.bad_request("min_margin must be between 0 and 1");
         const double scaled = v * 10000;
         const double rounded = scaled < 0 ? -std::floor(-scaled + 0.5) : std::floor(scaled + 0.5);
-        char text[32];
-        std::snprintf(text, sizeof text, "%.4f", rounded / 10000);
+        const std::string text = palvo::numbers::fixed_text(rounded / 10000, 4);
         margin = Json(std::string(text));
       }
     }

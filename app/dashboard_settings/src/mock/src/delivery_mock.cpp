@@ -3,6 +3,7 @@
 // branch's own delivery by road distance. The discounts the channels may use
 // are served here only when the offers demo is not installed.
 #include "palvo/api/delivery_api.h"
+#include "palvo/text.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 #include <set>
 
 namespace palvo::app::mock {
@@ -38,8 +38,7 @@ void delivery_branch_access(const MockRequest& r, const std::string& branch) {
 
 // A time of day as the service stores it: HH:MM, optionally :SS, nothing trimmed.
 bool naive_time(const std::string& t) {
-  static const std::regex pattern("^([01][0-9]|2[0-3]):[0-5][0-9](:[0-5][0-9])?$");
-  return std::regex_match(t, pattern);
+  return palvo::text::is_wall_clock(t);
 }
 
 Row* settings_row(MockDb& db, const std::string& branch) {
@@ -380,14 +379,14 @@ Json booking_wire(MockDb& db, const std::string& branch) {
 
 // "HH:MM" (the hour may have one digit), blanks around it allowed.
 bool booking_hhmm(const Json* value) {
-  static const std::regex pattern(R"(^(\d{1,2}):(\d{2})$)");
   std::string text = value == nullptr ? std::string() : text_form(*value);
   const auto first = text.find_first_not_of(" \t\r\n");
   const auto last = text.find_last_not_of(" \t\r\n");
   text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-  std::smatch m;
-  if (!std::regex_match(text, m, pattern)) return false;
-  return std::stoi(m[1].str()) <= 23 && std::stoi(m[2].str()) <= 59;
+  const auto clock = palvo::text::leading_clock(text);
+  // The clock and nothing after it.
+  if (!clock || text.size() != text.find(':') + 3) return false;
+  return clock->first <= 23 && clock->second <= 59;
 }
 
 // The save's checks over the body as sent, in the order the service makes
@@ -424,12 +423,11 @@ void validate_booking_rules(const MockRequest& r, const Json& body) {
     if (!booking_hhmm(member(day, "open")) || !booking_hhmm(member(day, "close")))
       r.bad_request("hours.open / hours.close must be HH:MM");
   }
-  static const std::regex date_shape(R"(^\d{4}-\d{2}-\d{2}$)");
   const Json* dates = member(body, "blackout_dates");
   if (!is_none(dates) && !dates->is_array()) r.bad_request("blackout_dates must be a list");
   for (const Json& d : is_none(dates) ? json::Array{} : dates->items()) {
     const std::string text = text_form(d);
-    if (!std::regex_match(text, date_shape)) r.bad_request("blackout_dates: '" + text + "' is not YYYY-MM-DD");
+    if (!palvo::text::matches_shape(text, "9999-99-99")) r.bad_request("blackout_dates: '" + text + "' is not YYYY-MM-DD");
   }
 }
 

@@ -2,13 +2,13 @@
 // optional rows that override it for one branch. A branch without its own
 // row shows the organisation's, marked inherited.
 #include "palvo/app/mock/seed.h"
+#include "palvo/text.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/mock/staff_pool_seed.h"
 #include "palvo/app/settings/setup_mocks.h"
 
 #include <algorithm>
-#include <regex>
 #include <set>
 
 namespace palvo::app::mock {
@@ -27,9 +27,7 @@ std::vector<Row> menu_rows(MockDb& db) {
 MockTable& pool(MockDb& db) { return db.table("staff_pool_settings"); }
 
 bool uuid_form(const std::string& t) {
-  static const std::regex pattern(
-      "^[0-9a-fA-F]{8}-?[0-9a-fA-F]{4}-?[0-9a-fA-F]{4}-?[0-9a-fA-F]{4}-?[0-9a-fA-F]{12}$");
-  return std::regex_match(t, pattern);
+  return palvo::text::is_loose_uuid(t);
 }
 
 std::optional<std::string> staff_pool_branch_param(const MockRequest& r) {

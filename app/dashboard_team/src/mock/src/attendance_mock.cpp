@@ -6,6 +6,7 @@
 // shift a colleague is covering. Every check runs before the first write.
 
 #include "payroll_guards.h"
+#include "palvo/text.h"
 
 #include "palvo/app/team/team_mocks.h"
 #include "palvo/capabilities.h"
@@ -15,7 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
-#include <regex>
 
 namespace palvo::app::mock {
 
@@ -46,8 +46,7 @@ void parse_status(const MockRequest& r, const std::string& status) {
 }
 
 bool is_date(const std::string& t) {
-  static const std::regex shape("^\\d{4}-\\d{2}-\\d{2}$");
-  return std::regex_match(t, shape);
+  return palvo::text::matches_shape(t, "9999-99-99");
 }
 
 void validate_range(const MockRequest& r, const std::string& from, const std::string& to) {

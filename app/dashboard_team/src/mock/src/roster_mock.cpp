@@ -6,6 +6,7 @@
 // shift. Every check of a route runs before its first write.
 
 #include "palvo/app/mock/demo_clock.h"
+#include "palvo/text.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/team/team_mocks.h"
@@ -18,7 +19,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <stdexcept>
 #include <set>
 #include <unordered_map>
@@ -72,8 +72,7 @@ std::string roster_instant_of(const std::string& date, const std::string& time, 
 }
 
 bool roster_is_date(const std::string& t) {
-  static const std::regex shape("^\\d{4}-\\d{2}-\\d{2}$");
-  return std::regex_match(t, shape);
+  return palvo::text::matches_shape(t, "9999-99-99");
 }
 
 std::string date_or_refuse(const MockRequest& r, const std::optional<std::string>& v) {
@@ -857,8 +856,7 @@ std::pair<std::optional<std::string>, std::optional<std::string>> times_of(const
   const bool no_end = end == nullptr || end->is_null();
   if (no_start && no_end) return {std::nullopt, std::nullopt};
   if (no_start || no_end || !start->is_string() || !end->is_string()) r.bad_request("Give both times, or neither.");
-  static const std::regex clock("^([01]\\d|2[0-3]):[0-5]\\d(:[0-5]\\d)?$");
-  if (!std::regex_match(start->text(), clock) || !std::regex_match(end->text(), clock)) r.bad_request("A time is HH:MM.");
+  if (!palvo::text::is_wall_clock(start->text()) || !palvo::text::is_wall_clock(end->text())) r.bad_request("A time is HH:MM.");
   const std::string a = with_seconds(start->text()), b = with_seconds(end->text());
   if (a == b) r.bad_request("A shift cannot start and end at the same time.");
   return {a, b};

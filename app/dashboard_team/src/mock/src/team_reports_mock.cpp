@@ -3,6 +3,7 @@
 // per day and branch. Read only.
 
 #include "payroll_guards.h"
+#include "palvo/text.h"
 
 #include "palvo/app/team/team_mocks.h"
 #include "palvo/capabilities.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <regex>
 
 namespace palvo::app::mock {
 
@@ -30,8 +30,7 @@ ReportQuery report_query(const MockRequest& r) {
   if (!from || !to)
     r.bad_request(std::string("Query deserialize error: missing field `") + (!from ? "from" : "to") + "`");
   // Only calendar days: a longer text would be compared as text against stored days.
-  static const std::regex day("^\\d{4}-\\d{2}-\\d{2}$");
-  const bool parses = std::regex_match(*to, day) && std::regex_match(*from, day) && parse_iso(*to + "T00:00:00Z") &&
+  const bool parses = palvo::text::matches_shape(*to, "9999-99-99") && palvo::text::matches_shape(*from, "9999-99-99") && parse_iso(*to + "T00:00:00Z") &&
                       parse_iso(*from + "T00:00:00Z");
   if (!parses) r.bad_request("Query deserialize error: input contains invalid characters");
   const int64_t days = payroll::day_number(*to) - payroll::day_number(*from);

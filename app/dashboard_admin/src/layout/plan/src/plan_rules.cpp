@@ -1,10 +1,10 @@
 #include "palvo/app/admin/layout/plan_rules.h"
+#include "palvo/text.h"
 
 #include "palvo/app/admin/layout/plan_edits.h"
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
 #include <set>
 
 namespace palvo::app::admin::layout {
@@ -55,7 +55,6 @@ std::string lower_text(const std::string& s) {
   return out;
 }
 
-
 }  // namespace
 
 std::string trim_text(std::string_view s) {
@@ -77,10 +76,7 @@ std::string trim_text(std::string_view s) {
 }
 
 bool is_ipv4(std::string_view text) {
-  static const std::regex pattern(
-      R"(^(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(\.(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)){3}$)");
-  if (text.find('\n') != std::string_view::npos) return false;
-  return std::regex_match(text.begin(), text.end(), pattern);
+  return palvo::text::is_ipv4(text);
 }
 
 api::BranchPlan to_wire(const BuilderPlan& plan) {

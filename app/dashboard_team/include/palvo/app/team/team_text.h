@@ -47,9 +47,9 @@ std::string approvals_error_text(const std::exception_ptr& error, const Words& w
 // Arabic-Indic and Eastern Arabic-Indic digits as ASCII digits.
 std::string latin_digits(const std::string& text);
 // Pounds typed by the user (Arabic digits and separators allowed) as whole
-// piastres; none for an unreadable, empty, zero, negative or infinite amount.
+// piastres; none for an unreadable, empty, zero or negative amount and for one
+// whose piastres do not fit a 64-bit count.
 std::optional<int64_t> read_pounds(const std::string& text);
-int64_t egp_to_piastres(double amount);
 // A number as ECMAScript prints it (1500.0 -> "1500", 0.05 -> "0.05").
 std::string js_number(double value);
 // Piastres as the pounds an editable field shows ("1234.56", "1500").

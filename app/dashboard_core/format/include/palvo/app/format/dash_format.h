@@ -103,7 +103,9 @@ class DashFormat {
 };
 
 double piastres_to_egp(double piastres);
-int64_t egp_to_piastres(double amount);
+// Pounds as whole piastres, half away from zero on the amount's decimal value;
+// none for NaN, the infinities and an amount whose piastres do not fit int64.
+std::optional<int64_t> egp_to_piastres(double amount);
 double js_round(double x);
 double rate_of(const std::string& kind, int64_t value, std::optional<double> rate = std::nullopt);
 std::string ltr(const std::string& text);

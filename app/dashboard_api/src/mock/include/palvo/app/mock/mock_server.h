@@ -16,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,7 +40,8 @@ class MockServer : public ApiTransport {
     enum class Kind { literal, parameter, mixed };
     std::string source;
     std::vector<std::string> names;
-    std::regex regex;
+    // A mixed segment's literal text around its parameters: one more than names.
+    std::vector<std::string> literals;
     Kind kind = Kind::literal;
   };
   struct Route {

@@ -1,0 +1,64 @@
+#pragma once
+// Reading decimal text and turning reals into whole numbers, the same way in
+// every process.
+//
+// The C library's number readers (strtod, stod, atof, sscanf "%f", a stream's
+// >>) follow LC_NUMERIC, which the Qt application object sets from the
+// environment: under a comma-decimal locale "1.5" reads as 1 or as nothing.
+// Everything here ignores the locale.
+//
+// A cast of a real to a 64-bit integer is undefined when the real does not
+// fit (x86 gives INT64_MIN, so 9e18 piastres "became" a negative amount):
+// the conversions here refuse such a value instead. Pure, thread-safe.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace palvo::numbers {
+
+// Plain decimal text: an optional sign ('+' or '-'), digits with at most one
+// '.', at least one digit, then an optional exponent ('e' or 'E', an optional
+// sign, digits). ".5" and "5." are numbers; "", ".", "1e", "0x1", "inf",
+// "nan", "1,5" and white space anywhere are not. Linear in the length.
+bool is_decimal_text(std::string_view text) noexcept;
+
+// A plainer shape: an optional '-', digits, and optionally a '.' with digits
+// after it ("-12", "0.5"; not "+1", ".5", "5.", "1e3").
+bool is_plain_decimal(std::string_view text) noexcept;
+
+// The value of decimal text (is_decimal_text), whatever the locale; none for
+// anything else and for a value beyond a double's range ("1e999"). A value
+// too small for a double reads as 0.
+std::optional<double> read_real(std::string_view text) noexcept;
+
+// For decimal text (is_decimal_text) whose value a double cannot hold (what
+// std::from_chars reports as out of range): true when it is too large, false
+// when it is too close to 0.
+bool too_large_for_double(std::string_view text) noexcept;
+
+// `value` with exactly `places` digits after a '.' (0..30), as printf's "%.*f"
+// writes it in the C locale, whatever the process's locale: printf follows
+// LC_NUMERIC and writes "0,50" under a comma-decimal one. "nan", "inf" and
+// "-inf" for those.
+std::string fixed_text(double value, int places);
+
+// `value` rounded to `digits` significant digits (1..17), which cuts the noise
+// of a product of reals; NaN and the infinities as they are.
+double round_significant(double value, int digits) noexcept;
+
+// `value` × 10^places as a whole number, rounded half away from zero on the
+// value's shortest decimal text (so 19.99 pounds is 1999 piastres although
+// 19.99 × 100 is a hair below it); none for NaN, the infinities and a result
+// beyond ±`limit` (at most INT64_MAX). `places` is 0..18.
+std::optional<int64_t> to_whole(double value, int places = 0, int64_t limit = INT64_MAX) noexcept;
+
+// A real amount of the currency unit in whole piastres (to_whole(value, 2)).
+std::optional<int64_t> to_piastres(double pounds) noexcept;
+
+// A real that is meant to be whole already (a count or an amount of piastres
+// sent as a JSON number) rounded half away from zero: to_whole(value, 0).
+std::optional<int64_t> to_units(double value) noexcept;
+
+}  // namespace palvo::numbers
