@@ -78,7 +78,8 @@ TEST(BookingDialog, TypedTimesAndTheDayChange) {
     const char* typed;
     bool ok;
   };
-  for (const Case& c : {Case{"7:05", true}, Case{"19:30", true}, Case{"7:5", false}, Case{"7.05", false}, Case{"1930", false}}) {
+  for (const Case& c : {Case{"7:05", true}, Case{"19:30", true}, Case{"23:59", true}, Case{"0:00", true}, Case{"7:5", false},
+                      Case{"7.05", false}, Case{"1930", false}, Case{"25:99", false}, Case{"24:00", false}, Case{"12:60", false}}) {
     m->setCustomTime(c.typed);
     m->useCustomTime();
     EXPECT_EQ(m->formError().isEmpty(), c.ok) << c.typed;
