@@ -4,6 +4,7 @@
 #include "palvo/app/admin/admin_mocks.h"
 #include "palvo/app/admin/branch_plan_store.h"
 #include "palvo/app/admin/layout/plan_rules.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
 
@@ -235,7 +236,7 @@ void seed_heliopolis(MockDb& db) {
     r.add("version", n);
     r.add("plan", heliopolis_plan(address, n == 1).to_json());
     r.add("saved_by", persona_user_id(Persona::owner));
-    r.add("saved_at", iso(saved_at[n - 1]));
+    r.add("saved_at", iso(shifted(saved_at[n - 1], demo_shift(db))));
     db.table("branch_plan_versions").insert(r, false);
   }
   set_member(*branch, "hardware_plan_version", 2);

@@ -130,6 +130,9 @@ struct OrdersSeed {
   MockDb& db;
   Instant now;
   Instant today;  // the Cairo midnight that begins the demo clock's day
+  // How much earlier than its written hours the day's showcase runs: a demo
+  // started before the showcase has ended finds it all behind it.
+  std::chrono::minutes early{0};
   std::vector<Json> sales;
 
   static std::string line_id(const std::string& sale, int index) {
@@ -361,7 +364,7 @@ struct OrdersSeed {
   }
 
   void showcase() {
-    auto at = [&](int hh, int mm) { return today + hours(hh) + minutes(mm); };
+    auto at = [&](int hh, int mm) { return today + hours(hh) + minutes(mm) - early; };
     auto sid = [](const char* name) { return mock_uuid(std::string("order:showcase:") + name); };
     auto customer_extra = [&](int k) {
       const Json c = customer(k);
@@ -635,7 +638,7 @@ struct OrdersSeed {
       t.add("branch_name", text_of(branch_row, "name").value_or(branch.name_en));
       t.add("status", is_today ? "open" : "closed");
       const bool zamalek = branch_key == "zamalek";
-      t.add("opened_at", iso(is_today ? midnight + hours(zamalek ? 8 : 7) + minutes(55)
+      t.add("opened_at", iso(is_today ? midnight + hours(zamalek ? 8 : 7) + minutes(55) - early
                                       : midnight + hours(11) + minutes(50)));
       t.add("opening_cash", 100000);
       if (!is_today) {
@@ -670,7 +673,11 @@ void load_orders_seed(MockDb& db) {
   load_sell_tables(db);
   db.table("order_details");
   db.table("delivery_orders");
-  OrdersSeed seed{db, db.clock.now, MockClock::start_of_cairo_day(db.clock.now), {}};
+  OrdersSeed seed{db, db.clock.now, MockClock::start_of_cairo_day(db.clock.now), {}, {}};
+  // The showcase is written for a start at 10:00, its last step at 10:14 (a
+  // delivery handed over); a demo started before 10:00 finds it all done.
+  if (seed.now < seed.today + hours(10))
+    seed.early = std::chrono::ceil<std::chrono::minutes>(seed.today + hours(10) + minutes(15) - seed.now);
   seed.deliveries();
   seed.showcase();
   seed.ring();

@@ -288,7 +288,27 @@ std::optional<Json> build_record(const TeamRosterSlot& slot, const std::string& 
 
 std::string approved_leave_day() { return team_working_day_from("A10", "2026-10-01"); }
 
-std::vector<Json> build_attendance() {
+// Today's record as the day stands at `at`: nothing for a shift that has not
+// begun or before its punch-in, the punch-in alone while the shift runs, the
+// whole day once it has ended and its punch-out has passed.
+std::optional<Json> todays_record(const TeamRosterSlot& slot, const std::string& date, bool on_leave, Instant at) {
+  const bool morning = slot.shift == "morning";
+  if (at < at_cairo(date, morning ? 7 : 15)) return std::nullopt;
+  if (at >= at_cairo(date, morning ? 15 : 23)) {
+    auto done = build_record(slot, date, false, on_leave);
+    const auto out = done ? text_of(*done, "check_out_at") : std::nullopt;
+    if (!done || !out || parse_iso(*out).value() <= at) return done;
+  }
+  auto in = build_record(slot, date, true, on_leave);
+  const auto check_in = in ? text_of(*in, "check_in_at") : std::nullopt;
+  if (check_in && parse_iso(*check_in).value() > at) return std::nullopt;
+  return in;
+}
+
+// The fortnight up to today, today laid out at `minute_of_day` on the Cairo
+// clock (the demo's start: a start in the evening finds the evening shift in).
+std::vector<Json> build_attendance(int minute_of_day) {
+  const Instant at = at_cairo(kToday, minute_of_day / 60, minute_of_day % 60);
   std::vector<Json> out;
   const std::string yesterday = team_add_days(kToday, -1);
   const std::string a6 = SeedIds::employee("A6");
@@ -299,9 +319,9 @@ std::vector<Json> build_attendance() {
     for (int n = 14; n >= 0; --n) {
       const std::string date = team_add_days(kToday, -n);
       if (team_weekday(date) == slot.day_off) continue;
-      if (n == 0 && slot.shift != "morning") continue;
       if (id == a6 && date == yesterday) continue;
-      auto record = build_record(slot, date, n == 0, id == a10 && date == leave_day);
+      const bool on_leave = id == a10 && date == leave_day;
+      auto record = n == 0 ? todays_record(slot, date, on_leave, at) : build_record(slot, date, false, on_leave);
       if (record) out.push_back(std::move(*record));
     }
   }
@@ -341,8 +361,13 @@ std::vector<Json> build_attendance() {
   return out;
 }
 
+int minute_of_day(Instant t) {
+  const CivilTime c = civil(MockClock::wall(t));
+  return c.hour * 60 + c.minute;
+}
+
 const std::vector<Json>& attendance() {
-  static const std::vector<Json> rows = build_attendance();
+  static const std::vector<Json> rows = build_attendance(minute_of_day(seed_now()));
   return rows;
 }
 
@@ -731,7 +756,6 @@ std::vector<Json> build_payroll_periods(int months) {
     for (int month : {8, 9}) {
       const Ymd first = ymd_of(month_start(2026, month, months));
       const Ymd next = ymd_of(month_start(2026, month, months + 1));
-      const Ymd after = ymd_of(month_start(2026, month, months + 2));
       char ym_text[32];
       std::snprintf(ym_text, sizeof ym_text, "%04d-%02d", first.y, first.m);
       const std::string ym = ym_text;
@@ -758,7 +782,8 @@ std::vector<Json> build_payroll_periods(int months) {
       r.add("generated_by", owner);
       r.add("paid_at", iso(utc(next.y, next.m, 2, 10)));
       if (month == 8) r.add("closed_at", iso(utc(next.y, next.m, 10, 9)));
-      r.add("updated_at", iso(month == 8 ? utc(next.y, next.m, 10, 9) : utc(after.y, after.m, 2, 10)));
+      // A paid month last changed when it was paid; a closed one when it closed.
+      r.add("updated_at", iso(month == 8 ? utc(next.y, next.m, 10, 9) : utc(next.y, next.m, 2, 10)));
       out.push_back(std::move(r));
     }
   }
@@ -802,7 +827,10 @@ void load_team_history(MockDb& db) {
     if (turn != 0 && day && day->is_number()) set_member(a, "day_of_week", Json((int_of(a, "day_of_week") + turn) % 7));
   }
   db.table("schedule_assignments").insert_all(assignments);
-  db.table("attendance_records").insert_all(moved_rows(h.attendance, shift));
+  const int start_minute = minute_of_day(db.seed().now());
+  db.table("attendance_records")
+      .insert_all(moved_rows(start_minute == minute_of_day(seed_now()) ? h.attendance : build_attendance(start_minute),
+                             shift));
   db.table("attendance_flags").insert_all(moved_rows(h.flags, shift));
   db.table("leave_types").insert_all(moved_rows(h.leave_types, shift));
   db.table("staff_requests").insert_all(moved_rows(h.requests, shift));
@@ -812,7 +840,14 @@ void load_team_history(MockDb& db) {
   db.table("swaps").insert_all(moved_rows(h.swaps, shift));
   db.table("open_shifts").insert_all(moved_rows(h.open_shifts, shift));
   const int months = demo_month_shift(shift);
-  db.table("payroll_periods").insert_all(months == 0 ? h.payroll_periods : build_payroll_periods(months));
+  std::vector<Json> periods = months == 0 ? h.payroll_periods : build_payroll_periods(months);
+  // Last month is run and paid on the 1st and the 2nd: a demo started before
+  // then finds it done an hour ago, never in the future.
+  const std::string latest = iso(db.seed().now() - hours(1));
+  for (Json& p : periods)
+    for (const char* key : {"created_at", "generated_at", "paid_at", "closed_at", "updated_at"})
+      if (const auto at = text_of(p, key); at && *at > latest) set_member(p, key, Json(latest));
+  db.table("payroll_periods").insert_all(periods);
 }
 
 }  // namespace palvo::app::mock
