@@ -10,6 +10,23 @@
 namespace palvo::app::mock {
 
 namespace {
+
+// A well-formed Egyptian IBAN for the seeded person at `index`: bank and
+// branch codes, a 17-digit account, check digits by ISO 7064 mod 97-10.
+std::string seed_iban(size_t index) {
+  char account[32];
+  std::snprintf(account, sizeof account, "00190005%017llu", 1000263180000ULL + static_cast<unsigned long long>(index) * 7919);
+  const std::string bban = account;
+  int rest = 0;
+  for (const char ch : bban + "141600") rest = (rest * 10 + (ch - '0')) % 97;
+  char out[40];
+  std::snprintf(out, sizeof out, "EG%02d%s", 98 - rest, bban.c_str());
+  return out;
+}
+
+}  // namespace
+
+namespace {
 using namespace std::chrono;
 
 int64_t round_half_away(double x) { return static_cast<int64_t>(std::llround(x)); }
@@ -188,6 +205,8 @@ MockSeed::MockSeed(Instant now) : now_(now) {
     e.add("salary_set", p.salary.has_value());
     if (p.salary) e.add("base_salary_piastres", int64_t{*p.salary} * 100);
     e.add("pay_method", role == "branch_manager" ? "bank" : "cash");
+    // Paid by bank transfer: the pay list's bank sheet needs the account.
+    if (role == "branch_manager") e.add("pay_account", seed_iban(row));
     e.add("advance_within_cap", true);
     e.add("employment_status", "active");
     Json cant = Json::array();
