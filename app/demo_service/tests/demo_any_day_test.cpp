@@ -145,6 +145,42 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
     }
   }
 
+  // Every supplier and ingredient a stock report names is the catalogue's.
+  {
+    Json body = Json::object();
+    body.add("email", persona_email(Persona::owner));
+    body.add("password", service.access_code());
+    auto login = c.http.Post("/auth/login", json::write(body), "application/json");
+    ASSERT_TRUE(login && login->status == 200);
+    c.http.set_bearer_token_auth(json::parse(login->body).value().find("token")->text());
+    const std::string org = SeedIds::cafe_org();
+    std::set<std::string> suppliers, ingredients;
+    const auto supplier_list = c.get("/purchasing/orgs/" + org + "/suppliers");
+    const auto catalogue = c.get("/inventory/orgs/" + org + "/catalog");
+    const httplib::Params window{{"from", from}, {"to", to}};
+    const auto spend = c.get("/reports/orgs/" + org + "/supplier-spend", window);
+    const auto trend = c.get("/reports/orgs/" + org + "/material-cost-trend", window);
+    const auto valuation = c.get("/reports/orgs/" + org + "/inventory-valuation");
+    ASSERT_TRUE(supplier_list && catalogue && spend && trend && valuation);
+    for (const Json& row : supplier_list->items())
+      suppliers.insert(text_of(row, "id").value_or("") + " " + text_of(row, "name").value_or(""));
+    for (const Json& row : catalogue->items())
+      ingredients.insert(text_of(row, "id").value_or("") + " " + text_of(row, "name").value_or(""));
+    const auto named = [](const Json& row, const char* id, const char* name) {
+      return text_of(row, id).value_or("") + " " + text_of(row, name).value_or("");
+    };
+    for (const Json& row : spend->items())
+      EXPECT_TRUE(suppliers.contains(named(row, "supplier_id", "supplier_name"))) << json::write(row);
+    for (const Json& row : trend->items()) {
+      EXPECT_TRUE(suppliers.contains(named(row, "current_supplier_id", "current_supplier_name"))) << json::write(row);
+      if (row.find("cheaper_supplier_id"))
+        EXPECT_TRUE(suppliers.contains(named(row, "cheaper_supplier_id", "cheaper_supplier_name"))) << json::write(row);
+      EXPECT_TRUE(ingredients.contains(named(row, "org_ingredient_id", "ingredient_name"))) << json::write(row);
+    }
+    for (const Json& row : valuation->find("items")->items())
+      EXPECT_TRUE(ingredients.contains(named(row, "org_ingredient_id", "ingredient_name"))) << json::write(row);
+  }
+
   // Every dated seed where its meaning puts it.
   const std::string today = MockClock::cairo_date(now);
   service.with_server([&](MockServer& server) {
