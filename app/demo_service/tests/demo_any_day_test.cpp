@@ -179,6 +179,27 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
     }
     for (const Json& row : valuation->find("items")->items())
       EXPECT_TRUE(ingredients.contains(named(row, "org_ingredient_id", "ingredient_name"))) << json::write(row);
+    // A till's stock deductions: today's Heliopolis morning till and yesterday's.
+    std::vector<std::string> tills;
+    service.with_server([&](MockServer& server) {
+      for (const Row& t : server.db().table("tills").view())
+        if (text_of(t, "branch_id") == SeedIds::heliopolis() && tills.size() < 4) tills.push_back(text_of(t, "id").value_or(""));
+    });
+    ASSERT_FALSE(tills.empty());
+    std::set<std::string> outside;  // what the recipe table uses that the catalogue does not stock
+    for (const std::string& till : tills) {
+      const auto deductions = c.get("/reports/tills/" + till + "/deductions");
+      ASSERT_TRUE(deductions);
+      for (const Json& row : deductions->items()) {
+        const std::string name = named(row, "inventory_item_id", "item_name");
+        if (!ingredients.contains(name)) outside.insert(text_of(row, "item_name").value_or(""));
+      }
+    }
+    EXPECT_TRUE(outside.empty()) << [&] {
+      std::string all;
+      for (const auto& n : outside) all += n + "; ";
+      return all;
+    }();
   }
 
   // Every dated seed where its meaning puts it.
@@ -204,6 +225,46 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
     for (const Row& period : db.table("payroll_periods").view())
       if (text_of(period, "status") == "paid") EXPECT_EQ(text_of(period, "updated_at"), text_of(period, "paid_at"));
   });
+}
+
+// The staff report reads the attendance the team keeps: someone added a
+// minute ago has no record yet and no department until one is set, and
+// "today" holds today's punches.
+TEST(DemoStaffReport, ReadsTheRecordsOnly) {
+  const Instant now = MockClock::from_cairo(2026, 12, 30, 20, 0);
+  DemoServiceOptions o;
+  o.port = 0;
+  o.now = now;
+  DemoService service(o);
+  ASSERT_TRUE(service.start());
+  Client c(service.base_url());
+  Json body = Json::object();
+  body.add("email", persona_email(Persona::owner));
+  body.add("password", service.access_code());
+  auto login = c.http.Post("/auth/login", json::write(body), "application/json");
+  ASSERT_TRUE(login && login->status == 200);
+  c.http.set_bearer_token_auth(json::parse(login->body).value().find("token")->text());
+
+  Json person = Json::object();
+  person.add("name", "Salma Adel");
+  person.add("branch_id", SeedIds::zamalek());
+  person.add("job_title", "Barista");
+  auto made = c.http.Post("/staff/employees", json::write(person), "application/json");
+  ASSERT_TRUE(made);
+  ASSERT_EQ(made->status, 201) << made->body;
+  const std::string id = text_of(json::parse(made->body).value(), "id").value_or("");
+
+  const std::string today = MockClock::cairo_date(now);
+  const auto month = c.get("/staff/discipline-report", {{"from", MockClock::cairo_date(now - days(30))}, {"to", today}});
+  ASSERT_TRUE(month);
+  for (const Json& row : month->find("rows")->items()) {
+    EXPECT_NE(text_of(row, "employee_id"), std::optional<std::string>(id)) << "no record, no history: " << json::write(row);
+  }
+  const auto day = c.get("/staff/discipline-report", {{"from", today}, {"to", today}});
+  ASSERT_TRUE(day);
+  int64_t in_today = 0;
+  for (const Json& row : day->find("rows")->items()) in_today += int_of(row, "present_days") + int_of(row, "late_days");
+  EXPECT_GT(in_today, 0) << json::write(*day).substr(0, 300);
 }
 
 INSTANTIATE_TEST_SUITE_P(MonthEdges, DemoAnyDay,
