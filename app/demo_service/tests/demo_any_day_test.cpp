@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -179,6 +181,24 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
     }
     for (const Json& row : valuation->find("items")->items())
       EXPECT_TRUE(ingredients.contains(named(row, "org_ingredient_id", "ingredient_name"))) << json::write(row);
+    // A branch's consumption is its own movements', under the catalogue's names;
+    // not one share of the organisation's for every line.
+    const auto org_use = c.get("/reports/orgs/" + org + "/consumption", window);
+    const auto branch_use = c.get("/reports/branches/" + SeedIds::maadi() + "/consumption", window);
+    ASSERT_TRUE(org_use && branch_use);
+    std::map<std::string, double> org_qty;
+    for (const Json& row : org_use->items()) {
+      EXPECT_TRUE(ingredients.contains(named(row, "org_ingredient_id", "ingredient_name"))) << json::write(row);
+      org_qty[text_of(row, "org_ingredient_id").value_or("")] = row.find("consumed_qty")->as_double().value_or(0);
+    }
+    std::set<long> shares;
+    for (const Json& row : branch_use->items()) {
+      EXPECT_TRUE(ingredients.contains(named(row, "org_ingredient_id", "ingredient_name"))) << json::write(row);
+      const double all = org_qty[text_of(row, "org_ingredient_id").value_or("")];
+      EXPECT_LE(row.find("consumed_qty")->as_double().value_or(0), all + 1e-9) << json::write(row);
+      if (all > 0) shares.insert(std::lround(row.find("consumed_qty")->as_double().value_or(0) / all * 1000));
+    }
+    EXPECT_GT(shares.size(), 1u) << "every line the same share of the organisation's";
     // A till's stock deductions: today's Heliopolis morning till and yesterday's.
     std::vector<std::string> tills;
     service.with_server([&](MockServer& server) {
