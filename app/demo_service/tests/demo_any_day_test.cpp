@@ -103,8 +103,26 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
       }
     }
 
-    // The team board: whoever's shift has begun is in (or has done the day).
+    // The team board: whoever's shift has begun is in (or has done the day),
+    // and whoever opened a till today is at work.
     if (const auto board = c.get("/staff/team/presence")) {
+      std::map<std::string, std::string> state_of;  // employee id -> state
+      for (const Json& row : board->find("rows")->items())
+        state_of[text_of(row, "employee_id").value_or("")] = text_of(row, "state").value_or("");
+      service.with_server([&](MockServer& server) {
+        MockDb& db = server.db();
+        for (const Json& till : db.seed().tills()) {
+          if (MockClock::cairo_date(*parse_iso(text_of(till, "opened_at").value_or(""))) != MockClock::cairo_date(now))
+            continue;
+          const Row* person = db.table("employees").first_where(
+              [&](const Row& e) { return text_of(e, "user_id") == text_of(till, "teller_id"); });
+          ASSERT_NE(person, nullptr);
+          const auto state = state_of.find(text_of(*person, "id").value_or(""));
+          if (state == state_of.end()) continue;  // not on this persona's board
+          EXPECT_TRUE(state->second == "in" || state->second == "late" || state->second == "done")
+              << text_of(*person, "name").value_or("") << " ran a till today and reads " << state->second;
+        }
+      });
       int in = 0, done = 0, absent = 0;
       for (const Json& row : board->find("rows")->items()) {
         const std::string state = text_of(row, "state").value_or("");
@@ -226,6 +244,16 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
   const std::string today = MockClock::cairo_date(now);
   service.with_server([&](MockServer& server) {
     MockDb& db = server.db();
+    // One person holds one open till at a time (but for the till the scenario
+    // opens while another is open, which says so itself).
+    std::set<std::string> holding;
+    for (const Row& till : db.table("tills").view()) {
+      const Json* flagged = member(till, "opened_while_another_open");
+      if (flagged && flagged->is_bool() && flagged->as_bool()) continue;
+      if (text_of(till, "status") == std::optional<std::string>("open"))
+        EXPECT_TRUE(holding.insert(text_of(till, "teller_id").value_or("")).second)
+            << text_of(till, "teller_name").value_or("") << " holds two open tills";
+    }
     // Nothing that has happened is dated after now.
     const std::string later = iso(now + std::chrono::minutes(1));
     for (const std::string& table : db.table_names()) {

@@ -55,6 +55,10 @@ const SeedPerson& person(std::string_view key) {
   throw std::logic_error("no seeded person " + std::string(key));
 }
 
+// Who runs counter 2: the branch's manager, since both tellers hold counter 1
+// (one the morning, one the evening) and one person holds one till at a time.
+const SeedPerson& counter_two_teller(std::string_view branch);
+
 // The staff of a role at a branch, in the seed's order.
 std::vector<const SeedPerson*> staff_of(std::string_view role, std::string_view branch) {
   std::vector<const SeedPerson*> out;
@@ -64,6 +68,8 @@ std::vector<const SeedPerson*> staff_of(std::string_view role, std::string_view 
   if (out.empty()) throw std::logic_error("no " + std::string(role) + " at " + std::string(branch));
   return out;
 }
+
+const SeedPerson& counter_two_teller(std::string_view branch) { return *staff_of("branch_manager", branch)[0]; }
 
 const SeedItem& item_of(std::string_view key) {
   for (const auto& i : seed_items()) {
@@ -185,7 +191,7 @@ struct OrdersSeed {
   void sale(Instant time, std::string_view branch, const std::string& id, const Json& lines, const std::string& method,
             SaleArgs a = {}) {
     const std::string date = MockClock::cairo_date(time);
-    const SeedPerson& teller = *staff_of("teller", branch)[1];
+    const SeedPerson& teller = counter_two_teller(branch);
     int64_t subtotal = 0;
     for (const Json& l : lines.items()) {
       if (text_of(l, "line_kind") != std::optional<std::string>("combo")) subtotal += line_sum(l);
@@ -631,7 +637,7 @@ struct OrdersSeed {
       }
       const Instant midnight = MockClock::start_of_cairo_day(first_at);
       const bool is_today = midnight == today;
-      const SeedPerson& teller = *staff_of("teller", branch_key)[1];
+      const SeedPerson& teller = counter_two_teller(branch_key);
       Json t = Json::object();
       t.add("id", till);
       t.add("branch_id", branch_id);

@@ -11,6 +11,7 @@
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/team/team_mocks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -359,6 +360,56 @@ std::vector<Json> build_attendance(int minute_of_day) {
   cover.add("tracking_off", false);
   out.push_back(std::move(cover));
   return out;
+}
+
+// Whoever opened a till today is at work today: punched in a few minutes
+// before the till opened (and out a few after it closed), whatever the roster
+// drew for them, so the board and the tills tell one day.
+void punch_in_tellers(std::vector<Json>& records, const MockSeed& seed) {
+  const std::string today = MockClock::cairo_date(seed.now());
+  for (const Json& till : seed.tills()) {
+    const auto opened = parse_iso(text_of(till, "opened_at").value_or(""));
+    if (!opened || MockClock::cairo_date(*opened) != today || *opened > seed.now()) continue;
+    const auto teller = text_of(till, "teller_id");
+    const TeamRosterSlot* slot = nullptr;
+    for (const auto& s : team_roster())
+      if (teller && text_of(s.employee, "user_id") == teller) slot = &s;
+    if (slot == nullptr) continue;
+    const std::string employee_id = text_or(slot->employee, "id");
+    auto at = std::find_if(records.begin(), records.end(), [&](const Json& r) {
+      return text_of(r, "employee_id") == std::optional<std::string>(employee_id) &&
+             text_of(r, "business_date") == std::optional<std::string>(today) && !text_of(r, "covered_employee_id");
+    });
+    if (at != records.end() && member(*at, "check_in_at") != nullptr) continue;
+    // On the shift of the till they opened, whatever the roster says.
+    TeamRosterSlot on_till = *slot;
+    on_till.shift = civil(MockClock::wall(*opened)).hour < 12 ? "morning" : "evening";
+    Json r = base_record(on_till, today, TeamSeedIds::attendance(employee_id, today));
+    const Instant in = *opened - minutes(6);
+    const auto closed = parse_iso(text_of(till, "closed_at").value_or(""));
+    Minutes m;
+    if (closed && *closed <= seed.now()) {
+      const Instant out = *closed + minutes(4);
+      m.worked = minutes_between(in, out);
+      add_counts(r, "present", out, m);
+      r.add("check_in_at", iso(in));
+      r.add("check_in_method", "mobile_gps");
+      r.add("check_out_at", iso(out));
+      r.add("check_out_method", "mobile_gps");
+    } else {
+      add_counts(r, "present", in, m);
+      r.add("check_in_at", iso(in));
+      r.add("check_in_method", "mobile_gps");
+    }
+    if (at != records.end()) {
+      *at = std::move(r);
+    } else {
+      // Before the covers, which close the list.
+      const auto covers = std::find_if(records.begin(), records.end(),
+                                       [](const Json& x) { return member(x, "cover_status") != nullptr; });
+      records.insert(covers, std::move(r));
+    }
+  }
 }
 
 int minute_of_day(Instant t) {
@@ -828,9 +879,10 @@ void load_team_history(MockDb& db) {
   }
   db.table("schedule_assignments").insert_all(assignments);
   const int start_minute = minute_of_day(db.seed().now());
-  db.table("attendance_records")
-      .insert_all(moved_rows(start_minute == minute_of_day(seed_now()) ? h.attendance : build_attendance(start_minute),
-                             shift));
+  std::vector<Json> records =
+      moved_rows(start_minute == minute_of_day(seed_now()) ? h.attendance : build_attendance(start_minute), shift);
+  punch_in_tellers(records, db.seed());
+  db.table("attendance_records").insert_all(records);
   db.table("attendance_flags").insert_all(moved_rows(h.flags, shift));
   db.table("leave_types").insert_all(moved_rows(h.leave_types, shift));
   db.table("staff_requests").insert_all(moved_rows(h.requests, shift));
