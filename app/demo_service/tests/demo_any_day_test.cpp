@@ -122,6 +122,25 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
           EXPECT_TRUE(state->second == "in" || state->second == "late" || state->second == "done")
               << text_of(*person, "name").value_or("") << " ran a till today and reads " << state->second;
         }
+        // Whoever holds an open till is in now; but for the teller of the till
+        // scenario, whose morning till stays open past its shift (the till
+        // opened while another was open says so itself).
+        std::set<std::string> scenario;
+        for (const Row& till : db.table("tills").view()) {
+          const Json* flagged = member(till, "opened_while_another_open");
+          if (flagged && flagged->is_bool() && flagged->as_bool()) scenario.insert(text_of(till, "teller_id").value_or(""));
+        }
+        for (const Row& till : db.table("tills").view()) {
+          if (text_of(till, "status") != std::optional<std::string>("open")) continue;
+          if (scenario.contains(text_of(till, "teller_id").value_or(""))) continue;
+          const Row* person = db.table("employees").first_where(
+              [&](const Row& e) { return text_of(e, "user_id") == text_of(till, "teller_id"); });
+          if (person == nullptr) continue;
+          const auto state = state_of.find(text_of(*person, "id").value_or(""));
+          if (state == state_of.end()) continue;
+          EXPECT_TRUE(state->second == "in" || state->second == "late")
+              << text_of(*person, "name").value_or("") << " holds an open till and reads " << state->second;
+        }
       });
       int in = 0, done = 0, absent = 0;
       for (const Json& row : board->find("rows")->items()) {

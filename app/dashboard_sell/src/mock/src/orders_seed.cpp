@@ -636,7 +636,10 @@ struct OrdersSeed {
         }
       }
       const Instant midnight = MockClock::start_of_cairo_day(first_at);
-      const bool is_today = midnight == today;
+      // Today's counter 2 stays open through its manager's morning shift; a
+      // demo started after that finds it closed at the shift's end.
+      const bool is_today = midnight == today && now < midnight + hours(15) + minutes(10);
+      const Instant closes_at = midnight == today ? midnight + hours(15) + minutes(10) : midnight + hours(21) + minutes(10);
       const SeedPerson& teller = counter_two_teller(branch_key);
       Json t = Json::object();
       t.add("id", till);
@@ -644,11 +647,11 @@ struct OrdersSeed {
       t.add("branch_name", text_of(branch_row, "name").value_or(branch.name_en));
       t.add("status", is_today ? "open" : "closed");
       const bool zamalek = branch_key == "zamalek";
-      t.add("opened_at", iso(is_today ? midnight + hours(zamalek ? 8 : 7) + minutes(55) - early
-                                      : midnight + hours(11) + minutes(50)));
+      t.add("opened_at", iso(midnight == today ? midnight + hours(zamalek ? 8 : 7) + minutes(55) - early
+                                               : midnight + hours(11) + minutes(50)));
       t.add("opening_cash", 100000);
       if (!is_today) {
-        t.add("closed_at", iso(midnight + hours(21) + minutes(10)));
+        t.add("closed_at", iso(closes_at));
         t.add("closed_by", SeedIds::user(teller.key));
         t.add("closing_cash_declared", 100000 + cash);
         t.add("closing_cash_system", 100000 + cash);

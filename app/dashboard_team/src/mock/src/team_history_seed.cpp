@@ -380,10 +380,13 @@ void punch_in_tellers(std::vector<Json>& records, const MockSeed& seed) {
       return text_of(r, "employee_id") == std::optional<std::string>(employee_id) &&
              text_of(r, "business_date") == std::optional<std::string>(today) && !text_of(r, "covered_employee_id");
     });
-    if (at != records.end() && member(*at, "check_in_at") != nullptr) continue;
-    // On the shift of the till they opened, whatever the roster says.
+    // On the shift of the till they opened, whatever the roster says; a punch
+    // already on that shift stands.
     TeamRosterSlot on_till = *slot;
     on_till.shift = civil(MockClock::wall(*opened)).hour < 12 ? "morning" : "evening";
+    if (at != records.end() && member(*at, "check_in_at") != nullptr &&
+        text_of(*at, "work_shift_name") == std::optional<std::string>(shift_name(on_till.shift)))
+      continue;
     Json r = base_record(on_till, today, TeamSeedIds::attendance(employee_id, today));
     const Instant in = *opened - minutes(6);
     const auto closed = parse_iso(text_of(till, "closed_at").value_or(""));
