@@ -520,7 +520,10 @@ BuilderPlan load_saved(MockDb& db, const std::string& branch_id, const Row& bran
       till->receipt_printer_id = chosen;
     }
   }
-  plan.till_prints_kitchen = true_at(branch, "till_prints_kitchen");
+  // The routing in force, as the kitchen pages and the last save wrote it: a
+  // plan read back and saved unchanged keeps it.
+  const std::string mode = effective_routing_mode(db, branch_id);
+  plan.till_prints_kitchen = mode == "till" || mode == "both";
   return plan;
 }
 
