@@ -35,10 +35,15 @@ int main(int argc, char** argv) {
   }
   // The seeded month ends now, so a new user sees figures for "today" and the
   // last thirty days on the first sign-in.
-  options.now = std::chrono::floor<std::chrono::microseconds>(std::chrono::system_clock::now());
+  // Whole milliseconds, the demo clock's grain: every time it writes reads
+  // "…T08:30:00.123Z", as the cloud service writes them.
+  const auto wall_ms = [] {
+    return palvo::app::mock::Instant(std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()));
+  };
+  options.now = wall_ms();
   // Time goes on while the service runs, as it does for the dashboard: a slot
   // or a booking that has passed by the dashboard's clock has passed here too.
-  options.clock = [] { return std::chrono::floor<std::chrono::microseconds>(std::chrono::system_clock::now()); };
+  options.clock = wall_ms;
 
   DemoService service(options);
   if (!service.start()) {

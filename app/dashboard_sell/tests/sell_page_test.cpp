@@ -114,6 +114,11 @@ TEST(SellPages, TheFilterRowKeepsStillAsTheDeliverySectionComesAndGoes) {
   EXPECT_TRUE(section->isVisible());
   EXPECT_EQ(at(), shown);
   model->setType("");
+  // A branch without delivery orders (all rung at the counter) has none.
+  for (mock::Row& o : w.db->table("orders").rows())
+    if (mock::text_of(o, "branch_id") == mock::SeedIds::maadi() &&
+        mock::text_of(o, "order_type") == std::optional<std::string>("delivery"))
+      mock::set_member(o, "order_type", mock::Json("takeaway"));
   w.branch(mock::SeedIds::maadi());
   view.pump(10);
   ASSERT_FALSE(section->isVisible());

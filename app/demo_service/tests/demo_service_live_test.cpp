@@ -79,7 +79,7 @@ TEST(DemoServiceLive, CorelinkSignsInReadsTheOverviewAndHearsAnEvent) {
   const Json comparison =
       body_json(await(bridge.api_request(get("/reports/orgs/" + SeedIds::cafe_org() + "/comparison", window))));
   EXPECT_EQ(comparison.find("branches")->items().size(), 4u);
-  EXPECT_EQ(body_json(await(bridge.api_request(get("/reports/branches/" + all + "/delivery-sales")))).find("channels")->items().size(), 4u);
+  EXPECT_EQ(body_json(await(bridge.api_request(get("/reports/branches/" + all + "/delivery-sales")))).find("channels")->items().size(), 2u);
   EXPECT_TRUE(body_json(await(bridge.api_request(get("/insights/branches/" + all + "/margin-watch")))).find("totals"));
   EXPECT_EQ(body_json(await(bridge.api_request(get("/tills/branches/" + SeedIds::maadi() + "/open")))).items().size(), 1u);
   EXPECT_TRUE(body_json(await(bridge.api_request(get("/orgs/" + SeedIds::cafe_org() + "/onboarding")))).find("completed")->as_bool());

@@ -5,6 +5,7 @@
 #include "palvo/text.h"
 #include "palvo/app/admin/branch_plan_store.h"
 #include "palvo/app/admin/layout/plan_rules.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
 
@@ -233,7 +234,7 @@ void seed_heliopolis(MockDb& db) {
     r.add("version", n);
     r.add("plan", heliopolis_plan(address, n == 1).to_json());
     r.add("saved_by", persona_user_id(Persona::owner));
-    r.add("saved_at", iso(saved_at[n - 1]));
+    r.add("saved_at", iso(shifted(saved_at[n - 1], demo_shift(db))));
     db.table("branch_plan_versions").insert(r, false);
   }
   set_member(*branch, "hardware_plan_version", 2);
@@ -517,7 +518,10 @@ BuilderPlan load_saved(MockDb& db, const std::string& branch_id, const Row& bran
       till->receipt_printer_id = chosen;
     }
   }
-  plan.till_prints_kitchen = true_at(branch, "till_prints_kitchen");
+  // The routing in force, as the kitchen pages and the last save wrote it: a
+  // plan read back and saved unchanged keeps it.
+  const std::string mode = effective_routing_mode(db, branch_id);
+  plan.till_prints_kitchen = mode == "till" || mode == "both";
   return plan;
 }
 

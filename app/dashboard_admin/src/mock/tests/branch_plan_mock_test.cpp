@@ -196,6 +196,32 @@ TEST_F(BranchPlanDemo, AnAcceptedSaveStoresThePiecesAndAnnouncesIt) {
   EXPECT_EQ(int_of(call("GET", "/branch-plan/versions?branch_id=" + heliopolis).body.items()[0], "version"), 3);
 }
 
+// The saved plan reads back the routing the kitchen pages set since: saved
+// unchanged, it keeps that routing in force instead of the one of its last save.
+TEST_F(BranchPlanDemo, ASavedPlanReadsBackTheRoutingInForce) {
+  struct Case {
+    const char* mode;
+    bool till_prints;
+  };
+  for (const Case& c : {Case{"kds", false}, Case{"till", true}, Case{"both", true}}) {
+    SCOPED_TRACE(c.mode);
+    db->table("kitchen_routing_modes").remove_where([&](const Row& r) { return text_of(r, "branch_id") == heliopolis; });
+    Json mode = Json::object();
+    mode.add("id", db->new_id("kitchen_routing_modes"));
+    mode.add("branch_id", heliopolis);
+    mode.add("mode", c.mode);
+    db->table("kitchen_routing_modes").insert(mode, false);
+    const PlanReply read = view(heliopolis);
+    ASSERT_EQ(read.status, 200) << read.error();
+    const BuilderPlan plan = plan_of(read);
+    EXPECT_EQ(plan.till_prints_kitchen, c.till_prints);
+    const PlanReply saved = save(heliopolis, int_of(read.body, "version"), plan);
+    ASSERT_EQ(saved.status, 200) << saved.error();
+    // Heliopolis keeps its kitchen screen, so a plan whose till prints means both.
+    EXPECT_EQ(text_of(saved.body, "routing_mode"), std::string(c.till_prints ? "both" : c.mode));
+  }
+}
+
 TEST_F(BranchPlanDemo, TheServiceCheckListsEveryProblem) {
   const std::string a = mock_uuid("t:a"), b = mock_uuid("t:b"), c = mock_uuid("t:c");
   auto printer = [](std::string id, const char* connection, int64_t paper, std::optional<int64_t> port,

@@ -3,6 +3,7 @@
 #include "palvo/app/mock/bookings_seed.h"
 #include "palvo/text.h"
 
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/phone.h"
 #include "palvo/app/mock/seed_data.h"
@@ -344,7 +345,8 @@ void mock_put_booking_settings(MockDb& db) {
   // hold for the seeded branches even when another demo module wrote a row of
   // its own first; only that row's on/off switch is kept as it says.
   MockTable& settings = db.table("booking_settings");
-  for (const Json& seeded : seeded_settings()) {
+  // The blackout day is a date ahead of the seed's day: it moves with the demo's days.
+  for (const Json& seeded : moved_rows(seeded_settings(), demo_shift(db))) {
     const auto branch = text_of(seeded, "branch_id");
     Row* row = settings.first_where([&](const Row& r) { return text_of(r, "branch_id") == branch; });
     if (row == nullptr) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace palvo::app::mock {
 
@@ -62,6 +63,17 @@ std::string fmt_qty(double x) {
   char buf[64];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, round3(x), std::chars_format::fixed, 3);
   return ec == std::errc() ? std::string(buf, end) : std::string("0.000");
+}
+
+std::string_view shared_ingredient_key(std::string_view stock_key) {
+  static const std::map<std::string_view, std::string_view> kMenuKeys = {
+      {"house-blend", "house_blend"},       {"turkish", "turkish_coffee"},        {"full-cream", "full_milk"},
+      {"skimmed", "skimmed_milk"},          {"oat", "oat_milk"},                  {"almond", "almond_milk"},
+      {"whipped-cream", "whipped_cream"},   {"vanilla-syrup", "vanilla_syrup"},   {"caramel-syrup", "caramel_syrup"},
+      {"hazelnut-syrup", "hazelnut_syrup"}, {"chocolate-sauce", "chocolate_sauce"}, {"croissant", "croissant_dough"},
+      {"paper-cup-12", "cup_12oz"},         {"cup-lid", "hot_lid"}};
+  const auto it = kMenuKeys.find(stock_key);
+  return it == kMenuKeys.end() ? stock_key : it->second;
 }
 
 namespace MenuSeedIds {

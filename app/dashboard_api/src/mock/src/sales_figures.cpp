@@ -46,4 +46,45 @@ Json delivery_sales_figures(const std::vector<DeliveryRecord>& records, std::ini
   return out;
 }
 
+namespace {
+
+bool within(const Row& row, const std::optional<Instant>& from, const std::optional<Instant>& to) {
+  const auto at = parse_iso(text_of(row, "created_at").value_or(""));
+  return at && !(from && *at < *from) && !(to && *at > *to);
+}
+
+}  // namespace
+
+Json delivery_sales_of_orders(MockDb& db, const std::set<std::string>& branch_ids, const std::optional<Instant>& from,
+                              const std::optional<Instant>& to) {
+  const auto whole = [](const Row& row, const char* key) {
+    const Json* v = member(row, key);
+    return v && v->is_number() ? static_cast<int64_t>(v->as_double().value_or(0)) : int64_t{0};
+  };
+  MockTable* deliveries = db.has_table("delivery_orders") ? &db.table("delivery_orders") : nullptr;
+  std::vector<DeliveryRecord> records;
+  for (const Row& o : db.table("orders").view()) {
+    if (text_of(o, "order_type") != std::optional<std::string>("delivery")) continue;
+    if (!branch_ids.contains(text_of(o, "branch_id").value_or("")) || !within(o, from, to)) continue;
+    const std::string status = text_of(o, "status").value_or("");
+    std::optional<std::string> counted;
+    if (status == "voided" || status == "refunded" || status == "cancelled") counted = "cancelled";
+    else if (status == "completed") counted = "delivered";
+    if (const auto linked = text_of(o, "delivery_order_id"); linked && deliveries && counted == "delivered") {
+      const Row* d = deliveries->find(*linked);
+      if (d && text_of(*d, "status") != std::optional<std::string>("delivered")) counted.reset();
+    }
+    records.push_back({text_of(o, "delivery_channel").value_or("outside"), counted, whole(o, "delivery_fee"),
+                       whole(o, "total_amount")});
+  }
+  if (deliveries) {
+    for (const Row& d : deliveries->view()) {
+      if (text_of(d, "status") != std::optional<std::string>("cancelled") || text_of(d, "order_id")) continue;
+      if (!branch_ids.contains(text_of(d, "branch_id").value_or("")) || !within(d, from, to)) continue;
+      records.push_back({text_of(d, "channel"), std::string("cancelled"), whole(d, "delivery_fee"), whole(d, "total")});
+    }
+  }
+  return delivery_sales_figures(records, {"in_mall", "outside"}, from, to);
+}
+
 }  // namespace palvo::app::mock

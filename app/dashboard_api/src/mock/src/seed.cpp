@@ -10,6 +10,23 @@
 namespace palvo::app::mock {
 
 namespace {
+
+// A well-formed Egyptian IBAN for the seeded person at `index`: bank and
+// branch codes, a 17-digit account, check digits by ISO 7064 mod 97-10.
+std::string seed_iban(size_t index) {
+  char account[32];
+  std::snprintf(account, sizeof account, "00190005%017llu", 1000263180000ULL + static_cast<unsigned long long>(index) * 7919);
+  const std::string bban = account;
+  int rest = 0;
+  for (const char ch : bban + "141600") rest = (rest * 10 + (ch - '0')) % 97;
+  char out[40];
+  std::snprintf(out, sizeof out, "EG%02d%s", 98 - rest, bban.c_str());
+  return out;
+}
+
+}  // namespace
+
+namespace {
 using namespace std::chrono;
 
 int64_t round_half_away(double x) { return static_cast<int64_t>(std::llround(x)); }
@@ -188,6 +205,8 @@ MockSeed::MockSeed(Instant now) : now_(now) {
     e.add("salary_set", p.salary.has_value());
     if (p.salary) e.add("base_salary_piastres", int64_t{*p.salary} * 100);
     e.add("pay_method", role == "branch_manager" ? "bank" : "cash");
+    // Paid by bank transfer: the pay list's bank sheet needs the account.
+    if (role == "branch_manager") e.add("pay_account", seed_iban(row));
     e.add("advance_within_cap", true);
     e.add("employment_status", "active");
     Json cant = Json::array();
@@ -338,6 +357,22 @@ SeedHistory MockSeed::build_history() const {
 
   const Instant now = now_;
   const Instant today_start = MockClock::start_of_cairo_day(now);
+  // Thirty days, reaching back at least to the 15th of last month: a
+  // question about last month (the chat's seeded ones were asked up to two
+  // days before now) finds most of that month sold. Near a month's end the
+  // thirty days miss last month, and the history starts on its first day.
+  const int history_days = [&] {
+    const CivilTime asked = civil(MockClock::wall(now) - hours(48));
+    const CivilTime today = civil(MockClock::wall(now));
+    const int back = asked.month == 1 ? 12 : asked.month - 1;
+    const auto first = std::chrono::sys_days(std::chrono::year(asked.month == 1 ? asked.year - 1 : asked.year) /
+                                             std::chrono::month(static_cast<unsigned>(back)) / std::chrono::day(1));
+    const auto day = std::chrono::sys_days(std::chrono::year(today.year) /
+                                           std::chrono::month(static_cast<unsigned>(today.month)) /
+                                           std::chrono::day(static_cast<unsigned>(today.day)));
+    if (day - std::chrono::days(29) <= first + std::chrono::days(14)) return 30;
+    return static_cast<int>((day - first).count()) + 1;
+  }();
 
   for (size_t bi = 0; bi < seed_branches().size(); ++bi) {
     const SeedBranch& branch = seed_branches()[bi];
@@ -347,7 +382,7 @@ SeedHistory MockSeed::build_history() const {
     const SeedPerson& manager = person(crew.manager);
     const std::string manager_id = SeedIds::user(manager.key);
 
-    for (int n = 29; n >= 0; --n) {
+    for (int n = history_days - 1; n >= 0; --n) {
       const Instant day_start = today_start - hours(24 * n);
       const Instant noon = day_start + hours(12);
       const std::string date = MockClock::cairo_date(noon);

@@ -45,13 +45,18 @@ const Instant kLayoutUpdated = utc(2026, 9, 20, 8);
 
 struct Day {
   int y, m, d;
+  // The floor's morning is written up to 10:00; a demo started earlier in the
+  // day finds it that much earlier, all of it behind it.
+  Instant::duration early{};
 
   // The Cairo date of the seed's instant.
   static Day of(const MockSeed& seed) {
     const std::string date = MockClock::cairo_date(seed.now());
-    return {std::stoi(date.substr(0, 4)), std::stoi(date.substr(5, 2)), std::stoi(date.substr(8, 2))};
+    const auto early = MockClock::start_of_cairo_day(seed.now()) + std::chrono::hours(10) - seed.now();
+    return {std::stoi(date.substr(0, 4)), std::stoi(date.substr(5, 2)), std::stoi(date.substr(8, 2)),
+            std::max(Instant::duration::zero(), early)};
   }
-  Instant at(int hour, int minute) const { return MockClock::from_cairo(y, m, d, hour, minute); }
+  Instant at(int hour, int minute) const { return MockClock::from_cairo(y, m, d, hour, minute) - early; }
 };
 
 // Who opens tickets at a branch: its first teller, at zamalek its waiter.

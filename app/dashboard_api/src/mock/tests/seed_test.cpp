@@ -164,6 +164,20 @@ TEST(MockSeed, BranchesStaffAndOnboarding) {
     const bool five = row == 2 || row == 7 || row == 12 || row == 18;
     EXPECT_EQ(e[row].find("cant_work_days")->items().size(), five ? 1u : 0u) << row;
   }
+  // Everyone paid by bank transfer has the account the transfer goes to: an
+  // Egyptian IBAN of 29 characters whose check digits hold (mod 97 is 1).
+  int banked = 0;
+  for (const Json& person : e) {
+    if (text_of(person, "pay_method") != std::optional<std::string>("bank")) continue;
+    ++banked;
+    const std::string iban = text_of(person, "pay_account").value_or("");
+    ASSERT_EQ(iban.size(), 29u) << iban;
+    EXPECT_EQ(iban.substr(0, 2), "EG");
+    int rest = 0;
+    for (const char ch : iban.substr(4) + "1416" + iban.substr(2, 2)) rest = (rest * 10 + (ch - '0')) % 97;
+    EXPECT_EQ(rest, 1) << iban;
+  }
+  EXPECT_GT(banked, 0);
   // The other seeds' labels name the same people.
   EXPECT_EQ(SeedIds::user("A1"), SeedIds::owner());
   EXPECT_EQ(SeedIds::user("A2"), SeedIds::manager());

@@ -64,16 +64,16 @@ Json studio_line_view(const Json& line, const std::optional<std::string>& id, Ca
   return out;
 }
 
-Json option_recipe_view(const Json& option, const std::string& option_id, CatalogMenuData& data) {
+Json option_recipe_view(const Json& option, const std::string& option_id, CatalogMenuData& data, bool shortest) {
   Json recipe = Json::array();
   size_t i = 0;
   for (const Json& l : menu_rows::list_or_empty(member(option, "recipe")).items()) {
-    recipe.push(studio_line_view(l, mock_uuid("option-line:" + option_id + ":" + std::to_string(i++)), data));
+    recipe.push(studio_line_view(l, mock_uuid("option-line:" + option_id + ":" + std::to_string(i++)), data, shortest));
   }
   return recipe;
 }
 
-Json studio_group_view(const Row& link, const Row& g, CatalogMenuData& data) {
+Json studio_group_view(const Row& link, const Row& g, CatalogMenuData& data, bool shortest) {
   const auto pick = [&](const char* link_key, const char* group_key) {
     const Json* v = member(link, link_key);
     return is_none(v) ? value_at(g, group_key) : *v;
@@ -98,7 +98,7 @@ Json studio_group_view(const Row& link, const Row& g, CatalogMenuData& data) {
         const auto& ids = included->items();
         in = std::find(ids.begin(), ids.end(), Json(oid)) != ids.end();
       }
-      Json recipe = option_recipe_view(o, oid, data);
+      Json recipe = option_recipe_view(o, oid, data, shortest);
       Json oe = Json::object();
       oe.add("id", oid);
       oe.add("name", value_at(o, "name"));
@@ -533,7 +533,8 @@ class ItemsBackend {
       const auto gid = text_of(*link, "group_id");
       const Row* g = gid ? db_.table("modifier_groups").find(*gid) : nullptr;
       if (g == nullptr) continue;
-      groups.push(studio_group_view(*link, *g, data));
+      // Option lines read as the size lines do: "18", not "18.000".
+      groups.push(studio_group_view(*link, *g, data, true));
     }
     out.add("modifier_groups", std::move(groups));
     return out;

@@ -16,10 +16,11 @@ Json studio_line_view(const Json& line, const std::optional<std::string>& id, Ca
                       bool shortest = false);
 // An option's recipe lines as the studio shows them, each with the id made from
 // the option's id and the line's place.
-Json option_recipe_view(const Json& option, const std::string& option_id, CatalogMenuData& data);
+Json option_recipe_view(const Json& option, const std::string& option_id, CatalogMenuData& data,
+                        bool shortest = false);
 // One attachment of a group to an item, with the attachment's overrides in force
 // and every option of the group costed.
-Json studio_group_view(const Row& link, const Row& group, CatalogMenuData& data);
+Json studio_group_view(const Row& link, const Row& group, CatalogMenuData& data, bool shortest = false);
 // A recipe base as its screens read it: counts over the given sizes, each line
 // with its ingredient's name and its usable quantity.
 Json recipe_base_out(const Row& base, CatalogMenuData& data, const std::vector<Row*>& sizes);

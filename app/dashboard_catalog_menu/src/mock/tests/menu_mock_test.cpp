@@ -173,12 +173,20 @@ TEST_F(MenuDemo, DuplicateCopiesSizesLinesOverridesAndLinks) {
   EXPECT_EQ(studio.modifier_groups.size(), 2u);
   EXPECT_EQ(text_of(*member(copy.body, "name_translations"), "en"), "Spanish Latte");
   // The copy's recipe quantities are written as few digits as they need ("160", not "160.000").
+  // So are its options' lines (a milk swap's "18", not "18.000").
   ASSERT_FALSE(studio.sizes[0].recipe.empty());
+  std::vector<const palvo::api::RecipeLineOut*> lines;
   for (const auto& size : studio.sizes)
-    for (const auto& line : size.recipe) {
-      EXPECT_EQ(line.quantity.find(".000"), std::string::npos) << line.quantity;
-      EXPECT_EQ(line.usable_quantity.find(".000"), std::string::npos) << line.usable_quantity;
-    }
+    for (const auto& line : size.recipe) lines.push_back(&line);
+  const size_t size_lines = lines.size();
+  for (const auto& group : studio.modifier_groups)
+    for (const auto& option : group.options)
+      for (const auto& line : option.recipe) lines.push_back(&line);
+  EXPECT_GT(lines.size(), size_lines) << "the copy's options carry recipe lines";
+  for (const auto* line : lines) {
+    EXPECT_EQ(line->quantity.find(".000"), std::string::npos) << line->quantity;
+    EXPECT_EQ(line->usable_quantity.find(".000"), std::string::npos) << line->usable_quantity;
+  }
 }
 
 TEST_F(MenuDemo, PriceOverridesWriteAndList) {

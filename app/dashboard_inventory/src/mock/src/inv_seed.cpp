@@ -4,6 +4,7 @@
 // balance chains up to the present on-hand figure.
 #include "palvo/app/inventory/inventory_mocks.h"
 #include "palvo/app/mock/demo_clock.h"
+#include "palvo/app/mock/quantities.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -19,18 +20,8 @@ namespace palvo::app::mock {
 
 namespace InvIds {
 // The stock seed names its ingredients by keys of its own; an ingredient the
-// menu's catalogue also has goes by the menu's key, so the two seeds share one
-// catalogue row (one id, one unit) and the recipes' sales reach its stock.
-std::string_view catalogue_key(std::string_view key) {
-  static const std::map<std::string_view, std::string_view> kMenuKeys = {
-      {"house-blend", "house_blend"},       {"turkish", "turkish_coffee"},        {"full-cream", "full_milk"},
-      {"skimmed", "skimmed_milk"},          {"oat", "oat_milk"},                  {"almond", "almond_milk"},
-      {"whipped-cream", "whipped_cream"},   {"vanilla-syrup", "vanilla_syrup"},   {"caramel-syrup", "caramel_syrup"},
-      {"hazelnut-syrup", "hazelnut_syrup"}, {"chocolate-sauce", "chocolate_sauce"}, {"croissant", "croissant_dough"},
-      {"paper-cup-12", "cup_12oz"},         {"cup-lid", "hot_lid"}};
-  const auto it = kMenuKeys.find(key);
-  return it == kMenuKeys.end() ? key : it->second;
-}
+// menu's catalogue also has goes by the menu's key (shared_ingredient_key).
+std::string_view catalogue_key(std::string_view key) { return shared_ingredient_key(key); }
 std::string ingredient(std::string_view key) { return mock_uuid("ingredient:" + std::string(catalogue_key(key))); }
 std::string category(std::string_view slug) { return mock_uuid("inv-category:" + std::string(slug)); }
 std::string supplier(std::string_view key) { return mock_uuid("supplier:" + std::string(key)); }

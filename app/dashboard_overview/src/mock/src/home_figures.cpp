@@ -17,12 +17,6 @@ namespace palvo::app::mock {
 namespace {
 Json opt_instant(std::optional<Instant> t) { return t ? Json(iso(*t)) : Json(); }
 
-std::optional<Instant> created_at_of(const Row& row) {
-  const Json* v = member(row, "created_at");
-  if (v != nullptr && v->is_string()) return parse_iso(v->text());
-  return std::nullopt;
-}
-
 std::string pair_key(const std::string& id, const std::string& label) { return id + '\n' + label; }
 
 double round1(double v) { return std::round(v * 10) / 10; }
@@ -233,30 +227,13 @@ Json OverviewFigures::comparison(MockRequest& r) {
   return out;
 }
 
+// The same orders the orders list shows, so the report and the list agree.
 Json OverviewFigures::delivery_sales(MockRequest& r) {
   const std::string& branch_id = r.param("branch_id");
   const auto scope = report_branches(r, *r.db, branch_id);
   const auto from = r.q_date_time("from");
   const auto to = r.q_date_time("to");
-  std::vector<DeliveryRecord> records;
-  if (r.db->has_table("delivery_orders") && !r.db->table("delivery_orders").is_empty()) {
-    const std::set<std::string> wanted(scope.begin(), scope.end());
-    for (const Row& row : r.db->table("delivery_orders").view()) {
-      if (wanted.count(text_of(row, "branch_id").value_or("")) == 0) continue;
-      const Instant at = created_at_of(row).value_or(Instant{});
-      if ((from && at < *from) || (to && at > *to)) continue;
-      records.push_back({text_of(row, "channel").value_or("outside"), text_of(row, "status").value_or(""),
-                         int_of(row, "delivery_fee"), int_of(row, "total")});
-    }
-  } else {
-    for (const OrderFacts* row : orders_in(*r.db, scope, from, to)) {
-      if (row->order_type != "delivery") continue;
-      const bool cancelled = row->status == "voided" || row->status == "refunded" || row->status == "cancelled";
-      records.push_back({row->delivery_channel.value_or("outside"), cancelled ? "cancelled" : "delivered",
-                         row->delivery_fee, row->total});
-    }
-  }
-  return delivery_sales_figures(records, {"in_mall", "outside", "umbrella", "pickup"}, from, to);
+  return delivery_sales_of_orders(*r.db, std::set<std::string>(scope.begin(), scope.end()), from, to);
 }
 
 Json OverviewFigures::onboarding(MockDb& db, const std::string& org_id) {

@@ -83,7 +83,7 @@ TEST_F(Overview, EmptyWindowGivesZeros) {
   EXPECT_EQ(sales.find("branch_name")->text(), "Zamalek");
   EXPECT_TRUE(ok(branch_path(SeedIds::zamalek(), "/sales/timeseries"), window).items().empty());
   const Json delivery = ok(branch_path(SeedIds::zamalek(), "/delivery-sales"), window);
-  ASSERT_EQ(delivery.find("channels")->items().size(), 4u);
+  ASSERT_EQ(delivery.find("channels")->items().size(), 2u);
   for (const auto& c : delivery.find("channels")->items()) EXPECT_EQ(c.find("orders")->as_i64(), 0);
   EXPECT_EQ(delivery.find("from")->text(), "2020-01-01T00:00:00.000Z");
   EXPECT_EQ(delivery.find("to")->text(), "2020-01-02T00:00:00.000Z");

@@ -1,7 +1,8 @@
-// The staff discipline report's demo: the demo database holds no attendance
-// history, so 90 days of it are drawn for the organisation's staff from a
-// seeded stream, departments come from job titles, and each employee's days
-// are counted and ranked within the department.
+// The staff discipline report's demo: it reads the attendance the team area
+// records; without the team area the database holds no attendance history, so
+// 90 days of it are drawn for the organisation's staff from a seeded stream and
+// departments come from job titles. Each employee's days are counted and
+// ranked within the department.
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/text.h"
 #include "palvo/app/mock/mock_ids.h"
@@ -22,6 +23,11 @@ constexpr uint64_t kDisciplineSeed = 0x2545F4914F6CDD1DULL;
 MockRandom seeded(const std::string& key) { return MockRandom(fnv(key, kDisciplineSeed) | 1ULL); }
 
 std::optional<std::pair<std::string, std::string>> department_of(const Row& e) {
+  // A person the team area keeps is in the department it records (none when unset).
+  if (const Json* dept = member(e, "department_id")) {
+    if (!dept->is_string() || dept->text().empty()) return std::nullopt;
+    return std::make_pair(dept->text(), text_of(e, "department_name").value_or(""));
+  }
   const std::string title = text_of(e, "job_title").value_or("");
   const bool bakehouse = text_of(e, "org_id") == std::optional<std::string>(SeedIds::bakehouse_org());
   const std::string org_key = bakehouse ? "bakehouse" : "cafe";
@@ -37,7 +43,39 @@ std::optional<std::pair<std::string, std::string>> department_of(const Row& e) {
 
 }  // namespace
 
+namespace {
+
+// The attendance the team area records, when it is in the demo: a report reads
+// the records, nothing else (someone added today has no history; today's
+// punches count today).
+std::vector<AttendanceDraw> recorded_attendance(MockDb& db, const std::string& org_id) {
+  std::vector<AttendanceDraw> out;
+  for (const Row& rec : db.table("attendance_records").view()) {
+    if (text_of(rec, "org_id") != std::optional<std::string>(org_id)) continue;
+    AttendanceDraw a;
+    a.branch_id = text_of(rec, "branch_id").value_or("");
+    a.date = text_of(rec, "business_date").value_or("");
+    a.employee_id = text_of(rec, "employee_id").value_or("");
+    if (const auto covered = text_of(rec, "covered_employee_id")) {
+      a.status = "present";
+      a.covers = *covered;
+      a.cover_status = text_of(rec, "cover_status").value_or("pending");
+      out.push_back(std::move(a));
+      continue;
+    }
+    a.status = text_of(rec, "status").value_or("");
+    if (a.status != "present" && a.status != "late" && a.status != "absent") continue;
+    if (a.status == "late") a.late_minutes = int_of(rec, "late_minutes");
+    out.push_back(std::move(a));
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<AttendanceDraw> discipline_attendance(MockDb& db, const std::string& org_id) {
+  if (db.has_table("attendance_records") && !db.table("attendance_records").is_empty())
+    return recorded_attendance(db, org_id);
   std::vector<const Row*> staff;
   for (const Row& e : db.table("employees").view()) {
     const Json* on_payroll = member(e, "on_payroll");

@@ -402,6 +402,62 @@ Json inventory_low_stock(MockDb& db, const std::vector<std::string>& branches) {
   return out;
 }
 
+namespace {
+
+// What the branches used, read from their own stock movements when the stock
+// area keeps them: every sale and waste movement in the window, under the
+// stock catalogue's name and unit, valued at each movement's own unit cost.
+Json recorded_consumption(MockDb& db, const std::vector<std::string>& branches, std::optional<Instant> from,
+                          std::optional<Instant> to) {
+  struct Use {
+    std::string id, name, unit;
+    double quantity = 0;
+    double value = 0;
+    bool costed = true;
+  };
+  std::vector<Use> uses;
+  for (const Row& m : db.table("stock_movements").view()) {
+    const std::string type = text_of(m, "movement_type").value_or("");
+    if (type != "sale" && type != "waste") continue;
+    if (!loss_in(branches, text_of(m, "branch_id").value_or(""))) continue;
+    const auto at = parse_iso(text_of(m, "created_at").value_or(""));
+    if (!at || !loss_within(*at, from, to)) continue;
+    const Json* q = member(m, "quantity");
+    const double used = q && q->is_number() ? -q->as_double().value_or(0) : 0;
+    if (used <= 0) continue;
+    const std::string id = text_of(m, "org_ingredient_id").value_or("");
+    auto it = std::find_if(uses.begin(), uses.end(), [&](const Use& u) { return u.id == id; });
+    if (it == uses.end()) {
+      const Row* ingredient = db.has_table("org_ingredients") ? db.table("org_ingredients").find(id) : nullptr;
+      Use u;
+      u.id = id;
+      u.name = ingredient ? text_of(*ingredient, "name").value_or("") : text_of(m, "ingredient_name").value_or("");
+      u.unit = ingredient ? text_of(*ingredient, "unit").value_or("") : text_of(m, "unit").value_or("");
+      it = uses.insert(uses.end(), std::move(u));
+    }
+    it->quantity += used;
+    const Json* cost = member(m, "unit_cost");
+    if (cost && cost->is_number()) it->value += used * cost->as_double().value_or(0);
+    else it->costed = false;
+  }
+  std::stable_sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) { return a.quantity > b.quantity; });
+  Json out = Json::array();
+  for (const auto& u : uses) {
+    const double quantity = loss_round(u.quantity, 2);
+    if (quantity <= 0) continue;
+    Json row = Json::object();
+    row.add("consumed_qty", quantity);
+    if (u.costed) row.add("consumed_value", static_cast<int64_t>(std::llround(u.value)));
+    row.add("ingredient_name", u.name);
+    row.add("org_ingredient_id", u.id);
+    row.add("unit", u.unit);
+    out.push(std::move(row));
+  }
+  return out;
+}
+
+}  // namespace
+
 void register_inventory_report_mocks(MockServer& server, MockDb& /*db*/) {
   using Report = std::function<Json(MockRequest&, const std::vector<std::string>&)>;
   const auto branch_scope = [](MockRequest& r) { return report_branch_ids(r, *r.db, r.param("branch_id")); };
@@ -418,6 +474,8 @@ void register_inventory_report_mocks(MockServer& server, MockDb& /*db*/) {
     };
   };
   const Report consumption = [](MockRequest& r, const std::vector<std::string>& b) {
+    if (r.db->has_table("stock_movements") && !r.db->table("stock_movements").is_empty())
+      return recorded_consumption(*r.db, b, r.q_date_time("from"), r.q_date_time("to"));
     return inventory_consumption(r.db->seed().now(), b, r.q_date_time("from"), r.q_date_time("to"));
   };
   const Report shrinkage = [](MockRequest& r, const std::vector<std::string>& b) {

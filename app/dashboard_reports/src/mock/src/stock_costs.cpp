@@ -1,11 +1,13 @@
 // The stock cost pages' demo: the value of the stock on hand, the spend per
 // supplier and the ingredients whose purchase price keeps rising, computed from
 // the report seed (eighteen ingredients, eight suppliers) and the deliveries of
-// each price to the four seed branches over the last month.
+// each price to the four seed branches over the last month, and named as the
+// stock area's catalogue and supplier list name them when it is in the demo.
 #include "palvo/api/reports_demo.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/mock_server.h"
 #include "palvo/app/mock/personas.h"
+#include "palvo/app/mock/quantities.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/reports/report_mocks.h"
 #include "report_seed.h"
@@ -110,14 +112,111 @@ std::vector<std::string> seen_branches(const MockRequest& r, const std::string& 
   return out;
 }
 
+// The stock area's supplier for each report supplier: the same business on
+// every page (the two that only make cheaper offers are the wholesaler's).
+const std::pair<const char*, const char*> kStockSuppliers[] = {
+    {"beans_main", "bean-house"},    {"beans_alt", "grand-depot"},    {"milk_main", "milk-farm"},
+    {"milk_alt", "grand-depot"},     {"fruit_main", "green-basket"},  {"sauce_main", "grand-depot"},
+    {"bakery_main", "oven-works"},   {"disposables_main", "wrap-works"},
+};
+
+std::string stock_ingredient_id_of(const ReportIngredient& i) {
+  return i.catalogue_key != nullptr ? mock_uuid("ingredient:" + std::string(i.catalogue_key))
+                                    : mock_uuid("reports:ingredient:" + std::string(i.key));
+}
+
+// Rewrites a report's rows to the names and ids of the stock tables when the
+// stock area is in the demo, so a page never names one supplier or one
+// ingredient two ways: suppliers from "suppliers", ingredients from
+// "org_ingredients". Rows the stock tables do not hold keep the report's own.
+class StockNames {
+ public:
+  explicit StockNames(MockDb& db) : db_(db) {
+    for (const auto& i : report_ingredients()) {
+      if (i.catalogue_key == nullptr) continue;
+      const std::string shared = mock_uuid("ingredient:" + std::string(shared_ingredient_key(i.catalogue_key)));
+      ingredient_ids_[mock_uuid("reports:ingredient:" + std::string(i.key))] = shared;
+      ingredient_ids_[stock_ingredient_id_of(i)] = shared;
+    }
+    for (const auto& [report, stock] : kStockSuppliers) supplier_ids_[supplier_id(report)] = mock_uuid("supplier:" + std::string(stock));
+  }
+
+  // False when the catalogue is there and does not hold the row's ingredient.
+  bool ingredient(Json& row, const char* id_key, const char* name_key) const {
+    const Json* id = row.find(id_key);
+    if (id == nullptr || !id->is_string() || !db_.has_table("org_ingredients")) return true;
+    const auto mapped = ingredient_ids_.find(id->text());
+    const std::string stock_id = mapped == ingredient_ids_.end() ? id->text() : mapped->second;
+    const Row* stock = db_.table("org_ingredients").find(stock_id);
+    if (stock == nullptr) return false;
+    set_member(row, id_key, Json(stock_id));
+    set_member(row, name_key, Json(text_of(*stock, "name").value_or("")));
+    return true;
+  }
+
+  void supplier(Json& row, const char* id_key, const char* name_key) const {
+    const Json* id = row.find(id_key);
+    if (id == nullptr || !id->is_string() || !db_.has_table("suppliers")) return;
+    const auto mapped = supplier_ids_.find(id->text());
+    if (mapped == supplier_ids_.end()) return;
+    const Row* stock = db_.table("suppliers").find(mapped->second);
+    if (stock == nullptr) return;
+    set_member(row, id_key, Json(mapped->second));
+    set_member(row, name_key, Json(text_of(*stock, "name").value_or("")));
+  }
+
+ private:
+  MockDb& db_;
+  std::map<std::string, std::string> ingredient_ids_, supplier_ids_;
+};
+
+Json valuation_named(MockDb& db, Json report) {
+  const StockNames names(db);
+  if (Json* items = report.find("items"); items && items->is_array()) {
+    for (Json& row : items->items()) names.ingredient(row, "org_ingredient_id", "ingredient_name");
+  }
+  return report;
+}
+
+// Two report suppliers that are one business in the stock tables make one row.
+Json spend_named(MockDb& db, const Json& rows) {
+  const StockNames names(db);
+  std::vector<Json> out;
+  for (Json row : rows.items()) {
+    names.supplier(row, "supplier_id", "supplier_name");
+    auto same = std::find_if(out.begin(), out.end(), [&](const Json& r) {
+      return text_of(r, "supplier_id") == text_of(row, "supplier_id");
+    });
+    if (same == out.end()) {
+      out.push_back(std::move(row));
+      continue;
+    }
+    set_member(*same, "orders", Json(int_of(*same, "orders") + int_of(row, "orders")));
+    set_member(*same, "total_spend", Json(int_of(*same, "total_spend") + int_of(row, "total_spend")));
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Json& a, const Json& b) { return int_of(a, "total_spend") > int_of(b, "total_spend"); });
+  return Json(json::Array(out.begin(), out.end()));
+}
+
+// An ingredient the catalogue does not hold is not one of the business's to trend.
+Json trend_named(MockDb& db, const Json& rows) {
+  const StockNames names(db);
+  Json out = Json::array();
+  for (Json row : rows.items()) {
+    if (!names.ingredient(row, "org_ingredient_id", "ingredient_name")) continue;
+    names.supplier(row, "current_supplier_id", "current_supplier_name");
+    names.supplier(row, "cheaper_supplier_id", "cheaper_supplier_name");
+    out.push(std::move(row));
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string stock_ingredient_id(const std::string& key) {
   for (const auto& i : report_ingredients()) {
-    if (key == i.key) {
-      return i.catalogue_key != nullptr ? mock_uuid("ingredient:" + std::string(i.catalogue_key))
-                                        : mock_uuid("reports:ingredient:" + key);
-    }
+    if (key == i.key) return stock_ingredient_id_of(i);
   }
   return mock_uuid("reports:ingredient:" + key);
 }
@@ -277,12 +376,13 @@ void register_stock_cost_mocks(MockServer& server, MockDb& /*db*/) {
   };
   demo::branch_inventory_valuation(server, [](MockRequest& r, const std::string& branch_id) {
     r.require_cap(cap::inventory_read);
-    return api::InventoryValuationReport::from_json(stock_valuation(report_branch_ids(r, *r.db, branch_id)));
+    return api::InventoryValuationReport::from_json(
+        valuation_named(*r.db, stock_valuation(report_branch_ids(r, *r.db, branch_id))));
   });
   demo::org_inventory_valuation(server, [](MockRequest& r, const std::string& org_id) {
     r.require_cap(cap::inventory_read);
     report_require_org(r, org_id);
-    return api::InventoryValuationReport::from_json(stock_valuation(org_seed_branches(org_id)));
+    return api::InventoryValuationReport::from_json(valuation_named(*r.db, stock_valuation(org_seed_branches(org_id))));
   });
   // The pinned persona's own branch only; the all-branches id is checked branch by branch.
   auto branch_set = [](MockRequest& r, const std::string& branch_id) {
@@ -293,14 +393,15 @@ void register_stock_cost_mocks(MockServer& server, MockDb& /*db*/) {
       server, [branch_set, list_of](MockRequest& r, const std::string& branch_id, const demo::BranchSupplierSpendQuery& q) {
         const auto branches = branch_set(r, branch_id);
         count_report_export(r);
-        return list_of(stock_supplier_spend(r.now(), branches, q.from(), q.to()), api::SupplierSpendRow::from_json);
+        return list_of(spend_named(*r.db, stock_supplier_spend(r.now(), branches, q.from(), q.to())),
+                       api::SupplierSpendRow::from_json);
       });
   demo::org_supplier_spend(
       server, [list_of](MockRequest& r, const std::string& org_id, const demo::OrgSupplierSpendQuery& q) {
         r.require_cap(cap::purchasing_orders_read);
         report_require_org(r, org_id);
         count_report_export(r);
-        return list_of(stock_supplier_spend(r.now(), seen_branches(r, org_id), q.from(), q.to()),
+        return list_of(spend_named(*r.db, stock_supplier_spend(r.now(), seen_branches(r, org_id), q.from(), q.to())),
                        api::SupplierSpendRow::from_json);
       });
   demo::branch_material_cost_trend(
@@ -308,14 +409,15 @@ void register_stock_cost_mocks(MockServer& server, MockDb& /*db*/) {
       [branch_set, list_of](MockRequest& r, const std::string& branch_id, const demo::BranchMaterialCostTrendQuery& q) {
         const auto branches = branch_set(r, branch_id);
         count_report_export(r);
-        return list_of(stock_cost_trend(r.now(), branches, q.from(), q.to()), api::MaterialCostTrendRow::from_json);
+        return list_of(trend_named(*r.db, stock_cost_trend(r.now(), branches, q.from(), q.to())),
+                       api::MaterialCostTrendRow::from_json);
       });
   demo::org_material_cost_trend(
       server, [list_of](MockRequest& r, const std::string& org_id, const demo::OrgMaterialCostTrendQuery& q) {
         r.require_cap(cap::purchasing_orders_read);
         report_require_org(r, org_id);
         count_report_export(r);
-        return list_of(stock_cost_trend(r.now(), seen_branches(r, org_id), q.from(), q.to()),
+        return list_of(trend_named(*r.db, stock_cost_trend(r.now(), seen_branches(r, org_id), q.from(), q.to())),
                        api::MaterialCostTrendRow::from_json);
       });
   // The stock area's catalogue answers in the whole demo; this one serves the

@@ -505,7 +505,7 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
     return MockResponse::ok(*row);
   });
 
-  // The home screen's figures answer the same report from the same table when
+  // The home screen's figures answer the same report from the same orders when
   // that area is in the demo; this one stands in when it is not.
   if (!server.handles("GET", api::reports_paths::branch_delivery_sales_route)) {
     server.on("GET", api::reports_paths::branch_delivery_sales_route, [h](MockRequest& r) {
@@ -521,16 +521,7 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
       }
       const auto from = r.q_date_time("from");
       const auto to = r.q_date_time("to");
-      std::vector<const Row*> rows;
-      if (r.db->has_table("delivery_orders")) {
-        for (const Row& d : r.db->table("delivery_orders").view()) {
-          if (!branches.contains(text_of(d, "branch_id").value_or(""))) continue;
-          const auto at = parse_iso(text_of(d, "created_at").value_or(""));
-          if (!at || (from && *at < *from) || (to && *at > *to)) continue;
-          rows.push_back(&d);
-        }
-      }
-      return MockResponse::ok(delivery_sales_of(rows, from, to));
+      return MockResponse::ok(delivery_sales_of_orders(*r.db, branches, from, to));
     });
   }
 

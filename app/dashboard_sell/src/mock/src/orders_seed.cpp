@@ -55,6 +55,10 @@ const SeedPerson& person(std::string_view key) {
   throw std::logic_error("no seeded person " + std::string(key));
 }
 
+// Who runs counter 2: the branch's manager, since both tellers hold counter 1
+// (one the morning, one the evening) and one person holds one till at a time.
+const SeedPerson& counter_two_teller(std::string_view branch);
+
 // The staff of a role at a branch, in the seed's order.
 std::vector<const SeedPerson*> staff_of(std::string_view role, std::string_view branch) {
   std::vector<const SeedPerson*> out;
@@ -64,6 +68,8 @@ std::vector<const SeedPerson*> staff_of(std::string_view role, std::string_view 
   if (out.empty()) throw std::logic_error("no " + std::string(role) + " at " + std::string(branch));
   return out;
 }
+
+const SeedPerson& counter_two_teller(std::string_view branch) { return *staff_of("branch_manager", branch)[0]; }
 
 const SeedItem& item_of(std::string_view key) {
   for (const auto& i : seed_items()) {
@@ -130,6 +136,9 @@ struct OrdersSeed {
   MockDb& db;
   Instant now;
   Instant today;  // the Cairo midnight that begins the demo clock's day
+  // How much earlier than its written hours the day's showcase runs: a demo
+  // started before the showcase has ended finds it all behind it.
+  std::chrono::minutes early{0};
   std::vector<Json> sales;
 
   static std::string line_id(const std::string& sale, int index) {
@@ -182,7 +191,7 @@ struct OrdersSeed {
   void sale(Instant time, std::string_view branch, const std::string& id, const Json& lines, const std::string& method,
             SaleArgs a = {}) {
     const std::string date = MockClock::cairo_date(time);
-    const SeedPerson& teller = *staff_of("teller", branch)[1];
+    const SeedPerson& teller = counter_two_teller(branch);
     int64_t subtotal = 0;
     for (const Json& l : lines.items()) {
       if (text_of(l, "line_kind") != std::optional<std::string>("combo")) subtotal += line_sum(l);
@@ -361,7 +370,7 @@ struct OrdersSeed {
   }
 
   void showcase() {
-    auto at = [&](int hh, int mm) { return today + hours(hh) + minutes(mm); };
+    auto at = [&](int hh, int mm) { return today + hours(hh) + minutes(mm) - early; };
     auto sid = [](const char* name) { return mock_uuid(std::string("order:showcase:") + name); };
     auto customer_extra = [&](int k) {
       const Json c = customer(k);
@@ -627,19 +636,22 @@ struct OrdersSeed {
         }
       }
       const Instant midnight = MockClock::start_of_cairo_day(first_at);
-      const bool is_today = midnight == today;
-      const SeedPerson& teller = *staff_of("teller", branch_key)[1];
+      // Today's counter 2 stays open through its manager's morning shift; a
+      // demo started after that finds it closed at the shift's end.
+      const bool is_today = midnight == today && now < midnight + hours(15) + minutes(10);
+      const Instant closes_at = midnight == today ? midnight + hours(15) + minutes(10) : midnight + hours(21) + minutes(10);
+      const SeedPerson& teller = counter_two_teller(branch_key);
       Json t = Json::object();
       t.add("id", till);
       t.add("branch_id", branch_id);
       t.add("branch_name", text_of(branch_row, "name").value_or(branch.name_en));
       t.add("status", is_today ? "open" : "closed");
       const bool zamalek = branch_key == "zamalek";
-      t.add("opened_at", iso(is_today ? midnight + hours(zamalek ? 8 : 7) + minutes(55)
-                                      : midnight + hours(11) + minutes(50)));
+      t.add("opened_at", iso(midnight == today ? midnight + hours(zamalek ? 8 : 7) + minutes(55) - early
+                                               : midnight + hours(11) + minutes(50)));
       t.add("opening_cash", 100000);
       if (!is_today) {
-        t.add("closed_at", iso(midnight + hours(21) + minutes(10)));
+        t.add("closed_at", iso(closes_at));
         t.add("closed_by", SeedIds::user(teller.key));
         t.add("closing_cash_declared", 100000 + cash);
         t.add("closing_cash_system", 100000 + cash);
@@ -670,7 +682,11 @@ void load_orders_seed(MockDb& db) {
   load_sell_tables(db);
   db.table("order_details");
   db.table("delivery_orders");
-  OrdersSeed seed{db, db.clock.now, MockClock::start_of_cairo_day(db.clock.now), {}};
+  OrdersSeed seed{db, db.clock.now, MockClock::start_of_cairo_day(db.clock.now), {}, {}};
+  // The showcase is written for a start at 10:00, its last step at 10:14 (a
+  // delivery handed over); a demo started before 10:00 finds it all done.
+  if (seed.now < seed.today + hours(10))
+    seed.early = std::chrono::ceil<std::chrono::minutes>(seed.today + hours(10) + minutes(15) - seed.now);
   seed.deliveries();
   seed.showcase();
   seed.ring();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <unordered_map>
 
 namespace palvo::app::mock {
@@ -153,6 +154,63 @@ std::vector<Use> uses_of(const MockSeed& seed, const std::string& order_id) {
   return out;
 }
 
+// The catalogue's key for each ingredient of the recipe table, so a till's
+// deductions name the catalogue's own row (one id, one name, one unit).
+const std::pair<const char*, const char*> kCatalogueKeys[] = {
+    {"beans", "house_blend"},           {"milk", "full_milk"},
+    {"milk-full-cream", "full_milk"},   {"milk-skimmed", "skimmed_milk"},
+    {"milk-oat-milk", "oat_milk"},      {"milk-almond-milk", "almond_milk"},
+    {"milk-coconut-milk", "coconut_milk"}, {"milk-lactose-free-milk", "lactose_free_milk"},
+    {"condensed", "condensed_milk"},    {"chocolate", "chocolate_sauce"},
+    {"pistachio", "pistachio_paste"},   {"caramel", "caramel_syrup"},
+    {"vanilla", "vanilla_syrup"},       {"hazelnut", "hazelnut_syrup"},
+    {"cream", "whipped_cream"},         {"single-origin", "ethiopia"},
+    {"turkish", "turkish_coffee"},      {"matcha", "matcha"},
+    {"chai", "chai"},                   {"lemons", "lemons"},
+    {"mint", "mint"},                   {"hibiscus", "hibiscus"},
+    {"green-tea", "green_tea"},         {"oranges", "oranges"},
+    {"mangoes", "mangoes"},             {"strawberries", "strawberries"},
+    {"cup-cold", "cup_16oz_clear"},     {"cup-hot", "cup_12oz"},
+    {"cold-brew", "ethiopia"},
+};
+
+// A quantity in the recipe's unit, in the catalogue's unit (none when they do
+// not convert): kilograms and litres to grams and millilitres, volume to mass
+// through the row's density (1 g/ml when it has none), a tea bag as 2 g.
+std::optional<double> in_unit(double quantity, const std::string& from, const std::string& to, const Row& row) {
+  if (from == to) return quantity;
+  if ((from == "kg" && to == "g") || (from == "L" && to == "ml")) return quantity * 1000;
+  const Json* d = member(row, "density_g_per_ml");
+  const double density = d && d->is_number() && d->as_double().value_or(0) > 0 ? *d->as_double() : 1.0;
+  if (from == "ml" && to == "g") return quantity * density;
+  if (from == "g" && to == "ml") return quantity / density;
+  if (from == "pcs" && to == "g") return quantity * 2;
+  return std::nullopt;
+}
+
+// The use as the catalogue holds it, when the catalogue is in the demo.
+Use catalogued(MockDb& db, Use u, std::string& id) {
+  id = mock_uuid("ingredient:" + u.key);
+  if (!db.has_table("org_ingredients")) return u;
+  for (const auto& [key, shared] : kCatalogueKeys) {
+    if (u.key != key) continue;
+    const std::string shared_id = mock_uuid("ingredient:" + std::string(shared));
+    const Row* row = db.table("org_ingredients").find(shared_id);
+    if (row == nullptr) break;
+    const std::string unit = text_of(*row, "unit").value_or(u.unit);
+    // The menu brews a cold brew's 120 ml from 30 g of single-origin beans.
+    const auto quantity = u.key == "cold-brew" && unit == "g" ? std::optional<double>(u.quantity / 4)
+                                                               : in_unit(u.quantity, u.unit, unit, *row);
+    if (!quantity) break;
+    id = shared_id;
+    u.name = text_of(*row, "name").value_or(u.name);
+    u.unit = unit;
+    u.quantity = std::round(*quantity * 1000) / 1000;
+    break;
+  }
+  return u;
+}
+
 const Row& shift_of(const MockRequest& r) {
   const Row* t = r.db->table("tills").find(r.param("till_id"));
   if (t == nullptr) r.not_found("Shift not found");
@@ -238,11 +296,12 @@ Json till_deductions(MockDb& db, const std::string& till_id) {
     const auto voided = parse_iso(text_of(*o, "voided_at").value_or(""));
     const auto uses = uses_of(db.seed(), id);
     for (size_t j = 0; j < uses.size(); ++j) {
-      const Use& u = uses[j];
+      std::string ingredient_id;
+      const Use u = catalogued(db, uses[j], ingredient_id);
       auto row = [&](const char* tail, double quantity, const char* source, std::optional<Instant> at) {
         Json d = Json::object();
         d.add("id", mock_uuid("deduction:" + id + ":" + std::to_string(j) + ":" + tail));
-        d.add("inventory_item_id", mock_uuid("ingredient:" + u.key));
+        d.add("inventory_item_id", ingredient_id);
         d.add("item_name", u.name);
         d.add("order_id", id);
         d.add("quantity_deducted", quantity);

@@ -326,7 +326,13 @@ void load_tills_scenario(MockDb& db) {
   // The days are the seed's own: a demo started at another instant than the
   // default one still finds the tills its seed made.
   const Instant now = db.seed().now();
-  auto at = [now](int days_ago, int hour, int minute) { return sell_at(now, days_ago, hour, minute); };
+  // Today's scenario is written up to 10:00; a demo started earlier in the
+  // day finds it run that much earlier, all of it behind it.
+  const auto early = std::max(Instant::duration::zero(), MockClock::start_of_cairo_day(now) + std::chrono::hours(10) - now);
+  auto at = [now, early](int days_ago, int hour, int minute) {
+    const Instant t = sell_at(now, days_ago, hour, minute);
+    return days_ago == 0 ? t - early : t;
+  };
   auto seeded = [now](std::string_view branch, int days_ago, std::string_view slot) {
     return MockSeed::till_id(branch, day(days_ago, now), slot);
   };

@@ -518,32 +518,53 @@ TEST_F(SellDemo, DeliveryOrderStages) {
 
 TEST_F(SellDemo, DeliverySalesByChannel) {
   const std::string helio = SeedIds::heliopolis();
-  const Reply month = call("GET", "/reports/branches/" + helio + "/delivery-sales", std::nullopt,
-                           {{"from", "2026-09-08T00:00:00Z"}, {"to", "2026-10-08T07:00:00Z"}});
+  const std::vector<std::pair<const char*, std::string>> window = {{"from", "2026-09-08T00:00:00Z"},
+                                                                   {"to", "2026-10-08T07:00:00Z"}};
+  const Reply month = call("GET", "/reports/branches/" + helio + "/delivery-sales", std::nullopt, window);
   ASSERT_EQ(month.status, 200) << month.error();
   const auto& channels = month.body.find("channels")->items();
   ASSERT_EQ(channels.size(), 2u);
   EXPECT_EQ(t(channels[0], "channel"), "in_mall");
   EXPECT_EQ(t(channels[1], "channel"), "outside");
-  // 29 daily mall deliveries and this morning's; 29 daily street ones, the one on its way counts nowhere.
+  // 29 daily mall deliveries and this morning's.
   EXPECT_EQ(int_of(channels[0], "orders"), 30);
-  EXPECT_EQ(int_of(channels[1], "orders"), 29);
-  EXPECT_EQ(int_of(channels[1], "cancelled_orders"), 5);
   EXPECT_EQ(int_of(channels[0], "cancelled_orders"), 0);
-  EXPECT_EQ(int_of(month.body, "total_orders"), 59);
+  EXPECT_EQ(int_of(channels[0], "delivery_fees"), 30 * 1000);
+  // The five deliveries cancelled before they became orders, and the voided delivery orders.
+  EXPECT_GE(int_of(channels[1], "cancelled_orders"), 5);
   EXPECT_EQ(int_of(month.body, "total_goods_revenue"),
             int_of(month.body, "total_revenue") - int_of(month.body, "total_delivery_fees"));
-  EXPECT_EQ(int_of(channels[0], "delivery_fees"), 30 * 1000);
   EXPECT_TRUE(month.body.find("from") != nullptr);
 
-  // The whole organisation adds Zamalek's; no bounds, no bounds echoed.
+  // The report counts what the orders list holds for the same branch and window;
+  // only the delivery still on its way is in the list and not yet in the report.
+  struct Scope {
+    std::string branch;
+    int on_the_way;
+  };
+  for (const Scope& scope : {Scope{helio, 1}, Scope{SeedIds::maadi(), 0}, Scope{kAll, 1}}) {
+    SCOPED_TRACE(scope.branch);
+    auto query = window;
+    const Reply report = call("GET", "/reports/branches/" + scope.branch + "/delivery-sales", std::nullopt, query);
+    query.push_back({"branch_id", scope.branch});
+    query.push_back({"order_type", "delivery"});
+    const Reply list = call("GET", "/orders", std::nullopt, query);
+    ASSERT_EQ(report.status, 200);
+    ASSERT_EQ(list.status, 200);
+    const Json& summary = *list.body.find("summary");
+    EXPECT_GT(int_of(report.body, "total_orders"), 0);
+    EXPECT_EQ(int_of(report.body, "total_orders") + scope.on_the_way, int_of(summary, "delivery_orders"));
+    EXPECT_EQ(int_of(report.body.find("channels")->items()[1], "orders") + scope.on_the_way,
+              int_of(summary, "outside_orders"));
+  }
+  // No bounds, no bounds echoed.
   const Reply all = call("GET", "/reports/branches/" + kAll + "/delivery-sales");
   ASSERT_EQ(all.status, 200);
-  EXPECT_EQ(int_of(all.body, "total_orders"), 59 + 29);
   EXPECT_EQ(all.body.find("from"), nullptr);
   EXPECT_EQ(all.body.find("to"), nullptr);
-  // A branch without deliveries: zeros, no division.
-  const Reply none = call("GET", "/reports/branches/" + SeedIds::maadi() + "/delivery-sales");
+  // A window without deliveries: zeros, no division.
+  const Reply none = call("GET", "/reports/branches/" + SeedIds::maadi() + "/delivery-sales", std::nullopt,
+                          {{"from", "2020-01-01T00:00:00Z"}, {"to", "2020-01-02T00:00:00Z"}});
   ASSERT_EQ(none.status, 200);
   EXPECT_EQ(int_of(none.body, "avg_order_value"), 0);
   EXPECT_EQ(int_of(none.body.find("channels")->items()[0], "avg_order_value"), 0);

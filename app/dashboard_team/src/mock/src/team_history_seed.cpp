@@ -11,6 +11,7 @@
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/team/team_mocks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -288,7 +289,27 @@ std::optional<Json> build_record(const TeamRosterSlot& slot, const std::string& 
 
 std::string approved_leave_day() { return team_working_day_from("A10", "2026-10-01"); }
 
-std::vector<Json> build_attendance() {
+// Today's record as the day stands at `at`: nothing for a shift that has not
+// begun or before its punch-in, the punch-in alone while the shift runs, the
+// whole day once it has ended and its punch-out has passed.
+std::optional<Json> todays_record(const TeamRosterSlot& slot, const std::string& date, bool on_leave, Instant at) {
+  const bool morning = slot.shift == "morning";
+  if (at < at_cairo(date, morning ? 7 : 15)) return std::nullopt;
+  if (at >= at_cairo(date, morning ? 15 : 23)) {
+    auto done = build_record(slot, date, false, on_leave);
+    const auto out = done ? text_of(*done, "check_out_at") : std::nullopt;
+    if (!done || !out || parse_iso(*out).value() <= at) return done;
+  }
+  auto in = build_record(slot, date, true, on_leave);
+  const auto check_in = in ? text_of(*in, "check_in_at") : std::nullopt;
+  if (check_in && parse_iso(*check_in).value() > at) return std::nullopt;
+  return in;
+}
+
+// The fortnight up to today, today laid out at `minute_of_day` on the Cairo
+// clock (the demo's start: a start in the evening finds the evening shift in).
+std::vector<Json> build_attendance(int minute_of_day) {
+  const Instant at = at_cairo(kToday, minute_of_day / 60, minute_of_day % 60);
   std::vector<Json> out;
   const std::string yesterday = team_add_days(kToday, -1);
   const std::string a6 = SeedIds::employee("A6");
@@ -299,9 +320,9 @@ std::vector<Json> build_attendance() {
     for (int n = 14; n >= 0; --n) {
       const std::string date = team_add_days(kToday, -n);
       if (team_weekday(date) == slot.day_off) continue;
-      if (n == 0 && slot.shift != "morning") continue;
       if (id == a6 && date == yesterday) continue;
-      auto record = build_record(slot, date, n == 0, id == a10 && date == leave_day);
+      const bool on_leave = id == a10 && date == leave_day;
+      auto record = n == 0 ? todays_record(slot, date, on_leave, at) : build_record(slot, date, false, on_leave);
       if (record) out.push_back(std::move(*record));
     }
   }
@@ -341,8 +362,66 @@ std::vector<Json> build_attendance() {
   return out;
 }
 
+// Whoever opened a till today is at work today: punched in a few minutes
+// before the till opened (and out a few after it closed), whatever the roster
+// drew for them, so the board and the tills tell one day.
+void punch_in_tellers(std::vector<Json>& records, const MockSeed& seed) {
+  const std::string today = MockClock::cairo_date(seed.now());
+  for (const Json& till : seed.tills()) {
+    const auto opened = parse_iso(text_of(till, "opened_at").value_or(""));
+    if (!opened || MockClock::cairo_date(*opened) != today || *opened > seed.now()) continue;
+    const auto teller = text_of(till, "teller_id");
+    const TeamRosterSlot* slot = nullptr;
+    for (const auto& s : team_roster())
+      if (teller && text_of(s.employee, "user_id") == teller) slot = &s;
+    if (slot == nullptr) continue;
+    const std::string employee_id = text_or(slot->employee, "id");
+    auto at = std::find_if(records.begin(), records.end(), [&](const Json& r) {
+      return text_of(r, "employee_id") == std::optional<std::string>(employee_id) &&
+             text_of(r, "business_date") == std::optional<std::string>(today) && !text_of(r, "covered_employee_id");
+    });
+    // On the shift of the till they opened, whatever the roster says; a punch
+    // already on that shift stands.
+    TeamRosterSlot on_till = *slot;
+    on_till.shift = civil(MockClock::wall(*opened)).hour < 12 ? "morning" : "evening";
+    if (at != records.end() && member(*at, "check_in_at") != nullptr &&
+        text_of(*at, "work_shift_name") == std::optional<std::string>(shift_name(on_till.shift)))
+      continue;
+    Json r = base_record(on_till, today, TeamSeedIds::attendance(employee_id, today));
+    const Instant in = *opened - minutes(6);
+    const auto closed = parse_iso(text_of(till, "closed_at").value_or(""));
+    Minutes m;
+    if (closed && *closed <= seed.now()) {
+      const Instant out = *closed + minutes(4);
+      m.worked = minutes_between(in, out);
+      add_counts(r, "present", out, m);
+      r.add("check_in_at", iso(in));
+      r.add("check_in_method", "mobile_gps");
+      r.add("check_out_at", iso(out));
+      r.add("check_out_method", "mobile_gps");
+    } else {
+      add_counts(r, "present", in, m);
+      r.add("check_in_at", iso(in));
+      r.add("check_in_method", "mobile_gps");
+    }
+    if (at != records.end()) {
+      *at = std::move(r);
+    } else {
+      // Before the covers, which close the list.
+      const auto covers = std::find_if(records.begin(), records.end(),
+                                       [](const Json& x) { return member(x, "cover_status") != nullptr; });
+      records.insert(covers, std::move(r));
+    }
+  }
+}
+
+int minute_of_day(Instant t) {
+  const CivilTime c = civil(MockClock::wall(t));
+  return c.hour * 60 + c.minute;
+}
+
 const std::vector<Json>& attendance() {
-  static const std::vector<Json> rows = build_attendance();
+  static const std::vector<Json> rows = build_attendance(minute_of_day(seed_now()));
   return rows;
 }
 
@@ -731,7 +810,6 @@ std::vector<Json> build_payroll_periods(int months) {
     for (int month : {8, 9}) {
       const Ymd first = ymd_of(month_start(2026, month, months));
       const Ymd next = ymd_of(month_start(2026, month, months + 1));
-      const Ymd after = ymd_of(month_start(2026, month, months + 2));
       char ym_text[32];
       std::snprintf(ym_text, sizeof ym_text, "%04d-%02d", first.y, first.m);
       const std::string ym = ym_text;
@@ -758,7 +836,8 @@ std::vector<Json> build_payroll_periods(int months) {
       r.add("generated_by", owner);
       r.add("paid_at", iso(utc(next.y, next.m, 2, 10)));
       if (month == 8) r.add("closed_at", iso(utc(next.y, next.m, 10, 9)));
-      r.add("updated_at", iso(month == 8 ? utc(next.y, next.m, 10, 9) : utc(after.y, after.m, 2, 10)));
+      // A paid month last changed when it was paid; a closed one when it closed.
+      r.add("updated_at", iso(month == 8 ? utc(next.y, next.m, 10, 9) : utc(next.y, next.m, 2, 10)));
       out.push_back(std::move(r));
     }
   }
@@ -802,7 +881,11 @@ void load_team_history(MockDb& db) {
     if (turn != 0 && day && day->is_number()) set_member(a, "day_of_week", Json((int_of(a, "day_of_week") + turn) % 7));
   }
   db.table("schedule_assignments").insert_all(assignments);
-  db.table("attendance_records").insert_all(moved_rows(h.attendance, shift));
+  const int start_minute = minute_of_day(db.seed().now());
+  std::vector<Json> records =
+      moved_rows(start_minute == minute_of_day(seed_now()) ? h.attendance : build_attendance(start_minute), shift);
+  punch_in_tellers(records, db.seed());
+  db.table("attendance_records").insert_all(records);
   db.table("attendance_flags").insert_all(moved_rows(h.flags, shift));
   db.table("leave_types").insert_all(moved_rows(h.leave_types, shift));
   db.table("staff_requests").insert_all(moved_rows(h.requests, shift));
@@ -812,7 +895,14 @@ void load_team_history(MockDb& db) {
   db.table("swaps").insert_all(moved_rows(h.swaps, shift));
   db.table("open_shifts").insert_all(moved_rows(h.open_shifts, shift));
   const int months = demo_month_shift(shift);
-  db.table("payroll_periods").insert_all(months == 0 ? h.payroll_periods : build_payroll_periods(months));
+  std::vector<Json> periods = months == 0 ? h.payroll_periods : build_payroll_periods(months);
+  // Last month is run and paid on the 1st and the 2nd: a demo started before
+  // then finds it done an hour ago, never in the future.
+  const std::string latest = iso(db.seed().now() - hours(1));
+  for (Json& p : periods)
+    for (const char* key : {"created_at", "generated_at", "paid_at", "closed_at", "updated_at"})
+      if (const auto at = text_of(p, key); at && *at > latest) set_member(p, key, Json(latest));
+  db.table("payroll_periods").insert_all(periods);
 }
 
 }  // namespace palvo::app::mock

@@ -400,7 +400,9 @@ TEST_F(TeamDemo, HistoryAssignmentsAndAttendance) {
     last_id = text_of(r, "id");
   }
   EXPECT_EQ(past, 251u);
-  EXPECT_LE(today, 11u);
+  // The morning shift's people, and the four who opened a counter this morning
+  // (whatever shift the roster gives them).
+  EXPECT_LE(today, 11u + 4u);
   const Row* cover = db->table("attendance_records").find(*last_id);
   EXPECT_EQ(text_of(*cover, "covered_employee_id"), std::optional<std::string>(SeedIds::employee("A6")));
   EXPECT_EQ(int_of(*cover, "worked_minutes"), 486);

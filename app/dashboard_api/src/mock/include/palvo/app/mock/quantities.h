@@ -23,6 +23,10 @@ double round3(double x);
 double usable_qty(double quantity, std::optional<double> yield_pct);
 // Three decimals, as the studio writes recipe quantities ("18.000"); "0.000" when not finite.
 std::string fmt_qty(double x);
+// The catalogue key of a stock seed ingredient: one the menu's catalogue also
+// has goes by the menu's key, so the two seeds (and every report reading
+// either) share one catalogue row, one id and one name.
+std::string_view shared_ingredient_key(std::string_view stock_key);
 // The gross amount in the ingredient's unit for a quantity in the line's unit:
 // converted (mass and volume meet only through a positive density in g/ml),
 // divided by yield / 100 and rounded to three decimals; none when the units do

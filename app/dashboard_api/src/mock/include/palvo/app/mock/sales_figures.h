@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,13 @@ struct DeliveryRecord {
 // has them.
 Json delivery_sales_figures(const std::vector<DeliveryRecord>& records, std::initializer_list<const char*> channels,
                             const std::optional<Instant>& from, const std::optional<Instant>& to);
+
+// The delivery report of those branches over [from, to], read from the orders
+// the orders list shows: each delivery order counts as delivered once paid,
+// as cancelled once voided or refunded, and one that came from a delivery
+// still on its way counts nowhere; a delivery cancelled before it became an
+// order counts among the cancelled. Channels "in_mall" and "outside".
+Json delivery_sales_of_orders(MockDb& db, const std::set<std::string>& branch_ids, const std::optional<Instant>& from,
+                              const std::optional<Instant>& to);
 
 }  // namespace palvo::app::mock

@@ -1,0 +1,345 @@
+// The demo started on the days and at the hours where its seeds used to come
+// apart: the first of a month, its 30th and 31st, each in the morning and in
+// the evening (Cairo time). For every persona, over real HTTP: no chat answer
+// says nothing was sold, the team board has in whoever's shift has begun, the
+// delivery report counts what the orders list holds, and every dated seed
+// lies where its meaning puts it.
+#include "palvo/app/mock/demo_clock.h"
+#include "palvo/app/mock/demo_service.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/order_facts.h"
+#include "palvo/app/mock/seed_ids.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace palvo::app::mock {
+namespace {
+
+using std::chrono::days;
+using std::chrono::hours;
+
+struct Start {
+  int year, month, day, hour;
+};
+
+std::string name_of(const Start& s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:00 Cairo", s.year, s.month, s.day, s.hour);
+  return buf;
+}
+
+class DemoAnyDay : public ::testing::TestWithParam<Start> {};
+
+const char* const kNothingSold[] = {"Nothing was sold", "no sales", "No sales", "EGP 0.00 from 0 orders",
+                                    "لم تُسجَّل مبيعات", "لا توجد مبيعات"};
+
+void expect_says_sales(const std::string& answer, const std::string& where) {
+  for (const char* nothing : kNothingSold) EXPECT_EQ(answer.find(nothing), std::string::npos) << where << ": " << answer;
+}
+
+struct Client {
+  httplib::Client http;
+  explicit Client(const std::string& url) : http(url) {}
+  // The reply's body, or none when the persona may not read it.
+  std::optional<Json> get(const std::string& path, const httplib::Params& query = {}) {
+    auto res = http.Get(path, query, httplib::Headers{});
+    EXPECT_TRUE(res) << path;
+    if (!res || res->status == 403) return std::nullopt;
+    EXPECT_EQ(res->status, 200) << path << " " << res->body.substr(0, 300);
+    if (res->status != 200) return std::nullopt;
+    return json::parse(res->body).value();
+  }
+};
+
+TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
+  const Start s = GetParam();
+  SCOPED_TRACE(name_of(s));
+  const Instant now = MockClock::from_cairo(s.year, s.month, s.day, s.hour, 0);
+  DemoServiceOptions o;
+  o.port = 0;
+  o.now = now;
+  DemoService service(o);
+  ASSERT_TRUE(service.start());
+  Client c(service.base_url());
+
+  const std::string from = iso(now - days(30)), to = iso(now);
+  std::vector<std::string> branches = SeedIds::cafe_branches();
+  branches.push_back(kAllBranchesId);
+
+  for (const Persona p : kAllPersonas) {
+    if (p == Persona::platform || p == Persona::kelmoOnly) continue;  // no first-business data to read
+    SCOPED_TRACE(persona_name(p));
+    Json body = Json::object();
+    body.add("email", persona_email(p));
+    body.add("password", service.access_code());
+    auto login = c.http.Post("/auth/login", json::write(body), "application/json");
+    ASSERT_TRUE(login && login->status == 200);
+    c.http.set_bearer_token_auth(json::parse(login->body).value().find("token")->text());
+
+    // The chat: the seeded answers and a question asked now speak of sales.
+    if (const auto list = c.get("/ai/conversations")) {
+      for (const Json& conv : list->find("conversations")->items()) {
+        const auto detail = c.get("/ai/conversations/" + conv.find("id")->text());
+        ASSERT_TRUE(detail);
+        for (const Json& turn : detail->find("turns")->items())
+          expect_says_sales(text_of(turn, "answer").value_or(""), text_of(turn, "question").value_or(""));
+      }
+      for (const char* question : {"Which were my top 5 products last month?", "Show the daily revenue trend"}) {
+        Json ask = Json::object();
+        ask.add("question", question);
+        auto res = c.http.Post("/ai/chat", json::write(ask), "application/json");
+        ASSERT_TRUE(res);
+        ASSERT_EQ(res->status, 200) << res->body;
+        expect_says_sales(text_of(json::parse(res->body).value(), "text").value_or(""), question);
+      }
+    }
+
+    // The team board: whoever's shift has begun is in (or has done the day),
+    // and whoever opened a till today is at work.
+    if (const auto board = c.get("/staff/team/presence")) {
+      std::map<std::string, std::string> state_of;  // employee id -> state
+      for (const Json& row : board->find("rows")->items())
+        state_of[text_of(row, "employee_id").value_or("")] = text_of(row, "state").value_or("");
+      service.with_server([&](MockServer& server) {
+        MockDb& db = server.db();
+        for (const Json& till : db.seed().tills()) {
+          if (MockClock::cairo_date(*parse_iso(text_of(till, "opened_at").value_or(""))) != MockClock::cairo_date(now))
+            continue;
+          const Row* person = db.table("employees").first_where(
+              [&](const Row& e) { return text_of(e, "user_id") == text_of(till, "teller_id"); });
+          ASSERT_NE(person, nullptr);
+          const auto state = state_of.find(text_of(*person, "id").value_or(""));
+          if (state == state_of.end()) continue;  // not on this persona's board
+          EXPECT_TRUE(state->second == "in" || state->second == "late" || state->second == "done")
+              << text_of(*person, "name").value_or("") << " ran a till today and reads " << state->second;
+        }
+        // Whoever holds an open till is in now; but for the teller of the till
+        // scenario, whose morning till stays open past its shift (the till
+        // opened while another was open says so itself).
+        std::set<std::string> scenario;
+        for (const Row& till : db.table("tills").view()) {
+          const Json* flagged = member(till, "opened_while_another_open");
+          if (flagged && flagged->is_bool() && flagged->as_bool()) scenario.insert(text_of(till, "teller_id").value_or(""));
+        }
+        for (const Row& till : db.table("tills").view()) {
+          if (text_of(till, "status") != std::optional<std::string>("open")) continue;
+          if (scenario.contains(text_of(till, "teller_id").value_or(""))) continue;
+          const Row* person = db.table("employees").first_where(
+              [&](const Row& e) { return text_of(e, "user_id") == text_of(till, "teller_id"); });
+          if (person == nullptr) continue;
+          const auto state = state_of.find(text_of(*person, "id").value_or(""));
+          if (state == state_of.end()) continue;
+          EXPECT_TRUE(state->second == "in" || state->second == "late")
+              << text_of(*person, "name").value_or("") << " holds an open till and reads " << state->second;
+        }
+      });
+      int in = 0, done = 0, absent = 0;
+      for (const Json& row : board->find("rows")->items()) {
+        const std::string state = text_of(row, "state").value_or("");
+        in += state == "in" || state == "late";
+        done += state == "done";
+        absent += state == "absent";
+      }
+      EXPECT_GT(in, absent) << "most of those due are in: " << json::write(*board).substr(0, 400);
+      if (s.hour >= 20) {
+        EXPECT_GT(done, 0) << "the morning shift has done its day";
+        EXPECT_GT(int_of(*board, "worked_minutes"), 0);
+      }
+    }
+
+    // The delivery report counts the delivery orders the orders list holds.
+    for (const std::string& branch : branches) {
+      SCOPED_TRACE(branch);
+      const auto report =
+          c.get("/reports/branches/" + branch + "/delivery-sales", {{"from", from}, {"to", to}});
+      const auto list = c.get("/orders", {{"branch_id", branch}, {"order_type", "delivery"}, {"from", from},
+                                          {"to", to}, {"limit", "1"}});
+      ASSERT_EQ(report.has_value(), list.has_value());
+      if (!report) continue;
+      const Json& summary = *list->find("summary");
+      // A delivery still on its way is in the list and not yet in the report.
+      int on_the_way = 0;
+      service.with_server([&](MockServer& server) {
+        for (const Row& d : server.db().table("delivery_orders").view()) {
+          const std::string status = text_of(d, "status").value_or("");
+          if (!text_of(d, "order_id") || status == "delivered" || status == "cancelled") continue;
+          if (branch != kAllBranchesId && text_of(d, "branch_id") != branch) continue;
+          if (!persona_sees_branch(p, text_of(d, "branch_id").value_or(""))) continue;
+          on_the_way += text_of(d, "created_at").value_or("") >= from;
+        }
+      });
+      EXPECT_EQ(int_of(*report, "total_orders") + on_the_way, int_of(summary, "delivery_orders"));
+      int64_t channels = 0;
+      for (const Json& ch : report->find("channels")->items()) channels += int_of(ch, "orders");
+      EXPECT_EQ(channels, int_of(*report, "total_orders"));
+    }
+  }
+
+  // Every supplier and ingredient a stock report names is the catalogue's.
+  {
+    Json body = Json::object();
+    body.add("email", persona_email(Persona::owner));
+    body.add("password", service.access_code());
+    auto login = c.http.Post("/auth/login", json::write(body), "application/json");
+    ASSERT_TRUE(login && login->status == 200);
+    c.http.set_bearer_token_auth(json::parse(login->body).value().find("token")->text());
+    const std::string org = SeedIds::cafe_org();
+    std::set<std::string> suppliers, ingredients;
+    const auto supplier_list = c.get("/purchasing/orgs/" + org + "/suppliers");
+    const auto catalogue = c.get("/inventory/orgs/" + org + "/catalog");
+    const httplib::Params window{{"from", from}, {"to", to}};
+    const auto spend = c.get("/reports/orgs/" + org + "/supplier-spend", window);
+    const auto trend = c.get("/reports/orgs/" + org + "/material-cost-trend", window);
+    const auto valuation = c.get("/reports/orgs/" + org + "/inventory-valuation");
+    ASSERT_TRUE(supplier_list && catalogue && spend && trend && valuation);
+    for (const Json& row : supplier_list->items())
+      suppliers.insert(text_of(row, "id").value_or("") + " " + text_of(row, "name").value_or(""));
+    for (const Json& row : catalogue->items())
+      ingredients.insert(text_of(row, "id").value_or("") + " " + text_of(row, "name").value_or(""));
+    const auto named = [](const Json& row, const char* id, const char* name) {
+      return text_of(row, id).value_or("") + " " + text_of(row, name).value_or("");
+    };
+    for (const Json& row : spend->items())
+      EXPECT_TRUE(suppliers.contains(named(row, "supplier_id", "supplier_name"))) << json::write(row);
+    for (const Json& row : trend->items()) {
+      EXPECT_TRUE(suppliers.contains(named(row, "current_supplier_id", "current_supplier_name"))) << json::write(row);
+      if (row.find("cheaper_supplier_id"))
+        EXPECT_TRUE(suppliers.contains(named(row, "cheaper_supplier_id", "cheaper_supplier_name"))) << json::write(row);
+      EXPECT_TRUE(ingredients.contains(named(row, "org_ingredient_id", "ingredient_name"))) << json::write(row);
+    }
+    for (const Json& row : valuation->find("items")->items())
+      EXPECT_TRUE(ingredients.contains(named(row, "org_ingredient_id", "ingredient_name"))) << json::write(row);
+    // A branch's consumption is its own movements', under the catalogue's names;
+    // not one share of the organisation's for every line.
+    const auto org_use = c.get("/reports/orgs/" + org + "/consumption", window);
+    const auto branch_use = c.get("/reports/branches/" + SeedIds::maadi() + "/consumption", window);
+    ASSERT_TRUE(org_use && branch_use);
+    std::map<std::string, double> org_qty;
+    for (const Json& row : org_use->items()) {
+      EXPECT_TRUE(ingredients.contains(named(row, "org_ingredient_id", "ingredient_name"))) << json::write(row);
+      org_qty[text_of(row, "org_ingredient_id").value_or("")] = row.find("consumed_qty")->as_double().value_or(0);
+    }
+    std::set<long> shares;
+    for (const Json& row : branch_use->items()) {
+      EXPECT_TRUE(ingredients.contains(named(row, "org_ingredient_id", "ingredient_name"))) << json::write(row);
+      const double all = org_qty[text_of(row, "org_ingredient_id").value_or("")];
+      EXPECT_LE(row.find("consumed_qty")->as_double().value_or(0), all + 1e-9) << json::write(row);
+      if (all > 0) shares.insert(std::lround(row.find("consumed_qty")->as_double().value_or(0) / all * 1000));
+    }
+    EXPECT_GT(shares.size(), 1u) << "every line the same share of the organisation's";
+    // A till's stock deductions: today's Heliopolis morning till and yesterday's.
+    std::vector<std::string> tills;
+    service.with_server([&](MockServer& server) {
+      for (const Row& t : server.db().table("tills").view())
+        if (text_of(t, "branch_id") == SeedIds::heliopolis() && tills.size() < 4) tills.push_back(text_of(t, "id").value_or(""));
+    });
+    ASSERT_FALSE(tills.empty());
+    std::set<std::string> outside;  // what the recipe table uses that the catalogue does not stock
+    for (const std::string& till : tills) {
+      const auto deductions = c.get("/reports/tills/" + till + "/deductions");
+      ASSERT_TRUE(deductions);
+      for (const Json& row : deductions->items()) {
+        const std::string name = named(row, "inventory_item_id", "item_name");
+        if (!ingredients.contains(name)) outside.insert(text_of(row, "item_name").value_or(""));
+      }
+    }
+    EXPECT_TRUE(outside.empty()) << [&] {
+      std::string all;
+      for (const auto& n : outside) all += n + "; ";
+      return all;
+    }();
+  }
+
+  // Every dated seed where its meaning puts it.
+  const std::string today = MockClock::cairo_date(now);
+  service.with_server([&](MockServer& server) {
+    MockDb& db = server.db();
+    // One person holds one open till at a time (but for the till the scenario
+    // opens while another is open, which says so itself).
+    std::set<std::string> holding;
+    for (const Row& till : db.table("tills").view()) {
+      const Json* flagged = member(till, "opened_while_another_open");
+      if (flagged && flagged->is_bool() && flagged->as_bool()) continue;
+      if (text_of(till, "status") == std::optional<std::string>("open"))
+        EXPECT_TRUE(holding.insert(text_of(till, "teller_id").value_or("")).second)
+            << text_of(till, "teller_name").value_or("") << " holds two open tills";
+    }
+    // Nothing that has happened is dated after now.
+    const std::string later = iso(now + std::chrono::minutes(1));
+    for (const std::string& table : db.table_names()) {
+      for (const Row& row : db.table(table).view()) {
+        for (const char* key : {"created_at", "updated_at", "saved_at", "paid_at", "generated_at", "closed_at"}) {
+          const auto at = text_of(row, key);
+          if (at && at->size() > 10) EXPECT_LE(*at, later) << table << "." << key << " " << json::write(row).substr(0, 200);
+        }
+      }
+    }
+    // A blackout is a day ahead; the plan's versions were saved lately.
+    for (const Row& settings : db.table("booking_settings").view())
+      for (const Json& day : member(settings, "blackout_dates")->items()) EXPECT_GE(day.text(), today);
+    for (const Row& v : db.table("branch_plan_versions").view())
+      EXPECT_GE(text_of(v, "saved_at").value_or(""), iso(now - days(60)));
+    // A paid month last changed when it was paid.
+    for (const Row& period : db.table("payroll_periods").view())
+      if (text_of(period, "status") == "paid") EXPECT_EQ(text_of(period, "updated_at"), text_of(period, "paid_at"));
+  });
+}
+
+// The staff report reads the attendance the team keeps: someone added a
+// minute ago has no record yet and no department until one is set, and
+// "today" holds today's punches.
+TEST(DemoStaffReport, ReadsTheRecordsOnly) {
+  const Instant now = MockClock::from_cairo(2026, 12, 30, 20, 0);
+  DemoServiceOptions o;
+  o.port = 0;
+  o.now = now;
+  DemoService service(o);
+  ASSERT_TRUE(service.start());
+  Client c(service.base_url());
+  Json body = Json::object();
+  body.add("email", persona_email(Persona::owner));
+  body.add("password", service.access_code());
+  auto login = c.http.Post("/auth/login", json::write(body), "application/json");
+  ASSERT_TRUE(login && login->status == 200);
+  c.http.set_bearer_token_auth(json::parse(login->body).value().find("token")->text());
+
+  Json person = Json::object();
+  person.add("name", "Salma Adel");
+  person.add("branch_id", SeedIds::zamalek());
+  person.add("job_title", "Barista");
+  auto made = c.http.Post("/staff/employees", json::write(person), "application/json");
+  ASSERT_TRUE(made);
+  ASSERT_EQ(made->status, 201) << made->body;
+  const std::string id = text_of(json::parse(made->body).value(), "id").value_or("");
+
+  const std::string today = MockClock::cairo_date(now);
+  const auto month = c.get("/staff/discipline-report", {{"from", MockClock::cairo_date(now - days(30))}, {"to", today}});
+  ASSERT_TRUE(month);
+  for (const Json& row : month->find("rows")->items()) {
+    EXPECT_NE(text_of(row, "employee_id"), std::optional<std::string>(id)) << "no record, no history: " << json::write(row);
+  }
+  const auto day = c.get("/staff/discipline-report", {{"from", today}, {"to", today}});
+  ASSERT_TRUE(day);
+  int64_t in_today = 0;
+  for (const Json& row : day->find("rows")->items()) in_today += int_of(row, "present_days") + int_of(row, "late_days");
+  EXPECT_GT(in_today, 0) << json::write(*day).substr(0, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(MonthEdges, DemoAnyDay,
+                         ::testing::Values(Start{2026, 12, 1, 8}, Start{2026, 12, 1, 20}, Start{2026, 12, 30, 8},
+                                           Start{2026, 12, 30, 20}, Start{2026, 12, 31, 8}, Start{2026, 12, 31, 20}),
+                         [](const auto& info) {
+                           return "Day" + std::to_string(info.param.day) + "At" + std::to_string(info.param.hour);
+                         });
+
+}  // namespace
+}  // namespace palvo::app::mock
