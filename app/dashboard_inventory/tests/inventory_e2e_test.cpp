@@ -85,8 +85,7 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   // Finalizing sets the stock: it is asked first, and nothing is sent before the answer.
   QQuickItem* ask = nullptr;
   ASSERT_TRUE(app.wait([&] {
-    auto* dialog = app.root->findChild<QQuickItem*>("countFinalizeConfirm");
-    ask = dialog ? dialog->findChild<QQuickItem*>("confirmButton") : nullptr;
+    ask = app.control("confirmButton");
     return ask && ask->isVisible();
   }));
   EXPECT_EQ(mock::text_of(*row_of(service, "stocktakes", stocktake), "status"), std::optional<std::string>("in_progress"));
