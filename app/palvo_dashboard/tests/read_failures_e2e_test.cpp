@@ -194,7 +194,11 @@ TEST(ReadFailures, ARefusedReadShowsNoFigureInItsPlace) {
   ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); }));
   app.shell()->setBranch(app.shell()->branches().front().toMap().value("id").toString());
 
-  PageWalk walk(app, "owner/reads-refused");
+  // For pictures in the other language and theme (PALVO_WALK_SHOTS): PALVO_READS_SHOWN_AS=ar/dark.
+  const QString shown_as = qEnvironmentVariable("PALVO_READS_SHOWN_AS");
+  if (shown_as.contains(QStringLiteral("ar"))) (void)app.container->notifier(localeProvider).set("ar");
+  if (shown_as.contains(QStringLiteral("dark"))) app.container->notifier(themePrefProvider).set("dark");
+  PageWalk walk(app, "owner/reads-refused" + (shown_as.isEmpty() ? std::string() : "/" + shown_as.toStdString()));
   walk.bound = std::chrono::seconds(15);
   const auto locations = walk.reachable_locations();
   ASSERT_FALSE(locations.empty());
