@@ -4,6 +4,7 @@ import Palvo.Kit
 
 // Rows of stat cards; the cards per row follow the window's width. `items`
 // hold {id, label, value, text, format, icon, tone, delta, hint, loading,
+// refused (its read was refused for lack of a right: no figure),
 // trailing (a component for the card's top end corner)}.
 // Cards of a row keep a footer line when any of them has a delta or a hint,
 // and enter one after another (50 ms apart).
@@ -52,6 +53,7 @@ Column {
                         hint: cell.modelData.hint || ""
                         trailing: cell.modelData.trailing || null
                         loading: cell.modelData.loading === true
+                        refused: cell.modelData.refused === true
                         compact: strip.isCompact
                         reserveFooter: row.footer
                     }

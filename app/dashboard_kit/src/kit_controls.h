@@ -485,6 +485,9 @@ class DashStatCardItem : public palvo::kit::KitPressable {
   Q_PROPERTY(QVariant delta READ delta WRITE setDelta NOTIFY deltaChanged)
   Q_PROPERTY(QString hint READ hint WRITE setHint NOTIFY hintChanged)
   Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
+  // The read of the figure was refused for lack of a right: the card says so
+  // ("No access") in place of any figure, change or hint.
+  Q_PROPERTY(bool refused READ refused WRITE setRefused NOTIFY valueChanged)
   Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
   Q_PROPERTY(QQmlComponent* trailing READ trailing WRITE setTrailing NOTIFY trailingChanged)
   Q_PROPERTY(bool reserveFooter READ reserveFooter WRITE setReserveFooter NOTIFY reserveFooterChanged)
@@ -524,6 +527,8 @@ class DashStatCardItem : public palvo::kit::KitPressable {
   void setHint(const QString& v);
   bool loading() const { return loading_; }
   void setLoading(bool v);
+  bool refused() const { return refused_; }
+  void setRefused(bool v);
   bool compact() const { return compact_; }
   void setCompact(bool v);
   QQmlComponent* trailing() const { return trailing_; }
@@ -540,9 +545,9 @@ class DashStatCardItem : public palvo::kit::KitPressable {
   qreal pad() const { return compact_ ? 16 : 20; }
   qreal gap() const { return compact_ ? 8 : 12; }
   qreal figureHeight() const { return compact_ ? 20 : 24; }
-  bool hasValue() const { return present(value_); }
-  bool hasDelta() const { return present(delta_); }
-  bool hasFooter() const { return hasDelta() || !hint_.isEmpty(); }
+  bool hasValue() const { return present(value_) && !refused_; }
+  bool hasDelta() const { return present(delta_) && !refused_; }
+  bool hasFooter() const { return hasDelta() || (!hint_.isEmpty() && !refused_); }
   bool rise() const { return hasDelta() && delta_.toDouble() >= 0; }
   // Taken from the card's own width, so that a figure is fitted to its
   // line from the start.
@@ -600,6 +605,7 @@ class DashStatCardItem : public palvo::kit::KitPressable {
   QVariant delta_;
   QString hint_;
   bool loading_ = false;
+  bool refused_ = false;
   bool compact_ = false;
   QPointer<QQmlComponent> trailing_;
   bool reserveFooter_ = false;

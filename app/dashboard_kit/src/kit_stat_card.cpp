@@ -111,6 +111,14 @@ void DashStatCardItem::setLoading(bool v) {
   changed();
 }
 
+void DashStatCardItem::setRefused(bool v) {
+  if (v == refused_) return;
+  refused_ = v;
+  emit valueChanged();
+  emit deltaChanged();
+  changed();
+}
+
 void DashStatCardItem::setCompact(bool v) {
   if (v == compact_) return;
   compact_ = v;
@@ -342,11 +350,14 @@ void DashStatCardItem::relayout() {
       writeProperty(trigger_, "popoverWidth", std::max(192.0, 0.6 * lw));
     }
   } else {
-    const QString shown = text().isEmpty() ? QStringLiteral("\u2014") : text();
+    // A refused read shows no figure at all: neither 0 nor what it last read.
+    const QString shown = refused_ && kit              ? kit->text(QStringLiteral("common.noAccess"), {})
+                          : text().isEmpty() || refused_ ? QStringLiteral("\u2014")
+                                                         : text();
     figure_.setText(shown);
     if (t) {
-      figure_.setFont(t->statFigure(compact_ ? 18 : 24));
-      figure_.setColor(p.textPrimary);
+      figure_.setFont(refused_ ? t->font(QStringLiteral("body"), -1, 500) : t->statFigure(compact_ ? 18 : 24));
+      figure_.setColor(refused_ ? p.textSecondary : p.textPrimary);
     }
     figure_.setWidth(lw);
     if (!figure_.made() && figure_.make(this, kClippedLine)) {
@@ -414,7 +425,7 @@ void DashStatCardItem::relayout() {
       connectByName(hintText_.item(), "truncatedChanged()", this, "relayout()");
     }
     hintText_.setPosition(QPointF(ins + left, footerTop + centred(20, hintText_.height())));
-    hintText_.setVisible(footerVisible && !hint_.isEmpty());
+    hintText_.setVisible(footerVisible && !hint_.isEmpty() && !refused_);
     followClipped(hintText_, hintHint_, hint_);
   }
 

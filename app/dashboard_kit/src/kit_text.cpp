@@ -117,6 +117,8 @@ const std::vector<KitStringRow> kRows = {
     {"grid.selectRow", "Select row", "تحديد الصف"},
     {"grid.selectedCount", "{{count}} selected", "{{count}} محدد"},
     {"menu.costMissingFix", "Add ingredient costs to compute this", "أضف تكلفة المكونات لحساب هذا"},
+    {"common.noAccess", "No access", "غير مسموح"},
+    {"errors.unauthorized", "You don't have permission to do this.", "مش مسموح لك تعمل ده."},
 };
 
 const std::map<std::string, const KitStringRow*, std::less<>>& index() {

@@ -1328,6 +1328,40 @@ TEST(DashStatTest, TheFigureCountsUpFromZeroUnlessMotionIsReduced) {
   }
 }
 
+// A card whose read was refused for lack of a right shows no figure in its
+// place (neither the 0 a page falls back on nor what it last read), nor a
+// change or a hint: the kit's no-access words, in the card's language; the
+// figure comes back once the read is the person's again.
+TEST(DashStatTest, ARefusedCardShowsTheNoAccessWordsInPlaceOfItsFigure) {
+  for (const auto& [language, words] : {std::pair{"en", "No access"}, std::pair{"ar", "غير مسموح"}}) {
+    SCOPED_TRACE(language);
+    KitHarness h(QString::fromLatin1(language));
+    h.theme()->setReducedMotion(true);
+    ASSERT_TRUE(h.load(R"(
+      DashStatCard { objectName: "card"; width: 300; label: "Open bills"; value: 0; delta: 0.1; hint: "EGP 0.00"; refused: true })"));
+    QQuickItem* card = h.find("card");
+    // The texts the card shows, whichever line holds them.
+    const auto shown = [card] {
+      QStringList out;
+      for (QQuickItem* item : card->findChildren<QQuickItem*>())
+        if (item->isVisible() && item->inherits("QQuickText")) out << item->property("text").toString();
+      return out;
+    };
+    EXPECT_FALSE(card->property("hasValue").toBool());
+    EXPECT_FALSE(card->property("hasDelta").toBool());
+    EXPECT_TRUE(shown().contains(QString::fromUtf8(words))) << shown().join(" | ").toStdString();
+    EXPECT_FALSE(shown().contains("0"));
+    EXPECT_FALSE(shown().contains("EGP 0.00"));
+    auto* chip = card->findChild<QQuickItem*>(QStringLiteral("deltaChip"));
+    EXPECT_TRUE(chip == nullptr || !chip->isVisible());
+
+    card->setProperty("refused", false);
+    EXPECT_TRUE(card->property("hasValue").toBool());
+    EXPECT_TRUE(shown().contains("0")) << shown().join(" | ").toStdString();
+    EXPECT_FALSE(shown().contains(QString::fromUtf8(words)));
+  }
+}
+
 // Only a tappable card reacts: it reports taps, is announced as a button and
 // shows the focus ring while keyboard focus is on it.
 TEST(DashStatTest, OnlyATappableCardReportsTapsAndShowsItsFocus) {

@@ -180,11 +180,11 @@ TEST(SellErrorText, CodeThenStatusThenTheServicesWords) {
     EXPECT_EQ(sell_error_text(r.error, w), r.want);
   }
   // A void or a force-close keeps the service's reason where no code is
-  // translated; a translated code, an empty message and a lost connection
-  // read as every other refusal.
+  // translated; a translated code, an empty message, a refusal for lack of a
+  // right without a code (its reason is the service's English) and a lost
+  // connection read as every other refusal.
   const std::vector<Row> refusals = {
-      {"403 with its reason", api(403, std::nullopt, "Forbidden: This order's shift is closed"),
-       "This order's shift is closed"},
+      {"403 without a code", api(403, std::nullopt, "Forbidden: This order's shift is closed"), "Not yours"},
       {"untranslated code keeps the reason", api(409, "WHATEVER", "Conflict: 5.00 was refunded"), "5.00 was refunded"},
       {"translated code", api(409, "TILL_ALREADY_OPEN", "Conflict: x", R"({"vars":{"device":"T2"}})"), "Open at T2"},
       {"403 without words", api(403, std::nullopt, "Forbidden: "), "Not yours"},

@@ -487,7 +487,8 @@ TEST(ComboSettingsPage, BranchListFailureAndPhoneLayout) {
     view.pump();
     auto* combos = view.model<ComboSettingsModel>();
     ASSERT_TRUE(combos && combos->loaded());
-    EXPECT_TRUE(combos->branchesError().contains("No branches here")) << combos->branchesError().toStdString();
+    // A refusal without a code reads as the no-access words, not the service's English.
+    EXPECT_TRUE(combos->branchesError().contains("You don't have permission")) << combos->branchesError().toStdString();
     QQuickItem* failed = view.find("combosBranchesFailed");
     ASSERT_TRUE(failed);
     EXPECT_TRUE(failed->isVisible());

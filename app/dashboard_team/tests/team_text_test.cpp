@@ -100,7 +100,9 @@ TEST(TeamText, DatesOfARefusalReadInTheBusinessZone) {
   TableWords w;
   w.table = {{"errors.codes.LOCKED", "Locked on {{date}}"},
              {"errors.codes.PUNCHED", "Punched {{at}}"},
-             {"errors.codes.OPEN", "Open since {{checked_in_at}}"}};
+             {"errors.codes.OPEN", "Open since {{checked_in_at}}"},
+             {"errors.codes.SHIFTS_OVERLAP_named", "{{a}} on {{a_date}} runs into {{b}} on {{b_date}}"},
+             {"errors.codes.ALREADY_ROSTERED", "Already on it"}};
   struct Row {
     const char* name;
     std::exception_ptr error;
@@ -113,6 +115,18 @@ TEST(TeamText, DatesOfARefusalReadInTheBusinessZone) {
       {"a time of day", refusal(409, "OPEN", "m", R"({"vars":{"checked_in_at":"2026-12-14T06:05:00Z"}})"),
        "Open since 08:05 AM"},
       {"not a date stays as it came", refusal(409, "LOCKED", "m", R"({"vars":{"date":"soon"}})"), "Locked on soon"},
+      // Two shifts of one person clashing on neighbouring days, each day named.
+      {"an overlap across two days",
+       refusal(409, "SHIFTS_OVERLAP", "m",
+               R"({"vars":{"a":"Night","b":"Morning","date":"2027-01-04","a_date":"2027-01-04","b_date":"2027-01-05"}})"),
+       "Night on 04 Jan 2027 runs into Morning on 05 Jan 2027"},
+      // A clash within one day names that day for both.
+      {"an overlap on one day", refusal(409, "SHIFTS_OVERLAP", "m", R"({"vars":{"a":"Morning","b":"Evening","date":"2027-01-05"}})"),
+       "Morning on 05 Jan 2027 runs into Evening on 05 Jan 2027"},
+      // A variant the tables have no words for reads as its code.
+      {"a named variant without words", refusal(409, "ALREADY_ROSTERED", "Heba is already on Morning that day.",
+                                                R"({"error":"m","vars":{"name":"Heba","shift":"Morning","date":"2027-01-05"}})"),
+       "Already on it"},
   };
   for (const auto& r : rows) EXPECT_EQ(attendance_error_text(r.error, w, &cairo), r.want) << r.name;
   // Without a format (no time rules yet) the service's own text shows.

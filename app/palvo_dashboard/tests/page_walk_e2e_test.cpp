@@ -118,7 +118,11 @@ TEST_P(EveryPage, EndsItsWaitsAndShowsNoRawKeyNorWarningInEitherLanguage) {
   testing::RunningApp app;
   ASSERT_TRUE(boot(app, *service));
   ASSERT_TRUE(sign_in_as(app, *service, who.persona)) << app.shell()->location().toStdString();
-  walk_both_languages(app, who.name, guards(warnings, who.persona));
+  auto checks = guards(warnings, who.persona);
+  // The sheets a branch-tied person opens from rows, before the warning check
+  // so that what they log is heard by it.
+  checks.insert(checks.begin() + 2, testing::opens_rows_in_own_branch(app, who.persona));
+  walk_both_languages(app, who.name, checks);
 }
 
 // The owner has a walk of its own below.

@@ -150,5 +150,79 @@ TEST(ReadFailures, EveryPageSaysItsReadFailedAndItsRetryBringsItBack) {
             << walk.seconds() << " s" << std::endl;
 }
 
+// Counts the stat cards under `root` that say their read was refused.
+void walk_detail_count_refused(QQuickItem* root, int& count) {
+  testing::walk_detail::each_shown(root, [&](QQuickItem* item) {
+    if (testing::walk_detail::shown(item) && testing::is_stat_card(item) &&
+        item->property("refused").toBool())
+      ++count;
+  });
+}
+
+// Pages whose figures are read by a query sent as a POST (the metrics query),
+// which a refusal of the GET reads leaves answered: the figures they show
+// are read, not made up.
+const std::map<std::string, std::string>& figures_read_by_query() {
+  static const std::map<std::string, std::string> pages = {
+      {"/reports/operations", "the tables tab's strip, from the metrics query"},
+  };
+  return pages;
+}
+
+void refuse_reads(mock::DemoService& service, bool refusing) {
+  service.with_server([refusing](mock::MockServer& s) {
+    s.refuse_reads(refusing ? std::vector<std::string>{"/"} : std::vector<std::string>{});
+    return 0;
+  });
+}
+
+// Every page opened while the service refuses every read for lack of a right
+// (403, as it answers a person without the right to it), one page at a time,
+// as the owner with a branch in scope: no figure stands where a refused read
+// would have put one (a 0 read from nothing is a wrong figure), the card says
+// instead that the figure is not this person's to see.
+TEST(ReadFailures, ARefusedReadShowsNoFigureInItsPlace) {
+  auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service->base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  app.sign_in(mock::persona_email(mock::Persona::owner), service->access_code());
+  ASSERT_TRUE(app.wait([&] {
+    return app.shell()->view() == shell::ShellModel::View::Page && app.control(QStringLiteral("pageHost")) != nullptr;
+  }));
+  ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); }));
+  app.shell()->setBranch(app.shell()->branches().front().toMap().value("id").toString());
+
+  // For pictures in the other language and theme (PALVO_WALK_SHOTS): PALVO_READS_SHOWN_AS=ar/dark.
+  const QString shown_as = qEnvironmentVariable("PALVO_READS_SHOWN_AS");
+  if (shown_as.contains(QStringLiteral("ar"))) (void)app.container->notifier(localeProvider).set("ar");
+  if (shown_as.contains(QStringLiteral("dark"))) app.container->notifier(themePrefProvider).set("dark");
+  PageWalk walk(app, "owner/reads-refused" + (shown_as.isEmpty() ? std::string() : "/" + shown_as.toStdString()));
+  walk.bound = std::chrono::seconds(15);
+  const auto locations = walk.reachable_locations();
+  ASSERT_FALSE(locations.empty());
+  QQuickItem* screen = app.harness.window() ? app.harness.window()->contentItem() : app.root;
+  int refused_cards = 0;
+  refuse_reads(*service, true);
+  for (const auto& location : locations) {
+    if (read_before_opening().count(location) != 0) continue;
+    testing::WalkStop stop = walk.open(location);
+    if (const QByteArray dir = qgetenv("PALVO_WALK_SHOTS"); !dir.isEmpty()) {
+      QString name = QString::fromStdString(stop.label + stop.location + "-refused");
+      name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
+      app.harness.save_png(QString::fromLocal8Bit(dir) + "/" + name + ".png");
+    }
+    const QStringList figures = testing::shown_figures(screen);
+    if (!figures.isEmpty() && figures_read_by_query().count(location) == 0)
+      ADD_FAILURE() << stop.where() << " shows figures its refused reads could not give: "
+                    << figures.join(QStringLiteral("; ")).toStdString();
+    walk_detail_count_refused(screen, refused_cards);
+  }
+  refuse_reads(*service, false);
+  std::cout << "[reads] " << refused_cards << " cards said their read was refused, over " << locations.size()
+            << " pages, in " << walk.seconds() << " s" << std::endl;
+}
+
 }  // namespace
 }  // namespace palvo::app

@@ -12,6 +12,11 @@
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/kit/kit_text.h"
+#include "palvo/app/catalog_offers/offers_data.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/sales/error_text.h"
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/team/team_text.h"
 
 #include <QString>
 
@@ -21,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -269,6 +275,170 @@ TEST(Texts, TheAreasTablesAgreeOnTheKeysTheyShare) {
   }
   EXPECT_GE(files, 4);  // the overview's and the menu's, in both languages
   EXPECT_TRUE(conflicts.empty()) << "one key, different texts:" << conflicts;
+}
+
+}  // namespace
+}  // namespace palvo::app
+
+namespace palvo::app {
+namespace {
+
+// Upper-case literals of the demo sources that are no refusal codes, each
+// with why: the service's other codes, worded elsewhere or never shown.
+const std::map<std::string, std::string>& not_refusal_codes() {
+  static const std::map<std::string, std::string> codes = {
+      // A combo's warnings, sent with a saved combo (not a refusal): worded
+      // under the combo editor's warnings.
+      {"CHOICE_INACTIVE", "a combo warning"},
+      {"COST_UNKNOWN", "a combo warning"},
+      {"SLOT_EMPTY_NOW", "a combo warning"},
+      {"MARGIN_BELOW_MIN", "a combo warning"},
+      {"NO_SAVING", "a combo warning"},
+      // The wallet pass settings the loyalty programme lacks, by their names.
+      {"LOYALTY_APNS_KEY_ID", "a setting's name"},
+      {"LOYALTY_APNS_KEY_FILE", "a setting's name"},
+      // A wallet pass class's review status, as the wallet service writes it.
+      {"UNDER_REVIEW", "a review status"},
+  };
+  return codes;
+}
+
+// Every file of the demo handlers (each area's src/mock), tests left out.
+std::vector<fs::path> demo_sources() {
+  std::vector<fs::path> out;
+  for (const auto& path : app_sources({".cpp", ".h"})) {
+    const std::string p = path.generic_string();
+    if (p.find("/src/mock/") != std::string::npos) out.push_back(path);
+  }
+  return out;
+}
+
+// A refusal's code, written whole as the handlers write it ("PERIOD_FROZEN").
+const std::regex& code_literal() {
+  static const std::regex re(R"re("([A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+)")re");
+  return re;
+}
+
+// Every code a demo handler can answer with, and where it is first written.
+std::map<std::string, std::string> demo_codes() {
+  std::map<std::string, std::string> out;
+  for (const auto& path : demo_sources()) {
+    const std::string text = read_file(path);
+    const std::string file = fs::relative(path, source_dir()).string();
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), code_literal()); it != std::sregex_iterator(); ++it) {
+      out.emplace((*it)[1], file + ":" + std::to_string(line_of(text, static_cast<size_t>(it->position()))));
+    }
+  }
+  return out;
+}
+
+// The variants of a code a screen's words can ask for: a code with a
+// lower-case suffix ("PERIOD_CLOSED_paid", "SHIFTS_OVERLAP_named"), or the
+// start of such a name that the screen completes ("REASON_REQUIRED_" + why).
+struct Variant {
+  std::string key;
+  std::string where;
+  bool prefix = false;
+};
+std::vector<Variant> screen_variants() {
+  static const std::regex whole(R"re("([A-Z][A-Z0-9]*(?:_[A-Z0-9]+)*_[a-z][A-Za-z0-9]*(?:_[a-z][A-Za-z0-9]*)*)")re");
+  static const std::regex start(R"re("([A-Z][A-Z0-9]*(?:_[A-Z0-9]+)*_)"\s*\)?\s*\+)re");
+  std::vector<Variant> out;
+  for (const auto& path : app_sources({".cpp", ".h"})) {
+    const std::string p = path.generic_string();
+    if (p.find("/src/mock/") != std::string::npos) continue;
+    const std::string text = read_file(path);
+    if (text.find("errors.codes.") == std::string::npos) continue;  // only the files that word refusals
+    const std::string file = fs::relative(path, source_dir()).string();
+    for (const auto* re : {&whole, &start}) {
+      for (auto it = std::sregex_iterator(text.begin(), text.end(), *re); it != std::sregex_iterator(); ++it) {
+        out.push_back({(*it)[1], file + ":" + std::to_string(line_of(text, static_cast<size_t>(it->position()))),
+                       re == &start});
+      }
+    }
+  }
+  return out;
+}
+
+// A refusal reads in the user's language: every code a demo handler can
+// answer, and every variant of one a screen asks for, has its words under
+// "errors.codes." in both tables (else the Arabic screen shows the
+// service's English sentence).
+TEST(Texts, EveryRefusalCodeTheDemoAnswersAndEveryVariantHasEnglishAndArabicWords) {
+  const auto codes = demo_codes();
+  const auto variants = screen_variants();
+  // The collection reached the handlers and the screens' words.
+  ASSERT_TRUE(codes.contains("PERIOD_FROZEN"));
+  ASSERT_TRUE(codes.contains("TRANSFER_STEP_NOT_OPEN"));
+  ASSERT_TRUE(std::any_of(variants.begin(), variants.end(),
+                          [](const Variant& v) { return v.key == "SHIFTS_OVERLAP_named"; }));
+
+  const auto strings = load_program_strings(area_modules());
+  const StringTable& en = strings->tables().at("en");
+  const StringTable& ar = strings->tables().at("ar");
+  std::string missing;
+  auto check = [&](const std::string& code, const std::string& where, bool prefix) {
+    const std::string key = "errors.codes." + code;
+    std::vector<const char*> lacking;
+    if (!(prefix ? has_prefix(en, key) : has(en, key))) lacking.push_back("English");
+    if (!(prefix ? has_prefix(ar, key) : has(ar, key))) lacking.push_back("Arabic");
+    if (lacking.empty()) return;
+    missing += "\n  " + where + ": " + key + (prefix ? "*" : "") + " has no";
+    for (size_t i = 0; i < lacking.size(); ++i) missing += std::string(i ? " or " : " ") + lacking[i];
+    missing += " text";
+  };
+  for (const auto& [code, where] : codes) {
+    if (!not_refusal_codes().contains(code)) check(code, where, false);
+  }
+  for (const auto& v : variants) check(v.key, v.where, v.prefix);
+  // Codes the screens treat as stale views, whether or not the demo answers them.
+  for (const char* code : {"TRANSFER_CHANGED", "TRANSFER_STEP_NOT_OPEN", "EXPORT_RATE_LIMITED"})
+    check(code, "the screens' stale and throttled refusals", false);
+  EXPECT_TRUE(missing.empty()) << "refusals without words:" << missing;
+
+  // An entry of the list that the handlers no longer write is taken out.
+  std::string unused;
+  for (const auto& [code, why] : not_refusal_codes())
+    if (!codes.contains(code)) unused += "\n  " + code;
+  EXPECT_TRUE(unused.empty()) << "no longer in the demo sources:" << unused;
+}
+
+
+// A refusal for lack of a right that names no code (the demo's "Not assigned
+// to this branch") reads in the user's language, as the kit's own words for
+// it, through every screen's words of a failure; the words of the refusals
+// whose code the tables know are not lost on the way.
+TEST(Texts, ARefusalWithoutACodeReadsAsTheKitsNoAccessWordsInTheUsersLanguage) {
+  const auto strings = load_program_strings(area_modules());
+  using Words_ = std::string (*)(const std::exception_ptr&, const Words&);
+  const std::vector<std::pair<const char*, std::function<std::string(const std::exception_ptr&, const Words&)>>>
+      choosers = {
+          {"error_message", static_cast<Words_>(&error_message)},
+          {"sell_error_text", static_cast<Words_>(&sell::sell_error_text)},
+          {"service_refusal_text", static_cast<Words_>(&sell::service_refusal_text)},
+          {"discount_error_text", static_cast<Words_>(&offers::discount_error_text)},
+          {"attendance_error_text",
+           [](const std::exception_ptr& e, const Words& w) { return team::attendance_error_text(e, w, nullptr); }},
+          {"approvals_error_text",
+           [](const std::exception_ptr& e, const Words& w) { return team::approvals_error_text(e, w, nullptr); }},
+      };
+  Json body = Json::object();
+  body.add("error", "Forbidden: Not assigned to this branch");
+  const auto uncoded = std::make_exception_ptr(ApiException(403, std::nullopt, "Forbidden: Not assigned to this branch", body));
+  Json coded_body = Json::object();
+  coded_body.add("error", "A dispatched transfer can't be dispatched.");
+  coded_body.add("code", "TRANSFER_STEP_NOT_OPEN");
+  const auto coded = std::make_exception_ptr(
+      ApiException(409, std::string("TRANSFER_STEP_NOT_OPEN"), "A dispatched transfer can't be dispatched.", coded_body));
+  for (const std::string language : {"en", "ar"}) {
+    const TranslatorWords words(Translator(strings, language));
+    const std::string no_access = kit::kitText(language, "errors.unauthorized");
+    const std::string stale = words.text("errors.codes.TRANSFER_STEP_NOT_OPEN", "", Json::object());
+    for (const auto& [name, words_of] : choosers) {
+      EXPECT_EQ(words_of(uncoded, words), no_access) << name << " in " << language;
+      EXPECT_EQ(words_of(coded, words), stale) << name << " in " << language;
+    }
+  }
 }
 
 }  // namespace

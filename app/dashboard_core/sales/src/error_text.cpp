@@ -86,9 +86,11 @@ std::string service_refusal_text(const std::exception_ptr& error, const Words& w
   try {
     std::rethrow_exception(error);
   } catch (const ApiException& e) {
-    const bool translated = e.code() && !e.code()->empty() && words.exists("errors.codes." + *e.code());
-    // A lost connection is said as such, whatever the transport's message.
-    if (!translated && e.status() > 0) {
+    const bool coded = e.code() && !e.code()->empty();
+    const bool translated = coded && words.exists("errors.codes." + *e.code());
+    // A lost connection is said as such, whatever the transport's message; so
+    // is a refusal for lack of a right that names no code (its words are English).
+    if (!translated && e.status() > 0 && !(e.status() == 403 && !coded)) {
       if (auto bare = own_words(e)) return *bare;
     }
   } catch (...) {

@@ -211,9 +211,11 @@ void ScreenModel::update_status() {
     const bool shown = std::find(shown_reads_.begin(), shown_reads_.end(), r.read) != shown_reads_.end();
     if (r.error && !r.loading && !r.has_value && !shown) {
       setError(error_text(r.error));
+      set_read_refused(is_refused_by_right(r.error));
       return;
     }
   }
+  set_read_refused(false);
   // Within one scope, what was shown stays while another query loads or fails.
   if (content_shown_) {
     setReady();
@@ -226,6 +228,12 @@ void ScreenModel::update_status() {
     }
   }
   setReady();
+}
+
+void ScreenModel::set_read_refused(bool refused) {
+  if (refused == read_refused_) return;
+  read_refused_ = refused;
+  emit readRefusedChanged();
 }
 
 api::DashboardApi& ScreenModel::api() const {

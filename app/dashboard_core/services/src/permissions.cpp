@@ -273,7 +273,22 @@ void register_permissions(Container& c) {
 }
 
 std::string error_message(const std::exception_ptr& error, const Words& words) {
-  if (const auto* e = as_api_exception(error); e && !e->message().empty()) return e->message();
+  if (const auto* e = as_api_exception(error)) {
+    // A refusal the tables word reads in the user's language, filled with the
+    // values the service sent with it; the service's own sentence is English.
+    if (e->code() && !e->code()->empty() && words.exists("errors.codes." + *e->code())) {
+      Json vars = Json::object();
+      if (e->details() && e->details()->is_object()) {
+        if (const Json* v = e->details()->find("vars"); v != nullptr && v->is_object()) vars = *v;
+      }
+      return words.text("errors.codes." + *e->code(), *e->code(), vars);
+    }
+    // A refusal for lack of a right without a code says only that ("Not
+    // assigned to this branch" is the service's English).
+    if (e->status() == 403 && (!e->code() || e->code()->empty()))
+      return words.text("errors.unauthorized", "You don't have permission to do this.");
+    if (!e->message().empty()) return e->message();
+  }
   return words.text("errors.unknown", "An unexpected error occurred.");
 }
 

@@ -458,6 +458,14 @@ QString TodayModel::lowError() const {
   return error_text(low_.error);
 }
 
+namespace {
+// A figure whose read was refused for lack of a right, with nothing read before.
+template <typename Slot>
+bool refused_first(const Slot& slot) {
+  return !slot.value && slot.has_error() && is_refused_by_right(slot.error);
+}
+}  // namespace
+
 QVariantList TodayModel::figures() const {
   QVariantList out;
   if (!attached()) return out;
@@ -469,7 +477,8 @@ QVariantList TodayModel::figures() const {
                     {"value", stockValue()},
                     {"format", "money"},
                     {"icon", "wallet"},
-                    {"loading", awaiting_first(valuation_)}};
+                    {"loading", awaiting_first(valuation_)},
+                    {"refused", refused_first(valuation_)}};
   if (valuation_.value) {
     const auto n = valuation_.value->unknown_cost_count;
     value.insert("hintKey", "inventory.today.unknownCost");
@@ -484,20 +493,23 @@ QVariantList TodayModel::figures() const {
                             {"tone", "warning"},
                             {"hintKey", "inventory.today.critical"},
                             {"hintCount", critical},
-                            {"loading", awaiting_first(low_)}});
+                            {"loading", awaiting_first(low_)},
+                            {"refused", refused_first(low_)}});
   out.push_back(QVariantMap{{"id", "deliveries"},
                             {"label", qtext("inventory.today.deliveries")},
                             {"value", arriving},
                             {"format", "number"},
                             {"icon", "truck"},
                             {"hintKey", "inventory.today.arrivingToday"},
-                            {"loading", awaiting_first(orders_)}});
+                            {"loading", awaiting_first(orders_)},
+                            {"refused", refused_first(orders_)}});
   QVariantMap counts{{"id", "counts"},
                      {"label", qtext("inventory.today.countsDue")},
                      {"format", "number"},
                      {"icon", "calendar-clock"},
                      {"hintKey", "inventory.today.countsOverdue"},
-                     {"loading", !branch().empty() && awaiting_first(stock_)}};
+                     {"loading", !branch().empty() && awaiting_first(stock_)},
+                    {"refused", refused_first(stock_)}};
   if (due >= 0) counts.insert("value", due);
   else counts.insert("text", QString::fromUtf8("\xe2\x80\x94"));
   out.push_back(counts);

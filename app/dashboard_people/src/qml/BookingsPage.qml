@@ -200,6 +200,7 @@ DashPageScaffold {
                             format: Kit.Number
                             tone: modelData.tone
                             loading: modelData.loading
+                            refused: bookings.readRefused
                         }
                     }
                 }

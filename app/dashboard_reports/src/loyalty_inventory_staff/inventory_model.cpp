@@ -9,6 +9,7 @@
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/scope.h"
 #include "palvo/app/services/realtime.h"
 
 #include <cmath>
@@ -258,8 +259,12 @@ void InventoryReportsModel::setTab(const QString& tab) {
   refresh_reads();
 }
 
+bool InventoryReportsModel::canScopeOrg() const {
+  return container() != nullptr && !container()->read(ownScopeBranchProvider).has_value();
+}
+
 void InventoryReportsModel::setInv(const QString& inv) {
-  const std::string v = inv == "org" ? "org" : "branch";
+  const std::string v = inv == "org" && canScopeOrg() ? "org" : "branch";
   const bool changed = v != inv_ || !inv_chosen_;
   inv_chosen_ = true;
   if (!changed) return;
@@ -355,6 +360,8 @@ void InventoryReportsModel::take_state(const V& v) {
 
 void InventoryReportsModel::reload() {
   if (!inv_chosen_) inv_ = branch().empty() ? "org" : "branch";
+  // One tied to a branch reads it alone, whatever was remembered on this device.
+  if (!canScopeOrg()) inv_ = "branch";
   emit_once_read(&InventoryReportsModel::tabChanged);
   data_ = InvSheetData{};
   rows_.setRows({});

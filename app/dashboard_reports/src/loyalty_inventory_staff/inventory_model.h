@@ -69,6 +69,9 @@ class InventoryReportsModel : public ScreenModel {
   // The visible tabs: [{value, label}].
   Q_PROPERTY(QVariantList tabs READ tabs NOTIFY tabChanged)
   Q_PROPERTY(bool hasOrg READ hasOrg NOTIFY tabChanged)
+  // Whether the organisation-wide scope is this person's to choose: not for
+  // one tied to a branch, who reads their branch's reports alone.
+  Q_PROPERTY(bool canScopeOrg READ canScopeOrg NOTIFY tabChanged)
   // The period in scope, "from – to".
   Q_PROPERTY(QString periodText READ periodText NOTIFY tabChanged)
   // The branch toggle is on while no branch is chosen: the period tabs have nothing to read.
@@ -102,6 +105,7 @@ class InventoryReportsModel : public ScreenModel {
   void setInv(const QString& inv);
   QVariantList tabs() const;
   bool hasOrg() const { return !org().empty(); }
+  bool canScopeOrg() const;
   QString periodText() const;
   bool lacksBranch() const { return inv_ == "branch" && branch().empty(); }
   QVariantList heads() const;

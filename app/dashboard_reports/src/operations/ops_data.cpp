@@ -5,6 +5,7 @@
 #include "palvo/api/dashboard_api.h"
 #include "palvo/app/format/number.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/realtime.h"
@@ -115,7 +116,7 @@ FutureProvider<std::vector<api::MenuItem>> opsMenuItemsProvider("opsMenuItemsPro
 std::string ops_error_text(const std::exception_ptr& error, const Words& words) {
   if (const ApiException* e = as_api_exception(error)) {
     if (e->code() && words.exists("errors.codes." + *e->code())) return words.text("errors.codes." + *e->code(), *e->code());
-    if (!e->message().empty()) return e->message();
+    return error_message(error, words);
   } else if (error) {
     const std::string text = failure_text(error);
     if (!text.empty()) return text;

@@ -38,8 +38,9 @@ extern FutureProvider<std::vector<api::MenuItem>> opsMenuItemsProvider;
 // none when the field is not an object, entries that are not positive numbers skipped.
 std::vector<std::pair<std::string, int64_t>> ops_payment_slices(const Json& revenue_by_method);
 // The words of a failed operations read: the service's code in its own words
-// when there are words for it ("errors.codes." + code), else the failure's
-// message, else "errors.unknown".
+// when there are words for it ("errors.codes." + code), else as any
+// screen words it (error_message(): a refusal for lack of a right in the
+// user's language, else the failure's message, else "errors.unknown").
 std::string ops_error_text(const std::exception_ptr& error, const Words& words);
 
 // A name in the language: its translation there when one is given and not empty, else the name.

@@ -167,7 +167,7 @@ Flickable {
         }
 
         Loader {
-            active: page.stockTab && fin.orgId.length > 0
+            active: page.stockTab && fin.orgId.length > 0 && stock.canScopeOrg
             visible: active
             sourceComponent: DashSegmentedControl {
                 objectName: "finInvScope"

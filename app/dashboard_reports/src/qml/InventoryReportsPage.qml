@@ -86,7 +86,7 @@ Flickable {
         DashSegmentedControl {
             objectName: "invScope"
             anchors.left: parent.left
-            visible: inv.hasOrg && inv.tab !== "lowStock"
+            visible: inv.hasOrg && inv.canScopeOrg && inv.tab !== "lowStock"
             value: inv.inv
             semanticLabel: Tr.lang.t("inventory.reports.scope")
             options: [{ value: "branch", label: Tr.lang.t("inventory.reports.branch") },

@@ -222,6 +222,7 @@ void TillsPageModel::watch_open_now() {
       if (!m.value("rows").toList().isEmpty() || m.value("state") == "ready") return;  // keep the last list
       m.insert("state", v.has_error() ? "error" : "loading");
       m.insert("error", v.has_error() ? error_text(v.error) : QString());
+      m.insert("refused", v.has_error() && is_refused_by_right(v.error));
     } else {
       const DashFormat& format = container()->read(formatProvider);
       using std::chrono::floor;
@@ -258,8 +259,12 @@ void TillsPageModel::watch_open_now() {
   });
   follow(openBillsNoticeProvider, branch(), [this](const AsyncValue<api::OpenBillsNotice>& v) {
     if (!v.has_value()) {
-      if (notice_.value("loading").toBool()) {
+      // A read refused for lack of a right says so in place of its figures;
+      // any other failure leaves the last figures read.
+      const bool refused = v.has_error() && is_refused_by_right(v.error);
+      if (notice_.value("loading").toBool() || refused != notice_.value("refused").toBool()) {
         notice_.insert("loading", !v.has_error());
+        notice_.insert("refused", refused);
         emit_once_read(&TillsPageModel::openNowChanged);
       }
       return;

@@ -75,7 +75,7 @@ Json coded_vars(const Json& raw, const Words& words, const DashFormat* format) {
       std::string joined;
       for (const Json& d : value.items()) joined += (joined.empty() ? "" : sep) + value_text(d);
       coded = joined;
-    } else if (name == "date" && value.is_string()) {
+    } else if ((name == "date" || name.ends_with("_date")) && value.is_string()) {
       coded = when_text(value.text(), format, [](const DashFormat& f, const std::string& v) { return f.fmt_date(v); });
     } else if (name == "at" && value.is_string()) {
       coded = when_text(value.text(), format,
@@ -163,7 +163,11 @@ std::string text_of_refusal(const ApiException* e, const Words& words, const Das
                                  (raw_status->text() == "filled" || raw_status->text() == "cancelled")));
     const Json* paid = var(vars, "paid");
     if (status_variant) {
-      variant = code + "_" + raw_status->text();
+      // Written out whole, so that every variant a refusal can ask for is
+      // found in the sources (the texts check reads them).
+      const std::string& st = raw_status->text();
+      if (code == "CANCEL_REASON_REQUIRED") variant = "CANCEL_REASON_REQUIRED_approved";
+      else variant = st == "filled" ? "OPEN_SHIFT_CLOSED_filled" : "OPEN_SHIFT_CLOSED_cancelled";
     } else if (code == "PERIOD_CLOSED" && paid != nullptr && paid->is_bool() && paid->as_bool()) {
       variant = "PERIOD_CLOSED_paid";
     } else if (code == "SETTING_OUT_OF_RANGE") {
@@ -174,15 +178,25 @@ std::string text_of_refusal(const ApiException* e, const Words& words, const Das
       else if (min_in != nullptr && min_in->is_bool() && !min_in->as_bool()) variant = "SETTING_OUT_OF_RANGE_above";
       else if (max_in != nullptr && max_in->is_bool() && !max_in->as_bool()) variant = "SETTING_OUT_OF_RANGE_below";
       else variant = code;
-    } else if ((code == "ALREADY_ROSTERED" || code == "SHIFT_DAYS_IN_USE") && is_text(var(vars, "name"))) {
-      variant = code + "_named";
+    } else if (code == "ALREADY_ROSTERED" && is_text(var(vars, "name"))) {
+      variant = "ALREADY_ROSTERED_named";
+    } else if (code == "SHIFT_DAYS_IN_USE" && is_text(var(vars, "name"))) {
+      variant = "SHIFT_DAYS_IN_USE_named";
     } else if (code == "SHIFTS_OVERLAP" && is_text(var(vars, "a"))) {
       variant = "SHIFTS_OVERLAP_named";
+      // A clash within one day names that day alone: both shifts are on it.
+      if (const Json* day = var(vars, "date"); is_text(day)) {
+        if (var(vars, "a_date") == nullptr) set_var("a_date", *day);
+        if (var(vars, "b_date") == nullptr) set_var("b_date", *day);
+      }
     } else {
       variant = code;
     }
   }
   if (variant && words.exists("errors.codes." + *variant)) return words.text("errors.codes." + *variant, *variant, vars);
+  // A variant without words of its own reads as its code does.
+  if (!code.empty() && variant != code && words.exists("errors.codes." + code))
+    return words.text("errors.codes." + code, code, vars);
 
   const int status = e->status();
   const bool has_code = !code.empty();

@@ -6,8 +6,10 @@
 // names that branch: neither may show.
 //
 //   checks.push_back(works_in_own_branch(mock::Persona::manager));
+//   checks.push_back(opens_rows_in_own_branch(app, mock::Persona::manager));
 
 #include "page_walk.h"
+#include "press_walk.h"
 
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/seed_data.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,6 +69,47 @@ inline std::vector<OwnBranchAllowance> own_branch_allowances() {
   };
 }
 
+// The organisation-wide scope a report offers, in either language: not
+// theirs to choose, it reads other branches too.
+inline bool offers_the_whole_organisation(const QString& text) {
+  return text == QLatin1String("Whole organisation") || text == QStringLiteral("المؤسسة كلها");
+}
+
+// What under `root` is not of the person's own branch: texts asking to
+// choose a branch, another branch's order numbers and names, and an offer of
+// the whole organisation's scope.
+inline void own_branch_problems(QQuickItem* root, const QStringList& others, const QString& code,
+                                const std::vector<OwnBranchAllowance>& allowed, QStringList& asked,
+                                QStringList& foreign) {
+  static const QRegularExpression order_number(QStringLiteral("\\b([A-Z]{2})-[0-9]{6}-T[0-9]+-[0-9]+"));
+  for (const auto& shown : shown_texts(root)) {
+    if (asks_for_a_branch(shown.text) && shown.names.value(0) != QLatin1String("fieldLabel"))
+      asked.push_back(QStringLiteral("\"%1\" (%2)").arg(shown.text, shown.where));
+    if (offers_the_whole_organisation(shown.text))
+      foreign.push_back(QStringLiteral("an organisation-wide scope \"%1\" (%2)").arg(shown.text, shown.where));
+    for (auto it = order_number.globalMatch(shown.text); it.hasNext();) {
+      const auto m = it.next();
+      if (m.captured(1) != code) foreign.push_back(QStringLiteral("\"%1\" (%2)").arg(m.captured(0), shown.where));
+    }
+    const bool allowed_here = std::any_of(allowed.begin(), allowed.end(),
+                                          [&](const OwnBranchAllowance& a) { return shown.names.contains(a.inside); });
+    if (others.contains(shown.text) && !allowed_here)
+      foreign.push_back(QStringLiteral("\"%1\" (%2)").arg(shown.text, shown.where));
+  }
+  asked.removeDuplicates();
+  foreign.removeDuplicates();
+}
+
+// The names of the branches other than the person's own, in both languages.
+inline QStringList other_branch_names(const mock::SeedBranch* own) {
+  QStringList others;
+  for (const auto& b : mock::seed_branches()) {
+    if (&b == own) continue;
+    others << QString::fromUtf8(b.name_en) << QString::fromUtf8(b.name_ar);
+  }
+  return others;
+}
+
 // On every stop: no text asks to choose a branch (a field's own label, which
 // names the field above the branch it shows, aside), no order number is
 // another branch's, and no text is another branch's name alone (a row's
@@ -75,34 +119,95 @@ inline WalkCheck works_in_own_branch(mock::Persona persona,
                                      std::vector<OwnBranchAllowance> allowed = own_branch_allowances()) {
   const mock::SeedBranch* own = own_seed_branch(persona);
   if (own == nullptr) return [](const WalkStop&) {};
-  QStringList others;
-  for (const auto& b : mock::seed_branches()) {
-    if (&b == own) continue;
-    others << QString::fromUtf8(b.name_en) << QString::fromUtf8(b.name_ar);
-  }
+  const QStringList others = other_branch_names(own);
   const QString code = QString::fromUtf8(own->code);
   return [others, code, allowed = std::move(allowed)](const WalkStop& stop) {
     if (!stop.page) return;
-    static const QRegularExpression order_number(QStringLiteral("\\b([A-Z]{2})-[0-9]{6}-T[0-9]+-[0-9]+"));
     QStringList asked, foreign;
-    for (const auto& shown : shown_texts(stop.page)) {
-      if (asks_for_a_branch(shown.text) && shown.names.value(0) != QLatin1String("fieldLabel"))
-        asked.push_back(QStringLiteral("\"%1\" (%2)").arg(shown.text, shown.where));
-      for (auto it = order_number.globalMatch(shown.text); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(1) != code) foreign.push_back(QStringLiteral("\"%1\" (%2)").arg(m.captured(0), shown.where));
-      }
-      const bool allowed_here = std::any_of(allowed.begin(), allowed.end(),
-                                            [&](const OwnBranchAllowance& a) { return shown.names.contains(a.inside); });
-      if (others.contains(shown.text) && !allowed_here)
-        foreign.push_back(QStringLiteral("\"%1\" (%2)").arg(shown.text, shown.where));
-    }
-    asked.removeDuplicates();
-    foreign.removeDuplicates();
+    own_branch_problems(stop.page, others, code, allowed, asked, foreign);
     if (!asked.isEmpty())
       ADD_FAILURE() << stop.where() << " asks to choose a branch: " << asked.join(QStringLiteral("; ")).toStdString();
     if (!foreign.isEmpty())
       ADD_FAILURE() << stop.where() << " shows another branch's: " << foreign.join(QStringLiteral("; ")).toStdString();
+  };
+}
+
+// The pages whose rows open a sheet of a record the person may see, and
+// how many of their first rows the check opens (a record's other branches
+// show only on some of them).
+inline const std::vector<std::pair<std::string, int>>& pages_with_sheets() {
+  static const std::vector<std::pair<std::string, int>> pages = {
+      {"/customers", 6}, {"/orders", 2}, {"/tills", 2}, {"/staff/employees", 3}};
+  return pages;
+}
+
+// On the pages whose rows open a sheet (customers, orders, tills,
+// employees): each of the first rows opened, as a person presses it, shows
+// in its sheet nothing of another branch (the same test as the pages'), and
+// closes on Escape. Passes any stop for a person who sees every branch.
+inline WalkCheck opens_rows_in_own_branch(RunningApp& app, mock::Persona persona,
+                                          std::vector<OwnBranchAllowance> allowed = own_branch_allowances()) {
+  const mock::SeedBranch* own = own_seed_branch(persona);
+  if (own == nullptr) return [](const WalkStop&) {};
+  const QStringList others = other_branch_names(own);
+  const QString code = QString::fromUtf8(own->code);
+  return [&app, others, code, allowed = std::move(allowed)](const WalkStop& stop) {
+    using namespace press_detail;
+    QQuickWindow* w = app.harness.window();
+    if (!stop.page || !w || !stop.tab.isEmpty()) return;
+    const auto page = std::find_if(pages_with_sheets().begin(), pages_with_sheets().end(),
+                                   [&](const auto& p) { return p.first == stop.location; });
+    if (page == pages_with_sheets().end()) return;
+    const size_t base = panels(w).size();
+    const auto opened = [&] { return panels(w).size() > base; };
+    const auto shut = [&] { return panels(w).size() <= base; };
+    const QString location = app.shell()->location();
+    int sheets = 0;
+    for (int row = 0; row < page->second; ++row) {
+      QPointer<QQuickItem> cell;
+      const auto find_cell = [&] {
+        walk_detail::each_shown(stop.page, [&](QQuickItem* item) {
+          if (cell || !item->inherits("palvo::kit::DashTableCellItem") || !walk_detail::shown(item)) return;
+          if (item->property("shownRow").toInt() == row && item->property("logicalColumn").toInt() == 0 &&
+              pressable(item))
+            cell = item;
+        });
+        return cell != nullptr;
+      };
+      // The rows may still be drawn in when the page has settled (a list made in steps).
+      if (!soon(find_cell, std::chrono::seconds(row == 0 ? 8 : 2))) break;
+      press(w, settled_centre(cell));
+      // A row opens its sheet in the overlay, or the record's own page.
+      const auto moved = [&] { return app.shell()->location() != location; };
+      if (!soon([&] { return opened() || moved(); })) continue;  // the press walk says when a row opens nothing
+      ++sheets;
+      // What the sheet reads comes in after it opens: its sections' waits end first.
+      soon([&] {
+        QTest::qWait(50);
+        if (moved()) return waiting_indicators(w->contentItem()).isEmpty();
+        for (QQuickItem* panel : panels(w))
+          if (!waiting_indicators(panel).isEmpty()) return false;
+        return true;
+      });
+      QStringList asked, foreign;
+      if (moved()) own_branch_problems(w->contentItem(), others, code, allowed, asked, foreign);
+      for (QQuickItem* panel : panels(w)) own_branch_problems(panel, others, code, allowed, asked, foreign);
+      if (!asked.isEmpty())
+        ADD_FAILURE() << stop.where() << ", row " << row + 1 << "'s sheet asks to choose a branch: "
+                      << asked.join(QStringLiteral("; ")).toStdString();
+      if (!foreign.isEmpty())
+        ADD_FAILURE() << stop.where() << ", row " << row + 1 << "'s sheet shows another branch's: "
+                      << foreign.join(QStringLiteral("; ")).toStdString();
+      for (int i = 0; i < 3 && !shut(); ++i) {
+        QTest::keyClick(w, Qt::Key_Escape);
+        soon(shut, std::chrono::seconds(2));
+      }
+      if (app.shell()->location() != location) {
+        app.shell()->navigate(location);
+        soon([&] { return app.shell()->location() == location; });
+      }
+    }
+    std::cout << "[own branch] " << stop.where() << ": " << sheets << " sheets opened\n";
   };
 }
 

@@ -57,6 +57,26 @@ inline int press_every_retry(const std::vector<ShownFailure>& failures) {
   return pressed;
 }
 
+// A stat card of the kit (its C++ type stands behind the QML name).
+inline bool is_stat_card(const QObject* o) {
+  for (const QMetaObject* m = o->metaObject(); m != nullptr; m = m->superClass()) {
+    if (QByteArray(m->className()).endsWith("DashStatCardItem")) return true;
+  }
+  return false;
+}
+// The figures shown under `root`: every stat card that shows a value (a
+// card whose read was refused shows its no-access words instead).
+inline QStringList shown_figures(QQuickItem* root) {
+  QStringList out;
+  walk_detail::each_shown(root, [&](QQuickItem* item) {
+    if (!walk_detail::shown(item) || !is_stat_card(item)) return;
+    if (item->property("hasValue").toBool() && !item->property("loading").toBool())
+      out.push_back(walk_detail::describe(item) + " = " + item->property("value").toString());
+  });
+  out.removeDuplicates();
+  return out;
+}
+
 // The controls under `root` left disabled while they show busy (a button
 // still turning after its read came back).
 inline QStringList busy_controls(QQuickItem* root) {

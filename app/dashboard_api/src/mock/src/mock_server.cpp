@@ -327,6 +327,11 @@ MockResponse MockServer::dispatch(const ApiRequest& request, Persona as) {
     for (const auto& prefix : failing_reads_) {
       if (request.path.rfind(prefix, 0) == 0) return MockResponse::error(500, "Internal error: reads are failing");
     }
+    if (request.path.rfind("/authz/", 0) != 0) {
+      for (const auto& prefix : refused_reads_) {
+        if (request.path.rfind(prefix, 0) == 0) return MockResponse::forbidden("Not assigned to this read");
+      }
+    }
   }
   std::vector<std::pair<std::string, std::string>> params;
   const Route* route = match(request.method, request.path, &params);

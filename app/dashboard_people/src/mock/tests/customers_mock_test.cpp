@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -184,6 +185,41 @@ TEST_F(CustomersDemo, OneCustomerWithRecentOrdersAddressesAndBookings) {
   EXPECT_EQ(b.status, 200);
   EXPECT_TRUE(b.body.is_array());
   EXPECT_EQ(get("/customers/nobody").status, 404);
+}
+
+// A person tied to a branch reads a customer's orders and loyalty activity
+// at that branch alone (the owner reads every branch's): none of another
+// branch, with its staff and its order links, reaches their sheet.
+TEST_F(CustomersDemo, ABranchTiedPersonReadsTheCustomersActivityAtTheirBranchAlone) {
+  std::set<std::string> seen_by_owner;
+  size_t owner_orders = 0;
+  for (const Persona as : {Persona::owner, Persona::manager, Persona::limited}) {
+    SCOPED_TRACE(persona_name(as));
+    size_t orders = 0, entries = 0;
+    for (size_t i = 0; i < db->table("customers").view().size(); ++i) {
+      const Json& c = row_at(i);
+      const std::string id = t(c, "id");
+      Reply d = get("/customers/" + id, {}, as);
+      if (d.status != 200) continue;
+      for (const Json& o : d.body.find("recent_orders")->items()) {
+        ++orders;
+        if (as == Persona::owner) seen_by_owner.insert(t(o, "branch_id"));
+        else EXPECT_TRUE(persona_sees_branch(as, t(o, "branch_id"))) << t(o, "order_ref");
+      }
+      if (!member_of(c)) continue;
+      Reply m = get("/loyalty/members/" + id, {}, as);
+      if (m.status != 200) continue;
+      for (const Json& e : m.body.find("ledger")->items()) {
+        ++entries;
+        if (as != Persona::owner && !t(e, "branch_id").empty())
+          EXPECT_TRUE(persona_sees_branch(as, t(e, "branch_id"))) << t(e, "branch_name");
+      }
+    }
+    if (as == Persona::owner) owner_orders = orders;
+    else EXPECT_LT(orders, owner_orders);  // their branch's share of the orders, not none of them
+    EXPECT_GT(orders + entries, 0u);
+  }
+  EXPECT_GT(seen_by_owner.size(), 1u);  // the seed's customers buy at several branches
 }
 
 // A regular's bookings: fifty a page unless asked otherwise, the latest

@@ -1,7 +1,7 @@
 #pragma once
 // The kit's own texts and formats.
 //
-// KitStrings: the built-in English and Arabic tables (101 keys each, the same
+// KitStrings: the built-in English and Arabic tables (104 keys each, the same
 // keys in the same order) with the lookup of the kit: the chosen table, then
 // English, then the key itself; placeholders written {{name}} filled from the
 // given values. KitFormats: figures, money and compact forms with Latin digits

@@ -18,7 +18,9 @@ std::string sell_error_text(const std::exception_ptr& error, const Words& words)
 // The words of a refusal whose reason the user needs (a void, a force-close):
 // a translated code as above; otherwise the service's own message (without
 // the kind prefix) whenever it has one, so a refusal without a code keeps its
-// reason rather than becoming the status's general words; else as above.
+// reason rather than becoming the status's general words, except a refusal
+// for lack of a right without a code, which reads as the no-access words of
+// the user's language; else as above.
 std::string service_refusal_text(const std::exception_ptr& error, const Words& words);
 
 }  // namespace palvo::app::sell

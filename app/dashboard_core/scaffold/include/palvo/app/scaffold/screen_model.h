@@ -70,6 +70,9 @@ class ScreenModel : public ViewModel {
   Q_PROPERTY(QString language READ language NOTIFY languageChanged)
   Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY languageChanged)
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+  // The screen's failing read was refused for lack of a right (403): what it
+  // would show is not this person's to see, so no figure stands in its place.
+  Q_PROPERTY(bool readRefused READ readRefused NOTIFY readRefusedChanged)
 
  public:
   explicit ScreenModel(QObject* parent = nullptr);
@@ -83,6 +86,7 @@ class ScreenModel : public ViewModel {
   QString language() const { return QString::fromStdString(language_); }
   bool rightToLeft() const { return language_ == "ar"; }
   bool busy() const { return writes_in_flight_ > 0; }
+  bool readRefused() const { return read_refused_; }
 
   const std::string& org() const { return org_; }
   const std::string& branch() const { return branch_; }
@@ -116,6 +120,7 @@ class ScreenModel : public ViewModel {
   void languageChanged();
   void permissionsChanged();
   void busyChanged();
+  void readRefusedChanged();
 
  protected:
   void onAttached(Container& container) final;
@@ -324,6 +329,8 @@ class ScreenModel : public ViewModel {
   };
 
   void note_read(size_t slot, bool has_value, std::exception_ptr error, bool loading);
+  void set_read_refused(bool refused);
+  bool read_refused_ = false;
   void update_status();
   void follow_scope(Container& c);
   void scope_moved(bool organisation);

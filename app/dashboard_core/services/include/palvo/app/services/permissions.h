@@ -127,7 +127,10 @@ extern Provider<std::optional<bool>> onboardingCompletedProvider;
 // True when the router sends the user to onboarding (the flag is exactly false).
 extern Provider<bool> sendsToOnboardingProvider;
 
-// The message of an error for the user: an ApiException's own, else "errors.unknown".
+// The message of an error for the user: the words of its code ("errors.codes."
+// + code, filled from its "vars") when the tables have them; a 403 without a
+// code as "errors.unauthorized"; else an ApiException's own message, else
+// "errors.unknown".
 std::string error_message(const std::exception_ptr& error, const Words& words);
 
 // Wires the permissions into a container: their reload when the service is

@@ -110,6 +110,12 @@ class MockServer : public ApiTransport {
   // dispatch lock (DemoService::with_server) while it serves.
   void fail_reads(std::vector<std::string> prefixes) { failing_reads_ = std::move(prefixes); }
   const std::vector<std::string>& failing_reads() const { return failing_reads_; }
+  // Test tooling, reads refused for lack of a right: every GET whose path
+  // starts with one of `prefixes` answers 403 without a code, as the service
+  // refuses a read the caller may not make, until the list is set empty. The
+  // caller's own permissions ("/authz/") are still read: the screens decide
+  // from them what to show.
+  void refuse_reads(std::vector<std::string> prefixes) { refused_reads_ = std::move(prefixes); }
 
   // ApiTransport: a reply of status 400 and above fails with an ApiException
   // carrying the status, the body's "code" and "error", and the body as details.
@@ -134,6 +140,7 @@ class MockServer : public ApiTransport {
   std::vector<Route> not_found_;
   std::vector<ApiOperation> operations_;
   std::vector<std::string> failing_reads_;
+  std::vector<std::string> refused_reads_;
   struct Listener {
     uint64_t token;
     EventSink sink;
