@@ -232,8 +232,11 @@ QSGNode* DashPressAreaItem::paintFace(QSGNode* old, QQuickWindow* win) {
     return nullptr;
   }
   QRectF face;
+  // The face: the children drawn, not the hold hint made for the pointer.
   for (const QQuickItem* child : childItems())
-    if (child->isVisible()) face |= QRectF(child->position(), child->size());
+    if (child->isVisible() && child->objectName() != QLatin1String("holdHint") &&
+        !QByteArray(child->metaObject()->className()).startsWith("PalvoHoldHint"))
+      face |= QRectF(child->position(), child->size());
   if (face.isEmpty()) face = QRectF(0, 0, width(), height());
   return FaceNode::update(old, win, {focusRing(ringRadius_ < 0 ? face.height() / 2 : ringRadius_, face)});
 }

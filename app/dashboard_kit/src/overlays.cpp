@@ -156,10 +156,14 @@ void FocusReturn::focusMoved() {
   current_ = now;
   // After the focus change is told: views may be laying out what they hold
   // (a table handing its cells to other rows moves the focus as it does).
+  // Once more a moment later: a view whose content was still coming (a
+  // sheet reading its record) may only now reach as far as the control.
   if (now && tabbing_) {
-    QTimer::singleShot(0, now, [target = QPointer<QQuickItem>(now), window = window_] {
-      if (target && window && window->activeFocusItem() == target) scrollIntoSight(target);
-    });
+    for (const int after : {0, 150}) {
+      QTimer::singleShot(after, now, [target = QPointer<QQuickItem>(now), window = window_] {
+        if (target && window && window->activeFocusItem() == target) scrollIntoSight(target);
+      });
+    }
   }
   QObject* popup = popupOf(now);
   if (popup != nullptr && opened(popup) == nullptr) {
