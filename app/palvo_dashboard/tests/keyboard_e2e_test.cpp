@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -58,6 +59,21 @@ const std::vector<const char*>& pages() {
       "/reports/financial", // reports
       "/settings",          // settings
       "/access/users",      // administration
+  };
+  return table;
+}
+
+// Stops Tab must reach (by an objectName or its start), each where it was
+// once passed over: a walk that stops reaching them fails rather than
+// passing on fewer stops.
+const std::vector<const char*>& must_reach() {
+  static const std::vector<const char*> table = {
+      "nav-/orders",      // a sidebar row
+      "palette-field",    // the header's search
+      "language-toggle",  // the header's language switch
+      "legal-privacy",    // the footer's privacy link
+      "tableRow-",        // a pressable table row
+      "discountToggle-",  // the discounts' status pill
   };
   return table;
 }
@@ -207,6 +223,7 @@ struct KeyboardWalk {
   QStringList faults;
   int stops = 0;
   int rings = 0;
+  QSet<QString> reached;  // the objectNames of the stops met
   QStringList opened;  // what the walk opened, for the log
   // The header and sidebar are looked at closely once.
   bool frame_seen = false;
@@ -358,6 +375,7 @@ struct KeyboardWalk {
       seen << identity(stop);
       if (!first) first = stop;
       ++stops;
+      reached.insert(stop->objectName());
       const QString part = part_of(stop);
       const bool close_look = inside || frame_seen == false || part == QLatin1String("pageHost");
       if (close_look) {
@@ -474,6 +492,11 @@ void walk_in(const std::string& language) {
   std::cout << "stops: " << walk.stops << ", rings seen: " << walk.rings << "\n";
   for (const QString& o : walk.opened) std::cout << "opened: " << o.toStdString() << "\n";
   EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.size() << " faults:\n" << walk.faults.join('\n').toStdString();
+  for (const char* name : must_reach()) {
+    EXPECT_TRUE(std::any_of(walk.reached.begin(), walk.reached.end(),
+                            [&](const QString& r) { return r.startsWith(QLatin1String(name)); }))
+        << "Tab never reached " << name;
+  }
   const QStringList logged = testing::unreviewed(warnings.take());
   EXPECT_TRUE(logged.isEmpty()) << "logged:\n  " << logged.join("\n  ").toStdString();
 }
