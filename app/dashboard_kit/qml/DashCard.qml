@@ -31,6 +31,8 @@ Rectangle {
         active: card.tappable
         sourceComponent: DashPressable {
             id: press
+            // Its face draws its own focus look.
+            focusRing: false
             // The card itself shrinks while pressed (made only for tappable cards).
             onPressedChanged: {
                 shrink.to = pressed && !Theme.reducedMotion ? 0.98 : 1

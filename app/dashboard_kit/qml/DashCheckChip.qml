@@ -5,6 +5,8 @@ import Palvo.Kit
 // A checkbox with its label in a bordered chip; always active.
 DashPressable {
     id: chip
+    // Its face draws its own focus look.
+    focusRing: false
     property bool value: false
     signal changed(bool newValue)
     semanticLabel: text

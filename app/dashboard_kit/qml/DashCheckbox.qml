@@ -7,6 +7,8 @@ import Palvo.Kit
 // Enter or Space reports the new value, and the owner passes it back.
 DashPressable {
     id: box
+    // Its face draws its own focus look.
+    focusRing: false
     property var value: false
     property bool changeable: true
     property bool invalid: false

@@ -6,6 +6,8 @@ import Palvo.Kit
 // (the owner decides whether that deselects).
 DashPressable {
     id: chip
+    // Its face draws its own focus look.
+    focusRing: false
     property bool isSelected: false
     signal chosen()
     tactile: true

@@ -40,12 +40,17 @@ DashDialog {
                         Text { width: parent.width; text: confirm.message; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                     }
                 }
-                Row {
-                    spacing: 8
-                    layoutDirection: Kit.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                // At the end, cancel then confirm: Tab reaches them as they read.
+                Item {
                     width: parent.width - 48
-                    DashButton { objectName: "confirmButton"; text: confirm.confirmLabel; variant: confirm.destructive ? Kit.Destructive : Kit.Primary; onActivated: confirm.finish(true) }
-                    DashButton { objectName: "cancelButton"; text: confirm.cancelLabel; variant: Kit.Outline; onActivated: confirm.finish(false) }
+                    height: buttons.height
+                    Row {
+                        id: buttons
+                        spacing: 8
+                        anchors.right: parent.right
+                        DashButton { objectName: "cancelButton"; text: confirm.cancelLabel; variant: Kit.Outline; onActivated: confirm.finish(false) }
+                        DashButton { objectName: "confirmButton"; text: confirm.confirmLabel; variant: confirm.destructive ? Kit.Destructive : Kit.Primary; onActivated: confirm.finish(true) }
+                    }
                 }
             }
         }

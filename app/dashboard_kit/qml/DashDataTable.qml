@@ -111,6 +111,12 @@ Column {
         trailing: table.trailing
         trailingWidth: table.trailingWidth
         cellWidths: table.widths
+        // Pressable rows are keyboard stops of their own (each row's first cell makes one).
+        rowsPressable: table.rowsPressable
+        activeRow: grid.activeRow
+        rowLabel: table.rowLabel
+        onRowActivated: (r) => table.rowTapped(tableState.sourceRow(r), tableState.rowAt(r))
+        onRowFocused: (r) => table.rowIntent(tableState.sourceRow(r), tableState.rowAt(r))
     }
 
     // A cell's text on a phone card (figures kept left to right in Arabic).
@@ -387,6 +393,8 @@ Column {
                 function onRowsShownChanged() { followLater.restart() }
             }
             interactive: table.viewHeight > 0 || table.gridWidth > table.width
+            // The rows and their controls are the keyboard's stops, not the grid.
+            activeFocusOnTab: false
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             model: tableState
@@ -495,6 +503,8 @@ Column {
                     // The caller's card, made pressable like a row when rows are.
                     DashPressable {
                         id: customCard
+                        // Its face draws its own focus look.
+                        focusRing: false
                         objectName: "phoneCustomCard"
                         visible: table.phoneCard !== null
                         width: parent.width

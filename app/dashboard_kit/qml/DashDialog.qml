@@ -43,5 +43,6 @@ T.Dialog {
         if (!reported) { reported = true; closedWith(outcome) }
         Kit.discardForms(dialog)
     }
-    onAboutToShow: { reported = false; outcome = undefined }
+    // The window gives the focus back to what opened the dialog once it closes.
+    onAboutToShow: { reported = false; outcome = undefined; DashOverlays.keepFocus(parent) }
 }

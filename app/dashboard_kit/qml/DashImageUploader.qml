@@ -67,6 +67,9 @@ Column {
         DashPressable {
             objectName: "chooseImage"
             anchors.fill: parent
+            // The box clips: the ring runs inside its edge.
+            focusRingInside: true
+            focusRingRadius: 12
             visible: uploader.shown.length === 0
             interactive: uploader.enabled && !uploader.uploading
             semanticLabel: uploader.chooseLabel.length > 0 ? uploader.chooseLabel : Kit.lang.text("uploader.choose")

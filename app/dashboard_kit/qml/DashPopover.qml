@@ -81,6 +81,8 @@ T.Popup {
     // The content takes the focus unless a part of it marked to hold it (a
     // calendar, a search box) has it already.
     onOpened: if (autofocus && contentItem && !holdsFocus()) contentItem.forceActiveFocus()
+    // The window gives the focus back to the trigger once the panel closes.
+    onAboutToShow: DashOverlays.keepFocus(anchor)
     function holdsFocus() {
         for (let i = contentItem ? contentItem.Window.activeFocusItem : null; i; i = i.parent)
             if (i === contentItem) return true

@@ -25,6 +25,14 @@ T.AbstractButton {
 
     readonly property bool hot: interactive && (hovered || pressed)
     readonly property bool focusShown: interactive && visualFocus
+    // The kit's focus ring round the element while the keyboard is on it,
+    // made the first time it is: off for a face that draws its own focus
+    // look. On the dark chrome the ring takes the chrome's colour.
+    property bool focusRing: true
+    property real focusRingRadius: 8
+    property color focusRingColor: Theme.ring
+    property real focusRingWidth: 3
+    property bool focusRingInside: false
 
     hoverEnabled: interactive
     // An item with the active focus may not give up Tab focus (Qt refuses,
@@ -46,6 +54,18 @@ T.AbstractButton {
         }
     }
     Component { id: hintComponent; PalvoHoldHint { objectName: "holdHint" } }
+    property Item _ring: null
+    Component {
+        id: ringComponent
+        DashFocusRing {
+            shown: control.focusShown && control.focusRing
+            cornerRadius: control.focusRingRadius
+            ringColor: control.focusRingColor
+            ringWidth: control.focusRingWidth
+            inside: control.focusRingInside
+        }
+    }
+    onFocusShownChanged: if (focusShown && focusRing && _ring === null) _ring = ringComponent.createObject(control)
     function _followPress() {
         const to = tactile && interactive && pressed && !Theme.reducedMotion ? 0.98 : 1
         if (to === scale && !(_shrink && _shrink.running)) return

@@ -169,6 +169,15 @@ Item {
             }
             // Stacked: full width, the last action on top. Otherwise a line
             // (wrapping) aligned to the end, 8 apart.
+            // Tab goes through the actions as they read: from the top, then from
+            // the line's start (children are reached in the order they stand).
+            function keepReadingOrder() {
+                const shown = []
+                for (let i = 0; i < surface.actions.length; ++i) if (surface.actions[i].parent === actionsBox) shown.push(surface.actions[i])
+                const rtl = Kit.rightToLeft
+                shown.sort((a, b) => a.y !== b.y ? a.y - b.y : (rtl ? b.x - a.x : a.x - b.x))
+                for (let i = 1; i < shown.length; ++i) Kit.stackAfter(shown[i], shown[i - 1])
+            }
             function layoutActions() {
                 const list = []
                 for (let i = 0; i < surface.actions.length; ++i) list.push(surface.actions[i])
@@ -181,6 +190,7 @@ Item {
                         a.x = 0; a.y = y; a.width = width
                         y += a.height + (i > 0 ? 8 : 0)
                     }
+                    keepReadingOrder()
                     return y
                 }
                 const rows = [[]]
@@ -202,6 +212,7 @@ Item {
                     for (const a of ordered) { a.width = a.implicitWidth; a.x = x; a.y = y; x += a.implicitWidth + 8 }
                     y += tall + 8
                 }
+                keepReadingOrder()
                 return Math.max(0, y - 8)
             }
         }

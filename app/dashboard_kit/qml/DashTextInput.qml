@@ -166,17 +166,16 @@ DashFieldShell {
             if (box.multiLine && !(event.modifiers & Qt.ControlModifier)) { event.accepted = false; return }
             box.submitted(text)
         }
-        // One line holds no tab: Tab and Shift+Tab go to the next and the
-        // previous field, as everywhere else on the page.
+        // A box holds no tab, one line or several: Tab and Shift+Tab go to
+        // the next and the previous field, as everywhere else on the page
+        // (a box that took them would keep the keyboard in it for good).
         Keys.onTabPressed: (event) => {
             if (box.passesTab) { box.tabbed(true); return }
-            if (box.multiLine) { event.accepted = false; return }
             const next = field.nextItemInFocusChain(true)
             if (next && next !== field) next.forceActiveFocus(Qt.TabFocusReason)
         }
         Keys.onBacktabPressed: (event) => {
             if (box.passesTab) { box.tabbed(false); return }
-            if (box.multiLine) { event.accepted = false; return }
             const previous = field.nextItemInFocusChain(false)
             if (previous && previous !== field) previous.forceActiveFocus(Qt.BacktabFocusReason)
         }

@@ -648,14 +648,30 @@ class DashStatCardItem : public palvo::kit::KitPressable {
 // A pressable with no face of its own: the kit's pressable behaviour
 // (activation from a tap, Enter or Space, hover, press and focus states, the
 // intent report, the hold hint, the accessible node) around a face made of
-// its children. For pressables a page shows dozens of, such as a table's
-// chips: one item, where the templated pressable is a control of many parts.
+// its children, and the focus ring outside them (around its children, so a
+// press area larger than its face for the pointer rings the face) while the
+// keyboard is on it (corners of `ringRadius`; below 0, half the face's
+// height: a pill). For
+// pressables a page shows dozens of, such as a table's chips: one item,
+// where the templated pressable is a control of many parts.
 class DashPressAreaItem : public palvo::kit::KitPressable {
   Q_OBJECT
   QML_NAMED_ELEMENT(DashPressArea)
+  Q_PROPERTY(qreal ringRadius READ ringRadius WRITE setRingRadius NOTIFY ringRadiusChanged)
 
  public:
-  using KitPressable::KitPressable;
+  explicit DashPressAreaItem(QQuickItem* parent = nullptr);
+  qreal ringRadius() const { return ringRadius_; }
+  void setRingRadius(qreal v);
+
+ signals:
+  void ringRadiusChanged();
+
+ protected:
+  QSGNode* paintFace(QSGNode* old, QQuickWindow* win) override;
+
+ private:
+  qreal ringRadius_ = 8;
 };
 
 // A count or label badge; a `figure` keeps its digits left to right inside

@@ -217,6 +217,30 @@ QSGNode* DashStatusPillItem::paintFace(QSGNode* old, QQuickWindow* win) {
   return FaceNode::update(old, win, pieces);
 }
 
+DashPressAreaItem::DashPressAreaItem(QQuickItem* parent) : KitPressable(parent) { setFlag(ItemHasContents, true); }
+
+void DashPressAreaItem::setRingRadius(qreal v) {
+  if (v == ringRadius_) return;
+  ringRadius_ = v;
+  emit ringRadiusChanged();
+  update();
+}
+
+QSGNode* DashPressAreaItem::paintFace(QSGNode* old, QQuickWindow* win) {
+  if (!focusShown()) {
+    delete old;
+    return nullptr;
+  }
+  QRectF face;
+  // The face: the children drawn, not the hold hint made for the pointer.
+  for (const QQuickItem* child : childItems())
+    if (child->isVisible() && child->objectName() != QLatin1String("holdHint") &&
+        !QByteArray(child->metaObject()->className()).startsWith("PalvoHoldHint"))
+      face |= QRectF(child->position(), child->size());
+  if (face.isEmpty()) face = QRectF(0, 0, width(), height());
+  return FaceNode::update(old, win, {focusRing(ringRadius_ < 0 ? face.height() / 2 : ringRadius_, face)});
+}
+
 DashFigureCellItem::DashFigureCellItem(QQuickItem* parent) : KitItem(parent) { setFlag(ItemHasContents, true); }
 
 void DashFigureCellItem::setText(const QString& v) {

@@ -218,6 +218,10 @@ void discard_drafts(QQuickItem* item) {
 
 }  // namespace
 
+void Kit::stackAfter(QQuickItem* item, QQuickItem* after) const {
+  if (item && after && item != after && item->parentItem() == after->parentItem()) item->stackAfter(after);
+}
+
 void Kit::discardForms(QObject* popup) const {
   if (popup == nullptr) return;
   const QQmlListReference objects(popup, "contentData");

@@ -81,6 +81,9 @@ class Kit : public QObject {
   // opening starts from its record or its defaults. The kit's dialogs call it
   // when they close, however they close.
   Q_INVOKABLE void discardForms(QObject* popup) const;
+  // Puts `item` right after its sibling `after` among their parent's
+  // children: Tab reaches children in that order.
+  Q_INVOKABLE void stackAfter(QQuickItem* item, QQuickItem* after) const;
   Q_INVOKABLE int statusTone(const QString& status, int fallback = 0) const;
   Q_INVOKABLE QString activeSection(const QStringList& sections, const QString& location) const;
   Q_INVOKABLE int ledgerColumns(int items, double windowWidth) const;

@@ -1,12 +1,257 @@
 #include "overlays.h"
 
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace palvo::kit {
+
+namespace {
+
+// The overlay (dialog, panel, menu, list) an item stands in, or none: the
+// popup whose face holds it.
+QObject* popupOf(const QQuickItem* item) {
+  for (const QQuickItem* i = item; i != nullptr; i = i->parentItem()) {
+    if (i->inherits("QQuickPopupItem")) {
+      QObject* popup = i->parent();
+      return popup && popup->inherits("QQuickPopup") ? popup : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+bool popupShown(const QObject* popup) { return popup && popup->property("visible").toBool(); }
+
+// Whether a view scrolls along an axis: it may be flicked that way (or
+// decides by its content) and its content overflows it.
+bool scrolls(const QObject* view, bool vertical) {
+  if (!view->property("interactive").toBool()) return false;
+  const int direction = view->property("flickableDirection").toInt();  // auto, horizontal, vertical, both
+  const qreal content = view->property(vertical ? "contentHeight" : "contentWidth").toReal();
+  const qreal size = view->property(vertical ? "height" : "width").toReal();
+  const bool allowed = direction == 3 || direction == (vertical ? 2 : 1) || (direction == 0 && content != size);
+  return allowed && content > size + 0.5;
+}
+
+// Moves one axis of `view` so that [from, to] (in the view's coordinates)
+// stands inside it, with a little of what lies beyond it in sight too (so
+// that a list that makes only the rows in sight has made the next one for
+// the next Tab): its start first when it is longer than the view.
+void bringIntoSight(QQuickItem* view, bool vertical, qreal from, qreal to) {
+  const char* offset = vertical ? "contentY" : "contentX";
+  const qreal size = vertical ? view->height() : view->width();
+  const qreal beyond = std::min<qreal>(64, size / 4);
+  qreal shift = 0;
+  // Longer than the view: left where it stands while some of it shows (a
+  // table's row in a grid scrolled sideways keeps its place).
+  if (to - from > size) {
+    if (to > 0 && from < size) return;
+    shift = from;
+  } else if (from < 0) {
+    shift = from - beyond;
+  } else if (to > size) {
+    shift = to - size + beyond;
+  }
+  if (std::abs(shift) < 0.5) return;
+  const qreal origin = view->property(vertical ? "originY" : "originX").toReal();
+  const qreal content = view->property(vertical ? "contentHeight" : "contentWidth").toReal();
+  const qreal now = view->property(offset).toReal();
+  const qreal wanted = std::clamp(now + shift, origin, origin + std::max<qreal>(0, content - size));
+  view->setProperty(offset, wanted);
+}
+
+// Scrolls every view the item stands in, innermost first, so that the item
+// and the ring drawn around it are in sight.
+void scrollIntoSight(QQuickItem* item) {
+  constexpr qreal ring = 4;
+  for (QQuickItem* p = item->parentItem(); p != nullptr; p = p->parentItem()) {
+    if (!p->inherits("QQuickFlickable")) continue;
+    const QRectF r = item->mapRectToItem(p, QRectF(-ring, -ring, item->width() + 2 * ring, item->height() + 2 * ring));
+    if (scrolls(p, true)) bringIntoSight(p, true, r.top(), r.bottom());
+    if (scrolls(p, false)) bringIntoSight(p, false, r.left(), r.right());
+  }
+}
+
+}  // namespace
+
+FocusReturn::FocusReturn(QQuickWindow* window) : QObject(window), window_(window) {
+  current_ = window->activeFocusItem();
+  connect(window, &QQuickWindow::activeFocusItemChanged, this, &FocusReturn::focusMoved);
+  window->installEventFilter(this);
+}
+
+FocusReturn* FocusReturn::of(QQuickWindow* window) {
+  if (window == nullptr) return nullptr;
+  if (auto* kept = window->findChild<FocusReturn*>(QString(), Qt::FindDirectChildrenOnly)) return kept;
+  return new FocusReturn(window);
+}
+
+bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      keyboard_ = true;
+      ++watch_;  // the user acts: a focus given back is no longer watched over
+      tabbing_ = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+      // The control Enter or Space acts on: what an overlay opening now was opened from.
+      if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        QQuickItem* on = window_ ? window_->activeFocusItem() : nullptr;
+        pressed_ = on && popupOf(on) == nullptr ? on : nullptr;
+        pressedName_ = pressed_ ? pressed_->objectName() : QString();
+      }
+      break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+      keyboard_ = false;
+      tabbing_ = false;
+      ++watch_;
+      pressed_ = nullptr;
+      pressedName_.clear();
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+FocusReturn::Opened* FocusReturn::opened(const QObject* popup) {
+  for (auto& o : opened_)
+    if (o.popup == popup) return &o;
+  return nullptr;
+}
+
+bool FocusReturn::usable(const QQuickItem* item) const {
+  if (item == nullptr || item->window() != window_ || item == window_->contentItem()) return false;
+  // A control the keyboard reaches, not the holder the focus fell back to.
+  if (!item->isVisible() || !item->isEnabled() || !item->activeFocusOnTab()) return false;
+  const QObject* popup = popupOf(item);
+  return popup == nullptr || popupShown(popup);
+}
+
+QQuickItem* FocusReturn::named(QQuickItem* under, const QString& name) const {
+  if (under == nullptr || !under->isVisible()) return nullptr;
+  if (under->objectName() == name && usable(under)) return under;
+  for (QQuickItem* child : under->childItems())
+    if (QQuickItem* hit = named(child, name)) return hit;
+  return nullptr;
+}
+
+void FocusReturn::focusMoved() {
+  if (!window_) return;
+  opened_.erase(std::remove_if(opened_.begin(), opened_.end(), [](const Opened& o) { return o.popup.isNull(); }),
+                opened_.end());
+  QQuickItem* now = window_->activeFocusItem();
+  const QPointer<QQuickItem> before = current_;
+  current_ = now;
+  // After the focus change is told: views may be laying out what they hold
+  // (a table handing its cells to other rows moves the focus as it does).
+  // Once more a moment later: a view whose content was still coming (a
+  // sheet reading its record) may only now reach as far as the control.
+  if (now && tabbing_) {
+    for (const int after : {0, 150}) {
+      QTimer::singleShot(after, now, [target = QPointer<QQuickItem>(now), window = window_] {
+        if (target && window && window->activeFocusItem() == target) scrollIntoSight(target);
+      });
+    }
+  }
+  QObject* popup = popupOf(now);
+  if (popup != nullptr && opened(popup) == nullptr) {
+    Opened record;
+    record.popup = popup;
+    if (before && popupOf(before) != popup) {
+      record.openers.emplace_back(before);
+      record.openerName = before->objectName();
+      if (const Opened* outer = opened(popupOf(before)))
+        record.openers.insert(record.openers.end(), outer->openers.begin(), outer->openers.end());
+    }
+    // What had the focus since is no stop of its own (the page's holder,
+    // when the control went as the overlay opened): the last stop's name.
+    if (!before || !before->activeFocusOnTab()) record.openerName = lastStopName_;
+    // Opened from the keyboard: the control Enter or Space was pressed on
+    // comes first, whatever the focus passed through since (a page made
+    // anew as its address changed).
+    if (!pressedName_.isEmpty() || pressed_) {
+      if (pressed_ && pressed_ != before) record.openers.insert(record.openers.begin(), pressed_);
+      if (!pressedName_.isEmpty()) record.openerName = pressedName_;
+      pressed_ = nullptr;
+      pressedName_.clear();
+    }
+    connect(popup, SIGNAL(closed()), this, SLOT(onPopupClosed()), Qt::UniqueConnection);
+    opened_.push_back(std::move(record));
+  }
+  if (now && now->activeFocusOnTab() && popupOf(now) == nullptr) lastStopName_ = now->objectName();
+}
+
+void FocusReturn::onPopupClosed() { popupClosed(sender()); }
+
+void FocusReturn::popupClosed(QObject* popup) {
+  const auto it = std::find_if(opened_.begin(), opened_.end(), [&](const Opened& o) { return o.popup == popup; });
+  if (it == opened_.end() || !window_) return;
+  const Opened record = *it;
+  opened_.erase(it);
+  QQuickItem* target = nullptr;
+  // The opener itself went (its page was made anew): the control of its
+  // name, rather than whatever had the focus after it.
+  const bool openerWent = !record.openers.empty() && record.openers.front().isNull();
+  for (const auto& o : record.openers) {
+    if (openerWent) break;
+    if (usable(o)) {
+      target = o;
+      break;
+    }
+  }
+  if (target == nullptr && !record.openerName.isEmpty()) {
+    // The page may be making itself anew as the overlay goes (its address
+    // changed back): its control by that name comes a few turns later.
+    returnByName(record.openerName, keyboard_, 20, ++watch_);
+    return;
+  }
+  if (target == nullptr) return;
+  QQuickItem* now = window_->activeFocusItem();
+  if (now == target) return;
+  // An overlay opened since (the next dialog of a flow) keeps the focus it
+  // took, and a control the overlay handed the focus on to (a list that Tab
+  // closes moves on to the next field) keeps it.
+  const QObject* holding = popupOf(now);
+  if (holding && holding != popup && popupShown(holding) && holding != popupOf(target)) return;
+  if (!holding && usable(now)) return;
+  target->forceActiveFocus(keyboard_ ? Qt::TabFocusReason : Qt::PopupFocusReason);
+  if (keyboard_) scrollIntoSight(target);
+  if (!target->objectName().isEmpty()) returnByName(target->objectName(), keyboard_, 20, ++watch_);
+}
+
+void FocusReturn::returnByName(const QString& name, bool keyboard, int tries, int watch) {
+  // Only the last overlay closed is watched for.
+  if (!window_ || watch != watch_) return;
+  QQuickItem* now = window_->activeFocusItem();
+  const bool onStop = now && now != window_->contentItem() && now->activeFocusOnTab();
+  // The focus went on meanwhile (the user moved it, another overlay took it).
+  if ((onStop && now->objectName() != name) || popupOf(now) != nullptr) return;
+  if (!onStop) {
+    if (QQuickItem* target = named(window_->contentItem(), name))
+      target->forceActiveFocus(keyboard ? Qt::TabFocusReason : Qt::PopupFocusReason);
+  }
+  // Watched a moment longer: the page may be made anew once more as the
+  // overlay's address goes, taking the control with it.
+  if (tries > 0)
+    QTimer::singleShot(50, this, [this, name, keyboard, tries, watch] { returnByName(name, keyboard, tries - 1, watch); });
+}
+
+void DashFocusReturnItem::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  if (change == ItemSceneChange && data.window) FocusReturn::of(data.window);
+}
 
 void OverlayRelay::closedWith(const QVariant& outcome) {
   auto done = std::move(done_);
@@ -22,6 +267,7 @@ DashOverlays* DashOverlays::create(QQmlEngine* engine, QJSEngine*) { return new 
 QObject* DashOverlays::open(const char* file, QQuickItem* from, QQmlComponent* content, const QVariantMap& props,
                             std::function<void(const QVariant&)> done) {
   if (!engine_ || !from || !from->window()) return nullptr;
+  FocusReturn::of(from->window());
   QQuickItem* host = from->window()->contentItem();
   QQmlComponent component(engine_, QUrl(QStringLiteral("qrc:/qt/qml/Palvo/Kit/%1").arg(QLatin1String(file))));
   QObject* created = component.createWithInitialProperties(props, engine_->rootContext());
@@ -44,6 +290,10 @@ QObject* DashOverlays::open(const char* file, QQuickItem* from, QQmlComponent* c
   connect(created, SIGNAL(closedWith(QVariant)), relay, SLOT(closedWith(QVariant)));
   QMetaObject::invokeMethod(created, "open");
   return created;
+}
+
+void DashOverlays::keepFocus(QQuickItem* from) {
+  if (from) FocusReturn::of(from->window());
 }
 
 QObject* DashOverlays::confirm(QQuickItem* from, const QVariantMap& props, const QJSValue& onAnswer) {

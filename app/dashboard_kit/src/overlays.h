@@ -12,15 +12,17 @@
 #include <QJSValue>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <vector>
 
 class QQmlComponent;
 class QQmlEngine;
 class QJSEngine;
-class QQuickItem;
+class QQuickWindow;
 
 namespace palvo::kit {
 
@@ -36,6 +38,72 @@ class OverlayRelay : public QObject {
 
  private:
   std::function<void(const QVariant&)> done_;
+};
+
+// The keyboard's way through one window's overlays. Every dialog, panel,
+// menu and list that takes the focus gives it back, once closed (by Escape,
+// a press outside or its own buttons), to the control that had it when it
+// opened; when that control has gone with what the overlay changed, to the
+// control the overlay it stood in was opened from. And a control reached by
+// Tab is scrolled into sight in every view it stands in, so its focus ring
+// shows. One per window, made on first need and kept by the window.
+class FocusReturn : public QObject {
+  Q_OBJECT
+
+ public:
+  static FocusReturn* of(QQuickWindow* window);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  explicit FocusReturn(QQuickWindow* window);
+  void focusMoved();
+  void popupClosed(QObject* popup);
+ private slots:
+  void onPopupClosed();
+
+ private:
+  struct Opened {
+    QPointer<QObject> popup;
+    // Where the focus goes back to, nearest first: the control that had it,
+    // then the openers of the overlays that control stood in.
+    std::vector<QPointer<QQuickItem>> openers;
+    // The opener's objectName: a page made anew under the overlay (its
+    // address changed as it opened) has the same control by that name.
+    QString openerName;
+  };
+  Opened* opened(const QObject* popup);
+  bool usable(const QQuickItem* item) const;
+  QQuickItem* named(QQuickItem* under, const QString& name) const;
+  // Gives the focus to the control named `name` once there is one, trying
+  // `tries` more times a moment apart.
+  void returnByName(const QString& name, bool keyboard, int tries, int watch);
+
+  QPointer<QQuickWindow> window_;
+  QPointer<QQuickItem> current_;
+  // The objectName of the last control outside the overlays that had the focus.
+  QString lastStopName_;
+  // The control outside the overlays that Enter or Space was last pressed on.
+  QPointer<QQuickItem> pressed_;
+  QString pressedName_;
+  // The last input came from the keyboard (focus highlights show), and was Tab or Backtab.
+  bool keyboard_ = false;
+  bool tabbing_ = false;
+  int watch_ = 0;
+  std::vector<Opened> opened_;
+};
+
+// Set in the root of a window: its overlays give the focus back (FocusReturn).
+class DashFocusReturnItem : public QQuickItem {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashFocusReturn)
+
+ public:
+  explicit DashFocusReturnItem(QQuickItem* parent = nullptr) : QQuickItem(parent) {}
+
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
 };
 
 class DashOverlays : public QObject {
@@ -55,6 +123,10 @@ class DashOverlays : public QObject {
                               const QJSValue& onResult = {});
   Q_INVOKABLE QObject* sidePanel(QQuickItem* from, QQmlComponent* content, const QVariantMap& props = {},
                                  const QJSValue& onResult = {});
+
+  // Makes sure the window of `from` gives the focus back from its overlays
+  // (FocusReturn); an overlay calls it as it is about to show.
+  Q_INVOKABLE void keepFocus(QQuickItem* from);
 
   // C++ callers.
   QObject* confirm(QQuickItem* from, const QVariantMap& props, std::function<void(bool)> onAnswer);

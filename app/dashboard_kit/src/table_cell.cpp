@@ -5,10 +5,15 @@
 #include "palvo/app/design/theme.h"
 #include "table_model.h"
 
+#include "palvo/app/design/scene_paint.h"
+
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTimer>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace palvo::kit {
 
@@ -16,6 +21,29 @@ namespace {
 constexpr qreal kRowHeight = 57;
 constexpr qreal kPadding = 8;
 }  // namespace
+
+DashTableRowFocusItem::DashTableRowFocusItem(QQuickItem* parent) : KitPressable(parent) {
+  setFlag(ItemHasContents, true);
+  setAcceptedMouseButtons(Qt::NoButton);
+  // Under the cells' texts and controls.
+  setZ(-1);
+}
+
+// Hover stays with the grid, which shades the row under the pointer.
+void DashTableRowFocusItem::hoverEnterEvent(QHoverEvent* event) { event->ignore(); }
+
+QSGNode* DashTableRowFocusItem::paintFace(QSGNode* old, QQuickWindow* win) {
+  if (!focusShown()) {
+    delete old;
+    return nullptr;
+  }
+  const design::PalvoColors& p = palette();
+  return design::FaceNode::update(
+      old, win,
+      {design::FacePiece::ofBoxes(QPointF(0, 0), {design::rectangleBox(QRectF(0, 0, width(), height()), 0,
+                                                                          design::withAlpha(p.primaryShade2, 0.5))}),
+       focusRing(5, QRectF(3, 3, width() - 6, height() - 6))});
+}
 
 DashTableCellItem::DashTableCellItem(QQuickItem* parent) : QQuickItem(parent) {}
 
@@ -51,6 +79,8 @@ void DashTableCellItem::setShownRow(int v) {
   emit shownRowChanged();
   emit rowChanged();
   readRecord();
+  showRowFocus();
+  keepTabOrder();
 }
 
 void DashTableCellItem::setSourceRow(int v) {
@@ -67,6 +97,7 @@ void DashTableCellItem::setLogicalColumn(int v) {
   logicalColumn_ = v;
   emit logicalColumnChanged();
   recast();
+  keepTabOrder();
 }
 
 void DashTableCellItem::setRows(DashTableModel* rows) {
@@ -79,6 +110,9 @@ void DashTableCellItem::setRows(DashTableModel* rows) {
     connect(rows_, &DashTableModel::mirroredChanged, this, &DashTableCellItem::recast);
     connect(rows_, &DashTableModel::rowsShownChanged, this, &DashTableCellItem::onRowsShown);
     connect(rows_, &DashTableModel::rowsReshown, this, &DashTableCellItem::onRowsReshown);
+    connect(rows_, &DashTableModel::rowsPressableChanged, this, &DashTableCellItem::showRowFocus);
+    connect(rows_, &DashTableModel::activeRowChanged, this, &DashTableCellItem::showRowFocus);
+    connect(rows_, &DashTableModel::rowLabelChanged, this, &DashTableCellItem::showRowFocus);
   }
   emit rowsChanged();
   recast();
@@ -93,11 +127,103 @@ void DashTableCellItem::componentComplete() {
   setSize(QSizeF(rows_ ? rows_->cellWidth(logicalColumn_) : 0, kRowHeight));
   completed_ = true;
   recast();
+  keepTabOrder();
 }
 
 void DashTableCellItem::geometryChange(const QRectF& now, const QRectF& before) {
   QQuickItem::geometryChange(now, before);
   if (now.size() != before.size()) layOut();
+  if (rowFocus_) placeRowFocus();
+}
+
+void DashTableCellItem::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  if (change == ItemParentHasChanged && data.item) {
+    connect(data.item, &QQuickItem::widthChanged, this, &DashTableCellItem::placeRowFocus, Qt::UniqueConnection);
+    keepTabOrder();
+  }
+}
+
+void DashTableCellItem::showRowFocus() {
+  const bool wanted = completed_ && rows_ && rows_->rowsPressable() && logicalColumn_ == 0 && rowShown();
+  if (!wanted) {
+    dropRowFocus();
+    return;
+  }
+  // A stop with the focus stays with its row: another row gets a stop of its own.
+  if (rowFocus_ && rowFocusRow_ != shownRow_ && rowFocus_->hasActiveFocus()) dropRowFocus();
+  rowFocusRow_ = shownRow_;
+  const bool made = !rowFocus_;
+  if (made) {
+    rowFocus_ = beginChild<DashTableRowFocusItem>(this);
+    connect(rowFocus_, &KitPressable::activated, this, [this] {
+      if (rows_) emit rows_->rowActivated(shownRow_);
+    });
+    connect(rowFocus_, &KitPressable::intent, this, [this] {
+      if (rows_) emit rows_->rowFocused(shownRow_);
+    });
+  }
+  rowFocus_->setSelected(rows_->activeRow() == shownRow_);
+  // Named by its record: a dialog that closes over a page made anew gives
+  // the focus back to the same row.
+  rowFocus_->setObjectName(QStringLiteral("tableRow-") + rows_->keyAt(shownRow_).toString());
+  rowFocus_->setSemanticLabel(rows_->labelOfRow(shownRow_));
+  placeRowFocus();
+  if (made) completeChild(rowFocus_);
+  if (made && rows_->keyboardRow() == shownRow_) {
+    rows_->setKeyboardRow(-1);
+    // Once the grid has laid its cells out, unless the focus went on meanwhile.
+    QTimer::singleShot(0, rowFocus_, [stop = QPointer<DashTableRowFocusItem>(rowFocus_)] {
+      if (!stop || !stop->isVisible() || !stop->window()) return;
+      QQuickItem* now = stop->window()->activeFocusItem();
+      bool inOverlay = false;
+      for (const QQuickItem* p = now; p != nullptr && !inOverlay; p = p->parentItem()) inOverlay = p->inherits("QQuickPopupItem");
+      // Lost with the cell, not taken by a dialog or another control.
+      const bool lost = !inOverlay && (now == nullptr || now->inherits("QQuickTableView") || !now->activeFocusOnTab());
+      if (lost) stop->forceActiveFocus(Qt::TabFocusReason);
+    });
+  }
+}
+
+// Let go of a row's stop after the grid is done with the cell: the grid
+// takes cells back while it tells the focus it moves, and an item taken out
+// of the window then would be told of it.
+void DashTableCellItem::dropRowFocus() {
+  if (!rowFocus_) return;
+  QPointer<DashTableRowFocusItem> gone = rowFocus_;
+  rowFocus_ = nullptr;
+  if (gone->hasActiveFocus() && rows_) rows_->setKeyboardRow(rowFocusRow_);
+  QTimer::singleShot(0, gone, [gone] {
+    if (!gone) return;
+    gone->setVisible(false);
+    gone->setParentItem(nullptr);
+    gone->deleteLater();
+  });
+}
+
+// Across the whole row: the grid's content is as wide as a row.
+void DashTableCellItem::placeRowFocus() {
+  if (!rowFocus_) return;
+  const qreal rowWidth = parentItem() ? parentItem()->width() : width();
+  rowFocus_->setPosition(QPointF(-x(), 0));
+  rowFocus_->setSize(QSizeF(std::max(rowWidth, width()), height()));
+}
+
+void DashTableCellItem::keepTabOrder() {
+  QQuickItem* grid = parentItem();
+  if (!grid || grid->property("_cellOrderPending").toBool()) return;
+  grid->setProperty("_cellOrderPending", true);
+  // Once the grid has handed out its cells for this turn.
+  QTimer::singleShot(0, grid, [grid] {
+    grid->setProperty("_cellOrderPending", false);
+    std::vector<DashTableCellItem*> cells;
+    for (QQuickItem* child : grid->childItems())
+      if (auto* cell = qobject_cast<DashTableCellItem*>(child); cell && cell->isVisible()) cells.push_back(cell);
+    std::stable_sort(cells.begin(), cells.end(), [](const DashTableCellItem* a, const DashTableCellItem* b) {
+      return std::pair(a->shownRow_, a->logicalColumn_) < std::pair(b->shownRow_, b->logicalColumn_);
+    });
+    for (size_t i = 1; i < cells.size(); ++i) cells[i]->stackAfter(cells[i - 1]);
+  });
 }
 
 void DashTableCellItem::recast() {
@@ -122,6 +248,7 @@ void DashTableCellItem::recast() {
     dropChild(slot_, slotContext_);
     slotComponent_ = slot;
   }
+  showRowFocus();
   // The record first: what is made next reads it as it is made.
   readRecord();
   showFigure();
@@ -187,7 +314,10 @@ void DashTableCellItem::readRecord() {
   emit recordChanged();
 }
 
-void DashTableCellItem::onRowsShown() { readRecord(); }
+void DashTableCellItem::onRowsShown() {
+  readRecord();
+  showRowFocus();
+}
 
 // A cell stays at its shown row when the rows change in place (a search, a
 // sort, new values, another language): the slot's row is told again, so

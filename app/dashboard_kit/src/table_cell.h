@@ -12,6 +12,7 @@
 // a table figure (DashFigureCell) that it makes and fills itself, a tags
 // column's cell as a tags cell (DashTagsCell).
 
+#include "kit_controls.h"
 #include "kit_parts.h"
 #include "table_model.h"
 
@@ -29,6 +30,24 @@ namespace palvo::kit {
 
 class DashFigureCellItem;
 class DashTagsCellItem;
+
+// A pressable row's keyboard stop: made by the row's first cell (its start,
+// in either direction) and laid across the whole row under the cells, so
+// that Tab reaches the row, then the controls of its cells. It takes no
+// pointer (the grid's own handlers take the row's taps and hover); while the
+// keyboard is on it the row is shaded as a hovered one, with the focus ring
+// inside its edges (the grid clips what lies outside them).
+class DashTableRowFocusItem : public palvo::kit::KitPressable {
+  Q_OBJECT
+  QML_ANONYMOUS
+
+ public:
+  explicit DashTableRowFocusItem(QQuickItem* parent = nullptr);
+
+ protected:
+  QSGNode* paintFace(QSGNode* old, QQuickWindow* win) override;
+  void hoverEnterEvent(QHoverEvent* event) override;
+};
 
 class DashTableCellItem : public QQuickItem {
   Q_OBJECT
@@ -85,11 +104,16 @@ class DashTableCellItem : public QQuickItem {
  protected:
   void componentComplete() override;
   void geometryChange(const QRectF& now, const QRectF& before) override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
 
  private slots:
   // The column's facts changed (views, slot, columns, direction): what the
   // cell is made of may change.
   void recast();
+  // The row's keyboard stop, on a pressable table's first cell of a row.
+  void showRowFocus();
+  void placeRowFocus();
+  void dropRowFocus();
   void onRowsShown();
   void onRowsReshown();
   void onPaletteChanged();
@@ -120,6 +144,10 @@ class DashTableCellItem : public QQuickItem {
   // the rows' news: those keep the record they showed instead of reading a
   // row that is no longer there, so their views never bind to an empty one.
   bool rowShown() const { return !rows_ || (shownRow_ >= 0 && shownRow_ < rows_->shownCount()); }
+  // Keeps the grid's cells in the order of their rows and columns among
+  // their siblings: Tab follows that order, and the grid hands cells it set
+  // aside to other rows in any order.
+  void keepTabOrder();
 
   QString display_;
   bool numeric_ = false;
@@ -143,6 +171,8 @@ class DashTableCellItem : public QQuickItem {
   QPointer<DashFigureCellItem> figure_;
   bool tagsColumn_ = false;
   QPointer<DashTagsCellItem> tags_;
+  QPointer<DashTableRowFocusItem> rowFocus_;
+  int rowFocusRow_ = -1;  // the shown row the stop stands for
   QPointer<QQmlComponent> slotComponent_;
   QPointer<QQuickItem> slot_;
   QPointer<QQmlContext> slotContext_;

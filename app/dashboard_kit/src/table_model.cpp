@@ -416,6 +416,32 @@ int DashTableModel::shownRowOfKey(const QVariant& key) const {
   return -1;
 }
 
+void DashTableModel::setRowsPressable(bool on) {
+  if (on == rows_pressable_) return;
+  rows_pressable_ = on;
+  emit rowsPressableChanged();
+}
+
+void DashTableModel::setActiveRow(int row) {
+  if (row == active_row_) return;
+  active_row_ = row;
+  emit activeRowChanged();
+}
+
+void DashTableModel::setRowLabel(const QJSValue& label) {
+  if (label.strictlyEquals(row_label_)) return;
+  row_label_ = label;
+  emit rowLabelChanged();
+}
+
+QString DashTableModel::labelOfRow(int shownRow) {
+  if (row_label_.isCallable()) {
+    const QJSValue label = row_label_.call({recordAt(shownRow)});
+    if (label.isString() && !label.toString().isEmpty()) return label.toString();
+  }
+  return firstText(shownRow);
+}
+
 QString DashTableModel::firstText(int shownRow) const {
   const int src = sourceRow(shownRow);
   if (src < 0) return {};

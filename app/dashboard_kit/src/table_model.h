@@ -71,6 +71,15 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   Q_PROPERTY(QQmlComponent* trailing READ trailing WRITE setTrailing NOTIFY cellsChanged)
   Q_PROPERTY(double trailingWidth READ trailingWidth WRITE setTrailingWidth NOTIFY cellsChanged)
   Q_PROPERTY(QVariantList cellWidths READ cellWidths WRITE setCellWidths NOTIFY cellWidthsChanged)
+  // Pressable rows: each shown row is a stop of the keyboard (before its
+  // cells' own controls), drawn as focused while it has the keyboard focus,
+  // and Enter or Space on it reports rowActivated; its focus reports
+  // rowFocused (the row's intent). `activeRow` is announced as selected and
+  // `rowLabel` (a function of the record to a text) names a row; without
+  // it, its first non-empty cell.
+  Q_PROPERTY(bool rowsPressable READ rowsPressable WRITE setRowsPressable NOTIFY rowsPressableChanged)
+  Q_PROPERTY(int activeRow READ activeRow WRITE setActiveRow NOTIFY activeRowChanged)
+  Q_PROPERTY(QJSValue rowLabel READ rowLabel WRITE setRowLabel NOTIFY rowLabelChanged)
 
  public:
   explicit DashTableModel(QObject* parent = nullptr);
@@ -106,6 +115,19 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   void setLoadMore(bool on);
   bool mirrored() const { return mirrored_; }
   void setMirrored(bool on);
+  bool rowsPressable() const { return rows_pressable_; }
+  void setRowsPressable(bool on);
+  int activeRow() const { return active_row_; }
+  void setActiveRow(int row);
+  QJSValue rowLabel() const { return row_label_; }
+  void setRowLabel(const QJSValue& label);
+  // The accessible name of a shown row.
+  QString labelOfRow(int shownRow);
+  // The shown row whose keyboard stop had the focus when the grid took its
+  // cell back (to lay the rows out again): the stop made for that row next
+  // takes the focus back. -1: none.
+  int keyboardRow() const { return keyboard_row_; }
+  void setKeyboardRow(int row) { keyboard_row_ = row; }
   QJSValue cellViews() const { return cell_views_; }
   void setCellViews(const QJSValue& views);
   QQmlComponent* trailing() const { return trailing_; }
@@ -201,6 +223,11 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   void mirroredChanged();
   void cellsChanged();
   void cellWidthsChanged();
+  void rowsPressableChanged();
+  void activeRowChanged();
+  void rowLabelChanged();
+  void rowActivated(int shownRow);
+  void rowFocused(int shownRow);
 
  private:
   // Reads the columns (their roles by the source's names) and lays the rows out again.
@@ -267,6 +294,10 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   int server_page_count_ = 1;
   bool load_more_ = false;
   bool mirrored_ = false;
+  bool rows_pressable_ = false;
+  int active_row_ = -1;
+  int keyboard_row_ = -1;
+  QJSValue row_label_;
   QJSValue cell_views_;
   QPointer<QQmlComponent> trailing_;
   double trailing_width_ = 0;

@@ -450,6 +450,64 @@ TEST(DashOverlaysTest, ConfirmAnswersTrueOrFalseAndOutlivesThePageThatAsked) {
   EXPECT_FALSE(answers[2].toBool());
 }
 
+// Every overlay, the kit's and a page's own, gives the focus back to the
+// control that opened it once Escape closes it, its ring shown again; when
+// that control went with the page made anew under the overlay, to the
+// control of the same name in the new page.
+TEST(DashOverlaysTest, EscapeGivesTheFocusBackToTheOpener) {
+  struct Case {
+    const char* name;
+    const char* open;  // run by the opener's activation
+  };
+  const std::vector<Case> cases = {
+      {"kit dialog", "DashOverlays.dialog(opener, body)"},
+      {"confirmation", "confirm.open()"},
+      {"menu", "menu.open()"},
+      {"page's own popup", "own.open()"},
+      {"dialog over a page made anew", "{ DashOverlays.dialog(opener, body); page.generation++ }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KitHarness h;
+    ASSERT_TRUE(h.load(QByteArray(R"(
+      DashFocusReturn {}
+      Component { id: body; Column { DashButton { objectName: "inside"; text: "Inside" } } }
+      Column {
+        id: page
+        property int generation: 0
+        DashButton { objectName: "before"; text: "Before" }
+        Repeater {
+          model: [page.generation]
+          DashButton {
+            id: opener
+            objectName: "opener"
+            text: "Open"
+            onActivated: )") + c.open + R"(
+            DashMenu { id: menu; items: [{label: "One"}, {label: "Two"}] }
+          }
+        }
+      }
+      DashConfirmDialog { id: confirm; title: "Sure?"; message: "Really" }
+      // A popup of a page's own, not made from the kit's.
+      property var own: Qt.createQmlObject("import QtQuick; import QtQuick.Templates as T; T.Popup { focus: true; "
+                                           + "closePolicy: T.Popup.CloseOnEscape; width: 100; height: 40; contentItem: Item {} }", root))"));
+    QQuickWindow* w = h.harness.window();
+    findItem(h.root, "before")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w, Qt::Key_Tab);
+    ASSERT_EQ(w->activeFocusItem(), findItem(h.root, "opener"));
+    QTest::keyClick(w, Qt::Key_Space);
+    ASSERT_TRUE(palvo::testing::wait_until([&] {
+      QQuickItem* f = w->activeFocusItem();
+      return f && f != findItem(h.root, "opener") && f->objectName() != QLatin1String("opener");
+    })) << "the overlay takes the focus";
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(palvo::testing::wait_until([&] {
+      QQuickItem* f = w->activeFocusItem();
+      return f && f->objectName() == QLatin1String("opener") && f->property("visualFocus").toBool();
+    })) << "focus on " << (w->activeFocusItem() ? w->activeFocusItem()->objectName().toStdString() : "nothing");
+  }
+}
+
 TEST(DashToastTest, TheStackShowsTheNewestThreeAndTimesOutOnTheDrivenClock) {
   KitHarness h;
   ASSERT_TRUE(h.load("DashToastStack { }"));
@@ -1548,6 +1606,66 @@ TEST(DashDataTableTest, WidthsLoadingErrorAndEmptyStates) {
   h.root->setProperty("error", "");
   t->setProperty("query", "mocha");
   EXPECT_TRUE(t->findChild<QQuickItem*>("tableEmpty")->isVisible());
+}
+
+// Pressable rows are keyboard stops, each before the controls of its own
+// cells, in the rows' order in either direction (also once a sort hands the
+// cells to other rows); Enter on a row taps it; rows that do not press take
+// no focus.
+TEST(DashDataTableTest, TabReachesEachPressableRowThenItsControls) {
+  for (const char* language : {"en", "ar"}) {
+    for (const bool pressable : {true, false}) {
+      SCOPED_TRACE(std::string(language) + (pressable ? ", pressable rows" : ", rows that do not press"));
+      KitHarness h(language);
+      ASSERT_TRUE(h.load(QStringLiteral(R"(
+        ListModel { id: rows; ListElement { key: "a"; name: "Latte" } ListElement { key: "b"; name: "Mocha" } ListElement { key: "c"; name: "Chai" } }
+        property string tapped
+        DashButton { objectName: "before"; text: "Before" }
+        DashDataTable { id: table; objectName: "t"; y: 60; width: 900; source: rows; rowKeyRole: "key"; rowsPressable: %1
+          onRowTapped: (row, record) => root.tapped = record.name
+          trailingWidth: 60
+          trailing: Component { DashIconButton { objectName: "edit-" + (parent && parent.row !== undefined ? table.state_.rowAt(parent.row).name : ""); icon.name: "pencil"; label: "Edit" } }
+          columns: [{id: "n", role: "name", label: "Name", flex: 1, minWidth: 100}] })").arg(pressable ? "true" : "false"),
+                         1000, 500));
+      settle(h);
+      QQuickWindow* w = h.harness.window();
+      auto stops = [&] {
+        QStringList out;
+        findItem(h.root, "before")->forceActiveFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 7; ++i) {
+          QTest::keyClick(w, Qt::Key_Tab);
+          QCoreApplication::processEvents();
+          QQuickItem* f = w->activeFocusItem();
+          if (!f || f->objectName() == QLatin1String("before")) break;
+          out << (f->inherits("palvo::kit::DashTableRowFocusItem") ? "row " + f->property("semanticLabel").toString()
+                                                                   : f->objectName());
+        }
+        return out;
+      };
+      const QStringList expected = pressable ? QStringList{"row Latte", "edit-Latte", "row Mocha", "edit-Mocha", "row Chai", "edit-Chai"}
+                                             : QStringList{"edit-Latte", "edit-Mocha", "edit-Chai"};
+      EXPECT_EQ(stops().join(", ").toStdString(), expected.join(", ").toStdString());
+      // Sorted the other way: the grid gives the cells to other rows, and Tab follows the rows as shown.
+      QObject* state = h.find("t")->property("state_").value<QObject*>();
+      QMetaObject::invokeMethod(state, "sortBy", Q_ARG(QString, "n"));
+      QMetaObject::invokeMethod(state, "sortBy", Q_ARG(QString, "n"));
+      for (int i = 0; i < 3; ++i) {
+        settle(h);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+      }
+      const QStringList sorted = pressable ? QStringList{"row Mocha", "edit-Mocha", "row Latte", "edit-Latte", "row Chai", "edit-Chai"}
+                                           : QStringList{"edit-Mocha", "edit-Latte", "edit-Chai"};
+      EXPECT_EQ(stops().join(", ").toStdString(), sorted.join(", ").toStdString());
+      if (pressable) {
+        findItem(h.root, "before")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w, Qt::Key_Tab);
+        QTest::keyClick(w, Qt::Key_Return);
+        EXPECT_EQ(h.root->property("tapped").toString(), "Mocha");
+        EXPECT_TRUE(w->activeFocusItem()->property("focusShown").toBool());
+      }
+    }
+  }
 }
 
 // Every item with that object name, in visual-tree order.

@@ -253,9 +253,10 @@ TEST(KitPopupFieldsTest, AMenuKeptOpenKeepsTheRowChosenWhenItsItemsComeAgain) {
   EXPECT_TRUE(panel_shown(w));
 }
 
-// One line holds no tab character: Tab and Shift+Tab move to the next and the
-// previous field; a box of several lines keeps its tabs.
-TEST(KitPopupFieldsTest, TabLeavesAOneLineBox) {
+// A box holds no tab character: Tab and Shift+Tab move to the next and the
+// previous field, from one line or several (a box of several lines that kept
+// its tabs kept the keyboard in it for good).
+TEST(KitPopupFieldsTest, TabLeavesAOneLineBoxAndABoxOfSeveralLines) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(
     property string one
@@ -264,6 +265,7 @@ TEST(KitPopupFieldsTest, TabLeavesAOneLineBox) {
       DashTextInput { objectName: "one"; width: 200; value: root.one; onEdited: (t) => root.one = t }
       DashTextInput { objectName: "next"; width: 200 }
       DashTextInput { objectName: "many"; width: 200; maxLines: 0; value: root.many; onEdited: (t) => root.many = t }
+      DashTextInput { objectName: "last"; width: 200 }
     })"));
   QQuickWindow* w = h.harness.window();
   findItem(h.root, "one")->findChild<QQuickItem*>("textField")->forceActiveFocus();
@@ -276,7 +278,9 @@ TEST(KitPopupFieldsTest, TabLeavesAOneLineBox) {
   findItem(h.root, "many")->findChild<QQuickItem*>("textField")->forceActiveFocus();
   QTest::keyClick(w, 'y');
   QTest::keyClick(w, Qt::Key_Tab);
-  EXPECT_EQ(h.root->property("many").toString(), "y\t");
+  EXPECT_EQ(h.root->property("many").toString(), "y");
+  EXPECT_TRUE(focus_is(w, "last"));
+  QTest::keyClick(w, Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_TRUE(focus_is(w, "many"));
 }
 

@@ -16,6 +16,8 @@ Rectangle {
     LayoutMirroring.childrenInherit: true
     // The dialogs and menus in the window's overlay layer mirror too.
     DashOverlayMirroring {}
+    // Every overlay gives the focus back to the control it was opened from.
+    DashFocusReturn {}
 
     property alias shell: shellModel
     ShellModel {

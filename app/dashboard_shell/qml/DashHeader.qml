@@ -48,6 +48,8 @@ Rectangle {
                 implicitHeight: 44
                 semanticLabel: Tr.lang.t("common.search")
                 onActivated: header.paletteRequested()
+                focusRingRadius: 10
+                focusRingColor: Theme.chromeMuted
                 background: Rectangle {
                     radius: 10
                     color: paletteField.hot ? chrome.surfaceSunken : chrome.surface
@@ -144,7 +146,7 @@ Rectangle {
                 }
                 Item { width: 4; height: 1 }
                 DashThemeToggle { color: Theme.chromeMuted; anchors.verticalCenter: parent.verticalCenter }
-                DashLanguageToggle { textColor: Theme.chromeMuted; hoverColor: Theme.chromeRaised; anchors.verticalCenter: parent.verticalCenter }
+                DashLanguageToggle { textColor: Theme.chromeMuted; hoverColor: Theme.chromeRaised; ringColor: Theme.chromeMuted; anchors.verticalCenter: parent.verticalCenter }
                 DashUserMenu { shell: header.shell; anchors.verticalCenter: parent.verticalCenter }
             }
         }

@@ -10,6 +10,10 @@ DashPressable {
     objectName: "language-toggle"
     property color textColor: Theme.textMuted
     property color hoverColor: Theme.surfaceSunken
+    // The page's ring colour, or the chrome's where the toggle stands on it.
+    property color ringColor: Theme.ring
+    focusRingColor: ringColor
+    focusRingRadius: 10
     implicitWidth: 44; implicitHeight: 44
     holdHint: Tr.lang.t("language.switch")
     semanticLabel: holdHint

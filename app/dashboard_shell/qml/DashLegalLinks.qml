@@ -9,6 +9,8 @@ import Palvo.Shell
 Row {
     id: links
     property color textColor: Theme.textMuted
+    // The ring of a focused link: the page's, or the chrome's muted text in the drawer.
+    property color ringColor: Theme.ring
     spacing: 8
     Accessible.role: Accessible.Grouping
     Accessible.name: Tr.lang.t("legal.label")
@@ -18,6 +20,8 @@ Row {
         implicitHeight: 44
         implicitWidth: linkText.implicitWidth
         semanticLabel: label
+        focusRingRadius: 4
+        focusRingColor: links.ringColor
         contentItem: Text {
             id: linkText
             text: link.label

@@ -9,6 +9,8 @@ import Palvo.Shell
 // when the user shows the intent to open it (`warmPath`).
 DashPressable {
     id: row
+    // Its face draws its own focus look.
+    focusRing: false
     property string glyph
     property string label
     // A parent row: a forward chevron that turns a quarter to point down while open.
@@ -36,7 +38,8 @@ DashPressable {
         x: 8; width: row.width - 16; height: row.height
         radius: 8
         color: row.active ? Theme.chromeActive : (row.hovered ? Theme.chromeRaised : Theme.transparent)
-        DashFocusRing { shown: row.focusShown; cornerRadius: 8 }
+        // On the chrome: a 2-pixel outline in its muted text colour.
+        DashFocusRing { shown: row.focusShown; cornerRadius: 8; ringWidth: 2; ringColor: Theme.chromeMuted }
     }
     contentItem: Item {
         DashIcon {

@@ -50,7 +50,7 @@ Rectangle {
                 onActivated: filtersPanel.opened ? filtersPanel.close() : filtersPanel.open()
             }
             DashThemeToggle { color: Theme.chromeMuted }
-            DashLanguageToggle { textColor: Theme.chromeMuted; hoverColor: Theme.chromeRaised }
+            DashLanguageToggle { textColor: Theme.chromeMuted; hoverColor: Theme.chromeRaised; ringColor: Theme.chromeMuted }
             DashUserMenu { shell: bar.shell }
         }
     }

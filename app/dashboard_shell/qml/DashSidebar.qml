@@ -70,6 +70,8 @@ Rectangle {
         anchors { top: parent.top; left: parent.left; right: parent.right; margins: 8 }
         implicitHeight: 48
         semanticLabel: Tr.lang.t("app.name")
+        focusRingColor: Theme.chromeMuted
+        focusRingWidth: 2
         contentItem: Item { DashWordmark { markHeight: 28; onDark: true; animated: true; anchors.verticalCenter: parent.verticalCenter; anchors.left: parent.left; anchors.leftMargin: 8 } }
         onClicked: sidebar.go("/")
         onIntent: ShellServices.prefetchRoute("/")
@@ -247,6 +249,7 @@ Rectangle {
             DashLegalLinks {
                 anchors.horizontalCenter: parent.horizontalCenter
                 textColor: Theme.chromeMuted
+                ringColor: Theme.chromeMuted
             }
         }
     }

@@ -9,6 +9,8 @@ import Palvo.Shell
 // closes before each action runs.
 DashPressable {
     id: trigger
+    // Its face draws its own focus look.
+    focusRing: false
     objectName: "user-menu"
     required property ShellModel shell
     // The avatar's outline on keyboard focus: the chrome's strong text.

@@ -48,6 +48,8 @@ DashDialog {
             // The whole panel flips the switch.
             DashPressable {
                 id: retiredRow
+                // Its face draws its own focus look.
+                focusRing: false
                 objectName: "device-retired"
                 width: parent.width
                 height: retiredBody.implicitHeight + 24

@@ -203,46 +203,53 @@ Flickable {
     }
     Component {
         id: userActions
-        Row {
+        // At the end of the row, in their reading order: the keyboard reaches
+        // them from the row's start, as they stand.
+        Item {
+            id: userRowActions
             readonly property var record: parent && parent.row !== undefined ? usersTable.state_.rowAt(parent.row) : null
-            layoutDirection: Qt.RightToLeft
             width: 5 * 40 + 8
-            AdminRowAction {
-                objectName: parent.record ? "user-delete-" + parent.record.id : ""
-                visible: model.canDelete
-                icon.name: "trash-2"
-                label: Tr.lang.t("common.delete")
-                danger: true
-                onClicked: { const r = parent.record; const confirm = confirmLater.make().dialog; confirm.userId = r.id; confirm.message = Tr.lang.t("users.deleteDescription"); confirm.title = Tr.lang.t("users.deleteTitle", "", { name: r.name }); confirm.open() }
-            }
-            AdminRowAction {
-                objectName: parent.record ? "user-employee-" + parent.record.id : ""
-                visible: model.canMakeEmployee && !!(parent.record && parent.record.linkable)
-                icon.name: "briefcase-business"
-                label: Tr.lang.t("kelmo.makeEmployee")
-                onIntent: model.warmMakeEmployee()
-                onClicked: model.makeEmployee(parent.record.id)
-            }
-            AdminRowAction {
-                objectName: parent.record ? "user-edit-" + parent.record.id : ""
-                visible: model.canEdit
-                icon.name: "pencil"
-                label: Tr.lang.t("common.edit")
-                onClicked: page.openUser(parent.record.id)
-            }
-            AdminRowAction {
-                objectName: parent.record ? "user-branches-" + parent.record.id : ""
-                visible: !!(parent.record && parent.record.assignable)
-                icon.name: "git-branch"
-                label: Tr.lang.t("users.assignBranches")
-                onClicked: where.set("branches", parent.record.id)
-            }
-            AdminRowAction {
-                objectName: parent.record ? "user-access-" + parent.record.id : ""
-                visible: model.canSeeAccess
-                icon.name: "shield"
-                label: Tr.lang.t("users.permissions")
-                onClicked: where.set("access", parent.record.id)
+            height: actionsRow.height
+            Row {
+                id: actionsRow
+                anchors.right: parent.right
+                AdminRowAction {
+                    objectName: userRowActions.record ? "user-access-" + userRowActions.record.id : ""
+                    visible: model.canSeeAccess
+                    icon.name: "shield"
+                    label: Tr.lang.t("users.permissions")
+                    onClicked: where.set("access", userRowActions.record.id)
+                }
+                AdminRowAction {
+                    objectName: userRowActions.record ? "user-branches-" + userRowActions.record.id : ""
+                    visible: !!(userRowActions.record && userRowActions.record.assignable)
+                    icon.name: "git-branch"
+                    label: Tr.lang.t("users.assignBranches")
+                    onClicked: where.set("branches", userRowActions.record.id)
+                }
+                AdminRowAction {
+                    objectName: userRowActions.record ? "user-edit-" + userRowActions.record.id : ""
+                    visible: model.canEdit
+                    icon.name: "pencil"
+                    label: Tr.lang.t("common.edit")
+                    onClicked: page.openUser(userRowActions.record.id)
+                }
+                AdminRowAction {
+                    objectName: userRowActions.record ? "user-employee-" + userRowActions.record.id : ""
+                    visible: model.canMakeEmployee && !!(userRowActions.record && userRowActions.record.linkable)
+                    icon.name: "briefcase-business"
+                    label: Tr.lang.t("kelmo.makeEmployee")
+                    onIntent: model.warmMakeEmployee()
+                    onClicked: model.makeEmployee(userRowActions.record.id)
+                }
+                AdminRowAction {
+                    objectName: userRowActions.record ? "user-delete-" + userRowActions.record.id : ""
+                    visible: model.canDelete
+                    icon.name: "trash-2"
+                    label: Tr.lang.t("common.delete")
+                    danger: true
+                    onClicked: { const r = userRowActions.record; const confirm = confirmLater.make().dialog; confirm.userId = r.id; confirm.message = Tr.lang.t("users.deleteDescription"); confirm.title = Tr.lang.t("users.deleteTitle", "", { name: r.name }); confirm.open() }
+                }
             }
         }
     }

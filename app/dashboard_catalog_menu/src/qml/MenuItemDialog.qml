@@ -487,23 +487,23 @@ MenuDialogFrame {
             id: footer
             width: frameColumn.width
             height: 68
+            // At the end, cancel then save: Tab reaches them as they read.
             Row {
                 anchors.verticalCenter: parent.verticalCenter
-                x: 24
+                anchors.right: parent.right
+                anchors.rightMargin: 24
                 spacing: 8
-                layoutDirection: Qt.RightToLeft
-                width: footer.width - 48
+                DashButton {
+                    variant: Kit.Outline
+                    text: Tr.lang.t("common.cancel")
+                    onClicked: dialog.close()
+                }
                 DashButton {
                     objectName: "itemSave"
                     text: Tr.lang.t("common.save")
                     loading: form.saving
                     enabled: form.editing ? form.caps.canEditItems : form.caps.canCreateItems
                     onClicked: form.save()
-                }
-                DashButton {
-                    variant: Kit.Outline
-                    text: Tr.lang.t("common.cancel")
-                    onClicked: dialog.close()
                 }
             }
         }

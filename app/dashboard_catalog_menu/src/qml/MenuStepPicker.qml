@@ -61,6 +61,8 @@ MenuDialogFrame {
                     model: picker.opened ? picker.host.presetTiles : []
                     delegate: DashPressable {
                         id: tile
+                        // Its face draws its own focus look.
+                        focusRing: false
                         required property var modelData
                         objectName: "step-preset-" + modelData.slug
                         width: body.tileWidth

@@ -6,6 +6,8 @@ import Palvo.Kit
 // (`tappable` false) it is drawn but reacts to nothing.
 DashPressable {
     id: add
+    // Its face draws its own focus look.
+    focusRing: false
     property string label
     property bool tappable: true
     interactive: enabled && tappable

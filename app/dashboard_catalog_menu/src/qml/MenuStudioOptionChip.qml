@@ -7,6 +7,8 @@ import Palvo.Kit
 // false) it reacts to nothing.
 DashPressable {
     id: chip
+    // Its face draws its own focus look.
+    focusRing: false
     property string label
     property string suffix
     property bool tappable: true

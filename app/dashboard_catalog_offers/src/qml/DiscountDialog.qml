@@ -110,17 +110,22 @@ DashDialog {
             value: form.active
             onChanged: (on) => form.active = on
         }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
+        // At the end, cancel then save: Tab reaches them as they read.
+        Item {
             width: parent.inner
-            DashButton {
-                objectName: "discountSave"
-                text: form.isNew ? Tr.lang.t("common.create") : Tr.lang.t("common.save")
-                loading: form.saving
-                onClicked: form.save()
+            height: actions.height
+            Row {
+                id: actions
+                spacing: 8
+                anchors.right: parent.right
+                DashButton { objectName: "discountCancel"; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.finish(false) }
+                DashButton {
+                    objectName: "discountSave"
+                    text: form.isNew ? Tr.lang.t("common.create") : Tr.lang.t("common.save")
+                    loading: form.saving
+                    onClicked: form.save()
+                }
             }
-            DashButton { objectName: "discountCancel"; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.finish(false) }
         }
     }
 }

@@ -173,23 +173,30 @@ Item {
             readonly property var record: parent && parent.record ? parent.record : null
             width: parent ? parent.width : 0
             height: parent ? parent.height : 0
-            DashStatusPill {
-                anchors.left: parent.left
+            // The pill in a press area 8 px wider on each side and 44 high, the
+            // keyboard's stop after the row (its ring drawn round the pill).
+            DashPressArea {
                 objectName: "discountToggle-" + (statusItem.record ? statusItem.record.id : "")
+                anchors.left: parent.left
+                anchors.leftMargin: -8
                 anchors.verticalCenter: parent.verticalCenter
-                label: statusItem.record ? statusItem.record.statusText : ""
-                tone: statusItem.record && statusItem.record.active ? Theme.Success : Theme.Neutral
-                opacity: statusItem.record && discounts.isBusy(statusItem.record.id) ? 0.5 : 1
-                compact: true
-                MouseArea {
-                    anchors.fill: parent
-                    anchors.margins: -8
-                    enabled: discounts.canEdit && statusItem.record !== null && !discounts.isBusy(statusItem.record.id)
-                    cursorShape: Qt.PointingHandCursor
-                    // What a press does, for a screen reader.
-                    Accessible.role: Accessible.Button
-                    Accessible.name: Tr.lang.t(statusItem.record && statusItem.record.active ? "discounts.deactivate" : "discounts.activate")
-                    onClicked: discounts.toggle(statusItem.record.id)
+                width: pill.width + 16
+                height: Math.max(44, pill.height)
+                ringRadius: -1
+                interactive: discounts.canEdit && statusItem.record !== null && !discounts.isBusy(statusItem.record.id)
+                // What a press does, for a screen reader.
+                semanticLabel: Tr.lang.t(statusItem.record && statusItem.record.active ? "discounts.deactivate" : "discounts.activate")
+                holdHint: semanticLabel
+                onActivated: discounts.toggle(statusItem.record.id)
+                DashStatusPill {
+                    id: pill
+                    anchors.left: parent.left
+                    anchors.leftMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: statusItem.record ? statusItem.record.statusText : ""
+                    tone: statusItem.record && statusItem.record.active ? Theme.Success : Theme.Neutral
+                    opacity: statusItem.record && discounts.isBusy(statusItem.record.id) ? 0.5 : 1
+                    compact: true
                 }
             }
         }

@@ -87,22 +87,27 @@ DashDialog {
                 errorText: form.notesError
                 onChanged: (text) => form.notes = text
             }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            // At the end, cancel then save: Tab reaches them as they read.
+            Item {
                 width: dialog.inner
-                DashButton {
-                    objectName: "customer-save"
-                    text: form.editing ? Tr.lang.t("common.save") : Tr.lang.t("customers.add")
-                    loading: form.busy
-                    enabled: form.allowed
-                    onClicked: form.submit()
-                }
-                DashButton {
-                    objectName: "customer-cancel"
-                    variant: Kit.Outline
-                    text: Tr.lang.t("common.cancel")
-                    onClicked: dialog.close()
+                height: customerActions.height
+                Row {
+                    id: customerActions
+                    spacing: 8
+                    anchors.right: parent.right
+                    DashButton {
+                        objectName: "customer-cancel"
+                        variant: Kit.Outline
+                        text: Tr.lang.t("common.cancel")
+                        onClicked: dialog.close()
+                    }
+                    DashButton {
+                        objectName: "customer-save"
+                        text: form.editing ? Tr.lang.t("common.save") : Tr.lang.t("customers.add")
+                        loading: form.busy
+                        enabled: form.allowed
+                        onClicked: form.submit()
+                    }
                 }
             }
         }

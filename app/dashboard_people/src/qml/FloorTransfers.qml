@@ -95,6 +95,8 @@ Column {
                 // Cancelling reads as a quiet danger word, not a second button face.
                 DashPressable {
                     id: cancelTransfer
+                    // Its face draws its own focus look.
+                    focusRing: false
                     objectName: "floor-cancel-transfer-" + card.modelData.id
                     anchors.right: parent.right
                     implicitWidth: cancelLabel.implicitWidth + 16

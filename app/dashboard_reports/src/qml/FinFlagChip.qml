@@ -20,6 +20,8 @@ DashPressArea {
     implicitWidth: pill.implicitWidth
     implicitHeight: pill.implicitHeight
     semanticLabel: signalData.label || ""
+    // The focus ring follows the pill.
+    ringRadius: -1
     onActivated: toggleCard()
     // A chip that leaves the table (its row re-read, filtered out or scrolled
     // away) takes its card with it; a chip kept for another row or another of

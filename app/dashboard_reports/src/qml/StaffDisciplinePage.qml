@@ -25,6 +25,8 @@ DashPageScaffold {
         // reduced motion), taps ignored meanwhile.
         DashPressable {
             id: refreshButton
+            // Its face draws its own focus look.
+            focusRing: false
             objectName: "staffRefresh"
             width: 44; height: 44
             readonly property var colors: Kit.buttonColors(Theme.colors, Kit.Outline, hovered, pressed, true)

@@ -338,6 +338,8 @@ Item {
                         }
                         DashPressable {
                             id: sendButton
+                            // Its face draws its own focus look.
+                            focusRing: false
                             objectName: "taliraSend"
                             width: 44; height: 44
                             anchors.bottom: parent.bottom

@@ -29,6 +29,7 @@ Item {
         }
     }
 
+    DashFocusRing { shown: link.live && link.activeFocus; cornerRadius: 4 }
     Text {
         id: label
         width: link.width

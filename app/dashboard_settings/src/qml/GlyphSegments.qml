@@ -23,6 +23,8 @@ Rectangle {
             model: segments.options
             delegate: DashPressable {
                 id: seg
+                // Its face draws its own focus look.
+                focusRing: false
                 required property var modelData
                 readonly property bool current: modelData.value === segments.value
                 width: 40; height: 38

@@ -89,6 +89,8 @@ DashCard {
                 model: tables.codes
                 delegate: DashPressable {
                     id: tile
+                    // Its face draws its own focus look.
+                    focusRing: false
                     required property var modelData
                     objectName: "qr-table-" + modelData.label
                     width: (tiles.width - (tiles.columns - 1) * 12) / tiles.columns

@@ -733,6 +733,8 @@ DashPageScaffold {
     // does, which is also its spoken label and hover hint.
     component RuleChip: DashPressable {
         id: ruleChip
+        // Its face draws its own focus look.
+        focusRing: false
         property string label
         property bool following: false
         property string actionText

@@ -80,6 +80,8 @@ DashPageScaffold {
             // Enter or Space, and reading the patterns ahead on hover or focus.
             DashPressable {
                 id: patternLink
+                // Its face draws its own focus look.
+                focusRing: false
                 objectName: "schedule-edit-pattern"
                 visible: vm.canEdit
                 anchors.verticalCenter: parent.verticalCenter
