@@ -84,7 +84,9 @@ MainWindow::MainWindow() : accessibility_(std::make_unique<AccessibilityObserver
   resize(size);
 }
 
-MainWindow::~MainWindow() { QAccessible::removeActivationObserver(accessibility_.get()); }
+MainWindow::~MainWindow() {
+  QAccessible::removeActivationObserver(accessibility_.get());
+}
 
 void MainWindow::start() {
   // Installing the content must not move or resize the window.
