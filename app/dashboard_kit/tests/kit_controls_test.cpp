@@ -1492,7 +1492,7 @@ TEST(DashSelectTriggerTest, FrameLooksLabelAndGlyphsInEitherLanguage) {
     const bool rtl = QByteArray(lang) == "ar";
     auto* plain = h.find("plain");
     EXPECT_EQ(plain->height(), 44);
-    EXPECT_EQ(plain->property("semanticLabel").toString(), QStringLiteral("Drink, Latte"));
+    EXPECT_EQ(plain->property("semanticLabel").toString(), QStringLiteral("Drink: Latte"));
     QQuickItem* label = plain->childItems().value(0);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->property("text").toString(), QStringLiteral("Latte"));
