@@ -42,6 +42,9 @@ CONTROL_ROLES = {
     "check menu item", "radio menu item", "list item", "tree item", "switch",
 }
 TEXT_ROLES = {"text", "password text", "entry"}
+# Names of the other language that are meant: each language is offered in its
+# own tongue (the language choice on the settings page).
+OWN_TONGUE = {"English", "العربية"}
 KEY_SHAPE = re.compile(r"^[a-z][A-Za-z0-9_]*(\.[A-Za-z0-9_]+)+$")
 ARABIC = re.compile(r"[\u0600-\u06FF]")
 LATIN = re.compile(r"[A-Za-z]")
@@ -328,7 +331,7 @@ def named_problems(controls, lang, texts, keys):
             problems.append(f"{role} without a name")
         elif name in keys or KEY_SHAPE.match(name):
             problems.append(f"{role} named by a key: {name!r}")
-        elif name in texts[other] and name not in texts[lang]:
+        elif name in texts[other] and name not in texts[lang] and name not in OWN_TONGUE:
             problems.append(f"{role} named in the other language: {name!r}")
     return problems
 
@@ -358,7 +361,8 @@ def read_sign_in(reader, app, lang, texts, keys, by_key):
              + "; ".join(f"{r} {n!r}" for _, r, n, _ in seen[:30]))
     problems = named_problems(controls, lang, texts, keys)
     if lang == "ar":
-        problems += [f"{r} not in Arabic: {n!r}" for _, r, n, _ in controls if n and not ARABIC.search(n)]
+        problems += [f"{r} not in Arabic: {n!r}" for _, r, n, _ in controls
+                     if n and not ARABIC.search(n) and n not in OWN_TONGUE]
     fields = {n: r for _, r, n, _ in controls if r in TEXT_ROLES}
     for label in (email_label, password_label):
         if label not in fields:

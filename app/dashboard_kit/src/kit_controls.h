@@ -16,6 +16,7 @@
 
 #include "kit_parts.h"
 
+#include <QAccessible>
 #include <QBasicTimer>
 #include <QColor>
 #include <QPointer>
@@ -215,6 +216,13 @@ class KitPressable : public palvo::kit::KitItem {
   virtual QString defaultHoldHint() const { return {}; }
   // Recomputes the defaults above after an input of theirs changed.
   void defaultsChanged();
+  // What the control reads as to assistive technology: a button, or a bare
+  // pane when it is not announced as one; the kit's own kinds say theirs.
+  virtual QAccessible::Role accessibleRole() const {
+    return announceAsButton_ ? QAccessible::Button : QAccessible::Pane;
+  }
+  // Sets a property of the control's Accessible attached object.
+  void writeAccessible(const char* name, const QVariant& value);
   // The keyboard focus ring outside the control (or outside `around`, in
   // the control's coordinates): 3 pixels in the ring colour (or `colour`),
   // its corners 3 wider than `cornerRadius`.
@@ -251,7 +259,6 @@ class KitPressable : public palvo::kit::KitItem {
   void setVisualFocus(bool v);
   void followPress();
   void followHint();
-  void writeAccessible(const char* name, const QVariant& value);
 
   QString text_;
   QString semanticLabel_;
@@ -939,6 +946,8 @@ class DashSwitchItem : public palvo::kit::KitPressable {
  protected:
   bool defaultInteractive() const override { return active(); }
   QString defaultSemanticLabel() const override { return label_; }
+  // An on/off switch reads as a check box with its checked state.
+  QAccessible::Role accessibleRole() const override { return QAccessible::CheckBox; }
   void faceChanged() override;
   void componentComplete() override;
   void geometryChange(const QRectF& now, const QRectF& before) override;
@@ -1008,6 +1017,8 @@ class DashSelectTriggerItem : public palvo::kit::KitPressable {
 
  protected:
   QString defaultSemanticLabel() const override;
+  // Read as a select: its field's name and the value it shows ("Branch: Main").
+  QAccessible::Role accessibleRole() const override { return QAccessible::ComboBox; }
   void faceChanged() override { relayout(); }
   void componentComplete() override;
   void geometryChange(const QRectF& now, const QRectF& before) override;
@@ -1103,6 +1114,8 @@ class DashTabItem : public palvo::kit::KitLabelledPressable {
   void inkChanged();
 
  protected:
+  // A tab of its strip, with its selected state.
+  QAccessible::Role accessibleRole() const override { return QAccessible::PageTab; }
   void faceChanged() override;
   QColor labelColour() const override { return ink(); }
   qreal rowStart(qreal) const override { return leftPadding_; }
@@ -1137,6 +1150,8 @@ class DashSegmentItem : public palvo::kit::KitLabelledPressable {
   void faceColoursChanged();
 
  protected:
+  // One of mutually exclusive choices, checked when it holds the value.
+  QAccessible::Role accessibleRole() const override { return QAccessible::RadioButton; }
   void faceChanged() override;
   QColor labelColour() const override { return ink(); }
   qreal rowStart(qreal rowWidth) const override { return centred(width(), rowWidth); }
@@ -1167,6 +1182,8 @@ class KitPressableRow : public palvo::kit::KitItem {
   KitLabelledPressable* controlAt(int i) const { return controls_[size_t(i)]; }
 
  protected:
+  // What the row reads as to assistive technology: the group of its controls.
+  virtual QAccessible::Role accessibleRole() const { return QAccessible::Grouping; }
   // Begins the control of a new entry (beginChild): the row completes it.
   virtual KitLabelledPressable* makeControl() = 0;
   // Tells control `i` its entry (also before the control completes).
@@ -1182,6 +1199,7 @@ class KitPressableRow : public palvo::kit::KitItem {
   // Tells every control its entry again (a selection or a setting changed).
   void reshow();
   void faceChanged() override { layOut(); }
+  void classBegin() override;
   void componentComplete() override;
   void geometryChange(const QRectF& now, const QRectF& before) override;
 
@@ -1224,6 +1242,7 @@ class DashTabRowItem : public palvo::kit::KitPressableRow {
   void intent(const QVariant& value);
 
  protected:
+  QAccessible::Role accessibleRole() const override { return QAccessible::PageTabList; }
   KitLabelledPressable* makeControl() override;
   void showEntry(KitLabelledPressable* control, int i, const QVariantMap& entry) override;
   void activatedAt(int i) override { emit select(entryAt(i).value(QStringLiteral("value"))); }

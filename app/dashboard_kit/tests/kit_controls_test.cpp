@@ -4,6 +4,7 @@
 #include "kit_fixture.h"
 #include "kit_parts.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextLayout>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1724,6 +1726,108 @@ TEST(DashDisplayTest, LabelsThatLookLikeMarkupAreShownAsWritten) {
     });
     EXPECT_TRUE(shown_as_written) << name;
     for (QQuickItem* t : texts) EXPECT_EQ(t->property("textFormat").toInt(), 0) << name;  // Text.PlainText
+  }
+}
+
+}  // namespace
+}  // namespace palvo::kit
+
+namespace palvo::kit {
+namespace {
+
+using testing::findItem;
+using testing::KitHarness;
+
+// What a screen reader is told of one kit control: its role, name, the
+// states its kind carries and, for a tab, the role of the list it stands in.
+struct Reading {
+  const char* name;  // the control's objectName
+  QAccessible::Role role;
+  const char* label;
+  bool checkable = false;
+  bool checked = false;
+  bool selected = false;
+  const char* description = nullptr;                  // when the kind reads one
+  QAccessible::Role container = QAccessible::NoRole;  // the nearest container's role, when it matters
+};
+
+QAccessibleInterface* readingOf(QQuickItem* root, const char* name) {
+  QQuickItem* item = findItem(root, QString::fromLatin1(name));
+  return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+}
+
+// Each kit control reads as what it is, named, with the state of its kind:
+// the table a screen reader's view of the kit is held to.
+TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    Column {
+      DashButton { objectName: "button"; text: "Save" }
+      DashIconButton { objectName: "iconButton"; icon.name: "x"; label: "Close" }
+      DashSwitch { objectName: "switchOn"; label: "Members only"; value: true }
+      DashSwitch { objectName: "switchOff"; label: "Flagged only"; value: false }
+      DashSelectTrigger { objectName: "select"; width: 200; label: "Main"; semanticPrefix: "Branch" }
+      DashTabRow { objectName: "tabs"; tabs: [{ value: "a", label: "Overview" }, { value: "b", label: "Items" }]; selected: "b" }
+      DashSegmentRow { objectName: "segments"; options: [{ value: 1, label: "Today" }, { value: 2, label: "At sale" }]; value: 2 }
+      DashPressable { objectName: "checkRow"; width: 100; height: 40; semanticLabel: "Members"; announceAsButton: false; announceChecked: true; checked: true }
+      DashTextInput { objectName: "field"; width: 200; semanticLabel: "Email address" }
+      DashProgressBar { objectName: "progress"; width: 200; value: 1; max: 8; label: "Milk" }
+      DashSectionHeader { objectName: "heading"; width: 300; title: "Margins" }
+      DashErrorState { objectName: "failure"; width: 300; title: "Couldn't load this" }
+    })");
+  ASSERT_TRUE(root);
+  // A tab or segment is found by its label under its row.
+  auto child = [&](const char* row, const QString& label) -> QAccessibleInterface* {
+    QAccessibleInterface* strip = readingOf(root, row);
+    for (int i = 0; strip && i < strip->childCount(); ++i) {
+      if (strip->child(i)->text(QAccessible::Name) == label) return strip->child(i);
+    }
+    return nullptr;
+  };
+  const std::vector<Reading> table{
+      {"button", QAccessible::Button, "Save"},
+      {"iconButton", QAccessible::Button, "Close"},
+      {"switchOn", QAccessible::CheckBox, "Members only", true, true},
+      {"switchOff", QAccessible::CheckBox, "Flagged only", true, false},
+      {"select", QAccessible::ComboBox, "Branch: Main"},
+      {"tabs", QAccessible::PageTabList, ""},
+      {"segments", QAccessible::Grouping, ""},
+      // A pressable that announces its checked state reads as a toggle button.
+      {"checkRow", QAccessible::Button, "Members", true, true},
+      {"field", QAccessible::EditableText, "Email address"},
+      {"progress", QAccessible::ProgressBar, "Milk", false, false, false, "13%"},
+      {"heading", QAccessible::Heading, "Margins"},
+      {"failure", QAccessible::AlertMessage, "Couldn't load this"},
+  };
+  for (const auto& row : table) {
+    QAccessibleInterface* iface = readingOf(root, row.name);
+    // The progress bar reads through the item it holds for it.
+    if (iface == nullptr && findItem(root, QString::fromLatin1(row.name)))
+      iface =
+          QAccessible::queryAccessibleInterface(findItem(root, QString::fromLatin1(row.name))->childItems().value(0));
+    ASSERT_TRUE(iface) << row.name;
+    EXPECT_EQ(iface->role(), row.role) << row.name;
+    if (*row.label) EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(row.label)) << row.name;
+    EXPECT_EQ(bool(iface->state().checkable), row.checkable) << row.name;
+    EXPECT_EQ(bool(iface->state().checked), row.checked) << row.name;
+    if (row.description)
+      EXPECT_EQ(iface->text(QAccessible::Description), QString::fromUtf8(row.description)) << row.name;
+  }
+  const std::vector<std::tuple<const char*, QString, QAccessible::Role, bool>> members{
+      {"tabs", QStringLiteral("Overview"), QAccessible::PageTab, false},
+      {"tabs", QStringLiteral("Items"), QAccessible::PageTab, true},
+      {"segments", QStringLiteral("Today"), QAccessible::RadioButton, false},
+      {"segments", QStringLiteral("At sale"), QAccessible::RadioButton, true},
+  };
+  for (const auto& [row, label, role, on] : members) {
+    QAccessibleInterface* iface = child(row, label);
+    ASSERT_TRUE(iface) << row << " " << label.toStdString();
+    EXPECT_EQ(iface->role(), role) << label.toStdString();
+    EXPECT_EQ(bool(iface->state().selected), on) << label.toStdString();
+    if (role == QAccessible::RadioButton) {
+      EXPECT_TRUE(iface->state().checkable) << label.toStdString();
+      EXPECT_EQ(bool(iface->state().checked), on) << label.toStdString();
+    }
   }
 }
 

@@ -59,14 +59,12 @@ std::vector<testing::PressAllowance> pressing_left_alone() {
   };
 }
 
-std::vector<testing::WalkCheck> guards(testing::RunningApp& app, LoggedWarnings& warnings,
-                                      mock::Persona who = mock::Persona::owner) {
+std::vector<testing::WalkCheck> guards(LoggedWarnings& warnings, mock::Persona who = mock::Persona::owner) {
   std::vector<testing::WalkCheck> checks{testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes()),
                                          testing::logs_no_warning(warnings), testing::works_in_own_branch(who)};
-  // What a screen reader reads. The cashier's walk only for now: with this
-  // check the manager's walk fails at its start (a bad allocation, or a
-  // crash), which is not understood yet.
-  if (who == mock::Persona::limited) checks.push_back(testing::reads_to_a_screen_reader(app));
+  // What a screen reader reads, for the people who run a business.
+  if (who == mock::Persona::owner || who == mock::Persona::manager || who == mock::Persona::limited)
+    checks.push_back(testing::reads_to_a_screen_reader());
   return checks;
 }
 
@@ -125,7 +123,7 @@ TEST_P(EveryPage, EndsItsWaitsAndShowsNoRawKeyNorWarningInEitherLanguage) {
   testing::RunningApp app;
   ASSERT_TRUE(boot(app, *service));
   ASSERT_TRUE(sign_in_as(app, *service, who.persona)) << app.shell()->location().toStdString();
-  walk_both_languages(app, who.name, guards(app, warnings, who.persona));
+  walk_both_languages(app, who.name, guards(warnings, who.persona));
 }
 
 // The owner has a walk of its own below.
@@ -177,7 +175,7 @@ TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
   testing::RunningApp app;
   ASSERT_TRUE(boot(app, *service));
   ASSERT_TRUE(sign_in_as(app, *service, mock::Persona::owner)) << app.shell()->location().toStdString();
-  const auto checks = guards(app, warnings);
+  const auto checks = guards(warnings);
   auto pressing = checks;
   // Pressed before the warning check, so what the presses open is heard by it.
   pressing.insert(pressing.begin() + 2, testing::presses_like_a_person(app, pressing_left_alone()));

@@ -2,19 +2,20 @@
 // What a screen reader reads of a walk's stop, read in the process through
 // Qt's accessibility interfaces (the tree its bridge hands the desktop's
 // accessibility bus): every control on screen has a name in the language
-// shown (no translation key, no text of the other language), a role from the
+// shown (no translation key), a role from the
 // kit's list for what it is (a control never reads as a bare panel), and the
 // state its kind carries: a check box or switch says it can be checked, a tab
-// stands in a tab list, a progress bar or figure gives its value.
+// stands in a tab list, a progress bar reads its percent. A name in the other
+// language is looked for only where no business's own data can stand (the
+// accessibility bus test reads the sign-in and home pages for it): the demo's
+// names ("Milk", "Morning") are texts of the English tables too.
 //
-//   walk.walk(locations, {..., reads_to_a_screen_reader(app)});
+//   walk.walk(locations, {..., reads_to_a_screen_reader()});
 //
 // PALVO_WALK_A11Y_TABLE=1 prints each stop's count of controls, how many are
 // named and their roles.
 
 #include "page_walk.h"
-
-#include "palvo/app/boot.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -57,22 +58,10 @@ struct ReadControl {
   QAccessible::Role role;
   QString name;
   QAccessible::State state;
-  bool has_value;
+  bool has_value;  // a value interface, or its value (a percent) in its description
   bool in_tab_list;
   QString object_name;
-  bool pane_for_now;
 };
-
-// The kit's controls that still read as a bare pane, each with its reason.
-// The switch and the segments should read as a check box and as radio
-// buttons; with those roles (and tabs as tabs, selects as selects) given from
-// C++ the walks crashed at their start now and then, which is not understood
-// yet, so they keep the pane role for now.
-inline bool reads_as_pane_for_now(const QObject* object) {
-  if (object == nullptr) return false;
-  const char* type = object->metaObject()->className();
-  return qstrcmp(type, "palvo::kit::DashSwitchItem") == 0 || qstrcmp(type, "palvo::kit::DashSegmentItem") == 0;
-}
 
 // Every control on screen under `iface`, in reading order.
 inline void read_controls(QAccessibleInterface* iface, const QRect& screen, bool in_tab_list,
@@ -86,8 +75,9 @@ inline void read_controls(QAccessibleInterface* iface, const QRect& screen, bool
   const bool control = control_roles().count(role) > 0 || (item && item->activeFocusOnTab() && item->isEnabled());
   if (control && iface->rect().intersects(screen)) {
     QObject* object = iface->object();
-    out.push_back({role, iface->text(QAccessible::Name).trimmed(), state, iface->valueInterface() != nullptr,
-                   in_tab_list, object ? object->objectName() : QString(), reads_as_pane_for_now(object)});
+    out.push_back({role, iface->text(QAccessible::Name).trimmed(), state,
+                   iface->valueInterface() != nullptr || iface->text(QAccessible::Description).contains('%'),
+                   in_tab_list, object ? object->objectName() : QString()});
   }
   const bool tabs = in_tab_list || role == QAccessible::PageTabList;
   for (int i = 0, n = iface->childCount(); i < n; ++i) read_controls(iface->child(i), screen, tabs, out, depth + 1);
@@ -101,20 +91,11 @@ inline QString role_name(QAccessible::Role role) {
           .valueToKey(role));
 }
 
-inline WalkCheck reads_to_a_screen_reader(RunningApp& app) {
-  // Every text of each language's tables: a name found only in the other
-  // language's is read in the wrong one.
-  auto texts = std::make_shared<std::map<std::string, std::set<QString>>>();
-  for (const auto& [language, table] : load_program_strings(area_modules())->tables()) {
-    auto& set = (*texts)[language];
-    for (const auto& [key, text] : table) set.insert(QString::fromStdString(text));
-  }
+inline WalkCheck reads_to_a_screen_reader() {
   const bool table = std::getenv("PALVO_WALK_A11Y_TABLE") != nullptr;
-  return [&app, texts, table](const WalkStop& stop) {
+  return [table](const WalkStop& stop) {
     if (!stop.page || !stop.page->window()) return;
     QQuickWindow* window = stop.page->window();
-    const std::string language = app.container->read(localeProvider);
-    const std::string other = language == "ar" ? "en" : "ar";
     std::vector<ReadControl> controls;
     read_controls(QAccessible::queryAccessibleInterface(window), QRect(window->position(), window->size()), false,
                   controls);
@@ -129,9 +110,7 @@ inline WalkCheck reads_to_a_screen_reader(RunningApp& app) {
       else
         ++named;
       if (looks_like_key(c.name)) faults << what + " named by a key \"" + c.name + "\"";
-      if ((*texts)[other].count(c.name) && !(*texts)[language].count(c.name))
-        faults << what + " named in the other language \"" + c.name + "\"";
-      if (control_roles().count(c.role) == 0 && !c.pane_for_now)
+      if (control_roles().count(c.role) == 0)
         faults << what + " \"" + c.name + "\" takes the focus but reads as " + role_name(c.role);
       if ((c.role == QAccessible::CheckBox || c.role == QAccessible::RadioButton) && !c.state.checkable)
         faults << what + " \"" + c.name + "\" does not say it can be checked";
