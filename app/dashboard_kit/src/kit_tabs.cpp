@@ -218,7 +218,8 @@ void KitPressableRow::setEntries(const QVariantList& entries) {
 void KitPressableRow::classBegin() {
   KitItem::classBegin();
   // Set before the page's own settings, so that a page's Accessible role wins.
-  if (QObject* accessible = accessibleOf(this)) writeProperty(accessible, "role", QVariant::fromValue(accessibleRole()));
+  if (QObject* accessible = accessibleOf(this))
+    writeProperty(accessible, "role", QVariant::fromValue(accessibleRole()));
 }
 
 void KitPressableRow::componentComplete() {
