@@ -428,6 +428,8 @@ def run_language(args, bus, lang, texts, keys, by_key, code, workdir, late):
         bus.set_enabled(True)
     app = wait_for(f"[{lang}] {PROGRAM} did not appear on the accessibility bus"
                    + (" after accessibility was turned on" if late else ""), 30, reader.app)
+    # A screen reader listens for changed values; the program then sends them.
+    reader.at.Registry.registerEventListener(lambda event: None, "object:value-changed")
     rows = []
     controls = read_sign_in(reader, app, lang, texts, keys, by_key)
     rows.append(("sign-in", controls))
@@ -439,6 +441,12 @@ def run_language(args, bus, lang, texts, keys, by_key, code, workdir, late):
                          lambda cs: any(n == home_label and "selected" in s for _, r, n, s in cs) or
                          (any(n == home_label for _, r, n, s in cs) and len(cs) > 15))
     rows.append(("home", controls))
+    with open(logs[-1], encoding="utf-8", errors="replace") as f:
+        unreadable = [line for line in f if "no ValueInterface" in line]
+    if unreadable:
+        kinds = sorted({m.group(1) for m in (re.search(r"obj=([A-Za-z_:]+)", l) for l in unreadable) if m})
+        fail(f"[{lang}] the program sent {len(unreadable)} changed values a screen reader cannot read, from: "
+             + ", ".join(kinds))
     for page in args.pages:
         label = by_key[lang].get(page, page)
         row = next((o for o, r, n, _ in reader.controls(app) if n == label and r in ("push button", "page tab")), None)

@@ -60,8 +60,19 @@ DashFieldShell {
     multiline: multiLine
     focused: field.activeFocus
     implicitHeight: multiLine ? Math.max(44, field.implicitHeight + 2 * verticalPadding) : 44
-    Accessible.role: Accessible.EditableText
-    Accessible.name: semanticLabel
+    // Read as the text field it holds, which takes the focus and the text:
+    // on the box, whose `value` Qt Quick would announce as a changed value,
+    // a screen reader would be sent changes it cannot read. An obscured
+    // entry's text is the secret itself, drawn transparent under its dots: a
+    // stand-in with the field's name is read instead, the text never.
+    Loader {
+        anchors.fill: parent
+        active: box.obscure
+        sourceComponent: Item {
+            Accessible.role: Accessible.EditableText
+            Accessible.name: box.semanticLabel
+        }
+    }
 
     leading: leadingIcon.length > 0 ? leadingGlyph : leadingItem
     trailing: clearShown || trailingItem !== null ? trailingRow : null
@@ -90,6 +101,9 @@ DashFieldShell {
     TextEdit {
         id: field
         objectName: "textField"
+        Accessible.role: Accessible.EditableText
+        Accessible.name: box.semanticLabel
+        Accessible.ignored: box.obscure
         width: parent.width
         text: box.value
         readOnly: !box.enabled

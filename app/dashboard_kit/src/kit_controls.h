@@ -485,7 +485,10 @@ class DashStatCardItem : public palvo::kit::KitPressable {
   QML_NAMED_ELEMENT(DashStatCard)
   Q_CLASSINFO("DefaultProperty", "content")
   Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
-  Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged)
+  // Its change is not told as `valueChanged`: Qt Quick's accessibility sends
+  // a screen reader a changed value on that signal, and a card reads as a
+  // button with its figure in its name, which has no value to read.
+  Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY figureChanged)
   Q_PROPERTY(int format READ format WRITE setFormat NOTIFY formatChanged)
   Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY iconChanged)
   Q_PROPERTY(int tone READ tone WRITE setTone NOTIFY toneChanged)
@@ -502,7 +505,7 @@ class DashStatCardItem : public palvo::kit::KitPressable {
   Q_PROPERTY(qreal pad READ pad NOTIFY layoutChanged)
   Q_PROPERTY(qreal gap READ gap NOTIFY layoutChanged)
   Q_PROPERTY(qreal figureHeight READ figureHeight NOTIFY layoutChanged)
-  Q_PROPERTY(bool hasValue READ hasValue NOTIFY valueChanged)
+  Q_PROPERTY(bool hasValue READ hasValue NOTIFY figureChanged)
   Q_PROPERTY(bool hasDelta READ hasDelta NOTIFY deltaChanged)
   Q_PROPERTY(bool hasFooter READ hasFooter NOTIFY layoutChanged)
   Q_PROPERTY(bool rise READ rise NOTIFY deltaChanged)
@@ -560,7 +563,7 @@ class DashStatCardItem : public palvo::kit::KitPressable {
 
  signals:
   void labelChanged();
-  void valueChanged();
+  void figureChanged();
   void formatChanged();
   void iconChanged();
   void toneChanged();

@@ -1751,9 +1751,19 @@ struct Reading {
   QAccessible::Role container = QAccessible::NoRole;  // the nearest container's role, when it matters
 };
 
+// The control's reading: its own, or that of the first item it holds that
+// is read for it (a text box's field, a progress bar's reading).
+QAccessibleInterface* readingUnder(QQuickItem* item) {
+  if (item == nullptr) return nullptr;
+  if (QAccessibleInterface* own = QAccessible::queryAccessibleInterface(item)) return own;
+  for (QQuickItem* child : item->childItems()) {
+    if (QAccessibleInterface* held = readingUnder(child)) return held;
+  }
+  return nullptr;
+}
+
 QAccessibleInterface* readingOf(QQuickItem* root, const char* name) {
-  QQuickItem* item = findItem(root, QString::fromLatin1(name));
-  return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+  return readingUnder(findItem(root, QString::fromLatin1(name)));
 }
 
 // Each kit control reads as what it is, named, with the state of its kind:
@@ -1771,6 +1781,7 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
       DashSegmentRow { objectName: "segments"; options: [{ value: 1, label: "Today" }, { value: 2, label: "At sale" }]; value: 2 }
       DashPressable { objectName: "checkRow"; width: 100; height: 40; semanticLabel: "Members"; announceAsButton: false; announceChecked: true; checked: true }
       DashTextInput { objectName: "field"; width: 200; semanticLabel: "Email address" }
+      DashTextInput { objectName: "secret"; width: 200; semanticLabel: "Password"; obscure: true; value: "hunter2" }
       DashProgressBar { objectName: "progress"; width: 200; value: 1; max: 8; label: "Milk" }
       DashSectionHeader { objectName: "heading"; width: 300; title: "Margins" }
       DashErrorState { objectName: "failure"; width: 300; title: "Couldn't load this" }
@@ -1829,6 +1840,21 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
       EXPECT_EQ(bool(iface->state().checked), on) << label.toStdString();
     }
   }
+  // An obscured entry is read once, by its name: its text, the secret, is
+  // in no reading of the window's tree.
+  int passwords = 0;
+  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+    if (node == nullptr) return;
+    for (auto kind : {QAccessible::Name, QAccessible::Value, QAccessible::Description})
+      EXPECT_FALSE(node->text(kind).contains(QStringLiteral("hunter2")));
+    if (auto* text = node->textInterface())
+      EXPECT_FALSE(text->text(0, text->characterCount()).contains(QStringLiteral("hunter2")));
+    if (node->role() == QAccessible::EditableText && node->text(QAccessible::Name) == QStringLiteral("Password"))
+      ++passwords;
+    for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
+  };
+  walk(QAccessible::queryAccessibleInterface(h.harness.window()));
+  EXPECT_EQ(passwords, 1);
 }
 
 }  // namespace
