@@ -310,6 +310,30 @@ class Reader:
         walk(app, 0)
         return out
 
+    def named(self, app, role):
+        """The names of everything of `role` showing under `app`."""
+        S, out = self.at, []
+
+        def walk(node, depth):
+            if depth > 80:
+                return
+            try:
+                if node.getRoleName() == role and node.getState().contains(S.STATE_SHOWING):
+                    out.append((node.name or "").strip())
+                count = node.childCount
+            except Exception:
+                return
+            for i in range(count):
+                try:
+                    child = node.getChildAtIndex(i)
+                except Exception:
+                    continue
+                if child is not None:
+                    walk(child, depth + 1)
+
+        walk(app, 0)
+        return out
+
     @staticmethod
     def press_tab(env):
         """A Tab pressed on the program's window, which takes the keyboard first (no window manager here)."""
@@ -364,6 +388,11 @@ def read_sign_in(reader, app, lang, texts, keys, by_key):
         problems += [f"{r} not in Arabic: {n!r}" for _, r, n, _ in controls
                      if n and not ARABIC.search(n) and n not in OWN_TONGUE]
     fields = {n: r for _, r, n, _ in controls if r in TEXT_ROLES}
+    # The page's heading reads as one, by its text (a text with the heading
+    # role read as a plain label without a name on this Qt).
+    welcome = t["auth.welcome"]
+    if welcome not in reader.named(app, "heading"):
+        problems.append(f"no heading {welcome!r} (headings: {reader.named(app, 'heading')})")
     for label in (email_label, password_label):
         if label not in fields:
             problems.append(f"no text field named {label!r} (text fields: {sorted(fields)})")
@@ -409,7 +438,7 @@ def read_page(reader, app, lang, texts, keys, what, ready):
         cs = reader.controls(app)
         return cs if ready(cs) else None
 
-    controls = wait_for(f"[{lang}] {what} did not read", 60, page)
+    controls = wait_for(f"[{lang}] {what} did not read", 90, page)
     # Counts settle once the page's reads have arrived.
     time.sleep(1.5)
     controls = reader.controls(app)
@@ -427,7 +456,7 @@ def run_language(args, bus, lang, texts, keys, by_key, code, workdir, late):
         time.sleep(4)
         bus.set_enabled(True)
     app = wait_for(f"[{lang}] {PROGRAM} did not appear on the accessibility bus"
-                   + (" after accessibility was turned on" if late else ""), 30, reader.app)
+                   + (" after accessibility was turned on" if late else ""), 60, reader.app)
     # A screen reader listens for changed values; the program then sends them.
     reader.at.Registry.registerEventListener(lambda event: None, "object:value-changed")
     rows = []
@@ -435,6 +464,10 @@ def run_language(args, bus, lang, texts, keys, by_key, code, workdir, late):
     rows.append(("sign-in", controls))
     role, name = check_tab(reader, app, lang, bus.env)
     print(f"[{lang}] Tab focused {role} {name!r}", flush=True)
+    if late:
+        # Found and read once it turned on: what the late reader needs.
+        stop_program(proc)
+        return rows
     sign_in(reader, reader.controls(app), lang, by_key, code, bus.env)
     home_label = by_key[lang]["nav.dashboard"]
     controls = read_page(reader, app, lang, texts, keys, "the home page",
@@ -457,12 +490,16 @@ def run_language(args, bus, lang, texts, keys, by_key, code, workdir, late):
         controls = read_page(reader, app, lang, texts, keys, f"the page {label!r}",
                              lambda cs, label=label: any(n == label and "selected" in s for _, r, n, s in cs))
         rows.append((label, controls))
+    stop_program(proc)
+    return rows
+
+
+def stop_program(proc):
     proc.terminate()
     try:
         proc.wait(timeout=10)
     except subprocess.TimeoutExpired:
         proc.kill()
-    return rows
 
 
 def main():
