@@ -63,9 +63,10 @@ struct ReadControl {
   QString object_name;
 };
 
-// Every control on screen under `iface`, in reading order.
+// Every control on screen under `iface`, in reading order (and the headings,
+// which a reader lists and jumps between: each must read by its text).
 inline void read_controls(QAccessibleInterface* iface, const QRect& screen, bool in_tab_list,
-                          std::vector<ReadControl>& out, int depth = 0) {
+                          std::vector<ReadControl>& out, QStringList& nameless_headings, int depth = 0) {
   if (iface == nullptr || !iface->isValid() || depth > 200) return;
   const QAccessible::State state = iface->state();
   if (state.invisible) return;
@@ -73,6 +74,8 @@ inline void read_controls(QAccessibleInterface* iface, const QRect& screen, bool
   // What Tab stops at is a control, whatever it reads as.
   const auto* item = qobject_cast<const QQuickItem*>(iface->object());
   const bool control = control_roles().count(role) > 0 || (item && item->activeFocusOnTab() && item->isEnabled());
+  if (role == QAccessible::Heading && iface->rect().intersects(screen) && iface->text(QAccessible::Name).trimmed().isEmpty())
+    nameless_headings << (item ? item->objectName() : QString());
   if (control && iface->rect().intersects(screen)) {
     QObject* object = iface->object();
     out.push_back({role, iface->text(QAccessible::Name).trimmed(), state,
@@ -80,7 +83,8 @@ inline void read_controls(QAccessibleInterface* iface, const QRect& screen, bool
                    in_tab_list, object ? object->objectName() : QString()});
   }
   const bool tabs = in_tab_list || role == QAccessible::PageTabList;
-  for (int i = 0, n = iface->childCount(); i < n; ++i) read_controls(iface->child(i), screen, tabs, out, depth + 1);
+  for (int i = 0, n = iface->childCount(); i < n; ++i)
+    read_controls(iface->child(i), screen, tabs, out, nameless_headings, depth + 1);
 }
 
 inline QString role_name(QAccessible::Role role) {
@@ -97,9 +101,12 @@ inline WalkCheck reads_to_a_screen_reader() {
     if (!stop.page || !stop.page->window()) return;
     QQuickWindow* window = stop.page->window();
     std::vector<ReadControl> controls;
+    QStringList nameless_headings;
     read_controls(QAccessible::queryAccessibleInterface(window), QRect(window->position(), window->size()), false,
-                  controls);
+                  controls, nameless_headings);
     QStringList faults;
+    for (const auto& heading : nameless_headings)
+      faults << "heading" + (heading.isEmpty() ? QString() : " #" + heading) + " without a name";
     std::map<QString, int> roles;
     int named = 0;
     for (const auto& c : controls) {
