@@ -74,7 +74,8 @@ inline void read_controls(QAccessibleInterface* iface, const QRect& screen, bool
   // What Tab stops at is a control, whatever it reads as.
   const auto* item = qobject_cast<const QQuickItem*>(iface->object());
   const bool control = control_roles().count(role) > 0 || (item && item->activeFocusOnTab() && item->isEnabled());
-  if (role == QAccessible::Heading && iface->rect().intersects(screen) && iface->text(QAccessible::Name).trimmed().isEmpty())
+  if (role == QAccessible::Heading && iface->rect().intersects(screen) &&
+      iface->text(QAccessible::Name).trimmed().isEmpty())
     nameless_headings << (item ? item->objectName() : QString());
   if (control && iface->rect().intersects(screen)) {
     QObject* object = iface->object();
