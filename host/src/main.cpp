@@ -14,6 +14,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "palvo_dashboard: no display found (set DISPLAY or WAYLAND_DISPLAY)\n");
     return 1;
   }
+  // Qt reads the desktop's accessibility switch once, when it first finds the
+  // accessibility bus, and never hears it change: a screen reader started
+  // after the program would not find it. Registered whenever that bus is
+  // there, as the desktop's other toolkits are, the program is found by a
+  // reader started at any time.
+  if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("palvo_dashboard"));
   QApplication::setOrganizationName(QStringLiteral("Palvo"));

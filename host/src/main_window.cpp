@@ -2,6 +2,9 @@
 
 #include "platform_plugins.h"
 
+#include <QAccessible>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QScreen>
 #include <QTimer>
 
@@ -33,9 +36,42 @@ AppMain open_app() {
   return entry;
 }
 
+// Qt Quick finds an item's accessibility settings (its `Accessible` role, name
+// and states) through the QtQuick module's types, and looks that up once for
+// the whole process: a look-up made before any QML imported QtQuick finds
+// nothing for good, and every control then reads to a screen reader without a
+// name, role or state. A screen reader asks about the window as soon as
+// accessibility turns on, which can be before App's QML comes (App is opened
+// after the first frame), so the module is registered in the window's engine
+// at that moment; App's own import of it then finds it loaded. With no screen
+// reader nothing is looked up and the first frame pays nothing for it.
+void register_quick_module(QQmlEngine* engine) {
+  QQmlComponent component(engine);
+  component.setData("import QtQuick\nQtObject {}\n", QUrl());
+  if (component.isError()) std::fprintf(stderr, "palvo_dashboard: %s\n", qPrintable(component.errorString()));
+}
+
 }  // namespace
 
-MainWindow::MainWindow() {
+// Registers the QtQuick module once accessibility is on: told by Qt before
+// its bridge asks anything of the window.
+class MainWindow::AccessibilityObserver final : public QAccessible::ActivationObserver {
+ public:
+  explicit AccessibilityObserver(QQmlEngine* engine) : engine_(engine) {}
+  void accessibilityActiveChanged(bool active) override {
+    if (!active || registered_) return;
+    registered_ = true;
+    register_quick_module(engine_);
+  }
+
+ private:
+  QQmlEngine* engine_;
+  bool registered_ = false;
+};
+
+MainWindow::MainWindow() : accessibility_(std::make_unique<AccessibilityObserver>(engine())) {
+  QAccessible::installActivationObserver(accessibility_.get());
+  if (QAccessible::isActive()) accessibility_->accessibilityActiveChanged(true);
   setTitle(QStringLiteral("Palvo"));
   setResizeMode(QQuickView::SizeRootObjectToView);
   // Narrow enough for the phone layout and the form-only sign-in, which App
@@ -48,7 +84,9 @@ MainWindow::MainWindow() {
   resize(size);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  QAccessible::removeActivationObserver(accessibility_.get());
+}
 
 void MainWindow::start() {
   // Installing the content must not move or resize the window.

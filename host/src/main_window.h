@@ -45,9 +45,12 @@ class MainWindow : public QQuickView {
   void appStarted(int status);
 
  private:
+  class AccessibilityObserver;
+
   void register_plugins();
   void start_app();
 
+  std::unique_ptr<AccessibilityObserver> accessibility_;
   app::PluginRegistry registry_;
   std::vector<std::unique_ptr<QObject>> plugins_;
   std::optional<int> app_status_;

@@ -20,7 +20,7 @@ Rectangle {
         x: 20; y: 20
         width: parent.width - 40
         spacing: 4
-        Text { width: parent.width; text: card.title; font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+        Text { width: parent.width; text: card.title; font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
         Text { visible: card.subtitle.length > 0; width: parent.width; text: card.subtitle; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
     }
     Item {

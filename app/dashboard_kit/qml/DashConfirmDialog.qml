@@ -36,7 +36,7 @@ DashDialog {
                     Column {
                         width: parent.width - (confirm.destructive ? 52 : 0)
                         spacing: 6
-                        Text { objectName: "confirmTitle"; width: parent.width; text: confirm.title; font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+                        Text { objectName: "confirmTitle"; width: parent.width; text: confirm.title; font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
                         Text { width: parent.width; text: confirm.message; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                     }
                 }

@@ -50,6 +50,15 @@ Column {
         width: parent.width
         implicitHeight: childrenRect.height
         height: implicitHeight
+        // The field's label names the input it frames for assistive
+        // technology, unless the input was given a name of its own.
+        Component.onCompleted: {
+            for (let i = 0; i < children.length; ++i) {
+                const input = children[i]
+                if (input.semanticLabel !== undefined && input.semanticLabel.length === 0)
+                    input.semanticLabel = Qt.binding(() => field.label)
+            }
+        }
     }
     Text {
         objectName: "fieldMessage"

@@ -106,6 +106,7 @@ FocusScope {
                 color: Theme.textSecondary
                 textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             DashPressable {
                 id: row

@@ -53,6 +53,7 @@ Column {
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Loader { active: header.subtitleItem !== null; sourceComponent: header.subtitleItem; visible: active }
             Text {

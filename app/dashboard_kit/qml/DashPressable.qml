@@ -89,7 +89,7 @@ T.AbstractButton {
 
     Accessible.role: announceAsButton ? Accessible.Button : Accessible.Pane
     Accessible.name: semanticLabel
-    Accessible.checkable: announceChecked
+    Accessible.checkable: announceChecked || checkable
     Accessible.checked: checked
     Accessible.selected: selected
     Accessible.focusable: interactive

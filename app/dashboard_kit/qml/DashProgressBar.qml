@@ -16,9 +16,15 @@ Rectangle {
     radius: 3
     color: Theme.surfaceSunken
     clip: true
-    Accessible.role: Accessible.ProgressBar
-    Accessible.name: label
-    Accessible.description: Kit.lang.progressLabel(fraction)
+    // Read as its label and percent. The reading sits on an item of its own:
+    // on the bar, whose `value` Qt Quick would announce as a changed value,
+    // a screen reader would be sent value changes it cannot read.
+    Item {
+        anchors.fill: parent
+        Accessible.role: Accessible.ProgressBar
+        Accessible.name: bar.label
+        Accessible.description: Kit.lang.progressLabel(bar.fraction)
+    }
 
     Rectangle {
         id: fill

@@ -29,7 +29,7 @@ DashFormField {
         width: frame.width
         value: frame.value === undefined || frame.value === null ? "" : frame.value
         placeholder: frame.placeholder
-        semanticLabel: frame.label
+        semanticLabel: frame.label.length > 0 ? frame.label : frame.placeholder
         invalid: frame.invalid
         enabled: frame.enabled
         obscure: frame.obscure

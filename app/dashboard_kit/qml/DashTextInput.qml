@@ -83,11 +83,22 @@ DashFieldShell {
     focused: field.activeFocus
     pressTarget: field.activeFocusOnPress ? field : null
     refused: (marksOthers && foreign) || refusedKey || notOfItsKind
-    Accessible.description: refused ? Kit.lang.text("inputs.notAccepted") : ""
     // As tall as the text box it holds (at least its least lines), so a press anywhere on it lands in the box.
     implicitHeight: multiLine ? Math.max(44, field.height + 2 * verticalPadding) : 44
-    Accessible.role: Accessible.EditableText
-    Accessible.name: semanticLabel
+    // Read as the text field it holds, which takes the focus and the text:
+    // on the box, whose `value` Qt Quick would announce as a changed value,
+    // a screen reader would be sent changes it cannot read. An obscured
+    // entry's text is the secret itself, drawn transparent under its dots: a
+    // stand-in with the field's name is read instead, the text never.
+    Loader {
+        anchors.fill: parent
+        active: box.obscure
+        sourceComponent: Item {
+            Accessible.role: Accessible.EditableText
+            Accessible.name: box.semanticLabel
+            Accessible.description: box.refused ? Kit.lang.text("inputs.notAccepted") : ""
+        }
+    }
 
     leading: leadingIcon.length > 0 ? leadingGlyph : leadingItem
     trailing: clearShown || trailingItem !== null ? trailingRow : null
@@ -116,6 +127,11 @@ DashFieldShell {
     TextEdit {
         id: field
         objectName: "textField"
+        Accessible.role: Accessible.EditableText
+        Accessible.name: box.semanticLabel
+        // What the box refuses is said where the reader is: on the field.
+        Accessible.description: box.refused ? Kit.lang.text("inputs.notAccepted") : ""
+        Accessible.ignored: box.obscure
         width: parent.width
         text: box.value
         readOnly: !box.enabled

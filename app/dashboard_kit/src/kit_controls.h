@@ -16,6 +16,7 @@
 
 #include "kit_parts.h"
 
+#include <QAccessible>
 #include <QBasicTimer>
 #include <QColor>
 #include <QPointer>
@@ -215,6 +216,13 @@ class KitPressable : public palvo::kit::KitItem {
   virtual QString defaultHoldHint() const { return {}; }
   // Recomputes the defaults above after an input of theirs changed.
   void defaultsChanged();
+  // What the control reads as to assistive technology: a button, or a bare
+  // pane when it is not announced as one; the kit's own kinds say theirs.
+  virtual QAccessible::Role accessibleRole() const {
+    return announceAsButton_ ? QAccessible::Button : QAccessible::Pane;
+  }
+  // Sets a property of the control's Accessible attached object.
+  void writeAccessible(const char* name, const QVariant& value);
   // The keyboard focus ring outside the control (or outside `around`, in
   // the control's coordinates): 3 pixels in the ring colour (or `colour`),
   // its corners 3 wider than `cornerRadius`.
@@ -251,7 +259,6 @@ class KitPressable : public palvo::kit::KitItem {
   void setVisualFocus(bool v);
   void followPress();
   void followHint();
-  void writeAccessible(const char* name, const QVariant& value);
 
   QString text_;
   QString semanticLabel_;
@@ -478,7 +485,10 @@ class DashStatCardItem : public palvo::kit::KitPressable {
   QML_NAMED_ELEMENT(DashStatCard)
   Q_CLASSINFO("DefaultProperty", "content")
   Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
-  Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged)
+  // Its change is not told as `valueChanged`: Qt Quick's accessibility sends
+  // a screen reader a changed value on that signal, and a card reads as a
+  // button with its figure in its name, which has no value to read.
+  Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY figureChanged)
   Q_PROPERTY(int format READ format WRITE setFormat NOTIFY formatChanged)
   Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY iconChanged)
   Q_PROPERTY(int tone READ tone WRITE setTone NOTIFY toneChanged)
@@ -498,7 +508,7 @@ class DashStatCardItem : public palvo::kit::KitPressable {
   Q_PROPERTY(qreal pad READ pad NOTIFY layoutChanged)
   Q_PROPERTY(qreal gap READ gap NOTIFY layoutChanged)
   Q_PROPERTY(qreal figureHeight READ figureHeight NOTIFY layoutChanged)
-  Q_PROPERTY(bool hasValue READ hasValue NOTIFY valueChanged)
+  Q_PROPERTY(bool hasValue READ hasValue NOTIFY figureChanged)
   Q_PROPERTY(bool hasDelta READ hasDelta NOTIFY deltaChanged)
   Q_PROPERTY(bool hasFooter READ hasFooter NOTIFY layoutChanged)
   Q_PROPERTY(bool rise READ rise NOTIFY deltaChanged)
@@ -558,7 +568,7 @@ class DashStatCardItem : public palvo::kit::KitPressable {
 
  signals:
   void labelChanged();
-  void valueChanged();
+  void figureChanged();
   void formatChanged();
   void iconChanged();
   void toneChanged();
@@ -961,6 +971,8 @@ class DashSwitchItem : public palvo::kit::KitPressable {
  protected:
   bool defaultInteractive() const override { return active(); }
   QString defaultSemanticLabel() const override { return label_; }
+  // An on/off switch reads as a check box with its checked state.
+  QAccessible::Role accessibleRole() const override { return QAccessible::CheckBox; }
   void faceChanged() override;
   void componentComplete() override;
   void geometryChange(const QRectF& now, const QRectF& before) override;
@@ -1030,6 +1042,8 @@ class DashSelectTriggerItem : public palvo::kit::KitPressable {
 
  protected:
   QString defaultSemanticLabel() const override;
+  // Read as a select: its field's name and the value it shows ("Branch: Main").
+  QAccessible::Role accessibleRole() const override { return QAccessible::ComboBox; }
   void faceChanged() override { relayout(); }
   void componentComplete() override;
   void geometryChange(const QRectF& now, const QRectF& before) override;
@@ -1125,6 +1139,8 @@ class DashTabItem : public palvo::kit::KitLabelledPressable {
   void inkChanged();
 
  protected:
+  // A tab of its strip, with its selected state.
+  QAccessible::Role accessibleRole() const override { return QAccessible::PageTab; }
   void faceChanged() override;
   QColor labelColour() const override { return ink(); }
   qreal rowStart(qreal) const override { return leftPadding_; }
@@ -1159,6 +1175,8 @@ class DashSegmentItem : public palvo::kit::KitLabelledPressable {
   void faceColoursChanged();
 
  protected:
+  // One of mutually exclusive choices, checked when it holds the value.
+  QAccessible::Role accessibleRole() const override { return QAccessible::RadioButton; }
   void faceChanged() override;
   QColor labelColour() const override { return ink(); }
   qreal rowStart(qreal rowWidth) const override { return centred(width(), rowWidth); }
@@ -1189,6 +1207,8 @@ class KitPressableRow : public palvo::kit::KitItem {
   KitLabelledPressable* controlAt(int i) const { return controls_[size_t(i)]; }
 
  protected:
+  // What the row reads as to assistive technology: the group of its controls.
+  virtual QAccessible::Role accessibleRole() const { return QAccessible::Grouping; }
   // Begins the control of a new entry (beginChild): the row completes it.
   virtual KitLabelledPressable* makeControl() = 0;
   // Tells control `i` its entry (also before the control completes).
@@ -1204,6 +1224,7 @@ class KitPressableRow : public palvo::kit::KitItem {
   // Tells every control its entry again (a selection or a setting changed).
   void reshow();
   void faceChanged() override { layOut(); }
+  void classBegin() override;
   void componentComplete() override;
   void geometryChange(const QRectF& now, const QRectF& before) override;
 
@@ -1246,6 +1267,7 @@ class DashTabRowItem : public palvo::kit::KitPressableRow {
   void intent(const QVariant& value);
 
  protected:
+  QAccessible::Role accessibleRole() const override { return QAccessible::PageTabList; }
   KitLabelledPressable* makeControl() override;
   void showEntry(KitLabelledPressable* control, int i, const QVariantMap& entry) override;
   void activatedAt(int i) override { emit select(entryAt(i).value(QStringLiteral("value"))); }

@@ -85,7 +85,7 @@ void DashSelectTriggerItem::setSemanticPrefix(const QString& v) {
 }
 
 QString DashSelectTriggerItem::defaultSemanticLabel() const {
-  return semanticPrefix_.isEmpty() ? label_ : semanticPrefix_ + QStringLiteral(", ") + label_;
+  return semanticPrefix_.isEmpty() ? label_ : semanticPrefix_ + QStringLiteral(": ") + label_;
 }
 
 void DashSelectTriggerItem::componentComplete() {

@@ -136,7 +136,7 @@ void KitPressable::classBegin() {
   // Made before the page's own settings are applied, so that a page that sets
   // an Accessible property of its own keeps it.
   accessible_ = accessibleOf(this);
-  writeAccessible("role", QVariant::fromValue(announceAsButton_ ? QAccessible::Button : QAccessible::Pane));
+  writeAccessible("role", QVariant::fromValue(accessibleRole()));
   if (accessible_) connectByName(accessible_, "pressAction()", this, "onPressAction()");
 }
 
@@ -292,7 +292,7 @@ void KitPressable::setAnnounceChecked(bool v) {
 void KitPressable::setAnnounceAsButton(bool v) {
   if (v == announceAsButton_) return;
   announceAsButton_ = v;
-  writeAccessible("role", QVariant::fromValue(v ? QAccessible::Button : QAccessible::Pane));
+  writeAccessible("role", QVariant::fromValue(accessibleRole()));
   emit announceAsButtonChanged();
 }
 

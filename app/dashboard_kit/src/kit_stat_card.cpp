@@ -63,7 +63,7 @@ void DashStatCardItem::setLabel(const QString& v) {
 void DashStatCardItem::setValue(const QVariant& v) {
   if (v == value_ && v.typeId() == value_.typeId()) return;
   value_ = v;
-  emit valueChanged();
+  emit figureChanged();
   fit_.valid = false;
   changed();
 }

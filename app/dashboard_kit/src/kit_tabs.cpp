@@ -215,6 +215,13 @@ void KitPressableRow::setEntries(const QVariantList& entries) {
   if (completed()) rebuild();
 }
 
+void KitPressableRow::classBegin() {
+  KitItem::classBegin();
+  // Set before the page's own settings, so that a page's Accessible role wins.
+  if (QObject* accessible = accessibleOf(this))
+    writeProperty(accessible, "role", QVariant::fromValue(accessibleRole()));
+}
+
 void KitPressableRow::componentComplete() {
   KitItem::componentComplete();
   rebuild();

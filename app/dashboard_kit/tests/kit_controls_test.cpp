@@ -4,6 +4,7 @@
 #include "kit_fixture.h"
 #include "kit_parts.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextLayout>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1526,7 +1528,7 @@ TEST(DashSelectTriggerTest, FrameLooksLabelAndGlyphsInEitherLanguage) {
     const bool rtl = QByteArray(lang) == "ar";
     auto* plain = h.find("plain");
     EXPECT_EQ(plain->height(), 44);
-    EXPECT_EQ(plain->property("semanticLabel").toString(), QStringLiteral("Drink, Latte"));
+    EXPECT_EQ(plain->property("semanticLabel").toString(), QStringLiteral("Drink: Latte"));
     QQuickItem* label = plain->childItems().value(0);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->property("text").toString(), QStringLiteral("Latte"));
@@ -1759,6 +1761,134 @@ TEST(DashDisplayTest, LabelsThatLookLikeMarkupAreShownAsWritten) {
     EXPECT_TRUE(shown_as_written) << name;
     for (QQuickItem* t : texts) EXPECT_EQ(t->property("textFormat").toInt(), 0) << name;  // Text.PlainText
   }
+}
+
+}  // namespace
+}  // namespace palvo::kit
+
+namespace palvo::kit {
+namespace {
+
+using testing::findItem;
+using testing::KitHarness;
+
+// What a screen reader is told of one kit control: its role, name, the
+// states its kind carries and, for a tab, the role of the list it stands in.
+struct Reading {
+  const char* name;  // the control's objectName
+  QAccessible::Role role;
+  const char* label;
+  bool checkable = false;
+  bool checked = false;
+  bool selected = false;
+  const char* description = nullptr;                  // when the kind reads one
+  QAccessible::Role container = QAccessible::NoRole;  // the nearest container's role, when it matters
+};
+
+// The control's reading: its own, or that of the first item it holds that
+// is read for it (a text box's field, a progress bar's reading).
+QAccessibleInterface* readingUnder(QQuickItem* item) {
+  if (item == nullptr) return nullptr;
+  if (QAccessibleInterface* own = QAccessible::queryAccessibleInterface(item)) return own;
+  for (QQuickItem* child : item->childItems()) {
+    if (QAccessibleInterface* held = readingUnder(child)) return held;
+  }
+  return nullptr;
+}
+
+QAccessibleInterface* readingOf(QQuickItem* root, const char* name) {
+  return readingUnder(findItem(root, QString::fromLatin1(name)));
+}
+
+// Each kit control reads as what it is, named, with the state of its kind:
+// the table a screen reader's view of the kit is held to.
+TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    Column {
+      DashButton { objectName: "button"; text: "Save" }
+      DashIconButton { objectName: "iconButton"; icon.name: "x"; label: "Close" }
+      DashSwitch { objectName: "switchOn"; label: "Members only"; value: true }
+      DashSwitch { objectName: "switchOff"; label: "Flagged only"; value: false }
+      DashSelectTrigger { objectName: "select"; width: 200; label: "Main"; semanticPrefix: "Branch" }
+      DashTabRow { objectName: "tabs"; tabs: [{ value: "a", label: "Overview" }, { value: "b", label: "Items" }]; selected: "b" }
+      DashSegmentRow { objectName: "segments"; options: [{ value: 1, label: "Today" }, { value: 2, label: "At sale" }]; value: 2 }
+      DashPressable { objectName: "checkRow"; width: 100; height: 40; semanticLabel: "Members"; announceAsButton: false; announceChecked: true; checked: true }
+      DashTextInput { objectName: "field"; width: 200; semanticLabel: "Email address" }
+      DashTextInput { objectName: "secret"; width: 200; semanticLabel: "Password"; obscure: true; value: "hunter2" }
+      DashProgressBar { objectName: "progress"; width: 200; value: 1; max: 8; label: "Milk" }
+      DashSectionHeader { objectName: "heading"; width: 300; title: "Margins" }
+      DashErrorState { objectName: "failure"; width: 300; title: "Couldn't load this" }
+    })");
+  ASSERT_TRUE(root);
+  // A tab or segment is found by its label under its row.
+  auto child = [&](const char* row, const QString& label) -> QAccessibleInterface* {
+    QAccessibleInterface* strip = readingOf(root, row);
+    for (int i = 0; strip && i < strip->childCount(); ++i) {
+      if (strip->child(i)->text(QAccessible::Name) == label) return strip->child(i);
+    }
+    return nullptr;
+  };
+  const std::vector<Reading> table{
+      {"button", QAccessible::Button, "Save"},
+      {"iconButton", QAccessible::Button, "Close"},
+      {"switchOn", QAccessible::CheckBox, "Members only", true, true},
+      {"switchOff", QAccessible::CheckBox, "Flagged only", true, false},
+      {"select", QAccessible::ComboBox, "Branch: Main"},
+      {"tabs", QAccessible::PageTabList, ""},
+      {"segments", QAccessible::Grouping, ""},
+      // A pressable that announces its checked state reads as a toggle button.
+      {"checkRow", QAccessible::Button, "Members", true, true},
+      {"field", QAccessible::EditableText, "Email address"},
+      {"progress", QAccessible::ProgressBar, "Milk", false, false, false, "13%"},
+      {"heading", QAccessible::Heading, "Margins"},
+      {"failure", QAccessible::AlertMessage, "Couldn't load this"},
+  };
+  for (const auto& row : table) {
+    QAccessibleInterface* iface = readingOf(root, row.name);
+    // The progress bar reads through the item it holds for it.
+    if (iface == nullptr && findItem(root, QString::fromLatin1(row.name)))
+      iface =
+          QAccessible::queryAccessibleInterface(findItem(root, QString::fromLatin1(row.name))->childItems().value(0));
+    ASSERT_TRUE(iface) << row.name;
+    EXPECT_EQ(iface->role(), row.role) << row.name;
+    if (*row.label) EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(row.label)) << row.name;
+    EXPECT_EQ(bool(iface->state().checkable), row.checkable) << row.name;
+    EXPECT_EQ(bool(iface->state().checked), row.checked) << row.name;
+    if (row.description)
+      EXPECT_EQ(iface->text(QAccessible::Description), QString::fromUtf8(row.description)) << row.name;
+  }
+  const std::vector<std::tuple<const char*, QString, QAccessible::Role, bool>> members{
+      {"tabs", QStringLiteral("Overview"), QAccessible::PageTab, false},
+      {"tabs", QStringLiteral("Items"), QAccessible::PageTab, true},
+      {"segments", QStringLiteral("Today"), QAccessible::RadioButton, false},
+      {"segments", QStringLiteral("At sale"), QAccessible::RadioButton, true},
+  };
+  for (const auto& [row, label, role, on] : members) {
+    QAccessibleInterface* iface = child(row, label);
+    ASSERT_TRUE(iface) << row << " " << label.toStdString();
+    EXPECT_EQ(iface->role(), role) << label.toStdString();
+    EXPECT_EQ(bool(iface->state().selected), on) << label.toStdString();
+    if (role == QAccessible::RadioButton) {
+      EXPECT_TRUE(iface->state().checkable) << label.toStdString();
+      EXPECT_EQ(bool(iface->state().checked), on) << label.toStdString();
+    }
+  }
+  // An obscured entry is read once, by its name: its text, the secret, is
+  // in no reading of the window's tree.
+  int passwords = 0;
+  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+    if (node == nullptr) return;
+    for (auto kind : {QAccessible::Name, QAccessible::Value, QAccessible::Description})
+      EXPECT_FALSE(node->text(kind).contains(QStringLiteral("hunter2")));
+    if (auto* text = node->textInterface())
+      EXPECT_FALSE(text->text(0, text->characterCount()).contains(QStringLiteral("hunter2")));
+    if (node->role() == QAccessible::EditableText && node->text(QAccessible::Name) == QStringLiteral("Password"))
+      ++passwords;
+    for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
+  };
+  walk(QAccessible::queryAccessibleInterface(h.harness.window()));
+  EXPECT_EQ(passwords, 1);
 }
 
 }  // namespace

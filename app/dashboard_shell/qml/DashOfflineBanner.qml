@@ -12,7 +12,12 @@ Rectangle {
     visible: shell.offline
     height: visible ? 36 : 0
     color: Theme.warningSoft
+    // Announced when it shows, as the kit's other live notices are.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: note.text
     Text {
+        id: note
+        Accessible.ignored: true
         anchors { verticalCenter: parent.verticalCenter; left: parent.left; leftMargin: 24; right: parent.right; rightMargin: 24 }
         text: Tr.lang.t("shell.offlineBanner", "", { time: banner.shell.savedAt })
         font: Theme.smallMedium

@@ -18,6 +18,8 @@ import Palvo.Shell
 Rectangle {
     id: host
     objectName: "pageHost"
+    // The page is a container of its own, its controls read apart from the frame's.
+    Accessible.role: Accessible.Pane
     required property ShellModel shell
     property var dashPageRefresh: null
     property var dashSystemBack: null

@@ -119,6 +119,8 @@ Rectangle {
                         textFormat: Text.PlainText
                         font: Theme.meta
                         color: Theme.chromeMuted
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: Tr.lang.t(modelData.labelKey)
                     }
                     Repeater {
                         model: modelData.entries

@@ -72,6 +72,7 @@ Rectangle {
                     color: Theme.textPrimary
                     horizontalAlignment: page.brandShown ? Text.AlignLeft : Text.AlignHCenter
                     Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 Item { Layout.preferredHeight: 4 }
                 Text {

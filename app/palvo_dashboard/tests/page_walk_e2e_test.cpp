@@ -15,6 +15,7 @@
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/services/scope.h"
 
+#include "accessible_walk.h"
 #include "own_branch_walk.h"
 #include "page_walk.h"
 #include "press_walk.h"
@@ -59,8 +60,12 @@ std::vector<testing::PressAllowance> pressing_left_alone() {
 }
 
 std::vector<testing::WalkCheck> guards(LoggedWarnings& warnings, mock::Persona who = mock::Persona::owner) {
-  return {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes()),
-          testing::logs_no_warning(warnings), testing::works_in_own_branch(who)};
+  std::vector<testing::WalkCheck> checks{testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes()),
+                                         testing::logs_no_warning(warnings), testing::works_in_own_branch(who)};
+  // What a screen reader reads, for the people who run a business.
+  if (who == mock::Persona::owner || who == mock::Persona::manager || who == mock::Persona::limited)
+    checks.push_back(testing::reads_to_a_screen_reader());
+  return checks;
 }
 
 std::string email_of(mock::Persona persona) { return mock::persona_email(persona); }

@@ -42,6 +42,7 @@ DashCard {
             text: card.group ? card.group.label : ""
             font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText
             Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
         // By count: another role, or a switch turned, changes the rows'
         // values, not the rows.

@@ -117,7 +117,7 @@ T.Popup {
                     Item {
                         width: parent.width
                         height: 36
-                        Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("access.roles"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
+                        Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("access.roles"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading; Accessible.name: text }
                         Row {
                             anchors.right: parent.right
                             spacing: 8
@@ -192,7 +192,7 @@ T.Popup {
                     property var group: modelData
                     Column {
                         width: parent.width
-                        Text { width: parent.width; bottomPadding: 8; text: group.label; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+                        Text { width: parent.width; bottomPadding: 8; text: group.label; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
                         Repeater {
                             model: group.rows
                             delegate: Column {
@@ -262,7 +262,7 @@ T.Popup {
                     property var group: modelData
                     Column {
                         width: parent.width
-                        Text { width: parent.width; bottomPadding: 8; text: group.label; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+                        Text { width: parent.width; bottomPadding: 8; text: group.label; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
                         Repeater {
                             model: group.rows
                             delegate: Column {

@@ -217,7 +217,7 @@ Flickable {
                             Column {
                                 width: parent.width
                                 spacing: 2
-                                Text { width: parent.width; text: Tr.lang.t("access.askTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+                                Text { width: parent.width; text: Tr.lang.t("access.askTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
                                 Text { width: parent.width; text: Tr.lang.t("access.askHint"); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                             }
                             DashErrorState {

@@ -60,6 +60,7 @@ DashCard {
             }
             MenuPriceInput {
                 objectName: "addon-price-" + card.model.id
+                semanticLabel: Tr.lang.t("common.price") + " (" + Kit.lang.currencyLabel() + ")"
                 anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                 width: 112
                 enabled: card.tabModel.caps.canEditAddons

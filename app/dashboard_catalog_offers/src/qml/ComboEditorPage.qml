@@ -262,7 +262,7 @@ Item {
                 Column {
                     width: parent.width - 32
                     spacing: 8
-                    Text { text: Tr.lang.t("combos.econ.title"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
+                    Text { text: Tr.lang.t("combos.econ.title"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading; Accessible.name: text }
                     Text {
                         objectName: "comboEconScope"
                         width: parent.width; wrapMode: Text.Wrap
@@ -413,7 +413,7 @@ Item {
         property string title
         property string description
         spacing: 4
-        Text { width: parent.width; text: parent.title; font: Theme.sectionTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading; elide: Text.ElideRight; textFormat: Text.PlainText }
+        Text { width: parent.width; text: parent.title; font: Theme.sectionTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading; Accessible.name: text; elide: Text.ElideRight; textFormat: Text.PlainText }
         Text { visible: parent.description.length > 0; width: Math.min(parent.width, 640); text: parent.description; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
     }
     // A card leading to another page: its label, a hint line and the forward arrow.

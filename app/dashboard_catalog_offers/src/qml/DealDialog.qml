@@ -68,6 +68,7 @@ DashDialog {
                     width: parent.width
                     text: form.isNew ? Tr.lang.t("deals.new") : Tr.lang.t("deals.edit")
                     font: Theme.paneTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("deals.dialogHint"); font: Theme.small; color: Theme.textMuted }
             }

@@ -31,6 +31,7 @@ DashDialog {
                 width: parent.width
                 text: form.isNew ? Tr.lang.t("discounts.newTitle") : Tr.lang.t("discounts.editTitle")
                 font: Theme.paneTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("discounts.subtitle"); font: Theme.small; color: Theme.textMuted }
         }

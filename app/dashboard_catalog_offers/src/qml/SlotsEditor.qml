@@ -42,7 +42,7 @@ Column {
                         id: titleColumn
                         anchors.left: parent.left
                         width: parent.width - cardButtons.width - 8
-                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.title; elide: Text.ElideRight; font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading; textFormat: Text.PlainText }
+                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.title; elide: Text.ElideRight; font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading; Accessible.name: text; textFormat: Text.PlainText }
                         Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.picks; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     }
                     Row {

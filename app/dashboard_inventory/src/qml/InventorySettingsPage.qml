@@ -65,6 +65,7 @@ Item {
                             error: settings.thresholdError
                             DashTextInput {
                                 objectName: "inv-settings-pct"
+                                semanticLabel: Tr.lang.t("inventory.settings.percent")
                                 width: 192
                                 mono: true
                                 textDirection: Kit.LeftToRight

@@ -42,6 +42,7 @@ DashDialog {
                         text: Tr.lang.t("menu.newAddon")
                         font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                         Accessible.role: Accessible.Heading
+                        Accessible.name: text
                     }
                     Text {
                         width: parent.width

@@ -46,6 +46,7 @@ DashDialog {
                         text: Tr.lang.t("menu.groups.editor.newTitle")
                         font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                         Accessible.role: Accessible.Heading
+                        Accessible.name: text
                     }
                     Text {
                         width: parent.width

@@ -30,6 +30,7 @@ DashCard {
                 font: Theme.font("paneTitle", Theme.paneTitle.pixelSize + 2)
                 color: Theme.textPrimary
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Text {
                 width: parent.width

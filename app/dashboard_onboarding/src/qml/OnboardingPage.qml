@@ -57,6 +57,7 @@ Item {
                             text: Tr.lang.t("onboarding.title")
                             font: Theme.pageTitle; color: Theme.textPrimary
                             Accessible.role: Accessible.Heading
+                            Accessible.name: text
                         }
                         Text { text: Tr.lang.t("onboarding.subtitle"); font: Theme.body; color: Theme.textSecondary }
                     }

@@ -27,6 +27,7 @@ DashChartCard {
             textFormat: Text.PlainText
             font: Theme.meta; color: Theme.textSecondary
             Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
         Text {
             visible: list.rows.length === 0

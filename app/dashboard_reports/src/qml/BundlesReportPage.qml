@@ -41,6 +41,7 @@ Flickable {
                     text: Tr.lang.t("reports.bundles.title")
                     font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                     Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 Text {
                     width: parent.width
@@ -146,6 +147,7 @@ Flickable {
                         font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignLeft
                         Accessible.role: Accessible.Heading
+                        Accessible.name: text
                     }
                     Text {
                         width: parent.width
@@ -190,6 +192,7 @@ Flickable {
                             font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignLeft
                             Accessible.role: Accessible.Heading
+                            Accessible.name: text
                         }
                         Row {
                             Repeater {

@@ -66,6 +66,7 @@ Flickable {
                     text: Tr.lang.t("reports.financial.title")
                     font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                     Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 ReportPeriodSubtitle { width: parent.width }
             }

@@ -29,6 +29,7 @@ Rectangle {
                 text: frame.card.title || ""
                 font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
         }
         Text {

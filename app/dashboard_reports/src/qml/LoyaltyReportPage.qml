@@ -37,6 +37,7 @@ Flickable {
                 text: Tr.lang.t("reports.loyalty.title")
                 font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Row {
                 anchors.left: parent.left

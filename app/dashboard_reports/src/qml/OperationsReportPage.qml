@@ -42,6 +42,7 @@ Flickable {
                     text: Tr.lang.t("reports.operations.title")
                     font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                     Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 ReportPeriodSubtitle { width: parent.width }
             }

@@ -50,6 +50,7 @@ Column {
                     text: cardBox.modelData.title
                     font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                     Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 DashDataTable {
                     objectName: "ops-" + cardBox.modelData.key + "-table"

@@ -84,6 +84,7 @@ Column {
                                  : tab.kind === "waiters" ? "analytics.waiterDetails" : "analytics.branchDetails")
                 font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             DashDataTable {
                 objectName: "opsTable"

@@ -129,6 +129,7 @@ DashPageScaffold {
                             font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignLeft
                             Accessible.role: Accessible.Heading
+                            Accessible.name: text
                         }
                         Repeater {
                             model: department.modelData.rows

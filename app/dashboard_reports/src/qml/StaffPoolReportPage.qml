@@ -37,6 +37,7 @@ Flickable {
                 text: Tr.lang.t("staffPool.reportTitle")
                 font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Row {
                 anchors.left: parent.left
@@ -141,6 +142,7 @@ Flickable {
                             font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignLeft
                             Accessible.role: Accessible.Heading
+                            Accessible.name: text
                         }
                         Text {
                             width: parent.width

@@ -152,6 +152,7 @@ Item {
                             text: Tr.lang.t("talira.welcomeTitle")
                             font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                             Accessible.role: Accessible.Heading
+                            Accessible.name: text
                         }
                         Text {
                             // At the start side in both languages.
@@ -227,6 +228,7 @@ Item {
                                 text: exchange.modelData.question
                                 font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                                 Accessible.role: Accessible.Heading
+                                Accessible.name: text
                             }
                             Row {
                                 objectName: "taliraWorking"
@@ -426,6 +428,7 @@ Item {
                     text: Tr.lang.t("talira.conversations")
                     font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                     Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 DashIconButton {
                     anchors.right: parent.right

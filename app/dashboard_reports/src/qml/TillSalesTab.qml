@@ -30,6 +30,7 @@ Column {
                 text: Tr.lang.t("reports.tills.bySession")
                 font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Item { width: 1; height: 8 }
             Repeater {

@@ -40,6 +40,7 @@ Flickable {
                     text: Tr.lang.t("reports.tills.title")
                     font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                     Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 Row {
                     // The start edge, mirrored in Arabic.

@@ -51,7 +51,7 @@ DashDialog {
                     id: heading
                     width: parent.width - closeButton.width - 12
                     spacing: 4
-                    Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("bookings.settingsTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+                    Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("bookings.settingsTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
                     Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("bookings.settingsHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 }
                 DashIconButton {

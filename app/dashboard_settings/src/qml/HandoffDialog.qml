@@ -53,6 +53,7 @@ DashDialog {
                 text: Tr.lang.t(handoff.rotated ? "integrations.handoff.rotatedTitle" : "integrations.handoff.createdTitle", "", { name: handoff.credentialName })
                 font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Text {
                 width: parent.width; wrapMode: Text.Wrap

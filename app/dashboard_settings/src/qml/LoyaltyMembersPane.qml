@@ -293,6 +293,7 @@ Column {
                             text: members.member.name || sheet.givenName
                             font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                             Accessible.role: Accessible.Heading
+                            Accessible.name: text
                         }
                         Text {
                             objectName: "memberPhone"

@@ -103,6 +103,7 @@ Column {
                 text: Tr.lang.t("loyalty.topRewards")
                 font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Text {
                 visible: overview.topRewards.length === 0

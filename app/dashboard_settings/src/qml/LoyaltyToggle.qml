@@ -50,8 +50,10 @@ DashPressable {
             objectName: "toggleSwitch"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            // The row takes the presses; the switch only shows the value.
+            // The row takes the presses and is what is announced; the switch
+            // only shows the value.
             interactive: false
+            Accessible.ignored: true
             enabled: row.enabled
             value: row.value
         }

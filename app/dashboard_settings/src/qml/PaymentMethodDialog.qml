@@ -34,6 +34,7 @@ DashDialog {
                 text: form.locked ? Tr.lang.t("settings.pm.editTitle") : Tr.lang.t("settings.pm.newTitle")
                 font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("settings.paymentMethodsHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
         }

@@ -121,6 +121,7 @@ DashPageScaffold {
                         text: frame.pageTitle
                         font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                         Accessible.role: Accessible.Heading
+                        Accessible.name: text
                     }
                     Text {
                         width: parent.width

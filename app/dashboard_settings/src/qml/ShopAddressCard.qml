@@ -18,6 +18,7 @@ DashCard {
                 text: Tr.lang.t("settings.address.title")
                 font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
         }
         Text {

@@ -32,6 +32,7 @@ DashDialog {
                 text: form.isNew ? Tr.lang.t("kitchen.newStation") : Tr.lang.t("kitchen.editStation")
                 font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kitchen.stationSubtitle"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
         }

@@ -33,6 +33,7 @@ DashDialog {
                 text: form.isNew ? Tr.lang.t("delivery.newZone") : Tr.lang.t("delivery.editZone")
                 font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("delivery.zoneSubtitle"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
         }

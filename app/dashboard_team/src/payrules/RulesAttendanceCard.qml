@@ -37,7 +37,7 @@ DashCard {
         Column {
             width: parent.width
             spacing: 4
-            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.rulesTitle"); font: Theme.sectionTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
+            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.rulesTitle"); font: Theme.sectionTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading; Accessible.name: text }
             Text {
                 objectName: "rules-kelmo-hint"
                 width: parent.width; wrapMode: Text.Wrap
@@ -180,7 +180,7 @@ DashCard {
         Column {
             width: parent.width
             spacing: 4
-            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.limitsTitle"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
+            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.limitsTitle"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading; Accessible.name: text }
             Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.limitsHint"); font: Theme.body; color: Theme.textMuted }
         }
         Grid {
@@ -224,7 +224,7 @@ DashCard {
             visible: !card.branch
             spacing: 4
             width: parent.width
-            Text { width: parent.width; text: Tr.lang.t("kelmo.genderTitle"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
+            Text { width: parent.width; text: Tr.lang.t("kelmo.genderTitle"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading; Accessible.name: text }
             Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.genderHint"); font: Theme.body; color: Theme.textMuted }
             DashSegmentedControl {
                 anchors.left: parent.left

@@ -629,7 +629,7 @@ DashPageScaffold {
                     LayoutMirroring.childrenInherit: true
                     padding: 24
                     spacing: 16
-                    Text { width: parent.width - 48; text: rules.confirmTitle; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Accessible.role: Accessible.Heading }
+                    Text { width: parent.width - 48; text: rules.confirmTitle; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Accessible.role: Accessible.Heading; Accessible.name: text }
                     Flickable {
                         width: parent.width - 48
                         height: Math.min(confirmLines.implicitHeight, 360)
@@ -712,7 +712,7 @@ DashPageScaffold {
             width: parent.width
             spacing: 8
             DashIcon { visible: head.icon !== ""; name: head.icon; size: 18; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
-            Text { width: parent.width - (head.icon !== "" ? 26 : 0); wrapMode: Text.Wrap; text: head.title; font: Theme.sectionTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading; textFormat: Text.PlainText }
+            Text { width: parent.width - (head.icon !== "" ? 26 : 0); wrapMode: Text.Wrap; text: head.title; font: Theme.sectionTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading; Accessible.name: text; textFormat: Text.PlainText }
         }
         Text { visible: head.hint !== ""; width: parent.width; wrapMode: Text.Wrap; text: head.hint; font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
     }

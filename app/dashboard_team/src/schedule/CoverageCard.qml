@@ -44,7 +44,7 @@ Column {
                     id: heading
                     anchors.left: parent.left
                     width: Math.min(640, parent.width - saveButton.width - 16)
-                    Text { width: parent.width; text: Tr.lang.t("kelmo.coverageTitle"); font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+                    Text { width: parent.width; text: Tr.lang.t("kelmo.coverageTitle"); font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
                     Text { width: parent.width; wrapMode: Text.Wrap; text: cover.sourceLine; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
                 }
                 DashButton {

@@ -76,7 +76,7 @@ TeamDialogFrame {
                     errorText: prefs.noteError
                     onChanged: (text) => prefs.setNote(text)
                 }
-                Text { text: Tr.lang.t("kelmo.prefsLog"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+                Text { text: Tr.lang.t("kelmo.prefsLog"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
                 Text { visible: prefs.logState === "error"; width: content.inner; wrapMode: Text.Wrap; text: prefs.logError; font: Theme.body; color: Theme.errorText; textFormat: Text.PlainText }
                 DashSkeleton { visible: prefs.logState === "loading"; width: content.inner; height: 48; radius: 8 }
                 Text { visible: prefs.logState === "ready" && prefs.log.length === 0; text: Tr.lang.t("kelmo.prefsLogEmpty"); font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }

@@ -261,6 +261,7 @@ DashPageScaffold {
             Row {
                 spacing: 8
                 Accessible.role: Accessible.Heading
+                Accessible.name: Tr.lang.t("kelmo.suggestions")
                 DashIcon { name: "sparkles"; size: 14; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
                 Text { text: Tr.lang.t("kelmo.suggestions"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
             }
@@ -327,6 +328,7 @@ DashPageScaffold {
             Row {
                 spacing: 8
                 Accessible.role: Accessible.Heading
+                Accessible.name: Tr.lang.t("kelmo.holidays")
                 DashIcon { name: "party-popper"; size: 14; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
                 Text { text: Tr.lang.t("kelmo.holidays"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
             }

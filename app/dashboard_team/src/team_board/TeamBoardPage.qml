@@ -263,6 +263,7 @@ DashPageScaffold {
             color: Theme.textSecondary
             textFormat: Text.PlainText
             Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
         Column { id: body; width: parent.width; spacing: 12 }
     }

@@ -22,6 +22,7 @@ Column {
         color: Theme.textSecondary
         textFormat: Text.PlainText
         Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
     DashErrorState {
         objectName: "report-error-" + (table.spec.name || "")
