@@ -497,7 +497,7 @@ class DashStatCardItem : public palvo::kit::KitPressable {
   Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
   // The read of the figure was refused for lack of a right: the card says so
   // ("No access") in place of any figure, change or hint.
-  Q_PROPERTY(bool refused READ refused WRITE setRefused NOTIFY valueChanged)
+  Q_PROPERTY(bool refused READ refused WRITE setRefused NOTIFY figureChanged)
   Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
   Q_PROPERTY(QQmlComponent* trailing READ trailing WRITE setTrailing NOTIFY trailingChanged)
   Q_PROPERTY(bool reserveFooter READ reserveFooter WRITE setReserveFooter NOTIFY reserveFooterChanged)

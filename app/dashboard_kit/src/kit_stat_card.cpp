@@ -114,7 +114,7 @@ void DashStatCardItem::setLoading(bool v) {
 void DashStatCardItem::setRefused(bool v) {
   if (v == refused_) return;
   refused_ = v;
-  emit valueChanged();
+  emit figureChanged();
   emit deltaChanged();
   changed();
 }
