@@ -30,8 +30,8 @@ DashDialog {
                     Rectangle {
                         visible: confirm.destructive
                         width: 40; height: 40; radius: 20
-                        color: Theme.toneSoft(Theme.Danger)
-                        DashIcon { anchors.centerIn: parent; name: "triangle-alert"; size: 20; color: Theme.toneForeground(Theme.Danger) }
+                        color: Theme.colors.toneSoft(Theme.Danger)
+                        DashIcon { anchors.centerIn: parent; name: "triangle-alert"; size: 20; color: Theme.colors.toneForeground(Theme.Danger) }
                     }
                     Column {
                         width: parent.width - (confirm.destructive ? 52 : 0)

@@ -18,7 +18,7 @@ DashPressable {
             anchors.centerIn: parent
             name: "alert-triangle"
             size: 14
-            color: Theme.toneForeground(Theme.Warning)
+            color: Theme.colors.toneForeground(Theme.Warning)
             Accessible.ignored: true
         }
     }

@@ -40,8 +40,8 @@ Column {
     Row {
         visible: field.inPast
         spacing: 4
-        DashIcon { name: "triangle-alert"; size: 12; color: Theme.toneForeground(Theme.Warning); anchors.verticalCenter: parent.verticalCenter }
-        Text { text: Kit.lang.text("datePicker.pastWarning"); font: Theme.small; color: Theme.toneForeground(Theme.Warning); textFormat: Text.PlainText }
+        DashIcon { name: "triangle-alert"; size: 12; color: Theme.colors.toneForeground(Theme.Warning); anchors.verticalCenter: parent.verticalCenter }
+        Text { text: Kit.lang.text("datePicker.pastWarning"); font: Theme.small; color: Theme.colors.toneForeground(Theme.Warning); textFormat: Text.PlainText }
     }
     DashPopover {
         id: pop

@@ -12,7 +12,7 @@ Rectangle {
     property real price: 0
     readonly property string band: Kit.rules.foodCostBand(cost, price)
     readonly property int tone: band === "good" ? Theme.Success : band === "poor" ? Theme.Danger : Theme.Warning
-    readonly property color foreground: Theme.toneForeground(tone)
+    readonly property color foreground: Theme.colors.toneForeground(tone)
 
     visible: band.length > 0
     implicitWidth: visible ? row.implicitWidth + 12 : 0

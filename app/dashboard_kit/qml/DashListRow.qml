@@ -69,7 +69,7 @@ DashPressable {
         Rectangle {
             width: 36; height: 36; radius: 18
             color: row.credit ? Theme.successSoft : Theme.dangerSoft
-            DashIcon { anchors.centerIn: parent; name: row.credit ? "plus" : "minus"; size: 16; color: Theme.toneForeground(row.credit ? Theme.Success : Theme.Danger) }
+            DashIcon { anchors.centerIn: parent; name: row.credit ? "plus" : "minus"; size: 16; color: Theme.colors.toneForeground(row.credit ? Theme.Success : Theme.Danger) }
         }
     }
     Component {

@@ -47,7 +47,7 @@ DashDialog {
             width: paste.width - 48
             text: KitLogic.text(Kit.language, paste.parsed.refusal, { count: paste.parsed.cap })
             font: Theme.small
-            color: Theme.toneForeground(Theme.Warning)
+            color: Theme.colors.toneForeground(Theme.Warning)
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }

@@ -56,9 +56,9 @@ Item {
                     width: parent.width
                     height: content.implicitHeight + 24
                     radius: 12
-                    color: tone >= 0 ? Theme.mix(Theme.surface, Theme.toneSoft(tone), 0.9) : Theme.surface
+                    color: tone >= 0 ? Theme.mix(Theme.surface, Theme.colors.toneSoft(tone), 0.9) : Theme.surface
                     border.width: 1
-                    border.color: tone >= 0 ? Theme.alpha(Theme.toneForeground(tone), 0.25) : Theme.divider
+                    border.color: tone >= 0 ? Theme.alpha(Theme.colors.toneForeground(tone), 0.25) : Theme.divider
                     Accessible.role: Accessible.AlertMessage
                     Accessible.name: title
                     opacity: 0
@@ -74,12 +74,12 @@ Item {
                             visible: active
                             sourceComponent: card.kind === Toasts.Loading ? spin : icon
                             Component { id: spin; PalvoSpinner { size: 16 } }
-                            Component { id: icon; DashIcon { name: card.glyph; size: 16; color: Theme.toneForeground(card.tone) } }
+                            Component { id: icon; DashIcon { name: card.glyph; size: 16; color: Theme.colors.toneForeground(card.tone) } }
                         }
                         Column {
                             width: parent.width - 26 - 34
                             spacing: 2
-                            Text { width: parent.width; text: card.title; font: Theme.bodyMedium; color: card.tone >= 0 ? Theme.toneForeground(card.tone) : Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                            Text { width: parent.width; text: card.title; font: Theme.bodyMedium; color: card.tone >= 0 ? Theme.colors.toneForeground(card.tone) : Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                             Text { visible: card.description.length > 0; width: parent.width; text: card.description; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                             DashButton { visible: card.actionLabel.length > 0; text: card.actionLabel; variant: Kit.Link; size: Kit.Compact; onActivated: Toasts.activate(card.toastId) }
                         }

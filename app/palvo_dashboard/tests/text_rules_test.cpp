@@ -1099,4 +1099,26 @@ TEST(TextRules, TheQmlReaderTellsTranslatedLiteralsFromTheRest) {
   }
 }
 
+// A tone's colour comes from a method of the theme, which a binding does not
+// follow: called on `Theme` itself it keeps the colour of the theme it was
+// first drawn in (a dark fill on a dark card after a switch). Called through
+// `Theme.colors`, which notifies on every palette change, it follows.
+TEST(ThemeRules, ToneColoursAreReadThroughThePaletteThatNotifies) {
+  std::vector<std::string> refused;
+  size_t seen = 0;
+  for (const auto& src : sources(Lang::Qml)) {
+    for (const std::string_view name : {"toneForeground", "toneSoft", "toneStrong"}) {
+      for (size_t at : calls_of(src.code, name)) {
+        ++seen;
+        const size_t dot = at == 0 ? 0 : at - 1;
+        const std::string_view before = std::string_view(src.code).substr(0, dot + 1);
+        if (before.ends_with("Theme.colors.")) continue;
+        refused.push_back(src.file + ":" + std::to_string(line_of(src.text, at)) + ": " + std::string(name));
+      }
+    }
+  }
+  ASSERT_GT(seen, 0u);
+  EXPECT_TRUE(refused.empty()) << "call the tone through Theme.colors so it follows a theme switch:" << listed(refused);
+}
+
 }  // namespace

@@ -22,20 +22,20 @@ DashPressable {
     onVisibleChanged: if (!visible) pop.close()
     background: Rectangle {
         radius: height / 2
-        color: chip.hot ? Theme.alpha(Theme.toneForeground(Theme.Warning), 0.08) : Theme.transparent
+        color: chip.hot ? Theme.alpha(Theme.colors.toneForeground(Theme.Warning), 0.08) : Theme.transparent
         border.width: 1
-        border.color: Theme.alpha(Theme.toneForeground(Theme.Warning), 0.4)
+        border.color: Theme.alpha(Theme.colors.toneForeground(Theme.Warning), 0.4)
     }
     contentItem: Item {
         Row {
             id: chipRow
             anchors.centerIn: parent
             spacing: 4
-            DashIcon { name: "coins"; size: 12; color: Theme.toneForeground(Theme.Warning); anchors.verticalCenter: parent.verticalCenter; Accessible.ignored: true }
+            DashIcon { name: "coins"; size: 12; color: Theme.colors.toneForeground(Theme.Warning); anchors.verticalCenter: parent.verticalCenter; Accessible.ignored: true }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: Tr.lang.t("menu.studio.recipe.setCost")
-                font: Theme.meta; color: Theme.toneForeground(Theme.Warning); textFormat: Text.PlainText
+                font: Theme.meta; color: Theme.colors.toneForeground(Theme.Warning); textFormat: Text.PlainText
             }
         }
     }

@@ -95,7 +95,7 @@ Rectangle {
                     objectName: "removeOption-" + card.optionIndex
                     enabled: card.editable
                     icon.name: "trash-2"
-                    color: Theme.toneForeground(Theme.Danger)
+                    color: Theme.colors.toneForeground(Theme.Danger)
                     label: Tr.lang.t("menu.groups.editor.removeOption")
                     onClicked: card.form.removeOption(card.optionIndex)
                 }

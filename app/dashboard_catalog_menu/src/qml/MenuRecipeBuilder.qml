@@ -187,10 +187,10 @@ Column {
                                 text: section.modelData.incomplete ? Tr.lang.t("menu.studio.recipe.incomplete")
                                                                    : Kit.lang.percent(section.modelData.margin === undefined ? 0 : section.modelData.margin)
                                 font: Theme.bodyMedium
-                                color: section.modelData.incomplete ? Theme.toneForeground(Theme.Warning)
-                                       : section.modelData.tone === "good" ? Theme.toneForeground(Theme.Success)
-                                       : section.modelData.tone === "fair" ? Theme.toneForeground(Theme.Warning)
-                                       : section.modelData.tone === "poor" ? Theme.toneForeground(Theme.Danger)
+                                color: section.modelData.incomplete ? Theme.colors.toneForeground(Theme.Warning)
+                                       : section.modelData.tone === "good" ? Theme.colors.toneForeground(Theme.Success)
+                                       : section.modelData.tone === "fair" ? Theme.colors.toneForeground(Theme.Warning)
+                                       : section.modelData.tone === "poor" ? Theme.colors.toneForeground(Theme.Danger)
                                        : Theme.textPrimary
                                 textFormat: Text.PlainText
                             }
@@ -295,7 +295,7 @@ Column {
                 visible: builder.dirty
                 anchors.verticalCenter: parent.verticalCenter
                 text: Tr.lang.t("recipes.builder.unsaved")
-                font: Theme.small; color: Theme.toneForeground(Theme.Warning); textFormat: Text.PlainText
+                font: Theme.small; color: Theme.colors.toneForeground(Theme.Warning); textFormat: Text.PlainText
             }
             DashButton {
                 objectName: "recipeSaveAll"

@@ -1196,7 +1196,7 @@ MenuUnsavedBarHost {
                         objectName: "previewWarning-" + index
                         width: previewSection.inner
                         spacing: 8
-                        DashIcon { name: "alert-triangle"; size: 14; color: Theme.toneForeground(Theme.Warning); anchors.verticalCenter: parent.verticalCenter }
+                        DashIcon { name: "alert-triangle"; size: 14; color: Theme.colors.toneForeground(Theme.Warning); anchors.verticalCenter: parent.verticalCenter }
                         DashStatusPill { compact: true; tone: Theme.Warning; label: modelData.rule; anchors.verticalCenter: parent.verticalCenter }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter

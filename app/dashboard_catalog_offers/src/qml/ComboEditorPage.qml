@@ -304,8 +304,8 @@ Item {
                                     text: Kit.lang.dashFigure(modelData.value)
                                     textFormat: Text.PlainText
                                     font: Theme.mono
-                                    color: modelData.tone === "warning" ? Theme.toneForeground(Theme.Warning)
-                                         : modelData.tone === "success" ? Theme.toneForeground(Theme.Success) : Theme.textPrimary
+                                    color: modelData.tone === "warning" ? Theme.colors.toneForeground(Theme.Warning)
+                                         : modelData.tone === "success" ? Theme.colors.toneForeground(Theme.Success) : Theme.textPrimary
                                 }
                                 Text { anchors.right: parent.right; visible: modelData.note.length > 0; text: modelData.note; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
                             }
@@ -325,14 +325,14 @@ Item {
                                 width: parent.width
                                 height: warnRow.implicitHeight + 20
                                 radius: 8
-                                color: Theme.toneSoft(Theme.Warning)
+                                color: Theme.colors.toneSoft(Theme.Warning)
                                 Row {
                                     id: warnRow
                                     x: 10; y: 10
                                     width: parent.width - 20
                                     spacing: 8
-                                    DashIcon { name: "alert-triangle"; size: 16; color: Theme.toneForeground(Theme.Warning) }
-                                    Text { width: parent.width - 24; wrapMode: Text.Wrap; text: modelData; font: Theme.body; color: Theme.toneForeground(Theme.Warning); textFormat: Text.PlainText }
+                                    DashIcon { name: "alert-triangle"; size: 16; color: Theme.colors.toneForeground(Theme.Warning) }
+                                    Text { width: parent.width - 24; wrapMode: Text.Wrap; text: modelData; font: Theme.body; color: Theme.colors.toneForeground(Theme.Warning); textFormat: Text.PlainText }
                                 }
                             }
                         }
@@ -340,8 +340,8 @@ Item {
                     Row {
                         visible: editor.econState === "ready" && editor.econWarnings.length === 0
                         spacing: 8
-                        DashIcon { anchors.verticalCenter: parent.verticalCenter; name: "check-circle-2"; size: 16; color: Theme.toneForeground(Theme.Success) }
-                        Text { text: Tr.lang.t("combos.econ.noWarnings"); font: Theme.body; color: Theme.toneForeground(Theme.Success) }
+                        DashIcon { anchors.verticalCenter: parent.verticalCenter; name: "check-circle-2"; size: 16; color: Theme.colors.toneForeground(Theme.Success) }
+                        Text { text: Tr.lang.t("combos.econ.noWarnings"); font: Theme.body; color: Theme.colors.toneForeground(Theme.Success) }
                     }
                     Row {
                         visible: editor.econState === "ready"

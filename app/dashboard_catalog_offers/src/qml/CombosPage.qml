@@ -292,7 +292,7 @@ Item {
                 objectName: "combosDelete"
                 icon.name: "trash-2"
                 label: Tr.lang.t("common.delete")
-                color: Theme.toneForeground(Theme.Danger)
+                color: Theme.colors.toneForeground(Theme.Danger)
                 onClicked: if (actionsRow.record) page.askDelete(actionsRow.record.id)
             }
         }

@@ -181,7 +181,7 @@ DashDialog {
                     textFormat: Text.PlainText
                     visible: form.poolError.length > 0
                     width: parent.width; text: form.poolError
-                    font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap
+                    font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); wrapMode: Text.Wrap
                 }
                 Text { width: parent.width; text: Tr.lang.t("deals.pool.hint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
             }
@@ -207,7 +207,7 @@ DashDialog {
                     textFormat: Text.PlainText
                     visible: form.rewardError.length > 0
                     width: parent.width; text: form.rewardError
-                    font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap
+                    font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); wrapMode: Text.Wrap
                 }
             }
             DashFormField {

@@ -218,7 +218,7 @@ Item {
                 visible: discounts.canDelete
                 icon.name: "trash-2"
                 label: Tr.lang.t("common.delete")
-                color: Theme.toneForeground(Theme.Danger)
+                color: Theme.colors.toneForeground(Theme.Danger)
                 onClicked: if (actionsRow.record) page.askDelete(actionsRow.record.id)
             }
         }

@@ -26,7 +26,7 @@ Column {
             radius: 8
             color: Theme.transparent
             border.width: 1
-            border.color: modelData.error.length > 0 ? Theme.toneForeground(Theme.Danger) : Theme.divider
+            border.color: modelData.error.length > 0 ? Theme.colors.toneForeground(Theme.Danger) : Theme.divider
             Column {
                 id: rowContent
                 x: 8; y: 8
@@ -76,7 +76,7 @@ Column {
                         visible: editor.form.canEdit
                         icon.name: "trash-2"
                         label: Tr.lang.t("deals.pool.remove")
-                        color: Theme.toneForeground(Theme.Danger)
+                        color: Theme.colors.toneForeground(Theme.Danger)
                         onClicked: editor.form.removeEntry(editor.reward, row.index)
                     }
                 }
@@ -85,7 +85,7 @@ Column {
                     width: parent.width
                     text: row.modelData.error
                     textFormat: Text.PlainText
-                    font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap
+                    font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); wrapMode: Text.Wrap
                     Accessible.role: Accessible.AlertMessage
                 }
             }

@@ -51,7 +51,7 @@ Column {
                         visible: slotsEditor.editor.canEdit
                         DashIconButton { icon.name: "arrow-up"; label: Tr.lang.t("combos.slots.moveUp"); enabled: card.index > 0; onClicked: slotsEditor.editor.moveSlot(card.index, card.index - 1) }
                         DashIconButton { icon.name: "arrow-down"; label: Tr.lang.t("combos.slots.moveDown"); enabled: card.index < slotsEditor.editor.slotCards.length - 1; onClicked: slotsEditor.editor.moveSlot(card.index, card.index + 1) }
-                        DashIconButton { objectName: "slotRemove" + card.index; icon.name: "trash-2"; label: Tr.lang.t("combos.slots.remove"); color: Theme.toneForeground(Theme.Danger); onClicked: slotsEditor.editor.removeSlot(card.index) }
+                        DashIconButton { objectName: "slotRemove" + card.index; icon.name: "trash-2"; label: Tr.lang.t("combos.slots.remove"); color: Theme.colors.toneForeground(Theme.Danger); onClicked: slotsEditor.editor.removeSlot(card.index) }
                     }
                 }
                 Flow {
@@ -102,7 +102,7 @@ Column {
                         }
                     }
                 }
-                Text { visible: card.modelData.countError.length > 0; width: parent.width; text: card.modelData.countError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Text { visible: card.modelData.countError.length > 0; width: parent.width; text: card.modelData.countError; font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 Text { visible: card.modelData.optional; width: parent.width; text: Tr.lang.t("combos.slots.optionalHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
                 Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.slots.choices"); font: Theme.smallStrong; color: Theme.textSecondary }
                 Repeater {
@@ -114,7 +114,7 @@ Column {
                         width: cardBody.width
                         height: choiceBody.implicitHeight + 12
                         radius: 8; color: Theme.transparent; border.width: 1
-                        border.color: modelData.missing ? Theme.toneForeground(Theme.Warning) : Theme.divider
+                        border.color: modelData.missing ? Theme.colors.toneForeground(Theme.Warning) : Theme.divider
                         Column {
                             id: choiceBody
                             x: 6; y: 6
@@ -146,7 +146,7 @@ Column {
                                     objectName: "choiceRemoveAbove" + card.index + "_" + choiceRow.index
                                     visible: !choiceLine.wide && choiceLine.removable
                                     icon.name: "trash-2"; label: Tr.lang.t("combos.choice.remove")
-                                    color: Theme.toneForeground(Theme.Danger)
+                                    color: Theme.colors.toneForeground(Theme.Danger)
                                     onClicked: slotsEditor.editor.removeChoice(card.index, choiceRow.index)
                                 }
                                 DashSelect {
@@ -192,7 +192,7 @@ Column {
                                     objectName: "choiceRemove" + card.index + "_" + choiceRow.index
                                     visible: choiceLine.wide && choiceLine.removable
                                     icon.name: "trash-2"; label: Tr.lang.t("combos.choice.remove")
-                                    color: Theme.toneForeground(Theme.Danger)
+                                    color: Theme.colors.toneForeground(Theme.Danger)
                                     onClicked: slotsEditor.editor.removeChoice(card.index, choiceRow.index)
                                 }
                             }
@@ -201,7 +201,7 @@ Column {
                                 width: parent.width
                                 text: [choiceRow.modelData.targetError || "", choiceRow.modelData.surchargeError || ""].filter(t => t.length > 0).join(" · ")
                                 textFormat: Text.PlainText
-                                font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap
+                                font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); wrapMode: Text.Wrap
                             }
                             Row {
                                 spacing: 8
@@ -267,7 +267,7 @@ Column {
                         }
                     }
                 }
-                Text { visible: card.modelData.choicesError.length > 0; width: parent.width; text: card.modelData.choicesError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Text { visible: card.modelData.choicesError.length > 0; width: parent.width; text: card.modelData.choicesError; font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 Row {
                     anchors.left: parent.left
                     visible: slotsEditor.editor.canEdit
@@ -304,7 +304,7 @@ Column {
             }
         }
     }
-    Text { visible: slotsEditor.editor.slotListError.length > 0; width: parent.width; text: slotsEditor.editor.slotListError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); textFormat: Text.PlainText }
+    Text { visible: slotsEditor.editor.slotListError.length > 0; width: parent.width; text: slotsEditor.editor.slotListError; font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); textFormat: Text.PlainText }
     DashButton {
         objectName: "slotAdd"
         anchors.left: parent.left

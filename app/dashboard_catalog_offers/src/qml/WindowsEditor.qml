@@ -56,7 +56,7 @@ Column {
                         anchors.right: parent.right
                         enabled: windowsEditor.canEdit
                         icon.name: "trash-2"; label: Tr.lang.t("combos.windows.remove")
-                        color: Theme.toneForeground(Theme.Danger)
+                        color: Theme.colors.toneForeground(Theme.Danger)
                         onClicked: windowsEditor.form.removeWindow(card.index)
                     }
                 }
@@ -84,7 +84,7 @@ Column {
                         onClicked: windowsEditor.form.setWindowField(card.index, "weekdays", card.modelData.weekdays === 127 ? 0 : 127)
                     }
                 }
-                Text { visible: card.modelData.daysError.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.daysError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage; textFormat: Text.PlainText }
+                Text { visible: card.modelData.daysError.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.daysError; font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage; textFormat: Text.PlainText }
                 Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.hours"); font: Theme.smallStrong; color: Theme.textSecondary }
                 Row {
                     width: parent.width
@@ -118,7 +118,7 @@ Column {
                           : (card.modelData.crossesMidnight ? Tr.lang.t("combos.windows.crossesMidnight") : "")
                     textFormat: Text.PlainText
                     font: Theme.small
-                    color: card.modelData.hoursError.length > 0 ? Theme.toneForeground(Theme.Danger) : Theme.textSecondary
+                    color: card.modelData.hoursError.length > 0 ? Theme.colors.toneForeground(Theme.Danger) : Theme.textSecondary
                 }
                 Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.dates"); font: Theme.smallStrong; color: Theme.textSecondary }
                 Row {
@@ -145,7 +145,7 @@ Column {
                     }
                 }
                 // Its room is kept while there is no error: what stands under the dates stays still.
-                Text { objectName: "dealDatesError"; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.datesError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage; textFormat: Text.PlainText }
+                Text { objectName: "dealDatesError"; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.datesError; font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage; textFormat: Text.PlainText }
                 DashButton {
                     objectName: "windowClearDates" + card.index
                     anchors.left: parent.left

@@ -283,7 +283,7 @@ DashDialog {
                                     horizontalAlignment: Text.AlignLeft
                                     text: parRow.problem
                                     font: Theme.small
-                                    color: Theme.toneForeground(Theme.Danger)
+                                    color: Theme.colors.toneForeground(Theme.Danger)
                                     wrapMode: Text.Wrap
                                     textFormat: Text.PlainText
                                     Accessible.role: Accessible.AlertMessage

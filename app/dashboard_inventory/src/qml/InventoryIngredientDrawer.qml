@@ -101,7 +101,7 @@ DashSidePanel {
                         Row {
                             spacing: 6
                             anchors.left: parent.left
-                            Text { text: form.shown.onHand || ""; font: Theme.statFigure(28); color: form.shown.belowZero ? Theme.toneForeground(Theme.Danger) : Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { text: form.shown.onHand || ""; font: Theme.statFigure(28); color: form.shown.belowZero ? Theme.colors.toneForeground(Theme.Danger) : Theme.textPrimary; textFormat: Text.PlainText }
                             Text { text: form.shown.unit || ""; font: Theme.body; color: Theme.textMuted; anchors.baseline: parent.children[0].baseline; textFormat: Text.PlainText }
                         }
                         DashStatusPill { visible: !!form.shown.belowZero; compact: true; tone: Theme.Danger; label: Tr.lang.t("inventory.catalog.belowZero") }
@@ -193,7 +193,7 @@ DashSidePanel {
                                         id: moveEnd
                                         anchors.right: parent.right
                                         width: 132
-                                        Text { objectName: "movement-qty-" + move.modelData.id; width: parent.width; horizontalAlignment: Text.AlignRight; text: move.modelData.quantity; font: Theme.body; color: Theme.toneForeground(move.modelData.positive ? Theme.Success : Theme.Danger); textFormat: Text.PlainText }
+                                        Text { objectName: "movement-qty-" + move.modelData.id; width: parent.width; horizontalAlignment: Text.AlignRight; text: move.modelData.quantity; font: Theme.body; color: Theme.colors.toneForeground(move.modelData.positive ? Theme.Success : Theme.Danger); textFormat: Text.PlainText }
                                         Text { width: parent.width; horizontalAlignment: Text.AlignRight; text: move.modelData.balance; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                                     }
                                     Rectangle { visible: move.index < form.movements.length - 1; anchors.bottom: parent.bottom; anchors.bottomMargin: 4; width: parent.width; height: 1; color: Theme.divider }

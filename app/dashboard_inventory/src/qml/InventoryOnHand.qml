@@ -13,7 +13,7 @@ Flow {
     property font font: Theme.mono
     property color color: Theme.textPrimary
     // The colour of negative stock figures, shared with the other stock screens.
-    readonly property color negativeColor: Theme.toneForeground(Theme.Danger)
+    readonly property color negativeColor: Theme.colors.toneForeground(Theme.Danger)
 
     spacing: 6
     Text {

@@ -580,7 +580,7 @@ Item {
             height: parent ? parent.height : 0
             text: Kit.lang.dashFigure(record.onHand || "")
             font: Theme.mono
-            color: record.negative ? Theme.toneForeground(Theme.Danger) : Theme.textPrimary
+            color: record.negative ? Theme.colors.toneForeground(Theme.Danger) : Theme.textPrimary
             horizontalAlignment: Text.AlignRight
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight

@@ -304,7 +304,7 @@ DashDialog {
                                             text: line.modelData.negative ? Tr.lang.t("inventory.stocktakes.belowZero")
                                                   : line.modelData.invalid ? Tr.lang.t("inventory.stocktakes.invalid") : Tr.lang.t("inventory.purchasing.totalInvalid")
                                             font: Theme.small
-                                            color: Theme.toneForeground(Theme.Danger)
+                                            color: Theme.colors.toneForeground(Theme.Danger)
                                             textFormat: Text.PlainText
                                         }
                                     }

@@ -14,7 +14,7 @@ DashDialog {
     property alias transfer: form.transfer
     maxWidth: 512
     // A shortfall reads in the drawer's colour of a loss.
-    readonly property color shortText: Theme.mix(Theme.toneForeground(Theme.Danger), Theme.textPrimary, 0.5)
+    readonly property color shortText: Theme.mix(Theme.colors.toneForeground(Theme.Danger), Theme.textPrimary, 0.5)
 
     ReceiveTransferModel {
         id: form
@@ -101,7 +101,7 @@ DashDialog {
                             wrapMode: Text.Wrap
                             text: line.modelData.needsNote ? Tr.lang.t("inventory.transfers.overNeedsNote") : Tr.lang.t("inventory.transfers.qtyInvalid")
                             font: Theme.small
-                            color: Theme.toneForeground(Theme.Danger)
+                            color: Theme.colors.toneForeground(Theme.Danger)
                         }
                     }
                 }

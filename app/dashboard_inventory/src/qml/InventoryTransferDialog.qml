@@ -27,7 +27,7 @@ DashDialog {
     readonly property bool editing: form.mode === "edit"
     readonly property bool accepting: form.mode === "accept"
     // A small text in the danger colour half mixed with the primary text colour.
-    readonly property color warningText: Theme.mix(Theme.textPrimary, Theme.toneForeground(Theme.Danger), 0.5)
+    readonly property color warningText: Theme.mix(Theme.textPrimary, Theme.colors.toneForeground(Theme.Danger), 0.5)
 
     // Made on the first opening and kept: a closed dialog costs its page
     // nothing when the page is built.
@@ -144,7 +144,7 @@ DashDialog {
                 width: body.full
                 height: stockFailed.implicitHeight + 16
                 radius: 8
-                color: Theme.toneSoft(Theme.Danger)
+                color: Theme.colors.toneSoft(Theme.Danger)
                 Row {
                     id: stockFailed
                     x: 12; y: 8
@@ -212,7 +212,7 @@ DashDialog {
                         x: Tr.rightToLeft ? parent.width - width : 0
                         text: line.modelData.onHand || ""
                         font: Theme.small
-                        color: line.modelData.over ? Theme.toneForeground(Theme.Warning) : Theme.textMuted
+                        color: line.modelData.over ? Theme.colors.toneForeground(Theme.Warning) : Theme.textMuted
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
                     }

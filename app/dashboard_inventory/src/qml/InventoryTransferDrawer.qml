@@ -141,7 +141,7 @@ DashSidePanel {
                                             text: lineRow.modelData.diff
                                             textFormat: Text.PlainText
                                             font: Theme.small
-                                            color: Theme.mix(Theme.toneForeground(lineRow.modelData.diffTone === "danger" ? Theme.Danger : Theme.Warning), Theme.textPrimary, 0.5)
+                                            color: Theme.mix(Theme.colors.toneForeground(lineRow.modelData.diffTone === "danger" ? Theme.Danger : Theme.Warning), Theme.textPrimary, 0.5)
                                         }
                                     }
                                 }
@@ -155,7 +155,7 @@ DashSidePanel {
                         width: parent.width
                         height: transitText.implicitHeight + 24
                         radius: 12
-                        color: Theme.toneSoft(drawer.shown.transitLoss ? Theme.Danger : Theme.Success)
+                        color: Theme.colors.toneSoft(drawer.shown.transitLoss ? Theme.Danger : Theme.Success)
                         Text { id: transitText; x: 12; y: 12; width: parent.width - 24; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; text: drawer.shown.transit || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                     }
                     Column {

@@ -29,7 +29,7 @@ Item {
                 id: addedText
                 text: Tr.lang.t("onboarding.steps." + line.stepKey + ".added", "", { count: Kit.lang.number(line.count) }, line.count)
                 textFormat: Text.PlainText
-                font: Theme.bodyMedium; color: Theme.toneForeground(Theme.Success)
+                font: Theme.bodyMedium; color: Theme.colors.toneForeground(Theme.Success)
             }
         }
     }

@@ -20,7 +20,7 @@ Rectangle {
         text: note.text
         textFormat: Text.PlainText
         font: Theme.body
-        color: note.warn ? Theme.toneForeground(Theme.Warning) : Theme.textSecondary
+        color: note.warn ? Theme.colors.toneForeground(Theme.Warning) : Theme.textSecondary
     }
     DashedOutline {
         anchors.fill: parent

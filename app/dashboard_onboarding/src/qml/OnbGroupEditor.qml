@@ -199,7 +199,7 @@ DashDialog {
                         visible: editor.swapOptionsNote.length > 0
                         width: content.inner
                         text: editor.swapOptionsNote
-                        font: Theme.small; color: Theme.toneForeground(Theme.Warning); wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        font: Theme.small; color: Theme.colors.toneForeground(Theme.Warning); wrapMode: Text.Wrap; textFormat: Text.PlainText
                     }
                     // By count: a typed character changes the cards' values, not
                     // their number, so the fields (and their focus) stay while the

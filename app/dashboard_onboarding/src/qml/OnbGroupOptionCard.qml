@@ -86,7 +86,7 @@ Rectangle {
                     anchors.bottomMargin: 4
                     objectName: "grp-option-remove-" + card.optionIndex
                     icon.name: "trash-2"
-                    color: Theme.toneForeground(Theme.Danger)
+                    color: Theme.colors.toneForeground(Theme.Danger)
                     label: Tr.lang.t("menu.groups.editor.removeOption")
                     onClicked: card.form.removeOption(card.optionIndex)
                 }

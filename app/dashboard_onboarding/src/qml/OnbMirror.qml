@@ -161,10 +161,10 @@ DashCard {
                         border.width: spec.live ? 1 : 0
                         border.color: Theme.divider
                         readonly property color glyphColor: spec.accent === "primary" ? Theme.textPrimary
-                            : spec.accent === "info" ? Theme.toneForeground(Theme.Info)
+                            : spec.accent === "info" ? Theme.colors.toneForeground(Theme.Info)
                             : spec.accent === "brand" ? Theme.accent
-                            : spec.accent === "success" ? Theme.toneForeground(Theme.Success)
-                            : Theme.toneForeground(Theme.Warning)
+                            : spec.accent === "success" ? Theme.colors.toneForeground(Theme.Success)
+                            : Theme.colors.toneForeground(Theme.Warning)
                         readonly property color badgeColor: spec.accent === "primary" ? Theme.alpha(Theme.textPrimary, 0.10)
                             : spec.accent === "info" ? Theme.infoSoft
                             : spec.accent === "brand" ? Theme.alpha(Theme.accent, 0.10)

@@ -186,12 +186,12 @@ DashDialog {
                     Row {
                         visible: form.slotFullWarning
                         spacing: 6
-                        DashIcon { name: "alert-triangle"; size: 14; color: Theme.toneForeground(Theme.Warning) }
+                        DashIcon { name: "alert-triangle"; size: 14; color: Theme.colors.toneForeground(Theme.Warning) }
                         Text {
                             width: dialog.inner - 20
                             wrapMode: Text.Wrap
                             text: Tr.lang.t("bookings.slotFullHint")
-                            font: Theme.small; color: Theme.toneForeground(Theme.Warning)
+                            font: Theme.small; color: Theme.colors.toneForeground(Theme.Warning)
                         }
                     }
                 }

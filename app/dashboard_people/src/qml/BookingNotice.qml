@@ -25,7 +25,7 @@ Rectangle {
         DashIcon {
             name: notice.icon
             size: 16
-            color: notice.warning ? Theme.toneForeground(Theme.Warning) : Theme.textPrimary
+            color: notice.warning ? Theme.colors.toneForeground(Theme.Warning) : Theme.textPrimary
         }
         Column {
             width: content.width - 28

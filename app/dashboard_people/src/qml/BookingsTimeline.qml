@@ -167,8 +167,8 @@ Item {
                                     semanticLabel: modelData.label
                                     holdHint: modelData.label
                                     readonly property color fill: modelData.seated ? Theme.surfaceSunken
-                                                                : modelData.held ? Theme.toneSoft(Theme.Warning) : Theme.alpha(Theme.primary, 0.12)
-                                    readonly property color ink: modelData.held && !modelData.seated ? Theme.toneForeground(Theme.Warning)
+                                                                : modelData.held ? Theme.colors.toneSoft(Theme.Warning) : Theme.alpha(Theme.primary, 0.12)
+                                    readonly property color ink: modelData.held && !modelData.seated ? Theme.colors.toneForeground(Theme.Warning)
                                                                                                      : Theme.textPrimary
                                     onClicked: timeline.open(modelData.id)
                                     // About to open the booking: its dialog's reads go out now.

@@ -106,7 +106,7 @@ Column {
                     Rectangle {
                         anchors.fill: parent
                         radius: 8
-                        color: cancelTransfer.hot ? Theme.toneSoft(Theme.Danger) : Theme.transparent
+                        color: cancelTransfer.hot ? Theme.colors.toneSoft(Theme.Danger) : Theme.transparent
                         DashFocusRing { shown: cancelTransfer.focusShown; cornerRadius: 8 }
                     }
                     Text {

@@ -213,7 +213,7 @@ DashSidePanel {
                                     width: line.width
                                     height: visible ? boxRows.implicitHeight + 16 : 0
                                     radius: 8
-                                    color: Theme.toneSoft(Theme.Info)
+                                    color: Theme.colors.toneSoft(Theme.Info)
                                     Column {
                                         id: boxRows
                                         x: 8; y: 8

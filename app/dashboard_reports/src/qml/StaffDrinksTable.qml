@@ -131,7 +131,7 @@ Column {
                 visible: (note.record.mismatch || "").length > 0
                 width: note.width
                 text: note.record.mismatch || ""
-                font: Theme.small; color: Theme.toneForeground(Theme.Warning); textFormat: Text.PlainText
+                font: Theme.small; color: Theme.colors.toneForeground(Theme.Warning); textFormat: Text.PlainText
                 elide: Text.ElideRight
             }
           }
@@ -178,19 +178,19 @@ Column {
                     anchors.right: parent.right
                     width: badge.implicitWidth + 16; height: badge.implicitHeight + 4
                     radius: height / 2
-                    color: Theme.toneSoft(Theme.Danger)
+                    color: Theme.colors.toneSoft(Theme.Danger)
                     Text {
                         id: badge
                         anchors.centerIn: parent
                         text: Tr.lang.t("staffPool.overBadge")
-                        font: Theme.smallStrong; color: Theme.toneForeground(Theme.Danger); textFormat: Text.PlainText
+                        font: Theme.smallStrong; color: Theme.colors.toneForeground(Theme.Danger); textFormat: Text.PlainText
                     }
                 }
                 Text {
                     anchors.right: parent.right
                     visible: over.record.replay === true
                     text: Tr.lang.t("staffPool.overOnReplay")
-                    font: Theme.small; color: Theme.toneForeground(Theme.Danger); opacity: 0.72; textFormat: Text.PlainText
+                    font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); opacity: 0.72; textFormat: Text.PlainText
                 }
             }
         }

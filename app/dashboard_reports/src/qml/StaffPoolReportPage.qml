@@ -173,8 +173,8 @@ Flickable {
                                     Text {
                                         text: Kit.lang.dashFigure(parent.modelData.value)
                                         font: Theme.monoStrong
-                                        color: parent.modelData.tone === "danger" ? Theme.toneForeground(Theme.Danger)
-                                             : parent.modelData.tone === "warning" ? Theme.toneForeground(Theme.Warning) : Theme.textPrimary
+                                        color: parent.modelData.tone === "danger" ? Theme.colors.toneForeground(Theme.Danger)
+                                             : parent.modelData.tone === "warning" ? Theme.colors.toneForeground(Theme.Warning) : Theme.textPrimary
                                         textFormat: Text.PlainText
                                     }
                                 }

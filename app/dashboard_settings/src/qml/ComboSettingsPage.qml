@@ -117,7 +117,7 @@ SettingsShell {
                     width: parent.width
                     text: combos.marginError.length > 0 ? combos.marginError : Tr.lang.t("combos.settings.minMarginHint")
                     font: Theme.small
-                    color: combos.marginError.length > 0 ? Theme.toneForeground(Theme.Danger) : Theme.textMuted
+                    color: combos.marginError.length > 0 ? Theme.colors.toneForeground(Theme.Danger) : Theme.textMuted
                     wrapMode: Text.Wrap; textFormat: Text.PlainText
                 }
             }

@@ -67,14 +67,14 @@ DashDialog {
             width: parent.inner
             height: failedBox.implicitHeight + 24
             radius: 8
-            color: Theme.toneSoft(Theme.Danger)
-            DashIcon { x: Tr.rightToLeft ? parent.width - 28 : 12; y: 14; name: "triangle-alert"; size: 16; color: Theme.toneForeground(Theme.Danger) }
+            color: Theme.colors.toneSoft(Theme.Danger)
+            DashIcon { x: Tr.rightToLeft ? parent.width - 28 : 12; y: 14; name: "triangle-alert"; size: 16; color: Theme.colors.toneForeground(Theme.Danger) }
             Column {
                 id: failedBox
                 x: Tr.rightToLeft ? 12 : 36; y: 12
                 width: parent.width - 48
                 spacing: 8
-                Text { width: parent.width; text: Tr.lang.t("integrations.handoff.failedTitle"); font: Theme.bodyStrong; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Text { width: parent.width; text: Tr.lang.t("integrations.handoff.failedTitle"); font: Theme.bodyStrong; color: Theme.colors.toneForeground(Theme.Danger); wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 Text { width: parent.width; text: Tr.lang.t("integrations.handoff.failedHint"); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 Text { width: parent.width; text: handoff.failure; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 DashButton { objectName: "handoffRetry"; text: Tr.lang.t("integrations.handoff.retry"); onClicked: handoff.build() }
@@ -120,7 +120,7 @@ DashDialog {
                         anchors.verticalCenter: parent.verticalCenter
                         enabled: handoff.status === "ready"
                         icon.name: handoff.copied ? "check" : "copy"
-                        color: handoff.copied ? Theme.toneForeground(Theme.Success) : Theme.textPrimary
+                        color: handoff.copied ? Theme.colors.toneForeground(Theme.Success) : Theme.textPrimary
                         label: Tr.lang.t("common.copy")
                         onClicked: handoff.copy()
                     }
@@ -144,13 +144,13 @@ DashDialog {
                 width: parent.width
                 height: warning.implicitHeight + 24
                 radius: 8
-                color: Theme.toneSoft(Theme.Warning)
+                color: Theme.colors.toneSoft(Theme.Warning)
                 Row {
                     x: 12; y: 12
                     width: parent.width - 24
                     spacing: 8
-                    DashIcon { name: "triangle-alert"; size: 16; color: Theme.toneForeground(Theme.Warning) }
-                    Text { id: warning; width: parent.width - 24; text: Tr.lang.t("integrations.handoff.warning"); font: Theme.small; color: Theme.toneForeground(Theme.Warning); wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                    DashIcon { name: "triangle-alert"; size: 16; color: Theme.colors.toneForeground(Theme.Warning) }
+                    Text { id: warning; width: parent.width - 24; text: Tr.lang.t("integrations.handoff.warning"); font: Theme.small; color: Theme.colors.toneForeground(Theme.Warning); wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 }
             }
         }

@@ -122,7 +122,7 @@ SettingsShell {
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "trash-2"
                 label: Tr.lang.t("integrations.revoke")
-                color: Theme.toneForeground(Theme.Danger)
+                color: Theme.colors.toneForeground(Theme.Danger)
                 onClicked: page.ask(cells.record.id, false)
             }
             DashIconButton {

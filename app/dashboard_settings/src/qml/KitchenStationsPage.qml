@@ -135,7 +135,7 @@ SettingsShell {
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "trash-2"
                 label: Tr.lang.t("common.delete")
-                color: Theme.toneForeground(Theme.Danger)
+                color: Theme.colors.toneForeground(Theme.Danger)
                 onClicked: if (cells.record) page.askDelete(cells.record.id)
             }
             DashIconButton {

@@ -26,7 +26,7 @@ DashDialog {
         property string label
         property var value: 0
         property bool flagged: false
-        property color tone: flagged ? Theme.toneForeground(Theme.Danger) : Theme.textPrimary
+        property color tone: flagged ? Theme.colors.toneForeground(Theme.Danger) : Theme.textPrimary
         Text {
             anchors.baseline: figureNumber.baseline
             text: parent.label + ": "
@@ -284,7 +284,7 @@ DashDialog {
                     objectName: "walletPassStoredCount"
                     label: Tr.lang.t("loyalty.branchesStored")
                     value: pass.stored.stored || 0
-                    tone: pass.stored.complete === true ? Theme.toneForeground(Theme.Success) : Theme.toneForeground(Theme.Danger)
+                    tone: pass.stored.complete === true ? Theme.colors.toneForeground(Theme.Success) : Theme.colors.toneForeground(Theme.Danger)
                 }
             }
             Text {

@@ -112,7 +112,7 @@ Rectangle {
             visible: card.editor.invalid === true
             width: parent.width
             text: Tr.lang.t("paymentMethods.availability.emptyList")
-            font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap; textFormat: Text.PlainText
+            font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); wrapMode: Text.Wrap; textFormat: Text.PlainText
             Accessible.role: Accessible.AlertMessage
         }
         Item {

@@ -178,9 +178,9 @@ SettingsShell {
                     width: parent.width
                     height: offText.implicitHeight + 20
                     radius: 8
-                    color: Theme.toneSoft(Theme.Warning)
+                    color: Theme.colors.toneSoft(Theme.Warning)
                     Accessible.role: Accessible.AlertMessage
-                    Text { id: offText; x: 12; y: 10; width: parent.width - 24; text: pool.offKey.length > 0 ? Tr.lang.t(pool.offKey) : ""; font: Theme.small; color: Theme.toneForeground(Theme.Warning); wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                    Text { id: offText; x: 12; y: 10; width: parent.width - 24; text: pool.offKey.length > 0 ? Tr.lang.t(pool.offKey) : ""; font: Theme.small; color: Theme.colors.toneForeground(Theme.Warning); wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 }
             }
         }
@@ -208,7 +208,7 @@ SettingsShell {
                 visible: pool.allowanceError.length > 0
                 anchors.verticalCenter: parent.verticalCenter
                 text: Tr.lang.t("staffPool.fixErrors")
-                font: Theme.small; color: Theme.toneForeground(Theme.Danger); textFormat: Text.PlainText
+                font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); textFormat: Text.PlainText
                 Accessible.role: Accessible.AlertMessage
             }
         }

@@ -110,7 +110,7 @@ SettingsShell {
                     visible: gateway.hasStatus && (!gateway.configured || !gateway.reachable)
                     width: parent.width
                     spacing: 10
-                    DashIcon { name: "alert-triangle"; size: 18; color: Theme.toneForeground(Theme.Warning) }
+                    DashIcon { name: "alert-triangle"; size: 18; color: Theme.colors.toneForeground(Theme.Warning) }
                     Column {
                         width: parent.width - 28
                         Text { width: parent.width; text: !gateway.configured ? Tr.lang.t("whatsapp.notConfigured") : Tr.lang.t("whatsapp.unreachable"); font: Theme.bodyMedium; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
@@ -183,7 +183,7 @@ SettingsShell {
                     Row {
                         anchors.left: parent.left
                         spacing: 8
-                        DashIcon { name: "check-circle-2"; size: 18; color: Theme.toneForeground(Theme.Success) }
+                        DashIcon { name: "check-circle-2"; size: 18; color: Theme.colors.toneForeground(Theme.Success) }
                         Text { text: Tr.lang.t("whatsapp.linked"); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                     }
                     DashButton {

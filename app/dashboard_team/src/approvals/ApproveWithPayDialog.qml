@@ -60,7 +60,7 @@ TeamDialogFrame {
                         spacing: 4
                         Text { width: parent.width; wrapMode: Text.Wrap; text: pay.leave ? Tr.lang.t("staff.paidLeaveSwitch") : Tr.lang.t("staff.paidTime"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                         Text { width: parent.width; wrapMode: Text.Wrap; text: pay.leave ? Tr.lang.t("staff.paidLeaveHint") : Tr.lang.t("staff.paidTimeHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                        Text { visible: pay.warning.length > 0; width: parent.width; wrapMode: Text.Wrap; text: pay.warning; font: Theme.smallMedium; color: Theme.toneForeground(Theme.Warning); textFormat: Text.PlainText }
+                        Text { visible: pay.warning.length > 0; width: parent.width; wrapMode: Text.Wrap; text: pay.warning; font: Theme.smallMedium; color: Theme.colors.toneForeground(Theme.Warning); textFormat: Text.PlainText }
                         Text { visible: pay.ruleLine.length > 0; width: parent.width; wrapMode: Text.Wrap; text: pay.ruleLine; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     }
                     DashSwitch {

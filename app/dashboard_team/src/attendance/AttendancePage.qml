@@ -299,8 +299,8 @@ DashPageScaffold {
             spacing: 2
             readonly property bool none: (rec.late || "").length === 0 && (rec.early || "").length === 0
             Text { visible: parent.none; width: parent.width; horizontalAlignment: Text.AlignRight; text: "—"; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
-            Text { visible: (rec.late || "").length > 0; width: parent.width; horizontalAlignment: Text.AlignRight; text: rec.late || ""; font: Theme.body; color: Theme.toneForeground(Theme.Warning); elide: Text.ElideLeft; textFormat: Text.PlainText }
-            Text { visible: (rec.early || "").length > 0; width: parent.width; horizontalAlignment: Text.AlignRight; text: rec.early || ""; font: Theme.body; color: Theme.toneForeground(Theme.Warning); elide: Text.ElideLeft; textFormat: Text.PlainText }
+            Text { visible: (rec.late || "").length > 0; width: parent.width; horizontalAlignment: Text.AlignRight; text: rec.late || ""; font: Theme.body; color: Theme.colors.toneForeground(Theme.Warning); elide: Text.ElideLeft; textFormat: Text.PlainText }
+            Text { visible: (rec.early || "").length > 0; width: parent.width; horizontalAlignment: Text.AlignRight; text: rec.early || ""; font: Theme.body; color: Theme.colors.toneForeground(Theme.Warning); elide: Text.ElideLeft; textFormat: Text.PlainText }
         }
     }
     Component {

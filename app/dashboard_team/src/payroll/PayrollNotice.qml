@@ -17,9 +17,9 @@ Rectangle {
 
     implicitHeight: Math.max(texts.implicitHeight, button.visible ? button.implicitHeight : 0) + 24
     radius: 12
-    color: tone === Theme.Neutral ? Theme.surface : Theme.toneSoft(tone)
+    color: tone === Theme.Neutral ? Theme.surface : Theme.colors.toneSoft(tone)
     border.width: 1
-    border.color: tone === Theme.Neutral ? Theme.border : Theme.toneForeground(tone)
+    border.color: tone === Theme.Neutral ? Theme.border : Theme.colors.toneForeground(tone)
     Accessible.role: Accessible.AlertMessage
     Accessible.name: title + (body.length > 0 ? ". " + body : "")
 

@@ -110,7 +110,7 @@ DashSidePanel {
                             text: Kit.lang.dashFigure(lineRow.modelData.amount)
                             font.family: Theme.mono.family; font.pixelSize: Theme.mono.pixelSize; font.weight: Theme.mono.weight
                             font.strikeout: lineRow.waived
-                            color: lineRow.waived ? Theme.textMuted : lineRow.modelData.negative ? Theme.toneForeground(Theme.Danger) : Theme.textPrimary
+                            color: lineRow.waived ? Theme.textMuted : lineRow.modelData.negative ? Theme.colors.toneForeground(Theme.Danger) : Theme.textPrimary
                             textFormat: Text.PlainText
                         }
                         Row {

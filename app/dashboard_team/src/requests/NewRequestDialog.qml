@@ -103,7 +103,7 @@ TeamDialogFrame {
                             wrapMode: Text.Wrap
                             text: Tr.lang.t("staff.payChoiceNeeded")
                             font: Theme.small
-                            color: Theme.toneForeground(Theme.Danger)
+                            color: Theme.colors.toneForeground(Theme.Danger)
                             textFormat: Text.PlainText
                         }
                     }
