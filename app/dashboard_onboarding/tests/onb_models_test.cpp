@@ -952,7 +952,8 @@ TEST(OrgIdentity, ARefusedSaveKeepsWhatWasTyped) {
   EXPECT_FALSE(form->saving());
   EXPECT_EQ(form->name(), "Crumb & Co");
   ASSERT_EQ(w.notices->count(NoticeKind::Error), 1u);
-  EXPECT_TRUE(w.notices->seen.back().second.contains("Super admin")) << w.notices->seen.back().second.toStdString();
+  // The service's refusal carries no code: it reads as the no-access words, in the user's language.
+  EXPECT_EQ(w.notices->seen.back().second.toStdString(), "You don't have permission to do this.");
 }
 
 TEST(OrgIdentity, TheLogoIsCheckedByItsBytesBeforeItIsSent) {
