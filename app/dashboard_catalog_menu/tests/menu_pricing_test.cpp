@@ -207,12 +207,17 @@ struct PricingService {
   // Reads of the catalogue page or of an item's sizes fail while set.
   bool catalog_down = false, studio_down = false;
   void install(MenuHarness& h) {
-    for (int i = 0; i < 200; ++i) {
+    // Enough answers for every read the page keeps (both tabs' lists and the
+    // add-on overrides) through the cache's retries.
+    for (int i = 0; i < 1000; ++i) {
       h.t->script.push_back([this](const ApiRequest& r) {
         auto ok = [](std::string body) { return Future<ApiResponse>::ready(ApiResponse{200, {}, std::move(body)}); };
         auto down = [] { return Future<ApiResponse>::failed_with(testing::server_error("Down")); };
         if (r.method == "GET" && r.path == "/costing/catalog") return catalog_down ? down() : ok(kCatalogPage);
         if (r.method == "GET" && r.path.find("/studio") != std::string::npos) return studio_down ? down() : ok(kStudio);
+        // The add-on tab's page, read beside the items tab.
+        if (r.method == "GET" && r.path == "/addon-items/catalog")
+          return ok(R"({"data":[],"page":1,"per_page":24,"total":0,"total_pages":0})");
         if (r.method == "GET") return ok("[]");
         const std::string target = r.body && r.body->find("target_id") ? r.body->find("target_id")->text() : "";
         const std::string channel = r.body && r.body->find("channel") && r.body->find("channel")->is_string()

@@ -120,7 +120,6 @@ std::vector<GuardClass> inventory_table() {
       guard_class<TransfersModel>(
           "detail transfer", "retry warmStep warmDrawer warmList warmNew",
           {{.method = "exportExcel", .capability = ""},
-           {.method = "accept", .capability = "inventory.transfers.edit", .args_from = first_id},
            {.method = "dispatch", .capability = "inventory.transfers.edit", .args_from = first_id},
            {.method = "decline", .capability = "inventory.transfers.edit", .args_from = first_id_with_reason},
            {.method = "cancel", .capability = "inventory.transfers.edit", .args_from = first_id_with_reason}}),

@@ -219,18 +219,35 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
       return !transfer_id.empty();
     });
   }));
-  const QString dispatch_button = "transfer-dispatch-" + QString::fromStdString(transfer_id);
-  ASSERT_TRUE(app.wait([&] { return app.control(dispatch_button) && app.control(dispatch_button)->isVisible(); }));
-  app.click(dispatch_button);
+  // The saved draft opens in its drawer; sending it asks first, and a
+  // cancelled question sends nothing.
+  const auto on_hand = [&](const char* branch) {
+    const auto row = row_of(service, "branch_stock", mock::InvIds::branch_stock(branch, "house-blend"));
+    return row ? row->find("on_hand")->as_double().value_or(0) : 0.0;
+  };
+  const double zamalek_had = on_hand("zamalek");
+  ASSERT_TRUE(app.wait([&] { return app.control("transfer-step-dispatch") && app.control("transfer-step-dispatch")->isVisible(); }));
+  app.click("transfer-step-dispatch");
+  ASSERT_TRUE(app.wait([&] { return app.control("cancelButton") && app.control("cancelButton")->isVisible(); }));
+  QMetaObject::invokeMethod(app.control("cancelButton"), "activated");
+  ASSERT_TRUE(app.wait([&] { return !app.control("cancelButton") || !app.control("cancelButton")->isVisible(); }));
+  EXPECT_EQ(on_hand("zamalek"), zamalek_had);
+  app.click("transfer-step-dispatch");
+  ASSERT_TRUE(app.wait([&] { return app.control("confirmButton") && app.control("confirmButton")->isVisible(); }));
+  QMetaObject::invokeMethod(app.control("confirmButton"), "activated");
   ASSERT_TRUE(app.wait([&] {
     const auto row = row_of(service, "branch_stock", mock::InvIds::branch_stock("zamalek", "house-blend"));
     return row && row->find("on_hand")->as_double() == 4250;
   }));
 
+  QMetaObject::invokeMethod(app.control("transfer-drawer"), "close");
   app.shell()->setBranch(QString::fromStdString(mock::SeedIds::maadi()));
-  const QString receive_transfer = "transfer-receive-" + QString::fromStdString(transfer_id);
-  ASSERT_TRUE(app.wait([&] { return app.control(receive_transfer) && app.control(receive_transfer)->isVisible(); }));
-  app.click(receive_transfer);
+  // At Maadi the transfer is opened from its row and received from its drawer.
+  auto* list = app.control("inventoryTransfersPage")->findChild<inventory::TransfersModel*>();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(app.wait([&] { return list->detail(QString::fromStdString(transfer_id)).value("canReceive").toBool(); }));
+  QMetaObject::invokeMethod(app.control("transfer-drawer"), "show", Q_ARG(QVariant, QString::fromStdString(transfer_id)));
+  app.click("transfer-step-receive");
   auto* arriving =
       app.root->findChild<QObject*>("transfer-receive")->findChild<inventory::ReceiveTransferModel*>();
   ASSERT_TRUE(arriving);

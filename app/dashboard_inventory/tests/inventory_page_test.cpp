@@ -1144,7 +1144,8 @@ TEST(StockPage, TransfersScreenshotsInBothThemesAndLanguages) {
       scope_to(view, mock::SeedIds::maadi());
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       view.pump(10);
-      EXPECT_TRUE(view.find("transfer-receive-" + QString::fromStdString(id)));
+      // A row opens its drawer and offers no step of its own: each step asks there first.
+      EXPECT_FALSE(view.find("transfer-receive-" + QString::fromStdString(id)));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/transfers-" + tag + ".png"));
 
       auto* list = view.root->findChild<TransfersModel*>();

@@ -46,7 +46,7 @@ std::vector<GuardClass> onb_table() {
           "", "retryCategories retryItems goTo select back next skip refreshStatus warm warmHome",
           // Go-live waits for the service's status to allow it; then the service decides.
           {{.method = "finish", .capability = "org.settings.edit", .enabled = "canComplete"}}),
-      guard_class<OrgIdentityModel>("", "pickLogo",
+      guard_class<OrgIdentityModel>("", "pickLogo retry",
                                     {{.method = "save", .capability = "org.settings.edit",
                                       .before = {guard_set("name", "Crumb House")}},
                                      {.method = "save", .capability = "", .shows = "nameError",

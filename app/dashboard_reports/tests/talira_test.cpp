@@ -432,6 +432,43 @@ TEST(TaliraChat, ThePageRefreshReloadsTheListAndTheOpenConversation) {
   EXPECT_EQ(m.transcript().size(), 2u);
 }
 
+// A list that was never read says why in the rail (an empty rail would read
+// as no conversations yet), and its retry reads it; once read, a later
+// failure keeps the list and is told in a toast.
+TEST(TaliraChat, AListNeverReadSaysSoAndAListReadBeforeStays) {
+  class Toasts final : public NoticeSink {
+   public:
+    void notice(NoticeKind kind, const QString&) override { errors += kind == NoticeKind::Error ? 1 : 0; }
+    int errors = 0;
+  };
+  ReportsWorld w;
+  auto toasts = std::make_shared<Toasts>();
+  w.container->override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(toasts));
+  w.server->fail_reads({"/ai/conversations"});
+  TaliraModel m;
+  m.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_FALSE(m.loadingList());
+  EXPECT_FALSE(m.listError().isEmpty());
+  EXPECT_TRUE(m.conversations().isEmpty());
+  EXPECT_EQ(toasts->errors, 0);  // said once, in the rail
+
+  w.server->fail_reads({});
+  m.refreshList();
+  w.clock.run_pending();
+  EXPECT_FALSE(m.listReading());
+  EXPECT_TRUE(m.listError().isEmpty());
+  const qsizetype listed = m.conversations().size();
+  EXPECT_GT(listed, 0);
+
+  w.server->fail_reads({"/ai/conversations"});
+  m.refreshList();
+  w.clock.run_pending();
+  EXPECT_TRUE(m.listError().isEmpty());
+  EXPECT_EQ(m.conversations().size(), listed);
+  EXPECT_EQ(toasts->errors, 1);
+}
+
 class TaliraView : public app::testing::PageView {
  public:
   explicit TaliraView(ReportsWorld& w)

@@ -80,7 +80,7 @@ std::vector<GuardClass> settings_table() {
                   vm.setProperty("chosenBranch", QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
                 }}}),
       guard_class<AppearanceModel>("", "setTheme setLanguage openDocument"),
-      guard_class<BookingBranchesModel>("", "warmRules"),
+      guard_class<BookingBranchesModel>("", "warmRules retry"),
       guard_class<BookingRulesModel>(
           "", "setSwitch setSlot setNumber setNumberText retry setDay setDayTime addBlackout removeBlackout",
           {{.method = "save", .capability = "bookings.edit"}}),

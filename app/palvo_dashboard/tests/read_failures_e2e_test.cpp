@@ -42,6 +42,9 @@ const std::set<std::string>& read_before_opening() {
       // The staff requests: the approvals queue's lists, read by the retry of
       // the approvals page the walk opens just before it.
       "/staff/requests",
+      // The booking settings: the shell's branches to choose from; a branch's
+      // rules are read by the rules dialog, which the walk leaves closed.
+      "/settings/bookings",
   };
   return pages;
 }
@@ -50,15 +53,18 @@ const std::set<std::string>& read_before_opening() {
 // shows instead. The walk still opens them and prints what it found; an
 // entry whose page now passes fails the walk, so the list only shrinks.
 const std::map<std::string, std::string>& not_yet_told() {
-  static const std::map<std::string, std::string> pages = {
-      {"/menu/groups", "a blank list under the title"},
-      {"/menu/pricing", "nothing of the failure"},
-      {"/reports/operations", "nothing of the failure"},
-      {"/talira", "\"No conversations yet\" beside a toast"},
-      {"/inventory/waste", "the log's empty state: the branch's log, read by the today page's retry just before, holds no waste"},
-      {"/staff/setup", "its failure stays after the retry (the shared setup reads are not read again)"},
-      {"/settings/bookings", "a branch picker with no branches"},
-      {"/onboarding", "nothing of the failure"},
+  static const std::map<std::string, std::string> pages = {};
+  return pages;
+}
+
+// Empty states shown over a read the walk made before it opened the page
+// (by an earlier page's retry, and fresh in the cache): what they say is
+// known, not a failure hidden. By page, the objectName of an item they stand in.
+const std::map<std::string, QString>& empty_read_before_opening() {
+  static const std::map<std::string, QString> pages = {
+      // The branch's waste log, read by the today page's retry just before:
+      // the branch has recorded no waste. The totals by reason fail and say so.
+      {"/inventory/waste", QStringLiteral("waste-table")},
   };
   return pages;
 }
@@ -112,6 +118,8 @@ TEST(ReadFailures, EveryPageSaysItsReadFailedAndItsRetryBringsItBack) {
     QStringList problems;
     QStringList empty = testing::shown_empty_states(screen);
     empty.removeIf(no_access_state);
+    if (const auto known = empty_read_before_opening().find(location); known != empty_read_before_opening().end())
+      empty.removeIf([&](const QString& e) { return e.split(u' ').contains(known->second); });
     if (!empty.isEmpty()) problems << "shows an empty state while its reads fail: " + empty.join(QStringLiteral("; "));
     for (const auto& f : failures) {
       if (!f.retry) problems << "says a read failed without a retry: " + f.where;

@@ -113,6 +113,8 @@ AddonCatalogKey PricingPageModel::addons_key(int page) const {
 
 void PricingPageModel::retry() {
   if (org().empty() || branch().empty() || !container()) return;
+  // The other tab's reads too, when one of them is what failed.
+  retry_failed_reads();
   if (tab_ == "items") {
     container()->invalidate(menuCatalogProvider, items_query(items_page_).key_text());
     // An open item whose sizes failed to read tries again too.
@@ -199,6 +201,18 @@ void PricingPageModel::reload() {
     branch_name_ = name;
     emit_once_read(&PricingPageModel::rowsChanged);
   });
+  // Both tabs' lists and the branch's add-on overrides are watched whichever
+  // tab is shown, so that switching tabs finds them loaded, and a read of
+  // them that failed is told (and read again by the retry).
+  const auto keep_loaded = [](const auto&) {};
+  if (tab_ == "items") {
+    watch(addonCatalogProvider, addons_key(addons_page_), keep_loaded);
+    watch(branchAddonOverridesProvider, branch(), keep_loaded);
+    for (const auto& channel : pricing_channels())
+      watch(channelAddonOverridesProvider, ChannelAddonKey{.branch_id = branch(), .channel = channel}, keep_loaded);
+  } else {
+    watch(menuCatalogProvider, items_query(items_page_), keep_loaded);
+  }
   if (tab_ == "items") {
     watch(menuCatalogProvider, items_query(items_page_), [this](const AsyncValue<api::PaginatedMenuItems>& v) {
       if (!v.has_value()) return;

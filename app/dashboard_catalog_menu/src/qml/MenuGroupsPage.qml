@@ -123,12 +123,27 @@ Flickable {
             }
         }
         MenuNoOrgState { visible: page.orgId.length === 0; width: body.width }
+        // A failed first read stays told while its retry runs, which spins.
+        readonly property bool failed: page.orgId.length > 0 && (page.status === ViewModel.Error
+                                       || (page.status === ViewModel.Loading && page.errorText.length > 0))
         DashErrorState {
-            visible: page.orgId.length > 0 && page.status === ViewModel.Error
+            objectName: "groupsLoadError"
+            visible: body.failed
             width: body.width
             message: page.errorText
             canRetry: true
+            retrying: page.status === ViewModel.Loading
             onRetry: page.retry()
+        }
+        Column {
+            objectName: "groupsLoading"
+            visible: page.orgId.length > 0 && page.status === ViewModel.Loading && !body.failed
+            width: body.width
+            spacing: 8
+            Repeater {
+                model: parent.visible ? 4 : 0
+                DashSkeleton { width: body.width; height: 64; radiusValue: 12 }
+            }
         }
         DashEmptyState {
             visible: page.orgId.length > 0 && page.status === ViewModel.Ready && page.empty

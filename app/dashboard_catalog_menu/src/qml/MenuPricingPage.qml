@@ -147,15 +147,28 @@ MenuUnsavedBarHost {
                     }
                 }
             }
+            // A failed first read stays told while its retry runs, which spins.
+            readonly property bool failed: host.shown && (pricing.status === ViewModel.Error
+                                           || (pricing.status === ViewModel.Loading && pricing.errorText.length > 0))
             DashErrorState {
                 objectName: "pricingLoadError"
-                visible: host.shown && pricing.status === ViewModel.Error
+                visible: body.failed
                 width: body.width
                 title: Tr.lang.t("menu.pricing.loadError")
                 message: pricing.errorText
                 canRetry: true
                 retrying: pricing.status === ViewModel.Loading
                 onRetry: pricing.retry()
+            }
+            Column {
+                objectName: "pricingLoading"
+                visible: host.shown && pricing.status === ViewModel.Loading && !body.failed && pricing.rowCount === 0
+                width: body.width
+                spacing: 8
+                Repeater {
+                    model: parent.visible ? 6 : 0
+                    DashSkeleton { width: body.width; height: 48 }
+                }
             }
             DashEmptyState {
                 visible: host.shown && pricing.status === ViewModel.Ready && pricing.rowCount === 0

@@ -4,8 +4,9 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Inventory
 
-// The branch's stock transfers by status and direction, with the step the
-// branch may take on each, and the receiving differences of the organisation.
+// The branch's stock transfers by status and direction, and the receiving
+// differences of the organisation. A transfer's steps are taken in its drawer,
+// each through its dialog or confirmation: a row only opens it.
 Item {
     id: page
     objectName: "inventoryTransfersPage"
@@ -117,38 +118,7 @@ Item {
                 onRowTapped: (sourceRow, record) => drawer.show(record.id)
                 // The drawer opens with the permissions at both ends read.
                 onRowIntent: (sourceRow, record) => transfers.warmDrawer(record.id)
-                trailingWidth: 320
                 cellViews: ({ status: statusCell, route: routeCell })
-                trailing: Component {
-                    Row {
-                        id: steps
-                        // The loader that holds this row knows the shown row it stands in.
-                        readonly property var record: parent ? table.state_.rowAt(parent.row) || ({}) : ({})
-                        spacing: 8
-                        layoutDirection: Qt.RightToLeft
-                        // Only the steps this transfer offers are made, in this order.
-                        Repeater {
-                            model: {
-                                const r = steps.record
-                                const offered = []
-                                if (r.canReceive) offered.push("receive")
-                                if (r.canDispatch) offered.push("dispatch")
-                                if (r.canAccept) offered.push("accept")
-                                if (r.canDecline) offered.push("decline")
-                                if (r.canCancel) offered.push("cancel")
-                                return offered
-                            }
-                            delegate: DashButton {
-                                required property string modelData
-                                objectName: "transfer-" + modelData + "-" + steps.record.id
-                                variant: modelData === "decline" || modelData === "cancel" ? Kit.Ghost : Kit.Outline
-                                text: Tr.lang.t(modelData === "cancel" && steps.record.statusCode === "requested" ? "inventory.transfers.withdraw"
-                                                                                                                 : "inventory.transfers." + modelData)
-                                onClicked: page.takeStep(modelData, steps.record.id)
-                            }
-                        }
-                    }
-                }
                 columns: [
                     { id: "reference", label: Tr.lang.t("inventory.transfers.reference"), width: 80, phoneRole: "title" },
                     { id: "date", label: Tr.lang.t("common.date"), width: 168 },
@@ -246,14 +216,6 @@ Item {
                          cancelled: Theme.Danger })[record.statusCode] ?? Theme.Neutral
             }
         }
-    }
-    // A step pressed on a transfer's row.
-    function takeStep(step, id) {
-        if (step === "receive") { receiveDialog.transfer = transfers.transfer(id); receiveDialog.open() }
-        else if (step === "dispatch") transfers.dispatch(id)
-        else if (step === "accept") transfers.accept(id)
-        else if (step === "decline") closeDialog.show(transfers.transfer(id), true)
-        else if (step === "cancel") closeDialog.show(transfers.transfer(id), false)
     }
     InventoryTransferDialog { id: transferDialog; onCreated: (id) => drawer.show(id) }
     InventoryTransferDrawer {

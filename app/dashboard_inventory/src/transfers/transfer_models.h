@@ -98,7 +98,9 @@ class TransfersModel : public ScreenModel {
   bool canCreate() const { return can("inventory.transfers.create"); }
   // The listed transfer as the receive dialog reads it (id, reference, lines).
   Q_INVOKABLE QVariantMap transfer(const QString& id) const;
-  Q_INVOKABLE void accept(const QString& id);
+  // Sends the transfer on its way: the drawer calls it once its confirmation
+  // is answered. Accepting a request goes through the transfer dialog, which
+  // checks the lines against the source's stock.
   Q_INVOKABLE void dispatch(const QString& id);
   Q_INVOKABLE void decline(const QString& id, const QString& reason);
   Q_INVOKABLE void cancel(const QString& id, const QString& reason);

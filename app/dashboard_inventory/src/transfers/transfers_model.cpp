@@ -426,21 +426,6 @@ QVariantMap TransfersModel::transfer(const QString& id) const {
   return {};
 }
 
-void TransfersModel::accept(const QString& id) {
-  const std::string tid = id.toStdString();
-  // Accepting as asked: the request's own lines.
-  api::AcceptTransferRequest body;
-  for (const auto& t : list_)
-    if (t.id == tid)
-      for (const auto& l : t.lines)
-        body.lines.push_back(api::TransferLineInput{.note = l.note, .org_ingredient_id = l.org_ingredient_id,
-                                                    .quantity = l.qty_sent});
-  if (body.lines.empty()) return;
-  write<api::StockTransfer>(
-      [body, tid](api::DashboardApi& a) { return a.inventory().accept_transfer(body, tid); },
-      transfer_prefixes(), [this](const api::StockTransfer& t) { remember(t); }, WriteNotice{"inventory.transfers.acceptedToast"}, refetch_when_stale());
-}
-
 void TransfersModel::dispatch(const QString& id) {
   const std::string tid = id.toStdString();
   write<api::StockTransfer>(

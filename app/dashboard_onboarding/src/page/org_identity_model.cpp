@@ -32,7 +32,9 @@ void OrgIdentityModel::setCurrency(const QString& v) {
 
 void OrgIdentityModel::reload() {
   if (org().empty()) return;
-  follow(onbOrgProvider, org(), [this](const AsyncValue<api::Org>& v) {
+  // Watched: a form over an organisation that could not be read would save
+  // its blanks (the currency falls back to EGP) over what is stored.
+  watch(onbOrgProvider, org(), [this](const AsyncValue<api::Org>& v) {
     if (!v.has_value()) return;
     org_name_ = v.value->name;
     org_currency_ = v.value->currency_code;
@@ -42,7 +44,8 @@ void OrgIdentityModel::reload() {
 }
 
 void OrgIdentityModel::save() {
-  if (saving_ || org().empty()) return;
+  // Only over the organisation as read: never its blanks over what is stored.
+  if (saving_ || org().empty() || status() != Status::Ready) return;
   // A café needs a name: a blank one is refused here rather than saved as
   // "identity saved" while the old name stays.
   const std::string n = trim_blanks(name().toStdString());

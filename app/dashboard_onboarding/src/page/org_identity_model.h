@@ -40,6 +40,8 @@ class OrgIdentityModel : public ScreenModel {
 
   // Sends the trimmed name and the currency; a blank name is refused at its field.
   Q_INVOKABLE void save();
+  // Reads the organisation again after its read failed.
+  Q_INVOKABLE void retry() { retry_failed_reads(); }
   // Asks the file picker for a logo and sends it.
   Q_INVOKABLE void pickLogo();
   // Sends a logo: refused (with the uploader's words) when its bytes are not a

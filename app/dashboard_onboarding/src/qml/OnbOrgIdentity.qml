@@ -16,7 +16,28 @@ Column {
         onSaved: step.saved()
     }
 
+    // The organisation could not be read: said in place of the form, which
+    // would else offer blanks to save over what is stored.
+    readonly property bool failed: org.status === ViewModel.Error
+                                   || (org.status === ViewModel.Loading && org.errorText.length > 0)
+    DashErrorState {
+        objectName: "onbOrgLoadError"
+        visible: step.failed
+        width: parent.width
+        message: org.errorText
+        canRetry: true
+        retrying: org.status === ViewModel.Loading
+        onRetry: org.retry()
+    }
+    DashSkeleton {
+        objectName: "onbOrgLoading"
+        visible: org.status === ViewModel.Loading && !step.failed
+        width: parent.width
+        height: 280
+        radiusValue: 12
+    }
     Row {
+        visible: org.status === ViewModel.Ready
         width: parent.width
         spacing: 16
         DashImageUploader {
@@ -40,6 +61,7 @@ Column {
         }
     }
     Grid {
+        visible: org.status === ViewModel.Ready
         width: parent.width
         columns: Window.width >= 640 ? 2 : 1
         columnSpacing: 12
@@ -66,6 +88,7 @@ Column {
     }
     DashButton {
         objectName: "onbOrgSave"
+        visible: org.status === ViewModel.Ready
         text: Tr.lang.t("onboarding.steps.org_profile.save")
         loading: org.saving
         onClicked: org.save()

@@ -76,23 +76,20 @@ Item {
 
             OnbProgress { visible: vm.orgId.length > 0; width: parent.width; percent: vm.percent; cheerKey: vm.cheerKey }
 
-            // The load error.
-            DashCard {
+            // The load error: the kit's failure block, whose retry spins while
+            // the status is read again.
+            readonly property bool loadFailed: vm.failed || (vm.orgId.length > 0 && !vm.ready
+                                               && vm.status === ViewModel.Loading && vm.errorText.length > 0)
+            DashErrorState {
                 objectName: "onbLoadError"
                 width: parent.width
-                visible: vm.failed
-                Accessible.role: Accessible.AlertMessage
-                Row {
-                    spacing: 12
-                    DashIcon { name: "alert-circle"; size: 20; color: Theme.danger; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: Tr.lang.t("onboarding.loadError"); font: Theme.body; color: Theme.danger; anchors.verticalCenter: parent.verticalCenter }
-                    DashButton {
-                        objectName: "onbRetry"
-                        variant: Kit.Outline; size: Kit.Compact
-                        text: Tr.lang.t("common.refresh")
-                        onClicked: vm.refreshStatus()
-                    }
-                }
+                visible: column.loadFailed
+                title: Tr.lang.t("onboarding.loadError")
+                message: vm.errorText
+                canRetry: true
+                retryLabel: Tr.lang.t("common.refresh")
+                retrying: vm.status === ViewModel.Loading
+                onRetry: vm.refreshStatus()
             }
 
             // Without an organisation there is no onboarding to wait for: a
@@ -108,7 +105,7 @@ Item {
             // The skeleton while nothing is in use yet.
             Row {
                 objectName: "onbLoading"
-                visible: vm.orgId.length > 0 && !vm.failed && !vm.ready
+                visible: vm.orgId.length > 0 && !column.loadFailed && !vm.ready
                 width: parent.width
                 spacing: 16
                 Repeater {

@@ -37,8 +37,17 @@ Column {
                 model: rail.model.loadingList ? 4 : 0
                 delegate: DashSkeleton { width: list.width; height: 44; radius: 8 }
             }
+            DashErrorState {
+                objectName: "taliraListError"
+                visible: !rail.model.loadingList && rail.model.listError.length > 0
+                width: list.width
+                message: rail.model.listError
+                canRetry: true
+                retrying: rail.model.listReading
+                onRetry: rail.model.refreshList()
+            }
             Text {
-                visible: !rail.model.loadingList && rail.model.conversations.length === 0
+                visible: !rail.model.loadingList && rail.model.listError.length === 0 && rail.model.conversations.length === 0
                 text: Tr.lang.t("talira.noChats")
                 font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
             }

@@ -379,11 +379,22 @@ void TaliraModel::warmOpen(const QString& id_text) {
 void TaliraModel::refreshList() {
   if (!container()) return;
   const uint64_t read = ++list_read_;
+  list_reading_ = true;
+  emit listChanged();
   api().ai().list_conversations().on_complete([this, g = guard(), read](const Future<api::ConversationList>& f) {
     if (!g.alive() || read != list_read_) return;
-    if (f.has_error()) notify(NoticeKind::Error, error_text(f.error()));
-    else conversations_ = f.get().conversations;
+    if (f.has_error()) {
+      // Never read: the rail says so in place of the list (an empty list
+      // would read as no conversations). Read before: the list stays.
+      if (list_listed_) notify(NoticeKind::Error, error_text(f.error()));
+      else list_error_ = error_text(f.error());
+    } else {
+      conversations_ = f.get().conversations;
+      list_listed_ = true;
+      list_error_.clear();
+    }
     loading_list_ = false;
+    list_reading_ = false;
     emit listChanged();
     emit activeChanged();
   });

@@ -33,6 +33,11 @@ class TaliraModel : public ScreenModel {
   QML_ELEMENT
   Q_PROPERTY(QVariantList conversations READ conversations NOTIFY listChanged)
   Q_PROPERTY(bool loadingList READ loadingList NOTIFY listChanged)
+  // Why the list could not be read, while no list was ever read ("" else);
+  // a later read that fails keeps the list shown and tells it in a toast.
+  Q_PROPERTY(QString listError READ listError NOTIFY listChanged)
+  // A list read is running (a retry's spinner).
+  Q_PROPERTY(bool listReading READ listReading NOTIFY listChanged)
   Q_PROPERTY(QString activeId READ activeId NOTIFY activeChanged)
   Q_PROPERTY(QString activeTitle READ activeTitle NOTIFY activeChanged)
   // One map per exchange: {id, question, answer, kind, step, working, error, pending, stored, asAt, blocks}.
@@ -46,6 +51,8 @@ class TaliraModel : public ScreenModel {
 
   QVariantList conversations() const;
   bool loadingList() const { return loading_list_; }
+  QString listError() const { return list_error_; }
+  bool listReading() const { return list_reading_; }
   QString activeId() const { return QString::fromStdString(active_id_.value_or("")); }
   QString activeTitle() const;
   QVariantList exchanges() const { return views_; }
@@ -98,6 +105,8 @@ class TaliraModel : public ScreenModel {
   // The newest list read: an older answer that arrives after it is dropped
   // (it would put back a title renamed meanwhile).
   uint64_t list_read_ = 0;
+  bool list_listed_ = false, list_reading_ = false;
+  QString list_error_;
   std::optional<std::string> active_id_;
   std::vector<TaliraExchange> exchanges_;
   QVariantList views_;

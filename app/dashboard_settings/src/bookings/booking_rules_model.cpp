@@ -46,7 +46,8 @@ FutureProvider<api::BookingSettings> bookingRulesProvider("bookingRulesProvider"
 
 void BookingBranchesModel::reload() {
   own_ = container()->read(ownScopeBranchProvider);
-  follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+  // Watched: a branch list that could not be read is told, never offered empty.
+  watch(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     branches_.clear();
     if (v.has_value() && *v.value) {
       for (const auto& b : **v.value) {

@@ -30,6 +30,8 @@ class BookingBranchesModel : public ScreenModel {
   QString scopeBranch() const;
   // Starts reading a branch's rules as the pointer rests on the way to them.
   Q_INVOKABLE void warmRules(const QString& branch_id);
+  // Reads the branches again after their read failed.
+  Q_INVOKABLE void retry() { retry_failed_reads(); }
  signals:
   void branchesChanged();
 

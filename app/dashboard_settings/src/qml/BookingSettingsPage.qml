@@ -17,7 +17,27 @@ SettingsShell {
 
     BookingBranchesModel { id: branches }
 
+    // The branches could not be read: said, with a retry that spins while it reads.
+    readonly property bool failed: branches.status === ViewModel.Error
+                                   || (branches.status === ViewModel.Loading && branches.errorText.length > 0)
+    DashErrorState {
+        objectName: "bookingBranchesError"
+        visible: page.failed
+        width: Math.min(parent.width, 880)
+        message: branches.errorText
+        canRetry: true
+        retrying: branches.status === ViewModel.Loading
+        onRetry: branches.retry()
+    }
+    DashSkeleton {
+        objectName: "bookingBranchesLoading"
+        visible: branches.status === ViewModel.Loading && !page.failed
+        width: Math.min(parent.width, 880)
+        height: 120
+        radiusValue: 12
+    }
     DashCard {
+        visible: branches.status === ViewModel.Ready
         width: Math.min(parent.width, 880)
         Column {
             width: parent.width

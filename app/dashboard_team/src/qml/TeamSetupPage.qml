@@ -55,6 +55,7 @@ DashPageScaffold {
             title: Tr.lang.t("kelmo.setupLoadError")
             message: wizard.loadError
             canRetry: true
+            retrying: wizard.fetching
             onRetry: wizard.retry()
         }
 

@@ -305,7 +305,10 @@ void SetupWizardModel::saveRules() {
 void SetupWizardModel::retry() {
   if (container() == nullptr) return;
   retry_failed_reads();
-  const auto failed_first = [](const auto& v) { return v.has_error() && !v.has_value() && !v.retrying; };
+  // Every read that failed with nothing to show is read again now, also one
+  // whose own second attempt is under way: that attempt may have been sent
+  // while the service was still failing.
+  const auto failed_first = [](const auto& v) { return v.has_error() && !v.has_value(); };
   if (failed_first(container()->read(branchesProvider))) container()->invalidate(branchesProvider);
   if (failed_first(container()->read(staffActiveEmployeesProvider))) container()->invalidate(staffActiveEmployeesProvider);
   if (failed_first(container()->read(staffWorkShiftsProvider))) container()->invalidate(staffWorkShiftsProvider);

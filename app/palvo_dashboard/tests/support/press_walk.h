@@ -15,9 +15,14 @@
 #include <QJSValue>
 #include <QTest>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -275,6 +280,220 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
     }
     if (qEnvironmentVariableIsSet("PALVO_WALK_TRACE"))
       std::cout << "[press] " << stop.where() << ": " << rows << " row, " << menu_count << " menus, " << select_count << " select\n";
+  };
+}
+
+// What the step check learned over a walk: the writes a press sends only
+// once a confirmation is answered, and those a press sends at once (with the
+// control and the stop that sent it). The same write on both sides is a step
+// that one control asks about and another takes without asking.
+struct StepLedger {
+  std::set<std::string> confirmed;
+  std::map<std::string, std::string> direct;  // write -> where it was sent at once
+  std::set<std::string> told;
+  std::set<std::string> pressed_on;  // the locations where a step was pressed
+};
+
+// A check of the walk that presses, with the service's writes held (each
+// refused and kept, so nothing changes), what a row and the panel a row opens
+// offer: every button standing in the first pressable table of the page, and
+// every button of the panel its first row opens. A press that brings a
+// confirmation is answered yes, and what it then sends is a confirmed step;
+// a press that sends a write without one is a step taken at once. A write
+// sent at once that a confirmation stands before elsewhere fails the walk.
+//
+//   checks.insert(checks.end() - 1, takes_no_step_unconfirmed(app, *service, ledger));
+inline WalkCheck takes_no_step_unconfirmed(RunningApp& app, mock::DemoService& service, StepLedger& ledger,
+                                           std::vector<PressAllowance> allowed = {}) {
+  return [&app, &service, &ledger, allowed = std::move(allowed)](const WalkStop& stop) {
+    using namespace press_detail;
+    QQuickWindow* w = app.harness.window();
+    if (!stop.page || !w) return;
+    const QString location = app.shell()->location();
+    const auto held = [&] { return service.with_server([](mock::MockServer& s) { return s.take_held_writes(); }); };
+    const auto hold = [&](bool on) {
+      service.with_server([on](mock::MockServer& s) {
+        s.hold_writes(on);
+        (void)s.take_held_writes();
+        return 0;
+      });
+    };
+    const auto left_alone = [&](QQuickItem* item) {
+      for (QQuickItem* p = item; p != nullptr; p = p->parentItem())
+        for (const auto& a : allowed)
+          if (p->objectName() == a.inside) return true;
+      return false;
+    };
+    // The toasts' layer stands in the overlay too: a toast is no panel a row opened.
+    const auto toasts = [](QQuickItem* panel) {
+      const auto named = [](QObject* o) { return o && o->objectName() == QLatin1String("toastLayer"); };
+      return named(panel) || named(panel->parent());
+    };
+    const auto overlay_buttons = [&] {
+      std::vector<QPointer<QQuickItem>> out;
+      for (QQuickItem* panel : panels(w))
+        if (!toasts(panel))
+          walk_detail::each_shown(panel, [&](QQuickItem* item) {
+            if (item->inherits("palvo::kit::DashButtonItem") && pressable(item)) out.push_back(item);
+          });
+      return out;
+    };
+    const auto confirmation = [&]() -> QQuickItem* {
+      QQuickItem* found = nullptr;
+      for (QQuickItem* panel : panels(w))
+        walk_detail::each_shown(panel, [&](QQuickItem* item) {
+          if (!found && item->objectName() == QLatin1String("confirmButton") && pressable(item)) found = item;
+        });
+      return found;
+    };
+    const auto open_panels = [&] {
+      size_t n = 0;
+      for (QQuickItem* panel : panels(w)) n += toasts(panel) ? 0 : 1;
+      return n;
+    };
+    const auto restore = [&] {
+      for (int i = 0; i < 4 && open_panels() > 0; ++i) {
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTest::qWait(120);
+      }
+      if (app.shell()->location() != location) {
+        app.shell()->navigate(location);
+        soon([&] { return app.shell()->location() == location; });
+      }
+    };
+    // A row's end may stand past the table's edge: scrolled into sight, as a person would.
+    std::vector<QPointer<QQuickItem>> scrolled;
+    const auto into_sight = [&](QQuickItem* item) {
+      for (QQuickItem* p = item->parentItem(); p != nullptr; p = p->parentItem()) {
+        if (!p->inherits("QQuickFlickable")) continue;
+        scrolled.push_back(p);
+        const QRectF r = item->mapRectToItem(p, QRectF(0, 0, item->width(), item->height()));
+        const qreal x = p->property("contentX").toReal();
+        if (r.right() > p->width()) p->setProperty("contentX", x + r.right() - p->width() + 8);
+        else if (r.left() < 0) p->setProperty("contentX", std::max<qreal>(0, x + r.left() - 8));
+      }
+    };
+    // Presses one control; what it sent at once, or (through the confirmation
+    // it brought, answered yes) what it sent once asked.
+    const auto press_step = [&](QPointer<QQuickItem> button) {
+      if (button && !pressable(button)) {
+        into_sight(button);
+        QTest::qWait(60);
+      }
+      if (!button || !pressable(button)) return;
+      const QString what = walk_detail::describe(button);
+      const QPoint at = settled_centre(button);
+      if (!button || !QRect(QPoint(0, 0), w->size()).contains(at)) return;
+      ledger.pressed_on.insert(stop.location);
+      (void)held();
+      const size_t before = open_panels();
+      press(w, at);
+      std::vector<std::string> sent;
+      QPointer<QQuickItem> asks;
+      std::optional<std::chrono::steady_clock::time_point> panel_since;
+      soon([&] {
+        for (auto& s : held()) sent.push_back(std::move(s));
+        asks = confirmation();
+        // Another panel (a dialog of its own, not a question) has stood open a
+        // while: the press sent nothing.
+        if (open_panels() <= before) panel_since.reset();
+        else if (!panel_since) panel_since = std::chrono::steady_clock::now();
+        const bool stood = panel_since && std::chrono::steady_clock::now() - *panel_since > std::chrono::milliseconds(500);
+        return !sent.empty() || asks != nullptr || stood;
+      }, std::chrono::milliseconds(1500));
+      if (qEnvironmentVariableIsSet("PALVO_WALK_TRACE"))
+        std::cout << "[steps]   " << what.toStdString() << ": " << sent.size() << " sent, "
+                  << (asks ? "asks" : "no question") << "\n";
+      // A question answered yes: what it then sends is the confirmed step.
+      if (sent.empty() && asks) {
+        press(w, settled_centre(asks));
+        soon([&] {
+          for (auto& s : held()) sent.push_back(std::move(s));
+          return !sent.empty();
+        }, std::chrono::seconds(3));
+        for (const auto& s : sent) ledger.confirmed.insert(s);
+      } else {
+        for (const auto& s : sent) ledger.direct.emplace(s, stop.where() + ": " + what.toStdString());
+      }
+    };
+
+    QPointer<QQuickItem> table;
+    walk_detail::each_shown(stop.page, [&](QQuickItem* item) {
+      if (!table && walk_detail::is_a(item, "DashDataTable") && item->property("rowsPressable").toBool() &&
+          walk_detail::shown(item) && !left_alone(item))
+        table = item;
+    });
+    if (!table) return;
+    const auto first_cell = [&] {
+      QPointer<QQuickItem> found;
+      if (table)
+        walk_detail::each_shown(table, [&](QQuickItem* item) {
+          if (!found && item->inherits("palvo::kit::DashTableCellItem") && item->property("shownRow").toInt() == 0 &&
+              item->property("logicalColumn").toInt() == 0 && pressable(item))
+            found = item;
+        });
+      return found;
+    };
+    // Its rows come a turn after their data (a branch changed under the same page reads anew).
+    soon([&] { return !table || first_cell() != nullptr; }, std::chrono::seconds(3));
+    if (!table) return;
+    hold(true);
+    // The steps a row offers of its own.
+    std::vector<QPointer<QQuickItem>> row_steps;
+    walk_detail::each_shown(table, [&](QQuickItem* item) {
+      if (item->inherits("palvo::kit::DashButtonItem") && walk_detail::shown(item) && item->isEnabled())
+        row_steps.push_back(item);
+    });
+    int pressed = 0;
+    for (const auto& button : row_steps) {
+      if (++pressed > 8) break;
+      press_step(button);
+      restore();
+    }
+    for (const auto& p : scrolled)
+      if (p) p->setProperty("contentX", 0);
+    QTest::qWait(60);
+    // The steps of the panel the first row opens, each from the row anew.
+    QPointer<QQuickItem> cell;
+    soon([&] {
+      cell = first_cell();
+      return cell != nullptr;
+    }, std::chrono::seconds(3));
+    // Opens the first row's panel and waits until its buttons stand still
+    // (a panel makes its face as it first opens); how many it offers.
+    const auto open_row = [&]() -> size_t {
+      if (!cell || !pressable(cell)) return 0;
+      press(w, settled_centre(cell));
+      size_t last = 0;
+      int still = 0;
+      soon([&] {
+        QTest::qWait(50);
+        const size_t now = overlay_buttons().size();
+        still = now > 0 && now == last ? still + 1 : 0;
+        last = now;
+        return still >= 4;
+      }, std::chrono::seconds(4));
+      return last;
+    };
+    if (const size_t offered = cell ? open_row() : 0; offered > 0) {
+      const size_t count = std::min<size_t>(offered, 8);
+      restore();
+      for (size_t i = 0; i < count; ++i) {
+        if (open_row() == 0) break;
+        const auto buttons = overlay_buttons();
+        if (i < buttons.size()) press_step(buttons[i]);
+        restore();
+      }
+    }
+    hold(false);
+    if (qEnvironmentVariableIsSet("PALVO_WALK_TRACE"))
+      std::cout << "[steps] " << stop.where() << ": " << row_steps.size() << " row steps, row panel "
+                << (cell ? "pressed" : "none") << "\n";
+    for (const auto& [write, where] : ledger.direct) {
+      if (!ledger.confirmed.count(write) || !ledger.told.insert(write).second) continue;
+      ADD_FAILURE() << where << " sends " << write
+                    << " at once, a step another control takes only through its confirmation";
+    }
   };
 }
 

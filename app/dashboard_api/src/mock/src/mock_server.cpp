@@ -323,7 +323,10 @@ MockRequest MockServer::make_request(const ApiRequest& request, Persona as,
 }
 
 MockResponse MockServer::dispatch(const ApiRequest& request, Persona as) {
-  if (upper(request.method) == "GET") {
+  // The metrics query is a read sent as a POST (its question is the body).
+  const std::string method = upper(request.method);
+  const bool read = method == "GET" || (method == "POST" && request.path.rfind("/metrics/query", 0) == 0);
+  if (read) {
     for (const auto& prefix : failing_reads_) {
       if (request.path.rfind(prefix, 0) == 0) return MockResponse::error(500, "Internal error: reads are failing");
     }
@@ -335,6 +338,10 @@ MockResponse MockServer::dispatch(const ApiRequest& request, Persona as) {
   }
   std::vector<std::pair<std::string, std::string>> params;
   const Route* route = match(request.method, request.path, &params);
+  if (!read && holding_writes_ && request.path.rfind("/auth", 0) != 0) {
+    held_writes_.push_back(method + " " + (route != nullptr ? route->tmpl : request.path));
+    return MockResponse::error(409, "Writes are held");
+  }
   MockResponse answer = route != nullptr && route->handler
                             ? run(*route, request, as, std::move(params))
                             : MockResponse::not_found("No route for " + upper(request.method) + " " + request.path);

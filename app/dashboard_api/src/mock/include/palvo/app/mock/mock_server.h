@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace palvo::app::mock {
@@ -105,7 +106,8 @@ class MockServer : public ApiTransport {
   MockResponse dispatch(const ApiRequest& request, Persona as);
 
   // Test tooling, a service whose reads fail: every GET whose path starts with
-  // one of `prefixes` ("/" for all) answers 500 until the list is set empty.
+  // one of `prefixes` ("/" for all), and the metrics query (a read sent as a
+  // POST), answers 500 until the list is set empty.
   // Writes and streams are answered as ever. Set under the service's
   // dispatch lock (DemoService::with_server) while it serves.
   void fail_reads(std::vector<std::string> prefixes) { failing_reads_ = std::move(prefixes); }
@@ -116,6 +118,12 @@ class MockServer : public ApiTransport {
   // caller's own permissions ("/authz/") are still read: the screens decide
   // from them what to show.
   void refuse_reads(std::vector<std::string> prefixes) { refused_reads_ = std::move(prefixes); }
+  // Test tooling, a service that takes no write: while held, every write (a
+  // request but a GET, the metrics query and the session's own) is refused
+  // (409) and kept as its method and route template
+  // ("POST /inventory/transfers/{id}/dispatch"). Set under the dispatch lock.
+  void hold_writes(bool held) { holding_writes_ = held; }
+  std::vector<std::string> take_held_writes() { return std::exchange(held_writes_, {}); }
 
   // ApiTransport: a reply of status 400 and above fails with an ApiException
   // carrying the status, the body's "code" and "error", and the body as details.
@@ -141,6 +149,8 @@ class MockServer : public ApiTransport {
   std::vector<ApiOperation> operations_;
   std::vector<std::string> failing_reads_;
   std::vector<std::string> refused_reads_;
+  bool holding_writes_ = false;
+  std::vector<std::string> held_writes_;
   struct Listener {
     uint64_t token;
     EventSink sink;
