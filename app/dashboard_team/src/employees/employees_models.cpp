@@ -2,6 +2,7 @@
 #include "shared/team_strings.h"
 
 #include "palvo/app/bridge/rules.h"
+#include "palvo/app/sales/phone.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
