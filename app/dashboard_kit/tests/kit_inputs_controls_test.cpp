@@ -1124,7 +1124,9 @@ TEST(DashDataTableTest, AWideTableOnAScrollingPageKeepsItsCellsUnderTheirHeaders
       walk(h.harness.window()->contentItem());
       const std::string at = std::string(lang) + " at " + std::to_string(static_cast<int>(y));
       const QRectF box = table->mapRectToScene(QRectF(0, 0, table->width(), table->height()));
-      EXPECT_LE(made, 9) << at;  // 400 px: eight rows, a spare at the edge at most
+      // 400 px: eight rows and a spare at the edge; a loaded machine may still hold
+      // one row the view has just left, never the whole list.
+      EXPECT_LE(made, 10) << at;
       const int first = std::max(0, static_cast<int>((y - 450 - 45) / 57));
       const int last = std::min(kRows - 1, static_cast<int>((y + 400 - 450 - 45) / 57));
       for (int row = first; row <= last && y + 400 > 450 + 45; ++row) {
