@@ -104,7 +104,9 @@ function(palvo_add_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  # TIMEOUT: seconds a case may run, for a walk longer than the test command's
+  # default (scripts/test gives every other test 300).
+  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   palvo_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} palvo_testsupport GTest::gtest GTest::gmock)
@@ -122,7 +124,14 @@ function(palvo_add_test name)
     # QML engine again for each, which costs several times the tests' own work.
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "PALVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    if(ARG_TIMEOUT)
+      set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    endif()
     return()
+  endif()
+  set(timeout_property)
+  if(ARG_TIMEOUT)
+    set(timeout_property TIMEOUT ${ARG_TIMEOUT})
   endif()
   # Listing a binary's tests runs it, so it waits until ctest runs: the build
   # only compiles and links.
@@ -131,7 +140,7 @@ function(palvo_add_test name)
     DISCOVERY_TIMEOUT 60
     # One variable only: the discovered tests' ENVIRONMENT keeps the first item of a
     # list. Qt tests' main() picks the offscreen platform by itself.
-    PROPERTIES ENVIRONMENT "PALVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "PALVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${timeout_property})
 endfunction()
 include(PalvoAppArea)
 
