@@ -227,14 +227,15 @@ int main(int argc, char** argv) {
     Measurer measurer{app, tidy};
     QObject::connect(window, &QQuickWindow::frameSwapped, [&measurer] { ++measurer.frames; });
 
-    for (const auto& [theme, language] : {std::pair{"light", "en"}, std::pair{"dark", "ar"}}) {
+    for (const auto& look_of : {std::pair{"light", "en"}, std::pair{"dark", "ar"}}) {
+      const std::string theme = look_of.first, language = look_of.second;
       (void)app.container->notifier(themePrefProvider).set(theme);
       (void)app.container->notifier(localeProvider).set(language);
       app.wait([&] {
         return app.container->read(themePrefProvider) == theme && app.container->read(localeProvider) == language &&
                app.find("signInPage") != nullptr;
       });
-      const std::string look = std::string(theme) + " " + language;
+      const std::string look = theme + " " + language;
       auto measure = [&](Stop& stop) {
         const Still s = measurer.still();
         // Diagnosis: PALVO_IDLE_BENCH_SHOTS=<folder> keeps a picture of each stop as the window drew it.
