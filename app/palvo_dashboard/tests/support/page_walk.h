@@ -445,13 +445,13 @@ inline RunningMotion running_motion(QQuickItem* root) {
   std::function<void(QObject*)> look = [&](QObject* o) {
     if (!seen.insert(o).second) return;
     // The item it moves: the nearest item it stands in.
-    const QQuickItem* item = nullptr;
-    for (const QObject* p = o->parent(); p && !item; p = p->parent()) item = qobject_cast<const QQuickItem*>(p);
+    const QQuickItem* moved = nullptr;
+    for (const QObject* p = o->parent(); p && !moved; p = p->parent()) moved = qobject_cast<const QQuickItem*>(p);
     const auto add = [&](QStringList& to) {
       const QString where = walk_detail::type_name(o) + QStringLiteral(" on ") +
-                            (item ? walk_detail::describe(item) : QStringLiteral("no item"));
+                            (moved ? walk_detail::describe(moved) : QStringLiteral("no item"));
       to.push_back(where);
-      if (item && !walk_detail::shown(item)) out.hidden.push_back(where);
+      if (moved && !walk_detail::shown(moved)) out.hidden.push_back(where);
     };
     if (auto* clock = qobject_cast<design::MotionClock*>(o)) {
       if (clock->running()) add(out.slow);
