@@ -12,9 +12,11 @@
 
 #include "../support/goal.h"
 #include "orders/orders_models.h"
+#include "palvo/app/bridge/bridge.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/mock/demo_areas.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/sell/sell_area.h"
@@ -58,8 +60,10 @@ struct Dashboard : bench::ShellWindow {
   std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
 
   Dashboard() {
+    // The sales demo's phone and close checks are the native rules, through the bridge as boot installs them.
+    if (!DashboardBridge::is_initialized()) DashboardBridge::init();
     mock::register_core_mocks(*server, *db);
-    mock::register_sell_mocks(*server, *db);
+    mock::register_sales_floor(*server, *db);
     auto gateway = std::make_shared<testing::FakeGateway>();
     gateway->stored = testing::user("u1");
     gateway->stored->user.name = "Owner";

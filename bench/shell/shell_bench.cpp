@@ -58,7 +58,7 @@ struct Shell : bench::ShellWindow {
     c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
     c.override_value(zoneRulesProvider, testing::native_rules());
     // The home page on its route, as boot registers it.
-    c.override_value(shell::dashAreasProvider, shell::areas_with_screens({overview::overview_screens()}));
+    c.override_value(shell::dashAreasProvider, shell::areas_with_screens({{overview::area_module().id, overview::area_module().pages}}));
     for (int i = 0; i < 64; ++i) core->answer_on("/reports/orgs/org-1/comparison", 200, kComparison);
     open({palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
           palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_shell,

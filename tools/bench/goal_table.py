@@ -41,6 +41,10 @@ GOALS = [
     ("Scrolling frame of any list page at ten times the demo's sizes", "-", "<= 16 ms"),
     ("The schedule's week switch with 80 people, to its frame", "a bare frame of the window", "<= 50 ms"),
     ("The floor's drag frame with 300 tables", "the bare grid painted", "<= 16 ms"),
+    ("A still sign-in page, the process's CPU (1440x900)", "a still Qt Quick window of that size", "<= 0.5 cores"),
+    ("A still home page, the process's CPU (1440x900)", "a still Qt Quick window of that size", "<= 0.25 cores"),
+    ("A still list page (the devices), the process's CPU (1440x900)", "a still Qt Quick window of that size",
+     "<= 0.25 cores"),
 ]
 
 

@@ -45,10 +45,12 @@ Rectangle {
 
     // The orbit: three rings and a dot turning once every 160 s, the bodies
     // riding their rings upright, the brand symbol at the centre. Decoration
-    // only; it stands still when the platform asks for reduced motion.
+    // only; it stands still when the platform asks for reduced motion. Its
+    // outer pills move some 8 px a second, so it turns on the slow motion
+    // clock rather than at the display's rate.
     component BrandOrbit: Item {
         id: orbit
-        property real turn: 0
+        readonly property real turn: spin.phase
         readonly property real side: Math.max(0, Math.min(width, panel.windowHeight / 2, 448, height))
         readonly property var bodies: [
             { key: "till", label: "Till", orbit: 25, angle: -70, icon: "receipt" },
@@ -59,12 +61,10 @@ Rectangle {
             { key: "kelmo", label: "Kelmo", orbit: 48, angle: 155, icon: "" }
         ]
         Accessible.ignored: true
-        NumberAnimation on turn {
+        MotionClock {
             id: spin
             objectName: "orbitTurn"
-            from: 0; to: 1
-            duration: 160000
-            loops: Animation.Infinite
+            period: 160000
             running: !Theme.reducedMotion && orbit.visible
         }
         Item {

@@ -29,6 +29,12 @@ Rectangle {
     clip: true
     color: Theme.background
     Behavior on color { ColorAnimation { duration: 200 } }
+    // A graphics-API renderer draws the whole window again for any motion in
+    // it (the sidebar's brand mark): kept in a layer, a still page is drawn
+    // once and then only copied, which without a graphics card is most of a
+    // frame's cost. The software renderer draws only what changed by itself.
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
+    layer.effect: ShaderEffect { blending: false }
     onShownPathChanged: fade.restart()
     // What the loader shows, through properties of their own: a binding that
     // read the shell's location directly would hand the loader the same page

@@ -2,7 +2,9 @@ import QtQuick
 import Palvo.Design
 
 // The animated brand mark: a ring with an orbiting satellite (8 s a turn) and
-// a pulsing core (3.5 s). It stands still under reduced motion.
+// a pulsing core (3.5 s). Its motion moves under a pixel in a tenth of a
+// second, so it runs on the slow motion clock rather than the display's. It
+// stands still under reduced motion and while it is not shown.
 BrandMarkFace {
     id: mark
     property real size: 28
@@ -11,15 +13,17 @@ BrandMarkFace {
     width: size
     height: size
     layer.enabled: false
+    orbit: orbitClock.phase
+    pulse: pulseClock.phase
 
-    NumberAnimation on orbit {
-        from: 0; to: 1; duration: 8000
-        loops: Animation.Infinite
+    MotionClock {
+        id: orbitClock
+        period: 8000
         running: mark.visible && !Theme.reducedMotion
     }
-    NumberAnimation on pulse {
-        from: 0; to: 1; duration: 3500
-        loops: Animation.Infinite
+    MotionClock {
+        id: pulseClock
+        period: 3500
         running: mark.visible && !Theme.reducedMotion
     }
 }

@@ -1,10 +1,12 @@
 // The design system's QML pieces offscreen: the theme singleton, named icons,
 // clipped text with its hint, the spinner and the whole-page states.
 #include "icon_item.h"
+#include "palvo/app/design/motion_clock.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/app/design/typography.h"
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/qml_harness.h"
+#include "palvo/testing/wait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -75,6 +77,25 @@ TEST(ThemeTest, ASwitchAnimatesThroughThePaletteAndEndsOnTheTarget) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   EXPECT_EQ(theme.background(), PalvoColors::dark().background);
+}
+
+// Reduced motion stops the brand mark where it stands and lets it go on from
+// there: a clock stopped for a second must not jump by that second when it
+// starts again.
+TEST(MotionClockTest, HoldsItsPhaseWhileStoppedAndGoesOnFromThere) {
+  MotionClock clock;
+  clock.setPeriod(100000);
+  clock.setRunning(true);
+  ASSERT_TRUE(palvo::testing::wait_until([&] { return clock.phase() > 0; }, std::chrono::seconds(3)));
+  clock.setRunning(false);
+  const qreal held = clock.phase();
+  palvo::testing::wait_until([] { return false; }, std::chrono::milliseconds(1000));
+  EXPECT_EQ(clock.phase(), held);
+  clock.setRunning(true);
+  ASSERT_TRUE(palvo::testing::wait_until([&] { return clock.phase() != held; }, std::chrono::seconds(3)));
+  // One step of the ticker, late as it may be; the second stopped would be 0.01.
+  EXPECT_GT(clock.phase(), held);
+  EXPECT_LT(clock.phase() - held, 0.005);
 }
 
 TEST(PalvoIconTest, UnknownNamesTakeNoRoomAndGlyphsMirrorOnlyWhenDirectional) {

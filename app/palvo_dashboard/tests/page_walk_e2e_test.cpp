@@ -9,6 +9,7 @@
 // is never asked to choose one nor shown another's rows. One boot per person
 // walks every page the person is let into, in both languages.
 
+#include "palvo/app/design/theme.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
@@ -137,6 +138,30 @@ INSTANTIATE_TEST_SUITE_P(PageWalk, EveryPage,
                                            Walker{"platform", mock::Persona::platform},
                                            Walker{"onboarding", mock::Persona::kelmoOnly}),
                          walker_name);
+
+// With motion on, every still stop draws only what its motion needs: the
+// sign-in page its orbit, each page the sidebar's brand mark, at the slow
+// motion clock's steps, and nothing runs hidden (the orbit once signed in,
+// a page's placeholders once its figures came).
+TEST(PageWalk, EveryStillStopDrawsOnlyItsMotion) {
+  LoggedWarnings warnings;
+  auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
+  testing::RunningApp app;
+  ASSERT_TRUE(boot(app, *service));
+  auto* theme = app.harness.engine().singletonInstance<design::Theme*>(qmlTypeId("Palvo.Design", 1, 0, "Theme"));
+  ASSERT_TRUE(theme);
+  theme->setReducedMotion(false);
+  const auto still = testing::draws_only_its_motion(app);
+  testing::WalkStop sign_in_page;
+  sign_in_page.label = "owner/en";
+  sign_in_page.location = "/login";
+  still(sign_in_page);
+  ASSERT_TRUE(sign_in_as(app, *service, mock::Persona::owner)) << app.shell()->location().toStdString();
+  PageWalk walk(app, "owner/en", /*reduced_motion=*/false);
+  walk.walk(walk.reachable_locations(), {testing::ends_every_wait(), still, testing::logs_no_warning(warnings)});
+  report(walk, "owner/en (motion on)");
+}
 
 // The theme menu and the language toggle as pressed (where the screen shows
 // them; the onboarding's own screen keeps them in the person's settings):

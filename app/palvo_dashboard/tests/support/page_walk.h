@@ -22,10 +22,12 @@
 
 #include "running_app.h"
 
+#include "palvo/app/design/motion_clock.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/shell/router.h"
 
+#include <QAbstractAnimation>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -424,6 +426,85 @@ inline WalkCheck shows_no_raw_key(std::vector<AllowedKeyShape> allowed = {}) {
     }
     keys.removeDuplicates();
     if (!keys.isEmpty()) ADD_FAILURE() << stop.where() << " shows raw keys: " << keys.join(QStringLiteral("; ")).toStdString();
+  };
+}
+
+// What moves under `root` on its own: the slow motion clocks that run, the
+// endless animations and quick repeating timers that run, and the animations
+// of an end (a fade, a counting figure, a list's last move) still under way.
+struct RunningMotion {
+  QStringList slow;       // MotionClocks: eight steps a second
+  QStringList endless;    // anything else that runs for ever
+  QStringList finishing;  // what ends of itself
+  QStringList hidden;     // any of these on an item nobody sees
+};
+
+inline RunningMotion running_motion(QQuickItem* root) {
+  RunningMotion out;
+  std::set<QObject*> seen;
+  std::function<void(QObject*)> look = [&](QObject* o) {
+    if (!seen.insert(o).second) return;
+    // The item it moves: the nearest item it stands in.
+    const QQuickItem* moved = nullptr;
+    for (const QObject* p = o->parent(); p && !moved; p = p->parent()) moved = qobject_cast<const QQuickItem*>(p);
+    const auto add = [&](QStringList& to) {
+      const QString where = walk_detail::type_name(o) + QStringLiteral(" on ") +
+                            (moved ? walk_detail::describe(moved) : QStringLiteral("no item"));
+      to.push_back(where);
+      if (moved && !walk_detail::shown(moved)) out.hidden.push_back(where);
+    };
+    if (auto* clock = qobject_cast<design::MotionClock*>(o)) {
+      if (clock->running()) add(out.slow);
+    } else if (o->inherits("QQuickAbstractAnimation")) {
+      // Animation.Infinite is negative.
+      if (o->property("running").toBool() && !o->property("paused").toBool())
+        add(o->property("loops").toInt() < 0 ? out.endless : out.finishing);
+    } else if (auto* animation = qobject_cast<QAbstractAnimation*>(o)) {
+      if (animation->state() == QAbstractAnimation::Running)
+        add(animation->loopCount() < 0 ? out.endless : out.finishing);
+    } else if (o->inherits("QQmlTimer")) {
+      // A poll every minute draws nothing between; a quick repeating timer may.
+      if (o->property("running").toBool() && o->property("repeat").toBool() && o->property("interval").toInt() < 1000)
+        add(out.endless);
+    }
+    for (QObject* child : o->children()) look(child);
+    if (auto* item = qobject_cast<QQuickItem*>(o)) {
+      for (QQuickItem* child : item->childItems()) look(child);
+    }
+  };
+  if (root) look(root);
+  return out;
+}
+
+// A still stop draws only what its motion needs: once what ends of itself
+// has ended (within `bound`), the window draws in one second no more frames
+// than the slow motion clock's steps when slow motion shows (the sidebar's
+// brand mark, the sign-in page's orbit) and none when nothing moves, but for
+// a few that settle after a page (a text's clipped look, a list's last
+// layout); nothing runs for ever but slow motion, and nothing moves on an
+// item nobody sees. Run it with motion on: under reduced motion the motion
+// stands still and the guard sees nothing of it.
+inline constexpr int kSettlingFrames = 3;
+
+inline WalkCheck draws_only_its_motion(RunningApp& app, std::chrono::milliseconds bound = std::chrono::seconds(5)) {
+  return [&app, bound](const WalkStop& stop) {
+    QQuickWindow* window = app.harness.window();
+    if (!window) return;
+    QQuickItem* screen = window->contentItem();
+    palvo::testing::wait_until([&] { return running_motion(screen).finishing.isEmpty(); }, bound);
+    int frames = 0;
+    const auto counted = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
+    palvo::testing::wait_until([] { return false; }, std::chrono::seconds(1));
+    QObject::disconnect(counted);
+    const RunningMotion motion = running_motion(screen);
+    const int limit = (motion.slow.isEmpty() ? 0 : 1000 / design::MotionClock::kTickMs) + kSettlingFrames;
+    if (frames > limit || !motion.endless.isEmpty() || !motion.hidden.isEmpty()) {
+      QStringList running = motion.slow + motion.endless + motion.finishing;
+      running.removeDuplicates();
+      ADD_FAILURE() << stop.where() << " drew " << frames << " frames in a second standing still, for at most "
+                    << limit << "; running: " << running.join(QStringLiteral("; ")).toStdString()
+                    << "; of them hidden: " << motion.hidden.join(QStringLiteral("; ")).toStdString();
+    }
   };
 }
 
