@@ -412,7 +412,9 @@ struct KeyboardWalk {
     // What it shows has come (a sheet reads its record as it opens).
     soon([&] { return testing::waiting_indicators(overlay).isEmpty(); });
     turn(3);
-    cycle(label, overlay, 80, {}, opener);
+    // A sheet whose lists are still coming in on a loaded machine grows as it is
+    // walked; a trap is caught by a stop met twice, so the bound is generous.
+    cycle(label, overlay, 200, {}, opener);
     if (top_popup() == below) {
       // A list that Tab closed moves on from its opener, as from a field;
       // the page's round goes on from the opener.

@@ -45,6 +45,10 @@ const std::set<std::string>& read_before_opening() {
       // The booking settings: the shell's branches to choose from; a branch's
       // rules are read by the rules dialog, which the walk leaves closed.
       "/settings/bookings",
+      // The staff set-up: the set-up progress it shows is what the shell
+      // watches from sign-in for the sidebar's set-up entry, read before the
+      // reads began to fail and kept.
+      "/staff/setup",
   };
   return pages;
 }
