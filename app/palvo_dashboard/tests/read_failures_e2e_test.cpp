@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <iostream>
 #include <map>
 #include <memory>
@@ -85,24 +87,32 @@ void fail_reads(mock::DemoService& service, bool failing) {
   });
 }
 
+// Signs the owner in with the first branch in scope, shown in the language and
+// theme asked for pictures (PALVO_WALK_SHOTS): PALVO_READS_SHOWN_AS=ar/dark.
+// Answers what the walk's name carries of it ("" or "/ar/dark").
+std::optional<std::string> signed_in_owner(testing::RunningApp& app, mock::DemoService& service) {
+  if (!app.boot(service.base_url())) return std::nullopt;
+  if (!app.wait([&] { return app.find("signInPage") != nullptr; })) return std::nullopt;
+  app.sign_in(mock::persona_email(mock::Persona::owner), service.access_code());
+  if (!app.wait([&] {
+        return app.shell()->view() == shell::ShellModel::View::Page && app.control(QStringLiteral("pageHost")) != nullptr;
+      }))
+    return std::nullopt;
+  if (!app.wait([&] { return !app.shell()->branches().isEmpty(); })) return std::nullopt;
+  app.shell()->setBranch(app.shell()->branches().front().toMap().value("id").toString());
+  const QString shown_as = qEnvironmentVariable("PALVO_READS_SHOWN_AS");
+  if (shown_as.contains(QStringLiteral("ar"))) (void)app.container->notifier(localeProvider).set("ar");
+  if (shown_as.contains(QStringLiteral("dark"))) app.container->notifier(themePrefProvider).set("dark");
+  return shown_as.isEmpty() ? std::string() : "/" + shown_as.toStdString();
+}
+
 TEST(ReadFailures, EveryPageSaysItsReadFailedAndItsRetryBringsItBack) {
   auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
   testing::RunningApp app;
-  ASSERT_TRUE(app.boot(service->base_url()));
-  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
-  app.sign_in(mock::persona_email(mock::Persona::owner), service->access_code());
-  ASSERT_TRUE(app.wait([&] {
-    return app.shell()->view() == shell::ShellModel::View::Page && app.control(QStringLiteral("pageHost")) != nullptr;
-  }));
-  ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); }));
-  app.shell()->setBranch(app.shell()->branches().front().toMap().value("id").toString());
-
-  // For pictures in the other language and theme (PALVO_WALK_SHOTS): PALVO_READS_SHOWN_AS=ar/dark.
-  const QString shown_as = qEnvironmentVariable("PALVO_READS_SHOWN_AS");
-  if (shown_as.contains(QStringLiteral("ar"))) (void)app.container->notifier(localeProvider).set("ar");
-  if (shown_as.contains(QStringLiteral("dark"))) app.container->notifier(themePrefProvider).set("dark");
-  PageWalk walk(app, "owner/reads-failing" + (shown_as.isEmpty() ? std::string() : "/" + shown_as.toStdString()));
+  const auto shown_as = signed_in_owner(app, *service);
+  ASSERT_TRUE(shown_as);
+  PageWalk walk(app, "owner/reads-failing" + *shown_as);
   // A failed read is told after its one automatic retry (a second).
   walk.bound = std::chrono::seconds(15);
   const auto locations = walk.reachable_locations();
@@ -197,20 +207,9 @@ TEST(ReadFailures, ARefusedReadShowsNoFigureInItsPlace) {
   auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
   testing::RunningApp app;
-  ASSERT_TRUE(app.boot(service->base_url()));
-  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
-  app.sign_in(mock::persona_email(mock::Persona::owner), service->access_code());
-  ASSERT_TRUE(app.wait([&] {
-    return app.shell()->view() == shell::ShellModel::View::Page && app.control(QStringLiteral("pageHost")) != nullptr;
-  }));
-  ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); }));
-  app.shell()->setBranch(app.shell()->branches().front().toMap().value("id").toString());
-
-  // For pictures in the other language and theme (PALVO_WALK_SHOTS): PALVO_READS_SHOWN_AS=ar/dark.
-  const QString shown_as = qEnvironmentVariable("PALVO_READS_SHOWN_AS");
-  if (shown_as.contains(QStringLiteral("ar"))) (void)app.container->notifier(localeProvider).set("ar");
-  if (shown_as.contains(QStringLiteral("dark"))) app.container->notifier(themePrefProvider).set("dark");
-  PageWalk walk(app, "owner/reads-refused" + (shown_as.isEmpty() ? std::string() : "/" + shown_as.toStdString()));
+  const auto shown_as = signed_in_owner(app, *service);
+  ASSERT_TRUE(shown_as);
+  PageWalk walk(app, "owner/reads-refused" + *shown_as);
   walk.bound = std::chrono::seconds(15);
   const auto locations = walk.reachable_locations();
   ASSERT_FALSE(locations.empty());
