@@ -18,6 +18,7 @@
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/scaffold/leave_guards.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/scope.h"
@@ -30,6 +31,7 @@
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
+#include "palvo/testing/wait.h"
 #include "palvo/app/services/area_openers.h"
 #include "settings_harness.h"
 #include "palvo/app/services/realtime.h"
@@ -699,6 +701,55 @@ TEST(LoyaltyPage, UnsavedEditsLiveErrorsAndABranchGoingBackToTheOrganisation) {
   EXPECT_TRUE(program->inherited());
   EXPECT_FALSE(program->edited());
   EXPECT_EQ(program->values().value("program_name"), name);
+}
+
+// A save refused for a field below the fold brings it into view; leaving the
+// page with the programme edited asks first, and staying keeps the edit.
+TEST(LoyaltyPage, ARefusedSaveShowsItsFieldAndLeavingAsks) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty", 1280, 500));
+  auto* program = view.model<LoyaltyProgramModel>();
+  ASSERT_TRUE(program && program->loaded());
+  QObject* page = view.find("page");
+  ASSERT_EQ(page->property("contentY").toDouble(), 0.0);
+  program->setText("max_rewards_per_order", "0");
+  QMetaObject::invokeMethod(page, "save");
+  EXPECT_TRUE(palvo::testing::wait_until([&] {
+    view.pump();
+    return page->property("contentY").toDouble() > 0;
+  }, std::chrono::seconds(10)));
+  EXPECT_EQ(program->errors().value("max_rewards_per_order"), "loyalty.errors.optionalPositiveInt");
+  program->discard();
+
+  auto* guard = view.root->findChild<LeaveGuard*>();
+  ASSERT_TRUE(guard);
+  auto guards = w.container->read(dashLeaveGuardsProvider);
+  const std::string key = guard->pageKey().toStdString();
+  auto clean = guards->leave(key);
+  ASSERT_TRUE(clean.is_ready());
+  EXPECT_TRUE(clean.get());
+
+  program->setText("program_name", "Another name");
+  view.pump();
+  auto stay = guards->leave(key);
+  view.pump();
+  ASSERT_FALSE(stay.is_ready());
+  auto* confirm = view.root->findChild<QObject*>("loyaltyLeaveConfirm");
+  ASSERT_TRUE(confirm);
+  EXPECT_TRUE(confirm->property("opened").toBool());
+  QMetaObject::invokeMethod(confirm, "finish", Q_ARG(QVariant, false));
+  view.pump();
+  ASSERT_TRUE(stay.is_ready());
+  EXPECT_FALSE(stay.get());
+  EXPECT_EQ(program->values().value("program_name"), "Another name");
+
+  auto go = guards->leave(key);
+  view.pump();
+  QMetaObject::invokeMethod(confirm, "finish", Q_ARG(QVariant, true));
+  view.pump();
+  ASSERT_TRUE(go.is_ready());
+  EXPECT_TRUE(go.get());
 }
 
 // Keystrokes into the programme's number fields keep only what a number is
