@@ -763,6 +763,24 @@ TEST(BookingSettingsPage, MarkedFieldsSendNothing) {
     EXPECT_EQ(rules->errorOf(c.field).toStdString(), c.text) << c.what;
     EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), 0u) << c.what;
   }
+  // Seen in the dialog: the covers cap marked, in Arabic and English.
+  QObject* dialog = view.root->findChild<QObject*>("bookingRulesDialog");
+  ASSERT_TRUE(dialog);
+  QMetaObject::invokeMethod(dialog, "open");
+  view.pump();
+  for (const char* lang : {"ar", "en"}) {
+    w.container->notifier(localeProvider).set(lang);
+    view.pump();
+    rules->setNumber("max_covers_per_slot", 0);
+    rules->save();
+    view.pump(20);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/booking-rules-marked-" + lang + ".png"));
+  }
+  QMetaObject::invokeMethod(dialog, "close");
+  view.pump();
+  ASSERT_TRUE(rules->loaded());
+  rules->setDay(2, true);
+  rules->setDayTime(2, true, "25:00");
   // The time mended, the rules go out.
   rules->setDayTime(2, true, "23:30");
   EXPECT_TRUE(rules->errorOf("hours-2-close").isEmpty());
