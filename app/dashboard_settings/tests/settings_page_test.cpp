@@ -442,6 +442,18 @@ TEST(QrPage, CodesOfTheScopeAndTheTables) {
   QQuickItem* enlarge = view.find("qrEnlarge");
   ASSERT_TRUE(enlarge);
   EXPECT_EQ(enlarge->property("semanticLabel").toString(), "Show larger");
+  // The card shows the full link, and its short link opens where it leads.
+  QQuickItem* long_link = view.find("qrLongLink");
+  ASSERT_TRUE(long_link);
+  EXPECT_FALSE(org.value("longUrl").toString().isEmpty());
+  EXPECT_EQ(long_link->property("text").toString(), org.value("longUrl").toString());
+  QQuickItem* short_link = view.find("qrShortLink");
+  ASSERT_TRUE(short_link);
+  const size_t opened_before = w.opened.size();
+  QMetaObject::invokeMethod(short_link, "clicked");
+  view.pump();
+  ASSERT_EQ(w.opened.size(), opened_before + 1);
+  EXPECT_EQ(w.opened.back(), org.value("shortUrl").toString().toStdString());
 }
 
 TEST(QrPage, TableCodesAndTheirSheet) {
