@@ -2044,14 +2044,44 @@ TEST(LinksPage, EditsSavesAndShowsThePublicPage) {
   EXPECT_FALSE(links->openAddress("javascript:alert(1)"));
   EXPECT_TRUE(links->openAddress(links->publicUrl()));
 
-  // The page's QR code opens in the preview dialog.
+  // The page's QR code is read ahead as the pointer rests on its button;
+  // the press shows that read, and opens the preview dialog.
+  const std::string qr_path = "/orgs/" + mock::SeedIds::cafe_org() + "/links-qr";
+  QMetaObject::invokeMethod(view.find("linksQr"), "intent");
+  view.pump();
+  EXPECT_EQ(w.requests->count("GET", qr_path), 1u);
   links->showQr();
   view.pump();
+  EXPECT_EQ(w.requests->count("GET", qr_path), 1u);
   EXPECT_FALSE(links->qrBusy());
   EXPECT_EQ(links->qrCode().value("longUrl"), links->publicUrl());
   QObject* dialog = view.root->findChild<QObject*>("qrPreview");
   ASSERT_TRUE(dialog);
   EXPECT_TRUE(dialog->property("opened").toBool() || dialog->property("visible").toBool());
+}
+
+// A links code that cannot be read is said, opens nothing and is not kept:
+// the next press asks the service again.
+TEST(LinksPage, AFailedQrCodeIsSaidAndAskedAgain) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LinksPage", "/settings/links"));
+  auto* links = view.model<LinksPageModel>();
+  ASSERT_TRUE(links);
+  view.pump();
+  const std::string qr_path = "/orgs/" + mock::SeedIds::cafe_org() + "/links-qr";
+  w.server->fail_reads({qr_path});
+  const size_t errors_before = w.notices->errors();
+  links->showQr();
+  view.pump();
+  EXPECT_FALSE(links->qrBusy());
+  EXPECT_EQ(w.notices->errors(), errors_before + 1);
+  EXPECT_TRUE(links->qrCode().isEmpty());
+  w.server->fail_reads({});
+  links->showQr();
+  view.pump();
+  EXPECT_FALSE(links->qrCode().isEmpty()) << w.notices->seen.back().second.toStdString();
+  EXPECT_EQ(w.notices->errors(), errors_before + 1);
 }
 
 TEST(LinksPage, AnUnavailableModuleAndAHiddenBranchesMapLink) {

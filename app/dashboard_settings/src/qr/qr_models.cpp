@@ -252,9 +252,16 @@ FutureProvider<api::QrResponse> qrCodeProvider("qrCodeProvider", [](Ref& ref) ->
   return qr.branch_qr(id, card, dpi, p[4].text(), p[5].text(), p[6].text());
 });
 
+FutureProvider<api::QrResponse> linksQrProvider("linksQrProvider", [](Ref& ref) {
+  web_cache(ref);
+  return ref.read(apiProvider)->qr().org_links_qr(ref.key());
+});
+
 namespace {
 const bool kQrCodesNeverRetry = [] {
   qrCodeProvider.set_retry([](int, std::exception_ptr) -> std::optional<int64_t> { return std::nullopt; });
+  // A failed links code is dropped, and the next press asks again.
+  linksQrProvider.set_retry([](int, std::exception_ptr) -> std::optional<int64_t> { return std::nullopt; });
   return true;
 }();
 }  // namespace

@@ -46,6 +46,8 @@ std::string qr_code_key(const QrCodeKey& key);
 // A code read from the service by its key: kept by the query cache, never
 // asked again by itself after a failure (the user presses again).
 extern FutureProvider<api::QrResponse> qrCodeProvider;
+// The code of the organisation's public links page (keyed by organisation id).
+extern FutureProvider<api::QrResponse> linksQrProvider;
 
 class QrPageModel : public ScreenModel {
   Q_OBJECT
