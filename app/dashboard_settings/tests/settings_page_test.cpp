@@ -466,9 +466,25 @@ TEST(QrPage, TableCodesAndTheirSheet) {
   tables->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
   view.pump();
   ASSERT_EQ(tables->tables().size(), 9);
+  const auto code_reads = [&] {
+    return std::count_if(w.requests->sent.begin(), w.requests->sent.end(), [](const auto& r) {
+      return r.first == "GET" && r.second.find("/tables/") != std::string::npos && r.second.ends_with("/qr");
+    });
+  };
   tables->makeAll();
   view.pump(12);
   ASSERT_EQ(tables->made().size(), 9u);
+  EXPECT_EQ(code_reads(), 9);
+  // The next making asks again.
+  tables->makeAll();
+  view.pump(12);
+  ASSERT_EQ(tables->made().size(), 9u);
+  EXPECT_EQ(code_reads(), 18);
+  // The tables follow a change made elsewhere.
+  const size_t list_reads = w.requests->count("GET", "/branches/" + mock::SeedIds::cafe_branches()[0] + "/tables");
+  w.container->read(realtimeBusProvider)->invalidate({"/branches/" + mock::SeedIds::cafe_branches()[0] + "/tables"});
+  view.pump();
+  EXPECT_EQ(w.requests->count("GET", "/branches/" + mock::SeedIds::cafe_branches()[0] + "/tables"), list_reads + 1);
   EXPECT_EQ(tables->made()[0].label, "T1");
   // The sheet goes to the print dialog under the block's title; nothing is saved.
   tables->print();

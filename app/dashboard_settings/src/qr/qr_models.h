@@ -48,6 +48,8 @@ std::string qr_code_key(const QrCodeKey& key);
 extern FutureProvider<api::QrResponse> qrCodeProvider;
 // The code of the organisation's public links page (keyed by organisation id).
 extern FutureProvider<api::QrResponse> linksQrProvider;
+// A branch's tables (keyed by branch id), refetched when its tables change.
+extern FutureProvider<std::vector<api::BranchTable>> qrTablesProvider;
 
 class QrPageModel : public ScreenModel {
   Q_OBJECT
@@ -150,7 +152,6 @@ class QrTablesModel : public ScreenModel {
 
  private:
   void read_next(std::shared_ptr<std::vector<TableCode>> done, size_t index, std::string branch_id);
-  void read_tables();
   std::optional<std::vector<api::BranchTable>> tables_;
   QString tables_error_;
   bool reading_ = false;
