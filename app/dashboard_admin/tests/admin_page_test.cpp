@@ -417,6 +417,8 @@ TEST(AdminBranchesPage, TheTillSettingsBoxesRoundWhatIsTyped) {
   view.pump();
   auto* form = view.root->findChild<BranchDialogModel*>();
   ASSERT_TRUE(form);
+  // The latitude typed below is one half of a place: the other half is there.
+  form->setProperty("longitude", QString("31.2"));
   QQuickWindow* win = view.root->window();
   QQuickItem* name = palvo::testing::find_item(win->contentItem(), "branch-name");
   ASSERT_TRUE(name);

@@ -11,8 +11,11 @@
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/services/realtime.h"
 #include "settings_harness.h"
+#include "palvo/testing/wait.h"
 
 #include <QQuickItem>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +193,37 @@ TEST(DeliverySettingsPage, ChecksSavesAndKeepsEdits) {
   p.view.pump();
   EXPECT_EQ(p.w.notices->errors(), 1u);
   EXPECT_EQ(p.w.requests->count("PUT", "/delivery/settings"), 1u);
+}
+
+// In a window shorter than the page, a save refused for a fee in the last
+// card brings that fee into view; the own-delivery card leads to the zones
+// that price it.
+TEST(DeliverySettingsPage, RefusedFeeComesIntoViewAndZonesAreLinked) {
+  SettingsWorld w("en");
+  w.container->notifier(scopeProvider).set_branch(mock::SeedIds::cafe_branches()[0]);
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("DeliverySettingsPage", "/settings/delivery", 1280, 600));
+  view.pump();
+  auto* form = view.model<DeliverySettingsModel>();
+  ASSERT_TRUE(form && form->loaded());
+  QObject* page = view.find("page");
+  ASSERT_EQ(page->property("contentY").toDouble(), 0.0);
+  form->setFee(3, -1);  // pickup, the last card
+  QMetaObject::invokeMethod(page, "save");
+  EXPECT_TRUE(palvo::testing::wait_until([&] {
+    view.pump();
+    return page->property("contentY").toDouble() > 200;
+  }, std::chrono::seconds(10)));
+  EXPECT_EQ(w.requests->count("PUT", "/delivery/settings"), 0u);
+
+  QQuickItem* own = palvo::testing::find_item(view.root, "deliveryChannel-outside");
+  ASSERT_TRUE(own);
+  QQuickItem* link = palvo::testing::find_item(own, "deliveryZonesLink");
+  ASSERT_TRUE(link);
+  EXPECT_TRUE(link->isVisible());
+  QMetaObject::invokeMethod(link, "clicked");
+  view.pump();
+  EXPECT_EQ(page->property("shell").value<QObject*>()->property("path").toString(), "/settings/delivery-zones");
 }
 
 TEST(DeliverySettingsPage, Screenshots) {
@@ -623,8 +657,8 @@ TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
     rules->setNumberText("reminder_lead_minutes", t.typed);
     EXPECT_EQ(rules->numbers().value("reminder_lead_minutes"), t.shown) << t.typed;
   }
-  // A cleared whole rule is sent as 0, which the service refuses for the
-  // largest party: the refusal is shown and nothing stored changes.
+  // A cleared whole rule is 0, a largest party below the smallest: the field
+  // is marked and nothing is sent.
   const auto stored_row = [&] {
     return w.db->table("booking_settings").first_where([&](const mock::Row& r) { return mock::text_of(r, "branch_id") == branch; });
   };
@@ -637,10 +671,18 @@ TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
   const size_t errors_before = w.notices->errors();
   rules->save();
   view.pump();
+  EXPECT_EQ(rules->errorOf("max_party").toStdString(), "Not smaller than the smallest party.");
+  EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), 0u);
+  // A rule the dialog leaves to the service: its refusal is shown and nothing stored changes.
+  rules->setNumber("max_party", 10);
+  EXPECT_TRUE(rules->errorOf("max_party").isEmpty());
+  rules->setNumber("default_duration_minutes", 5);
+  rules->save();
+  view.pump();
   EXPECT_EQ(w.notices->errors(), errors_before + 1);
   EXPECT_EQ(stored_row() ? mock::int_of(*stored_row(), "max_party") : -1, party_before);
   // Cleared optional rules are stored as off.
-  rules->setNumber("max_party", 10);
+  rules->setNumber("default_duration_minutes", 90);
   rules->save();
   view.pump();
   const mock::Row* stored = stored_row();
@@ -674,6 +716,79 @@ TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
 
 namespace palvo::app::settings {
 namespace {
+
+// What the service refuses and the dialog can see is marked at its field, in
+// the user's language, and no request goes out; the field's next edit takes
+// the mark away.
+TEST(BookingSettingsPage, MarkedFieldsSendNothing) {
+  SettingsWorld w("ar");
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("BookingSettingsPage", "/settings/bookings", 1280, 1400));
+  view.pump();
+  auto* rules = view.root->findChild<BookingRulesModel*>();
+  ASSERT_TRUE(rules);
+  view.find("page")->setProperty("picked", QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  view.pump();
+  ASSERT_TRUE(rules->loaded());
+  const struct {
+    const char* what;
+    std::function<void()> edit;
+    const char* field;
+    const char* text;
+  } cases[] = {
+      {"negative covers", [&] { rules->setNumber("max_covers_per_slot", -5); }, "max_covers_per_slot",
+       "اكتب عددًا صحيحًا من ست خانات على الأكثر."},
+      {"no covers", [&] { rules->setNumber("max_covers_per_slot", 0); }, "max_covers_per_slot",
+       "ضيف واحد على الأقل، أو اتركه فارغًا بلا حد."},
+      {"no guests", [&] { rules->setNumber("min_party", 0); }, "min_party", "المجموعة ضيف واحد على الأقل."},
+      {"smallest above largest",
+       [&] {
+         rules->setNumber("min_party", 8);
+         rules->setNumber("max_party", 4);
+       },
+       "max_party", "لا يقل عن أصغر مجموعة."},
+      {"time not hours and minutes",
+       [&] {
+         rules->setDay(2, true);
+         rules->setDayTime(2, true, "25:00");
+       },
+       "hours-2-close", "اكتب الوقت بالساعات والدقائق، مثل 19:30."},
+  };
+  for (const auto& c : cases) {
+    rules->discard();
+    view.pump();
+    ASSERT_TRUE(rules->loaded()) << c.what;
+    c.edit();
+    rules->save();
+    view.pump();
+    EXPECT_EQ(rules->errorOf(c.field).toStdString(), c.text) << c.what;
+    EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), 0u) << c.what;
+  }
+  // Seen in the dialog: the covers cap marked, in Arabic and English.
+  QObject* dialog = view.root->findChild<QObject*>("bookingRulesDialog");
+  ASSERT_TRUE(dialog);
+  QMetaObject::invokeMethod(dialog, "open");
+  view.pump();
+  for (const char* lang : {"ar", "en"}) {
+    w.container->notifier(localeProvider).set(lang);
+    view.pump();
+    rules->setNumber("max_covers_per_slot", 0);
+    rules->save();
+    view.pump(20);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/booking-rules-marked-" + lang + ".png"));
+  }
+  QMetaObject::invokeMethod(dialog, "close");
+  view.pump();
+  ASSERT_TRUE(rules->loaded());
+  rules->setDay(2, true);
+  rules->setDayTime(2, true, "25:00");
+  // The time mended, the rules go out.
+  rules->setDayTime(2, true, "23:30");
+  EXPECT_TRUE(rules->errorOf("hours-2-close").isEmpty());
+  rules->save();
+  view.pump();
+  EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), 1u);
+}
 
 // Rules that cannot be read: the dialog's own error block with a retry, and
 // Save held off until rules have arrived.

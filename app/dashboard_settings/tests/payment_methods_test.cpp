@@ -229,6 +229,18 @@ TEST(PaymentMethodDialog, ChecksFillsAndSends) {
   form->save();
   EXPECT_EQ(form->errorKey("name"), "common.requiredField");
   EXPECT_EQ(form->errorKey("labelEn"), "common.requiredField");
+  // Characters other than a to z, 0 to 9 and "_" become "_", and the field says so; lower case is quiet.
+  const struct {
+    const char* typed;
+    const char* kept;
+    bool said;
+  } typings[] = {{"Vodafone Cash!", "vodafone_cash_", true}, {"VodafoneCash", "vodafonecash", false},
+                 {"vodafone_cash", "vodafone_cash", false}, {"كاش", "___", true}};
+  for (const auto& t : typings) {
+    form->setName(QString::fromUtf8(t.typed));
+    EXPECT_EQ(form->name().toStdString(), t.kept) << t.typed;
+    EXPECT_EQ(form->nameReplaced(), t.said) << t.typed;
+  }
   form->setName("Vodafone Cash");
   EXPECT_EQ(form->name(), "vodafone_cash");
   EXPECT_TRUE(form->errorKey("name").isEmpty());
@@ -367,6 +379,13 @@ TEST(PaymentMethodsPage, Screenshots) {
       view.model<PaymentMethodsPageModel>()->setEdit(QString::fromStdString(mock::PmSeed::method_id("instapay")));
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/payment-method-dialog-" + tag + ".png"));
+      // A new method whose typed identifier lost characters says so.
+      auto* method = view.root->findChild<PaymentMethodDialogModel*>();
+      method->setMethodId("new");
+      view.pump();
+      method->setName("Vodafone Cash!");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/payment-method-new-" + tag + ".png"));
 
       w.container->notifier(scopeProvider).set_branch(mock::SeedIds::cafe_branches()[3]);
       ASSERT_TRUE(view.open("PaymentMethodsPage", "/settings/payment-methods", 1280, 1600));

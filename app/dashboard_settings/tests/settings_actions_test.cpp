@@ -143,7 +143,7 @@ std::vector<GuardClass> settings_table() {
       guard_class<LinksPageModel>(
           "",
           "setTaglineEn setTaglineAr setShowCover setShowBranches move setItemVisible setItemTitleEn setItemTitleAr "
-          "setItemUrl removeItem addLink setBranchVisible setBranchMaps setSocial retry retryPreview copyAddress showQr "
+          "setItemUrl removeItem addLink setBranchVisible setBranchMaps setSocial retry retryPreview copyAddress showQr warmQr "
           "openAddress copyNumber",
           {{.method = "save", .capability = "org.settings.edit"}}),
       guard_class<LoyaltyEarningModel>("", "pick discard",

@@ -18,6 +18,7 @@
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/scaffold/leave_guards.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/scope.h"
@@ -30,6 +31,7 @@
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
+#include "palvo/testing/wait.h"
 #include "palvo/app/services/area_openers.h"
 #include "settings_harness.h"
 #include "palvo/app/services/realtime.h"
@@ -440,6 +442,18 @@ TEST(QrPage, CodesOfTheScopeAndTheTables) {
   QQuickItem* enlarge = view.find("qrEnlarge");
   ASSERT_TRUE(enlarge);
   EXPECT_EQ(enlarge->property("semanticLabel").toString(), "Show larger");
+  // The card shows the full link, and its short link opens where it leads.
+  QQuickItem* long_link = view.find("qrLongLink");
+  ASSERT_TRUE(long_link);
+  EXPECT_FALSE(org.value("longUrl").toString().isEmpty());
+  EXPECT_EQ(long_link->property("text").toString(), org.value("longUrl").toString());
+  QQuickItem* short_link = view.find("qrShortLink");
+  ASSERT_TRUE(short_link);
+  const size_t opened_before = w.opened.size();
+  QMetaObject::invokeMethod(short_link, "clicked");
+  view.pump();
+  ASSERT_EQ(w.opened.size(), opened_before + 1);
+  EXPECT_EQ(w.opened.back(), org.value("shortUrl").toString().toStdString());
 }
 
 TEST(QrPage, TableCodesAndTheirSheet) {
@@ -452,9 +466,25 @@ TEST(QrPage, TableCodesAndTheirSheet) {
   tables->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
   view.pump();
   ASSERT_EQ(tables->tables().size(), 9);
+  const auto code_reads = [&] {
+    return std::count_if(w.requests->sent.begin(), w.requests->sent.end(), [](const auto& r) {
+      return r.first == "GET" && r.second.find("/tables/") != std::string::npos && r.second.ends_with("/qr");
+    });
+  };
   tables->makeAll();
   view.pump(12);
   ASSERT_EQ(tables->made().size(), 9u);
+  EXPECT_EQ(code_reads(), 9);
+  // The next making asks again.
+  tables->makeAll();
+  view.pump(12);
+  ASSERT_EQ(tables->made().size(), 9u);
+  EXPECT_EQ(code_reads(), 18);
+  // The tables follow a change made elsewhere.
+  const size_t list_reads = w.requests->count("GET", "/branches/" + mock::SeedIds::cafe_branches()[0] + "/tables");
+  w.container->read(realtimeBusProvider)->invalidate({"/branches/" + mock::SeedIds::cafe_branches()[0] + "/tables"});
+  view.pump();
+  EXPECT_EQ(w.requests->count("GET", "/branches/" + mock::SeedIds::cafe_branches()[0] + "/tables"), list_reads + 1);
   EXPECT_EQ(tables->made()[0].label, "T1");
   // The sheet goes to the print dialog under the block's title; nothing is saved.
   tables->print();
@@ -699,6 +729,55 @@ TEST(LoyaltyPage, UnsavedEditsLiveErrorsAndABranchGoingBackToTheOrganisation) {
   EXPECT_TRUE(program->inherited());
   EXPECT_FALSE(program->edited());
   EXPECT_EQ(program->values().value("program_name"), name);
+}
+
+// A save refused for a field below the fold brings it into view; leaving the
+// page with the programme edited asks first, and staying keeps the edit.
+TEST(LoyaltyPage, ARefusedSaveShowsItsFieldAndLeavingAsks) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty", 1280, 500));
+  auto* program = view.model<LoyaltyProgramModel>();
+  ASSERT_TRUE(program && program->loaded());
+  QObject* page = view.find("page");
+  ASSERT_EQ(page->property("contentY").toDouble(), 0.0);
+  program->setText("max_rewards_per_order", "0");
+  QMetaObject::invokeMethod(page, "save");
+  EXPECT_TRUE(palvo::testing::wait_until([&] {
+    view.pump();
+    return page->property("contentY").toDouble() > 0;
+  }, std::chrono::seconds(10)));
+  EXPECT_EQ(program->errors().value("max_rewards_per_order"), "loyalty.errors.optionalPositiveInt");
+  program->discard();
+
+  auto* guard = view.root->findChild<LeaveGuard*>();
+  ASSERT_TRUE(guard);
+  auto guards = w.container->read(dashLeaveGuardsProvider);
+  const std::string key = guard->pageKey().toStdString();
+  auto clean = guards->leave(key);
+  ASSERT_TRUE(clean.is_ready());
+  EXPECT_TRUE(clean.get());
+
+  program->setText("program_name", "Another name");
+  view.pump();
+  auto stay = guards->leave(key);
+  view.pump();
+  ASSERT_FALSE(stay.is_ready());
+  auto* confirm = view.root->findChild<QObject*>("loyaltyLeaveConfirm");
+  ASSERT_TRUE(confirm);
+  EXPECT_TRUE(confirm->property("opened").toBool());
+  QMetaObject::invokeMethod(confirm, "finish", Q_ARG(QVariant, false));
+  view.pump();
+  ASSERT_TRUE(stay.is_ready());
+  EXPECT_FALSE(stay.get());
+  EXPECT_EQ(program->values().value("program_name"), "Another name");
+
+  auto go = guards->leave(key);
+  view.pump();
+  QMetaObject::invokeMethod(confirm, "finish", Q_ARG(QVariant, true));
+  view.pump();
+  ASSERT_TRUE(go.is_ready());
+  EXPECT_TRUE(go.get());
 }
 
 // Keystrokes into the programme's number fields keep only what a number is
@@ -1981,14 +2060,44 @@ TEST(LinksPage, EditsSavesAndShowsThePublicPage) {
   EXPECT_FALSE(links->openAddress("javascript:alert(1)"));
   EXPECT_TRUE(links->openAddress(links->publicUrl()));
 
-  // The page's QR code opens in the preview dialog.
+  // The page's QR code is read ahead as the pointer rests on its button;
+  // the press shows that read, and opens the preview dialog.
+  const std::string qr_path = "/orgs/" + mock::SeedIds::cafe_org() + "/links-qr";
+  QMetaObject::invokeMethod(view.find("linksQr"), "intent");
+  view.pump();
+  EXPECT_EQ(w.requests->count("GET", qr_path), 1u);
   links->showQr();
   view.pump();
+  EXPECT_EQ(w.requests->count("GET", qr_path), 1u);
   EXPECT_FALSE(links->qrBusy());
   EXPECT_EQ(links->qrCode().value("longUrl"), links->publicUrl());
   QObject* dialog = view.root->findChild<QObject*>("qrPreview");
   ASSERT_TRUE(dialog);
   EXPECT_TRUE(dialog->property("opened").toBool() || dialog->property("visible").toBool());
+}
+
+// A links code that cannot be read is said, opens nothing and is not kept:
+// the next press asks the service again.
+TEST(LinksPage, AFailedQrCodeIsSaidAndAskedAgain) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LinksPage", "/settings/links"));
+  auto* links = view.model<LinksPageModel>();
+  ASSERT_TRUE(links);
+  view.pump();
+  const std::string qr_path = "/orgs/" + mock::SeedIds::cafe_org() + "/links-qr";
+  w.server->fail_reads({qr_path});
+  const size_t errors_before = w.notices->errors();
+  links->showQr();
+  view.pump();
+  EXPECT_FALSE(links->qrBusy());
+  EXPECT_EQ(w.notices->errors(), errors_before + 1);
+  EXPECT_TRUE(links->qrCode().isEmpty());
+  w.server->fail_reads({});
+  links->showQr();
+  view.pump();
+  EXPECT_FALSE(links->qrCode().isEmpty()) << w.notices->seen.back().second.toStdString();
+  EXPECT_EQ(w.notices->errors(), errors_before + 1);
 }
 
 TEST(LinksPage, AnUnavailableModuleAndAHiddenBranchesMapLink) {

@@ -35,6 +35,18 @@ std::optional<int64_t>* optional_rule(api::BookingSettings& s, const QString& ke
   return nullptr;
 }
 
+// "HH:MM" (one-digit hours allowed) within a day.
+bool day_time(const std::string& t) {
+  const auto colon = t.find(':');
+  if (colon == std::string::npos || colon < 1 || colon > 2 || t.size() != colon + 3) return false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (i != colon && (t[i] < '0' || t[i] > '9')) return false;
+  }
+  return std::stoi(t.substr(0, colon)) <= 23 && std::stoi(t.substr(colon + 1)) <= 59;
+}
+
+constexpr int64_t kMostTyped = 999999;  // six digits
+
 }  // namespace
 
 FutureProvider<api::BookingSettings> bookingRulesProvider("bookingRulesProvider", [](Ref& ref) {
@@ -89,9 +101,10 @@ void BookingRulesModel::reload() {
 }
 
 template <typename F>
-void BookingRulesModel::edit(F change) {
+void BookingRulesModel::edit(F change, std::initializer_list<std::string> fields) {
   if (!working_) return;
   mark_edited();
+  for (const auto& f : fields) mark_edited(f);
   change(*working_);
   emit formChanged();
 }
@@ -147,30 +160,38 @@ void BookingRulesModel::setNumber(const QString& key, const QVariant& value) {
   const double d = ok ? value.toDouble(&ok) : 0;
   ok = ok && std::isfinite(d);
   const int64_t n = ok ? palvo::numbers::to_units(d).value_or(0) : 0;
-  edit([&](api::BookingSettings& s) {
-    if (int64_t* w = whole(s, key)) *w = n;  // cleared: 0
-    if (auto* o = optional_rule(s, key)) *o = ok ? std::optional<int64_t>(n) : std::nullopt;  // cleared: off
-  });
+  const std::string field = key.toStdString();
+  // The party limits are judged together: changing one clears both marks.
+  const bool party = field == "min_party" || field == "max_party";
+  edit(
+      [&](api::BookingSettings& s) {
+        if (int64_t* w = whole(s, key)) *w = n;  // cleared: 0
+        if (auto* o = optional_rule(s, key)) *o = ok ? std::optional<int64_t>(n) : std::nullopt;  // cleared: off
+      },
+      {field, party ? std::string("min_party") : field, party ? std::string("max_party") : field});
 }
 
 void BookingRulesModel::setDay(int dow, bool open) {
   if (dow < 0 || dow > 6) return;
+  const std::string day = "hours-" + std::to_string(dow);
   edit([&](api::BookingSettings& s) {
     auto& h = s.hours;
     h.erase(std::remove_if(h.begin(), h.end(), [dow](const auto& e) { return e.dow == dow; }), h.end());
     // A day ticked again opens from noon to 11 pm, not at its earlier times.
     if (open) h.push_back({.close = "23:00", .dow = dow, .open = "12:00"});
     std::stable_sort(h.begin(), h.end(), [](const auto& a, const auto& b) { return a.dow < b.dow; });
-  });
+  }, {day + "-open", day + "-close"});
 }
 
 void BookingRulesModel::setDayTime(int dow, bool closing, const QString& hhmm) {
-  // The typed text is stored as it stands; the service judges the time.
-  edit([&](api::BookingSettings& s) {
-    for (auto& e : s.hours) {
-      if (e.dow == dow) (closing ? e.close : e.open) = hhmm.toStdString();
-    }
-  });
+  // The typed text is stored as it stands; the save checks the time.
+  edit(
+      [&](api::BookingSettings& s) {
+        for (auto& e : s.hours) {
+          if (e.dow == dow) (closing ? e.close : e.open) = hhmm.toStdString();
+        }
+      },
+      {"hours-" + std::to_string(dow) + (closing ? "-close" : "-open")});
 }
 
 void BookingRulesModel::setNumberText(const QString& key, const QString& text) {
@@ -211,8 +232,39 @@ void BookingRulesModel::removeBlackout(const QString& ymd) {
   });
 }
 
+// What the service refuses and the dialog can see: a number outside the six
+// digits the fields take, party limits out of order, a cap of no covers, and a
+// time of day that is not hours and minutes.
+bool BookingRulesModel::check() {
+  clear_errors();
+  api::BookingSettings s = *working_;
+  for (const char* k : {"default_duration_minutes", "min_party", "max_party", "lead_time_minutes", "horizon_days", "hold_minutes"}) {
+    const int64_t v = *whole(s, k);
+    if (v < 0 || v > kMostTyped) set_error(k, "bookings.errWhole");
+  }
+  for (const char* k : {"auto_no_show_minutes", "reminder_lead_minutes", "max_covers_per_slot"}) {
+    const auto& v = *optional_rule(s, k);
+    if (v && (*v < 0 || *v > kMostTyped)) set_error(k, "bookings.errWhole");
+  }
+  if (errorKey("min_party").isEmpty() && s.min_party < 1) set_error("min_party", "bookings.errMinParty");
+  if (errorKey("min_party").isEmpty() && errorKey("max_party").isEmpty() && s.max_party < s.min_party)
+    set_error("max_party", "bookings.errMaxParty");
+  if (errorKey("max_covers_per_slot").isEmpty() && s.max_covers_per_slot && *s.max_covers_per_slot < 1)
+    set_error("max_covers_per_slot", "bookings.errCovers");
+  for (const auto& h : s.hours) {
+    const std::string day = "hours-" + std::to_string(h.dow);
+    if (!day_time(h.open)) set_error(day + "-open", "bookings.errTime");
+    if (!day_time(h.close)) set_error(day + "-close", "bookings.errTime");
+  }
+  return !has_errors();
+}
+
 void BookingRulesModel::save() {
   if (saving() || !working_ || branch().empty()) return;
+  if (!check()) {
+    emit refused();
+    return;
+  }
   api::BookingSettings body = *working_;
   body.branch_id = branch();
   // The three rules that may be off are always sent, as null when off.

@@ -11,6 +11,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <initializer_list>
+#include <string>
+
 namespace palvo::app::settings {
 
 // A branch's booking rules (keyed by branch id).
@@ -84,19 +87,26 @@ class BookingRulesModel : public FormModel {
   // yyyy-mm-dd; a date listed already is not added twice.
   Q_INVOKABLE bool addBlackout(const QString& ymd);
   Q_INVOKABLE void removeBlackout(const QString& ymd);
+  // Sends the rules when every field holds what the service takes; otherwise
+  // marks the fields (`errors`, keyed by wire key, or "hours-<dow>-open" /
+  // "hours-<dow>-close") and sends nothing.
   Q_INVOKABLE void save();
 
  signals:
   void formChanged();
   void saved();
+  // A save held back by marked fields: the dialog brings the first into view.
+  void refused();
 
  protected:
   void reload() override;
   void discard_entries() override { refresh_reads(); }
 
  private:
+  // `fields`: the marks an edit takes away (the next save checks again).
   template <typename F>
-  void edit(F change);
+  void edit(F change, std::initializer_list<std::string> fields = {});
+  bool check();
   std::optional<api::BookingSettings> working_;
 };
 

@@ -37,7 +37,11 @@ struct StationPrinter {
   std::optional<std::string> address;
   std::optional<int64_t> port;
   std::string port_error;
+  // The branch's plan takes a network printer only at a dotted IPv4 address.
+  std::string address_error;
 };
+// Four numbers from 0 to 255 joined by dots, without leading zeros.
+bool is_printer_address(const std::string& text);
 StationPrinter station_printer(const std::string& brand, const std::string& address, const std::string& port);
 
 class KitchenStationsPageModel : public ListScreenModel {

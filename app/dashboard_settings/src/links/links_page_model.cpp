@@ -2,6 +2,7 @@
 
 #include "palvo/app/display/public_site.h"
 #include "palvo/app/format/text_cut.h"
+#include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/settings/settings_providers.h"
 #include "palvo/app/settings/settings_rules.h"
@@ -322,28 +323,36 @@ void LinksPageModel::retryPreview() {
   if (!org().empty()) invalidate({"/public/orgs/links"});
 }
 
+void LinksPageModel::warmQr() {
+  if (attached() && !org().empty()) dash_warm(*container(), linksQrProvider, org());
+}
+
 void LinksPageModel::showQr() {
-  if (qr_busy_ || org().empty()) return;
-  Future<api::QrResponse> call;
-  try {
-    call = api().qr().org_links_qr(org());
-  } catch (...) {
-    call = Future<api::QrResponse>::failed(std::current_exception());
-  }
+  if (qr_busy_ || org().empty() || !attached()) return;
+  const std::string org_id = org();
   qr_busy_ = true;
   emit qrChanged();
-  call.on_complete([this, g = guard()](const Future<api::QrResponse>& f) {
-    if (!g.alive()) return;
-    qr_busy_ = false;
-    if (f.has_error()) {
-      notify_error(f.error());
-      emit qrChanged();
-      return;
-    }
-    qr_code_ = qr_map(f.get());
-    emit qrChanged();
-    emit qrReady();
-  });
+  // A failure still held (the last press's, or a read ahead's) is not shown again.
+  if (container()->find(linksQrProvider, org_id) != nullptr && container()->read(linksQrProvider, org_id).has_error())
+    container()->invalidate(linksQrProvider, org_id);
+  // Held while the answer is awaited; a code read ahead (or still arriving) is
+  // shown as it stands.
+  qr_read_ = container()->listen(linksQrProvider, org_id, [](const AsyncValue<api::QrResponse>&) {});
+  container()->notifier(linksQrProvider, org_id).future().on_complete(
+      guarded([this, org_id](const Future<api::QrResponse>& done) {
+        qr_busy_ = false;
+        if (done.has_error()) {
+          // A failed answer is not kept: the next press asks again.
+          container()->invalidate(linksQrProvider, org_id);
+          notify_error(done.error());
+          emit qrChanged();
+        } else {
+          qr_code_ = qr_map(done.get());
+          emit qrChanged();
+          emit qrReady();
+        }
+        container()->clock().schedule(0, guarded([this] { qr_read_.cancel(); }));
+      }));
 }
 
 bool LinksPageModel::copyNumber(const QString& tel) {

@@ -96,6 +96,8 @@ class LinksPageModel : public ScreenModel {
   Q_INVOKABLE void copyAddress();
   // Fetches the page's QR code; qrReady() once it is there to be shown.
   Q_INVOKABLE void showQr();
+  // Reads the page's QR code ahead, as the pointer rests on its button.
+  Q_INVOKABLE void warmQr();
   Q_INVOKABLE bool openAddress(const QString& url);
   // A branch's call button: the program opens web addresses only, so the
   // number ("tel:" and its digits) goes to the clipboard instead.
@@ -126,6 +128,7 @@ class LinksPageModel : public ScreenModel {
   bool show_cover_ = true, show_branches_ = true;
   std::vector<std::pair<std::string, std::string>> social_;
   bool qr_busy_ = false;
+  Subscription qr_read_;
   QVariantMap qr_code_;
   bool dirty_ = false, saving_ = false, dark_page_ = false, preview_failed_ = false;
   int edits_ = 0;

@@ -175,6 +175,7 @@ void PaymentMethodDialogModel::setMethodId(const QString& id) {
 
 void PaymentMethodDialogModel::seed(const api::OrgPaymentMethod* m) {
   name_ = m ? m->name : "";
+  name_replaced_ = false;
   label_en_.clear();
   label_ar_.clear();
   if (m) {
@@ -218,6 +219,8 @@ void PaymentMethodDialogModel::check() {
 void PaymentMethodDialogModel::setName(const QString& v) {
   if (locked()) return;
   name_ = pm_identifier(v.toStdString());
+  // Lower case is kept quietly; anything else that became "_" is said.
+  name_replaced_ = QString::fromStdString(name_) != v.toLower();
   edited();
 }
 void PaymentMethodDialogModel::setLabelEn(const QString& v) {

@@ -81,6 +81,8 @@ class PaymentMethodDialogModel : public FormModel {
   Q_PROPERTY(QString methodId READ methodId WRITE setMethodId NOTIFY formChanged)
   Q_PROPERTY(bool locked READ locked NOTIFY formChanged)
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
+  // The identifier as last typed had characters the field turned into "_".
+  Q_PROPERTY(bool nameReplaced READ nameReplaced NOTIFY formChanged)
   Q_PROPERTY(QString labelEn READ labelEn WRITE setLabelEn NOTIFY formChanged)
   Q_PROPERTY(QString labelAr READ labelAr WRITE setLabelAr NOTIFY formChanged)
   Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY formChanged)
@@ -99,6 +101,7 @@ class PaymentMethodDialogModel : public FormModel {
   bool locked() const { return !id_.empty() && id_ != "new"; }
   QString name() const { return QString::fromStdString(name_); }
   void setName(const QString& v);
+  bool nameReplaced() const { return name_replaced_; }
   QString labelEn() const { return QString::fromStdString(label_en_); }
   void setLabelEn(const QString& v);
   QString labelAr() const { return QString::fromStdString(label_ar_); }
@@ -132,6 +135,7 @@ class PaymentMethodDialogModel : public FormModel {
 
   std::string id_;
   bool attempted_ = false;
+  bool name_replaced_ = false;
   std::string name_, label_en_, label_ar_, icon_ = "money", color_ = "#10B981";
   bool cash_ = false, active_ = true, visible_ = true;
 };

@@ -16,7 +16,9 @@ DashDialog {
         id: form
         branchId: dialog.branchId
         onSaved: dialog.finish(true)
+        onRefused: Qt.callLater(toMark.bring)
     }
+    ScrollToMark { id: toMark; view: scroller }
     readonly property var days: ["bookings.days.sun", "bookings.days.mon", "bookings.days.tue", "bookings.days.wed",
                                  "bookings.days.thu", "bookings.days.fri", "bookings.days.sat"]
     readonly property var rules: [
@@ -32,6 +34,7 @@ DashDialog {
     readonly property bool twoColumns: (Window.window ? Window.window.width : 1280) >= 640
 
     contentItem: Flickable {
+        id: scroller
         implicitHeight: Math.min(column.implicitHeight, (Window.height || 900) - 96)
         contentHeight: column.implicitHeight
         clip: true
@@ -137,6 +140,7 @@ DashDialog {
                                             objectName: "bookingOpen-" + dayRow.index
                                             width: 96
                                             value: dayRow.day.open
+                                            invalid: (form.errors["hours-" + dayRow.index + "-open"] || "").length > 0
                                             placeholder: "12:00"
                                             semanticLabel: dayRow.dayName + " 12:00"
                                             textDirection: Kit.LeftToRight
@@ -147,6 +151,7 @@ DashDialog {
                                             objectName: "bookingClose-" + dayRow.index
                                             width: 96
                                             value: dayRow.day.close
+                                            invalid: (form.errors["hours-" + dayRow.index + "-close"] || "").length > 0
                                             placeholder: "23:00"
                                             semanticLabel: dayRow.dayName + " 23:00"
                                             textDirection: Kit.LeftToRight
@@ -158,7 +163,21 @@ DashDialog {
                         }
                     }
                 }
-                Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("bookings.hoursHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                // A time that is not hours and minutes: the marked boxes above say which.
+                Text {
+                    objectName: "bookingHoursError"
+                    readonly property string message: {
+                        for (let d = 0; d < 7; ++d) {
+                            const m = form.errors["hours-" + d + "-open"] || form.errors["hours-" + d + "-close"]
+                            if (m) return m
+                        }
+                        return ""
+                    }
+                    width: parent.width; wrapMode: Text.Wrap
+                    text: message.length > 0 ? message : Tr.lang.t("bookings.hoursHint")
+                    font: Theme.small; color: message.length > 0 ? Theme.errorText : Theme.textMuted; textFormat: Text.PlainText
+                    Accessible.role: message.length > 0 ? Accessible.AlertMessage : Accessible.StaticText
+                }
                 Text { width: parent.width; text: Tr.lang.t("bookings.slot"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Flow {
                     width: parent.width
@@ -182,7 +201,10 @@ DashDialog {
                             label: Tr.lang.t(modelData.label)
                             description: modelData.hint.length > 0 ? Tr.lang.t(modelData.hint) : ""
                             value: form.numbers[modelData.key]
-                            min: 0; max: 999999; step: 1; decimals: 0
+                            error: form.errors[modelData.key] || ""
+                            // A party is one guest or more; a cap, when set, at least one cover.
+                            min: modelData.key === "min_party" || modelData.key === "max_covers_per_slot" ? 1 : 0
+                            max: 999999; step: 1; decimals: 0
                             // At most six digits can be typed; a text that is not a number keeps the rule.
                             Component.onCompleted: control.input.maxLength = 6
                             onChanged: (v) => { if (typeof v === "number" && isNaN(v)) return; form.setNumber(modelData.key, v) }

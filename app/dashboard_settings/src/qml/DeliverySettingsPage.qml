@@ -14,6 +14,11 @@ SettingsShell {
     pageSubtitle: Tr.lang.t("delivery.settingsSubtitle")
 
     DeliverySettingsModel { id: form }
+    // A save held back by a marked field brings that field into view.
+    function save() {
+        form.save()
+        if (Object.keys(form.errors).length > 0) page.scrollToFirstInvalid()
+    }
     readonly property bool wideForm: (Window.window ? Window.window.width : width) >= 640
 
     DashEmptyState {
@@ -106,7 +111,7 @@ SettingsShell {
                             value: card.row.fee
                             min: 0; step: 1; decimals: 2
                             onChanged: (v) => form.setFee(card.channel, v)
-                            onSubmitted: form.save()
+                            onSubmitted: page.save()
                         }
                         DashNumberField {
                             objectName: "deliveryDistance"
@@ -117,7 +122,7 @@ SettingsShell {
                             value: form.distance
                             min: 0; step: 1; decimals: 0
                             onChanged: (v) => form.setDistance(v)
-                            onSubmitted: form.save()
+                            onSubmitted: page.save()
                         }
                         DashSelectField {
                             objectName: "deliveryDiscount-" + card.row.key
@@ -149,6 +154,28 @@ SettingsShell {
                                     onChanged: (on) => form.setRequireLocation(on)
                                 }
                             }
+                        }
+                    }
+                    // Own delivery is priced by distance on the zones page.
+                    Row {
+                        visible: !card.row.hasFee
+                        width: parent.width
+                        spacing: 12
+                        Text {
+                            width: parent.width - zonesLink.width - 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            wrapMode: Text.Wrap
+                            text: Tr.lang.t("delivery.zonesNote")
+                            font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                        }
+                        DashButton {
+                            id: zonesLink
+                            objectName: "deliveryZonesLink"
+                            variant: Kit.Outline
+                            icon.name: "map-pin"
+                            text: Tr.lang.t("delivery.zonesTitle")
+                            onIntent: page.warm("/settings/delivery-zones")
+                            onClicked: page.go("/settings/delivery-zones")
                         }
                     }
                 }
@@ -183,7 +210,7 @@ SettingsShell {
                 value: form.prepTime
                 min: 0; step: 1; decimals: 0
                 onChanged: (v) => form.setPrepTime(v)
-                onSubmitted: form.save()
+                onSubmitted: page.save()
             }
         }
 
@@ -196,7 +223,7 @@ SettingsShell {
                 anchors.right: parent.right
                 text: Tr.lang.t("common.save")
                 loading: form.saving
-                onClicked: form.save()
+                onClicked: page.save()
             }
         }
     }

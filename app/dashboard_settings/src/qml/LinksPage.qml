@@ -115,6 +115,7 @@ SettingsShell {
                             objectName: "linksQr"
                             variant: Kit.Outline; text: Tr.lang.t("links.editor.qr"); icon.name: "qr-code"
                             enabled: !links.qrBusy; loading: links.qrBusy
+                            onIntent: links.warmQr()
                             onClicked: links.showQr()
                         }
                         DashButton { variant: Kit.Outline; text: Tr.lang.t("links.editor.open"); icon.name: "external-link"; onClicked: links.openAddress(links.publicUrl) }

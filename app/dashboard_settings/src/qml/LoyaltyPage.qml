@@ -75,7 +75,31 @@ SettingsShell {
     readonly property bool roomy: (Window.window ? Window.window.width : page.width) >= 640
     function err(key) { return program.errors[key] ? Tr.lang.t(program.errors[key]) : "" }
     function shown(key) { return program.hidden.indexOf(key) < 0 }
-    function save() { if (program.canEdit && !program.busy) program.save() }
+    // A save held back by marked fields brings the first of them into view.
+    function save() {
+        if (program.canEdit && !program.busy && !program.save() && Object.keys(program.errors).length > 0)
+            page.scrollToFirstInvalid()
+    }
+    // Leaving with programme edits not saved asks first.
+    DashLeaveGuard {
+        id: leaveGuard
+        dirty: program.edited
+        onConfirmRequested: { leaveConfirm.active = true; leaveConfirm.item.open() }
+    }
+    Loader {
+        id: leaveConfirm
+        active: false
+        visible: false
+        sourceComponent: DashConfirmDialog {
+            objectName: "loyaltyLeaveConfirm"
+            title: Tr.lang.t("loyalty.leaveTitle")
+            message: Tr.lang.t("loyalty.leaveBody")
+            confirmLabel: Tr.lang.t("loyalty.leaveConfirm")
+            cancelLabel: Tr.lang.t("common.cancel")
+            destructive: true
+            onAnswered: (yes) => leaveGuard.answer(yes)
+        }
+    }
 
     Column {
         objectName: "loyaltyLoading"

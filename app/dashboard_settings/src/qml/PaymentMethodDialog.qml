@@ -41,7 +41,8 @@ DashDialog {
         DashFormField {
             width: parent.inner
             label: Tr.lang.t("settings.pm.id")
-            description: form.locked ? Tr.lang.t("settings.pm.idLocked") : Tr.lang.t("settings.pm.idHint")
+            description: form.locked ? Tr.lang.t("settings.pm.idLocked")
+                       : form.nameReplaced ? Tr.lang.t("settings.pm.idReplaced") : Tr.lang.t("settings.pm.idHint")
             error: form.errors["name"] || ""
             DashTextInput {
                 objectName: "pm-id"

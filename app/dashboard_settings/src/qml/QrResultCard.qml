@@ -28,12 +28,49 @@ Rectangle {
             contentItem: QrImage { source: card.code.image || ""; label: Tr.lang.t("qr.imageAlt", "", { title: card.title }) }
             background: Rectangle { radius: 8; color: Theme.plainWhite }
         }
-        Text {
+        // The short link, opened where it leads when pressed.
+        DashPressable {
+            id: shortLink
+            objectName: "qrShortLink"
             width: parent.width
-            text: card.code.shortUrl || ""
-            font: Theme.mono; color: Theme.textPrimary; elide: Text.ElideRight
+            height: 32
+            semanticLabel: card.code.shortUrl || ""
+            onClicked: actions.open(card.code.shortUrl || "")
+            background: Rectangle {
+                radius: 8
+                color: Theme.surfaceSunken
+                DashFocusRing { anchors.fill: parent; shown: shortLink.focusShown; cornerRadius: 8 }
+            }
+            contentItem: Item {
+                Row {
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width - 16)
+                    spacing: 6
+                    LayoutMirroring.enabled: false
+                    DashIcon { name: "link-2"; size: 14; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        width: Math.min(implicitWidth, shortLink.width - 36)
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: card.code.shortUrl || ""
+                        font.family: Theme.font("mono", 12).family; font.pixelSize: 12
+                        font.underline: shortLink.hovered || shortLink.focusShown
+                        color: Theme.textPrimary; elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                    }
+                }
+            }
+        }
+        // The full link the short one stands for.
+        Text {
+            objectName: "qrLongLink"
+            width: parent.width
+            text: card.code.longUrl || ""
+            font.family: Theme.font("mono", 11).family; font.pixelSize: 11
+            color: Theme.textMuted
+            wrapMode: Text.WrapAnywhere
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText
+            LayoutMirroring.enabled: false
         }
         Flow {
             width: parent.width

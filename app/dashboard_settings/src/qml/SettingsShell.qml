@@ -36,6 +36,10 @@ DashPageScaffold {
 
     onShellChanged: railSlot.take()
 
+    // After a refused save: the first marked field comes into view.
+    ScrollToMark { id: toMark; view: frame }
+    function scrollToFirstInvalid() { Qt.callLater(toMark.bring) }
+
     function go(target) { if (frame.shell) frame.shell.replace(target) }
     function warm(target) { if (frame.shell) frame.shell.prefetch(target) }
     readonly property string activePath: {

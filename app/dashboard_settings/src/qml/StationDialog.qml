@@ -78,6 +78,7 @@ DashDialog {
                     DashFormField {
                         width: (parent.width - 12) / 2
                         label: Tr.lang.t("branches.printerIp")
+                        error: form.errors["address"] || ""
                         DashTextInput {
                             objectName: "stationAddress"
                             width: parent.width

@@ -5,6 +5,7 @@
 #include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/settings/settings_rules.h"
 #include "palvo/json.h"
@@ -252,9 +253,22 @@ FutureProvider<api::QrResponse> qrCodeProvider("qrCodeProvider", [](Ref& ref) ->
   return qr.branch_qr(id, card, dpi, p[4].text(), p[5].text(), p[6].text());
 });
 
+FutureProvider<api::QrResponse> linksQrProvider("linksQrProvider", [](Ref& ref) {
+  web_cache(ref);
+  return ref.read(apiProvider)->qr().org_links_qr(ref.key());
+});
+
+FutureProvider<std::vector<api::BranchTable>> qrTablesProvider("qrTablesProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, "/branches/" + ref.key() + "/tables");
+  return ref.read(apiProvider)->qr().list_tables(ref.key());
+});
+
 namespace {
 const bool kQrCodesNeverRetry = [] {
   qrCodeProvider.set_retry([](int, std::exception_ptr) -> std::optional<int64_t> { return std::nullopt; });
+  // A failed links code is dropped, and the next press asks again.
+  linksQrProvider.set_retry([](int, std::exception_ptr) -> std::optional<int64_t> { return std::nullopt; });
   return true;
 }();
 }  // namespace
@@ -334,32 +348,24 @@ void QrTablesModel::scope_changed(bool) {
 void QrTablesModel::reload() {
   tables_.reset();
   tables_error_.clear();
+  reading_ = false;
   emit_once_read(&QrTablesModel::tablesChanged);
-  read_tables();
-}
-
-void QrTablesModel::read_tables() {
-  if (branch().empty() || !attached()) return;
-  const std::string branch_id = branch();
-  reading_ = true;
-  emit_once_read(&QrTablesModel::tablesChanged);
-  api().qr().list_tables(branch_id).on_complete(
-      guarded([this, branch_id](const Future<std::vector<api::BranchTable>>& f) {
-        if (branch() != branch_id) return;
-        reading_ = false;
-        // A failed read is not an empty branch: the block says so, with a retry.
-        if (f.has_error()) {
-          tables_error_ = error_text(f.error());
-        } else {
-          tables_ = f.get();
-          tables_error_.clear();
-        }
-        emit_once_read(&QrTablesModel::tablesChanged);
-      }));
+  if (branch().empty()) return;
+  follow(qrTablesProvider, branch(), [this](const AsyncValue<std::vector<api::BranchTable>>& v) {
+    reading_ = v.is_loading();
+    if (v.has_value()) {
+      tables_ = *v.value;
+      tables_error_.clear();
+    } else if (v.has_error() && !v.is_loading()) {
+      // A failed read is not an empty branch: the block says so, with a retry.
+      tables_error_ = error_text(v.error);
+    }
+    emit_once_read(&QrTablesModel::tablesChanged);
+  });
 }
 
 void QrTablesModel::retry() {
-  if (!reading_) read_tables();
+  if (!reading_ && attached() && !branch().empty()) container()->invalidate(qrTablesProvider, branch());
 }
 
 QVariantList QrTablesModel::tables() const {

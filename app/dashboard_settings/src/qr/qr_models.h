@@ -46,6 +46,10 @@ std::string qr_code_key(const QrCodeKey& key);
 // A code read from the service by its key: kept by the query cache, never
 // asked again by itself after a failure (the user presses again).
 extern FutureProvider<api::QrResponse> qrCodeProvider;
+// The code of the organisation's public links page (keyed by organisation id).
+extern FutureProvider<api::QrResponse> linksQrProvider;
+// A branch's tables (keyed by branch id), refetched when its tables change.
+extern FutureProvider<std::vector<api::BranchTable>> qrTablesProvider;
 
 class QrPageModel : public ScreenModel {
   Q_OBJECT
@@ -148,7 +152,6 @@ class QrTablesModel : public ScreenModel {
 
  private:
   void read_next(std::shared_ptr<std::vector<TableCode>> done, size_t index, std::string branch_id);
-  void read_tables();
   std::optional<std::vector<api::BranchTable>> tables_;
   QString tables_error_;
   bool reading_ = false;

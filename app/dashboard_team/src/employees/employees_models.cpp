@@ -9,6 +9,7 @@
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/area_module.h"
+#include "palvo/app/sales/phone.h"
 #include "palvo/app/services/setup.h"
 #include "palvo/app/team/team_text.h"
 #include "../shared/team_calls.h"
