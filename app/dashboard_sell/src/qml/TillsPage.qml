@@ -360,20 +360,26 @@ DashPageScaffold {
                 spacing: 4
                 Repeater {
                     model: marks.record.badges || []
-                    delegate: DashStatusPill {
+                    delegate: Row {
                         required property var modelData
-                        objectName: modelData.key + "-" + marks.record.id
-                        label: modelData.label
-                        tone: modelData.tone
-                        icon: modelData.icon
-                        compact: true
-                        // Only the flag that names the other till opens it: the handlers are made for it alone.
+                        spacing: 6
+                        DashStatusPill {
+                            objectName: modelData.key + "-" + marks.record.id
+                            anchors.verticalCenter: parent.verticalCenter
+                            label: modelData.label
+                            tone: modelData.tone
+                            icon: modelData.icon
+                            compact: true
+                        }
+                        // Only the flag that names the other till links to it: the
+                        // link is made for it alone.
                         Loader {
-                            anchors.fill: parent
                             active: modelData.link.length > 0
-                            sourceComponent: Item {
-                                TapHandler { onTapped: page.openReport(modelData.link) }
-                                HoverHandler { onHoveredChanged: if (hovered) tills.warmReport(modelData.link) }
+                            anchors.verticalCenter: parent.verticalCenter
+                            sourceComponent: TillFlagLink {
+                                objectName: "flag-link-" + marks.record.id
+                                onActivated: page.openReport(modelData.link)
+                                onIntent: tills.warmReport(modelData.link)
                             }
                         }
                     }
