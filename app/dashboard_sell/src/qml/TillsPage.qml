@@ -364,6 +364,7 @@ DashPageScaffold {
                         required property var modelData
                         spacing: 6
                         DashStatusPill {
+                            id: pill
                             objectName: modelData.key + "-" + marks.record.id
                             anchors.verticalCenter: parent.verticalCenter
                             label: modelData.label
@@ -372,14 +373,21 @@ DashPageScaffold {
                             compact: true
                         }
                         // Only the flag that names the other till links to it: the
-                        // link is made for it alone.
+                        // link is made for it alone. It takes the pill's line in the
+                        // cell, its 44 high target standing over the line's edges.
                         Loader {
                             active: modelData.link.length > 0
+                            height: pill.height
                             anchors.verticalCenter: parent.verticalCenter
-                            sourceComponent: TillFlagLink {
-                                objectName: "flag-link-" + marks.record.id
-                                onActivated: page.openReport(modelData.link)
-                                onIntent: tills.warmReport(modelData.link)
+                            sourceComponent: Item {
+                                implicitWidth: flagLink.implicitWidth
+                                TillFlagLink {
+                                    id: flagLink
+                                    objectName: "flag-link-" + marks.record.id
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    onActivated: page.openReport(modelData.link)
+                                    onIntent: tills.warmReport(modelData.link)
+                                }
                             }
                         }
                     }
