@@ -73,11 +73,11 @@ std::vector<GuardClass> sell_table() {
             .capability = "till.open",
             .before = {guard_set("amount", "100"), guard_set("reason", "Counted again")}}}),
       guard_class<OrderSheetModel>("directionOf customerSheetView", "openCustomer warmCustomer retry"),
-      guard_class<OrdersExportModel>("", "setFilters toggleGrain", {{.method = "run", .capability = "", .shows = "running"}}),
+      guard_class<OrdersExportModel>("", "setFilters setListQuery toggleGrain", {{.method = "run", .capability = "", .shows = "running"}}),
       guard_class<OrdersPageModel>(
-          "locationWith queryOf customerSheetView",
-          "toggleExcluded clearExcluded loadExcludeChoices openCustomer warmCustomer setType warmPage warmOrder warmExport "
-          "retry",
+          "locationWith queryOf customerSheetView listQuery",
+          "toggleExcluded clearExcluded loadExcludeChoices openCustomer warmCustomer setType warmPage warmFilter warmOrder "
+          "warmExport retry",
           {{.method = "exportTo", .capability = "", .args = {QString("/tmp"), QString("orders.xlsx")}}}),
       // The list pages' base: its address helper only answers.
       guard_class<SellListPage>("locationWith", "", {}, {}),
