@@ -485,14 +485,21 @@ void CustomersPageModel::exportAll() {
           return exporter->export_to_excel(config);
         });
   });
-  ExportEnd end = export_end();
-  end.before = [this] {
+  // Reading every page may take a while: "Generating…" shows from the start
+  // and turns into the outcome.
+  ExportEnd end = busy_export_end(*t, [this] {
     exporting_ = false;
     emit exportingChanged();
+  });
+  end.broke = [say = end.say, broke = end.broke, t](const std::exception_ptr& e) {
+    if (const auto too_large = export_too_large_text(e, *t)) {
+      say(NoticeKind::Error, *too_large);
+    } else {
+      broke(e);
+    }
   };
-  end.broke = [this, t](const std::exception_ptr& e) { notify_export_failure(e, *t); };
-  end.answered = [this](const ExportOutcome& out) {
-    if (out.kind == ExportOutcome::Kind::Done && out.path) emit exported(QString::fromStdString(*out.path));
+  end.answered = [this, g = guard()](const ExportOutcome& out) {
+    if (g.alive() && out.kind == ExportOutcome::Kind::Done && out.path) emit exported(QString::fromStdString(*out.path));
   };
   when_export_ends(run, t, std::move(end));
 }
@@ -598,7 +605,7 @@ void CustomerSheetModel::setCustomerId(const QString& id) {
   orders_.clear();
   addresses_.clear();
   bookings_.clear();
-  addresses_loaded_ = bookings_loaded_ = more_bookings_ = false;
+  addresses_loaded_ = addresses_loading_ = bookings_loaded_ = more_bookings_ = false;
   addresses_error_.clear();
   bookings_error_.clear();
   // Another customer's loyalty card is never shown under this one's name.
@@ -715,7 +722,10 @@ void CustomerSheetModel::retry() {
 }
 
 void CustomerSheetModel::retryAddresses() {
-  if (container() && !id_.empty()) container()->invalidate(customerAddressesProvider, id_);
+  if (!container() || id_.empty() || addresses_loading_) return;
+  addresses_loading_ = true;
+  emit addressesChanged();
+  container()->invalidate(customerAddressesProvider, id_);
   refresh_reads();
 }
 
@@ -746,6 +756,7 @@ void CustomerSheetModel::reload() {
   });
   if (canViewAddresses()) {
     follow(customerAddressesProvider, id_, [this](const AsyncValue<std::vector<api::CustomerAddress>>& v) {
+      addresses_loading_ = v.is_loading();
       if (!v.has_value()) {
         addresses_error_ = v.has_error() && !addresses_loaded_ ? error_text(v.error) : QString();
         emit_once_read(&CustomerSheetModel::addressesChanged);

@@ -229,6 +229,8 @@ class CustomerSheetModel : public ScreenModel {
   Q_PROPERTY(QVariantList addresses READ addresses NOTIFY addressesChanged)
   Q_PROPERTY(bool addressesLoaded READ addressesLoaded NOTIFY addressesChanged)
   Q_PROPERTY(QString addressesError READ addressesError NOTIFY addressesChanged)
+  // The addresses are being read again after a failure: the retry spins.
+  Q_PROPERTY(bool addressesLoading READ addressesLoading NOTIFY addressesChanged)
   Q_PROPERTY(QVariantList bookings READ bookings NOTIFY bookingsChanged)
   Q_PROPERTY(bool bookingsLoaded READ bookingsLoaded NOTIFY bookingsChanged)
   Q_PROPERTY(QString bookingsError READ bookingsError NOTIFY bookingsChanged)
@@ -284,6 +286,7 @@ class CustomerSheetModel : public ScreenModel {
   QVariantList addresses() const { return addresses_; }
   bool addressesLoaded() const { return addresses_loaded_; }
   QString addressesError() const { return addresses_error_; }
+  bool addressesLoading() const { return addresses_loading_; }
   QVariantList bookings() const { return bookings_; }
   bool bookingsLoaded() const { return bookings_loaded_; }
   QString bookingsError() const { return bookings_error_; }
@@ -352,7 +355,7 @@ class CustomerSheetModel : public ScreenModel {
   int64_t bookings_limit_ = 10;
   QVariantMap customer_;
   QVariantList stats_, identity_, orders_, addresses_, bookings_;
-  bool addresses_loaded_ = false, bookings_loaded_ = false, more_bookings_ = false, bookings_loading_ = false;
+  bool addresses_loaded_ = false, addresses_loading_ = false, bookings_loaded_ = false, more_bookings_ = false, bookings_loading_ = false;
   QString addresses_error_, bookings_error_;
   bool member_wanted_ = false;
   QVariantMap member_;

@@ -6,6 +6,8 @@
 #include "customers_models.h"
 #include "people_harness.h"
 
+#include "palvo/testing/app/kept_files.h"
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -290,6 +292,49 @@ TEST(BookingsPage, TheCustomerSheetLinksABookingToItsDay) {
   page->followLink(page->queryOf(location, "date"), page->queryOf(location, "booking"));
   w.settle();
   EXPECT_EQ(opened.count(), 1);
+}
+
+}  // namespace
+}  // namespace palvo::app::people
+
+namespace palvo::app::people {
+namespace {
+
+// A workbook of the day's bookings or of every customer is read before it is
+// written: "Generating…" shows from the press and turns into the outcome.
+TEST(PeopleExports, AnExportSaysGeneratingUntilItsOutcome) {
+  struct Case {
+    const char* name;
+    std::function<void(Heliopolis&)> run;
+  };
+  const std::vector<Case> cases = {
+      {"bookings",
+       [](Heliopolis& w) {
+         auto m = w.make<BookingsPageModel>();
+         ASSERT_TRUE(m->dayLoaded());
+         m->exportDay();
+         w.settle();
+         EXPECT_FALSE(m->exporting());
+       }},
+      {"customers",
+       [](Heliopolis& w) {
+         auto m = w.make<CustomersPageModel>();
+         ASSERT_GT(m->rows()->rowCount(), 0);
+         m->exportAll();
+         w.settle();
+         EXPECT_FALSE(m->exporting());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Heliopolis w;
+    app::testing::keep_files(*w.container);
+    w.notices->seen.clear();
+    c.run(w);
+    ASSERT_EQ(w.notices->seen.size(), 2u);
+    EXPECT_EQ(w.notices->seen[0], std::make_pair(NoticeKind::Info, std::string("Generating spreadsheet…")));
+    EXPECT_EQ(w.notices->seen[1].first, NoticeKind::Success) << w.notices->seen[1].second;
+  }
 }
 
 }  // namespace

@@ -289,6 +289,33 @@ TEST(CustomersPage, WithoutTheRightNothingIsRead) {
   EXPECT_NE(m->status(), ViewModel::Status::Error);
 }
 
+// A failed read of the addresses offers a retry that spins while it runs,
+// then gives way to the addresses.
+TEST(CustomerSheet, TheAddressesRetryIsBusyWhileItRuns) {
+  PeopleWorld w;
+  bool down = true;
+  w.server->on("GET", "/customers/{id}/addresses", [&down](mock::MockRequest& r) {
+    if (down) r.fail(mock::MockResponse::error(503, "Service unavailable"));
+    return mock::MockResponse::ok(Json::array());
+  });
+  auto m = w.make<CustomerSheetModel>();
+  m->setCustomerId(QString::fromStdString(mock::MockSeed::customer_id(0)));
+  w.settle();
+  ASSERT_FALSE(m->addressesError().isEmpty());
+  EXPECT_FALSE(m->addressesLoading());
+  down = false;
+  // The demo may answer at once: what the sheet told on the way is kept.
+  std::vector<bool> busy;
+  QObject::connect(m.get(), &CustomerSheetModel::addressesChanged, [&] { busy.push_back(m->addressesLoading()); });
+  m->retryAddresses();
+  w.settle();
+  ASSERT_FALSE(busy.empty());
+  EXPECT_TRUE(busy.front()) << "the retry spins from the press";
+  EXPECT_FALSE(m->addressesLoading());
+  EXPECT_TRUE(m->addressesLoaded());
+  EXPECT_TRUE(m->addressesError().isEmpty());
+}
+
 TEST(CustomerSheet, ShowsTheFirstCustomerWithFiguresDetailsAndAddresses) {
   PeopleWorld w;
   const std::string id = mock::MockSeed::customer_id(0);

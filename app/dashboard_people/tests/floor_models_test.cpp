@@ -81,7 +81,6 @@ TEST(FloorModel, TheAreaIsRememberedForItsBranch) {
   {
     auto again = floor_of(w);
     EXPECT_EQ(again->area(), section);
-    ASSERT_TRUE(again->canDelete());
     again->removeSection(section);
     w.settle();
     EXPECT_EQ(again->area(), QString());
@@ -187,23 +186,39 @@ TEST(FloorModel, AStaleSaveOffersToReload) {
   EXPECT_EQ(visual(*mine, "T1")->geo.y, start.y + 10);
 }
 
-// Capabilities gate every write: without them the page stays a live view.
-TEST(FloorModel, WritesNeedTheirCapabilities) {
+// The page checks no right of its own: a person who may not lay out the
+// floor can still unlock it, and each write is refused by the service with
+// its reason, leaving the floor as it was.
+TEST(FloorModel, AWriteWithoutItsRightIsRefusedByTheService) {
   // A till person of zamalek sees its floor.
   PeopleWorld w(mock::Persona::voider);
   auto m = floor_of(w, mock::SeedIds::zamalek());
   ASSERT_TRUE(m->tablesLoaded());
   ASSERT_FALSE(m->visuals().empty());
-  EXPECT_FALSE(m->canEditLayout());
   m->toggleEditing();
-  EXPECT_FALSE(m->editing());
-  const size_t before = m->visuals().size();
-  EXPECT_EQ(m->addTable("T90", "4", "rect", ""), QStringLiteral("busy"));
-  m->set_selection({m->visuals().front().id});
-  m->nudge(1, 0, false);
-  EXPECT_EQ(m->deletableCount(), 0);
-  EXPECT_FALSE(m->canUndo());
-  EXPECT_EQ(m->visuals().size(), before);
+  EXPECT_TRUE(m->editing());
+  const size_t tables = w.db->table("floor_tables").length();
+  const size_t sections = w.db->table("floor_sections").length();
+  const std::string first = m->visuals().front().id;
+  auto refused = [&](const char* what) {
+    SCOPED_TRACE(what);
+    w.settle();
+    ASSERT_FALSE(w.notices->seen.empty());
+    EXPECT_EQ(w.notices->seen.back().first, NoticeKind::Error);
+    w.notices->seen.clear();
+  };
+  EXPECT_EQ(m->addTable("T90", "4", "rect", ""), QString());
+  refused("add");
+  EXPECT_TRUE(m->saveSection("", "Terrace"));
+  refused("new section");
+  m->set_selection({first});
+  EXPECT_EQ(m->deletableCount(), 1);
+  m->deleteSelection();
+  refused("delete");
+  EXPECT_TRUE(m->patchSeats(QString::fromStdString(first), "7"));
+  refused("seats");
+  EXPECT_EQ(w.db->table("floor_tables").length(), tables);
+  EXPECT_EQ(w.db->table("floor_sections").length(), sections);
 }
 
 // A failed read of the tables is an error with retry, never an empty floor.

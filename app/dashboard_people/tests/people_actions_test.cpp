@@ -44,6 +44,51 @@ QVariantList a_booking(QObject& vm, GuardWorld&) {
   }
 }
 
+// The floor's first section, table and transfer, as the page lists them.
+QString floor_section_id(QObject& vm) {
+  for (const QVariant& chip : vm.property("chips").toList()) {
+    const QString id = chip.toMap().value("id").toString();
+    if (!id.isEmpty() && id != "__unassigned__") return id;
+  }
+  return {};
+}
+const mock::Row* floor_first_table(GuardWorld& g) {
+  auto& w = *static_cast<PeopleWorld*>(g.keep.get());
+  for (const auto& t : w.db->table("floor_tables").view()) {
+    if (mock::text_of(t, "branch_id") == std::optional<std::string>(mock::SeedIds::heliopolis())) return &t;
+  }
+  return nullptr;
+}
+QVariantList floor_copy(QObject& vm, GuardWorld&) {
+  QString text;
+  QMetaObject::invokeMethod(&vm, "copyText", Q_RETURN_ARG(QString, text));
+  return {text};
+}
+QVariantList floor_section(QObject& vm, GuardWorld&) { return {floor_section_id(vm)}; }
+QVariantList floor_section_renamed(QObject& vm, GuardWorld&) { return {floor_section_id(vm), QString("Garden")}; }
+std::function<QVariantList(QObject&, GuardWorld&)> floor_table_with(const char* value) {
+  return [value](QObject&, GuardWorld& g) -> QVariantList {
+    const mock::Row* t = floor_first_table(g);
+    return {QString::fromStdString(t ? mock::text_of(*t, "id").value_or("") : ""), QString(value)};
+  };
+}
+QVariantList floor_table_reshaped(QObject&, GuardWorld& g) {
+  const mock::Row* t = floor_first_table(g);
+  if (!t) return {QString(), QString()};
+  const bool round = mock::text_of(*t, "shape") == std::optional<std::string>("circle");
+  return {QString::fromStdString(mock::text_of(*t, "id").value_or("")), QString(round ? "rect" : "circle")};
+}
+QVariantList floor_transfer(QObject& vm, GuardWorld&) {
+  const QVariantList transfers = vm.property("transfers").toList();
+  return {transfers.isEmpty() ? QString() : transfers.front().toMap().value("id").toString()};
+}
+QVariantList floor_transfer_to_table(QObject& vm, GuardWorld& g) {
+  const QString id = floor_transfer(vm, g).front().toString();
+  QVariantList candidates;
+  QMetaObject::invokeMethod(&vm, "candidates", Q_RETURN_ARG(QVariantList, candidates), Q_ARG(QString, id));
+  return {id, candidates.isEmpty() ? QString() : candidates.front().toMap().value("id").toString()};
+}
+
 std::vector<GuardClass> people_table() {
   return {
       guard_class<BookingDialogModel>(
@@ -78,20 +123,31 @@ std::vector<GuardClass> people_table() {
       guard_class<FloorPageModel>(
           "seatsError labelError sectionTableCount deletableCount candidates copyText",
           "setArea retry undo redo selectAll clearSelection nudge rotate align distribute fit zoomBy copy warmHistory "
-          "flush tick reloadLayout",
-          // The floor plan is drawn by those who may lay it out; others see it.
-          {{.method = "toggleEditing", .capability = "floor.layout.edit", .enabled = "canEditLayout"},
-           {.method = "addTable", .capability = "floor.layout.create", .enabled = "canAdd"},
-           {.method = "paste", .capability = "floor.layout.create", .enabled = "canAdd"},
-           {.method = "pasteText", .capability = "floor.layout.create", .enabled = "canAdd"},
-           {.method = "deleteSelection", .capability = "floor.layout.delete", .enabled = "canDelete"},
-           {.method = "removeSection", .capability = "floor.layout.delete", .enabled = "canDelete"},
-           {.method = "saveSection", .capability = "floor.layout.edit", .enabled = "canEditLayout"},
-           {.method = "patchLabel", .capability = "floor.layout.edit", .enabled = "canEditLayout"},
-           {.method = "patchSeats", .capability = "floor.layout.edit", .enabled = "canEditLayout"},
-           {.method = "patchShape", .capability = "floor.layout.edit", .enabled = "canEditLayout"},
-           {.method = "fulfil", .capability = "floor.transfers.edit", .enabled = "canTransfer"},
-           {.method = "cancelTransfer", .capability = "floor.transfers.edit", .enabled = "canTransfer"}}),
+          "flush tick reloadLayout toggleEditing",
+          // The page checks no right of its own: every write goes out and the
+          // service refuses it with its reason.
+          {{.method = "addTable", .capability = "floor.layout.create", .args = {QString("T90"), QString("4"), QString("rect"), QString()}},
+           {.method = "paste",
+            .capability = "floor.layout.create",
+            .before = {guard_call("toggleEditing"), guard_call("selectAll"), guard_call("copy")}},
+           {.method = "pasteText",
+            .capability = "floor.layout.create",
+            .before = {guard_call("toggleEditing"), guard_call("selectAll")},
+            .args_from = floor_copy},
+           {.method = "deleteSelection",
+            .capability = "floor.layout.delete",
+            .before = {guard_call("toggleEditing"), guard_call("selectAll")}},
+           {.method = "removeSection", .capability = "floor.layout.delete", .args_from = floor_section},
+           {.method = "saveSection", .capability = "floor.layout.create", .args = {QString(), QString("Terrace")}},
+           {.method = "saveSection", .capability = "floor.layout.edit", .args_from = floor_section_renamed},
+           {.method = "patchLabel", .capability = "floor.layout.edit", .args_from = floor_table_with("Z9")},
+           {.method = "patchSeats", .capability = "floor.layout.edit", .args_from = floor_table_with("7")},
+           {.method = "patchShape",
+            .capability = "floor.layout.edit",
+            .before = {guard_call("toggleEditing")},
+            .args_from = floor_table_reshaped},
+           {.method = "fulfil", .capability = "floor.transfers.edit", .args_from = floor_transfer_to_table},
+           {.method = "cancelTransfer", .capability = "floor.transfers.edit", .args_from = floor_transfer}}),
       guard_class<LeaveProgrammeModel>("", "",
                                        {{.method = "confirm", .capability = "loyalty.members.delete", .enabled = "allowed"}}),
       guard_class<MergeModel>("", "start warm pick",

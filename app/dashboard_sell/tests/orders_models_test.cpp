@@ -504,6 +504,44 @@ TEST(OrdersExport, TheEstimateCountsWhatThePresetExports) {
   m->setPreset("till_handoff");
   w.settle();
   EXPECT_EQ(m->rowEstimate(), voided);  // no status of its own: the page's applies
+
+  // Given the page's own list read, the estimate is what the table counts,
+  // its order type included, whatever the preset.
+  page->setFilter("status", "");
+  page->setType("delivery");
+  w.settle();
+  const int deliveries = page->total();
+  ASSERT_GT(deliveries, 0);
+  ASSERT_LT(deliveries, completed + voided);
+  m->setListQuery(page->listQuery());
+  m->setPreset("accountant_daily");
+  w.settle();
+  EXPECT_EQ(m->rowEstimate(), deliveries);
+}
+
+// The workbook carries the organisation's logo even when its brand had not
+// been read before the export: the export waits for it.
+TEST(OrdersExport, TheLogoWaitsForTheBrand) {
+  SellWorld w;
+  w.server->on("GET", "/public/orgs/brand", [](mock::MockRequest&) {
+    return mock::MockResponse::ok(palvo::json::parse(
+        R"({"accent_color":"#111111","background_color":"#ffffff","custom_branding":true,"foreground_color":"#000000",)"
+        R"("logo_is_mark":false,"logo_url":"https://cdn.example/cafe.png","name":"Cafe","org_id":"o1"})")
+                                          .value());
+  });
+  w.branch(mock::SeedIds::heliopolis());
+  auto workbooks = std::make_shared<MemoryWorkbooks>();
+  auto files = std::make_shared<MemoryFiles>();
+  w.container->override_value(
+      exporterProvider, std::make_shared<DashExporter>(workbooks, files, DashFormat(app::testing::native_rules(), "en", "UTC"),
+                                                       w.container->read(tProvider)));
+  auto m = w.make<OrdersExportModel>();
+  m->setFilters({{"status", "completed"}});
+  w.settle();
+  m->run();
+  w.settle();
+  ASSERT_EQ(workbooks->built.size(), 1u);
+  EXPECT_EQ(workbooks->built[0].logo_url, std::optional<std::string>("https://cdn.example/cafe.png"));
 }
 
 TEST(OrdersExport, RunReportsItsOutcomeAndClosesThePanel) {

@@ -44,18 +44,40 @@ std::function<bool(QObject&, GuardWorld&)> till_menu_offers(const char* action) 
   };
 }
 
+// Fills a till form for one of the demo's tills: the till first, since
+// choosing it starts the form afresh.
+std::function<void(QObject&, GuardWorld&)> till_form(const char* amount, const char* value, const char* note) {
+  return [=](QObject& vm, GuardWorld& g) {
+    auto& w = *static_cast<SellWorld*>(g.keep.get());
+    const auto tills = w.db->table("tills").view();
+    ASSERT_FALSE(tills.empty());
+    vm.setProperty("tillId", QString::fromStdString(mock::text_of(*tills.begin(), "id").value_or("")));
+    g.settle();
+    vm.setProperty(amount, value);
+    vm.setProperty(note, "Counted twice");
+  };
+}
+
 std::vector<GuardClass> sell_table() {
   return {
-      guard_class<CashMovementModel>("", "", {{.method = "submit", .capability = "till.operate", .enabled = "allowed"}}),
+      // The till writes go out: the service refuses them with its reason.
+      guard_class<CashMovementModel>(
+          "", "", {{.method = "submit", .capability = "till.operate", .prepare = till_form("amount", "50", "note")}}),
       guard_class<CloseTillModel>("", "setMethodStatus setMethodAmount setMethodNote retry",
-                                  {{.method = "submit", .capability = "till.operate", .enabled = "allowed"}}),
-      guard_class<OpenTillModel>("", "restart", {{.method = "submit", .capability = "till.open", .enabled = "allowed"}}),
+                                  {{.method = "submit",
+                                    .capability = "till.operate",
+                                    .prepare = till_form("counted", "100", "note")}}),
+      guard_class<OpenTillModel>(
+          "", "restart",
+          {{.method = "submit",
+            .capability = "till.open",
+            .before = {guard_set("amount", "100"), guard_set("reason", "Counted again")}}}),
       guard_class<OrderSheetModel>("directionOf customerSheetView", "openCustomer warmCustomer retry"),
-      guard_class<OrdersExportModel>("", "setFilters toggleGrain", {{.method = "run", .capability = "", .shows = "running"}}),
+      guard_class<OrdersExportModel>("", "setFilters setListQuery toggleGrain", {{.method = "run", .capability = "", .shows = "running"}}),
       guard_class<OrdersPageModel>(
-          "locationWith queryOf customerSheetView",
-          "toggleExcluded clearExcluded loadExcludeChoices openCustomer warmCustomer setType warmPage warmOrder warmExport "
-          "retry",
+          "locationWith queryOf customerSheetView listQuery",
+          "toggleExcluded clearExcluded loadExcludeChoices openCustomer warmCustomer setType warmPage warmFilter warmOrder "
+          "warmExport retry",
           {{.method = "exportTo", .capability = "", .args = {QString("/tmp"), QString("orders.xlsx")}}}),
       // The list pages' base: its address helper only answers.
       guard_class<SellListPage>("locationWith", "", {}, {}),

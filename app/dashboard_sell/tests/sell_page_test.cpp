@@ -6,7 +6,9 @@
 #include "sell_harness.h"
 #include "tills/tills_models.h"
 
+#include <QAccessible>
 #include <QQuickItem>
+#include <QTest>
 #include <QStringList>
 
 #include <algorithm>
@@ -433,6 +435,42 @@ TEST(SellPages, TillsPageShowsTheOpenBills) {
   QStringList ar_texts;
   collect_texts(arabic.find("open-bills-notice"), ar_texts);
   EXPECT_TRUE(ar_texts.join(" ").contains(QStringLiteral("فاتورتان مفتوحتان منذ"))) << ar_texts.join(" | ").toStdString();
+}
+
+// A till opened while another was open links to that other till from its
+// flag in the table: a pressable with its words, a stop of the Tab order, and
+// Space on it shows the other till's report.
+TEST(SellPages, AFlaggedTillLinksToTheOtherTillByKeyboard) {
+  SellWorld w(mock::Persona::owner, "en");
+  w.branch(mock::SeedIds::heliopolis());
+  const std::string flagged = mock::TillIds::helio_second();
+  const std::optional<std::string> other = mock::text_of(*w.db->table("tills").find(flagged), "other_till_id");
+  ASSERT_TRUE(other);
+  SellView view(w);
+  ASSERT_TRUE(view.load("TillsPage { objectName: \"page\"; anchors.fill: parent }"));
+  view.pump(12);
+  QQuickItem* link = view.find(QString::fromStdString("flag-link-" + flagged));
+  ASSERT_TRUE(link);
+  EXPECT_TRUE(link->isVisible());
+  EXPECT_GE(link->height(), 44);
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(link);
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->role(), QAccessible::Button);
+  EXPECT_EQ(node->text(QAccessible::Name), QStringLiteral("Open the other till"));
+
+  // Tab from the stop before it lands on it.
+  QQuickItem* before = link->nextItemInFocusChain(false);
+  ASSERT_TRUE(before && before != link);
+  before->forceActiveFocus(Qt::TabFocusReason);
+  QQuickWindow* window = view.root->window();
+  QTest::keyClick(window, Qt::Key_Tab);
+  view.pump();
+  EXPECT_EQ(window->activeFocusItem(), link);
+  QTest::keyClick(window, Qt::Key_Space);
+  view.pump(12);
+  auto* model = view.find("page")->findChild<TillsPageModel*>();
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->reportTill().toStdString(), *other);
 }
 
 TEST(SellPages, Screenshots) {

@@ -233,17 +233,46 @@ TEST(TillsDialogs, DisputedMethodsNeedAmountAndNote) {
             std::optional<std::string>("disagreed"));
 }
 
-TEST(TillsDialogs, WritesNeedTheirCapability) {
+// A user without the rights still reaches the till forms: the request goes
+// out, the service refuses it, the form says so, and nothing is stored.
+TEST(TillsDialogs, AWriteWithoutItsRightIsRefusedByTheServiceWithItsReason) {
   SellWorld w(mock::Persona::noOrders);
   w.branch(mock::SeedIds::maadi());
+  const std::string till = mock::TillIds::helio_second();
+  const size_t tills = w.db->table("tills").length();
+  const std::string no_access = "You don't have permission to do this.";
+  auto refused = [&] {
+    ASSERT_EQ(w.notices->seen.size(), 1u);
+    EXPECT_EQ(w.notices->seen.back(), std::make_pair(NoticeKind::Error, no_access));
+    w.notices->seen.clear();
+  };
+
   auto open = w.make<OpenTillModel>();
-  EXPECT_FALSE(open->allowed());
-  const size_t before = w.db->table("tills").length();
+  EXPECT_TRUE(open->allowed());
   open->setAmount("10");
+  open->setReason("Counted again");
   open->submit();
   w.settle();
-  EXPECT_EQ(w.db->table("tills").length(), before);
-  EXPECT_TRUE(w.notices->has(NoticeKind::Error));
+  refused();
+  EXPECT_EQ(w.db->table("tills").length(), tills);
+
+  auto cash = w.make<CashMovementModel>();
+  cash->setTillId(QString::fromStdString(till));
+  cash->setAmount("50");
+  cash->setNote("Change");
+  ASSERT_TRUE(cash->valid());
+  cash->submit();
+  w.settle();
+  refused();
+
+  // The close reads its preview first: that read is refused, and the dialog
+  // shows the refusal in place of the form.
+  auto close = w.make<CloseTillModel>();
+  close->setTillId(QString::fromStdString(till));
+  w.settle();
+  EXPECT_EQ(close->previewState(), "failed");
+  EXPECT_EQ(close->errorText().toStdString(), no_access);
+  EXPECT_EQ(mock::text_of(*w.db->table("tills").find(till), "status"), std::optional<std::string>("open"));
 }
 
 }  // namespace

@@ -567,23 +567,16 @@ void BookingsPageModel::exportDay() {
   } catch (...) {
     run = Future<ExportOutcome>::failed(std::current_exception());
   }
-  // The page's own words for each end, in place of the exporter's.
-  ExportEnd end = export_end();
-  end.before = [this] {
+  // "Generating…" turns into the exporter's own words for the outcome.
+  const Translator t = container()->read(tProvider);
+  ExportEnd end = busy_export_end(t, [this] {
     exporting_ = false;
     emit exportingChanged();
+  });
+  end.answered = [this, g = guard()](const ExportOutcome& out) {
+    if (g.alive() && out.kind == ExportOutcome::Kind::Done && out.path) emit exported(qstr(*out.path));
   };
-  end.answered = [this](const ExportOutcome& out) {
-    if (out.kind == ExportOutcome::Kind::Failed) {
-      notify_error(out.error);
-    } else if (out.kind == ExportOutcome::Kind::Nothing) {
-      notify(NoticeKind::Error, qtext("bookings.nothingToExport"));
-    } else if (out.path) {
-      notify_success("bookings.exported", Json::object().add("count", out.rows));
-      emit exported(qstr(*out.path));
-    }
-  };
-  when_export_ends(run, std::nullopt, std::move(end));
+  when_export_ends(run, t, std::move(end));
 }
 
 void BookingsPageModel::seat(const QString& id) {

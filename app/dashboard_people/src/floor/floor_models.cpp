@@ -70,31 +70,14 @@ FutureProvider<api::TableHistory> floorTableHistoryProvider("floorTableHistoryPr
 });
 
 FloorPageModel::FloorPageModel(QObject* parent) : ScreenModel(parent) {
+  // The page checks no right of its own: what the user may not do, the
+  // service refuses, and the refusal's words are shown.
   use_failure_words(&sell::sell_error_text);
-  connect(this, &ScreenModel::permissionsChanged, this, [this] {
-    if (editing_ && !canEditLayout()) {
-      editing_ = false;
-      emit floorChanged();
-    }
-  });
 }
 
 FloorPageModel::~FloorPageModel() {
   history_sub_.cancel();
   if (geometry_) geometry_->dispose();
-}
-
-bool FloorPageModel::canEditLayout() const {
-  return can(cap::floor_layout_edit);
-}
-bool FloorPageModel::canAdd() const {
-  return can(cap::floor_layout_create);
-}
-bool FloorPageModel::canDelete() const {
-  return can(cap::floor_layout_delete);
-}
-bool FloorPageModel::canTransfer() const {
-  return can(cap::floor_transfers_edit);
 }
 
 void FloorPageModel::make_geometry() {
@@ -495,7 +478,6 @@ QString FloorPageModel::suggestedLabel() const {
 // ---- Commands ----------------------------------------------------------------------------------------
 
 void FloorPageModel::toggleEditing() {
-  if (!editing_ && !canEditLayout()) return;
   editing_ = !editing_;
   emit floorChanged();
 }
@@ -699,7 +681,7 @@ void FloorPageModel::paste() {
 }
 
 void FloorPageModel::pasteText(const QString& text) {
-  if (!editing_ || !canAdd() || !hasBranch()) return;
+  if (!editing_ || !hasBranch()) return;
   const ClipboardRead read = parse_clipboard(text.toStdString());
   if (!read.refusal.empty()) {
     const QString message = qtext("floor.pasteRefused." + read.refusal);
@@ -752,7 +734,7 @@ void FloorPageModel::paste_next(std::shared_ptr<std::vector<api::CreateFloorTabl
 }
 
 int FloorPageModel::deletableCount() const {
-  return editing_ && canDelete() ? static_cast<int>(selected_shown().size()) : 0;
+  return editing_ ? static_cast<int>(selected_shown().size()) : 0;
 }
 
 void FloorPageModel::deleteSelection() {
@@ -806,7 +788,7 @@ QString FloorPageModel::addTable(const QString& label, const QString& seatsText,
   if (!labelError(label).isEmpty()) return QStringLiteral("label");
   if (!seats || *seats == 0) return QStringLiteral("seats");
   if (utf8::length(l) > kMaxLabelLength) return QStringLiteral("label");
-  if (!canAdd() || !hasBranch() || busy()) return QStringLiteral("busy");
+  if (!hasBranch() || busy()) return QStringLiteral("busy");
   const std::string sh = shape == "circle" ? "circle" : "rect";
   const std::optional<std::string> section =
       sectionId.isEmpty() ? std::nullopt : std::optional<std::string>(sectionId.toStdString());
@@ -842,7 +824,6 @@ bool FloorPageModel::saveSection(const QString& id, const QString& name) {
   const std::string n = name.trimmed().toStdString();
   if (n.empty() || busy() || !hasBranch()) return false;
   if (id.isEmpty()) {
-    if (!canAdd()) return false;
     api::CreateSectionRequest r;
     r.branch_id = branch();
     r.name = n;
@@ -856,7 +837,6 @@ bool FloorPageModel::saveSection(const QString& id, const QString& name) {
                              WriteNotice{"floor.sectionCreated", Json::object()});
     return true;
   }
-  if (!canEditLayout()) return false;
   api::UpdateSectionRequest r;
   r.name = n;
   const std::string sid = id.toStdString();
@@ -873,14 +853,13 @@ int FloorPageModel::sectionTableCount(const QString& id) const {
 }
 
 void FloorPageModel::removeSection(const QString& id) {
-  if (!canDelete() || id.isEmpty()) return;
+  if (id.isEmpty()) return;
   const std::string sid = id.toStdString();
   write<api::Done>([sid](api::DashboardApi& a) { return a.reservations().delete_section(sid); }, floor_prefixes(),
                    [this](const api::Done&) { setArea(QString()); }, WriteNotice{"floor.sectionDeleted", Json::object()});
 }
 
 void FloorPageModel::patch(const std::string& id, const api::UpdateFloorTableRequest& req) {
-  if (!canEditLayout()) return;
   auto geo = geometry_;
   write<api::FloorTable>([req, id](api::DashboardApi& a) { return a.reservations().update_floor_table(req, id); },
                          floor_prefixes(),
@@ -942,7 +921,7 @@ QVariantList FloorPageModel::candidates(const QString& transferId) const {
 }
 
 void FloorPageModel::fulfil(const QString& transferId, const QString& tableId) {
-  if (!canTransfer() || transferId.isEmpty() || tableId.isEmpty() || busy()) return;
+  if (transferId.isEmpty() || tableId.isEmpty() || busy()) return;
   api::FulfillTransferRequest r;
   r.table_id = tableId.toStdString();
   const std::string id = transferId.toStdString();
@@ -952,7 +931,7 @@ void FloorPageModel::fulfil(const QString& transferId, const QString& tableId) {
 }
 
 void FloorPageModel::cancelTransfer(const QString& transferId) {
-  if (!canTransfer() || transferId.isEmpty()) return;
+  if (transferId.isEmpty()) return;
   const std::string id = transferId.toStdString();
   write<api::TransferView>([id](api::DashboardApi& a) { return a.floor_transfers().cancel_transfer(id); },
                            floor_and_tickets(), {}, WriteNotice{"floor.transferCancelled", Json::object()});

@@ -46,10 +46,6 @@ class FloorPageModel : public ScreenModel {
   QML_ELEMENT
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
   Q_PROPERTY(bool canViewCustomers READ canViewCustomers NOTIFY permissionsChanged)
-  Q_PROPERTY(bool canEditLayout READ canEditLayout NOTIFY permissionsChanged)
-  Q_PROPERTY(bool canAdd READ canAdd NOTIFY permissionsChanged)
-  Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
-  Q_PROPERTY(bool canTransfer READ canTransfer NOTIFY permissionsChanged)
   Q_PROPERTY(bool editing READ editing NOTIFY floorChanged)
   Q_PROPERTY(QString area READ area NOTIFY floorChanged)
   Q_PROPERTY(QVariantList chips READ chips NOTIFY floorChanged)
@@ -76,10 +72,6 @@ class FloorPageModel : public ScreenModel {
 
   bool hasBranch() const { return !branch().empty(); }
   bool canViewCustomers() const { return can("customers.view"); }
-  bool canEditLayout() const;
-  bool canAdd() const;
-  bool canDelete() const;
-  bool canTransfer() const;
   bool editing() const { return editing_; }
   QString area() const { return QString::fromStdString(area_); }
   QVariantList chips() const;

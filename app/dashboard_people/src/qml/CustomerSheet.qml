@@ -245,6 +245,7 @@ DashSidePanel {
                         visible: model.addressesError.length > 0
                         width: parent.width
                         message: model.addressesError
+                        busy: model.addressesLoading
                         onRetry: model.retryAddresses()
                     }
                     DashSkeleton {

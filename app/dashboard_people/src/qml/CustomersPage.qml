@@ -91,6 +91,7 @@ DashPageScaffold {
                     filterOptions: customers.sources().map(v => ({ value: v, label: Tr.lang.t("customers.source." + v) }))
                     filterValue: customers.filters.source || undefined
                     onFilterChanged: (value) => customers.setFilter("source", value === undefined ? "" : value)
+                    onFilterIntent: (value) => customers.warmSource(value === undefined ? "" : value)
                 },
                 DashPressable {
                     objectName: "customersMembersOnly"

@@ -13,7 +13,6 @@ Item {
     property FloorPageModel floor
 
     function openAddTable() {
-        if (!floor.canAdd) return
         addTable.tried = false
         addTable.label = floor.suggestedLabel
         addTable.seats = "2"

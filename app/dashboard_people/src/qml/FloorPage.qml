@@ -105,7 +105,6 @@ DashPageScaffold {
             DashIconButton { objectName: "floor-zoom-in"; icon.name: "plus"; label: Tr.lang.t("floor.zoomIn"); onClicked: floor.zoomBy(1.25) }
             DashButton {
                 objectName: "floor-lock"
-                visible: floor.canEditLayout
                 variant: floor.editing ? Kit.Primary : Kit.Outline
                 icon.name: floor.editing ? "lock-open" : "lock"
                 text: Tr.lang.t(floor.editing ? "floor.editing" : "floor.locked")
@@ -159,11 +158,11 @@ DashPageScaffold {
                     }
                     DashChoiceChip {
                         objectName: "floor-add-section"
-                        visible: floor.editing && floor.canAdd
+                        visible: floor.editing
                         text: Tr.lang.t("floor.addSection")
                         onChosen: dialogs.openSection("", "")
                     }
-                    // The active section's menu: rename, and delete for those who may.
+                    // The active section's menu: rename and delete.
                     DashIconButton {
                         id: sectionMenuButton
                         objectName: "floor-section-menu"
@@ -174,10 +173,8 @@ DashPageScaffold {
                         label: Tr.lang.t("floor.sectionActions")
                         onClicked: {
                             if (sectionMenu.opened) { sectionMenu.close(); return }
-                            const list = [{ label: Tr.lang.t("floor.renameSection"), icon: "pencil", action: "rename" }]
-                            if (floor.canDelete)
-                                list.push({ label: Tr.lang.t("common.delete"), icon: "trash-2", danger: true, action: "delete" })
-                            sectionMenu.items = list
+                            sectionMenu.items = [{ label: Tr.lang.t("floor.renameSection"), icon: "pencil", action: "rename" },
+                                                 { label: Tr.lang.t("common.delete"), icon: "trash-2", danger: true, action: "delete" }]
                             sectionMenu.open()
                         }
                     }
@@ -226,7 +223,6 @@ DashPageScaffold {
                                     LayoutMirroring.enabled: page.rtl
                                     DashButton {
                                         objectName: "floor-add-table"
-                                        visible: floor.canAdd
                                         variant: Kit.Ghost
                                         icon.name: "plus"
                                         text: Tr.lang.t("floor.addTable")
@@ -238,8 +234,8 @@ DashPageScaffold {
                                     DashIconButton { objectName: "floor-align-v"; icon.name: "align-vertical-justify-center"; label: Tr.lang.t("floor.alignV"); enabled: floor.selectedCount >= 2; onClicked: floor.align("vcenter") }
                                     DashIconButton { objectName: "floor-space-h"; icon.name: "arrow-left-right"; label: Tr.lang.t("floor.spaceH"); enabled: floor.selectedCount >= 3; onClicked: floor.distribute() }
                                     DashIconButton { objectName: "floor-copy"; icon.name: "copy"; label: Tr.lang.t("floor.copy"); enabled: floor.selectedCount >= 1; onClicked: floor.copy() }
-                                    DashIconButton { objectName: "floor-paste"; icon.name: "clipboard-paste"; label: Tr.lang.t("floor.paste"); visible: floor.canAdd; onClicked: floor.paste() }
-                                    DashIconButton { objectName: "floor-delete"; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); visible: floor.canDelete; enabled: floor.selectedCount >= 1; onClicked: dialogs.confirmDelete() }
+                                    DashIconButton { objectName: "floor-paste"; icon.name: "clipboard-paste"; label: Tr.lang.t("floor.paste"); onClicked: floor.paste() }
+                                    DashIconButton { objectName: "floor-delete"; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); enabled: floor.selectedCount >= 1; onClicked: dialogs.confirmDelete() }
                                     Text {
                                         visible: page.width >= 1024
                                         height: 36
@@ -324,7 +320,7 @@ DashPageScaffold {
                                     icon: "armchair"
                                     title: Tr.lang.t(floor.editing ? "floor.emptyEditing" : "floor.empty")
                                     DashButton {
-                                        visible: floor.editing && floor.canAdd
+                                        visible: floor.editing
                                         icon.name: "plus"
                                         text: Tr.lang.t("floor.addTable")
                                         onClicked: dialogs.openAddTable()

@@ -85,7 +85,6 @@ Column {
                 anchors.rightMargin: 8
                 y: 8
                 spacing: 4
-                visible: queue.floor && queue.floor.canTransfer
                 DashButton {
                     objectName: "floor-fulfil-" + card.modelData.id
                     size: Kit.Compact

@@ -193,7 +193,7 @@ void OrdersExportModel::watch_estimate() {
   estimate_ = Subscription();
   if (!container() || org().empty()) return;
   estimate_ = container()->listen(
-      ordersListProvider, estimate_query(),
+      ordersListProvider, list_query_.value_or(estimate_query()),
       [this](const AsyncValue<api::PaginatedOrders>& v) {
         const int n = v.has_value() ? static_cast<int>(v.value->total) : 0;
         if (n == row_estimate_) return;
@@ -201,6 +201,32 @@ void OrdersExportModel::watch_estimate() {
         emit_once_read(&OrdersExportModel::changed);
       },
       true);
+}
+
+void OrdersExportModel::setListQuery(const QVariantMap& query) {
+  if (query.isEmpty()) {
+    list_query_.reset();
+  } else {
+    auto text = [&query](const char* key) -> std::optional<std::string> {
+      const std::string v = query.value(key).toString().toStdString();
+      return v.empty() ? std::nullopt : std::optional<std::string>(v);
+    };
+    OrdersQuery k;
+    k.branch_id = text("branch");
+    k.till_id = text("till");
+    k.from = query.value("from").toString().toStdString();
+    k.to = query.value("to").toString().toStdString();
+    k.page = std::max<qint64>(1, query.value("page").toLongLong());
+    k.teller = text("teller");
+    k.waiter = text("waiter");
+    k.status = text("status");
+    k.payment = text("payment");
+    k.order_type = text("type");
+    k.channel = text("channel");
+    k.exclude = text("exclude");
+    list_query_ = k;
+  }
+  if (container()) watch_estimate();
 }
 
 void OrdersExportModel::setFilters(const QVariantMap& filters) {
@@ -298,12 +324,21 @@ void OrdersExportModel::run() {
     if (const auto pay = effective("payment")) meta += " \xC2\xB7 " + label_of(*this, "payments.", *pay);
     if (const auto st = effective("status")) meta += " \xC2\xB7 " + label_of(*this, "orderStatus.", *st);
   }
-  // The organisation's logo when its brand has been read; the exporter puts
-  // the product's own in its place otherwise.
-  std::optional<std::string> logo;
+  // The organisation's logo once its brand is read (awaited while it loads);
+  // the exporter puts the product's own in its place when there is none.
+  Future<std::optional<std::string>> logo = Future<std::optional<std::string>>::ready(std::nullopt);
   if (!org().empty()) {
-    const auto& brand = container()->read(publicBrandProvider, org());
-    if (brand.value && *brand.value) logo = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+    try {
+      logo = container()
+                 ->notifier(publicBrandProvider, org())
+                 .future()
+                 .then([](const auto& brand) -> std::optional<std::string> {
+                   if (!brand) return std::nullopt;
+                   return export_logo_url(std::optional<Json>(brand->to_json()));
+                 })
+                 .recover([](std::exception_ptr) { return std::optional<std::string>(); });
+    } catch (...) {
+    }
   }
   // Counted by the service's export throttle.
   auto counted = api_with_headers(container()->read(transportProvider));
@@ -334,18 +369,21 @@ void OrdersExportModel::run() {
     }
     ExcelConfig config = orders_workbook(orders, tr, lang_code, base, grains, money_text);
     for (auto& sheet : config.sheets) sheet.subtitle = meta;
-    config.logo_url = logo;
-    const Translator t = container()->read(tProvider);
-    emit generating();
-    ExportEnd end = export_end();
-    end.before = [this] {
-      busy_ = false;
-      emit changed();
-    };
-    // A completed run closes the panel whatever its outcome; a failure
-    // outside the exporter leaves it open.
-    end.answered = [this](const ExportOutcome&) { emit finished(); };
-    when_export_ends(exporter->export_to_excel(config), t, std::move(end));
+    logo.on_complete([this, g, exporter, config](const Future<std::optional<std::string>>& brand) mutable {
+      if (!g.alive()) return;
+      config.logo_url = brand.has_error() ? std::nullopt : brand.get();
+      const Translator t = container()->read(tProvider);
+      emit generating();
+      ExportEnd end = export_end();
+      end.before = [this] {
+        busy_ = false;
+        emit changed();
+      };
+      // A completed run closes the panel whatever its outcome; a failure
+      // outside the exporter leaves it open.
+      end.answered = [this](const ExportOutcome&) { emit finished(); };
+      when_export_ends(exporter->export_to_excel(config), t, std::move(end));
+    });
   });
 }
 

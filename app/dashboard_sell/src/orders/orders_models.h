@@ -155,6 +155,8 @@ class OrdersPageModel : public SellListPage {
   Q_INVOKABLE void setType(const QString& type);
   // Reads the page a pointer rests on before it is asked for.
   Q_INVOKABLE void warmPage(int index);
+  // Reads ahead the list a filter option would show (the pointer on it).
+  Q_INVOKABLE void warmFilter(const QString& key, const QString& value);
   Q_INVOKABLE void warmOrder(const QString& id);
   // Readies the branch the export panel names (the pointer rests on the export button).
   Q_INVOKABLE void warmExport();
@@ -166,6 +168,8 @@ class OrdersPageModel : public SellListPage {
   Q_INVOKABLE void exportTo(const QString& folder, const QString& file_name);
 
   OrdersQuery query_at(int64_t page) const;
+  // The list read the table shows now, for the export panel's row estimate.
+  Q_INVOKABLE QVariantMap listQuery() const;
 
  signals:
   void tillChanged();
@@ -352,9 +356,9 @@ class OrdersExportModel : public ScreenModel {
   Q_PROPERTY(QVariantList summary READ summary NOTIFY changed)
   Q_PROPERTY(QString fileName READ fileName WRITE setFileName NOTIFY changed)
   Q_PROPERTY(QString suggestedName READ suggestedName NOTIFY changed)
-  // How many orders the export would take: the page's orders under the
-  // filters the export sends (the preset's status and payment in place of the
-  // page's), 0 until known.
+  // The total of the page's orders list for its current read (as the page
+  // gave it with setListQuery), 0 until known. Without one, the page's
+  // orders under the filters the export sends.
   Q_PROPERTY(int rowEstimate READ rowEstimate NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(bool canRun READ canRun NOTIFY changed)
@@ -376,6 +380,8 @@ class OrdersExportModel : public ScreenModel {
   // The page's own filters: "status", "payment", "teller", "waiter", "till" ("" for none).
   Q_INVOKABLE void setFilters(const QVariantMap& filters);
   Q_INVOKABLE void toggleGrain(const QString& id);
+  // The page's current list read (OrdersPageModel::listQuery()); an empty map for none.
+  Q_INVOKABLE void setListQuery(const QVariantMap& query);
   // Asks for the orders, builds the chosen sheets and saves the workbook:
   // `generating` while the workbook is written, then the outcome's notice and
   // `finished` (the panel closes) whatever that outcome. A failed request or
@@ -404,6 +410,7 @@ class OrdersExportModel : public ScreenModel {
   int row_estimate_ = 0;
   bool busy_ = false;
   std::map<std::string, std::string> filters_;
+  std::optional<OrdersQuery> list_query_;
   std::string branch_name_;  // the last one read, kept while it reads again
   Subscription estimate_;
 };

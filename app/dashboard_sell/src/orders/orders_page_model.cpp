@@ -121,6 +121,36 @@ void OrdersPageModel::warmPage(int index) {
   warm_list(ordersListProvider, query_at(index + 1));
 }
 
+QVariantMap OrdersPageModel::listQuery() const {
+  const OrdersQuery k = query_at(page() + 1);
+  auto text = [](const std::optional<std::string>& v) { return QString::fromStdString(v.value_or("")); };
+  return {{"branch", text(k.branch_id)}, {"till", text(k.till_id)},       {"from", QString::fromStdString(k.from)},
+          {"to", QString::fromStdString(k.to)}, {"page", QVariant::fromValue<qint64>(k.page)},
+          {"teller", text(k.teller)},   {"waiter", text(k.waiter)},      {"status", text(k.status)},
+          {"payment", text(k.payment)}, {"type", text(k.order_type)},    {"channel", text(k.channel)},
+          {"exclude", text(k.exclude)}};
+}
+
+void OrdersPageModel::warmFilter(const QString& key, const QString& value) {
+  OrdersQuery k = query_at(1);
+  const std::optional<std::string> v = non_empty(value.toStdString());
+  const std::string name = key.toStdString();
+  const std::optional<std::string> delivery("delivery");
+  if (name == "status") {
+    k.status = v;
+  } else if (name == "payment") {
+    k.payment = v;
+  } else if (name == "type") {
+    k.order_type = v;
+    if (v != delivery) k.channel = std::nullopt;
+  } else if (name == "channel" && k.order_type == delivery) {
+    k.channel = v;
+  } else {
+    return;
+  }
+  warm_list(ordersListProvider, k);
+}
+
 void OrdersPageModel::warmOrder(const QString& id) {
   if (container()) warm_order_sheet(*container(), id.toStdString());
 }

@@ -76,7 +76,7 @@ DashDialog {
                 spacing: 8
                 layoutDirection: Qt.RightToLeft
                 width: parent.width - 48
-                DashButton { objectName: "cash-submit"; enabled: form.allowed && form.valid; text: Tr.lang.t("common.save"); loading: form.busy; onClicked: form.submit() }
+                DashButton { objectName: "cash-submit"; enabled: form.valid; text: Tr.lang.t("common.save"); loading: form.busy; onClicked: form.submit() }
                 DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             }
         }

@@ -241,7 +241,7 @@ DashDialog {
                     spacing: 8
                     layoutDirection: Qt.RightToLeft
                     width: parent.width - 48
-                    DashButton { objectName: "close-till-submit"; enabled: form.allowed; variant: Kit.Primary; text: Tr.lang.t("tills.closeTill"); loading: form.busy; onClicked: form.submit() }
+                    DashButton { objectName: "close-till-submit"; variant: Kit.Primary; text: Tr.lang.t("tills.closeTill"); loading: form.busy; onClicked: form.submit() }
                     DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
                 }
             }

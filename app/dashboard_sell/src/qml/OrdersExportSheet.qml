@@ -16,6 +16,7 @@ DashSidePanel {
     property alias model: exporter
     // Every opening is a new panel: the first preset, its sheets, no typed
     // name, the sheets' box closed.
+    // The page gives its table's read first (model.setListQuery), whose total is the estimate.
     function ask(filters) {
         customizeOpen = false
         exporter.preset = "accountant_daily"

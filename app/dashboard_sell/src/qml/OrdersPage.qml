@@ -37,8 +37,11 @@ DashPageScaffold {
             label: Tr.lang.t("common.export")
             // The panel names the branch: its record is read while the pointer rests here.
             HoverHandler { onHoveredChanged: if (hovered) orders.warmExport() }
-            onExcel: exportSheet.ask({ status: orders.filters.status || "", payment: orders.filters.payment || "",
-                                       teller: orders.search || "", waiter: orders.filters.waiter || "", till: orders.till })
+            onExcel: {
+                exportSheet.model.setListQuery(orders.listQuery())
+                exportSheet.ask({ status: orders.filters.status || "", payment: orders.filters.payment || "",
+                                  teller: orders.search || "", waiter: orders.filters.waiter || "", till: orders.till })
+            }
         }
     }
 
@@ -69,40 +72,44 @@ DashPageScaffold {
             }
             DashFilterSelect {
                 objectName: "ordersStatus"
-                width: 128
+                width: 112
                 label: Tr.lang.t("common.status")
                 allLabel: Tr.lang.t("orders.allStatuses")
                 filterOptions: ["completed", "voided"].map(v => ({ value: v, label: Tr.lang.t("orderStatus." + v) }))
                 filterValue: orders.filters.status || undefined
                 onFilterChanged: (value) => orders.setFilter("status", value === undefined ? "" : value)
+                onFilterIntent: (value) => orders.warmFilter("status", value === undefined ? "" : value)
             }
             DashFilterSelect {
                 objectName: "ordersPayment"
-                width: 140
+                width: 128
                 label: Tr.lang.t("orders.payment")
                 allLabel: Tr.lang.t("orders.allPayments")
                 filterOptions: ["cash", "card", "digital_wallet", "mixed", "talabat_online", "talabat_cash"].map(v => ({ value: v, label: Tr.lang.t("payments." + v) }))
                 filterValue: orders.filters.payment || undefined
                 onFilterChanged: (value) => orders.setFilter("payment", value === undefined ? "" : value)
+                onFilterIntent: (value) => orders.warmFilter("payment", value === undefined ? "" : value)
             }
             DashFilterSelect {
                 objectName: "ordersType"
-                width: 128
+                width: 112
                 label: Tr.lang.t("orders.type")
                 allLabel: Tr.lang.t("orders.allTypes")
                 filterOptions: ["dine_in", "delivery"].map(v => ({ value: v, label: Tr.lang.t(v === "delivery" ? "orders.delivery" : "orders.dineIn") }))
                 filterValue: orders.filters.type || undefined
                 onFilterChanged: (value) => orders.setType(value === undefined ? "" : value)
+                onFilterIntent: (value) => orders.warmFilter("type", value === undefined ? "" : value)
             }
             DashFilterSelect {
                 objectName: "ordersChannel"
                 visible: orders.filters.type === "delivery"
-                width: 128
+                width: 112
                 label: Tr.lang.t("orders.channel")
                 allLabel: Tr.lang.t("orders.allChannels")
                 filterOptions: ["in_mall", "outside"].map(v => ({ value: v, label: Tr.lang.t(v === "in_mall" ? "delivery.channelInMall" : "orders.deliveryOutside") }))
                 filterValue: orders.filters.channel || undefined
                 onFilterChanged: (value) => orders.setFilter("channel", value === undefined ? "" : value)
+                onFilterIntent: (value) => orders.warmFilter("channel", value === undefined ? "" : value)
             }
         }
     }

@@ -349,25 +349,11 @@ DashSidePanel {
                                         anchors.verticalCenter: parent.verticalCenter
                                         label: modelData.label; tone: modelData.tone; icon: modelData.icon; compact: true
                                     }
-                                    Text {
-                                        objectName: "flag-link"
+                                    TillFlagLink {
                                         visible: modelData.link.length > 0
                                         anchors.verticalCenter: parent.verticalCenter
-                                        height: 44
-                                        verticalAlignment: Text.AlignVCenter
-                                        text: Tr.lang.t("tills.flaggedLink")
-                                        font.pixelSize: Theme.small.pixelSize; font.weight: Font.Medium; font.underline: true
-                                        color: linkArea.containsMouse || linkArea.activeFocus ? Theme.textPrimary : Theme.textSecondary
-                                        Accessible.role: Accessible.Link
-                                        Accessible.name: text
-                                        MouseArea {
-                                            id: linkArea
-                                            anchors.fill: parent
-                                            hoverEnabled: true
-                                            cursorShape: Qt.PointingHandCursor
-                                            onContainsMouseChanged: if (containsMouse) report.warm(modelData.link)
-                                            onClicked: panel.openTill(modelData.link)
-                                        }
+                                        onActivated: panel.openTill(modelData.link)
+                                        onIntent: report.warm(modelData.link)
                                     }
                                 }
                             }

@@ -360,20 +360,34 @@ DashPageScaffold {
                 spacing: 4
                 Repeater {
                     model: marks.record.badges || []
-                    delegate: DashStatusPill {
+                    delegate: Row {
                         required property var modelData
-                        objectName: modelData.key + "-" + marks.record.id
-                        label: modelData.label
-                        tone: modelData.tone
-                        icon: modelData.icon
-                        compact: true
-                        // Only the flag that names the other till opens it: the handlers are made for it alone.
+                        spacing: 6
+                        DashStatusPill {
+                            id: pill
+                            objectName: modelData.key + "-" + marks.record.id
+                            anchors.verticalCenter: parent.verticalCenter
+                            label: modelData.label
+                            tone: modelData.tone
+                            icon: modelData.icon
+                            compact: true
+                        }
+                        // Only the flag that names the other till links to it: the
+                        // link is made for it alone. It takes the pill's line in the
+                        // cell, its 44 high target standing over the line's edges.
                         Loader {
-                            anchors.fill: parent
                             active: modelData.link.length > 0
+                            height: pill.height
+                            anchors.verticalCenter: parent.verticalCenter
                             sourceComponent: Item {
-                                TapHandler { onTapped: page.openReport(modelData.link) }
-                                HoverHandler { onHoveredChanged: if (hovered) tills.warmReport(modelData.link) }
+                                implicitWidth: flagLink.implicitWidth
+                                TillFlagLink {
+                                    id: flagLink
+                                    objectName: "flag-link-" + marks.record.id
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    onActivated: page.openReport(modelData.link)
+                                    onIntent: tills.warmReport(modelData.link)
+                                }
                             }
                         }
                     }

@@ -31,10 +31,6 @@
 
 namespace palvo::app::sell {
 
-bool CashMovementModel::allowed() const {
-  return can(cap::till_operate);
-}
-
 bool CashMovementModel::valid() const {
   return amount_.piastres && *amount_.piastres > 0 && !trimmed(note_).empty();
 }
@@ -64,10 +60,6 @@ void CashMovementModel::setNote(const QString& v) {
 
 void CashMovementModel::submit() {
   if (busy() || !attached() || till_.empty()) return;
-  if (!allowed()) {
-    notify(NoticeKind::Error, qtext("tills.notAllowed"));
-    return;
-  }
   const std::string note = trimmed(note_);
   bool bad = false;
   if (!amount_.piastres || *amount_.piastres <= 0) {

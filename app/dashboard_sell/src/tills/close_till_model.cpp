@@ -32,10 +32,6 @@
 
 namespace palvo::app::sell {
 
-bool CloseTillModel::allowed() const {
-  return can(cap::till_operate);
-}
-
 void CloseTillModel::setTillId(const QString& v) {
   if (v.toStdString() == till_) return;
   till_ = v.toStdString();
@@ -167,10 +163,6 @@ void CloseTillModel::setMethodNote(int row, const QString& note) {
 
 void CloseTillModel::submit() {
   if (busy() || !attached() || till_.empty() || !expected_) return;
-  if (!allowed()) {
-    notify(NoticeKind::Error, qtext("tills.notAllowed"));
-    return;
-  }
   // From the first attempt on, the form shows what it refuses, cash and rows together.
   show_errors_ = true;
   const bool rows_ok = std::all_of(rows_.begin(), rows_.end(), [this](const MethodRow& r) { return row_valid(r); });

@@ -32,8 +32,10 @@
 
 namespace palvo::app::sell {
 
+// A till opens at a branch. Whether the user may open one is the service's
+// to say: a refusal comes back with its reason.
 bool OpenTillModel::allowed() const {
-  return can(cap::till_open) && !branch().empty();
+  return !branch().empty();
 }
 
 void OpenTillModel::reload() {
@@ -83,7 +85,7 @@ bool OpenTillModel::needsReason() const {
 void OpenTillModel::submit() {
   if (busy() || !attached()) return;
   if (!allowed()) {
-    notify(NoticeKind::Error, qtext("tills.notAllowed"));
+    notify(NoticeKind::Error, qtext("tills.noBranch"));
     return;
   }
   if (!amount_.piastres) {

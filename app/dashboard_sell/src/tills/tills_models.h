@@ -189,6 +189,7 @@ class OpenTillModel : public ScreenModel {
   Q_PROPERTY(QString reason READ reason WRITE setReason NOTIFY changed)
   Q_PROPERTY(bool needsReason READ needsReason NOTIFY changed)
   Q_PROPERTY(QString reasonError READ reasonError NOTIFY changed)
+  // A branch is in scope: a till opens there.
   Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
   // The amount holds an opening cash (0 or more): the open button waits for it.
   Q_PROPERTY(bool valid READ valid NOTIFY changed)
@@ -238,7 +239,6 @@ class CashMovementModel : public ScreenModel {
   Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
   Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
   Q_PROPERTY(QString noteError READ noteError NOTIFY changed)
-  Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
   // An amount above 0 and a note: the save button waits for both.
   Q_PROPERTY(bool valid READ valid NOTIFY changed)
 
@@ -254,7 +254,6 @@ class CashMovementModel : public ScreenModel {
   QString note() const { return QString::fromStdString(note_); }
   void setNote(const QString& v);
   QString noteError() const { return note_error_; }
-  bool allowed() const;
   bool valid() const;
   Q_INVOKABLE void submit();
 
@@ -285,7 +284,6 @@ class CloseTillModel : public ScreenModel {
   Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
   // [{method, label, expected, status ("checked"/"disagreed"), amount, amountError, note, invalid}]
   Q_PROPERTY(QVariantList methods READ methods NOTIFY changed)
-  Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
 
  public:
   explicit CloseTillModel(QObject* parent = nullptr) : ScreenModel(parent) { use_failure_words(&sell_error_text); }
@@ -300,7 +298,6 @@ class CloseTillModel : public ScreenModel {
   QString note() const { return QString::fromStdString(note_); }
   void setNote(const QString& v);
   QVariantList methods() const;
-  bool allowed() const;
   Q_INVOKABLE void setMethodStatus(int row, const QString& status);
   Q_INVOKABLE void setMethodAmount(int row, const QString& amount);
   Q_INVOKABLE void setMethodNote(int row, const QString& note);

@@ -62,8 +62,9 @@ TillsPageModel::TillsPageModel(QObject* parent)
 }
 
 bool TillsPageModel::canOpen() const {
-  // While the pre-fill loads or after it failed the button shows.
-  return can(cap::till_open) && !branch().empty() && own_open_.empty();
+  // While the pre-fill loads or after it failed the button shows. The right
+  // to open one is not checked here: the service refuses with its reason.
+  return !branch().empty() && own_open_.empty();
 }
 
 void TillsPageModel::warmFilter(const QString& key, const QString& value) {
