@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Palvo.Design
 
 // An indeterminate circular progress indicator: a 2-unit arc below size 20,
@@ -13,26 +12,37 @@ Item {
     implicitHeight: size
     Accessible.role: Accessible.Animation
 
-    Shape {
-        id: shape
+    // Drawn once on a canvas and turned as a whole: a Shape, whose path the
+    // scene graph copies on every sync, crashed Qt 6.4 when a page holding one
+    // was built and torn down quickly.
+    Canvas {
+        id: arc
         anchors.fill: parent
         antialiasing: true
+        renderStrategy: Canvas.Cooperative
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            ctx.lineWidth = spinner.strokeWidth
+            ctx.lineCap = "round"
+            ctx.strokeStyle = spinner.color
+            const r = (spinner.size - spinner.strokeWidth) / 2
+            ctx.beginPath()
+            // From the top, three quarters of the way round.
+            ctx.arc(spinner.size / 2, spinner.size / 2, r, -Math.PI / 2, Math.PI, false)
+            ctx.stroke()
+        }
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        Connections {
+            target: spinner
+            function onColorChanged() { arc.requestPaint() }
+            function onStrokeWidthChanged() { arc.requestPaint() }
+        }
         RotationAnimator on rotation {
             from: 0; to: 360; duration: 1000
             loops: Animation.Infinite
             running: spinner.visible
-        }
-        ShapePath {
-            strokeColor: spinner.color
-            strokeWidth: spinner.strokeWidth
-            fillColor: Theme.transparent
-            capStyle: ShapePath.RoundCap
-            PathAngleArc {
-                centerX: spinner.size / 2; centerY: spinner.size / 2
-                radiusX: (spinner.size - spinner.strokeWidth) / 2
-                radiusY: (spinner.size - spinner.strokeWidth) / 2
-                startAngle: -90; sweepAngle: 270
-            }
         }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
@@ -115,29 +114,11 @@ DashDialog {
                                     border.color: Theme.border
                                 }
                                 // A full time has a dashed edge.
-                                Shape {
+                                DashDashedFrame {
                                     visible: slot.modelData.full && !slot.modelData.selected
                                     anchors.fill: parent
-                                    ShapePath {
-                                        id: fullEdge
-                                        readonly property real r: 6
-                                        readonly property real w: slot.width - 0.5
-                                        readonly property real h: slot.height - 0.5
-                                        strokeColor: Theme.alpha(Theme.textMuted, 0.6)
-                                        strokeWidth: 1
-                                        strokeStyle: ShapePath.DashLine
-                                        dashPattern: [4, 3]
-                                        fillColor: "transparent"
-                                        startX: 0.5 + fullEdge.r; startY: 0.5
-                                        PathLine { x: fullEdge.w - 6; y: 0.5 }
-                                        PathArc { x: fullEdge.w; y: 6.5; radiusX: 6; radiusY: 6 }
-                                        PathLine { x: fullEdge.w; y: fullEdge.h - 6 }
-                                        PathArc { x: fullEdge.w - 6; y: fullEdge.h; radiusX: 6; radiusY: 6 }
-                                        PathLine { x: 6.5; y: fullEdge.h }
-                                        PathArc { x: 0.5; y: fullEdge.h - 6; radiusX: 6; radiusY: 6 }
-                                        PathLine { x: 0.5; y: 6.5 }
-                                        PathArc { x: 6.5; y: 0.5; radiusX: 6; radiusY: 6 }
-                                    }
+                                    radius: 6
+                                    color: Theme.alpha(Theme.textMuted, 0.6)
                                 }
                                 Text {
                                     anchors.centerIn: parent

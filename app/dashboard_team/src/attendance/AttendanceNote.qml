@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Shapes
 import Palvo.Design
+import Palvo.Kit
 
 // A quiet note inside a dashed frame: why a dialog will not save as it is.
 Item {
@@ -8,20 +8,9 @@ Item {
     property string text
     implicitHeight: label.implicitHeight + 24
 
-    Shape {
+    DashDashedFrame {
         anchors.fill: parent
-        ShapePath {
-            strokeColor: Theme.divider
-            strokeWidth: 1
-            strokeStyle: ShapePath.DashLine
-            dashPattern: [4, 3]
-            fillColor: Theme.transparent
-            startX: 0.5; startY: 0.5
-            PathLine { x: note.width - 0.5; y: 0.5 }
-            PathLine { x: note.width - 0.5; y: note.height - 0.5 }
-            PathLine { x: 0.5; y: note.height - 0.5 }
-            PathLine { x: 0.5; y: 0.5 }
-        }
+        color: Theme.divider
     }
     Text {
         id: label
