@@ -64,9 +64,9 @@ double cpu_seconds(const std::string& pid) {
   std::string field;
   double utime = -1, stime = -1;
   for (int i = 3; fields >> field; ++i) {
-    if (i == 14) utime = std::stod(field);
+    if (i == 14) utime = static_cast<double>(std::stoll(field));  // whole clock ticks
     if (i == 15) {
-      stime = std::stod(field);
+      stime = static_cast<double>(std::stoll(field));
       break;
     }
   }
