@@ -113,8 +113,12 @@ def in_private_network():
         if subprocess.run(["ip", "link", "set", "lo", "up"]).returncode != 0:
             fail("loopback could not be brought up in the private network namespace")
         # A /tmp of its own too: the X server's display number and sockets are
-        # then this run's alone, whatever other X servers the machine runs.
-        subprocess.run(["mount", "-t", "tmpfs", "tmpfs", "/tmp"], stderr=subprocess.DEVNULL)
+        # then this run's alone, whatever other X servers the machine runs. Not
+        # when the checkout or the build lies under /tmp: a fresh /tmp would hide
+        # them (the X server then picks a free display by itself, -displayfd).
+        here = [os.path.realpath(os.path.dirname(os.path.abspath(__file__))), os.path.realpath(os.getcwd())]
+        if not any(p == "/tmp" or p.startswith("/tmp/") for p in here):
+            subprocess.run(["mount", "-t", "tmpfs", "tmpfs", "/tmp"], stderr=subprocess.DEVNULL)
         return
     unshare = shutil.which("unshare")
     if unshare and subprocess.run([unshare, "-rnm", "true"], stderr=subprocess.DEVNULL).returncode == 0 \
