@@ -105,8 +105,9 @@ function(palvo_add_test name)
     return()
   endif()
   # TIMEOUT: seconds a case may run, for a walk longer than the test command's
-  # default (scripts/test gives every other test 300).
-  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  # default (scripts/test gives every other test 300). FIXTURE: a CTest fixture
+  # every case needs set up first.
+  cmake_parse_arguments(ARG "QT" "TIMEOUT;FIXTURE" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   palvo_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} palvo_testsupport GTest::gtest GTest::gmock)
@@ -132,6 +133,9 @@ function(palvo_add_test name)
   set(timeout_property)
   if(ARG_TIMEOUT)
     set(timeout_property TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  if(ARG_FIXTURE)
+    list(APPEND timeout_property FIXTURES_REQUIRED ${ARG_FIXTURE})
   endif()
   # Listing a binary's tests runs it, so it waits until ctest runs: the build
   # only compiles and links.

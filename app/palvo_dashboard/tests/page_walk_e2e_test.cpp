@@ -142,8 +142,14 @@ INSTANTIATE_TEST_SUITE_P(PageWalk, EveryPage,
 // With motion on, every still stop draws only what its motion needs: the
 // sign-in page its orbit, each page the sidebar's brand mark, at the slow
 // motion clock's steps, and nothing runs hidden (the orbit once signed in,
-// a page's placeholders once its figures came).
-TEST(PageWalk, EveryStillStopDrawsOnlyItsMotion) {
+// a page's placeholders once its figures came). Each stop is watched for a
+// second of the clock, so the pages are shared among a few processes side by
+// side: each takes every third page, the first the sign-in page too.
+constexpr int kMotionShards = 3;
+class StillStops : public ::testing::TestWithParam<int> {};
+
+TEST_P(StillStops, EveryStillStopDrawsOnlyItsMotion) {
+  const int shard = GetParam();
   LoggedWarnings warnings;
   auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
@@ -153,15 +159,22 @@ TEST(PageWalk, EveryStillStopDrawsOnlyItsMotion) {
   ASSERT_TRUE(theme);
   theme->setReducedMotion(false);
   const auto still = testing::draws_only_its_motion(app);
-  testing::WalkStop sign_in_page;
-  sign_in_page.label = "owner/en";
-  sign_in_page.location = "/login";
-  still(sign_in_page);
+  if (shard == 0) {
+    testing::WalkStop sign_in_page;
+    sign_in_page.label = "owner/en";
+    sign_in_page.location = "/login";
+    still(sign_in_page);
+  }
   ASSERT_TRUE(sign_in_as(app, *service, mock::Persona::owner)) << app.shell()->location().toStdString();
   PageWalk walk(app, "owner/en", /*reduced_motion=*/false);
-  walk.walk(walk.reachable_locations(), {testing::ends_every_wait(), still, testing::logs_no_warning(warnings)});
-  report(walk, "owner/en (motion on)");
+  const auto every = walk.reachable_locations();
+  std::vector<std::string> mine;
+  for (size_t i = static_cast<size_t>(shard); i < every.size(); i += kMotionShards) mine.push_back(every[i]);
+  walk.walk(mine, {testing::ends_every_wait(), still, testing::logs_no_warning(warnings)});
+  report(walk, "owner/en (motion on, shard " + std::to_string(shard) + ")");
 }
+
+INSTANTIATE_TEST_SUITE_P(PageWalk, StillStops, ::testing::Range(0, kMotionShards));
 
 // The theme menu and the language toggle as pressed (where the screen shows
 // them; the onboarding's own screen keeps them in the person's settings):
