@@ -171,8 +171,17 @@ class Bus:
         proc = start([xvfb, "-displayfd", str(write_fd), "-screen", "0", "1440x900x24", "-nolisten", "tcp"],
                      self.env, pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=open(logs[-1], "w"))
         os.close(write_fd)
-        ready, _, _ = select.select([read_fd], [], [], 15)
-        number = os.read(read_fd, 64).decode().strip() if ready else ""
+        # The server writes the number and its newline apart, and dies if the
+        # pipe is closed between the two: read through the newline.
+        answer = b""
+        deadline = time.monotonic() + 30
+        while not answer.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_fd], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read_fd, 64) if ready else b""
+            if not chunk:
+                break
+            answer += chunk
+        number = answer.decode().strip() if answer.endswith(b"\n") else ""
         os.close(read_fd)
         if not number.isdigit():
             fail("the X server (Xvfb) did not start")
