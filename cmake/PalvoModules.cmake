@@ -120,11 +120,21 @@ function(palvo_add_test name)
   palvo_fast_build(${name} KIND test)
   # End-to-end programs boot the whole application once per case, which the
   # application's process-wide parts (the native bridge) allow once: a process each.
+  # A fresh build has no record of how long each test took, so ctest would run
+  # them in the order they were added and leave the long walks for the end:
+  # the programs that run the application start first, the whole-program walks
+  # before them (ctest starts the highest cost first, until it has timings).
+  set(cost 0)
+  if(name MATCHES "_e2e_test$")
+    set(cost 100)
+  elseif(ARG_QT)
+    set(cost 50)
+  endif()
   if(NOT PALVO_TESTS_PER_CASE AND NOT name MATCHES "_e2e_test$")
     # One process for the whole program: a process per case starts Qt and the
     # QML engine again for each, which costs several times the tests' own work.
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "PALVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "PALVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" COST ${cost})
     if(ARG_TIMEOUT)
       set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
     endif()
@@ -144,7 +154,7 @@ function(palvo_add_test name)
     DISCOVERY_TIMEOUT 60
     # One variable only: the discovered tests' ENVIRONMENT keeps the first item of a
     # list. Qt tests' main() picks the offscreen platform by itself.
-    PROPERTIES ENVIRONMENT "PALVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${timeout_property})
+    PROPERTIES ENVIRONMENT "PALVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" COST ${cost} ${timeout_property})
 endfunction()
 include(PalvoAppArea)
 
