@@ -383,11 +383,18 @@ BuilderPlan assemble(MockDb& db, const std::string& branch_id, const Row& branch
       std::none_of(plan.sections.begin(), plan.sections.end(), [](const auto& s) { return s.is_default; })) {
     plan.sections.front().is_default = true;
   }
-  const Row* mode = db.table("kitchen_routing_modes").first_where([&](const Row& r) {
-    return text_of(r, "branch_id") == branch_id;
-  });
-  const std::optional<std::string> m = mode ? text_of(*mode, "mode") : std::nullopt;
-  plan.till_prints_kitchen = !m || *m == "till" || *m == "both";
+  // The first plan proposes the routing the kitchen pages left in force, stored
+  // or derived from the stations, so that saved as proposed it keeps it: when
+  // tickets go to screens, the branch's kitchen screens show every section.
+  const std::string mode = effective_routing_mode(db, branch_id);
+  if (mode == "kds" || mode == "both") {
+    std::vector<std::string> screens;
+    for (const auto& d : plan.devices) {
+      if (d.kind == "kitchen") screens.push_back(d.id);
+    }
+    for (auto& s : plan.sections) s.screen_ids = screens;
+  }
+  plan.till_prints_kitchen = mode == "till" || mode == "both";
   return plan;
 }
 
