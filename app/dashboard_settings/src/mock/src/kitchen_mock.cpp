@@ -317,17 +317,21 @@ void register_kitchen_mocks(MockServer& server, MockDb& db) {
   // The routing page's categories, for a demo where the menu does not answer them.
   on_if_absent(server, "GET", "/categories", [](MockRequest& r) {
     r.require_cap("menu.categories.read");
-    const auto org = r.persona == Persona::platform ? r.q("org_id") : r.org_id();
+    const auto org = r.q("org_id");
+    if (!org || org->empty()) r.bad_request("Query deserialize error: missing field `org_id`");
+    r.require_same_org(org);
     std::vector<Row> list;
     const std::vector<Json>& rows = r.db->has_table("categories")
                                         ? std::vector<Json>(r.db->table("categories").view().begin(),
                                                             r.db->table("categories").view().end())
                                         : r.db->seed().categories();
     for (const Row& c : rows) {
-      if (live(c) && (!org || text_of(c, "org_id") == org)) list.push_back(c);
+      if (live(c) && text_of(c, "org_id") == org) list.push_back(c);
     }
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Row& a, const Row& b) { return int_of(a, "display_order") < int_of(b, "display_order"); });
+    std::stable_sort(list.begin(), list.end(), [](const Row& a, const Row& b) {
+      if (int_of(a, "display_order") != int_of(b, "display_order")) return int_of(a, "display_order") < int_of(b, "display_order");
+      return text_of(a, "name").value_or("") < text_of(b, "name").value_or("");
+    });
     return MockResponse::ok(Json(json::Array(list.begin(), list.end())));
   });
   // The routing page's dishes, page by page, for a demo where the menu does not answer them.
