@@ -698,7 +698,13 @@ std::string effective_routing_mode(MockDb& db, const std::string& branch_id) {
   const Row* active = db.table("kitchen_stations").first_where([&](const Row& r) {
     return text_of(r, "branch_id") == branch_id && true_at(r, "is_active") && is_null_at(r, "deleted_at");
   });
-  return active ? "kds" : "till";
+  // Tickets go to screens only where the branch has a kitchen screen in
+  // service; a demo that holds no devices at all keeps to the stations.
+  const bool screen = !db.has_table("devices") || db.table("devices").first_where([&](const Row& d) {
+    return text_of(d, "branch_id") == branch_id && text_of(d, "kind") == std::optional<std::string>("kds") &&
+           is_null_at(d, "retired_at");
+  }) != nullptr;
+  return active && screen ? "kds" : "till";
 }
 
 std::vector<std::pair<std::string, int64_t>> open_items_at(MockDb& db, const std::string& branch_id) {

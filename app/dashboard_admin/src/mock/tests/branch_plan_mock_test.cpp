@@ -242,7 +242,10 @@ TEST_F(BranchPlanDemo, APlanSavedUnchangedKeepsTheRoutingInForce) {
     row.add("printer_brand", "epson");
     row.add("printer_ip", "192.168.50." + std::to_string(++added));
     row.add("printer_port", 9100);
-    row.add("is_default", false);
+    // The branch's first station takes what no other claims.
+    row.add("is_default", db->table("kitchen_stations").first_where([&](const Row& s) {
+      return text_of(s, "branch_id") == branch && is_none(member(s, "deleted_at"));
+    }) == nullptr);
     row.add("is_active", true);
     db->table("kitchen_stations").insert(row);
   };
@@ -260,6 +263,8 @@ TEST_F(BranchPlanDemo, APlanSavedUnchangedKeepsTheRoutingInForce) {
       {"Zamalek with a station added", zamalek, [&] { add_station(zamalek); }, "kds"},
       {"New Cairo: no kitchen tickets", new_cairo, [] {}, "off"},
       {"Maadi: no stations, the till prints", maadi, [] {}, "till"},
+      // Maadi has no kitchen screen: a station there prints, it shows nowhere.
+      {"Maadi with a station added", maadi, [&] { add_station(maadi); }, "till"},
       {"Heliopolis as seeded", heliopolis, [] {}, "both"},
       {"Heliopolis with a station added", heliopolis, [&] { add_station(heliopolis); }, "both"},
       {"Heliopolis set back to automatic", heliopolis, [&] { clear_mode(heliopolis); }, "kds"},

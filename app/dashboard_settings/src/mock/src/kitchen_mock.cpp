@@ -210,7 +210,13 @@ std::string kitchen_effective_mode(MockDb& db, const std::string& branch) {
     const Json* a = member(s, "is_active");
     return live(s) && text_of(s, "branch_id") == branch && a && a->is_bool() && a->as_bool();
   }) != nullptr;
-  return any ? "kds" : "till";
+  // Tickets go to screens only where the branch has a kitchen screen in
+  // service; a demo that holds no devices at all keeps to the stations.
+  const bool screen = !db.has_table("devices") || db.table("devices").first_where([&](const Row& d) {
+    return text_of(d, "branch_id") == branch && text_of(d, "kind") == std::optional<std::string>("kds") &&
+           is_none(member(d, "retired_at"));
+  }) != nullptr;
+  return any && screen ? "kds" : "till";
 }
 
 void register_kitchen_mocks(MockServer& server, MockDb& db) {
