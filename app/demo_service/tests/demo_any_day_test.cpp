@@ -369,9 +369,12 @@ TEST(DemoStaffReport, ReadsTheRecordsOnly) {
 
 INSTANTIATE_TEST_SUITE_P(MonthEdges, DemoAnyDay,
                          ::testing::Values(Start{2026, 12, 1, 8}, Start{2026, 12, 1, 20}, Start{2026, 12, 30, 8},
-                                           Start{2026, 12, 30, 20}, Start{2026, 12, 31, 8}, Start{2026, 12, 31, 20}),
+                                           Start{2026, 12, 30, 20}, Start{2026, 12, 31, 8}, Start{2026, 12, 31, 20},
+                                           // "Last month" a February of 28 days.
+                                           Start{2027, 3, 31, 20}),
                          [](const auto& info) {
-                           return "Day" + std::to_string(info.param.day) + "At" + std::to_string(info.param.hour);
+                           return (info.param.month == 12 ? "" : "Month" + std::to_string(info.param.month)) + "Day" +
+                                  std::to_string(info.param.day) + "At" + std::to_string(info.param.hour);
                          });
 
 }  // namespace
