@@ -97,6 +97,9 @@ TEST(KitchenStationsPage, TheDialogChecksAndStores) {
   EXPECT_EQ(k.form->errorKey("port"), "branches.portRange");
   EXPECT_EQ(k.form->errorKey("address"), "branches.addressShape");
   EXPECT_EQ(k.w.db->table("kitchen_stations").length(), 5u);
+  int plan_reads = 0;
+  const auto plan = k.w.container->listen(realtimeEpochProvider, std::string("/branch-plan"), [&](const int&) { ++plan_reads; });
+  plan_reads = 0;
   k.form->setAddress("  192.168.10.40 ");
   EXPECT_TRUE(k.form->errorKey("address").isEmpty());
   k.form->setName(" Grill ");
@@ -106,6 +109,8 @@ TEST(KitchenStationsPage, TheDialogChecksAndStores) {
   k.view.pump();
   const Row* grill = k.stored("Grill");
   ASSERT_TRUE(grill);
+  // The station is a section of the branch's plan: Branch setup reads it again.
+  EXPECT_GT(plan_reads, 0);
   EXPECT_EQ(mock::text_of(*grill, "printer_ip"), "192.168.10.40");
   EXPECT_EQ(mock::int_of(*grill, "printer_port"), 9101);
   EXPECT_EQ(k.page->total(), 4);

@@ -182,6 +182,39 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
       for (const Json& ch : report->find("channels")->items()) channels += int_of(ch, "orders");
       EXPECT_EQ(channels, int_of(*report, "total_orders"));
     }
+
+    // One set of orders behind every sales figure, over the last 30 days and
+    // over a custom period of nine whole days: a report's items add up to its
+    // subtotal before discounts, which the margin ledger's revenue is too, and
+    // the all-branches head is the sum of its branch rows.
+    const Instant nine_from = MockClock::start_of_cairo_day(now - days(22));
+    for (const auto& [p_from, p_to] : {std::pair{from, to}, std::pair{iso(nine_from), iso(nine_from + days(9))}}) {
+      SCOPED_TRACE(p_from + " to " + p_to);
+      const httplib::Params period{{"from", p_from}, {"to", p_to}};
+      for (const std::string& branch : branches) {
+        SCOPED_TRACE(branch);
+        const auto sales = c.get("/reports/branches/" + branch + "/sales", period);
+        if (!sales) continue;
+        int64_t items = 0;
+        for (const Json& category : sales->find("by_category")->items()) items += int_of(category, "revenue");
+        EXPECT_EQ(items, int_of(*sales, "subtotal"));
+        EXPECT_GE(int_of(*sales, "subtotal"), int_of(*sales, "total_revenue") - int_of(*sales, "total_delivery_fees"));
+        if (const auto ledger = c.get("/insights/branches/" + branch + "/menu-margin", period))
+          EXPECT_EQ(int_of(*ledger->find("totals"), "revenue"), int_of(*sales, "subtotal"));
+        if (branch != kAllBranchesId) continue;
+        const auto rows = c.get("/reports/orgs/" + SeedIds::cafe_org() + "/comparison", period);
+        if (!rows) continue;
+        int64_t revenue = 0, tips = 0, orders = 0;
+        for (const Json& row : rows->find("branches")->items()) {
+          revenue += int_of(row, "total_revenue");
+          tips += int_of(row, "total_tips");
+          orders += int_of(row, "total_orders");
+        }
+        EXPECT_EQ(revenue, int_of(*sales, "total_revenue"));
+        EXPECT_EQ(tips, int_of(*sales, "total_tips"));
+        EXPECT_EQ(orders, int_of(*sales, "total_orders"));
+      }
+    }
   }
 
   // Every supplier and ingredient a stock report names is the catalogue's.
@@ -336,9 +369,12 @@ TEST(DemoStaffReport, ReadsTheRecordsOnly) {
 
 INSTANTIATE_TEST_SUITE_P(MonthEdges, DemoAnyDay,
                          ::testing::Values(Start{2026, 12, 1, 8}, Start{2026, 12, 1, 20}, Start{2026, 12, 30, 8},
-                                           Start{2026, 12, 30, 20}, Start{2026, 12, 31, 8}, Start{2026, 12, 31, 20}),
+                                           Start{2026, 12, 30, 20}, Start{2026, 12, 31, 8}, Start{2026, 12, 31, 20},
+                                           // "Last month" a February of 28 days.
+                                           Start{2027, 3, 31, 20}),
                          [](const auto& info) {
-                           return "Day" + std::to_string(info.param.day) + "At" + std::to_string(info.param.hour);
+                           return (info.param.month == 12 ? "" : "Month" + std::to_string(info.param.month)) + "Day" +
+                                  std::to_string(info.param.day) + "At" + std::to_string(info.param.hour);
                          });
 
 }  // namespace

@@ -23,8 +23,10 @@ namespace {
 
 constexpr int kPageSize = 10;
 constexpr int64_t kCatalogPageSize = 50;
-Invalidates stations_changed() { return {api::kitchen_prefixes::kitchen_stations}; }
-Invalidates routing_changed() { return {"/kitchen/routes", "/kitchen/routing-mode"}; }
+// A branch's stations, routes and mode are also its plan's sections and the
+// routing it derives, so Branch setup and the mode in effect read them again.
+Invalidates stations_changed() { return {api::kitchen_prefixes::kitchen_stations, "/kitchen/routing-mode", "/branch-plan"}; }
+Invalidates routing_changed() { return {"/kitchen/routes", "/kitchen/routing-mode", "/branch-plan"}; }
 
 std::string brand_label(const std::string& wire) {
   if (wire.empty()) return wire;

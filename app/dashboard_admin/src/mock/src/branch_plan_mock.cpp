@@ -383,11 +383,18 @@ BuilderPlan assemble(MockDb& db, const std::string& branch_id, const Row& branch
       std::none_of(plan.sections.begin(), plan.sections.end(), [](const auto& s) { return s.is_default; })) {
     plan.sections.front().is_default = true;
   }
-  const Row* mode = db.table("kitchen_routing_modes").first_where([&](const Row& r) {
-    return text_of(r, "branch_id") == branch_id;
-  });
-  const std::optional<std::string> m = mode ? text_of(*mode, "mode") : std::nullopt;
-  plan.till_prints_kitchen = !m || *m == "till" || *m == "both";
+  // The first plan proposes the routing the kitchen pages left in force, stored
+  // or derived from the stations, so that saved as proposed it keeps it: when
+  // tickets go to screens, the branch's kitchen screens show every section.
+  const std::string mode = effective_routing_mode(db, branch_id);
+  if (mode == "kds" || mode == "both") {
+    std::vector<std::string> screens;
+    for (const auto& d : plan.devices) {
+      if (d.kind == "kitchen") screens.push_back(d.id);
+    }
+    for (auto& s : plan.sections) s.screen_ids = screens;
+  }
+  plan.till_prints_kitchen = mode == "till" || mode == "both";
   return plan;
 }
 
@@ -691,7 +698,13 @@ std::string effective_routing_mode(MockDb& db, const std::string& branch_id) {
   const Row* active = db.table("kitchen_stations").first_where([&](const Row& r) {
     return text_of(r, "branch_id") == branch_id && true_at(r, "is_active") && is_null_at(r, "deleted_at");
   });
-  return active ? "kds" : "till";
+  // Tickets go to screens only where the branch has a kitchen screen in
+  // service; a demo that holds no devices at all keeps to the stations.
+  const bool screen = !db.has_table("devices") || db.table("devices").first_where([&](const Row& d) {
+    return text_of(d, "branch_id") == branch_id && text_of(d, "kind") == std::optional<std::string>("kds") &&
+           is_null_at(d, "retired_at");
+  }) != nullptr;
+  return active && screen ? "kds" : "till";
 }
 
 std::vector<std::pair<std::string, int64_t>> open_items_at(MockDb& db, const std::string& branch_id) {

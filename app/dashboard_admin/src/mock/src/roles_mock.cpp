@@ -153,6 +153,8 @@ std::string trimmed(const std::string& s) {
 }
 }  // namespace
 
+void tidy_roles(MockDb& db) { tidy(db); }
+
 void register_roles_mocks(MockServer& server, MockDb& db) {
   load_admin_seed(db);
   // A roles table made before the seed ran still gets the seeded custom role.

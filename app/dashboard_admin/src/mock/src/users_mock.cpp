@@ -508,7 +508,18 @@ void register_users_mocks(MockServer& server, MockDb& db) {
     if (body.phone) patch.add("phone", *body.phone);
     if (role) patch.add("role", *role);
     if (body.is_active) patch.add("is_active", *body.is_active);
+    const std::string was = role_of(target);
     Row& row = r.db->table("users").update(id, patch);
+    // The role goes with the person's assignment under the old one, so the
+    // roles page counts them, and their grants come from, the role they now hold.
+    if (role && *role != was) {
+      for (Row& a : r.db->table("role_assignments").rows()) {
+        if (text_of(a, "user_id") != id || text_of(a, "kind") != was) continue;
+        set_member(a, "role_id", AdminSeed::role_id(*role));
+        set_member(a, "kind", *role);
+        if (*role == "org_admin") set_member(a, "all_branches", true);
+      }
+    }
     if (body.pin) {
       Json pin = Json::object();
       pin.add("id", id);
@@ -597,6 +608,9 @@ void register_users_mocks(MockServer& server, MockDb& db) {
   server.on("GET", "/authz/roles", [](MockRequest& r) {
     r.require_any_cap({"staff.permissions.read", "staff.roles.manage"});
     const auto org = r.org_id();
+    // Counted now: people are added, moved to another role and deleted on
+    // other routes, and the list says how many hold each role today.
+    tidy_roles(*r.db);
     Json list = Json::array();
     for (const Row& row : r.db->table("roles").view()) {
       if (r.persona == Persona::platform || (org && users_org_of_row(row) == *org)) list.push(row);

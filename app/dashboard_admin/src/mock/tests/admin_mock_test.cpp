@@ -484,6 +484,32 @@ TEST_F(UsersDemo, TheLastActiveOwnerStaysAnOwner) {
   EXPECT_EQ(call("GET", teller).status, 404);
 }
 
+// The roles page counts whoever Users lists under a role: a role changed in the
+// user dialog moves the person's assignment, and an inactive person still counts.
+TEST_F(UsersDemo, ARoleChangedOnThePersonIsCountedUnderTheNewRole) {
+  auto members_of = [&](const char* name) {
+    const Reply roles = call("GET", "/authz/roles");
+    for (const Json& r : roles.body.items()) {
+      if (text_of(r, "name_en") == name) return int_of(r, "members");
+    }
+    return int64_t{-1};
+  };
+  auto listed_as = [&](const char* role) {
+    int64_t n = 0;
+    const Reply users = call("GET", "/users");
+    for (const Json& u : users.body.items()) n += text_of(u, "role") == role ? 1 : 0;
+    return n;
+  };
+  const std::string teller = "/users/" + SeedIds::user("maadi-teller-1");
+  ASSERT_EQ(call("PATCH", teller, obj(R"({"role":"branch_manager","is_active":false})")).status, 200);
+  EXPECT_EQ(members_of("Branch manager"), 5);
+  EXPECT_EQ(members_of("Branch manager"), listed_as("branch_manager"));
+  EXPECT_EQ(members_of("Cashier"), 7);
+  // The same role sent again moves nothing.
+  ASSERT_EQ(call("PATCH", teller, obj(R"({"role":"branch_manager"})")).status, 200);
+  EXPECT_EQ(members_of("Branch manager"), 5);
+}
+
 TEST_F(UsersDemo, AccessResolvesOverridesRolesAndCoreCapabilities) {
   const std::string voider = SeedIds::user("zamalek-teller-2");
   auto cap = [&](const Json& access, const std::string& key) {

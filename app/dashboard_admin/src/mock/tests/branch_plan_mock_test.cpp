@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace palvo::app::mock {
 namespace {
 
@@ -135,11 +137,11 @@ TEST_F(BranchPlanDemo, ANeverSavedBranchGetsAProposalAndItsFirstSaveIsVersionOne
   ASSERT_EQ(proposed.sections.size(), 2u);
   EXPECT_TRUE(proposed.sections[0].is_default);
 
-  BuilderPlan plan = proposed;
-  // The proposal links no kitchen screen: show the kitchen on it so it passes.
-  for (auto& d : plan.devices) {
-    if (d.kind == "kitchen") plan.sections[1].screen_ids.push_back(d.id);
-  }
+  // Zamalek's tickets go to its kitchen screens (no mode stored, active
+  // stations): the proposal shows every section on them, so it passes as is.
+  const BuilderPlan plan = proposed;
+  for (const auto& s : plan.sections) EXPECT_FALSE(s.screen_ids.empty()) << s.name;
+  EXPECT_FALSE(plan.till_prints_kitchen);
   const PlanReply saved = save(zamalek, 0, plan);
   ASSERT_EQ(saved.status, 200) << saved.error();
   EXPECT_EQ(int_of(saved.body, "version"), 1);
@@ -219,6 +221,65 @@ TEST_F(BranchPlanDemo, ASavedPlanReadsBackTheRoutingInForce) {
     ASSERT_EQ(saved.status, 200) << saved.error();
     // Heliopolis keeps its kitchen screen, so a plan whose till prints means both.
     EXPECT_EQ(text_of(saved.body, "routing_mode"), std::string(c.till_prints ? "both" : c.mode));
+  }
+}
+
+// Whatever the kitchen pages left in force, stored or derived from the
+// stations, the plan read back implies it, so a plan saved unchanged keeps it.
+TEST_F(BranchPlanDemo, APlanSavedUnchangedKeepsTheRoutingInForce) {
+  const std::string maadi = MockSeed::branch_id_of("maadi");
+  const std::string new_cairo = MockSeed::branch_id_of("new-cairo");
+  // A station as the stations page adds one, with its printer (a station
+  // with no screen or printer is a problem the builder asks to fix first).
+  int added = 0;
+  auto add_station = [&](const std::string& branch) {
+    Json row = Json::object();
+    row.add("org_id", text_of(db->table("branches").get(branch), "org_id").value_or(""));
+    row.add("branch_id", branch);
+    row.add("name", "Grill");
+    row.add("name_translations", Json::object());
+    row.add("sort_order", 5);
+    row.add("printer_brand", "epson");
+    row.add("printer_ip", "192.168.50." + std::to_string(++added));
+    row.add("printer_port", 9100);
+    // The branch's first station takes what no other claims.
+    row.add("is_default", db->table("kitchen_stations").first_where([&](const Row& s) {
+      return text_of(s, "branch_id") == branch && is_none(member(s, "deleted_at"));
+    }) == nullptr);
+    row.add("is_active", true);
+    db->table("kitchen_stations").insert(row);
+  };
+  auto clear_mode = [&](const std::string& branch) {
+    db->table("kitchen_routing_modes").remove_where([&](const Row& r) { return text_of(r, "branch_id") == branch; });
+  };
+  struct Case {
+    const char* name;
+    std::string branch;
+    std::function<void()> before;
+    const char* mode;
+  };
+  const Case cases[] = {
+      {"Zamalek as seeded: screens, derived", zamalek, [] {}, "kds"},
+      {"Zamalek with a station added", zamalek, [&] { add_station(zamalek); }, "kds"},
+      {"New Cairo: no kitchen tickets", new_cairo, [] {}, "off"},
+      {"Maadi: no stations, the till prints", maadi, [] {}, "till"},
+      // Maadi has no kitchen screen: a station there prints, it shows nowhere.
+      {"Maadi with a station added", maadi, [&] { add_station(maadi); }, "till"},
+      {"Heliopolis as seeded", heliopolis, [] {}, "both"},
+      {"Heliopolis with a station added", heliopolis, [&] { add_station(heliopolis); }, "both"},
+      {"Heliopolis set back to automatic", heliopolis, [&] { clear_mode(heliopolis); }, "kds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    const PlanReply read = view(c.branch);
+    ASSERT_EQ(read.status, 200) << read.error();
+    ASSERT_EQ(text_of(read.body, "routing_mode"), std::string(c.mode));
+    const BuilderPlan plan = plan_of(read);
+    EXPECT_EQ(admin::layout::routing_mode_for(plan), c.mode);
+    const PlanReply saved = save(c.branch, int_of(read.body, "version"), plan);
+    ASSERT_EQ(saved.status, 200) << json::write(saved.body);
+    EXPECT_EQ(text_of(saved.body, "routing_mode"), std::string(c.mode));
   }
 }
 

@@ -125,6 +125,19 @@ size_t OrderFigures::order_count(MockDb& db, const std::string& branch_id) {
   return it == facts_by_branch_.end() ? 0 : it->second.size();
 }
 
+const Json* OrderFigures::stored_items(const std::string& order_id) const {
+  if (facts_table_ == nullptr) return nullptr;
+  MockDb& db = facts_table_->db();
+  const Json* items = nullptr;
+  if (db.has_table("order_details")) {
+    if (const Row* d = db.table("order_details").find(order_id)) items = member(*d, "items");
+  }
+  if (items == nullptr) {
+    if (const Row* o = db.table("orders").find(order_id)) items = member(*o, "items");
+  }
+  return items != nullptr && items->is_array() ? items : nullptr;
+}
+
 const std::vector<HomeLine>& OrderFigures::lines_of(const std::string& order_id) {
   auto it = lines_.find(order_id);
   if (it != lines_.end()) return it->second;
@@ -136,6 +149,28 @@ const std::vector<HomeLine>& OrderFigures::lines_of(const std::string& order_id)
     return ids;
   }();
   std::vector<HomeLine> lines;
+  // An order the sales area wrote with its own lines (the second counter's
+  // sales, deliveries, orders taken in the demo) is read from those lines, as
+  // the orders routes read it, so its items count where its subtotal does.
+  if (const Json* items = stored_items(order_id)) {
+    for (const Json& item : items->items()) {
+      if (text_of(item, "line_kind") == std::optional<std::string>("combo")) continue;
+      HomeLine l;
+      l.menu_item_id = text_of(item, "menu_item_id").value_or("");
+      l.size_label = text_of(item, "size_label").value_or("one_size");
+      l.item_name = text_of(item, "item_name").value_or("");
+      l.quantity = int_of(item, "quantity");
+      l.line_total = int_of(item, "line_total");
+      if (const Json* addons = member(item, "addons"); addons && addons->is_array()) {
+        for (const Json& a : addons->items()) {
+          l.line_total += int_of(a, "line_total");
+          l.addons += int_of(a, "quantity");
+        }
+      }
+      lines.push_back(std::move(l));
+    }
+    return lines_.emplace(order_id, std::move(lines)).first->second;
+  }
   const auto& all = seed_.history().lines;
   if (auto found = all.find(order_id); found != all.end()) {
     const auto& milk = seed_groups()[0].options;

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace palvo::app::mock {
 
@@ -128,6 +129,9 @@ void register_combo_settings_mocks(MockServer& server, MockDb& db) {
     r.require_cap("menu.combos.edit");
     const std::string org = combo_org_of(r);
     const Json body = r.json();
+    // A body that leaves the margin out keeps the stored one, as it keeps the
+    // channels it leaves out; null or an empty text clears it.
+    const bool margin_sent = member(body, "min_margin") != nullptr;
     Json margin;
     if (const Json* m = member(body, "min_margin"); !is_none(m)) {
       if (!m->is_string()) r.bad_request("Json deserialize error: min_margin: expected a string");
@@ -151,10 +155,8 @@ void register_combo_settings_mocks(MockServer& server, MockDb& db) {
         margin = Json(std::string(text));
       }
     }
-    Row settings = Json::object();
-    settings.add("id", org);
-    settings.add("combo_min_margin", margin);
-    r.db->table("offers_org_settings").put(settings);
+    // Every check before the first write: a refused request changes nothing.
+    std::optional<Row> switches;
     if (const Json* channels = member(body, "channels"); channels && channels->is_object()) {
       Row row = Json::object();
       row.add("id", org);
@@ -163,8 +165,15 @@ void register_combo_settings_mocks(MockServer& server, MockDb& db) {
         if (!is_none(v) && !v->is_bool()) r.bad_request(std::string("Json deserialize error: ") + c + ": expected a boolean");
         row.add(c, is_none(v) ? true : v->as_bool());
       }
-      r.db->table("combo_channel_settings").put(row);
+      switches = std::move(row);
     }
+    if (margin_sent) {
+      Row settings = Json::object();
+      settings.add("id", org);
+      settings.add("combo_min_margin", margin);
+      r.db->table("offers_org_settings").put(settings);
+    }
+    if (switches) r.db->table("combo_channel_settings").put(*switches);
     return MockResponse::ok(combo_wire(*r.db, org));
   });
 

@@ -210,7 +210,13 @@ std::string kitchen_effective_mode(MockDb& db, const std::string& branch) {
     const Json* a = member(s, "is_active");
     return live(s) && text_of(s, "branch_id") == branch && a && a->is_bool() && a->as_bool();
   }) != nullptr;
-  return any ? "kds" : "till";
+  // Tickets go to screens only where the branch has a kitchen screen in
+  // service; a demo that holds no devices at all keeps to the stations.
+  const bool screen = !db.has_table("devices") || db.table("devices").first_where([&](const Row& d) {
+    return text_of(d, "branch_id") == branch && text_of(d, "kind") == std::optional<std::string>("kds") &&
+           is_none(member(d, "retired_at"));
+  }) != nullptr;
+  return any && screen ? "kds" : "till";
 }
 
 void register_kitchen_mocks(MockServer& server, MockDb& db) {
@@ -317,17 +323,21 @@ void register_kitchen_mocks(MockServer& server, MockDb& db) {
   // The routing page's categories, for a demo where the menu does not answer them.
   on_if_absent(server, "GET", "/categories", [](MockRequest& r) {
     r.require_cap("menu.categories.read");
-    const auto org = r.persona == Persona::platform ? r.q("org_id") : r.org_id();
+    const auto org = r.q("org_id");
+    if (!org || org->empty()) r.bad_request("Query deserialize error: missing field `org_id`");
+    r.require_same_org(org);
     std::vector<Row> list;
     const std::vector<Json>& rows = r.db->has_table("categories")
                                         ? std::vector<Json>(r.db->table("categories").view().begin(),
                                                             r.db->table("categories").view().end())
                                         : r.db->seed().categories();
     for (const Row& c : rows) {
-      if (live(c) && (!org || text_of(c, "org_id") == org)) list.push_back(c);
+      if (live(c) && text_of(c, "org_id") == org) list.push_back(c);
     }
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Row& a, const Row& b) { return int_of(a, "display_order") < int_of(b, "display_order"); });
+    std::stable_sort(list.begin(), list.end(), [](const Row& a, const Row& b) {
+      if (int_of(a, "display_order") != int_of(b, "display_order")) return int_of(a, "display_order") < int_of(b, "display_order");
+      return text_of(a, "name").value_or("") < text_of(b, "name").value_or("");
+    });
     return MockResponse::ok(Json(json::Array(list.begin(), list.end())));
   });
   // The routing page's dishes, page by page, for a demo where the menu does not answer them.

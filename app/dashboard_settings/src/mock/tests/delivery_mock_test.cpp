@@ -389,9 +389,24 @@ TEST_F(DeliveryDemo, ComboSettingsMarginAndOverrides) {
   channels.add("qr", false);
   only_qr.add("channels", channels);
   const DeliveryReply switched = call("PUT", "/settings/combos", only_qr);
-  EXPECT_TRUE(member(switched.body, "min_margin")->is_null());
+  // Left out of the body, the margin stays (the last one stored above).
+  EXPECT_EQ(text_of(switched.body, "min_margin"), "0.2500");
   EXPECT_TRUE(member(switched.body, "channels")->find("delivery")->as_bool());
   EXPECT_FALSE(member(switched.body, "channels")->find("qr")->as_bool());
+  // A refused channel writes no margin either.
+  Json bad = Json::object();
+  bad.add("min_margin", "0.3");
+  Json bad_channels = Json::object();
+  bad_channels.add("pos", "yes");
+  bad.add("channels", bad_channels);
+  EXPECT_EQ(call("PUT", "/settings/combos", bad).status, 400);
+  EXPECT_EQ(text_of(call("GET", "/settings/combos").body, "min_margin"), "0.2500");
+  // Null, or an empty text, clears it.
+  for (const Json& cleared : {Json(), Json("  ")}) {
+    Json body = Json::object();
+    body.add("min_margin", cleared);
+    EXPECT_TRUE(member(call("PUT", "/settings/combos", body).body, "min_margin")->is_null());
+  }
 
   Json nulls = Json::object();
   for (const char* c : {"pos", "qr", "online", "delivery"}) nulls.add(c, Json());

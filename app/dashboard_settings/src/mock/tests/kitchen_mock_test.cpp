@@ -173,5 +173,29 @@ TEST_F(KitchenDemo, CatalogueFallback) {
   EXPECT_EQ(page({{"org_id", "another-org"}}).status, 403);
 }
 
+// The routing page's categories where no menu demo answers them: the
+// organisation named in the query, in display order, then by name.
+TEST_F(KitchenDemo, CategoriesFallback) {
+  const auto list = [&](std::optional<std::string> org) {
+    ApiRequest r{"GET", "/categories", {}, std::nullopt, {}, {}};
+    if (org) r.query.set("org_id", {*org});
+    const MockResponse m = server->dispatch(r, Persona::owner);
+    KitchenReply out{m.status, Json()};
+    if (!m.body.empty()) out.body = palvo::json::parse(m.body).value();
+    return out;
+  };
+  const KitchenReply mine = list(SeedIds::cafe_org());
+  ASSERT_EQ(mine.status, 200);
+  ASSERT_FALSE(mine.body.items().empty());
+  int64_t last = -1;
+  for (const Json& c : mine.body.items()) {
+    EXPECT_EQ(text_of(c, "org_id"), SeedIds::cafe_org());
+    EXPECT_GE(int_of(c, "display_order"), last);
+    last = int_of(c, "display_order");
+  }
+  EXPECT_EQ(list(std::nullopt).error(), "Bad request: Query deserialize error: missing field `org_id`");
+  EXPECT_EQ(list(std::string("another-org")).error(), "Forbidden: Access to this org is not allowed");
+}
+
 }  // namespace
 }  // namespace palvo::app::mock

@@ -34,6 +34,9 @@ std::string device_id(std::string_view branch_key, std::string_view device_code)
 // Fills the administration tables once ("roles" present: nothing happens).
 void load_admin_seed(MockDb& db);
 void register_roles_mocks(MockServer& server, MockDb& db);
+// Recounts every role's members from the live people's assignments and orders
+// the roles (built-in first, then by kind and English name).
+void tidy_roles(MockDb& db);
 void register_branches_mocks(MockServer& server, MockDb& db);
 // Users, their PINs and branches, and a person's access (roles listed here too).
 void register_users_mocks(MockServer& server, MockDb& db);

@@ -103,6 +103,8 @@ std::string period_of(Instant at, const std::string& granularity, const std::str
 class OrderFigures {
  public:
   explicit OrderFigures(const MockSeed& seed, ZoneWall wall = demo_zone_wall) : seed_(seed), wall_(std::move(wall)) {}
+  // An order's lines (each with its add-ons in its total): those the order was
+  // stored with, else the seeded history's.
   const std::vector<HomeLine>& lines_of(const std::string& order_id);
   const MockSeed& seed() const { return seed_; }
   const ZoneWall& wall() const { return wall_; }
@@ -121,6 +123,7 @@ class OrderFigures {
   const MockSeed& seed_;
   ZoneWall wall_;
   std::unordered_map<std::string, std::vector<HomeLine>> lines_;
+  const Json* stored_items(const std::string& order_id) const;
   const MockTable* facts_table_ = nullptr;
   uint64_t facts_generation_ = 0;
   std::vector<OrderFacts> facts_;
