@@ -55,6 +55,11 @@ logs = []  # the programs' own output, shown when the test fails
 
 def fail(message):
     print(f"a11y bus test: FAILED: {message}", flush=True)
+    # Which helper program had already ended, and how: a server gone early
+    # explains a client that could not reach it.
+    for proc in children:
+        if proc.poll() is not None:
+            print(f"--- {os.path.basename(str(proc.args[0]))} had ended with {proc.returncode}", flush=True)
     stop_children()
     for path in logs:
         try:

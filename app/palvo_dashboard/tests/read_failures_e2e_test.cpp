@@ -128,7 +128,15 @@ TEST(ReadFailures, EveryPageSaysItsReadFailedAndItsRetryBringsItBack) {
       name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
       app.harness.save_png(QString::fromLocal8Bit(dir) + "/" + name + ".png");
     }
-    const auto failures = testing::shown_failures(screen);
+    auto failures = testing::shown_failures(screen);
+    // On a busy machine the automatic retry's answer can come after the page
+    // looked settled: a page that shows no failure yet is given that long again.
+    if (failures.empty() && read_before_opening().count(location) == 0 &&
+        !no_access_state(testing::shown_empty_states(screen).join(u';')))
+      palvo::testing::wait_until([&] {
+        failures = testing::shown_failures(screen);
+        return !failures.empty();
+      }, walk.bound);
     QStringList problems;
     QStringList empty = testing::shown_empty_states(screen);
     empty.removeIf(no_access_state);
