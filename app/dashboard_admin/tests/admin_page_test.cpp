@@ -208,6 +208,18 @@ TEST(AdminRolesPage, ScreenshotsInBothThemesAndLanguages) {
       view.pump();
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/roles-" + tag + ".png"));
+      // Reached by Tab, a role's row shows the focus ring.
+      const QString row_name = QStringLiteral("role-") + QString::fromStdString(mock::AdminSeed::senior_cashier());
+      QQuickItem* row = view.find(row_name);
+      ASSERT_TRUE(row);
+      QQuickWindow* window = row->window();
+      for (int i = 0; i < 80 && !row->hasActiveFocus(); ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        view.pump(1);
+      }
+      ASSERT_TRUE(row->hasActiveFocus()) << "Tab reaches the role's row";
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/roles-focus-" + tag + ".png"));
       QObject* dialog = view.root->findChild<QObject*>("adminRoleDialog");
       ASSERT_TRUE(dialog);
       QMetaObject::invokeMethod(dialog, "open");

@@ -203,6 +203,8 @@ SettingsShell {
             width: body.width
             DashNumberField {
                 objectName: "deliveryPrep"
+                // At the reading start in either language.
+                anchors.left: parent.left
                 width: Math.min(parent.width, 320)
                 label: Tr.lang.t("delivery.prepTime")
                 description: Tr.lang.t("delivery.prepTimeHint")
