@@ -2203,7 +2203,12 @@ TEST(AdminBranchBuilder, TheNarrowPageScrollsWholeAndTheWideCardKeepsItsHeight) 
   QQuickItem* card = wide.view.find("bb-card");
   ASSERT_TRUE(card);
   EXPECT_EQ(card->height(), 192);
-  EXPECT_EQ(wide.canvas->parentItem()->height(), card->height());
+  // The canvas fills the card inside its one-pixel frame, the inspector beside it.
+  EXPECT_EQ(wide.canvas->parentItem()->height(), card->height() - 2);
+  QQuickItem* beside = wide.view.find("bb-inspector");
+  ASSERT_TRUE(beside);
+  EXPECT_EQ(beside->width(), 340);
+  EXPECT_EQ(beside->height(), card->height() - 2);
   auto* scroller = wide.view.find("bb-scroller");
   EXPECT_GT(scroller->property("contentHeight").toDouble(), scroller->height());
   // A tall window: the card takes what the page leaves, and nothing scrolls.

@@ -75,12 +75,16 @@ Item {
             spacing: 12
 
             Item {
+                id: titleLine
                 width: parent.width
-                height: Math.max(titleText.implicitHeight, actions.implicitHeight)
+                // The actions go under the title when both do not fit on one line.
+                readonly property bool stacked: actions.visible && titleText.implicitWidth + 16 + actions.implicitWidth > width
+                height: stacked ? titleText.implicitHeight + 8 + actions.implicitHeight
+                                : Math.max(titleText.implicitHeight, actions.visible ? actions.implicitHeight : 0)
                 Text {
                     id: titleText
                     anchors.left: parent.left
-                    anchors.verticalCenter: parent.verticalCenter
+                    y: titleLine.stacked ? 0 : (titleLine.height - implicitHeight) / 2
                     text: Tr.lang.t("builder.title")
                     font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 }
@@ -88,7 +92,7 @@ Item {
                     id: actions
                     visible: builder.hasBranch
                     anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
+                    y: titleLine.stacked ? titleText.implicitHeight + 8 : (titleLine.height - implicitHeight) / 2
                     spacing: 8
                     // Unsaved edits, said where the save button is.
                     Row {
@@ -207,32 +211,6 @@ Item {
                 }
             }
 
-            Row {
-                id: toolbar
-                objectName: "bb-toolbar"
-                visible: builder.hasBranch && builder.editing && !builder.empty
-                spacing: 6
-                Row {
-                    id: toolButtons
-                    spacing: 6
-                    DashButton { objectName: "bb-add"; variant: Kit.Outline; size: Kit.Compact; icon.name: "plus"; text: Tr.lang.t("builder.add"); onClicked: addMenu.visible ? addMenu.close() : addMenu.open() }
-                    DashIconButton { objectName: "bb-undo"; icon.name: "undo-2"; label: Tr.lang.t("floor.undo"); enabled: builder.canUndo; onClicked: builder.undo() }
-                    DashIconButton { objectName: "bb-redo"; icon.name: "redo-2"; label: Tr.lang.t("floor.redo"); enabled: builder.canRedo; onClicked: builder.redo() }
-                    DashIconButton { objectName: "bb-link"; icon.name: "link"; label: Tr.lang.t("builder.linkMode"); color: canvas.linking ? Theme.infoSoft : Theme.transparent; onClicked: canvas.linking = !canvas.linking }
-                    DashIconButton { objectName: "bb-remove-tool"; icon.name: "trash-2"; label: Tr.lang.t("builder.removePiece"); enabled: builder.selectionCount > 0 || builder.linkSelected; onClicked: builder.removeSelection() }
-                }
-                // What the canvas takes, for a window wide enough to say it.
-                Text {
-                    objectName: "bb-hint"
-                    visible: page.width >= 1024
-                    anchors.verticalCenter: parent.verticalCenter
-                    leftPadding: 8
-                    width: Math.max(0, head.width - toolButtons.width - toolbar.spacing)
-                    text: Tr.lang.t("builder.hint")
-                    horizontalAlignment: Text.AlignRight
-                    font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
-                }
-            }
         }
 
         DashEmptyState {
@@ -251,29 +229,67 @@ Item {
             text: builder.planError; font: Theme.body; color: Theme.danger; wrapMode: Text.Wrap; textFormat: Text.PlainText
         }
 
-        Item {
+        // The builder's card: the editing toolbar, then the canvas beside the
+        // inspector on wide windows, above it on narrow ones.
+        Rectangle {
             id: work
             objectName: "bb-card"
             visible: builder.hasBranch && builder.planError.length === 0
-            anchors.top: head.bottom; anchors.topMargin: 12
+            anchors.top: head.bottom; anchors.topMargin: 16
             x: 24; width: page.width - 48
             // Wide: the rest of the page, but never under 60% of the window's
             // height (the page then scrolls). Narrow: the canvas, then the whole
             // inspector, the page scrolling over both.
             height: page.wide ? Math.max(scroller.height - y - 24, Math.round(page.windowHeight * 0.6))
-                              : canvasFrame.height + 12 + inspector.bodyHeight
+                              : 1 + toolStrip.height + canvasFrame.height + 1 + inspector.bodyHeight + 1
+            radius: 12
+            clip: true
+            color: Theme.background
+            border.width: 1; border.color: Theme.divider
 
-            // Beside the inspector on wide windows, above it on narrow ones.
+            Item {
+                id: toolStrip
+                x: 1; y: 1
+                width: parent.width - 2
+                height: toolbar.visible ? toolbar.height + 16 : 0
+                    Row {
+                        id: toolbar
+                        x: 12; y: 8
+                        objectName: "bb-toolbar"
+                        visible: builder.hasBranch && builder.editing && !builder.empty
+                        spacing: 6
+                        Row {
+                            id: toolButtons
+                            spacing: 6
+                            DashButton { objectName: "bb-add"; variant: Kit.Outline; size: Kit.Compact; icon.name: "plus"; text: Tr.lang.t("builder.add"); onClicked: addMenu.visible ? addMenu.close() : addMenu.open() }
+                            DashIconButton { objectName: "bb-undo"; icon.name: "undo-2"; label: Tr.lang.t("floor.undo"); enabled: builder.canUndo; onClicked: builder.undo() }
+                            DashIconButton { objectName: "bb-redo"; icon.name: "redo-2"; label: Tr.lang.t("floor.redo"); enabled: builder.canRedo; onClicked: builder.redo() }
+                            DashIconButton { objectName: "bb-link"; icon.name: "link"; label: Tr.lang.t("builder.linkMode"); color: canvas.linking ? Theme.infoSoft : Theme.transparent; onClicked: canvas.linking = !canvas.linking }
+                            DashIconButton { objectName: "bb-remove-tool"; icon.name: "trash-2"; label: Tr.lang.t("builder.removePiece"); enabled: builder.selectionCount > 0 || builder.linkSelected; onClicked: builder.removeSelection() }
+                        }
+                        // What the canvas takes, for a window wide enough to say it.
+                        Text {
+                            objectName: "bb-hint"
+                            visible: page.width >= 1024
+                            anchors.verticalCenter: parent.verticalCenter
+                            leftPadding: 8
+                            width: Math.max(0, work.width - 24 - toolButtons.width - toolbar.spacing)
+                            text: Tr.lang.t("builder.hint")
+                            horizontalAlignment: Text.AlignRight
+                            font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+                        }
+                    }
+                Rectangle { visible: toolbar.visible; anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+            }
+
             Rectangle {
                 id: canvasFrame
-                anchors.left: parent.left
-                anchors.right: page.wide ? inspector.left : parent.right; anchors.rightMargin: page.wide ? 12 : 0
-                anchors.top: parent.top
-                height: page.wide ? parent.height : Math.round(page.windowHeight * 0.45)
-                radius: 12
+                anchors.left: parent.left; anchors.leftMargin: 1
+                anchors.right: page.wide ? inspector.left : parent.right; anchors.rightMargin: page.wide ? 0 : 1
+                anchors.top: toolStrip.bottom
+                height: page.wide ? parent.height - toolStrip.height - 2 : Math.round(page.windowHeight * 0.45)
                 clip: true
                 color: Theme.surfaceSunken
-                border.width: 1; border.color: Theme.divider
 
                 // Until the plan has come, a placeholder; a failed first read, the error and a retry.
                 DashSkeleton {
@@ -499,12 +515,24 @@ Item {
                 id: inspector
                 builder: builder
                 shell: page.shell
-                anchors.right: parent.right
-                anchors.top: page.wide ? parent.top : canvasFrame.bottom; anchors.topMargin: page.wide ? 0 : 12
-                anchors.bottom: parent.bottom
-                width: page.wide ? 340 : parent.width
+                anchors.right: parent.right; anchors.rightMargin: 1
+                anchors.top: page.wide ? toolStrip.bottom : canvasFrame.bottom; anchors.topMargin: page.wide ? 0 : 1
+                anchors.bottom: parent.bottom; anchors.bottomMargin: 1
+                width: page.wide ? 340 : parent.width - 2
+                // Inside the card: no frame of its own, a line on the canvas's side.
+                radius: 0
+                border.width: 0
                 // Narrow, it is as tall as what it shows, and the page scrolls.
                 scrolls: page.wide
+                Rectangle {
+                    // Its start side beside the canvas; its top under it.
+                    anchors.left: parent.left
+                    anchors.top: parent.top
+                    anchors.topMargin: page.wide ? 0 : -1
+                    width: page.wide ? 1 : parent.width
+                    height: page.wide ? parent.height : 1
+                    color: Theme.divider
+                }
             }
         }
     }
@@ -547,19 +575,31 @@ Item {
                         Text {
                             id: groupLabel
                             visible: modelData.group !== undefined
-                            x: 8; anchors.bottom: parent.bottom; anchors.bottomMargin: 2
+                            anchors.left: parent.left; anchors.leftMargin: 8
+                            anchors.bottom: parent.bottom; anchors.bottomMargin: 2
                             text: modelData.group ? Tr.lang.t(modelData.group) : ""
                             font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                         }
-                        DashButton {
+                        // A menu row: the piece's icon, then its name, from the reading start.
+                        DashPressable {
                             id: addRow
                             visible: modelData.what !== undefined
                             objectName: "bb-add-" + (modelData.what || "")
-                            variant: Kit.Ghost; size: Kit.Compact
                             width: parent.width
-                            icon.name: modelData.icon || ""
-                            text: modelData.kind ? Tr.lang.t(modelData.kind) : ""
+                            implicitHeight: 36
+                            height: implicitHeight
+                            semanticLabel: modelData.kind ? Tr.lang.t(modelData.kind) : ""
                             onClicked: { addMenu.close(); builder.addPiece(modelData.what, canvas.visibleWorld()) }
+                            background: Rectangle { radius: 6; color: addRow.hot || addRow.activeFocus ? Theme.surfaceSunken : Theme.transparent }
+                            contentItem: Item {
+                                Row {
+                                    anchors.left: parent.left; anchors.leftMargin: 8
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 10
+                                    DashIcon { name: modelData.icon || ""; size: 16; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                                    Text { text: addRow.semanticLabel; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+                                }
+                            }
                         }
                     }
                 }
