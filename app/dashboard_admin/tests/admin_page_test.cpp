@@ -208,6 +208,18 @@ TEST(AdminRolesPage, ScreenshotsInBothThemesAndLanguages) {
       view.pump();
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/roles-" + tag + ".png"));
+      // Reached by Tab, a role's row shows the focus ring.
+      const QString row_name = QStringLiteral("role-") + QString::fromStdString(mock::AdminSeed::senior_cashier());
+      QQuickItem* row = view.find(row_name);
+      ASSERT_TRUE(row);
+      QQuickWindow* window = row->window();
+      for (int i = 0; i < 80 && !row->hasActiveFocus(); ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        view.pump(1);
+      }
+      ASSERT_TRUE(row->hasActiveFocus()) << "Tab reaches the role's row";
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/roles-focus-" + tag + ".png"));
       QObject* dialog = view.root->findChild<QObject*>("adminRoleDialog");
       ASSERT_TRUE(dialog);
       QMetaObject::invokeMethod(dialog, "open");
@@ -789,7 +801,7 @@ struct BuilderScreen {
   BuilderCanvas* canvas = nullptr;
 
   explicit BuilderScreen(const std::string& branch_key, const std::string& lang = "en",
-                         const std::function<void(mock::MockDb&)>& prepare = {}, int width = 1280)
+                         const std::function<void(mock::MockDb&)>& prepare = {}, int width = 1280, int height = 860)
       : world(lang) {
     if (prepare) prepare(*world.db);
     // The seeded devices were last seen minutes before the demo's instant.
@@ -797,7 +809,7 @@ struct BuilderScreen {
                             mock::MockClock::default_now().time_since_epoch()).count());
     world.container->notifier(scopeProvider).set_branch(mock::MockSeed::branch_id_of(branch_key));
     world.clock.run_pending();
-    if (!view.load(width, 860, "AdminBranchSetupPage")) return;
+    if (!view.load(width, height, "AdminBranchSetupPage")) return;
     model = find_object<BranchBuilderModel>(view);
     canvas = find_object<BuilderCanvas>(view);
     settle();
@@ -2159,6 +2171,52 @@ TEST(AdminBranchBuilder, NarrowScreenshotsOfANewSlotAndAKitchenScreen) {
       EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-narrow-screen-" + tag + ".png"));
     }
   }
+}
+
+// Under 1280 the canvas takes 45% of the window's height and the whole
+// inspector stands under it, the page scrolling over both; from 1280 the card
+// fills the page but never stands under 60% of the window's height.
+TEST(AdminBranchBuilder, TheNarrowPageScrollsWholeAndTheWideCardKeepsItsHeight) {
+  for (const std::string lang : {"en", "ar"}) {
+    BuilderScreen s("heliopolis", lang, {}, 1024, 700);
+    ASSERT_TRUE(s.model && s.model->plan());
+    auto* scroller = qobject_cast<QQuickItem*>(s.view.find("bb-scroller"));
+    QQuickItem* inspector = s.view.find("bb-inspector");
+    ASSERT_TRUE(scroller && inspector);
+    EXPECT_EQ(s.canvas->parentItem()->height(), std::round(700 * 0.45));
+    EXPECT_DOUBLE_EQ(inspector->height(), inspector->property("bodyHeight").toDouble()) << "the inspector shows all it holds";
+    const double content = scroller->property("contentHeight").toDouble();
+    ASSERT_GT(content, scroller->height());
+    EXPECT_TRUE(scroller->property("interactive").toBool());
+    const QString tag = QString::fromStdString(lang);
+    EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-1024-" + tag + ".png"));
+    // Scrolled to its end, the inspector's last line is in the window.
+    scroller->setProperty("contentY", content - scroller->height());
+    s.view.pump();
+    const double bottom = inspector->mapToScene(QPointF(0, inspector->height())).y();
+    EXPECT_LE(bottom, scroller->mapToScene(QPointF(0, scroller->height())).y() + 1);
+    EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-1024-end-" + tag + ".png"));
+  }
+  // A short wide window: the card stands 60% of it high, and the page scrolls.
+  BuilderScreen wide("heliopolis", "en", {}, 1440, 320);
+  ASSERT_TRUE(wide.model && wide.model->plan());
+  QQuickItem* card = wide.view.find("bb-card");
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->height(), 192);
+  // The canvas fills the card inside its one-pixel frame, the inspector beside it.
+  EXPECT_EQ(wide.canvas->parentItem()->height(), card->height() - 2);
+  QQuickItem* beside = wide.view.find("bb-inspector");
+  ASSERT_TRUE(beside);
+  EXPECT_EQ(beside->width(), 340);
+  EXPECT_EQ(beside->height(), card->height() - 2);
+  auto* scroller = wide.view.find("bb-scroller");
+  EXPECT_GT(scroller->property("contentHeight").toDouble(), scroller->height());
+  // A tall window: the card takes what the page leaves, and nothing scrolls.
+  BuilderScreen tall("heliopolis", "en", {}, 1440, 1000);
+  ASSERT_TRUE(tall.model && tall.model->plan());
+  auto* tall_scroller = tall.view.find("bb-scroller");
+  EXPECT_DOUBLE_EQ(tall_scroller->property("contentHeight").toDouble(), tall_scroller->height());
+  EXPECT_FALSE(tall_scroller->property("interactive").toBool());
 }
 
 TEST(AdminBranchBuilder, SetupPickerScreenshots) {

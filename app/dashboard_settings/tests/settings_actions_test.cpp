@@ -188,7 +188,7 @@ std::vector<GuardClass> settings_table() {
                                  .shows = "kinds",
                                  .before = {guard_set("placeName", "City Stars"), guard_set("floor", "2"),
                                             guard_set("unitNumber", "B14")}}}),
-      guard_class<QrTablesModel>("", "print retry", {{.method = "makeAll", .capability = "qr.create", .shows = "codes"}}),
+      guard_class<QrTablesModel>("", "print retry warmAll", {{.method = "makeAll", .capability = "qr.create", .shows = "codes"}}),
       guard_class<StaffPoolSettingsModel>("", "toggle clearItems retry",
                                           {{.method = "save", .capability = "org.settings.edit", .enabled = "editable"},
                                            {.method = "revert", .capability = "org.settings.edit", .enabled = "editable"}}),

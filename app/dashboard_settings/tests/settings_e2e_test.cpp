@@ -450,5 +450,56 @@ TEST(SettingsEndToEnd, PlatformStaffIssueAndRotateACredential) {
   ASSERT_TRUE(app.wait([&] { return !handoff->pending(); }));
 }
 
+// The users page keeps what was typed in its search while a person's dialogs
+// open and close: each writes the address, and the shell keeps a page that
+// follows its address instead of building it again. A dialog opened right
+// after another closed opens alone.
+TEST(SettingsEndToEnd, TheUsersSearchStaysAsItsDialogsOpenAndClose) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  options.now = from_unix_ms(SystemClock().now_ms());
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+
+  Running app;
+  ASSERT_TRUE(app.boot(service.base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
+  app.shell()->navigate("/access/users");
+  ASSERT_TRUE(app.wait([&] { return app.find("adminUsersPage") != nullptr; })) << app.shell()->location().toStdString();
+  const QPointer<QQuickItem> page = app.find("adminUsersPage");
+  const QString teller = QString::fromStdString(mock::SeedIds::user("zamalek-teller-2"));
+  QQuickItem* table = app.find("users-table");
+  ASSERT_TRUE(table);
+  table->setProperty("query", QStringLiteral("teller"));
+  for (const char* action : {"user-edit-", "user-branches-", "user-access-"}) {
+    SCOPED_TRACE(action);
+    ASSERT_TRUE(app.wait([&] { return app.find(action + teller) != nullptr; }));
+    app.click(action + teller);
+    ASSERT_TRUE(app.wait([&] { return app.shell()->location().contains(teller); }));
+    // The dialog or the sheet opens over the same page, and its closing takes
+    // its parameter out of the address.
+    QObject* shown = nullptr;
+    ASSERT_TRUE(app.wait([&] {
+      for (const char* name : {"adminUserDialog", "adminBranchAccessDialog", "adminPersonAccessSheet"}) {
+        QObject* o = app.root->findChild<QObject*>(name);
+        if (o && o->property("opened").toBool()) return (shown = o) != nullptr;
+      }
+      return false;
+    }));
+    QMetaObject::invokeMethod(shown, "close");
+    ASSERT_TRUE(app.wait([&] { return !shown->property("visible").toBool(); }));
+    // The next one is pressed at once: its parameter joins the address as it
+    // stands, not as the page was last told of it.
+    ASSERT_TRUE(app.wait([&] { return !app.shell()->location().contains(teller); }))
+        << app.shell()->location().toStdString();
+    ASSERT_TRUE(page) << "the page was built again";
+    EXPECT_EQ(page, app.find("adminUsersPage"));
+    EXPECT_EQ(app.find("users-table")->property("query").toString(), "teller");
+  }
+}
+
 }  // namespace
 }  // namespace palvo::app

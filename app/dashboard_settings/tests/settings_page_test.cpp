@@ -471,15 +471,45 @@ TEST(QrPage, TableCodesAndTheirSheet) {
       return r.first == "GET" && r.second.find("/tables/") != std::string::npos && r.second.ends_with("/qr");
     });
   };
+  // Read ahead as the pointer rests on the button (twice, as it also takes
+  // focus), the codes are asked once, and the making that follows takes them.
+  tables->warmAll();
+  tables->warmAll();
+  view.pump(12);
+  EXPECT_EQ(code_reads(), 9);
   tables->makeAll();
   view.pump(12);
   ASSERT_EQ(tables->made().size(), 9u);
   EXPECT_EQ(code_reads(), 9);
-  // The next making asks again.
+  // The next making asks again, once a table.
   tables->makeAll();
   view.pump(12);
   ASSERT_EQ(tables->made().size(), 9u);
   EXPECT_EQ(code_reads(), 18);
+  // Read ahead after a making, the codes are asked for the next one, which takes them.
+  tables->warmAll();
+  view.pump(12);
+  EXPECT_EQ(code_reads(), 27);
+  tables->makeAll();
+  view.pump(12);
+  EXPECT_EQ(code_reads(), 27);
+  // A table whose code fails as the fourth stops the making: the ones after it
+  // are not asked for, it is said, and the tiles made before stay.
+  const QString fourth = tables->tables()[3].toMap().value("id").toString();
+  w.server->fail_reads({"/branches/" + mock::SeedIds::cafe_branches()[0] + "/tables/" + fourth.toStdString()});
+  const size_t errors_before = w.notices->errors();
+  tables->makeAll();
+  view.pump(12);
+  EXPECT_EQ(code_reads(), 31);
+  EXPECT_EQ(w.notices->errors(), errors_before + 1);
+  EXPECT_EQ(tables->made().size(), 9u);
+  EXPECT_FALSE(tables->making());
+  // The failed table is asked again by the next making, with every other one.
+  w.server->fail_reads({});
+  tables->makeAll();
+  view.pump(12);
+  EXPECT_EQ(code_reads(), 40);
+  EXPECT_EQ(tables->made().size(), 9u);
   // The tables follow a change made elsewhere.
   const size_t list_reads = w.requests->count("GET", "/branches/" + mock::SeedIds::cafe_branches()[0] + "/tables");
   w.container->read(realtimeBusProvider)->invalidate({"/branches/" + mock::SeedIds::cafe_branches()[0] + "/tables"});
@@ -496,9 +526,10 @@ TEST(QrPage, TableCodesAndTheirSheet) {
   EXPECT_FALSE(tables->printing());
   // A printer that refuses the job says so, and the button is free again.
   w.files->printer_fails = true;
+  const size_t errors_before_print = w.notices->errors();
   tables->print();
   view.pump();
-  EXPECT_EQ(w.notices->errors(), 1u);
+  EXPECT_EQ(w.notices->errors(), errors_before_print + 1);
   EXPECT_FALSE(tables->printing());
   EXPECT_EQ(w.files->printed.size(), 1u);
 }

@@ -694,6 +694,17 @@ struct Walk {
     faults << in + ": opened for " + b + " after " + a + " was changed, it holds\n" + changed.join('\n');
   }
 
+  // What was typed in a table's search filters its rows, and a page that
+  // follows its address keeps it while its dialogs open: the searches are
+  // emptied before the rows' own buttons are looked for.
+  void clear_table_searches() {
+    each_item(app.root, [](QQuickItem* i) {
+      if (kit_type(i) == QLatin1String("DashDataTable") && !i->property("query").toString().isEmpty())
+        i->setProperty("query", QString());
+    });
+    turn();
+  }
+
   void clear_leave_guards() {
     for (QObject* o : app.root->findChildren<QObject*>())
       if (auto* guard = qobject_cast<LeaveGuard*>(o)) guard->setDirty(false);
@@ -711,6 +722,7 @@ struct Walk {
     settle(app.root);
     type_everywhere(app.root, where);
     press_add_buttons(app.root, where, 0);
+    clear_table_searches();
     for (const Opener& o : openers()) {
       if (app.shell()->path() != where) break;
       if (where == QLatin1String(o.route)) open_by(o.steps, where);

@@ -10,6 +10,7 @@
 
 #include <QCursor>
 #include <QNativeGestureEvent>
+#include <QPointingDevice>
 
 #include <cmath>
 
@@ -305,6 +306,9 @@ void BuilderCanvas::mousePressEvent(QMouseEvent* e) {
   }
   if (pinching_) return;
   forceActiveFocus();
+  // A mouse drag that starts here stays here: a page scrolling around the
+  // canvas does not take it over. Fingers stay free to become a pinch.
+  setKeepMouseGrab(e->pointingDevice() != nullptr && e->pointingDevice()->type() == QInputDevice::DeviceType::Mouse);
   press_ = last_ = e->position();
   gesture_started_ = false;
   if (tip_link_) {
@@ -394,6 +398,7 @@ void BuilderCanvas::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void BuilderCanvas::mouseReleaseEvent(QMouseEvent* e) {
+  setKeepMouseGrab(false);
   if (gesture_ == Gesture::link && model_) {
     if (auto card = card_at(to_world(e->position())); card && card->key != link_from_) {
       model_->link(QString::fromStdString(link_from_), QString::fromStdString(card->key));

@@ -55,436 +55,485 @@ Item {
         return false
     }
 
-    Column {
-        id: head
-        x: 24; y: 24
-        width: page.width - 48
-        spacing: 12
+    readonly property real windowHeight: Window.window ? Window.window.height : page.height
+    // The page scrolls as a whole when the builder is taller than the window
+    // leaves it; the canvas keeps its own drags and wheel.
+    Flickable {
+        id: scroller
+        objectName: "bb-scroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: (work.visible ? work.y + work.height : head.y + head.height) + 24
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
 
-        Item {
-            width: parent.width
-            height: Math.max(titleText.implicitHeight, actions.implicitHeight)
-            Text {
-                id: titleText
-                anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
-                text: Tr.lang.t("builder.title")
-                font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+        Column {
+            id: head
+            x: 24; y: 24
+            width: page.width - 48
+            spacing: 12
+
+            Item {
+                id: titleLine
+                width: parent.width
+                // The actions go under the title when both do not fit on one line.
+                readonly property bool stacked: actions.visible && titleText.implicitWidth + 16 + actions.implicitWidth > width
+                height: stacked ? titleText.implicitHeight + 8 + actions.implicitHeight
+                                : Math.max(titleText.implicitHeight, actions.visible ? actions.implicitHeight : 0)
+                Text {
+                    id: titleText
+                    anchors.left: parent.left
+                    y: titleLine.stacked ? 0 : (titleLine.height - implicitHeight) / 2
+                    text: Tr.lang.t("builder.title")
+                    font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                }
+                Row {
+                    id: actions
+                    visible: builder.hasBranch
+                    anchors.right: parent.right
+                    y: titleLine.stacked ? titleText.implicitHeight + 8 : (titleLine.height - implicitHeight) / 2
+                    spacing: 8
+                    // Unsaved edits, said where the save button is.
+                    Row {
+                        objectName: "bb-unsaved"
+                        visible: builder.dirty
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 6
+                        Accessible.role: Accessible.AlertMessage
+                        Accessible.name: Tr.lang.t("builder.unsaved")
+                        DashIcon { name: "circle-dot"; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
+                        Text { visible: page.wide; text: Tr.lang.t("builder.unsaved"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+                    }
+                    // The view's zoom, locked or not.
+                    // Always there, also before the first plan and after a failed first load:
+                    // the viewport is the builder's own, whatever the plan holds.
+                    Row {
+                        anchors.verticalCenter: parent.verticalCenter
+                        DashIconButton { objectName: "bb-zoom-out"; icon.name: "minus"; label: Tr.lang.t("floor.zoomOut"); onClicked: canvas.zoomBy(0.8) }
+                        DashIconButton { objectName: "bb-fit"; icon.name: "maximize-2"; label: Tr.lang.t("floor.fit"); onClicked: canvas.fit() }
+                        DashIconButton { objectName: "bb-zoom-in"; icon.name: "plus"; label: Tr.lang.t("floor.zoomIn"); onClicked: canvas.zoomBy(1.25) }
+                    }
+                    DashButton {
+                        objectName: "bb-history"
+                        variant: Kit.Ghost
+                        icon.name: "history"
+                        // The word from 640 wide; an icon with its tooltip below.
+                        readonly property bool worded: (Window.window ? Window.window.width : page.width) >= 640
+                        text: worded ? Tr.lang.t("builder.history") : ""
+                        tooltip: worded ? "" : Tr.lang.t("builder.history")
+                        enabled: builder.saved
+                        onClicked: historyMenu.visible ? historyMenu.close() : historyMenu.open()
+                    }
+                    DashButton {
+                        objectName: "bb-lock"
+                        visible: builder.canEdit
+                        variant: builder.editing ? Kit.Outline : Kit.Ghost
+                        icon.name: builder.editing ? "lock-open" : "lock"
+                        text: builder.editing ? Tr.lang.t("floor.editing") : Tr.lang.t("floor.locked")
+                        onClicked: builder.editing = !builder.editing
+                    }
+                    DashButton {
+                        objectName: "bb-discard"
+                        visible: builder.dirty
+                        variant: Kit.Ghost
+                        text: Tr.lang.t("builder.discard")
+                        enabled: !builder.saving
+                        onClicked: builder.discard()
+                    }
+                    // A disabled button takes neither focus nor hover, so the reason
+                    // it is disabled sits on a wrapper that does: the hint shows on
+                    // hover and while the wrapper has the keyboard focus.
+                    Item {
+                        id: fixFirst
+                        objectName: "bb-fix-first"
+                        readonly property bool blocked: builder.blockingCount > 0
+                        visible: builder.dirty
+                        implicitWidth: saveButton.implicitWidth
+                        implicitHeight: saveButton.implicitHeight
+                        // Focus held here when the problems are fixed passes to the save
+                        // button (Qt keeps a focused item's Tab stop until it lets go).
+                        activeFocusOnTab: blocked || activeFocus
+                        onBlockedChanged: if (!blocked && activeFocus) Qt.callLater(() => saveButton.forceActiveFocus(Qt.TabFocusReason))
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: blocked ? Tr.lang.t("builder.fixFirst") : ""
+                        Accessible.focusable: blocked
+                        DashButton {
+                            id: saveButton
+                            objectName: "bb-save"
+                            anchors.fill: parent
+                            text: Tr.lang.t("builder.saveEllipsis")
+                            enabled: !fixFirst.blocked && !builder.saving
+                            onClicked: review.open()
+                        }
+                        PalvoHoldHint {
+                            objectName: "bb-fix-first-hint"
+                            message: fixFirst.blocked ? Tr.lang.t("builder.fixFirst") : ""
+                            focusShown: fixFirst.activeFocus
+                        }
+                        DashFocusRing { anchors.fill: parent; shown: fixFirst.activeFocus; cornerRadius: 10 }
+                    }
+                }
             }
-            Row {
-                id: actions
+
+            Text {
+                objectName: "bb-subtitle"
                 visible: builder.hasBranch
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
-                // Unsaved edits, said where the save button is.
+                width: parent.width
+                text: Tr.lang.t("builder.subtitle")
+                font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+            }
+
+            Rectangle {
+                objectName: "bb-overtaken"
+                visible: builder.overtaken
+                width: parent.width
+                height: visible ? 48 : 0
+                radius: 10
+                color: Theme.warningSoft
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: Tr.lang.t("builder.overtaken")
                 Row {
-                    objectName: "bb-unsaved"
-                    visible: builder.dirty
+                    anchors.left: parent.left; anchors.leftMargin: 14
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 6
-                    Accessible.role: Accessible.AlertMessage
-                    Accessible.name: Tr.lang.t("builder.unsaved")
-                    DashIcon { name: "circle-dot"; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
-                    Text { visible: page.wide; text: Tr.lang.t("builder.unsaved"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+                    spacing: 10
+                    DashIcon { name: "triangle-alert"; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
+                    Text { text: Tr.lang.t("builder.overtaken"); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
                 }
-                // The view's zoom, locked or not.
-                // Always there, also before the first plan and after a failed first load:
-                // the viewport is the builder's own, whatever the plan holds.
-                Row {
+                DashButton {
+                    objectName: "bb-load-theirs"
+                    anchors.right: parent.right; anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    DashIconButton { objectName: "bb-zoom-out"; icon.name: "minus"; label: Tr.lang.t("floor.zoomOut"); onClicked: canvas.zoomBy(0.8) }
-                    DashIconButton { objectName: "bb-fit"; icon.name: "maximize-2"; label: Tr.lang.t("floor.fit"); onClicked: canvas.fit() }
-                    DashIconButton { objectName: "bb-zoom-in"; icon.name: "plus"; label: Tr.lang.t("floor.zoomIn"); onClicked: canvas.zoomBy(1.25) }
-                }
-                DashButton {
-                    objectName: "bb-history"
-                    variant: Kit.Ghost
-                    icon.name: "history"
-                    // The word from 640 wide; an icon with its tooltip below.
-                    readonly property bool worded: (Window.window ? Window.window.width : page.width) >= 640
-                    text: worded ? Tr.lang.t("builder.history") : ""
-                    tooltip: worded ? "" : Tr.lang.t("builder.history")
-                    enabled: builder.saved
-                    onClicked: historyMenu.visible ? historyMenu.close() : historyMenu.open()
-                }
-                DashButton {
-                    objectName: "bb-lock"
-                    visible: builder.canEdit
-                    variant: builder.editing ? Kit.Outline : Kit.Ghost
-                    icon.name: builder.editing ? "lock-open" : "lock"
-                    text: builder.editing ? Tr.lang.t("floor.editing") : Tr.lang.t("floor.locked")
-                    onClicked: builder.editing = !builder.editing
-                }
-                DashButton {
-                    objectName: "bb-discard"
-                    visible: builder.dirty
-                    variant: Kit.Ghost
-                    text: Tr.lang.t("builder.discard")
-                    enabled: !builder.saving
+                    variant: Kit.Outline; size: Kit.Compact
+                    text: Tr.lang.t("builder.reloadTheirs")
                     onClicked: builder.discard()
                 }
-                // A disabled button takes neither focus nor hover, so the reason
-                // it is disabled sits on a wrapper that does: the hint shows on
-                // hover and while the wrapper has the keyboard focus.
-                Item {
-                    id: fixFirst
-                    objectName: "bb-fix-first"
-                    readonly property bool blocked: builder.blockingCount > 0
-                    visible: builder.dirty
-                    implicitWidth: saveButton.implicitWidth
-                    implicitHeight: saveButton.implicitHeight
-                    // Focus held here when the problems are fixed passes to the save
-                    // button (Qt keeps a focused item's Tab stop until it lets go).
-                    activeFocusOnTab: blocked || activeFocus
-                    onBlockedChanged: if (!blocked && activeFocus) Qt.callLater(() => saveButton.forceActiveFocus(Qt.TabFocusReason))
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: blocked ? Tr.lang.t("builder.fixFirst") : ""
-                    Accessible.focusable: blocked
-                    DashButton {
-                        id: saveButton
-                        objectName: "bb-save"
-                        anchors.fill: parent
-                        text: Tr.lang.t("builder.saveEllipsis")
-                        enabled: !fixFirst.blocked && !builder.saving
-                        onClicked: review.open()
-                    }
-                    PalvoHoldHint {
-                        objectName: "bb-fix-first-hint"
-                        message: fixFirst.blocked ? Tr.lang.t("builder.fixFirst") : ""
-                        focusShown: fixFirst.activeFocus
-                    }
-                    DashFocusRing { anchors.fill: parent; shown: fixFirst.activeFocus; cornerRadius: 10 }
-                }
             }
+
+        }
+
+        DashEmptyState {
+            objectName: "bb-pick-branch"
+            visible: !builder.hasBranch
+            anchors.top: head.bottom; anchors.topMargin: 24
+            x: 24; width: page.width - 48
+            icon: "network"
+            title: Tr.lang.t("builder.pickBranch")
         }
 
         Text {
-            objectName: "bb-subtitle"
-            visible: builder.hasBranch
-            width: parent.width
-            text: Tr.lang.t("builder.subtitle")
-            font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignLeft
+            visible: builder.planError.length > 0
+            anchors.top: head.bottom; anchors.topMargin: 24
+            x: 24; width: page.width - 48
+            text: builder.planError; font: Theme.body; color: Theme.danger; wrapMode: Text.Wrap; textFormat: Text.PlainText
         }
 
+        // The builder's card: the editing toolbar, then the canvas beside the
+        // inspector on wide windows, above it on narrow ones.
         Rectangle {
-            objectName: "bb-overtaken"
-            visible: builder.overtaken
-            width: parent.width
-            height: visible ? 48 : 0
-            radius: 10
-            color: Theme.warningSoft
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: Tr.lang.t("builder.overtaken")
-            Row {
-                anchors.left: parent.left; anchors.leftMargin: 14
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 10
-                DashIcon { name: "triangle-alert"; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
-                Text { text: Tr.lang.t("builder.overtaken"); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
-            }
-            DashButton {
-                objectName: "bb-load-theirs"
-                anchors.right: parent.right; anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-                variant: Kit.Outline; size: Kit.Compact
-                text: Tr.lang.t("builder.reloadTheirs")
-                onClicked: builder.discard()
-            }
-        }
-
-        Row {
-            id: toolbar
-            objectName: "bb-toolbar"
-            visible: builder.hasBranch && builder.editing && !builder.empty
-            spacing: 6
-            Row {
-                id: toolButtons
-                spacing: 6
-                DashButton { objectName: "bb-add"; variant: Kit.Outline; size: Kit.Compact; icon.name: "plus"; text: Tr.lang.t("builder.add"); onClicked: addMenu.visible ? addMenu.close() : addMenu.open() }
-                DashIconButton { objectName: "bb-undo"; icon.name: "undo-2"; label: Tr.lang.t("floor.undo"); enabled: builder.canUndo; onClicked: builder.undo() }
-                DashIconButton { objectName: "bb-redo"; icon.name: "redo-2"; label: Tr.lang.t("floor.redo"); enabled: builder.canRedo; onClicked: builder.redo() }
-                DashIconButton { objectName: "bb-link"; icon.name: "link"; label: Tr.lang.t("builder.linkMode"); color: canvas.linking ? Theme.infoSoft : Theme.transparent; onClicked: canvas.linking = !canvas.linking }
-                DashIconButton { objectName: "bb-remove-tool"; icon.name: "trash-2"; label: Tr.lang.t("builder.removePiece"); enabled: builder.selectionCount > 0 || builder.linkSelected; onClicked: builder.removeSelection() }
-            }
-            // What the canvas takes, for a window wide enough to say it.
-            Text {
-                objectName: "bb-hint"
-                visible: page.width >= 1024
-                anchors.verticalCenter: parent.verticalCenter
-                leftPadding: 8
-                width: Math.max(0, head.width - toolButtons.width - toolbar.spacing)
-                text: Tr.lang.t("builder.hint")
-                horizontalAlignment: Text.AlignRight
-                font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
-            }
-        }
-    }
-
-    DashEmptyState {
-        objectName: "bb-pick-branch"
-        visible: !builder.hasBranch
-        anchors.top: head.bottom; anchors.topMargin: 24
-        x: 24; width: page.width - 48
-        icon: "network"
-        title: Tr.lang.t("builder.pickBranch")
-    }
-
-    Text {
-        visible: builder.planError.length > 0
-        anchors.top: head.bottom; anchors.topMargin: 24
-        x: 24; width: page.width - 48
-        text: builder.planError; font: Theme.body; color: Theme.danger; wrapMode: Text.Wrap; textFormat: Text.PlainText
-    }
-
-    Item {
-        id: work
-        visible: builder.hasBranch && builder.planError.length === 0
-        anchors.top: head.bottom; anchors.topMargin: 12
-        anchors.bottom: parent.bottom; anchors.bottomMargin: 24
-        x: 24; width: page.width - 48
-
-        // Beside the inspector on wide windows, above it on narrow ones.
-        Rectangle {
-            id: canvasFrame
-            anchors.left: parent.left
-            anchors.right: page.wide ? inspector.left : parent.right; anchors.rightMargin: page.wide ? 12 : 0
-            anchors.top: parent.top
-            height: page.wide ? parent.height : Math.round((Window.window ? Window.window.height : page.height) * 0.45)
+            id: work
+            objectName: "bb-card"
+            visible: builder.hasBranch && builder.planError.length === 0
+            anchors.top: head.bottom; anchors.topMargin: 16
+            x: 24; width: page.width - 48
+            // Wide: the rest of the page, but never under 60% of the window's
+            // height (the page then scrolls). Narrow: the canvas, then the whole
+            // inspector, the page scrolling over both.
+            height: page.wide ? Math.max(scroller.height - y - 24, Math.round(page.windowHeight * 0.6))
+                              : 1 + toolStrip.height + canvasFrame.height + 1 + inspector.bodyHeight + 1
             radius: 12
             clip: true
-            color: Theme.surfaceSunken
+            color: Theme.background
             border.width: 1; border.color: Theme.divider
 
-            // Until the plan has come, a placeholder; a failed first read, the error and a retry.
-            DashSkeleton {
-                objectName: "bb-skeleton"
-                visible: !builder.hasPlan && builder.status === ViewModel.Loading
-                anchors.fill: parent; anchors.margins: 12
-            }
-            DashErrorState {
-                objectName: "bb-error"
-                visible: !builder.hasPlan && builder.status === ViewModel.Error
-                anchors.centerIn: parent
-                width: parent.width - 48
-                message: builder.errorText
-                canRetry: true
-                onRetry: builder.retryPlan()
-            }
-
-            BuilderCanvas {
-                id: canvas
-                objectName: "bb-canvas"
-                visible: builder.hasPlan && !builder.empty
-                anchors.fill: parent; anchors.margins: 1
-                LayoutMirroring.enabled: false
-                model: builder
-                pinching: pinch.active
-                backgroundColor: Theme.surfaceSunken
-                surfaceColor: Theme.surface
-                borderColor: Theme.divider
-                textColor: Theme.textPrimary
-                mutedColor: Theme.textMuted
-                primaryColor: Theme.primary
-                dangerColor: Theme.danger
-                warningColor: Theme.warning
-                successColor: Theme.success
-            }
-
-            // A focusable, announced stand-in over each painted card: Tab moves
-            // through the pieces and focusing one chooses it.
             Item {
-                x: canvas.x; y: canvas.y
-                width: canvas.width; height: canvas.height
-                visible: canvas.visible
-                clip: true
-                Accessible.role: Accessible.Pane
-                Accessible.name: Tr.lang.t("builder.canvasAria")
-                // Two fingers on a touch screen pan and zoom about their midpoint
-                // (one finger works as the mouse does).
-                PinchHandler {
-                    id: pinch
-                    objectName: "bb-pinch"
-                    target: null
-                    acceptedDevices: PointerDevice.TouchScreen
-                    // Two fingers down is a pinch from their first movement: with the
-                    // usual threshold the first finger went on panning until both had
-                    // travelled a few pixels.
-                    dragThreshold: 0
-                    property real lastScale: 1
-                    property point lastCentre
-                    onActiveChanged: { lastScale = 1; lastCentre = centroid.position }
-                    onActiveScaleChanged: {
-                        if (!active) return
-                        canvas.pinchStep(activeScale / lastScale, lastCentre, centroid.position)
-                        lastScale = activeScale
-                        lastCentre = centroid.position
-                    }
-                    onCentroidChanged: {
-                        if (!active) return
-                        canvas.pinchStep(1, lastCentre, centroid.position)
-                        lastCentre = centroid.position
-                    }
-                }
-                Repeater {
-                    model: canvas.cards.length
-                    delegate: Item {
-                        required property int index
-                        readonly property var card: canvas.cards[index] || ({})
-                        objectName: "bb-card-" + (card.key || "")
-                        x: card.x || 0; y: card.y || 0
-                        width: card.width || 0; height: card.height || 0
-                        activeFocusOnTab: true
-                        Accessible.role: Accessible.Button
-                        Accessible.name: card.label || ""
-                        Accessible.selected: card.selected === true
-                        onActiveFocusChanged: { if (activeFocus && card.selected !== true) builder.select(card.key, false) }
-                        Rectangle {
-                            anchors.fill: parent; anchors.margins: -3
-                            visible: parent.activeFocus
-                            radius: 14
-                            color: Theme.transparent
-                            border.width: 2; border.color: Theme.primary
-                        }
-                    }
-                }
-            }
-
-            // The selected link: its kind, and while editing a button that removes it.
-            Item {
-                objectName: "bb-link-pill"
-                visible: canvas.visible && canvas.pillLabel.length > 0
-                x: canvas.x + canvas.pillAt.x - 90; y: canvas.y + canvas.pillAt.y - 22
-                width: 180; height: 44
-                Rectangle {
-                    anchors.centerIn: parent
-                    width: pillRow.implicitWidth + (pillRemove.visible ? 12 : 24); height: 28
-                    radius: 14
-                    color: Theme.surface
-                    border.width: 1; border.color: Theme.divider
+                id: toolStrip
+                x: 1; y: 1
+                width: parent.width - 2
+                height: toolbar.visible ? toolbar.height + 16 : 0
                     Row {
-                        id: pillRow
-                        x: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        Text { anchors.verticalCenter: parent.verticalCenter; text: canvas.pillLabel; font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
-                        DashIconButton {
-                            id: pillRemove
-                            objectName: "bb-remove-link"
-                            visible: builder.editing
+                        id: toolbar
+                        x: 12; y: 8
+                        objectName: "bb-toolbar"
+                        visible: builder.hasBranch && builder.editing && !builder.empty
+                        spacing: 6
+                        Row {
+                            id: toolButtons
+                            spacing: 6
+                            DashButton { objectName: "bb-add"; variant: Kit.Outline; size: Kit.Compact; icon.name: "plus"; text: Tr.lang.t("builder.add"); onClicked: addMenu.visible ? addMenu.close() : addMenu.open() }
+                            DashIconButton { objectName: "bb-undo"; icon.name: "undo-2"; label: Tr.lang.t("floor.undo"); enabled: builder.canUndo; onClicked: builder.undo() }
+                            DashIconButton { objectName: "bb-redo"; icon.name: "redo-2"; label: Tr.lang.t("floor.redo"); enabled: builder.canRedo; onClicked: builder.redo() }
+                            DashIconButton { objectName: "bb-link"; icon.name: "link"; label: Tr.lang.t("builder.linkMode"); color: canvas.linking ? Theme.infoSoft : Theme.transparent; onClicked: canvas.linking = !canvas.linking }
+                            DashIconButton { objectName: "bb-remove-tool"; icon.name: "trash-2"; label: Tr.lang.t("builder.removePiece"); enabled: builder.selectionCount > 0 || builder.linkSelected; onClicked: builder.removeSelection() }
+                        }
+                        // What the canvas takes, for a window wide enough to say it.
+                        Text {
+                            objectName: "bb-hint"
+                            visible: page.width >= 1024
                             anchors.verticalCenter: parent.verticalCenter
-                            icon.name: "x"
-                            iconSize: 14
-                            label: Tr.lang.t("builder.removeLink")
-                            onClicked: builder.unlinkSelected()
+                            leftPadding: 8
+                            width: Math.max(0, work.width - 24 - toolButtons.width - toolbar.spacing)
+                            text: Tr.lang.t("builder.hint")
+                            horizontalAlignment: Text.AlignRight
+                            font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+                        }
+                    }
+                Rectangle { visible: toolbar.visible; anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+            }
+
+            Rectangle {
+                id: canvasFrame
+                anchors.left: parent.left; anchors.leftMargin: 1
+                anchors.right: page.wide ? inspector.left : parent.right; anchors.rightMargin: page.wide ? 0 : 1
+                anchors.top: toolStrip.bottom
+                height: page.wide ? parent.height - toolStrip.height - 2 : Math.round(page.windowHeight * 0.45)
+                clip: true
+                color: Theme.surfaceSunken
+
+                // Until the plan has come, a placeholder; a failed first read, the error and a retry.
+                DashSkeleton {
+                    objectName: "bb-skeleton"
+                    visible: !builder.hasPlan && builder.status === ViewModel.Loading
+                    anchors.fill: parent; anchors.margins: 12
+                }
+                DashErrorState {
+                    objectName: "bb-error"
+                    visible: !builder.hasPlan && builder.status === ViewModel.Error
+                    anchors.centerIn: parent
+                    width: parent.width - 48
+                    message: builder.errorText
+                    canRetry: true
+                    onRetry: builder.retryPlan()
+                }
+
+                BuilderCanvas {
+                    id: canvas
+                    objectName: "bb-canvas"
+                    visible: builder.hasPlan && !builder.empty
+                    anchors.fill: parent; anchors.margins: 1
+                    LayoutMirroring.enabled: false
+                    model: builder
+                    pinching: pinch.active
+                    backgroundColor: Theme.surfaceSunken
+                    surfaceColor: Theme.surface
+                    borderColor: Theme.divider
+                    textColor: Theme.textPrimary
+                    mutedColor: Theme.textMuted
+                    primaryColor: Theme.primary
+                    dangerColor: Theme.danger
+                    warningColor: Theme.warning
+                    successColor: Theme.success
+                }
+
+                // A focusable, announced stand-in over each painted card: Tab moves
+                // through the pieces and focusing one chooses it.
+                Item {
+                    x: canvas.x; y: canvas.y
+                    width: canvas.width; height: canvas.height
+                    visible: canvas.visible
+                    clip: true
+                    Accessible.role: Accessible.Pane
+                    Accessible.name: Tr.lang.t("builder.canvasAria")
+                    // Two fingers on a touch screen pan and zoom about their midpoint
+                    // (one finger works as the mouse does).
+                    PinchHandler {
+                        id: pinch
+                        objectName: "bb-pinch"
+                        target: null
+                        acceptedDevices: PointerDevice.TouchScreen
+                        // Two fingers down is a pinch from their first movement: with the
+                        // usual threshold the first finger went on panning until both had
+                        // travelled a few pixels.
+                        dragThreshold: 0
+                        property real lastScale: 1
+                        property point lastCentre
+                        onActiveChanged: { lastScale = 1; lastCentre = centroid.position }
+                        onActiveScaleChanged: {
+                            if (!active) return
+                            canvas.pinchStep(activeScale / lastScale, lastCentre, centroid.position)
+                            lastScale = activeScale
+                            lastCentre = centroid.position
+                        }
+                        onCentroidChanged: {
+                            if (!active) return
+                            canvas.pinchStep(1, lastCentre, centroid.position)
+                            lastCentre = centroid.position
+                        }
+                    }
+                    Repeater {
+                        model: canvas.cards.length
+                        delegate: Item {
+                            required property int index
+                            readonly property var card: canvas.cards[index] || ({})
+                            objectName: "bb-card-" + (card.key || "")
+                            x: card.x || 0; y: card.y || 0
+                            width: card.width || 0; height: card.height || 0
+                            activeFocusOnTab: true
+                            Accessible.role: Accessible.Button
+                            Accessible.name: card.label || ""
+                            Accessible.selected: card.selected === true
+                            onActiveFocusChanged: { if (activeFocus && card.selected !== true) builder.select(card.key, false) }
+                            Rectangle {
+                                anchors.fill: parent; anchors.margins: -3
+                                visible: parent.activeFocus
+                                radius: 14
+                                color: Theme.transparent
+                                border.width: 2; border.color: Theme.primary
+                            }
                         }
                     }
                 }
-            }
 
-            // The setup picker stands in for the canvas while the plan is empty.
-            Flickable {
-                objectName: "bb-setup-picker"
-                visible: builder.empty
-                anchors.fill: parent
-                contentHeight: picker.implicitHeight + 48
-                clip: true
-                Column {
-                    id: picker
-                    width: Math.min(768, parent.width - 48)
-                    x: (parent.width - width) / 2; y: 24
-                    spacing: 16
-                    Text { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: Tr.lang.t("builder.pickTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-                    Text { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: Tr.lang.t("builder.pickBody"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                    Flow {
-                        width: parent.width
-                        spacing: 12
-                        Repeater {
-                            model: builder.setups
-                            delegate: DashCard {
-                                required property var modelData
-                                objectName: "bb-setup-" + modelData.name
-                                width: page.width >= 640 ? (picker.width - 12) / 2 : picker.width
-                                height: 112
-                                tappable: builder.canEdit
-                                semanticLabel: modelData.title
-                                onTapped: builder.pickSetup(modelData.name)
-                                Row {
-                                    width: parent.width
-                                    spacing: 12
-                                    Rectangle {
-                                        width: 40; height: 40; radius: 10
-                                        color: Theme.infoSoft
-                                        DashIcon { anchors.centerIn: parent; name: modelData.icon; color: Theme.primary }
-                                    }
-                                    Column {
-                                        width: parent.width - 52
-                                        spacing: 4
-                                        Row {
-                                            spacing: 8
-                                            Text { text: modelData.title; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                            DashBadge { visible: modelData.common; label: Tr.lang.t("builder.mostCommon"); tone: Theme.Info }
+                // The selected link: its kind, and while editing a button that removes it.
+                Item {
+                    objectName: "bb-link-pill"
+                    visible: canvas.visible && canvas.pillLabel.length > 0
+                    x: canvas.x + canvas.pillAt.x - 90; y: canvas.y + canvas.pillAt.y - 22
+                    width: 180; height: 44
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: pillRow.implicitWidth + (pillRemove.visible ? 12 : 24); height: 28
+                        radius: 14
+                        color: Theme.surface
+                        border.width: 1; border.color: Theme.divider
+                        Row {
+                            id: pillRow
+                            x: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            Text { anchors.verticalCenter: parent.verticalCenter; text: canvas.pillLabel; font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            DashIconButton {
+                                id: pillRemove
+                                objectName: "bb-remove-link"
+                                visible: builder.editing
+                                anchors.verticalCenter: parent.verticalCenter
+                                icon.name: "x"
+                                iconSize: 14
+                                label: Tr.lang.t("builder.removeLink")
+                                onClicked: builder.unlinkSelected()
+                            }
+                        }
+                    }
+                }
+
+                // The setup picker stands in for the canvas while the plan is empty.
+                Flickable {
+                    objectName: "bb-setup-picker"
+                    visible: builder.empty
+                    anchors.fill: parent
+                    contentHeight: picker.implicitHeight + 48
+                    clip: true
+                    Column {
+                        id: picker
+                        width: Math.min(768, parent.width - 48)
+                        x: (parent.width - width) / 2; y: 24
+                        spacing: 16
+                        Text { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: Tr.lang.t("builder.pickTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                        Text { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: Tr.lang.t("builder.pickBody"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                        Flow {
+                            width: parent.width
+                            spacing: 12
+                            Repeater {
+                                model: builder.setups
+                                delegate: DashCard {
+                                    required property var modelData
+                                    objectName: "bb-setup-" + modelData.name
+                                    width: page.width >= 640 ? (picker.width - 12) / 2 : picker.width
+                                    height: 112
+                                    tappable: builder.canEdit
+                                    semanticLabel: modelData.title
+                                    onTapped: builder.pickSetup(modelData.name)
+                                    Row {
+                                        width: parent.width
+                                        spacing: 12
+                                        Rectangle {
+                                            width: 40; height: 40; radius: 10
+                                            color: Theme.infoSoft
+                                            DashIcon { anchors.centerIn: parent; name: modelData.icon; color: Theme.primary }
                                         }
-                                        Text { width: parent.width; text: modelData.body; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                        Column {
+                                            width: parent.width - 52
+                                            spacing: 4
+                                            Row {
+                                                spacing: 8
+                                                Text { text: modelData.title; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                                DashBadge { visible: modelData.common; label: Tr.lang.t("builder.mostCommon"); tone: Theme.Info }
+                                            }
+                                            Text { width: parent.width; text: modelData.body; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                        }
                                     }
                                 }
                             }
                         }
                     }
                 }
-            }
 
-            // How many pieces of each kind, at the end of the bottom edge.
-            Rectangle {
-                objectName: "bb-counts"
-                visible: builder.hasPlan && !builder.empty
-                // Above the legend when both do not fit on one line.
-                readonly property bool besideLegend: legendPanel.width + width + 28 <= canvasFrame.width
-                anchors.right: parent.right; anchors.rightMargin: 10
-                anchors.bottom: parent.bottom; anchors.bottomMargin: besideLegend ? 10 : 48
-                width: countsText.implicitWidth + 20; height: 30; radius: 8
-                color: Theme.background; border.width: 1; border.color: Theme.divider
-                Text { id: countsText; anchors.centerIn: parent; text: builder.counts; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-            }
+                // How many pieces of each kind, at the end of the bottom edge.
+                Rectangle {
+                    objectName: "bb-counts"
+                    visible: builder.hasPlan && !builder.empty
+                    // Above the legend when both do not fit on one line.
+                    readonly property bool besideLegend: legendPanel.width + width + 28 <= canvasFrame.width
+                    anchors.right: parent.right; anchors.rightMargin: 10
+                    anchors.bottom: parent.bottom; anchors.bottomMargin: besideLegend ? 10 : 48
+                    width: countsText.implicitWidth + 20; height: 30; radius: 8
+                    color: Theme.background; border.width: 1; border.color: Theme.divider
+                    Text { id: countsText; anchors.centerIn: parent; text: builder.counts; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                }
 
-            // The legend of link kinds, at the start of the bottom edge.
-            Rectangle {
-                id: legendPanel
-                visible: builder.hasPlan && !builder.empty
-                anchors.left: parent.left; anchors.bottom: parent.bottom; anchors.margins: 10
-                width: legendRow.implicitWidth + 20; height: 30; radius: 8
-                color: Theme.background; border.width: 1; border.color: Theme.divider
-                Row {
-                    id: legendRow
-                    anchors.centerIn: parent
-                    spacing: 12
-                    Repeater {
-                        model: builder.legend
-                        delegate: Row {
-                            required property var modelData
-                            spacing: 6
-                            BuilderLegendSwatch {
-                                width: 22; height: 8
-                                anchors.verticalCenter: parent.verticalCenter
-                                kind: modelData.kind
-                                primaryColor: Theme.primary
-                                mutedColor: Theme.textMuted
+                // The legend of link kinds, at the start of the bottom edge.
+                Rectangle {
+                    id: legendPanel
+                    visible: builder.hasPlan && !builder.empty
+                    anchors.left: parent.left; anchors.bottom: parent.bottom; anchors.margins: 10
+                    width: legendRow.implicitWidth + 20; height: 30; radius: 8
+                    color: Theme.background; border.width: 1; border.color: Theme.divider
+                    Row {
+                        id: legendRow
+                        anchors.centerIn: parent
+                        spacing: 12
+                        Repeater {
+                            model: builder.legend
+                            delegate: Row {
+                                required property var modelData
+                                spacing: 6
+                                BuilderLegendSwatch {
+                                    width: 22; height: 8
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    kind: modelData.kind
+                                    primaryColor: Theme.primary
+                                    mutedColor: Theme.textMuted
+                                }
+                                Text { text: modelData.label; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
                             }
-                            Text { text: modelData.label; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
                         }
                     }
                 }
             }
-        }
 
-        AdminBuilderInspector {
-            id: inspector
-            builder: builder
-            shell: page.shell
-            anchors.right: parent.right
-            anchors.top: page.wide ? parent.top : canvasFrame.bottom; anchors.topMargin: page.wide ? 0 : 12
-            anchors.bottom: parent.bottom
-            width: page.wide ? 340 : parent.width
+            AdminBuilderInspector {
+                id: inspector
+                builder: builder
+                shell: page.shell
+                anchors.right: parent.right; anchors.rightMargin: 1
+                anchors.top: page.wide ? toolStrip.bottom : canvasFrame.bottom; anchors.topMargin: page.wide ? 0 : 1
+                anchors.bottom: parent.bottom; anchors.bottomMargin: 1
+                width: page.wide ? 340 : parent.width - 2
+                // Inside the card: no frame of its own, a line on the canvas's side.
+                radius: 0
+                border.width: 0
+                // Narrow, it is as tall as what it shows, and the page scrolls.
+                scrolls: page.wide
+                Rectangle {
+                    // Its start side beside the canvas; its top under it.
+                    anchors.left: parent.left
+                    anchors.top: parent.top
+                    anchors.topMargin: page.wide ? 0 : -1
+                    width: page.wide ? 1 : parent.width
+                    height: page.wide ? parent.height : 1
+                    color: Theme.divider
+                }
+            }
         }
     }
 
@@ -526,19 +575,31 @@ Item {
                         Text {
                             id: groupLabel
                             visible: modelData.group !== undefined
-                            x: 8; anchors.bottom: parent.bottom; anchors.bottomMargin: 2
+                            anchors.left: parent.left; anchors.leftMargin: 8
+                            anchors.bottom: parent.bottom; anchors.bottomMargin: 2
                             text: modelData.group ? Tr.lang.t(modelData.group) : ""
                             font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                         }
-                        DashButton {
+                        // A menu row: the piece's icon, then its name, from the reading start.
+                        DashPressable {
                             id: addRow
                             visible: modelData.what !== undefined
                             objectName: "bb-add-" + (modelData.what || "")
-                            variant: Kit.Ghost; size: Kit.Compact
                             width: parent.width
-                            icon.name: modelData.icon || ""
-                            text: modelData.kind ? Tr.lang.t(modelData.kind) : ""
+                            implicitHeight: 36
+                            height: implicitHeight
+                            semanticLabel: modelData.kind ? Tr.lang.t(modelData.kind) : ""
                             onClicked: { addMenu.close(); builder.addPiece(modelData.what, canvas.visibleWorld()) }
+                            background: Rectangle { radius: 6; color: addRow.hot || addRow.activeFocus ? Theme.surfaceSunken : Theme.transparent }
+                            contentItem: Item {
+                                Row {
+                                    anchors.left: parent.left; anchors.leftMargin: 8
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 10
+                                    DashIcon { name: modelData.icon || ""; size: 16; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                                    Text { text: addRow.semanticLabel; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+                                }
+                            }
                         }
                     }
                 }

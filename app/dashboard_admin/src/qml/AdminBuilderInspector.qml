@@ -16,6 +16,10 @@ Rectangle {
     readonly property bool editable: builder !== null && builder.editing
     readonly property int count: builder ? builder.selectionCount : 0
     function sumOf(name) { return builder ? builder.summary[name] : undefined }
+    // Whether it scrolls its own fields (beside the canvas), or is as tall as
+    // them and scrolls with the page (under the canvas).
+    property bool scrolls: true
+    readonly property real bodyHeight: body.implicitHeight + 32
     radius: 12
     color: Theme.background
     border.width: 1; border.color: Theme.divider
@@ -23,9 +27,12 @@ Rectangle {
     // What is made ahead of need waits for the page's first frame.
     DashDrawn { id: drawn }
 
+    onScrollsChanged: if (!scrolls) fields.contentY = 0
     Flickable {
+        id: fields
         anchors.fill: parent
-        contentHeight: body.implicitHeight + 32
+        contentHeight: panel.bodyHeight
+        interactive: panel.scrolls
         Column {
             id: body
             x: 16; y: 16
@@ -143,6 +150,8 @@ Rectangle {
                     Row {
                         objectName: "bb-all-good"
                         visible: builder && builder.problems.length === 0
+                        // As wide as the column, so that it starts at the reading start.
+                        width: parent.width
                         spacing: 8
                         DashIcon { name: "circle-check"; color: Theme.success }
                         Text { text: Tr.lang.t("builder.allGood"); font: Theme.body; color: Theme.success; textFormat: Text.PlainText }

@@ -12,8 +12,12 @@ QtObject {
 
     function param(name) { return AdminUrl.param(state.location, name) }
     function set(name, value) {
-        const next = AdminUrl.withParam(state.location, name, value)
-        if (next === state.location) return
+        // From the shell itself: it tells its views of a new location a turn
+        // later, and a second change within that turn (a dialog closing as
+        // another opens) would otherwise be written over the old location.
+        const now = state.shell ? state.shell.location : state.standalone
+        const next = AdminUrl.withParam(now, name, value)
+        if (next === now) return
         if (state.shell) state.shell.navigate(next)
         else state.standalone = next
     }

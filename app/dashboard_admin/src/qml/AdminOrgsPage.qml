@@ -11,6 +11,9 @@ Flickable {
     id: page
     objectName: "adminOrgsPage"
     property var shell: null
+    // Its dialogs and filters follow the address (AdminLocation): the shell
+    // keeps the page, with what was typed in it, as the address changes.
+    readonly property bool followsAddress: true
     contentHeight: body.implicitHeight + 48
     clip: true
 

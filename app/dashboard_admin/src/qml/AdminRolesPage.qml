@@ -11,6 +11,9 @@ Flickable {
     id: page
     objectName: "adminRolesPage"
     property var shell: null
+    // Its dialogs and filters follow the address (AdminLocation): the shell
+    // keeps the page, with what was typed in it, as the address changes.
+    readonly property bool followsAddress: true
     readonly property bool wide: width >= 1024
     // Below the wide layout the chosen role sits under the list: bring its header into view.
     function revealRole() {

@@ -10,6 +10,9 @@ Flickable {
     id: page
     objectName: "adminUsersPage"
     property var shell: null
+    // Its dialogs and filters follow the address (AdminLocation): the shell
+    // keeps the page, with what was typed in it, as the address changes.
+    readonly property bool followsAddress: true
     contentHeight: body.implicitHeight + 48
     clip: true
     // What is made ahead of need waits for the page's first frame.

@@ -203,7 +203,12 @@ SettingsShell {
             width: body.width
             DashNumberField {
                 objectName: "deliveryPrep"
+                // At the reading start in either language, its input 160 wide
+                // under the label and over the description.
+                anchors.left: parent.left
                 width: Math.min(parent.width, 320)
+                control.width: Math.min(width, 160)
+                control.anchors.left: control.parent ? control.parent.left : undefined
                 label: Tr.lang.t("delivery.prepTime")
                 description: Tr.lang.t("delivery.prepTimeHint")
                 error: form.errors["prep"] || ""

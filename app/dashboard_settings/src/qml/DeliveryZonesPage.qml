@@ -147,8 +147,13 @@ SettingsShell {
                         objectName: zoneBox.record ? "zoneName-" + zoneBox.record.id : ""
                         visible: !!zoneBox.record && (zoneBox.record.name || "").length > 0
                         width: parent.width
-                        text: zoneBox.record ? (zoneBox.record.name || "") : ""
+                        // Isolated, it reads in the direction of its first strong letter.
+                        readonly property string name: zoneBox.record ? (zoneBox.record.name || "") : ""
+                        text: (Kit.textDirection(name) === Kit.RightToLeft ? "\u2067" : "\u2066") + name + "\u2069"
                         elide: Text.ElideRight; maximumLineCount: 1
+                        // Standing under the label at the reading start (the
+                        // mirroring turns this to the right).
+                        horizontalAlignment: Text.AlignLeft
                         font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                     }
                 }

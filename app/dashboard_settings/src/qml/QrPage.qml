@@ -94,6 +94,8 @@ SettingsShell {
                                 + (!page.wideWindow && kindCard.hasResult ? result.resultHeight + 16 : 0)
                         Column {
                             id: body
+                            // At the reading start, beside the result at the end.
+                            anchors.left: parent.left
                             width: page.wideWindow && kindCard.hasResult ? parent.width - 256 - 16 : parent.width
                             spacing: 12
                             Row {
@@ -181,6 +183,7 @@ SettingsShell {
                             visible: active
                             width: page.wideWindow ? 256 : Math.min(parent.width, 320)
                             anchors.right: page.wideWindow ? parent.right : undefined
+                            anchors.left: page.wideWindow ? undefined : parent.left
                             y: page.wideWindow ? 0 : body.implicitHeight + 16
                             sourceComponent: QrResultCard {
                                 objectName: "qr-result-" + kindCard.modelData.kind

@@ -67,6 +67,8 @@ DashCard {
                 text: tables.making ? Tr.lang.t("qr.tables.making", "", {}, tables.tables.length)
                                     : Tr.lang.t("qr.tables.make", "", {}, tables.tables.length)
                 onClicked: tables.makeAll()
+                // The codes are read ahead while the pointer or the focus rests on it.
+                onIntent: tables.warmAll()
             }
             DashButton {
                 objectName: "qrTablesPrint"

@@ -385,38 +385,113 @@ QVariantList QrTablesModel::codes() const {
   return out;
 }
 
-void QrTablesModel::makeAll() {
-  if (making_ || branch().empty() || !tables_ || tables_->empty()) return;
-  making_ = true;
-  emit codesChanged();
-  read_next(std::make_shared<std::vector<TableCode>>(), 0, branch());
+namespace {
+// The making the next read of a table's code belongs to (see qr_table_code_key).
+int table_code_round = 0;
+}  // namespace
+
+std::string qr_table_code_key(const std::string& branch_id, const api::BranchTable& table, int round) {
+  json::Value parts = json::Value::array();
+  parts.push(branch_id).push(table.id).push(table.label).push(round);
+  return json::write(parts);
 }
 
-void QrTablesModel::read_next(std::shared_ptr<std::vector<TableCode>> done, size_t index, std::string branch_id) {
-  if (!tables_ || branch() != branch_id) {
-    making_ = false;
-    emit codesChanged();
-    return;
+FutureProvider<api::QrResponse> qrTableCodeProvider("qrTableCodeProvider", [](Ref& ref) -> Future<api::QrResponse> {
+  web_cache(ref);
+  auto parsed = json::parse(ref.key());
+  if (!parsed || !parsed.value().is_array() || parsed.value().items().size() != 4) {
+    return Future<api::QrResponse>::failed_with(std::invalid_argument("malformed table code key"));
   }
-  if (index >= tables_->size()) {
-    codes_ = std::move(*done);
-    making_ = false;
-    emit codesChanged();
-    return;
-  }
-  // One table after the other: the first failure stops the making.
-  const api::BranchTable table = (*tables_)[index];
-  api().qr().table_qr(branch_id, table.id, table.label).on_complete(
-      guarded([this, done, index, branch_id, label = table.label](const Future<api::QrResponse>& f) {
+  const auto& p = parsed.value().items();
+  return ref.read(apiProvider)->qr().table_qr(p[0].text(), p[1].text(), p[2].text());
+});
+
+namespace {
+const bool kTableCodesNeverRetry = [] {
+  qrTableCodeProvider.set_retry([](int, std::exception_ptr) -> std::optional<int64_t> { return std::nullopt; });
+  return true;
+}();
+
+struct TableCodesRun {
+  Container* container;
+  std::weak_ptr<const bool> alive;
+  std::string branch_id;
+  std::vector<api::BranchTable> tables;
+  int round;
+  std::vector<TableCode> codes;
+  Promise<std::vector<TableCode>> done;
+};
+
+void read_table_code(const std::shared_ptr<TableCodesRun>& run) {
+  const auto live = [run] {
+    const auto flag = run->alive.lock();
+    return flag && *flag;
+  };
+  if (!live()) return run->done.fail(std::make_exception_ptr(std::runtime_error("signed out")));
+  if (run->codes.size() >= run->tables.size()) return run->done.complete(std::move(run->codes));
+  Container& c = *run->container;
+  const api::BranchTable& table = run->tables[run->codes.size()];
+  const std::string key = qr_table_code_key(run->branch_id, table, run->round);
+  // A failure a read ahead left behind is not the answer: that table is asked again.
+  if (c.find(qrTableCodeProvider, key) != nullptr && c.read(qrTableCodeProvider, key).has_error())
+    c.invalidate(qrTableCodeProvider, key);
+  // Held while the answer is awaited: a read ahead, or another making, of the
+  // same round shares this request.
+  auto held = std::make_shared<Subscription>(c.listen(qrTableCodeProvider, key, [](const AsyncValue<api::QrResponse>&) {}));
+  c.notifier(qrTableCodeProvider, key).future().on_complete([run, held, live](const Future<api::QrResponse>& answer) {
+    if (!live()) return run->done.fail(std::make_exception_ptr(std::runtime_error("signed out")));
+    // Let go once this answer has been handed out, not from inside it.
+    run->container->clock().post([held, live] {
+      if (live()) held->cancel();
+    });
+    if (answer.has_error()) return run->done.fail(answer.error());
+    run->codes.push_back({run->tables[run->codes.size()].label, answer.get()});
+    read_table_code(run);
+  });
+}
+}  // namespace
+
+Future<std::vector<TableCode>> read_table_codes(Container& container, const std::string& branch_id,
+                                                std::vector<api::BranchTable> tables, int round) {
+  auto run = std::make_shared<TableCodesRun>(TableCodesRun{.container = &container,
+                                                           .alive = container.liveness(),
+                                                           .branch_id = branch_id,
+                                                           .tables = std::move(tables),
+                                                           .round = round,
+                                                           .codes = {},
+                                                           .done = {}});
+  auto result = run->done.future();
+  read_table_code(run);
+  return result;
+}
+
+void QrTablesModel::warmAll() {
+  if (making_ || !attached() || branch().empty() || !tables_ || tables_->empty()) return;
+  read_table_codes(*container(), branch(), *tables_, table_code_round).on_complete([](const auto&) {});
+}
+
+void QrTablesModel::makeAll() {
+  if (making_ || !attached() || branch().empty() || !tables_ || tables_->empty()) return;
+  making_ = true;
+  emit codesChanged();
+  const std::string branch_id = branch();
+  auto shown = guarded([this, branch_id](const Future<std::vector<TableCode>>& f) {
         if (f.has_error()) {
           notify(NoticeKind::Error, qtext("qr.tables.failed"));
-          making_ = false;
-          emit codesChanged();
-          return;
+        } else if (branch() == branch_id) {
+          codes_ = f.get();
         }
-        done->push_back({label, f.get()});
-        read_next(done, index + 1, branch_id);
-      }));
+        making_ = false;
+        emit codesChanged();
+      });
+  read_table_codes(*container(), branch_id, *tables_, table_code_round)
+      .on_complete([shown](const Future<std::vector<TableCode>>& f) {
+        // The codes once made are never handed out again, also when the page
+        // closed meanwhile: the next making, and what is read ahead for it,
+        // ask the service anew.
+        ++table_code_round;
+        shown(f);
+      });
 }
 
 void QrTablesModel::print() {

@@ -50,6 +50,17 @@ extern FutureProvider<api::QrResponse> qrCodeProvider;
 extern FutureProvider<api::QrResponse> linksQrProvider;
 // A branch's tables (keyed by branch id), refetched when its tables change.
 extern FutureProvider<std::vector<api::BranchTable>> qrTablesProvider;
+// One table's code (keyed by qr_table_code_key), never asked again by itself
+// after a failure.
+extern FutureProvider<api::QrResponse> qrTableCodeProvider;
+// The key of a table's code: its branch, its table, the caption printed on it
+// and the making it belongs to. Each making ends by moving to the next round,
+// so the making after it (and its read ahead) asks the service anew.
+std::string qr_table_code_key(const std::string& branch_id, const api::BranchTable& table, int round);
+// The codes of the given tables in their order, read one after the other; the
+// first failure stops the reading and is the answer.
+Future<std::vector<TableCode>> read_table_codes(Container& container, const std::string& branch_id,
+                                                std::vector<api::BranchTable> tables, int round);
 
 class QrPageModel : public ScreenModel {
   Q_OBJECT
@@ -138,6 +149,9 @@ class QrTablesModel : public ScreenModel {
   bool printing() const { return printing_; }
 
   Q_INVOKABLE void makeAll();
+  // Reads every table's code ahead while the pointer or the focus rests on
+  // the make button, so that the making finds them on their way.
+  Q_INVOKABLE void warmAll();
   // Builds the sheet and hands it to the print dialog.
   Q_INVOKABLE void print();
   const std::vector<TableCode>& made() const { return codes_; }
@@ -151,7 +165,6 @@ class QrTablesModel : public ScreenModel {
   void scope_changed(bool organisation) override;
 
  private:
-  void read_next(std::shared_ptr<std::vector<TableCode>> done, size_t index, std::string branch_id);
   std::optional<std::vector<api::BranchTable>> tables_;
   QString tables_error_;
   bool reading_ = false;
