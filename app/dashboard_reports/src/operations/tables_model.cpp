@@ -341,7 +341,10 @@ void OpsTablesModel::show() {
   const double money_axis = 4 * ops_nice_step(largest);
   for (const OpsTableRow* r : top) {
     const QString money = QString::fromStdString(f.fmt_money(r->table_revenue));
-    top_bars_.push_back(QVariantMap{{"label", QString::fromStdString(r->table)},
+    // Over every branch, table names repeat from branch to branch ("T2" in
+    // each): the bar names its branch under the table, so no two read alike.
+    const std::string label = branch().empty() && !r->branch.empty() ? r->table + "\n" + r->branch : r->table;
+    top_bars_.push_back(QVariantMap{{"label", QString::fromStdString(label)},
                                     {"value", money},
                                     {"share", money_axis > 0 ? r->table_revenue / money_axis : 0.0},
                                     {"tip", qtext("tablesInsights.revenue") + ": " + money}});
