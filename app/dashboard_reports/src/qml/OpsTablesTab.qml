@@ -23,13 +23,13 @@ Column {
         tableSheet.open()
     }
 
-    Item {
+    // The heading, and under it at the start the section choice.
+    Column {
         width: tab.width
-        implicitHeight: Math.max(heading.implicitHeight, sectionSelect.visible ? sectionSelect.implicitHeight : 0)
+        spacing: 8
         Text {
             id: heading
             anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
             text: Tr.lang.t("tablesInsights.title")
             font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
         }
@@ -37,8 +37,7 @@ Column {
             id: sectionSelect
             objectName: "ops-section-filter"
             visible: tables.sectionOptions.length > 0 && !tables.failed
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
             width: 160
             semanticLabel: Tr.lang.t("tablesInsights.section")
             options: tables.sectionOptions
