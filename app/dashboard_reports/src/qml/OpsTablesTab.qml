@@ -23,7 +23,7 @@ Column {
         tableSheet.open()
     }
 
-    // The heading, and under it at the start the section choice.
+    // The heading over the period, and under them at the start the section choice.
     Column {
         width: tab.width
         spacing: 8
@@ -33,6 +33,7 @@ Column {
             text: Tr.lang.t("tablesInsights.title")
             font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
         }
+        ReportPeriodSubtitle { width: parent.width }
         DashSelect {
             id: sectionSelect
             objectName: "ops-section-filter"
