@@ -1664,10 +1664,26 @@ Item {
     Rectangle { id: ask; objectName: "askBar"; height: 56; anchors { bottom: parent.bottom; left: parent.left; right: parent.right } }
 }
 )");
+  const QString editor_page = page_file(dir, "EditorPage.qml", R"(import QtQuick
+Item {
+    objectName: "editorPage"
+    Rectangle { objectName: "saveBar"; height: 56; anchors { bottom: parent.bottom; left: parent.left; right: parent.right } }
+}
+)");
   World w(user("u1"), false);
-  w.c.override_value(dashAreasProvider, areas_with_screens({{"sell", {{"/floor", chat_page.toStdString()}}}}));
+  w.c.override_value(dashAreasProvider, areas_with_screens({{"sell", {{"/floor", chat_page.toStdString()},
+                                                                      {"/orders", editor_page.toStdString()}}}}));
   ShellView view(w);
   ASSERT_TRUE(view.load());
+  // A page with nothing that scrolls keeps the footer from the start, under it.
+  view.shell()->navigate("/orders");
+  view.pump();
+  QQuickItem* save = view.find("saveBar");
+  QQuickItem* foot = view.find("dashFooter");
+  ASSERT_TRUE(save && foot);
+  ASSERT_TRUE(foot->isVisible());
+  EXPECT_LE(scene_box(save).bottom(), scene_box(foot).top() + 0.5) << "the save bar stands above the footer";
+
   view.shell()->navigate("/floor");
   view.pump();
   QQuickItem* ask = view.find("askBar");
