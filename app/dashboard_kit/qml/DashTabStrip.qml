@@ -93,6 +93,46 @@ Item {
             onWidthChanged: strip.reveal()
         }
     }
+    // Where tabs lie beyond an edge, that edge fades out under a chevron, so a
+    // cut label reads as a row that goes on (a sign only: the presses reach
+    // the tab under it, and the keyboard reaches every tab anyway).
+    // What the strip stands on, which the cut edge fades into.
+    property color fadeColor: Theme.background
+    readonly property color fadeClear: Qt.rgba(fadeColor.r, fadeColor.g, fadeColor.b, 0)
+    readonly property bool moreLeft: strip.overflow > 0 && view.contentX > 0.5
+    readonly property bool moreRight: strip.overflow > 0 && view.contentX < strip.overflow - 0.5
+    Repeater {
+        model: [{ left: true }, { left: false }]
+        Item {
+            id: fade
+            required property var modelData
+            objectName: modelData.left ? "tabStripMoreLeft" : "tabStripMoreRight"
+            visible: modelData.left ? strip.moreLeft : strip.moreRight
+            width: 48
+            height: strip.height - 1
+            x: modelData.left ? 0 : strip.width - width
+            // The strip is laid out in the scene's own sides here, whatever the direction.
+            LayoutMirroring.enabled: false
+            Rectangle {
+                anchors.fill: parent
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    // Solid under the chevron, then fading towards the tabs.
+                    GradientStop { position: 0; color: fade.modelData.left ? strip.fadeColor : strip.fadeClear }
+                    GradientStop { position: 0.5; color: strip.fadeColor }
+                    GradientStop { position: 1; color: fade.modelData.left ? strip.fadeClear : strip.fadeColor }
+                }
+            }
+            DashIcon {
+                name: fade.modelData.left ? "chevron-left" : "chevron-right"
+                size: 14
+                rightToLeft: false
+                color: Theme.textSecondary
+                anchors.verticalCenter: parent.verticalCenter
+                x: fade.modelData.left ? 2 : fade.width - width - 2
+            }
+        }
+    }
     PalvoHairline {
         anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
         subtle: true

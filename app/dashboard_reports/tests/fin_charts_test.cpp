@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -69,6 +70,22 @@ TEST(FinChart, LabelsAreThinnedToTheSlotsThatFitAndBarsKeepTheirBounds) {
   EXPECT_EQ(l.shownLabels[0], 0);
   EXPECT_EQ(l.shownLabels[1], 3);
   EXPECT_EQ(l.shownLabels.size(), 10U);
+}
+
+// The value axis keeps its reserve, and widens when a tick's text would not
+// fit in it ("EGP 16.5K" in the figures' font is cut at 64): the widest tick
+// then ends 8 from the plot and starts inside the chart.
+TEST(FinChart, TheValueAxisWidensForATickThatDoesNotFit) {
+  ReportChartSpec s = spec_of(7);
+  s.labelFont = QFont("DejaVu Sans", 14);
+  s.tickLabels = {"EGP 0", "EGP 4.1K", "EGP 8.3K", "EGP 12.4K", "EGP 16.5K"};
+  const QFontMetricsF fm(s.labelFont);
+  const ReportChartLayout wide = layoutReportChart(s, QSizeF(700, 288), nullptr);
+  EXPECT_GT(wide.plot.left(), 64);
+  EXPECT_GE(wide.plot.left() - kReportChartLabelGap - fm.horizontalAdvance("EGP 16.5K"), 0);
+  EXPECT_DOUBLE_EQ(wide.axis, wide.plot.left());
+  s.tickLabels = {"0", "1", "2", "3", "4"};
+  EXPECT_DOUBLE_EQ(layoutReportChart(s, QSizeF(700, 288), nullptr).plot.left(), 64) << "short ticks keep the reserve";
 }
 
 TEST(FinChart, ALineOfOnePointSitsAtTheLeftEdge) {

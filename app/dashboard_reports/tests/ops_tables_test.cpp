@@ -115,6 +115,15 @@ TEST(OpsTables, EveryBranchHasNoSectionSelectAndAFailedPanelFailsTheTab) {
   EXPECT_TRUE(model.sectionOptions().isEmpty()) << "no branch: the rows carry branches, not sections";
   EXPECT_GT(model.rows()->count(), 0);
   EXPECT_FALSE(model.rows()->get(0).value("branch").toString().isEmpty());
+  // Table names repeat across branches: each bar of the top tables names its branch.
+  ASSERT_FALSE(model.topBars().isEmpty());
+  QSet<QString> bars;
+  for (const QVariant& b : model.topBars()) {
+    const QString label = b.toMap().value("label").toString();
+    EXPECT_TRUE(label.contains(QLatin1Char('\n'))) << label.toStdString();
+    EXPECT_FALSE(bars.contains(label)) << "two bars read " << label.toStdString();
+    bars.insert(label);
+  }
 
   // The service refuses one panel: the whole tab shows its failure.
   w.server->on("POST", "/metrics/query", [](mock::MockRequest&) {

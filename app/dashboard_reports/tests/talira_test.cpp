@@ -120,6 +120,39 @@ TEST(ChatBlocks, CellsTicksAndAxisBounds) {
   EXPECT_EQ(talira_day("2026-10-06T22:30:00Z", *rules, "Africa/Cairo"), "2026-10-07");
 }
 
+// One value axis holds one kind: a count beside money is left out of the
+// chart (orders drawn on the revenue axis read as pounds); two of one kind
+// both chart, up to the bar chart's two.
+TEST(ChatBlocks, AChartTakesTheMeasuresOfTheFirstOnesKind) {
+  auto rules = app::testing::native_rules();
+  const DashFormat f(rules, "en", "Africa/Cairo");
+  const TaliraText text = [](const std::string& k, const Json&) { return k; };
+  const auto view = [&](const char* viz, const char* kinds) {
+    std::string cols = R"({"key":"day","label":"Day","kind":"date"})";
+    std::string row = R"("day":"2026-12-26")";
+    for (int i = 0; kinds[i] != 0; ++i) {
+      const std::string kind = kinds[i] == 'm' ? "money" : "count";
+      cols += R"(,{"key":"k)" + std::to_string(i) + R"(","label":"K)" + std::to_string(i) + R"(","kind":")" + kind + "\"}";
+      row += R"(,"k)" + std::to_string(i) + R"(":)" + std::to_string(100 * (i + 1));
+    }
+    const std::string block = R"({"columns":[)" + cols + R"(],"rows":[{)" + row + R"(}],"row_count":1,"truncated":false,)"
+                              R"("grain":"daily","viz":")" + viz + R"(","scope":{"all_branches":true,"branches":[],"label":"All"},"spec":{"dataset":"sales"}})";
+    QStringList labels;
+    for (const auto& s : talira_block_view(api::ResultBlock::from_json(json::parse(block).value()), false, f, text)
+                             .value("series").toList())
+      labels << s.toMap().value("label").toString();
+    return labels.join(",").toStdString();
+  };
+  struct Case {
+    const char* viz;
+    const char* kinds;
+    const char* charted;
+  };
+  for (const Case& c : {Case{"bar", "mc", "K0"}, Case{"bar", "mmm", "K0,K1"}, Case{"bar", "cmc", "K0,K2"},
+                        Case{"line", "mcm", "K0,K2"}, Case{"area", "cc", "K0,K1"}, Case{"pie", "cm", "K0"}})
+    EXPECT_EQ(view(c.viz, c.kinds), c.charted) << c.viz << " " << c.kinds;
+}
+
 // The area chart's x axis: steps, which labels show and which row a pointer picks.
 TEST(ChatAreaChart, StepsLabelThinningAndThePick) {
   for (const auto& [labels, steps] : std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 1}, {3, 2}, {31, 30}})
@@ -575,7 +608,8 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
       EXPECT_LE(tip->x() + tip->width(), bars->width() + 0.5);
       EXPECT_LE(tip->width(), 240);
       view.harness.save_png(talira_shot("bartip", dark, lang));
-      // Two measures on the bars: a legend names each colour.
+      // Revenue and orders answered: the bars chart the revenue alone (a count
+      // read off the money axis would mislead), so no legend is needed.
       {
         QQuickItem* legend = nullptr;
         std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
@@ -583,8 +617,8 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
           for (QQuickItem* c : it->childItems()) walk(c);
         };
         walk(view.find("taliraPage"));
-        ASSERT_TRUE(legend) << lang;
-        EXPECT_EQ(legend->property("shownSeries").toList().size(), bars->property("series").toList().size());
+        EXPECT_EQ(bars->property("series").toList().size(), 1) << lang;
+        EXPECT_FALSE(legend) << lang;
       }
       bars->setProperty("selected", -1);
       // Stored conversations: the peak hours heat map and the daily trend.

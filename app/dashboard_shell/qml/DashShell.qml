@@ -99,9 +99,15 @@ Rectangle {
             shell: frame.shell
             dashPageRefresh: pageRefresh
             dashSystemBack: systemBackDispatcher
+            // Over a page that scrolls as a whole the footer floats (it shows
+            // only at the page's end, over its bottom inset); any other page
+            // ends on the footer while it shows, so the footer covers nothing
+            // standing at the page's foot (a chat's input, an editor's save bar).
+            // The room is given after the change that asks for it: the page's
+            // height feeds the footer's own decision.
             anchors { top: offline.bottom; bottom: parent.bottom; left: parent.left; right: parent.right }
         }
-        // Floats over the bottom of the page; see the foot's watch below.
+        // See the foot's watch below.
         DashFooter {
             id: footer
             visible: !frame.phone && frame.footShown
@@ -114,6 +120,16 @@ Rectangle {
     // within a footer's height of its end; hidden, it comes back only at the
     // very end. A page that does not scroll keeps it; a new page shows it again.
     property bool footShown: true
+    // The page is itself the scrolling area it is read by (a page scaffold).
+    readonly property bool footOverPage: footScroll !== null && footScroll === footPage && footScroll.interactive === true
+    readonly property bool footTakesRoom: footer.visible && !footOverPage
+    function giveFootRoom() {
+        // Asked for later, it may come after the frame was let go (a sign-out, onboarding).
+        if (!host || !footer) return
+        host.anchors.bottomMargin = frame.footTakesRoom ? footer.height : 0
+    }
+    onFootTakesRoomChanged: Qt.callLater(giveFootRoom)
+    Component.onCompleted: giveFootRoom()
     property Item footScroll: null
     readonly property string footPath: shell.path
     readonly property Item footPage: host.pageItem

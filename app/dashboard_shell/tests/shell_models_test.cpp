@@ -1650,6 +1650,56 @@ Flickable { objectName: "shortPage"; contentHeight: 100 }
   EXPECT_TRUE(footer->isVisible());
 }
 
+// A page that does not scroll as a whole (a chat, an editor with its own
+// save bar) ends on the footer while it shows, so its foot is not covered;
+// hidden, the page takes the footer's room again.
+TEST(ShellQml, AFixedPageEndsOnTheFooter) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString chat_page = page_file(dir, "ChatPage.qml", R"(import QtQuick
+Item {
+    objectName: "chatPage"
+    ListView { objectName: "transcript"; anchors { top: parent.top; bottom: ask.top; left: parent.left; right: parent.right }
+               model: 100; delegate: Item { width: 10; height: 40 } }
+    Rectangle { id: ask; objectName: "askBar"; height: 56; anchors { bottom: parent.bottom; left: parent.left; right: parent.right } }
+}
+)");
+  const QString editor_page = page_file(dir, "EditorPage.qml", R"(import QtQuick
+Item {
+    objectName: "editorPage"
+    Rectangle { objectName: "saveBar"; height: 56; anchors { bottom: parent.bottom; left: parent.left; right: parent.right } }
+}
+)");
+  World w(user("u1"), false);
+  w.c.override_value(dashAreasProvider, areas_with_screens({{"sell", {{"/floor", chat_page.toStdString()},
+                                                                      {"/orders", editor_page.toStdString()}}}}));
+  ShellView view(w);
+  ASSERT_TRUE(view.load());
+  // A page with nothing that scrolls keeps the footer from the start, under it.
+  view.shell()->navigate("/orders");
+  view.pump();
+  QQuickItem* save = view.find("saveBar");
+  QQuickItem* foot = view.find("dashFooter");
+  ASSERT_TRUE(save && foot);
+  ASSERT_TRUE(foot->isVisible());
+  EXPECT_LE(scene_box(save).bottom(), scene_box(foot).top() + 0.5) << "the save bar stands above the footer";
+
+  view.shell()->navigate("/floor");
+  view.pump();
+  QQuickItem* ask = view.find("askBar");
+  QQuickItem* transcript = view.find("transcript");
+  QQuickItem* footer = view.find("dashFooter");
+  ASSERT_TRUE(ask && transcript && footer);
+  transcript->setProperty("contentY", transcript->property("contentHeight").toDouble() - transcript->height());
+  view.pump();
+  ASSERT_TRUE(footer->isVisible());
+  EXPECT_LE(scene_box(ask).bottom(), scene_box(footer).top() + 0.5) << "the input stands above the footer";
+  transcript->setProperty("contentY", 0);
+  view.pump();
+  ASSERT_FALSE(footer->isVisible());
+  EXPECT_NEAR(scene_box(ask).bottom(), scene_box(footer).bottom(), 0.5) << "the page takes the room back";
+}
+
 // A parent row is marked active while the location lies under it, open or
 // shut; its forward chevron turns a quarter to point down while open (the
 // other way round in Arabic). The long groups' toggle turns its chevron.

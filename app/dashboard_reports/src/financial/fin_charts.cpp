@@ -44,8 +44,24 @@ ReportChartLayout layoutReportChart(const ReportChartSpec& spec, const QSizeF& s
   const int n = static_cast<int>(spec.labels.size());
   const double w = size.width();
   const double h = size.height();
+  // The value axis keeps at least its reserve, and more when a tick's text
+  // ("EGP 16.5K" in a wide font) needs it, so no figure is cut at the edge.
+  double axis = spec.axisWidth;
+  if (!spec.tickLabels.isEmpty()) {
+    const QFontMetricsF tick_fm(spec.tickFont ? *spec.tickFont : spec.labelFont);
+    for (const QString& t : spec.tickLabels) axis = std::max(axis, std::ceil(tick_fm.horizontalAdvance(t)) + kReportChartLabelGap + 1);
+  }
+  out.axis = axis;
   // Half a label's height above the top grid line, so the top tick shows whole.
-  out.plot = QRectF(QPointF(spec.axisWidth, 8), QPointF(std::max(spec.axisWidth, w), std::max(8.0, h - kReportChartBottom)));
+  // A label of two lines (a table over its branch) keeps a second line's room.
+  double bottom = kReportChartBottom;
+  for (const QString& l : spec.labels) {
+    if (l.contains(QLatin1Char('\n'))) {
+      bottom += QFontMetricsF(spec.labelFont).lineSpacing();
+      break;
+    }
+  }
+  out.plot = QRectF(QPointF(axis, 8), QPointF(std::max(axis, w), std::max(8.0, h - bottom)));
 
   double largest = 0;
   for (int i = 0; i < n; ++i) {
@@ -61,12 +77,15 @@ ReportChartLayout layoutReportChart(const ReportChartSpec& spec, const QSizeF& s
   double widest = 0;
   if (wantWidest) {
     const QFontMetricsF fm(spec.labelFont);
-    for (const QString& l : spec.labels) widest = std::max(widest, measure ? measure(l) : fm.horizontalAdvance(l));
+    for (const QString& label : spec.labels) {
+      for (const QString& l : label.split(QLatin1Char('\n')))
+        widest = std::max(widest, measure ? measure(l) : fm.horizontalAdvance(l));
+    }
   }
-  const double slot = (w - spec.axisWidth) / std::max(n, 1);
+  const double slot = (w - axis) / std::max(n, 1);
   if (spec.rules == ReportChartRules::Financial) {
-    out.step = finLabelStep(n, widest, w, spec.axisWidth, spec.labelEvery);
-    out.barWidth = finBarWidth(n, w, spec.axisWidth, spec.maxBarWidth);
+    out.step = finLabelStep(n, widest, w, axis, spec.labelEvery);
+    out.barWidth = finBarWidth(n, w, axis, spec.maxBarWidth);
     out.labelBox = std::max(widest, slot * out.step);
   } else {
     out.step = spec.thinLabels && n > 0 && slot > 0
@@ -140,11 +159,14 @@ void paintReportChart(QPainter& painter, const ReportChartSpec& spec, const QSiz
   painter.setFont(spec.labelFont);
   const double labelY = plot.bottom() + kReportChartLabelGap + fm.ascent();
   for (int i : layout.shownLabels) {
-    QString text = spec.labels[i];
-    if (spec.rules == ReportChartRules::Operations) text = fm.elidedText(text, Qt::ElideRight, layout.labelBox);
-    const double tw = fm.horizontalAdvance(text);
-    const double x = std::clamp(layout.points[static_cast<size_t>(i)].x() - tw / 2, 0.0, std::max(0.0, size.width() - tw));
-    painter.drawText(QPointF(x, labelY), text);
+    double y = labelY;
+    for (QString text : spec.labels[i].split(QLatin1Char('\n'))) {
+      if (spec.rules == ReportChartRules::Operations) text = fm.elidedText(text, Qt::ElideRight, layout.labelBox);
+      const double tw = fm.horizontalAdvance(text);
+      const double x = std::clamp(layout.points[static_cast<size_t>(i)].x() - tw / 2, 0.0, std::max(0.0, size.width() - tw));
+      painter.drawText(QPointF(x, y), text);
+      y += fm.lineSpacing();
+    }
   }
 
   const QColor color = spec.color;

@@ -80,6 +80,7 @@ struct ReportChartLayout {
   std::vector<QPointF> points;     // the top of each value (bar centre or line point)
   std::vector<int> shownLabels;
   double labelBox = 0;             // the width an x label may take
+  double axis = 64;                // the width kept for the value labels (at least the spec's)
 };
 
 // The top of the financial value axis: the nice ceiling of the largest value,

@@ -276,13 +276,6 @@ void LegalReportModel::setTab(const QString& tab) {
   refresh_reads();
 }
 
-QString LegalReportModel::periodText() const {
-  if (!container()) return {};
-  const PeriodRange range = container()->read(periodRangeProvider);
-  const DashFormat f = container()->read(formatProvider);
-  return lgq("\u2068" + f.fmt_date(range.from) + "\u2069 – \u2068" + f.fmt_date(range.to) + "\u2069");
-}
-
 std::string LegalReportModel::query() const {
   if (org().empty() || !container()) return {};
   const PeriodRange range = container()->read(periodRangeProvider);

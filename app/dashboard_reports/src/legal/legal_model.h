@@ -70,7 +70,6 @@ class LegalReportModel : public ScreenModel {
   // The visible tabs: ids, and [{value, label}] for the strip.
   Q_PROPERTY(QStringList tabIds READ tabIds NOTIFY visibleTabsChanged)
   Q_PROPERTY(QVariantList tabs READ tabs NOTIFY visibleTabsChanged)
-  Q_PROPERTY(QString periodText READ periodText NOTIFY tabChanged)
   Q_PROPERTY(bool awaitingFirst READ awaitingFirst NOTIFY reportChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY reportChanged)
   Q_PROPERTY(bool reloading READ reloading NOTIFY reportChanged)
@@ -90,7 +89,6 @@ class LegalReportModel : public ScreenModel {
   void setTab(const QString& tab);
   QStringList tabIds() const;
   QVariantList tabs() const;
-  QString periodText() const;
   bool awaitingFirst() const { return awaiting_; }
   bool failed() const { return failed_; }
   bool reloading() const { return refetching_; }

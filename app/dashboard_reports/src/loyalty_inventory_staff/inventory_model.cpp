@@ -285,13 +285,6 @@ QVariantList InventoryReportsModel::tabs() const {
   return out;
 }
 
-QString InventoryReportsModel::periodText() const {
-  if (!container()) return {};
-  const PeriodRange range = container()->read(periodRangeProvider);
-  const DashFormat f = container()->read(formatProvider);
-  return inv_q("\u2068" + f.fmt_date(range.from) + "\u2069 – \u2068" + f.fmt_date(range.to) + "\u2069");
-}
-
 QVariantList InventoryReportsModel::heads() const {
   const auto head = [this](int i, const char* key, bool numeric) {
     return QVariant(QVariantMap{{"id", QStringLiteral("c%1").arg(i)}, {"label", qtext(key)}, {"numeric", numeric}});

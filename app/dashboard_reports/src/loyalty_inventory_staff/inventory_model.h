@@ -73,7 +73,6 @@ class InventoryReportsModel : public ScreenModel {
   // one tied to a branch, who reads their branch's reports alone.
   Q_PROPERTY(bool canScopeOrg READ canScopeOrg NOTIFY tabChanged)
   // The period in scope, "from – to".
-  Q_PROPERTY(QString periodText READ periodText NOTIFY tabChanged)
   // The branch toggle is on while no branch is chosen: the period tabs have nothing to read.
   Q_PROPERTY(bool lacksBranch READ lacksBranch NOTIFY tabChanged)
   // The open period tab's columns [{id: "c0".., label, numeric}] and rows {key, c0..c3}.
@@ -106,7 +105,6 @@ class InventoryReportsModel : public ScreenModel {
   QVariantList tabs() const;
   bool hasOrg() const { return !org().empty(); }
   bool canScopeOrg() const;
-  QString periodText() const;
   bool lacksBranch() const { return inv_ == "branch" && branch().empty(); }
   QVariantList heads() const;
   RecordListModel* rows() { return &rows_; }

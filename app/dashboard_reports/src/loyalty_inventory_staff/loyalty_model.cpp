@@ -117,13 +117,6 @@ std::string LoyaltyReportModel::key() const {
   return range.from + "\n" + branch() + "\n" + range.to;
 }
 
-QString LoyaltyReportModel::periodText() const {
-  if (!container()) return {};
-  const PeriodRange range = container()->read(periodRangeProvider);
-  const DashFormat f = container()->read(formatProvider);
-  return lq("\u2068" + f.fmt_date(range.from) + "\u2069 – \u2068" + f.fmt_date(range.to) + "\u2069");
-}
-
 QString LoyaltyReportModel::unit_label(const std::string& unit, std::optional<int64_t> count) const {
   Json args = Json::object();
   args.add("count", count.value_or(2));

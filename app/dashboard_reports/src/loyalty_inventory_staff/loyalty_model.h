@@ -31,7 +31,6 @@ class LoyaltyReportModel : public ScreenModel {
   QML_ELEMENT
   // "overview", "campaigns" or "liability" (the page's remembered tab).
   Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY tabChanged)
-  Q_PROPERTY(QString periodText READ periodText NOTIFY tabChanged)
   Q_PROPERTY(bool awaitingFirst READ awaitingFirst NOTIFY reportChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY reportChanged)
   Q_PROPERTY(bool reloading READ reloading NOTIFY reportChanged)
@@ -51,7 +50,6 @@ class LoyaltyReportModel : public ScreenModel {
   explicit LoyaltyReportModel(QObject* parent = nullptr);
   QString tab() const { return QString::fromStdString(tab_); }
   void setTab(const QString& tab);
-  QString periodText() const;
   bool awaitingFirst() const { return awaiting_; }
   bool failed() const { return failed_; }
   bool reloading() const { return refetching_; }

@@ -49,9 +49,10 @@ std::string lower(const std::string& s) {
 
 FutureProvider<api::MetricsQueryResponse> opsTablesProvider(
     "opsTablesProvider", [](Ref& ref) -> Future<api::MetricsQueryResponse> {
+      // No live counter: the figures move only on a new key, a retry or the
+      // page's refresh, never under the reader's eyes while the tab is open.
       web_cache(ref);
       const auto p = split_key(ref.key());
-      ref.watch(realtimeEpochProvider, std::string(api::metrics_paths::run_metrics_query));
       api::MetricsQueryRequest request;
       request.locale = p[2];
       request.period.from = p[1];
@@ -63,7 +64,6 @@ FutureProvider<api::MetricsQueryResponse> opsTablesProvider(
 FutureProvider<std::vector<api::FloorTable>> opsFloorTablesProvider(
     "opsFloorTablesProvider", [](Ref& ref) -> Future<std::vector<api::FloorTable>> {
       web_cache(ref);
-      ref.watch(realtimeEpochProvider, std::string(api::reservations_paths::list_floor_tables));
       return ref.read(apiProvider)->reservations().list_floor_tables(ref.key());
     });
 
@@ -341,7 +341,10 @@ void OpsTablesModel::show() {
   const double money_axis = 4 * ops_nice_step(largest);
   for (const OpsTableRow* r : top) {
     const QString money = QString::fromStdString(f.fmt_money(r->table_revenue));
-    top_bars_.push_back(QVariantMap{{"label", QString::fromStdString(r->table)},
+    // Over every branch, table names repeat from branch to branch ("T2" in
+    // each): the bar names its branch under the table, so no two read alike.
+    const std::string label = branch().empty() && !r->branch.empty() ? r->table + "\n" + r->branch : r->table;
+    top_bars_.push_back(QVariantMap{{"label", QString::fromStdString(label)},
                                     {"value", money},
                                     {"share", money_axis > 0 ? r->table_revenue / money_axis : 0.0},
                                     {"tip", qtext("tablesInsights.revenue") + ": " + money}});

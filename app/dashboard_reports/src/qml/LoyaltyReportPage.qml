@@ -39,16 +39,8 @@ Flickable {
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
-            Row {
-                anchors.left: parent.left
-                spacing: 6
-                DashIcon { name: "calendar-range"; size: 14; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
-                Text {
-                    objectName: "loyaltyPeriod"
-                    text: loyalty.periodText
-                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
-                }
-            }
+            // The preset's name, as on every report page (not its dates).
+            ReportPeriodSubtitle { width: parent.width }
         }
 
         DashTabStrip {

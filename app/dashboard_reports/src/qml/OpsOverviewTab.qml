@@ -43,10 +43,13 @@ Column {
     DashLedgerStrip {
         objectName: "opsFigures"
         width: tab.width
-        // The items-sold card says how many items it leaves out and holds the filter.
+        // The items-sold card says how many items it leaves out and holds the
+        // filter; the revenue card says what its figure counts (the order
+        // totals, not the menu prices the financial ledger sums).
         items: sales.figures.map(s => ({ id: s.id, label: s.label, value: s.amount, format: s.format === "money" ? Kit.Money : Kit.Number,
                                          icon: s.icon, tone: tab.toneOf(s.tone), loading: tab.awaiting,
-                                         hint: s.id === "line_items" ? sales.excludedCaption : "",
+                                         hint: s.id === "line_items" ? sales.excludedCaption
+                                             : s.id === "revenue" ? Tr.lang.t("analytics.revenueCaption") : "",
                                          trailing: s.id === "line_items" ? excludeTrigger : null }))
     }
     Component {

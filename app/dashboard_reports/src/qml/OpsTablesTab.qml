@@ -23,22 +23,22 @@ Column {
         tableSheet.open()
     }
 
-    Item {
+    // The heading over the period, and under them at the start the section choice.
+    Column {
         width: tab.width
-        implicitHeight: Math.max(heading.implicitHeight, sectionSelect.visible ? sectionSelect.implicitHeight : 0)
+        spacing: 8
         Text {
             id: heading
             anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
             text: Tr.lang.t("tablesInsights.title")
             font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
         }
+        ReportPeriodSubtitle { width: parent.width }
         DashSelect {
             id: sectionSelect
             objectName: "ops-section-filter"
             visible: tables.sectionOptions.length > 0 && !tables.failed
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
             width: 160
             semanticLabel: Tr.lang.t("tablesInsights.section")
             options: tables.sectionOptions

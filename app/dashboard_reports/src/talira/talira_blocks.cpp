@@ -175,10 +175,16 @@ QVariantMap talira_block_view(const api::ResultBlock& b, bool stored, const Dash
       labels.push_back(qs(l));
     }
     const size_t limit = viz == "bar" || viz == "row" ? 2 : viz == "area" ? measures.size() : 1;
+    // One value axis holds one kind of measure: a count beside money (orders
+    // beside revenue) would be read off the money axis as pounds. The chart
+    // takes the measures of the first one's kind; the others are left out.
+    std::vector<const api::Column*> charted;
+    for (const auto* c : measures) {
+      if (charted.size() < limit && c->kind.wire() == measures.front()->kind.wire()) charted.push_back(c);
+    }
     QVariantList series;
     std::vector<std::vector<std::optional<double>>> plotted;
-    for (size_t i = 0; i < measures.size() && i < limit; ++i) {
-      const auto* c = measures[i];
+    for (const auto* c : charted) {
       QVariantList values, texts;
       std::vector<std::optional<double>> raw;
       for (const Json& r : b.rows) {
