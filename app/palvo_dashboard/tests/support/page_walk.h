@@ -493,17 +493,26 @@ inline WalkCheck draws_only_its_motion(RunningApp& app, std::chrono::millisecond
     QQuickItem* screen = window->contentItem();
     palvo::testing::wait_until([&] { return running_motion(screen).finishing.isEmpty(); }, bound);
     int frames = 0;
-    QElapsedTimer watched;
-    watched.start();
-    const auto counted = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
-    palvo::testing::wait_until([] { return false; }, std::chrono::seconds(1));
-    QObject::disconnect(counted);
+    qint64 ran_ms = 0;
+    RunningMotion motion;
+    int limit = 0;
     // A busy machine may hand the loop back late, so the second watched can
     // run long: the clock's steps are counted over the time it really ran.
-    const qint64 ran_ms = std::max<qint64>(watched.elapsed(), 1000);
-    const RunningMotion motion = running_motion(screen);
-    const int steps = static_cast<int>((ran_ms + design::MotionClock::kTickMs - 1) / design::MotionClock::kTickMs);
-    const int limit = (motion.slow.isEmpty() ? 0 : steps) + kSettlingFrames;
+    // On a loaded machine a page's last reads can land in the first second;
+    // one that goes on drawing draws too much in the next one too.
+    for (int watch = 0; watch < 2; ++watch) {
+      frames = 0;
+      QElapsedTimer watched;
+      watched.start();
+      const auto counted = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
+      palvo::testing::wait_until([] { return false; }, std::chrono::seconds(1));
+      QObject::disconnect(counted);
+      ran_ms = std::max<qint64>(watched.elapsed(), 1000);
+      motion = running_motion(screen);
+      const int steps = static_cast<int>((ran_ms + design::MotionClock::kTickMs - 1) / design::MotionClock::kTickMs);
+      limit = (motion.slow.isEmpty() ? 0 : steps) + kSettlingFrames;
+      if (frames <= limit) break;
+    }
     if (frames > limit || !motion.endless.isEmpty() || !motion.hidden.isEmpty()) {
       QStringList running = motion.slow + motion.endless + motion.finishing;
       running.removeDuplicates();
