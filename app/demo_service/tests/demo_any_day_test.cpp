@@ -306,6 +306,17 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
         EXPECT_TRUE(holding.insert(text_of(till, "teller_id").value_or("")).second)
             << text_of(till, "teller_name").value_or("") << " holds two open tills";
     }
+    // Every sale is rung on a till while it is open, also on the days across
+    // a change of summer time.
+    for (const Row& order : db.table("orders").view()) {
+      const Row* till = db.table("tills").find(text_of(order, "till_id").value_or(""));
+      if (till == nullptr) continue;
+      const std::string at = text_of(order, "created_at").value_or("");
+      const auto closed = text_of(*till, "closed_at");
+      EXPECT_TRUE(at >= text_of(*till, "opened_at").value_or("") && (!closed || at <= *closed))
+          << text_of(order, "order_ref").value_or("") << " at " << at << " on a till open "
+          << text_of(*till, "opened_at").value_or("") << " to " << closed.value_or("now");
+    }
     // Nothing that has happened is dated after now.
     const std::string later = iso(now + std::chrono::minutes(1));
     for (const std::string& table : db.table_names()) {
