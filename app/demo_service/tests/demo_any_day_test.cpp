@@ -381,6 +381,8 @@ TEST(DemoStaffReport, ReadsTheRecordsOnly) {
 INSTANTIATE_TEST_SUITE_P(MonthEdges, DemoAnyDay,
                          ::testing::Values(Start{2026, 12, 1, 8}, Start{2026, 12, 1, 20}, Start{2026, 12, 30, 8},
                                            Start{2026, 12, 30, 20}, Start{2026, 12, 31, 8}, Start{2026, 12, 31, 20},
+                                           // The seed's own hour, and just after a day's first delivery.
+                                           Start{2026, 12, 31, 10}, Start{2026, 12, 31, 13},
                                            // "Last month" a February of 28 days.
                                            Start{2027, 3, 31, 20}),
                          [](const auto& info) {

@@ -292,7 +292,17 @@ struct OrdersSeed {
       row.add("cancelled_at", at(9));
       row.add("cancel_reason", "Customer unreachable");
     }
-    row.add("updated_at", at(34));
+    // Last changed at the end of its course, or, for one still under way
+    // (the morning's showcase), at the last stage it has reached.
+    std::string updated = at(34);
+    if (time + minutes(34) > now) {
+      updated = iso(time);
+      for (const char* stage_at : {"confirmed_at", "preparing_at", "ready_at", "out_for_delivery_at", "delivered_at",
+                                   "cancelled_at"}) {
+        if (const auto t = text_of(row, stage_at); t && *t > updated) updated = *t;
+      }
+    }
+    row.add("updated_at", updated);
     if (const auto cid = text_of(cust, "id")) row.add("customer_id", *cid);
     row.add("customer_name", name);
     row.add("customer_phone", phone);
@@ -364,7 +374,8 @@ struct OrdersSeed {
       if (day % 6 == 3) daily.push_back({"heliopolis", "outside", 20, 0, 3, "cancelled"});
       for (const Daily& d : daily) {
         const Instant at = midnight + hours(d.hh) + minutes(d.mm);
-        if (at > now) continue;
+        // A day's delivery is in the seed once its whole course has run by now.
+        if (at + minutes(34) > now) continue;
         // Today's counter 2 closes with its manager's morning shift; nothing
         // is rung on it after that (its sale comes twelve minutes after the order).
         if (day == 0 && at + minutes(12) > today + kCounterTwoClosesToday) continue;
