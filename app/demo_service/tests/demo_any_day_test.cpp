@@ -317,11 +317,19 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
           << text_of(order, "order_ref").value_or("") << " at " << at << " on a till open "
           << text_of(*till, "opened_at").value_or("") << " to " << closed.value_or("now");
     }
+    // Whoever is still at work checked in today (no seeded shift runs past
+    // midnight): not yesterday, on a start before the seed's own hour.
+    for (const Row& record : db.table("attendance_records").view()) {
+      if (!text_of(record, "check_in_at") || text_of(record, "check_out_at")) continue;
+      EXPECT_EQ(text_of(record, "business_date"), std::optional<std::string>(today))
+          << text_of(record, "employee_name").value_or("") << " is still in since " << text_of(record, "check_in_at").value_or("");
+    }
     // Nothing that has happened is dated after now.
     const std::string later = iso(now + std::chrono::minutes(1));
     for (const std::string& table : db.table_names()) {
       for (const Row& row : db.table(table).view()) {
-        for (const char* key : {"created_at", "updated_at", "saved_at", "paid_at", "generated_at", "closed_at"}) {
+        for (const char* key : {"created_at", "updated_at", "saved_at", "paid_at", "generated_at", "closed_at",
+                                "detected_at", "resolved_at", "check_in_at", "check_out_at"}) {
           const auto at = text_of(row, key);
           if (at && at->size() > 10) EXPECT_LE(*at, later) << table << "." << key << " " << json::write(row).substr(0, 200);
         }
