@@ -306,11 +306,30 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
         EXPECT_TRUE(holding.insert(text_of(till, "teller_id").value_or("")).second)
             << text_of(till, "teller_name").value_or("") << " holds two open tills";
     }
+    // Every sale is rung on a till while it is open, also on the days across
+    // a change of summer time.
+    for (const Row& order : db.table("orders").view()) {
+      const Row* till = db.table("tills").find(text_of(order, "till_id").value_or(""));
+      if (till == nullptr) continue;
+      const std::string at = text_of(order, "created_at").value_or("");
+      const auto closed = text_of(*till, "closed_at");
+      EXPECT_TRUE(at >= text_of(*till, "opened_at").value_or("") && (!closed || at <= *closed))
+          << text_of(order, "order_ref").value_or("") << " at " << at << " on a till open "
+          << text_of(*till, "opened_at").value_or("") << " to " << closed.value_or("now");
+    }
+    // Whoever is still at work checked in today (no seeded shift runs past
+    // midnight): not yesterday, on a start before the seed's own hour.
+    for (const Row& record : db.table("attendance_records").view()) {
+      if (!text_of(record, "check_in_at") || text_of(record, "check_out_at")) continue;
+      EXPECT_EQ(text_of(record, "business_date"), std::optional<std::string>(today))
+          << text_of(record, "employee_name").value_or("") << " is still in since " << text_of(record, "check_in_at").value_or("");
+    }
     // Nothing that has happened is dated after now.
     const std::string later = iso(now + std::chrono::minutes(1));
     for (const std::string& table : db.table_names()) {
       for (const Row& row : db.table(table).view()) {
-        for (const char* key : {"created_at", "updated_at", "saved_at", "paid_at", "generated_at", "closed_at"}) {
+        for (const char* key : {"created_at", "updated_at", "saved_at", "paid_at", "generated_at", "closed_at",
+                                "detected_at", "resolved_at", "check_in_at", "check_out_at"}) {
           const auto at = text_of(row, key);
           if (at && at->size() > 10) EXPECT_LE(*at, later) << table << "." << key << " " << json::write(row).substr(0, 200);
         }
@@ -370,6 +389,8 @@ TEST(DemoStaffReport, ReadsTheRecordsOnly) {
 INSTANTIATE_TEST_SUITE_P(MonthEdges, DemoAnyDay,
                          ::testing::Values(Start{2026, 12, 1, 8}, Start{2026, 12, 1, 20}, Start{2026, 12, 30, 8},
                                            Start{2026, 12, 30, 20}, Start{2026, 12, 31, 8}, Start{2026, 12, 31, 20},
+                                           // The seed's own hour, and just after a day's first delivery.
+                                           Start{2026, 12, 31, 10}, Start{2026, 12, 31, 13},
                                            // "Last month" a February of 28 days.
                                            Start{2027, 3, 31, 20}),
                          [](const auto& info) {

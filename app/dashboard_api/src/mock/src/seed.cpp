@@ -383,7 +383,10 @@ SeedHistory MockSeed::build_history() const {
     const std::string manager_id = SeedIds::user(manager.key);
 
     for (int n = history_days - 1; n >= 0; --n) {
-      const Instant day_start = today_start - hours(24 * n);
+      // The Cairo midnight of the day: n whole days of 24 hours would land an
+      // hour off on the days across a change of summer time, where the
+      // evening till would then open after the evening's first sales.
+      const Instant day_start = MockClock::start_of_cairo_day(today_start - hours(24 * n) + hours(12));
       const Instant noon = day_start + hours(12);
       const std::string date = MockClock::cairo_date(noon);
       std::string short_date = date.substr(2);

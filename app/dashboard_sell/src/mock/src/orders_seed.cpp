@@ -58,6 +58,8 @@ const SeedPerson& person(std::string_view key) {
 // Who runs counter 2: the branch's manager, since both tellers hold counter 1
 // (one the morning, one the evening) and one person holds one till at a time.
 const SeedPerson& counter_two_teller(std::string_view branch);
+// Today that is the manager's morning shift: counter 2 closes at its end.
+constexpr std::chrono::minutes kCounterTwoClosesToday{15 * 60 + 10};
 
 // The staff of a role at a branch, in the seed's order.
 std::vector<const SeedPerson*> staff_of(std::string_view role, std::string_view branch) {
@@ -290,7 +292,17 @@ struct OrdersSeed {
       row.add("cancelled_at", at(9));
       row.add("cancel_reason", "Customer unreachable");
     }
-    row.add("updated_at", at(34));
+    // Last changed at the end of its course, or, for one still under way
+    // (the morning's showcase), at the last stage it has reached.
+    std::string updated = at(34);
+    if (time + minutes(34) > now) {
+      updated = iso(time);
+      for (const char* stage_at : {"confirmed_at", "preparing_at", "ready_at", "out_for_delivery_at", "delivered_at",
+                                   "cancelled_at"}) {
+        if (const auto t = text_of(row, stage_at); t && *t > updated) updated = *t;
+      }
+    }
+    row.add("updated_at", updated);
     if (const auto cid = text_of(cust, "id")) row.add("customer_id", *cid);
     row.add("customer_name", name);
     row.add("customer_phone", phone);
@@ -347,7 +359,8 @@ struct OrdersSeed {
 
   void deliveries() {
     for (int day = 29; day >= 0; --day) {
-      const Instant midnight = today - hours(24 * day);
+      // The day's own Cairo midnight, also across a change of summer time.
+      const Instant midnight = MockClock::start_of_cairo_day(today - hours(24 * day) + hours(12));
       const std::string date = MockClock::cairo_date(midnight + hours(12));
       struct Daily {
         const char* branch;
@@ -361,7 +374,11 @@ struct OrdersSeed {
       if (day % 6 == 3) daily.push_back({"heliopolis", "outside", 20, 0, 3, "cancelled"});
       for (const Daily& d : daily) {
         const Instant at = midnight + hours(d.hh) + minutes(d.mm);
-        if (at > now) continue;
+        // A day's delivery is in the seed once its whole course has run by now.
+        if (at + minutes(34) > now) continue;
+        // Today's counter 2 closes with its manager's morning shift; nothing
+        // is rung on it after that (its sale comes twelve minutes after the order).
+        if (day == 0 && at + minutes(12) > today + kCounterTwoClosesToday) continue;
         DeliveryArgs a;
         a.status = d.status;
         delivery(at, d.branch, d.channel, date, day, d.n, a);
@@ -638,8 +655,8 @@ struct OrdersSeed {
       const Instant midnight = MockClock::start_of_cairo_day(first_at);
       // Today's counter 2 stays open through its manager's morning shift; a
       // demo started after that finds it closed at the shift's end.
-      const bool is_today = midnight == today && now < midnight + hours(15) + minutes(10);
-      const Instant closes_at = midnight == today ? midnight + hours(15) + minutes(10) : midnight + hours(21) + minutes(10);
+      const bool is_today = midnight == today && now < midnight + kCounterTwoClosesToday;
+      const Instant closes_at = midnight == today ? midnight + kCounterTwoClosesToday : midnight + hours(21) + minutes(10);
       const SeedPerson& teller = counter_two_teller(branch_key);
       Json t = Json::object();
       t.add("id", till);

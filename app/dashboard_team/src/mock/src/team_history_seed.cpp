@@ -425,10 +425,12 @@ const std::vector<Json>& attendance() {
   return rows;
 }
 
-std::vector<Json> build_flags() {
+// The board's flags over the given attendance: today's first check-ins, and
+// the tracking flag of two days ago, timed from now.
+std::vector<Json> build_flags(const std::vector<Json>& records, const std::string& today, Instant now) {
   std::vector<const Json*> checked_in;
-  for (const Json& r : attendance())
-    if (text_of(r, "business_date") == std::optional<std::string>(kToday) && in_first_org(r) &&
+  for (const Json& r : records)
+    if (text_of(r, "business_date") == std::optional<std::string>(today) && in_first_org(r) &&
         member(r, "check_in_at") != nullptr)
       checked_in.push_back(&r);
   std::vector<Json> out;
@@ -447,7 +449,7 @@ std::vector<Json> build_flags() {
     Json f = flag_on(r, "left-mid-shift", "left_mid_shift");
     const Json* e = employee_by_id(text_or(r, "employee_id"));
     const int64_t salary = e ? salary_of(*e) : 0;
-    f.add("detected_at", iso(seed_now() - seconds(2400)));
+    f.add("detected_at", iso(now - seconds(2400)));
     f.add("minutes_away", 25);
     f.add("suggested_deduction_piastres", round_half_away(static_cast<double>(salary) * 25.0 / 12480.0));
     out.push_back(std::move(f));
@@ -467,9 +469,9 @@ std::vector<Json> build_flags() {
   f.add("employee_id", text_or(a10, "id"));
   f.add("employee_name", text_or(a10, "name"));
   f.add("branch_id", SeedIds::maadi());
-  f.add("detected_at", iso(seed_now() - seconds(180000)));
+  f.add("detected_at", iso(now - seconds(180000)));
   f.add("resolution", "ignored");
-  f.add("resolved_at", iso(seed_now() - seconds(172800)));
+  f.add("resolved_at", iso(now - seconds(172800)));
   f.add("minutes_away", 0);
   f.add("suggested_deduction_piastres", 0);
   out.push_back(std::move(f));
@@ -855,7 +857,7 @@ const TeamHistory& team_history() {
     TeamHistory h;
     h.assignments = build_assignments();
     h.attendance = attendance();
-    h.flags = build_flags();
+    h.flags = build_flags(attendance(), kToday, seed_now());
     h.leave_types = build_leave_types();
     h.requests = build_requests();
     h.advances = build_advances();
@@ -869,31 +871,62 @@ const TeamHistory& team_history() {
   return history;
 }
 
+namespace {
+
+// Rows moved by whole calendar days; what had happened by the seed's own now
+// has happened by the start's, on a start earlier in the day than the seed's.
+std::vector<Json> moved_by_days(const std::vector<Json>& rows, std::chrono::days by, Instant now) {
+  std::vector<Json> out = moved_rows(rows, by);
+  const std::string seed_at = iso(seed_now()), latest = iso(now);
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (!out[i].is_object()) continue;
+    for (auto& [key, value] : out[i].members()) {
+      const Json* was = member(rows[i], key);
+      if (!value.is_string() || was == nullptr || !was->is_string() || was->text().size() < 20) continue;
+      const auto at = parse_iso(was->text());
+      if (at && was->text()[10] == 'T' && was->text() <= seed_at && value.text() > latest) value = Json(latest);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 void load_team_history(MockDb& db) {
   const TeamHistory& h = team_history();
   const std::chrono::days shift = demo_shift(db);
+  const int start_minute = minute_of_day(db.seed().now());
+  const bool own_hour = start_minute == minute_of_day(seed_now());
+  // The week and the punches move by calendar days: the day the seed calls
+  // today is the start's day, also on a start before the seed's own hour
+  // (whose whole-day shift is a day less), and today's punches are laid out
+  // by the start's time of day, so none of them lies ahead of it.
+  const std::string today = MockClock::cairo_date(db.seed().now());
+  const std::chrono::days days_on =
+      own_hour ? shift : std::chrono::floor<std::chrono::days>(*parse_iso(today) - *parse_iso(kToday));
   // The standing week turns with the days, so the day the seed calls today
   // keeps its roster on whatever weekday it lands.
-  std::vector<Json> assignments = moved_rows(h.assignments, shift);
-  const int64_t turn = shift.count() % 7;
+  std::vector<Json> assignments = moved_rows(h.assignments, days_on);
+  const int64_t turn = ((days_on.count() % 7) + 7) % 7;
   for (Json& a : assignments) {
     const Json* day = member(a, "day_of_week");
     if (turn != 0 && day && day->is_number()) set_member(a, "day_of_week", Json((int_of(a, "day_of_week") + turn) % 7));
   }
   db.table("schedule_assignments").insert_all(assignments);
-  const int start_minute = minute_of_day(db.seed().now());
-  std::vector<Json> records =
-      moved_rows(start_minute == minute_of_day(seed_now()) ? h.attendance : build_attendance(start_minute), shift);
+  std::vector<Json> records = moved_rows(own_hour ? h.attendance : build_attendance(start_minute), days_on);
   punch_in_tellers(records, db.seed());
   db.table("attendance_records").insert_all(records);
-  db.table("attendance_flags").insert_all(moved_rows(h.flags, shift));
-  db.table("leave_types").insert_all(moved_rows(h.leave_types, shift));
-  db.table("staff_requests").insert_all(moved_rows(h.requests, shift));
-  db.table("salary_advances").insert_all(moved_rows(h.advances, shift));
-  db.table("adjustments").insert_all(moved_rows(h.adjustments, shift));
-  db.table("expense_advances").insert_all(moved_rows(h.expense_advances, shift));
-  db.table("swaps").insert_all(moved_rows(h.swaps, shift));
-  db.table("open_shifts").insert_all(moved_rows(h.open_shifts, shift));
+  db.table("attendance_flags")
+      .insert_all(own_hour && shift.count() == 0 ? h.flags : build_flags(records, today, db.seed().now()));
+  // The requests, money records and swaps name the same days as the punches.
+  const Instant now = db.seed().now();
+  db.table("leave_types").insert_all(moved_by_days(h.leave_types, days_on, now));
+  db.table("staff_requests").insert_all(moved_by_days(h.requests, days_on, now));
+  db.table("salary_advances").insert_all(moved_by_days(h.advances, days_on, now));
+  db.table("adjustments").insert_all(moved_by_days(h.adjustments, days_on, now));
+  db.table("expense_advances").insert_all(moved_by_days(h.expense_advances, days_on, now));
+  db.table("swaps").insert_all(moved_by_days(h.swaps, days_on, now));
+  db.table("open_shifts").insert_all(moved_by_days(h.open_shifts, days_on, now));
   const int months = demo_month_shift(shift);
   std::vector<Json> periods = months == 0 ? h.payroll_periods : build_payroll_periods(months);
   // Last month is run and paid on the 1st and the 2nd: a demo started before
