@@ -1,4 +1,5 @@
 import QtQuick
+import Palvo.Kit
 
 // Opens a sheet that another area owns, by its QML address, over the window,
 // so the user stays on the screen they were on. One sheet at a time: opening
@@ -19,17 +20,12 @@ QtObject {
         const before = shown
         shown = null
         if (before) before.close()
-        const made = Qt.createComponent(source)
-        if (made.status !== Component.Ready) return false
-        // Made on the window, not on the host: a sheet that opens another and
-        // closes itself must not take the new one with it.
-        const root = host.Window.window ? host.Window.window.contentItem : host
-        const sheet = made.createObject(root, properties)
+        // Made on the window and not in this opener's own context: a sheet
+        // that opens another and then closes and goes must neither take the
+        // new one with it nor leave it without a context to answer in.
+        const sheet = DashOverlays.makeSheet(source, host, properties)
         if (!sheet) return false
-        sheet.closed.connect(() => {
-            if (opener && opener.shown === sheet) opener.shown = null
-            sheet.destroy()
-        })
+        sheet.closed.connect(() => { if (opener && opener.shown === sheet) opener.shown = null })
         shown = sheet
         sheet.show(id)
         return true

@@ -296,6 +296,22 @@ void DashOverlays::keepFocus(QQuickItem* from) {
   if (from) FocusReturn::of(from->window());
 }
 
+QObject* DashOverlays::makeSheet(const QUrl& source, QQuickItem* from, const QVariantMap& props) {
+  if (!engine_ || !from || source.isEmpty()) return nullptr;
+  QQuickItem* host = from->window() ? from->window()->contentItem() : from;
+  QQmlComponent component(engine_, source);
+  QObject* created = component.createWithInitialProperties(props, engine_->rootContext());
+  if (!created) {
+    qWarning("%s", qPrintable(component.errorString()));
+    return nullptr;
+  }
+  created->setParent(host);
+  created->setProperty("parent", QVariant::fromValue<QObject*>(host));
+  if (created->metaObject()->indexOfSignal("closed()") >= 0)
+    connect(created, SIGNAL(closed()), created, SLOT(deleteLater()));
+  return created;
+}
+
 QObject* DashOverlays::confirm(QQuickItem* from, const QVariantMap& props, const QJSValue& onAnswer) {
   QJSValue callback = onAnswer;
   return open("DashConfirmDialog.qml", from, nullptr, props, [callback](const QVariant& outcome) mutable {

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -127,6 +128,13 @@ class DashOverlays : public QObject {
   // Makes sure the window of `from` gives the focus back from its overlays
   // (FocusReturn); an overlay calls it as it is about to show.
   Q_INVOKABLE void keepFocus(QQuickItem* from);
+
+  // A sheet by its QML address (DashSheetOpener), made on the window of
+  // `from` with `props` in the engine's own context, so that it outlives the
+  // screen or sheet that asked for it: made in the context of a sheet that
+  // then closes and goes, it would no longer answer its own controls. It goes
+  // once it has closed. Null when it cannot be made.
+  Q_INVOKABLE QObject* makeSheet(const QUrl& source, QQuickItem* from, const QVariantMap& props);
 
   // C++ callers.
   QObject* confirm(QQuickItem* from, const QVariantMap& props, std::function<void(bool)> onAnswer);

@@ -988,10 +988,15 @@ TEST(DashDataTableTest, CellsHandedToAnotherColumnDrawItAsItsOwn) {
 // A table of 50 rows on a page that scrolls makes only the cells of the rows
 // the page shows, each where a grid of all its rows would put it, and the
 // others as the page scrolls to them; after a sort the shown cells read the
-// new order. Without the page's view every row of the page is made.
+// new order. Without the page's view every row of the page is made. Right to
+// left the same, with each row's start at the right and its cells under their
+// headers (a table that fits, as the loyalty members table in Arabic).
 TEST(DashDataTableTest, OnAScrollingPageOnlyTheRowsInSightAreMade) {
+  for (const char* lang : {"en", "ar"}) {
+  const bool rtl = QByteArray(lang) == "ar";
   for (const bool windowed : {true, false}) {
-    KitHarness h;
+    SCOPED_TRACE(std::string(lang) + (windowed ? " windowed" : " whole"));
+    KitHarness h(QString::fromLatin1(lang));
     auto* model = rowsModel(50, &h.harness.engine());
     ASSERT_TRUE(h.load(QString(R"(
       Flickable { id: page; objectName: "page"; width: 1000; height: 400; contentHeight: box.height; clip: true
@@ -1007,30 +1012,55 @@ TEST(DashDataTableTest, OnAScrollingPageOnlyTheRowsInSightAreMade) {
     settle(h);
     settle(h);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // The name cells in sight: shown row -> text and top in the window.
+    // The name cells in sight: shown row -> text and top in the window. Right
+    // to left, every cell in sight also stands under its column's header.
     auto cells = [&] {
-      std::map<int, std::pair<QString, qreal>> out;
+      std::map<int, std::pair<QString, QRectF>> out;
+      std::map<QString, QRectF> headers;
+      std::vector<std::pair<int, QRectF>> placed;  // (column, place) of every cell in sight
       int made = 0;
       std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
         if (!item->isVisible()) return;
-        if (item->property("logicalColumn").isValid() && item->property("logicalColumn").toInt() == 0) {
-          ++made;
-          out[item->property("shownRow").toInt()] = {item->property("text").toString(), item->mapToScene(QPointF(0, 0)).y()};
+        const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (item->property("logicalColumn").isValid()) {
+          const int column = item->property("logicalColumn").toInt();
+          if (r.intersects(QRectF(0, 0, 1000, 400))) placed.emplace_back(column, r);
+          if (column == 0) {
+            ++made;
+            out[item->property("shownRow").toInt()] = {item->property("text").toString(), r};
+          }
+        } else if (const QString text = item->property("text").toString(); text == "NAME" || text == "PRICE") {
+          headers[text] = r;
         }
         for (auto* child : item->childItems()) walk(child);
       };
       walk(h.harness.window()->contentItem());
+      if (rtl) {
+        if (page->property("contentY").toReal() < 150) EXPECT_EQ(headers.size(), 2u);  // the header in sight
+        for (const auto& [column, place] : placed) {
+          const QString label = column == 0 ? QStringLiteral("NAME") : QStringLiteral("PRICE");
+          if (!headers.count(label)) continue;  // the header scrolled out of sight with the page
+          EXPECT_NEAR(headers[label].right() + 8, place.right(), 1.0) << label.toStdString();
+        }
+      }
       return std::pair{out, made};
     };
-    // The table's rows start 150 + 45 px down the page, 57 px a row.
-    auto expect_in_place = [&](const std::map<int, std::pair<QString, qreal>>& shown, const char* when) {
+    // The table's rows start 150 + 45 px down the page, 57 px a row, each
+    // row's start at the reading side.
+    auto expect_in_place = [&](const std::map<int, std::pair<QString, QRectF>>& shown, const char* when) {
       const qreal top = page->property("contentY").toReal();
+      const QRectF box = table->mapRectToScene(QRectF(0, 0, table->width(), table->height()));
       for (int row = 0; row < 50; ++row) {
         const qreal y = 150 + 45 + row * 57 - top;
         if (y + 57 <= 0 || y >= 400) continue;  // out of sight
         auto it = shown.find(row);
         ASSERT_NE(it, shown.end()) << when << " row " << row;
-        EXPECT_NEAR(it->second.second, y, 0.5) << when << " row " << row;
+        EXPECT_NEAR(it->second.second.top(), y, 0.5) << when << " row " << row;
+        if (rtl) {
+          EXPECT_NEAR(it->second.second.right(), box.right() - 8, 1.0) << when << " row " << row;
+        } else {
+          EXPECT_NEAR(it->second.second.left(), box.left() + 8, 1.0) << when << " row " << row;
+        }
       }
     };
     auto [first, made] = cells();
@@ -1062,6 +1092,7 @@ TEST(DashDataTableTest, OnAScrollingPageOnlyTheRowsInSightAreMade) {
     auto [sorted, after] = cells();
     expect_in_place(sorted, "sorted");
     EXPECT_EQ(sorted.at(49).first, "Item 0") << windowed;
+  }
   }
 }
 

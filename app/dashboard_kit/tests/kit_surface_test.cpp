@@ -1,7 +1,12 @@
 // The surface inside dialogs, side panels and full-screen sheets: its layout
-// by mode and window width, its close button and its footer.
+// by mode and window width, its close button and its footer; the window's
+// host of the sheets other areas ask for.
 #include "kit_fixture.h"
+#include "palvo/app/services/area_openers.h"
+#include "palvo/app/state/clock.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace palvo::kit {
@@ -154,6 +159,77 @@ TEST(DashSurfaceTest, TheCloseButtonRunsTheCloseActionOrClosesItsDialog) {
   QObject* side = h.root->findChild<QObject*>("side");
   auto* panelInner = side->property("contentItem").value<QQuickItem*>();
   EXPECT_EQ(panelInner->property("mode").toString(), "panel");
+}
+
+}  // namespace
+}  // namespace palvo::kit
+
+namespace palvo::kit {
+namespace {
+
+// An area's opener asks for a sheet over whatever screen is shown: the
+// window's host makes it with the request's properties and the shell it was
+// given, shows the id, replaces it with the next one asked for, and closes
+// it when the page changes.
+TEST(DashSheetHostTest, ShowsEachSheetAskedForOverTheScreenOneAtATime) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString sheet_file = dir.filePath(QStringLiteral("Sheet.qml"));
+  {
+    QFile f(sheet_file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(
+      import QtQuick
+      import Palvo.Kit
+      DashSidePanel {
+        objectName: "askedSheet"
+        property string shownId
+        property bool voidable: true
+        property string branchId
+        property var shell: null
+        function show(id) { shownId = id; open() }
+      })");
+  }
+  testing::NoWarnings quiet;
+  KitHarness h;
+  app::ManualClock clock;
+  auto container = std::make_shared<app::Container>(clock);
+  h.services->setContainer(container);
+  ASSERT_TRUE(h.load(R"(
+    Item {
+      anchors.fill: parent
+      QtObject { id: shellStandIn; objectName: "shellStandIn"; property string path: "/reports/operations" }
+      DashSheetHost { shell: shellStandIn }
+    })", 900, 600));
+  const auto shown = [&] {
+    std::vector<QObject*> out;
+    for (QObject* o : h.harness.window()->contentItem()->findChildren<QObject*>(QStringLiteral("askedSheet")))
+      if (o->property("opened").toBool()) out.push_back(o);
+    return out;
+  };
+  const std::string view = QUrl::fromLocalFile(sheet_file).toString().toStdString();
+  auto& requests = container->notifier(app::sheetRequestsProvider);
+  requests.open({view, "", {}});  // no id: nothing to show
+  requests.open({"", "o1", {}});  // no sheet address: nothing to show
+  QTest::qWait(50);
+  EXPECT_TRUE(shown().empty());
+
+  requests.open({view, "o1", {{"voidable", false}, {"branchId", std::string("b2")}}});
+  QTRY_COMPARE(shown().size(), 1u);
+  QObject* first = shown().front();
+  EXPECT_EQ(first->property("shownId").toString(), "o1");
+  EXPECT_FALSE(first->property("voidable").toBool());
+  EXPECT_EQ(first->property("branchId").toString(), "b2");
+  EXPECT_EQ(first->property("shell").value<QObject*>(), h.find<QObject>("shellStandIn"));
+
+  requests.open({view, "o2", {}});
+  QTRY_COMPARE(shown().size(), 1u);
+  QTRY_COMPARE(shown().front()->property("shownId").toString(), QStringLiteral("o2"));
+  EXPECT_TRUE(shown().front()->property("voidable").toBool());
+
+  // Another page closes the sheet shown over the one left.
+  h.find<QObject>("shellStandIn")->setProperty("path", "/orders");
+  QTRY_VERIFY(shown().empty());
 }
 
 }  // namespace

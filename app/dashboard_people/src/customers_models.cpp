@@ -353,8 +353,12 @@ void CustomersPageModel::warmMembersOnly() {
     prefetch(*container(), customersListProvider, key_at(0, !membersOnly(), filter_value("source")));
 }
 
-void CustomersPageModel::warmCustomer(const QString& id) {
-  if (!id.isEmpty() && container() && canView()) prefetch(*container(), customerDetailProvider, id.toStdString());
+void CustomersPageModel::warmCustomer(const QString& id, bool member) {
+  if (id.isEmpty() || !container() || !canView()) return;
+  prefetch(*container(), customerDetailProvider, id.toStdString());
+  // The sheet opened from this list reads the organisation's programme.
+  if (member && PeopleAccess::of(container()->read(authzProvider)).canSeeMembers)
+    prefetch(*container(), loyaltyMemberProvider, LoyaltyMemberKey{std::nullopt, id.toStdString()});
 }
 
 std::string customer_sheet_location(const std::string& id, bool read_only) {

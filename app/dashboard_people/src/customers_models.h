@@ -178,7 +178,8 @@ class CustomersPageModel : public ListScreenModel {
   Q_INVOKABLE void warmMore();
   Q_INVOKABLE void warmSource(const QString& source);
   Q_INVOKABLE void warmMembersOnly();
-  Q_INVOKABLE void warmCustomer(const QString& id);
+  // A row's sheet read ahead: the customer and, for a member, their membership.
+  Q_INVOKABLE void warmCustomer(const QString& id, bool member = false);
   Q_INVOKABLE void retry();
   Q_INVOKABLE QStringList sources() const;
   Q_INVOKABLE QString queryOf(const QString& location, const QString& key) const { return location_query(location, key); }

@@ -7,6 +7,30 @@
 
 namespace palvo::app::people {
 
+namespace {
+constexpr const char* kCustomerSheetView = "qrc:/qt/qml/Palvo/People/CustomerSheet.qml";
+}  // namespace
+
+CustomerSheetOpener customer_sheet_opener() {
+  // Over the current screen; the customer's orders then open over it too.
+  return CustomerSheetOpener{
+      [](Container& c, const std::string& id, bool read_only, const std::optional<std::string>& branch_id) {
+        c.notifier(sheetRequestsProvider)
+            .open({kCustomerSheetView, id, {{"readOnly", read_only}, {"branchId", branch_id.value_or("")}}});
+      },
+      // What the sheet shows first: the customer, or for a user who sees
+      // members alone, the member under that branch's programme.
+      [](Container& c, const std::string& id, const std::optional<std::string>& branch_id) {
+        if (id.empty()) return;
+        const PeopleAccess access = c.read(peopleAccessProvider);
+        if (access.canView) {
+          prefetch(c, customerDetailProvider, id);
+        } else if (access.canSeeMembers) {
+          prefetch(c, loyaltyMemberProvider, LoyaltyMemberKey{branch_id, id});
+        }
+      }};
+}
+
 AreaModule area_module() {
   AreaModule m;
   m.id = "sell";
@@ -33,7 +57,10 @@ AreaModule area_module() {
                     "customers.merge", "customers.edit", "customers.erase"};
   // A customer's name on another area's screen opens this sheet over that screen.
   m.install = [](Container& c) {
-    add_area_openers(c, [](AreaOpeners& o) { o.customer_sheet_view = "qrc:/qt/qml/Palvo/People/CustomerSheet.qml"; });
+    add_area_openers(c, [](AreaOpeners& o) {
+      o.customer_sheet_view = kCustomerSheetView;
+      o.customer_sheet = customer_sheet_opener();
+    });
   };
   return m;
 }

@@ -4,6 +4,8 @@
 
 #include "customers_models.h"
 #include "merge/merge_model.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/people/people_area.h"
 #include "people_harness.h"
 
 #include <QSignalSpy>
@@ -970,6 +972,74 @@ TEST(CustomerSheet, TheWalletPassIsForPlatformStaffOnly) {
     auto m = w.make<CustomerSheetModel>();
     EXPECT_EQ(m->canInspectWallet(), offered) << mock::persona_role(persona);
   }
+}
+
+// Another area opens a customer over its own screen: the opener asks the
+// window for this area's sheet, read only or not and under the caller's
+// branch, and reads ahead what the sheet shows first for who is signed in.
+TEST(CustomerSheetOpener, AsksForTheSheetOverTheScreenAndWarmsWhatItShowsFirst) {
+  PeopleWorld w;
+  std::vector<std::string> went;
+  w.container->notifier(routerLocationProvider).set_navigator(&went, [&went](const std::string& to) { went.push_back(to); });
+  std::vector<SheetRequest> asked;
+  auto listening = w.container->listen(sheetRequestsProvider, [&asked](const SheetRequest& r) { asked.push_back(r); });
+  w.container->override_value(areaOpenersProvider, AreaOpeners{});
+  area_module().install(*w.container);
+  const AreaOpeners openers = w.container->read(areaOpenersProvider);
+  ASSERT_TRUE(openers.customer_sheet.has_value());
+  openers.customer_sheet->open(*w.container, "c 1", true, std::string("b1"));
+  openers.customer_sheet->open(*w.container, "c2", false, std::nullopt);
+  EXPECT_TRUE(went.empty());
+  ASSERT_EQ(asked.size(), 2u);
+  using Props = decltype(asked[0].properties);
+  EXPECT_EQ(asked[0].view, openers.customer_sheet_view);
+  EXPECT_EQ(asked[0].id, "c 1");
+  EXPECT_EQ(asked[0].properties, (Props{{"readOnly", true}, {"branchId", std::string("b1")}}));
+  EXPECT_EQ(asked[1].properties, (Props{{"readOnly", false}, {"branchId", std::string()}}));
+
+  // With "customers.view" the customer; with member access alone the member under that branch.
+  auto permissions = w.container->listen(peopleAccessProvider, [](const PeopleAccess&) {});
+  w.settle();
+  ASSERT_TRUE(w.container->read(peopleAccessProvider).loaded);
+  const std::string id = mock::MockSeed::customer_id(0);
+  openers.customer_sheet->warm(*w.container, id, std::string("b1"));
+  w.settle();
+  EXPECT_TRUE(w.container->exists(customerDetailProvider, id));
+  EXPECT_FALSE(w.container->exists(loyaltyMemberProvider, LoyaltyMemberKey{std::string("b1"), id}.key_text()));
+
+  PeopleWorld members;
+  PeopleAccess only_members;
+  only_members.loaded = true;
+  only_members.canReadLoyalty = only_members.canSeeMembers = true;
+  members.container->override_value(peopleAccessProvider, only_members);
+  members.container->override_value(areaOpenersProvider, AreaOpeners{});
+  area_module().install(*members.container);
+  members.container->read(areaOpenersProvider).customer_sheet->warm(*members.container, id, std::nullopt);
+  members.settle();
+  EXPECT_FALSE(members.container->exists(customerDetailProvider, id));
+  EXPECT_TRUE(members.container->exists(loyaltyMemberProvider, LoyaltyMemberKey{std::nullopt, id}.key_text()));
+}
+
+// Resting on a row reads its sheet ahead: the customer, and a member's
+// membership under the organisation's programme.
+TEST(CustomersList, ARowReadsItsSheetAhead) {
+  PeopleWorld w;
+  std::string member, other;
+  for (const auto& c : w.db->table("customers").view()) {
+    const Json* m = c.find("is_member");
+    std::string& slot = (m != nullptr && m->is_bool() && m->as_bool()) ? member : other;
+    if (slot.empty()) slot = mock::text_of(c, "id").value_or("");
+  }
+  ASSERT_FALSE(member.empty());
+  ASSERT_FALSE(other.empty());
+  auto page = w.make<CustomersPageModel>();
+  page->warmCustomer(QString::fromStdString(member), true);
+  page->warmCustomer(QString::fromStdString(other), false);
+  w.settle();
+  EXPECT_TRUE(w.container->exists(customerDetailProvider, member));
+  EXPECT_TRUE(w.container->exists(loyaltyMemberProvider, LoyaltyMemberKey{std::nullopt, member}.key_text()));
+  EXPECT_TRUE(w.container->exists(customerDetailProvider, other));
+  EXPECT_FALSE(w.container->exists(loyaltyMemberProvider, LoyaltyMemberKey{std::nullopt, other}.key_text()));
 }
 
 }  // namespace

@@ -264,6 +264,63 @@ TEST(FloorPages, WhoSitsNowOpensTheirSheet) {
   EXPECT_EQ(sheet->property("customerId").toString().toStdString(), customer);
 }
 
+// The seats mark follows what is in the box: typing the table's own count
+// back clears it, and another table selected starts without it.
+TEST(FloorPages, TheSeatsMarkGoesWithItsTextAndItsTable) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  PeopleView view(w);
+  FloorPageModel* model = load_floor(view);
+  ASSERT_TRUE(model);
+  std::string first, second;
+  int64_t first_seats = 0, second_seats = 0;
+  for (const auto& v : model->visuals()) {
+    if (first.empty()) {
+      first = v.id;
+      first_seats = v.seats;
+    } else if (second.empty() && v.seats == first_seats) {
+      second = v.id;  // the same count: the box keeps its value across the change
+      second_seats = v.seats;
+    }
+  }
+  ASSERT_FALSE(second.empty());
+  QQuickWindow* window = view.harness.window();
+  const auto box = [&](const std::string& id) {
+    QQuickItem* b = view.find(QString::fromStdString("floor-seats-" + id));
+    return b ? qvariant_cast<QQuickItem*>(b->property("input")) : nullptr;
+  };
+  const auto error_shown = [&] { return view.find("floor-seats-error")->isVisible(); };
+  const auto type_and_leave = [&](QQuickItem* input, const char* text) {
+    input->forceActiveFocus();
+    view.pump(2);
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    for (const char* c = text; *c; ++c) QTest::keyClick(window, *c);
+    view.pump(2);
+    QTest::keyClick(window, Qt::Key_Tab);
+    view.pump(4);
+  };
+
+  model->set_selection({first});
+  view.pump(6);
+  QQuickItem* input = box(first);
+  ASSERT_TRUE(input);
+  type_and_leave(input, "-1");
+  EXPECT_TRUE(error_shown());
+  // Back to the table's own count: nothing to send, and nothing wrong.
+  type_and_leave(input, std::to_string(first_seats).c_str());
+  EXPECT_FALSE(error_shown());
+  EXPECT_EQ(input->property("text").toString().toStdString(), std::to_string(first_seats));
+
+  type_and_leave(input, "-1");
+  ASSERT_TRUE(error_shown());
+  model->set_selection({second});
+  view.pump(6);
+  EXPECT_FALSE(error_shown());
+  QQuickItem* other = box(second);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->property("text").toString().toStdString(), std::to_string(second_seats));
+}
+
 // A small plan painted offscreen: the grid, a free table, a seated one with
 // its chip, the selection outline and the handles, read back by pixels.
 TEST(FloorCanvasPaint, ASmallPlanByPixels) {

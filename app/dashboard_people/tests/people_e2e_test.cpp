@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+
 namespace palvo::app {
 namespace {
 
@@ -305,7 +308,8 @@ TEST(PeopleEndToEnd, FloorAddMoveUndoRedoSaveAndMoveAParty) {
 // A customer's name on Orders, Bookings or Floor opens the customer sheet over
 // that screen, and an order chosen in it opens over the same screen: on Orders
 // through the page's address with the void, elsewhere without it; the user
-// stays where they were. Pictured in both languages and themes when
+// stays where they were. The same from other areas (Reports › Operations,
+// Loyalty › Members) through the application's openers. Pictured in both languages and themes when
 // PALVO_WALK_SHOTS names a folder.
 TEST(PeopleEndToEnd, CustomerAndOrderSheetsOpenOverTheScreen) {
   mock::DemoServiceOptions options;
@@ -344,14 +348,23 @@ TEST(PeopleEndToEnd, CustomerAndOrderSheetsOpenOverTheScreen) {
     QDir().mkpath(shots);
     EXPECT_TRUE(app.harness.save_png(shots + "/" + name + ".png"));
   };
-  const auto shown = [&](const char* name) {
-    QQuickItem* item = app.control(QString::fromLatin1(name));
-    return item != nullptr && item->isVisible();
+  // The first item of that name in sight: a sheet closed earlier may keep a
+  // hidden copy of the same control.
+  const auto in_sight = [&](const char* name) {
+    QQuickItem* hit = nullptr;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (hit != nullptr || !item->isVisible()) return;
+      if (item->objectName() == QLatin1String(name)) hit = item;
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(app.harness.window()->contentItem());
+    return hit;
   };
+  const auto shown = [&](const char* name) { return in_sight(name) != nullptr; };
   const auto close_panels = [&] {
     for (const char* close : {"personClose", "order-sheet-close"}) {
       for (int i = 0; i < 3 && shown(close); ++i) {
-        app.click(QString::fromLatin1(close));
+        QMetaObject::invokeMethod(in_sight(close), "clicked");
         app.wait([&] { return !shown(close); });
       }
     }
@@ -412,6 +425,55 @@ TEST(PeopleEndToEnd, CustomerAndOrderSheetsOpenOverTheScreen) {
         close_panels();
         EXPECT_EQ(app.shell()->path(), path);
       }
+
+      // Other areas, through the application's openers: a sitting's guest in
+      // Reports › Operations opens over the report, and the guest's order over
+      // it, without the void; an order of a member's ledger in Loyalty ›
+      // Members opens over its page. Neither page is left.
+      app.shell()->navigate("/reports/operations");
+      ASSERT_TRUE(app.wait([&] { return app.control("ops-tab-tables") != nullptr; }));
+      QObject* table_sheet = app.control("ops-tab-tables")->findChild<QObject*>("opsTableSheet");
+      ASSERT_TRUE(table_sheet);
+      QMetaObject::invokeMethod(table_sheet, "openCustomer", Q_ARG(QVariant, customer));
+      ASSERT_TRUE(app.wait([&] { return shown("customerOrders"); }));
+      EXPECT_EQ(app.shell()->path(), "/reports/operations");
+      shot("sheets-reports-customer-" + tag);
+      QObject* guest = nullptr;
+      ASSERT_TRUE(app.wait([&] {
+        for (QObject* o : app.harness.window()->contentItem()->findChildren<QObject*>("customerSheet")) {
+          if (o->property("opened").toBool()) guest = o;
+        }
+        return guest != nullptr;
+      }));
+      EXPECT_TRUE(guest->property("readOnly").toBool());
+      QMetaObject::invokeMethod(guest, "openOrder", Q_ARG(QVariant, order));
+      ASSERT_TRUE(app.wait([&] { return shown("order-sheet-summary") && !shown("customerOrders"); }));
+      EXPECT_FALSE(shown("order-sheet-void"));
+      EXPECT_EQ(app.shell()->path(), "/reports/operations");
+      shot("sheets-reports-order-" + tag);
+      close_panels();
+      EXPECT_FALSE(shown("order-sheet-summary"));  // its own close answers, though the sheet that opened it has gone
+      EXPECT_EQ(app.shell()->path(), "/reports/operations");
+
+      app.shell()->navigate("/settings/loyalty");
+      ASSERT_TRUE(app.wait([&] { return app.control("loyaltyPage") != nullptr; }));
+      app.control("loyaltyPage")->setProperty("tab", "members");
+      ASSERT_TRUE(app.wait([&] { return app.control("membersPane") != nullptr; }));
+      QObject* members = nullptr;
+      for (QObject* o : app.control("membersPane")->findChildren<QObject*>()) {
+        if (QByteArray(o->metaObject()->className()).endsWith("LoyaltyMembersModel")) members = o;
+      }
+      ASSERT_TRUE(members);
+      bool opened = false;
+      QMetaObject::invokeMethod(members, "openOrder", Q_RETURN_ARG(bool, opened), Q_ARG(QString, order));
+      EXPECT_TRUE(opened);
+      ASSERT_TRUE(app.wait([&] { return shown("order-sheet-summary"); }));
+      EXPECT_FALSE(shown("order-sheet-void"));
+      EXPECT_EQ(app.shell()->path(), "/settings/loyalty");
+      shot("sheets-loyalty-order-" + tag);
+      close_panels();
+      EXPECT_FALSE(shown("order-sheet-summary"));
+      EXPECT_EQ(app.shell()->path(), "/settings/loyalty");
     }
   }
 }

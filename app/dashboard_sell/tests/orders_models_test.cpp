@@ -962,8 +962,8 @@ TEST(OrderSheet, DeliveryOwnerFromTheCustomerRecord) {
 }
 
 // Customer names link to the customer sheet only for those who may view
-// customers, through the application's opener; other areas open an order's
-// sheet on the orders page.
+// customers, through the application's opener; other areas ask for an
+// order's sheet over their own screen, without the void.
 TEST(OrderSheet, CustomerLinksAndTheOrderOpener) {
   for (const auto persona : {mock::Persona::owner, mock::Persona::limited}) {
     SellWorld w(persona);
@@ -1000,12 +1000,20 @@ TEST(OrderSheet, CustomerLinksAndTheOrderOpener) {
   SellWorld w;
   std::vector<std::string> went;
   w.container->notifier(routerLocationProvider).set_navigator(&went, [&went](const std::string& to) { went.push_back(to); });
+  std::vector<SheetRequest> asked;
+  auto listening = w.container->listen(sheetRequestsProvider, [&asked](const SheetRequest& r) { asked.push_back(r); });
   w.container->override_value(areaOpenersProvider, AreaOpeners{});
   area_module().install(*w.container);
   const auto openers = w.container->read(areaOpenersProvider);
   ASSERT_TRUE(openers.order_sheet.has_value());
   openers.order_sheet->open(*w.container, "a b&c");
-  EXPECT_EQ(went, std::vector<std::string>{"/orders?order=a%20b%26c"});
+  openers.order_sheet->open(*w.container, "");  // no order: nothing asked
+  EXPECT_TRUE(went.empty());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].view, openers.order_sheet_view);
+  EXPECT_EQ(asked[0].id, "a b&c");
+  EXPECT_EQ(asked[0].properties, (decltype(asked[0].properties){{"voidable", false}}));
+  EXPECT_EQ(asked[0].serial, 1);
   openers.order_sheet->warm(*w.container, "o1");
   w.settle();
   EXPECT_NE(w.container->find(orderDetailProvider, std::string("o1")), nullptr);

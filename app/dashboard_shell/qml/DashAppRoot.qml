@@ -60,6 +60,9 @@ Rectangle {
     Component { id: outside; DashPageHost { shell: shellModel } }
     Component { id: framed; DashShell { shell: shellModel } }
 
+    // An order or a customer opened from another area's screen shows over it.
+    DashSheetHost { shell: shellModel }
+
     // Under the frame's header, so a toast never hides its pickers.
     DashToastStack {
         topInset: view.item && view.item.headerHeight !== undefined ? view.item.headerHeight : 0

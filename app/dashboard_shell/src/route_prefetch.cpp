@@ -30,28 +30,11 @@ bool prefetch_route(Container& container, const std::string& location) {
   return true;
 }
 
-namespace {
-std::function<void(Container&)> go_to(std::string path) {
-  return [path](Container& c) { c.notifier(routerLocationProvider).go(path); };
-}
-}  // namespace
-
 AreaOpeners shell_area_openers() {
   AreaOpeners o;
-  // The customers page opens the sheet its address names (read only when
-  // asked; the membership under the caller's branch when one is given).
-  o.customer_sheet = CustomerSheetOpener{
-      [](Container& c, const std::string& id, bool read_only, const std::optional<std::string>& branch_id) {
-        Location to;
-        to.path = "/customers";
-        to.query.push_back({"customer", id});
-        if (read_only) to.query.push_back({"readOnly", "1"});
-        if (branch_id && !branch_id->empty()) to.query.push_back({"branchId", *branch_id});
-        c.notifier(routerLocationProvider).go(to.str());
-      },
-      [](Container& c, const std::string&, const std::optional<std::string>&) { prefetch_route(c, "/customers"); }};
-  o.order_sheet = OrderSheetOpener{[open = go_to("/orders")](Container& c, const std::string&) { open(c); },
-                                   [](Container& c, const std::string&) { prefetch_route(c, "/orders"); }};
+  // The customer and order sheets are their areas' own: each area's install
+  // sets the opener that shows its sheet over the current screen.
+  //
   // The warm-up loads what the dialog shows first: the users it may link and,
   // for a payroll editor, the pay rules its salary calculator works with.
   o.add_employee = AddEmployeeOpener{"qrc:/qt/qml/Palvo/Team/AddEmployeeDialog.qml", [](Container& c) {

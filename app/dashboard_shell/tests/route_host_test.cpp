@@ -214,7 +214,7 @@ TEST(RoutePrefetch, AFailedWarmUpLeavesNoFailureForThePageToFind) {
   sub.cancel();
 }
 
-TEST(AreaOpeners, EmptyUnlessInstalledAndTheShellsOpenTheOwningPage) {
+TEST(AreaOpeners, EmptyUnlessInstalledAndTheShellSetsOnlyTheAddEmployeeDialog) {
   PrefetchWorld w;
   const auto none = w.c.read(areaOpenersProvider);
   EXPECT_FALSE(none.customer_sheet);
@@ -224,19 +224,12 @@ TEST(AreaOpeners, EmptyUnlessInstalledAndTheShellsOpenTheOwningPage) {
   PrefetchWorld installed;
   installed.c.override_value(areaOpenersProvider, shell_area_openers());
   const auto openers = installed.c.read(areaOpenersProvider);
-  ASSERT_TRUE(openers.customer_sheet && openers.order_sheet && openers.add_employee);
-  openers.order_sheet->warm(installed.c, "o9");
-  openers.customer_sheet->warm(installed.c, "c4", std::nullopt);
-  EXPECT_EQ(installed.warmed, (std::map<std::string, int>{{"/orders", 1}}));  // customers declare no warm-up
-  openers.customer_sheet->open(installed.c, "c 4/x", true, std::string("b1"));
-  EXPECT_EQ(installed.at(), "/customers?customer=c+4%2Fx&readOnly=1&branchId=b1");
-  openers.customer_sheet->open(installed.c, "c4", false, std::nullopt);
-  EXPECT_EQ(installed.at(), "/customers?customer=c4");
-  openers.order_sheet->open(installed.c, "o9");
-  EXPECT_EQ(installed.at(), "/orders");
-  // The add-employee dialog opens in place over the screen that offers it: no page change.
+  // The customer and order sheets are set by their areas, over the current screen.
+  EXPECT_FALSE(openers.customer_sheet);
+  EXPECT_FALSE(openers.order_sheet);
+  ASSERT_TRUE(openers.add_employee);
+  // The add-employee dialog opens in place over the screen that offers it.
   EXPECT_EQ(openers.add_employee->dialog, "qrc:/qt/qml/Palvo/Team/AddEmployeeDialog.qml");
-  EXPECT_EQ(installed.at(), "/orders");
 }
 
 }  // namespace

@@ -7,6 +7,15 @@ namespace palvo::app {
 
 Provider<AreaOpeners> areaOpenersProvider("areaOpenersProvider", [](Ref&) { return AreaOpeners{}; });
 
+NotifierProvider<SheetRequestsNotifier> sheetRequestsProvider("sheetRequestsProvider",
+                                                              [] { return std::make_shared<SheetRequestsNotifier>(); });
+
+void SheetRequestsNotifier::open(SheetRequest request) {
+  if (request.view.empty() || request.id.empty()) return;
+  request.serial = (has_state() ? state().serial : 0) + 1;
+  set_state(std::move(request));
+}
+
 void add_area_openers(Container& container, std::function<void(AreaOpeners&)> add) {
   const auto* before = container.override_for(areaOpenersProvider);
   std::function<std::any(Ref&)> earlier = before ? *before : nullptr;

@@ -173,7 +173,7 @@ DashPageScaffold {
                 trailingWidth: customers.canInspectWallet ? 60 : 0
                 trailing: customers.canInspectWallet ? walletCell : null
                 onRowTapped: (row, record) => page.open(record.id)
-                onRowIntent: (row, record) => customers.warmCustomer(record.id)
+                onRowIntent: (row, record) => customers.warmCustomer(record.id, record.member === true)
                 onRetry: customers.retry()
                 onLoadMoreRequested: customers.loadMore()
                 onLoadMoreIntent: customers.warmMore()

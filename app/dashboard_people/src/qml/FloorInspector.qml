@@ -66,6 +66,12 @@ Column {
                 visible: inspector.one
                 width: parent.width
                 spacing: 8
+                // Each table starts afresh: nothing typed for another, no mark.
+                readonly property string tableId: inspector.info.id || ""
+                onTableIdChanged: {
+                    for (const box of [labelInput, seatsInput]) { box.committed = ""; box.discardDraft() }
+                    seatsInput.invalid = false
+                }
                 Column {
                     width: parent.width - 80
                     spacing: 4
@@ -108,9 +114,15 @@ Column {
                             committed = v
                             invalid = !inspector.floor.patchSeats(inspector.info.id, v)
                         }
-                        onEdited: invalid = false
                         onSubmitted: commit()
                         onFocusShown: (f) => { if (f) committed = ""; else commit() }
+                        // Any change of the text clears the mark, also one
+                        // back to the table's own count (which the box does
+                        // not report as an edit).
+                        Connections {
+                            target: seatsInput.input
+                            function onTextChanged() { seatsInput.invalid = false }
+                        }
                     }
                 }
             }

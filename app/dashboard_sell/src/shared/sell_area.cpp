@@ -13,9 +13,9 @@
 
 namespace palvo::app::sell {
 
-std::string order_sheet_location(const std::string& order_id) {
-  return "/orders?order=" + QUrl::toPercentEncoding(QString::fromStdString(order_id)).toStdString();
-}
+namespace {
+constexpr const char* kOrderSheetView = "qrc:/qt/qml/Palvo/Sell/OrderSheet.qml";
+}  // namespace
 
 void warm_order_sheet(Container& c, const std::string& order_id) {
   if (order_id.empty()) return;
@@ -24,9 +24,10 @@ void warm_order_sheet(Container& c, const std::string& order_id) {
 }
 
 OrderSheetOpener order_sheet_opener() {
-  // The orders page keeps the open order in its address and shows its sheet.
+  // Other screens show the order over themselves, without the void (that is
+  // the orders page's own, through its address).
   return OrderSheetOpener{[](Container& c, const std::string& id) {
-                            if (!id.empty()) c.notifier(routerLocationProvider).go(order_sheet_location(id));
+                            c.notifier(sheetRequestsProvider).open({kOrderSheetView, id, {{"voidable", false}}});
                           },
                           &warm_order_sheet};
 }
@@ -59,7 +60,7 @@ AreaModule area_module() {
     add_area_openers(c, [](AreaOpeners& openers) {
       openers.order_sheet = order_sheet_opener();
       // Other screens show an order's sheet over themselves, without the void.
-      openers.order_sheet_view = "qrc:/qt/qml/Palvo/Sell/OrderSheet.qml";
+      openers.order_sheet_view = kOrderSheetView;
     });
   };
   return m;

@@ -11,11 +11,9 @@ namespace palvo::app::sell {
 
 AreaModule area_module();
 
-// The orders page's address with the sheet of `order_id` open.
-std::string order_sheet_location(const std::string& order_id);
 // Starts the reads the order's sheet shows: the order and the organisation's ingredient costs.
 void warm_order_sheet(Container& c, const std::string& order_id);
-// Opens an order's sheet on the orders page, from any area.
+// Opens an order's sheet over the current screen, without the void, from any area.
 OrderSheetOpener order_sheet_opener();
 
 }  // namespace palvo::app::sell

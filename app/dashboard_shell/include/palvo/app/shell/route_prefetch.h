@@ -28,8 +28,8 @@ extern Provider<RoutePrefetches> routePrefetchesProvider;
 // Returns at once, true when a warm-up was started.
 bool prefetch_route(Container& container, const std::string& location);
 
-// The shell's openers: each opens the page of the area that owns the sheet
-// (customers, orders, employees) and warms it.
+// The shell's openers: the add-employee dialog (the customer and order
+// sheets are set by their own areas' installs).
 AreaOpeners shell_area_openers();
 
 }  // namespace palvo::app::shell

@@ -9,8 +9,10 @@
 #include "palvo/app/state/container.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace palvo::app {
 
@@ -58,6 +60,28 @@ struct AreaOpeners {
 };
 
 extern Provider<AreaOpeners> areaOpenersProvider;
+
+// A sheet an opener asks the window to show over the current screen: its QML
+// address, the id its show() takes and the properties it is made with. The
+// window's sheet host shows one at a time; a newer request replaces the sheet
+// shown. `serial` numbers the requests (0: none yet).
+struct SheetRequest {
+  std::string view;
+  std::string id;
+  std::map<std::string, std::variant<bool, std::string>> properties;
+  int serial = 0;
+  bool operator==(const SheetRequest&) const = default;
+};
+
+class SheetRequestsNotifier final : public Notifier<SheetRequest> {
+ public:
+  SheetRequest build(Ref&) override { return {}; }
+  // Asks for the sheet; nothing when it has no address or no id. The request
+  // is lost when no window listens (a screen being torn down, a test).
+  void open(SheetRequest request);
+};
+
+extern NotifierProvider<SheetRequestsNotifier> sheetRequestsProvider;
 
 // An area's install: sets its own openers over those set before it (read
 // before, the openers would keep their old value).
