@@ -723,6 +723,23 @@ TEST(StudioModelDemo, EachWriteNeedsItsCapability) {
   viewer->save();
   r.settle();
   EXPECT_TRUE(r.transport->log.empty()) << "nothing is sent without the capability";
+
+  // The attachments are offered to everyone and sent: whether this user may
+  // change them is the service's to say (here the demo's owner may).
+  StudioDemo v(read_only);
+  auto chooser = v.open();
+  ASSERT_FALSE(chooser->attach_drafts().empty());
+  ASSERT_FALSE(chooser->attach_drafts().front().options.empty());
+  chooser->toggleGroupOption(0, QString::fromStdString(chooser->attach_drafts().front().options.front().id));
+  ASSERT_TRUE(chooser->modifiersDirty());
+  QSignalSpy notices(v.notices.get(), &testing::NoticeRecorder::noticed);
+  chooser->save();
+  v.settle();
+  ASSERT_EQ(v.transport->log.size(), 1u);
+  EXPECT_NE(v.transport->log[0].find("/modifier-groups"), std::string::npos) << v.transport->log[0];
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].at(0).toInt(), testing::kSuccess);
+  EXPECT_FALSE(chooser->modifiersDirty());
 }
 
 // The service keeps at least one active size: with every size removed the

@@ -757,7 +757,6 @@ MenuUnsavedBarHost {
                                     delegate: MenuStudioOptionChip {
                                         required property var modelData
                                         objectName: "chip-" + groupCard.group.groupId + "-" + modelData.id
-                                        tappable: studio.caps.canEditItems
                                         label: modelData.name
                                         suffix: modelData.price >= 1 ? "+" + Kit.lang.money(modelData.price) : ""
                                         selected: modelData.selected === true
@@ -785,7 +784,6 @@ MenuUnsavedBarHost {
                                     DashSwitch {
                                         objectName: "studioGroupRequired-" + groupCard.index
                                         value: groupCard.group.required === true
-                                        changeable: studio.caps.canEditItems
                                         label: Tr.lang.t("menu.studio.modifiers.required")
                                         onChanged: (on) => studio.setGroupRequired(groupCard.index, on)
                                     }
@@ -793,14 +791,12 @@ MenuUnsavedBarHost {
                                 }
                                 MenuStudioCountField {
                                     objectName: "studioGroupMin-" + groupCard.index
-                                    enabled: studio.caps.canEditItems
                                     label: Tr.lang.t("menu.studio.modifiers.min")
                                     value: groupCard.group.min || "0"
                                     onChanged: (t) => studio.setGroupMin(groupCard.index, t)
                                 }
                                 MenuStudioCountField {
                                     objectName: "studioGroupMax-" + groupCard.index
-                                    enabled: studio.caps.canEditItems
                                     label: Tr.lang.t("menu.studio.modifiers.max")
                                     placeholder: Tr.lang.t("menu.studio.modifiers.unlimited")
                                     value: groupCard.group.max || ""
@@ -810,8 +806,10 @@ MenuUnsavedBarHost {
                         }
                     }
                 }
+                // Attaching, detaching and the pick rules are offered to everyone (the
+                // service refuses what the user may not change, in its words); making
+                // or editing a group needs the edit right.
                 Flow {
-                    visible: studio.caps.canEditItems
                     width: modsSection.inner
                     spacing: 8
                     DashSelect {
@@ -828,6 +826,7 @@ MenuUnsavedBarHost {
                     }
                     DashButton {
                         objectName: "studioNewGroup"
+                        visible: studio.caps.canEditItems
                         enabled: studio.orgId.length > 0
                         variant: Kit.Outline; size: Kit.Compact
                         icon.name: "plus"

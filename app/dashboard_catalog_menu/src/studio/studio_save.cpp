@@ -67,9 +67,9 @@ void StudioModel::save() {
   const bool steps_dirty = stepsDirty();
   const bool mods_dirty = modifiersDirty();
   const bool options_dirty = optionsDirty();
-  // Every write needs its capability; a section the user may not change stays
-  // changed. The sizes' recipes are part of the item (the edit right); the
-  // preparation steps are the recipes' own.
+  // A section the user may not change is not written and stays changed: the
+  // basics, sizes and options need the item edit right (the sizes' recipes are
+  // part of the item), the preparation steps the recipes' own.
   const bool may_edit_item = can(caps::kItemsEdit);
   const bool may_edit_steps = can("recipes.edit");
   const bool follows_other = record_->recipe_source_item_id.has_value();
@@ -151,7 +151,8 @@ void StudioModel::save() {
       });
     }});
   }
-  if (mods_dirty && may_edit_item) {
+  // The attachments are offered to everyone: the service says whether this user may change them.
+  if (mods_dirty) {
     run->steps.push_back({text("menu.studio.tabs.modifiers"), [=, this] {
       return api->menu().put_modifier_groups(modifiers_payload(attachments), id).then(
           [=, this](const api::StudioAggregate&) {
