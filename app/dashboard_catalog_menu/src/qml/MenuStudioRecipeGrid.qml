@@ -257,6 +257,8 @@ Column {
                                     Text {
                                         width: parent.width
                                         text: gridRow.modelData.name || ""
+                                        // Set, so that the page's mirroring puts a Latin name at the start in Arabic too.
+                                        horizontalAlignment: Text.AlignLeft
                                         elide: Text.ElideRight
                                         font: Theme.body; color: gridRow.own ? Theme.textPrimary : Theme.textMuted; textFormat: Text.PlainText
                                     }
