@@ -1684,6 +1684,12 @@ TEST(MenuStudioPage, TheLastSizeCanBeRemovedFromItsColumnMenu) {
     view.pump();
     EXPECT_TRUE(studio->sizes().isEmpty());
     EXPECT_TRUE(studio->sizesDirty());
+    // Said before any save: the service keeps one size.
+    QQuickItem* none_left = view.find("studioNoSizes");
+    ASSERT_TRUE(none_left);
+    EXPECT_TRUE(none_left->isVisible());
+    EXPECT_FALSE(none_left->property("text").toString().contains("menu.studio")) << "its words, not its key";
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/studio-no-size-left-%1.png").arg(lang)));
   }
 }
 
