@@ -83,9 +83,11 @@ Rectangle {
         anchors { top: brand.visible ? brand.bottom : parent.top; bottom: foot.top; left: parent.left; right: parent.right; topMargin: 8 }
         contentHeight: groups.implicitHeight + 16
         clip: true
-        // A list taller than the sidebar shows its bar all the time.
+        // A list taller than the sidebar shows its bar all the time; one that
+        // fits shows none (a bar as tall as its track scrolls nothing).
         Basic.ScrollBar.vertical: Basic.ScrollBar {
-            policy: nav.contentHeight > nav.height ? Basic.ScrollBar.AlwaysOn : Basic.ScrollBar.AsNeeded
+            objectName: "sidebarScrollBar"
+            policy: nav.contentHeight > nav.height ? Basic.ScrollBar.AlwaysOn : Basic.ScrollBar.AlwaysOff
         }
         Column {
             id: groups

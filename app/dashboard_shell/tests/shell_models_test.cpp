@@ -1727,7 +1727,10 @@ TEST(ShellQml, SidebarRowsAreTallWithTheirChildrenBehindAGuideLine) {
     EXPECT_EQ(heading->property("effectiveHorizontalAlignment").toInt(), arabic ? Qt::AlignRight : Qt::AlignLeft);
     QQuickItem* scroll = in_scene(sidebar, "sidebarScroll");
     ASSERT_TRUE(scroll);
-    EXPECT_LT(scroll->property("contentHeight").toReal(), scroll->height()) << "a short list shows no bar";
+    EXPECT_LT(scroll->property("contentHeight").toReal(), scroll->height());
+    QQuickItem* bar = in_scene(sidebar, "sidebarScrollBar");
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisible()) << "a list that fits shows no bar";
     EXPECT_TRUE(v.view->harness.save_png(shots_dir() + QStringLiteral("/sidebar-rows-%1.png").arg(lang)));
   }
 }
