@@ -97,6 +97,26 @@ QString shots_dir() {
   return dir;
 }
 
+// The keys of a card's row menu, in order ("editor", "duplicate", "delete" for
+// an item; "edit", "recipe", "delete" for an add-on).
+QStringList row_menu_keys(QQuickItem* card) {
+  QStringList keys;
+  for (const QVariant& entry : card->property("rowActions").toList()) keys << entry.toMap().value("key").toString();
+  return keys;
+}
+
+// Chooses the entry of that key in a card's row menu.
+void choose_in_row_menu(QQuickItem* card, const QString& key) {
+  const int index = static_cast<int>(row_menu_keys(card).indexOf(key));
+  ASSERT_GE(index, 0) << key.toStdString();
+  QObject* menu = nullptr;
+  for (QObject* child : card->findChildren<QObject*>()) {
+    if (child->objectName().contains(QStringLiteral("row-menu-"))) menu = child;
+  }
+  ASSERT_TRUE(menu);
+  QMetaObject::invokeMethod(menu, "triggered", Q_ARG(int, index));
+}
+
 // Starts editing a name cell, checks it starts from `from` (a picture of it
 // when `shot` names one), types `to` and commits.
 void rename_in_place(MenuView& view, QQuickItem* cell, const QString& from, const QString& to,
@@ -118,7 +138,8 @@ TEST(MenuPage, ShowsTheSeededMenuWithItsWriteControls) {
   EXPECT_TRUE(view.find("item-card-" + latte)) << "the first page holds the latte";
   ASSERT_TRUE(view.find("menuNewItem"));
   EXPECT_TRUE(view.find("menuNewItem")->isVisible());
-  EXPECT_TRUE(view.find("delete-" + latte)->isVisible());
+  EXPECT_EQ(row_menu_keys(view.find("item-card-" + latte)), (QStringList{"editor", "duplicate", "delete"}));
+  EXPECT_TRUE(view.find("item-menu-" + latte)->isVisible());
 }
 
 // Every card of the page shows the branch switch once a branch is in scope,
@@ -228,9 +249,9 @@ TEST(MenuPage, AnItemIsDeletedAfterItsConfirmation) {
   ASSERT_TRUE(view.load());
   const std::string latte_id = mock::MenuSeedIds::item("latte");
   const QString latte = QString::fromStdString(latte_id);
-  QQuickItem* remove = view.find("delete-" + latte);
-  ASSERT_TRUE(remove);
-  QMetaObject::invokeMethod(remove, "clicked");
+  QQuickItem* card = view.find("item-card-" + latte);
+  ASSERT_TRUE(card);
+  choose_in_row_menu(card, "delete");
   view.pump();
   auto* confirm = view.find("menu-grid-items")->findChild<QObject*>("itemDeleteConfirm");
   ASSERT_TRUE(confirm);
@@ -246,7 +267,7 @@ TEST(MenuPage, AnItemIsDeletedAfterItsConfirmation) {
   EXPECT_FALSE(confirm->property("opened").toBool());
   EXPECT_FALSE(deleted());
   EXPECT_TRUE(view.find("item-card-" + latte));
-  QMetaObject::invokeMethod(remove, "clicked");
+  choose_in_row_menu(card, "delete");
   view.pump();
   QMetaObject::invokeMethod(confirm, "done", Q_ARG(QVariant, true));
   view.pump(12);
@@ -391,8 +412,7 @@ TEST(MenuPage, WithoutWriteCapabilitiesNoWriteControlShows) {
   const QString latte = QString::fromStdString(mock::MenuSeedIds::item("latte"));
   ASSERT_TRUE(view.find("item-card-" + latte));
   EXPECT_FALSE(view.find("menuNewItem")->isVisible());
-  EXPECT_FALSE(view.find("delete-" + latte)->isVisible());
-  EXPECT_FALSE(view.find("duplicate-" + latte)->isVisible());
+  EXPECT_EQ(row_menu_keys(view.find("item-card-" + latte)), QStringList{"editor"}) << "only the editor, to read the item";
 }
 
 TEST(MenuPage, TheAddonsTabShowsTheSeededAddonsWithTheirWriteControls) {
@@ -407,8 +427,8 @@ TEST(MenuPage, TheAddonsTabShowsTheSeededAddonsWithTheirWriteControls) {
     const QString id = card->objectName().mid(QStringLiteral("addon-card-").size());
     const bool owner = persona == mock::Persona::owner;
     EXPECT_EQ(view.find("menuNewAddon")->isVisible(), owner);
-    EXPECT_EQ(view.find("addon-delete-" + id)->isVisible(), owner);
-    EXPECT_EQ(view.find("addon-edit-" + id)->isVisible(), owner);
+    EXPECT_EQ(row_menu_keys(card).contains("delete"), owner);
+    EXPECT_EQ(row_menu_keys(card).contains("edit"), owner);
     EXPECT_TRUE(view.find("filter-addon-type")->isVisible());
     // The name is renamed on the card by those who may edit add-ons.
     QQuickItem* name = view.find("addon-name-" + id);
@@ -590,14 +610,11 @@ TEST(MenuPage, CardActionsStayInsideTheCardAtEveryColumnCount) {
       view.pump();
       const QString latte = QString::fromStdString(mock::MenuSeedIds::item("latte"));
       QQuickItem* card = view.find("item-card-" + latte);
-      QQuickItem* actions = view.find("item-actions-" + latte);
-      ASSERT_TRUE(card && actions);
+      QQuickItem* menu_button = view.find("item-menu-" + latte);
+      ASSERT_TRUE(card && menu_button);
       const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
-      for (QQuickItem* button : actions->childItems()) {
-        if (!button->isVisible()) continue;
-        const QRectF r = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
-        EXPECT_TRUE(box.contains(r)) << button->objectName().toStdString();
-      }
+      const QRectF r = menu_button->mapRectToScene(QRectF(0, 0, menu_button->width(), menu_button->height()));
+      EXPECT_TRUE(box.contains(r)) << "the row menu's button";
       QQuickItem* price = view.find("item-price-" + latte);
       ASSERT_TRUE(price);
       const int align = price->property("effectiveHorizontalAlignment").toInt();
@@ -967,18 +984,16 @@ TEST(MenuPage, ScreenshotsOfTheTabsAndTheDialogInBothThemesAndLanguages) {
       page->setProperty("tab", "addons");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/addons-" + tag + ".png"));
-      QQuickItem* edit = view.find_prefix("addon-edit-");
-      ASSERT_TRUE(edit);
-      QMetaObject::invokeMethod(edit, "clicked");
+      QQuickItem* addon_card = view.find_prefix("addon-card-");
+      ASSERT_TRUE(addon_card);
+      choose_in_row_menu(addon_card, "edit");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/addon-dialog-" + tag + ".png"));
       auto* addon_dialog = view.root->findChild<QObject*>("menuAddonDialog");
       ASSERT_TRUE(addon_dialog);
       QMetaObject::invokeMethod(addon_dialog, "close");
       view.pump();
-      QQuickItem* recipe = view.find_prefix("addon-recipe-");
-      ASSERT_TRUE(recipe);
-      QMetaObject::invokeMethod(recipe, "clicked");
+      choose_in_row_menu(addon_card, "recipe");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/addon-recipe-" + tag + ".png"));
       QMetaObject::invokeMethod(view.root->findChild<QObject*>("menuAddonRecipeDialog"), "close");
@@ -1669,6 +1684,12 @@ TEST(MenuStudioPage, TheLastSizeCanBeRemovedFromItsColumnMenu) {
     view.pump();
     EXPECT_TRUE(studio->sizes().isEmpty());
     EXPECT_TRUE(studio->sizesDirty());
+    // Said before any save: the service keeps one size.
+    QQuickItem* none_left = view.find("studioNoSizes");
+    ASSERT_TRUE(none_left);
+    EXPECT_TRUE(none_left->isVisible());
+    EXPECT_FALSE(none_left->property("text").toString().contains("menu.studio")) << "its words, not its key";
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/studio-no-size-left-%1.png").arg(lang)));
   }
 }
 

@@ -701,12 +701,20 @@ TEST(StudioModelDemo, EachWriteNeedsItsCapability) {
   m->setName("Latte deluxe");
   m->addStep("");
   m->setStepField(static_cast<int>(m->step_drafts().size()) - 1, "title", "Stir");
+  // A size's recipe is the item's own: the edit right is enough to change it.
+  const auto& first = m->size_blocks().front().block;
+  ASSERT_FALSE(first.lines.empty());
+  const std::string ingredient = first.lines.front().key;
+  m->gridSetCell(QString::fromStdString(first.key), QString::fromStdString(ingredient), "21");
   m->save();
   d.settle();
-  ASSERT_EQ(d.transport->log.size(), 1u);
+  ASSERT_GE(d.transport->log.size(), 3u);
   EXPECT_EQ(d.transport->log[0], "PATCH /menu-items/" + d.item_id);
+  EXPECT_NE(d.transport->log[1].find("/sizes"), std::string::npos) << d.transport->log[1];
+  EXPECT_NE(d.transport->log[2].find("/recipe"), std::string::npos) << d.transport->log[2];
   EXPECT_TRUE(m->stepsDirty()) << "a section the user may not write stays changed";
   EXPECT_FALSE(m->itemDirty());
+  EXPECT_FALSE(m->sizesDirty());
 
   std::vector<std::string> read_only = {"menu.items.read", "recipes.read"};
   StudioDemo r(read_only);
@@ -715,6 +723,48 @@ TEST(StudioModelDemo, EachWriteNeedsItsCapability) {
   viewer->save();
   r.settle();
   EXPECT_TRUE(r.transport->log.empty()) << "nothing is sent without the capability";
+
+  // The attachments are offered to everyone and sent: whether this user may
+  // change them is the service's to say (here the demo's owner may).
+  StudioDemo v(read_only);
+  auto chooser = v.open();
+  ASSERT_FALSE(chooser->attach_drafts().empty());
+  ASSERT_FALSE(chooser->attach_drafts().front().options.empty());
+  chooser->toggleGroupOption(0, QString::fromStdString(chooser->attach_drafts().front().options.front().id));
+  ASSERT_TRUE(chooser->modifiersDirty());
+  QSignalSpy notices(v.notices.get(), &testing::NoticeRecorder::noticed);
+  chooser->save();
+  v.settle();
+  ASSERT_EQ(v.transport->log.size(), 1u);
+  EXPECT_NE(v.transport->log[0].find("/modifier-groups"), std::string::npos) << v.transport->log[0];
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].at(0).toInt(), testing::kSuccess);
+  EXPECT_FALSE(chooser->modifiersDirty());
+}
+
+// The service keeps at least one active size: with every size removed the
+// save says so and sends nothing, the basics included.
+TEST(StudioModelDemo, RemovingEverySizeIsRefusedBeforeAnyWrite) {
+  StudioDemo d;
+  auto m = d.open();
+  m->setName("Latte deluxe");
+  while (!m->size_blocks().empty()) m->removeSize(0);
+  QSignalSpy notices(d.notices.get(), &testing::NoticeRecorder::noticed);
+  m->save();
+  d.settle();
+  EXPECT_TRUE(d.transport->log.empty()) << d.transport->log.front();
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].at(0).toInt(), testing::kError);
+  EXPECT_EQ(notices[0].at(1).toString().toStdString(),
+            "An item is sold in at least one size: add one before saving the sizes");
+  EXPECT_FALSE(m->saving());
+  m->addSize();
+  m->setSizeLabel(0, "Regular");
+  m->setSizePrice(0, "45");
+  m->save();
+  d.settle();
+  ASSERT_FALSE(d.transport->log.empty());
+  EXPECT_EQ(d.transport->log[0], "PATCH /menu-items/" + d.item_id);
 }
 
 // The base picker writes every saved size's base, one after another.

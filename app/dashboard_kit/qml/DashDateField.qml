@@ -14,6 +14,8 @@ Column {
     property bool noPast: false
     property bool warnPast: false
     property bool invalid: false
+    // Set by the form field framing it while it shows an error.
+    property bool framedInvalid: false
     property string month: value.length > 0 ? value : today
     property alias popover: pop
     readonly property bool inPast: warnPast && value.length > 0 && KitLogic.before(value, today)
@@ -31,7 +33,7 @@ Column {
         label: field.value.length > 0 ? KitLogic.formatDate(field.value, Kit.language)
              : field.placeholder.length > 0 ? field.placeholder : Kit.lang.text("datePicker.pickDate")
         placeholderLook: field.value.length === 0
-        invalid: field.invalid
+        invalid: field.invalid || field.framedInvalid
         warning: field.inPast
         leadingIcon: "calendar"
         semanticPrefix: field.semanticLabel

@@ -12,7 +12,10 @@ Rectangle {
     // What the box holds cannot be a value of it (a letter in a number): shown
     // as invalid whatever its owner says.
     property bool refused: false
-    readonly property bool marked: invalid || refused
+    // Set by the form field framing the box while it shows an error, so the
+    // box is marked with its message even when its owner binds no `invalid`.
+    property bool framedInvalid: false
+    readonly property bool marked: invalid || refused || framedInvalid
     property bool warning: false
     property bool multiline: false
     property bool compact: false

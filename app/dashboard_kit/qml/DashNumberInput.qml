@@ -27,6 +27,8 @@ Column {
     property string hint
     property string unit
     property bool invalid: false
+    // Set by the form field framing it while it shows an error.
+    property bool framedInvalid: false
     property bool centered: false
     property string semanticLabel
     property alias input: box
@@ -95,7 +97,7 @@ Column {
         placeholder: root.placeholder
         semanticLabel: root.semanticLabel
         enabled: root.enabled
-        invalid: root.invalid || root.error.length > 0
+        invalid: root.invalid || root.framedInvalid || root.error.length > 0
         selectAllOnFocus: true
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         // What a number is written with: Latin and Arabic-Indic digits, both

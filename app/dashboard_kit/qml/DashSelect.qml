@@ -16,6 +16,8 @@ Item {
     property string semanticLabel
     property string leadingIcon
     property bool invalid: false
+    // Set by the form field framing the select while it shows an error.
+    property bool framedInvalid: false
     property bool strongLabel: false
     // The option list, made the first time it opens (a page of filters and
     // card selects makes none until then) and kept; null until then.
@@ -34,7 +36,7 @@ Item {
         enabled: select.enabled
         label: select.selectedOption ? select.selectedOption.label : (select.placeholder.length > 0 ? select.placeholder : Kit.lang.text("common.select"))
         placeholderLook: !select.selectedOption
-        invalid: select.invalid
+        invalid: select.invalid || select.framedInvalid
         leadingIcon: select.leadingIcon
         trailingIcon: select.searchable ? "chevrons-up-down" : "chevron-down"
         strongLabel: select.strongLabel

@@ -14,6 +14,8 @@ Column {
     property string label
     property bool allowClear: false
     property bool invalid: false
+    // Set by the form field framing it while it shows an error.
+    property bool framedInvalid: false
     property int defaultMinutes: -1
     property var typed: null
     property string unreadable
@@ -62,7 +64,7 @@ Column {
         semanticLabel: field.label
         leadingIcon: "clock"
         enabled: field.enabled
-        invalid: field.invalid || field.unreadable.length > 0
+        invalid: field.invalid || field.framedInvalid || field.unreadable.length > 0
         selectAllOnFocus: true
         trailingItem: field.allowClear && field.current.length > 0 && field.enabled ? clearTime : null
         onEdited: (t) => { field.typed = t; field.unreadable = ""; field.openList() }

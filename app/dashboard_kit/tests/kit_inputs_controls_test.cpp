@@ -404,6 +404,38 @@ TEST(DashFormFieldTest, ValidatorMessagesAppearAfterValidationAndFollowEdits) {
   EXPECT_FALSE(h.find("g")->property("invalid").toBool());
 }
 
+// A field's message marks the border of what it frames, whichever kind of
+// input that is and whether or not its owner binds the input's own flag.
+TEST(DashFormFieldTest, ItsMessageMarksTheFramedInputsBorder) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string problem: ""
+    Column { spacing: 12
+      DashFormField { label: "Name"; error: root.problem; DashTextInput { objectName: "text"; width: 200 } }
+      DashFormField { label: "Size"; error: root.problem
+                      DashSelect { objectName: "select"; width: 200; options: [{ value: "s", label: "Small" }] } }
+      DashFormField { label: "Opens"; error: root.problem; DashTimeField { objectName: "time"; width: 200 } } })"));
+  // The drawn box: the input's own for text, the trigger for a select, the
+  // inner box for a time field.
+  const auto marked = [&](const char* name) {
+    QQuickItem* item = h.find(name);
+    if (item->property("marked").isValid()) return item->property("marked").toBool();
+    if (auto* trigger = item->findChild<QQuickItem*>("selectTrigger")) return trigger->property("invalid").toBool();
+    for (QQuickItem* box : item->findChildren<QQuickItem*>()) {
+      if (box->property("marked").isValid()) return box->property("marked").toBool();
+    }
+    ADD_FAILURE() << name << " has no box";
+    return false;
+  };
+  for (const char* name : {"text", "select", "time"}) EXPECT_FALSE(marked(name)) << name;
+  h.root->setProperty("problem", QStringLiteral("This field is required"));
+  QCoreApplication::processEvents();
+  for (const char* name : {"text", "select", "time"}) EXPECT_TRUE(marked(name)) << name << " turns red with the message";
+  h.root->setProperty("problem", QString());
+  QCoreApplication::processEvents();
+  for (const char* name : {"text", "select", "time"}) EXPECT_FALSE(marked(name)) << name;
+}
+
 // A field that reserves its message line keeps its height as a one-line
 // error comes and goes: the field under it does not move.
 TEST(DashFormFieldTest, AReservedMessageLineKeepsTheNextFieldStill) {

@@ -24,44 +24,46 @@ DashPressable {
     property bool muted: false
     // The rail's hold hint when it differs from the label.
     property string railHint
-    property real indent: 0
     // The location this row leads to, warmed on intent; empty for none.
     property string warmPath
     onIntent: if (row.warmPath.length > 0) ShellServices.prefetchRoute(row.warmPath)
     width: parent ? parent.width : 256
-    implicitHeight: 36
+    // A 44-pixel face with a 2-pixel gap below it.
+    implicitHeight: 46
     holdHint: rail ? (railHint.length > 0 ? railHint : label) : ""
     semanticLabel: label
     selected: active
     expanded: disclosure && open
     background: Rectangle {
-        x: 8; width: row.width - 16; height: row.height
+        x: 8; width: row.width - 16; height: row.height - 2
         radius: 8
-        color: row.active ? Theme.chromeActive : (row.hovered ? Theme.chromeRaised : Theme.transparent)
+        color: row.active ? Theme.chromeActive : (row.hovered || row.pressed ? Theme.chromeRaised : Theme.transparent)
         // On the chrome: a 2-pixel outline in its muted text colour.
         DashFocusRing { shown: row.focusShown; cornerRadius: 8; ringWidth: 2; ringColor: Theme.chromeMuted }
     }
     contentItem: Item {
         DashIcon {
             id: glyph
+            objectName: "navIcon"
             name: row.glyph
             size: 16
-            color: row.active ? Theme.chromeText : Theme.chromeMuted
-            opacity: row.muted ? 0.8 : 1
+            color: row.active ? Theme.accent : row.muted ? Theme.chromeMuted : Theme.chromeText
             rotation: row.turned ? 180 : 0
             Behavior on rotation { NumberAnimation { duration: Theme.motion(220) } }
             anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenterOffset: -1
             anchors.left: parent.left
-            anchors.leftMargin: row.rail ? (row.width - width) / 2 : 20 + row.indent
+            anchors.leftMargin: row.rail ? (row.width - width) / 2 : 16
         }
         Text {
             visible: !row.rail
-            anchors { verticalCenter: parent.verticalCenter; left: glyph.right; leftMargin: 12; right: chevronIcon.left; rightMargin: 8 }
+            anchors { verticalCenter: glyph.verticalCenter; left: glyph.right; leftMargin: 8; right: chevronIcon.visible ? chevronIcon.left : parent.right; rightMargin: chevronIcon.visible ? 8 : 16 }
             text: row.label
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font: row.active ? Theme.smallStrong : Theme.smallMedium
-            color: row.active ? Theme.chromeText : Theme.chromeMuted
+            maximumLineCount: 1
+            font: row.active ? Theme.bodyStrong : Theme.body
+            color: row.muted ? Theme.chromeMuted : Theme.chromeText
         }
         DashIcon {
             id: chevronIcon
@@ -73,7 +75,7 @@ DashPressable {
             // Forward follows the reading direction; open, it points down either way.
             rotation: row.open ? (Tr.rightToLeft ? -90 : 90) : 0
             Behavior on rotation { NumberAnimation { duration: Theme.motion(220) } }
-            anchors { verticalCenter: parent.verticalCenter; right: parent.right; rightMargin: 20 }
+            anchors { verticalCenter: glyph.verticalCenter; right: parent.right; rightMargin: 16 }
         }
     }
 }

@@ -83,9 +83,11 @@ Rectangle {
         anchors { top: brand.visible ? brand.bottom : parent.top; bottom: foot.top; left: parent.left; right: parent.right; topMargin: 8 }
         contentHeight: groups.implicitHeight + 16
         clip: true
-        // A list taller than the sidebar shows its bar all the time.
+        // A list taller than the sidebar shows its bar all the time; one that
+        // fits shows none (a bar as tall as its track scrolls nothing).
         Basic.ScrollBar.vertical: Basic.ScrollBar {
-            policy: nav.contentHeight > nav.height ? Basic.ScrollBar.AlwaysOn : Basic.ScrollBar.AsNeeded
+            objectName: "sidebarScrollBar"
+            policy: nav.contentHeight > nav.height ? Basic.ScrollBar.AlwaysOn : Basic.ScrollBar.AlwaysOff
         }
         Column {
             id: groups
@@ -110,14 +112,18 @@ Rectangle {
                     }
                     readonly property bool whole: !isLong || sidebar.expandedGroups[modelData.labelKey] === true || hiddenHere
                     width: groups.width
+                    // Anchored (not placed) so that it stands at the reading start in either direction.
                     Text {
+                        objectName: "navHeading"
                         visible: !sidebar.rail
-                        x: 20
+                        anchors { left: parent.left; leftMargin: 16; right: parent.right; rightMargin: 16 }
                         height: 24
                         verticalAlignment: Text.AlignVCenter
-                        text: Tr.lang.t(modelData.labelKey).toUpperCase()
+                        horizontalAlignment: Text.AlignLeft
+                        text: Tr.lang.t(modelData.labelKey)
                         textFormat: Text.PlainText
-                        font: Theme.meta
+                        elide: Text.ElideRight
+                        font: Theme.smallMedium
                         color: Theme.chromeMuted
                         Accessible.role: Accessible.Heading
                         Accessible.name: Tr.lang.t(modelData.labelKey)
@@ -162,21 +168,38 @@ Rectangle {
                                     }
                                 }
                             }
-                            Repeater {
-                                model: entry.modelData.children
-                                delegate: DashNavRow {
-                                    required property var modelData
-                                    visible: entry.open && !sidebar.rail
-                                    rail: sidebar.rail
-                                    indent: sidebar.rail ? 0 : 24
-                                    glyph: modelData.icon
-                                    label: Tr.lang.t(modelData.labelKey)
-                                    active: sidebar.shell.location.length >= 0 && sidebar.shell.isActive(modelData.path)
-                                    objectName: "nav-" + modelData.path
-                                    warmPath: modelData.path
-                                    onActiveChanged: sidebar.noteRow(this)
-                                    Component.onCompleted: sidebar.noteRow(this)
-                                    onClicked: sidebar.go(modelData.path)
+                            // The open parent's children, indented behind a guide line along their start edge.
+                            Item {
+                                objectName: "navChildren-" + entry.modelData.path
+                                visible: entry.open && !sidebar.rail
+                                width: groups.width
+                                height: children_.implicitHeight
+                                Rectangle {
+                                    objectName: "navGuide"
+                                    anchors { left: parent.left; leftMargin: 22; top: parent.top; bottom: parent.bottom; bottomMargin: 2 }
+                                    width: 1
+                                    color: Theme.alpha(Theme.chromeText, 0.08)
+                                }
+                                Column {
+                                    id: children_
+                                    // Each row's face starts 8 in, so 8 from the line.
+                                    anchors { left: parent.left; leftMargin: 23; right: parent.right }
+                                    Repeater {
+                                        model: entry.modelData.children
+                                        delegate: DashNavRow {
+                                            required property var modelData
+                                            visible: entry.open && !sidebar.rail
+                                            rail: sidebar.rail
+                                            glyph: modelData.icon
+                                            label: Tr.lang.t(modelData.labelKey)
+                                            active: sidebar.shell.location.length >= 0 && sidebar.shell.isActive(modelData.path)
+                                            objectName: "nav-" + modelData.path
+                                            warmPath: modelData.path
+                                            onActiveChanged: sidebar.noteRow(this)
+                                            Component.onCompleted: sidebar.noteRow(this)
+                                            onClicked: sidebar.go(modelData.path)
+                                        }
+                                    }
                                 }
                             }
                         }

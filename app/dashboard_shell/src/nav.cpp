@@ -26,6 +26,10 @@ std::vector<NavGroup> make_groups() {
   orgs.leaf.platform_only = true;
   NavLeaf staff_setup = child("nav.staffSetup", "Set-up", "list.bullet", "/staff/setup", {"hr.rules.edit"});
   staff_setup.setup_only = true;
+  // Users, Roles & Permissions and Review are the tabs of one page.
+  NavEntry users = leaf("nav.usersPermissions", "Users & Permissions", "person.2", "/access/users",
+                        {"staff.users.read", "staff.permissions.read"});
+  users.leaf.section = "/access";
   return {
       {"nav.overview", "Overview", {leaf("nav.dashboard", "Dashboard", "square.grid.2x2", "/")}},
       {"nav.sell",
@@ -100,9 +104,7 @@ std::vector<NavGroup> make_groups() {
       {"nav.admin",
        "Administration",
        {orgs, leaf("nav.branches", "Branches", "storefront", "/branches", {"branches.read"}),
-        leaf("nav.devices", "Devices", "iphone", "/devices", {"branches.edit", "till.open"}),
-        leaf("nav.usersPermissions", "Users & Permissions", "person.2", "/access/users",
-             {"staff.users.read", "staff.permissions.read"})}},
+        leaf("nav.devices", "Devices", "iphone", "/devices", {"branches.edit", "till.open"}), users}},
   };
 }
 
@@ -170,11 +172,21 @@ const std::vector<std::string>& nav_targets() {
 bool nav_active(const std::string& path, const std::string& raw_location) {
   const std::string location = normalize_path(raw_location);
   if (path == "/") return location == "/";
-  if (!under(location, path)) return false;
-  for (const auto& other : nav_targets()) {
-    if (other.size() > path.size() && other != "/" && under(location, other)) return false;
+  const auto longer_leaf_holds = [&](const std::string& than) {
+    for (const auto& other : nav_targets()) {
+      if (other.size() > than.size() && other != "/" && under(location, other)) return true;
+    }
+    return false;
+  };
+  if (under(location, path)) return !longer_leaf_holds(path);
+  // A tab of the entry's page that is a route of its own: lit unless another
+  // leaf holds the location.
+  static const std::vector<NavLeaf> leaves = nav_leaves();
+  for (const auto& leaf : leaves) {
+    if (leaf.path != path || leaf.section.empty()) continue;
+    return under(location, leaf.section) && !longer_leaf_holds(leaf.section);
   }
-  return true;
+  return false;
 }
 
 double reveal_offset(double offset, double viewport, double top, double bottom, double content) {

@@ -233,6 +233,12 @@ TEST(Navigation, TheMostSpecificLeafIsActive) {
       {"/staff/attendance", "/staff/attendance/x", true},
       {"/staff/team", "/staff/attendance/x", false},
       {"/inventory/today", "/inventory", false},
+      // The tabs of Users & Permissions are routes of their own.
+      {"/access/users", "/access/roles", true},
+      {"/access/users", "/access/review/", true},
+      {"/access/users", "/access", true},
+      {"/access/users", "/accessories", false},
+      {"/branches", "/access/roles", false},
   };
   for (const auto& c : cases) EXPECT_EQ(nav_active(c.entry, c.location), c.active) << c.entry << " at " << c.location;
 }

@@ -1734,5 +1734,56 @@ TEST(ShellQml, AParentRowStaysActiveWhileOpenAndTurnsItsChevron) {
   }
 }
 
+// The rows: a 44-pixel face with a 2-pixel gap, the active row's icon in the
+// accent colour, an open parent's children indented behind a guide line at
+// their start edge, and the group headings at the reading start, in both
+// directions.
+TEST(ShellQml, SidebarRowsAreTallWithTheirChildrenBehindAGuideLine) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    const bool arabic = std::string(lang) == "ar";
+    SignedInView v(1300, 820, lang);
+    ASSERT_TRUE(v.frame());
+    v.view->shell()->navigate("/inventory/today");
+    v.view->pump();
+    QQuickItem* sidebar = v.view->find("sidebar");
+    QQuickItem* home = in_scene(sidebar, "nav-/");
+    QQuickItem* child = in_scene(sidebar, "nav-/inventory/today");
+    QQuickItem* guide = in_scene(sidebar, "navGuide");
+    ASSERT_TRUE(home && child && guide);
+    EXPECT_EQ(child->height(), 46);
+    EXPECT_EQ(home->height(), 46);
+    const QColor accent = v.view->theme()->accent();
+    EXPECT_EQ(in_scene(child, "navIcon")->property("color").value<QColor>(), accent) << "the active row";
+    EXPECT_EQ(in_scene(home, "navIcon")->property("color").value<QColor>(), v.view->theme()->chromeText());
+    const double side = sidebar->width();
+    const double guide_x = guide->mapToItem(sidebar, QPointF(0, 0)).x();
+    const QRectF row = child->mapRectToItem(sidebar, QRectF(0, 0, child->width(), child->height()));
+    const QRectF top = home->mapRectToItem(sidebar, QRectF(0, 0, home->width(), home->height()));
+    if (!arabic) {
+      EXPECT_EQ(guide_x, 22);
+      EXPECT_GT(row.left(), top.left()) << "indented from the start";
+      EXPECT_GT(row.left(), guide_x);
+    } else {
+      EXPECT_EQ(guide_x + guide->width(), side - 22);
+      EXPECT_LT(row.right(), top.right()) << "indented from the start, the right in Arabic";
+      EXPECT_LE(row.right(), guide_x);
+    }
+    QQuickItem* heading = in_scene(sidebar, "navHeading");
+    ASSERT_TRUE(heading);
+    const double start = heading->mapToItem(sidebar, QPointF(0, 0)).x();
+    if (!arabic) EXPECT_EQ(start, 16);
+    else EXPECT_EQ(start + heading->width(), side - 16);
+    EXPECT_EQ(heading->property("effectiveHorizontalAlignment").toInt(), arabic ? Qt::AlignRight : Qt::AlignLeft);
+    QQuickItem* scroll = in_scene(sidebar, "sidebarScroll");
+    ASSERT_TRUE(scroll);
+    EXPECT_LT(scroll->property("contentHeight").toReal(), scroll->height());
+    QQuickItem* bar = in_scene(sidebar, "sidebarScrollBar");
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisible()) << "a list that fits shows no bar";
+    EXPECT_TRUE(v.view->harness.save_png(shots_dir() + QStringLiteral("/sidebar-rows-%1.png").arg(lang)));
+  }
+}
+
 }  // namespace
 }  // namespace palvo::app::shell

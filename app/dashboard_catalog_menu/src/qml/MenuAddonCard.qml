@@ -26,7 +26,7 @@ DashCard {
             width: parent.width
             MenuImageTile { icon: "tag"; size: 44 }
             Column {
-                width: parent.width - 56
+                width: parent.width - 56 - (rowMenuButton.visible ? rowMenuButton.width + 12 : 0)
                 spacing: 2
                 // The name is edited in place: shown in the page's language,
                 // edited as the add-on's own name, which is what the edit writes.
@@ -47,6 +47,17 @@ DashCard {
                     font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight
                     textFormat: Text.PlainText
                 }
+            }
+            // The row menu: edit, the recipe and the delete.
+            DashIconButton {
+                id: rowMenuButton
+                objectName: "addon-menu-" + card.model.id
+                visible: rowMenu.items.length > 0
+                icon.name: "more-horizontal"
+                label: Kit.lang.text("common.moreActions")
+                variant: Kit.Ghost
+                iconSize: 16
+                onActivated: rowMenu.opened ? rowMenu.close() : rowMenu.open()
             }
         }
         Item {
@@ -124,35 +135,35 @@ DashCard {
                 }
             }
         }
-        Flow {
-            width: parent.width
-            spacing: 4
-            DashButton {
-                objectName: "addon-edit-" + card.model.id
-                visible: card.tabModel.caps.canEditAddons
-                variant: Kit.Ghost; size: Kit.Compact
-                icon.name: "pencil"
-                text: Tr.lang.t("common.edit")
-                onClicked: card.editRequested(card.model.id)
-                onHoveredChanged: if (hovered) card.tabModel.warmGroups()
-            }
-            DashButton {
-                objectName: "addon-recipe-" + card.model.id
-                visible: card.tabModel.caps.canReadRecipes
-                variant: Kit.Ghost; size: Kit.Compact
-                icon.name: "chef-hat"
-                text: Tr.lang.t("menu.addonRecipe.edit")
-                onClicked: card.recipeRequested(card.model.id)
-                onHoveredChanged: if (hovered) card.tabModel.warmRecipe(card.model.id)
-            }
-            DashButton {
-                objectName: "addon-delete-" + card.model.id
-                visible: card.tabModel.caps.canEditAddons
-                variant: Kit.Ghost; size: Kit.Compact
-                icon.name: "trash-2"
-                text: Tr.lang.t("common.delete")
-                onClicked: card.deleteRequested(card.model.id, card.model.shownName)
-            }
+    }
+    // The row menu's entries, in order, each with the key `act` runs.
+    readonly property var rowActions: {
+        const out = []
+        if (card.tabModel.caps.canEditAddons)
+            out.push({ key: "edit", label: Tr.lang.t("common.edit"), icon: "pencil" })
+        if (card.tabModel.caps.canReadRecipes)
+            out.push({ key: "recipe", label: Tr.lang.t("menu.addonRecipe.edit"), icon: "chef-hat" })
+        if (card.tabModel.caps.canEditAddons)
+            out.push({ key: "delete", label: Tr.lang.t("common.delete"), icon: "trash-2", danger: true })
+        return out
+    }
+    DashMenu {
+        id: rowMenu
+        objectName: "addon-row-menu-" + card.model.id
+        anchor: rowMenuButton
+        panelWidth: 224
+        items: card.rowActions
+        onTriggered: (i) => card.act(card.rowActions[i].key)
+        // What the chosen entry's dialog needs is read ahead.
+        onIntended: (i) => {
+            const key = card.rowActions[i].key
+            if (key === "edit") card.tabModel.warmGroups()
+            else if (key === "recipe") card.tabModel.warmRecipe(card.model.id)
         }
+    }
+    function act(key) {
+        if (key === "edit") card.editRequested(card.model.id)
+        else if (key === "recipe") card.recipeRequested(card.model.id)
+        else if (key === "delete") card.deleteRequested(card.model.id, card.model.shownName)
     }
 }

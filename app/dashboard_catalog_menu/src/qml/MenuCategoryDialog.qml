@@ -45,13 +45,15 @@ MenuDialogFrame {
                     objectName: "categoryName"
                     width: parent.width
                     value: form.name
+                    // The English name reads left to right whatever the page's direction.
+                    textDirection: Kit.LeftToRight
                     onEdited: (text) => form.name = text
                     onSubmitted: form.save()
                 }
             }
             DashFormField {
                 width: (parent.width - 12) / 2
-                label: Tr.lang.t("menu.arabicName")
+                label: Kit.lang.text("bilingualField.arabicLabel", { label: Tr.lang.t("common.name") })
                 DashTextInput {
                     width: parent.width
                     value: form.nameAr

@@ -95,8 +95,10 @@ Flickable {
         Item {
             width: body.width
             height: Math.max(titles.implicitHeight, newGroup.implicitHeight)
+            // Anchored, so that it stands at the reading start in Arabic too.
             Column {
                 id: titles
+                anchors.left: parent.left
                 width: body.width - (newGroup.visible ? newGroup.width + 16 : 0)
                 spacing: 4
                 Text {

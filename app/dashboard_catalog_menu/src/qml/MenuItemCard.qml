@@ -26,7 +26,7 @@ DashCard {
             width: parent.width
             MenuImageTile { url: card.model.imageUrl; icon: "cup-soda"; size: 44 }
             Column {
-                width: parent.width - 56
+                width: parent.width - 56 - (rowMenuButton.visible ? rowMenuButton.width + 12 : 0)
                 spacing: 2
                 // The name is edited in place: shown in the page's language,
                 // edited as the item's own name, which is what the edit writes.
@@ -48,6 +48,18 @@ DashCard {
                     text: Kit.lang.money(card.model.basePrice)
                     font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
                 }
+            }
+            // The row menu: the editor, a copy (items only) and the delete.
+            DashIconButton {
+                id: rowMenuButton
+                objectName: "item-menu-" + card.model.id
+                visible: rowMenu.items.length > 0
+                icon.name: "more-horizontal"
+                label: Kit.lang.text("common.moreActions")
+                variant: Kit.Ghost
+                iconSize: 16
+                onActivated: rowMenu.opened ? rowMenu.close() : rowMenu.open()
+                onIntent: card.tabModel.warmEditor(card.model.id)
             }
         }
         Rectangle { width: parent.width; height: 1; color: Theme.divider }
@@ -121,37 +133,30 @@ DashCard {
                 }
             }
         }
-        // The actions wrap onto a second line rather than run past the card.
-        Flow {
-            objectName: "item-actions-" + card.model.id
-            width: parent.width
-            spacing: 4
-            DashButton {
-                objectName: "editor-" + card.model.id
-                variant: Kit.Ghost; size: Kit.Compact
-                icon.name: "pencil"
-                text: card.model.isCombo ? Tr.lang.t("menu.grid.comboEditor")
-                                         : Tr.lang.t("menu.grid.fullEditor")
-                onHoveredChanged: if (hovered) card.tabModel.warmEditor(card.model.id)
-                onPressed: card.tabModel.warmEditor(card.model.id)
-                onClicked: card.tabModel.openEditor(card.model.id)
-            }
-            DashButton {
-                objectName: "duplicate-" + card.model.id
-                visible: card.tabModel.caps.canEditItems && !card.model.isCombo
-                variant: Kit.Ghost; size: Kit.Compact
-                icon.name: "copy"
-                text: Tr.lang.t("menu.grid.duplicate")
-                onClicked: card.tabModel.duplicate(card.model.id)
-            }
-            DashButton {
-                objectName: "delete-" + card.model.id
-                visible: card.tabModel.caps.canDeleteItems
-                variant: Kit.Ghost; size: Kit.Compact
-                icon.name: "trash-2"
-                text: Tr.lang.t("common.delete")
-                onClicked: card.deleteRequested(card.model.id, card.model.shownName)
-            }
-        }
+    }
+    // The row menu's entries, in order, each with the key `act` runs.
+    readonly property var rowActions: {
+        const out = []
+        out.push({ key: "editor", label: card.model.isCombo ? Tr.lang.t("menu.grid.comboEditor") : Tr.lang.t("menu.grid.fullEditor"), icon: "pencil" })
+        if (card.tabModel.caps.canEditItems && !card.model.isCombo)
+            out.push({ key: "duplicate", label: Tr.lang.t("menu.grid.duplicate"), icon: "copy" })
+        if (card.tabModel.caps.canDeleteItems)
+            out.push({ key: "delete", label: Tr.lang.t("common.delete"), icon: "trash-2", danger: true })
+        return out
+    }
+    DashMenu {
+        id: rowMenu
+        objectName: "item-row-menu-" + card.model.id
+        anchor: rowMenuButton
+        panelWidth: 224
+        items: card.rowActions
+        onTriggered: (i) => card.act(card.rowActions[i].key)
+        // The editor is read ahead while its entry is about to be chosen.
+        onIntended: (i) => { if (card.rowActions[i].key === "editor") card.tabModel.warmEditor(card.model.id) }
+    }
+    function act(key) {
+        if (key === "editor") card.tabModel.openEditor(card.model.id)
+        else if (key === "duplicate") card.tabModel.duplicate(card.model.id)
+        else if (key === "delete") card.deleteRequested(card.model.id, card.model.shownName)
     }
 }

@@ -97,20 +97,20 @@ MenuDialogFrame {
                         objectName: "itemName"
                         width: parent.width
                         value: form.name
-                        placeholder: "English"
+                        // The English name reads left to right whatever the page's direction.
+                        textDirection: Kit.LeftToRight
                         onEdited: (text) => form.name = text
                         onSubmitted: form.save()
                     }
                 }
                 DashFormField {
                     width: (parent.width - 12) / 2
-                    label: Tr.lang.t("menu.arabicName")
+                    label: Kit.lang.text("bilingualField.arabicLabel", { label: Tr.lang.t("common.name") })
                     DashTextInput {
                         objectName: "itemNameAr"
                         width: parent.width
                         value: form.nameAr
                         textDirection: Kit.RightToLeft
-                        placeholder: "العربية"
                         onEdited: (text) => form.nameAr = text
                         onSubmitted: form.save()
                     }

@@ -48,24 +48,37 @@ Flickable {
             }
             PriceTaxHint { width: parent.width }
         }
-        DashTabStrip {
+        // The tabs bar: a filled strip of the three tabs, each with the number
+        // of its records (the items matching the filters, every add-on, every
+        // category), at the reading start, scrolling sideways when it does not
+        // fit. `tabs` and `select` are the strip's, as the other pages' strips.
+        Item {
             id: strip
             objectName: "menuTabs"
             visible: items.orgId.length > 0
             width: body.width
-            selected: menuPage.tab
-            // Each tab with the number of its records: the items matching the
-            // filters, every add-on, every category. Read once the page is
-            // complete, when answers at hand have given every number: each new
-            // list makes the strip's tabs again.
-            tabs: !menuPage.complete ? [] : [
-                { value: "items", label: Tr.lang.t("nav.items") + "  " + Kit.lang.number(items.total) },
-                { value: "addons", label: Tr.lang.t("menu.addons") + "  " + Kit.lang.number(addons.total) },
-                { value: "categories", label: Tr.lang.t("menu.categories") + "  " + Kit.lang.number(categories.total) }
+            height: segments.implicitHeight
+            // Read once the page is complete, when answers at hand have given
+            // every number: each new list makes the strip's segments again.
+            readonly property var tabs: !menuPage.complete ? [] : [
+                { value: "items", label: Tr.lang.t("nav.items") + " " + Kit.lang.number(items.total) },
+                { value: "addons", label: Tr.lang.t("menu.addons") + " " + Kit.lang.number(addons.total) },
+                { value: "categories", label: Tr.lang.t("menu.categories") + " " + Kit.lang.number(categories.total) }
             ]
+            signal select(var value)
             onSelect: (value) => screen.tab = value
-            // Intent on a tab starts its reads, so opening it usually finds them answered.
-            onIntent: (value) => (value === "items" ? items : value === "addons" ? addons : categories).warm()
+            DashSegmentedControl {
+                id: segments
+                objectName: "menuTabsBar"
+                anchors.left: parent.left
+                width: Math.min(implicitWidth, parent.width)
+                options: strip.tabs
+                value: menuPage.tab
+                semanticLabel: Tr.lang.t("nav.menu")
+                onChanged: (value) => strip.select(value)
+                // Intent on a tab starts its reads, so opening it usually finds them answered.
+                onIntent: (value) => (value === "items" ? items : value === "addons" ? addons : categories).warm()
+            }
         }
         Row {
             objectName: "branchToggleHint"

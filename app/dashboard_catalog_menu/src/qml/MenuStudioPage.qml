@@ -370,6 +370,16 @@ MenuUnsavedBarHost {
                     host: studio
                     onColumnMenu: (key, button) => columnMenu.ask(key, button)
                 }
+                // Every size removed: the service keeps one, so the save would fail here.
+                Text {
+                    objectName: "studioNoSizes"
+                    visible: studio.sizes.length === 0 && studio.sizesDirty
+                    width: sizesSection.inner
+                    text: Tr.lang.t("menu.studio.validate.sizeRequired")
+                    font: Theme.body; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
+                }
                 // A size's column: move it, copy or scale its lines, or remove it.
                 DashMenu {
                     id: columnMenu
@@ -379,7 +389,7 @@ MenuUnsavedBarHost {
                     property Item button
                     readonly property int index: studio.sizes.findIndex(s => s.key === columnMenu.key)
                     // Copy and scale change the recipe, which an item following another's cannot.
-                    readonly property bool recipeLocked: !studio.caps.canEditItems || !studio.canEditRecipes || studio.recipeSourceName.length > 0
+                    readonly property bool recipeLocked: !studio.caps.canEditItems || studio.recipeSourceName.length > 0
                     function ask(k, b) {
                         key = k
                         button = b
@@ -698,10 +708,25 @@ MenuUnsavedBarHost {
                             Row {
                                 width: parent.width
                                 spacing: 8
-                                Column {
-                                    width: parent.width - 8 - editGroup.width - detach.width - 8
-                                    Text { width: parent.width; text: groupCard.group.name || ""; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
-                                    Text { text: groupCard.group.kind || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                // The name, the group's legacy add-on type and its single or multiple pick.
+                                Flow {
+                                    width: parent.width - 8 - (editGroup.visible ? editGroup.width + 8 : 0) - detach.width
+                                    spacing: 8
+                                    Text {
+                                        width: Math.min(implicitWidth, parent.width)
+                                        text: groupCard.group.name || ""
+                                        font: Theme.bodyMedium; color: Theme.textPrimary
+                                        elide: Text.ElideRight; textFormat: Text.PlainText
+                                    }
+                                    DashBadge {
+                                        objectName: "studioGroupType-" + groupCard.index
+                                        visible: (groupCard.group.legacyType || "").length > 0
+                                        label: groupCard.group.legacyType || ""
+                                    }
+                                    MenuStudioOutlineBadge {
+                                        objectName: "studioGroupKind-" + groupCard.index
+                                        label: groupCard.group.kind || ""
+                                    }
                                 }
                                 DashButton {
                                     id: editGroup
@@ -714,7 +739,6 @@ MenuUnsavedBarHost {
                                 }
                                 DashIconButton {
                                     id: detach
-                                    visible: studio.caps.canEditItems
                                     icon.name: "trash-2"; iconSize: 16
                                     color: Theme.danger
                                     label: Tr.lang.t("menu.studio.modifiers.detach")
@@ -733,7 +757,6 @@ MenuUnsavedBarHost {
                                     delegate: MenuStudioOptionChip {
                                         required property var modelData
                                         objectName: "chip-" + groupCard.group.groupId + "-" + modelData.id
-                                        tappable: studio.caps.canEditItems
                                         label: modelData.name
                                         suffix: modelData.price >= 1 ? "+" + Kit.lang.money(modelData.price) : ""
                                         selected: modelData.selected === true
@@ -761,7 +784,6 @@ MenuUnsavedBarHost {
                                     DashSwitch {
                                         objectName: "studioGroupRequired-" + groupCard.index
                                         value: groupCard.group.required === true
-                                        changeable: studio.caps.canEditItems
                                         label: Tr.lang.t("menu.studio.modifiers.required")
                                         onChanged: (on) => studio.setGroupRequired(groupCard.index, on)
                                     }
@@ -769,14 +791,12 @@ MenuUnsavedBarHost {
                                 }
                                 MenuStudioCountField {
                                     objectName: "studioGroupMin-" + groupCard.index
-                                    enabled: studio.caps.canEditItems
                                     label: Tr.lang.t("menu.studio.modifiers.min")
                                     value: groupCard.group.min || "0"
                                     onChanged: (t) => studio.setGroupMin(groupCard.index, t)
                                 }
                                 MenuStudioCountField {
                                     objectName: "studioGroupMax-" + groupCard.index
-                                    enabled: studio.caps.canEditItems
                                     label: Tr.lang.t("menu.studio.modifiers.max")
                                     placeholder: Tr.lang.t("menu.studio.modifiers.unlimited")
                                     value: groupCard.group.max || ""
@@ -786,8 +806,10 @@ MenuUnsavedBarHost {
                         }
                     }
                 }
+                // Attaching, detaching and the pick rules are offered to everyone (the
+                // service refuses what the user may not change, in its words); making
+                // or editing a group needs the edit right.
                 Flow {
-                    visible: studio.caps.canEditItems
                     width: modsSection.inner
                     spacing: 8
                     DashSelect {
@@ -804,6 +826,7 @@ MenuUnsavedBarHost {
                     }
                     DashButton {
                         objectName: "studioNewGroup"
+                        visible: studio.caps.canEditItems
                         enabled: studio.orgId.length > 0
                         variant: Kit.Outline; size: Kit.Compact
                         icon.name: "plus"

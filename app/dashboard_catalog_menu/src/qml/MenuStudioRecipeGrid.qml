@@ -20,7 +20,7 @@ Column {
     // Labels, prices and the column menu follow the edit right alone; the recipe
     // also stops while the item follows another item's recipe.
     readonly property bool canEdit: host.caps.canEditItems
-    readonly property bool readOnly: !canEdit || !host.canEditRecipes || host.recipeSourceName.length > 0
+    readonly property bool readOnly: !canEdit || host.recipeSourceName.length > 0
     readonly property real cellWidth: 168
     readonly property real actionsWidth: readOnly ? 8 : 104
     readonly property real nameWidth: Math.max(176, width - 2 - sizes.length * cellWidth - actionsWidth)
@@ -257,6 +257,8 @@ Column {
                                     Text {
                                         width: parent.width
                                         text: gridRow.modelData.name || ""
+                                        // Set, so that the page's mirroring puts a Latin name at the start in Arabic too.
+                                        horizontalAlignment: Text.AlignLeft
                                         elide: Text.ElideRight
                                         font: Theme.body; color: gridRow.own ? Theme.textPrimary : Theme.textMuted; textFormat: Text.PlainText
                                     }

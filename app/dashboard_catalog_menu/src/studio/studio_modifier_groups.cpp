@@ -56,6 +56,8 @@ QVariantList StudioModel::attachments() const {
         {"groupId", q(a.group_id)},
         {"name", q(a.name)},
         {"kind", qtext(a.selection_type == "single" ? "menu.studio.modifiers.single" : "menu.studio.modifiers.multi")},
+        {"legacyType", a.legacy_addon_type && !a.legacy_addon_type->empty()
+                           ? q(humanize_addon_type(*a.legacy_addon_type)) : QString()},
         {"required", a.is_required},
         {"min", QString::number(a.min)},
         {"max", a.max ? QString::number(*a.max) : QString()},

@@ -52,17 +52,26 @@ void StudioModel::save() {
     notify(NoticeKind::Error, qtext(problem->key, problem->args));
     return;
   }
+  const bool sizes_dirty = sizesOnlyDirty();
+  // The service keeps at least one active size (the price lives there): with
+  // every size removed the sizes write could only fail, after the basics had
+  // been written, so nothing is sent.
+  if (sizes.empty() && sizes_dirty) {
+    notify(NoticeKind::Error, qtext("menu.studio.validate.sizeRequired"));
+    return;
+  }
   const bool item_fields = itemFieldsDirty();
   const bool remove_image = remove_image_;
   const std::optional<ChosenPicture> picture = picked_;
-  const bool sizes_dirty = sizesOnlyDirty();
   const std::vector<std::string> recipe_keys = recipeDirtyKeys();
   const bool steps_dirty = stepsDirty();
   const bool mods_dirty = modifiersDirty();
   const bool options_dirty = optionsDirty();
-  // Every write needs its capability; a section the user may not change stays changed.
+  // A section the user may not change is not written and stays changed: the
+  // basics, sizes and options need the item edit right (the sizes' recipes are
+  // part of the item), the preparation steps the recipes' own.
   const bool may_edit_item = can(caps::kItemsEdit);
-  const bool may_edit_recipes = can("recipes.edit");
+  const bool may_edit_steps = can("recipes.edit");
   const bool follows_other = record_->recipe_source_item_id.has_value();
   const std::string id = item_id_;
   auto api = api_ptr();
@@ -91,7 +100,7 @@ void StudioModel::save() {
       });
     }});
   }
-  const bool recipes_writable = may_edit_recipes && !follows_other;
+  const bool recipes_writable = !follows_other;
   // The recipe sections' names are taken now: the sizes' answer may come after the page is gone.
   std::map<std::string, std::string> recipe_sections;
   for (const auto& b : sizes) {
@@ -134,7 +143,7 @@ void StudioModel::save() {
       });
     }});
   }
-  if (steps_dirty && may_edit_recipes) {
+  if (steps_dirty && may_edit_steps) {
     run->steps.push_back({text("menu.studio.sectionSteps"), [=, this] {
       return api->recipes().put_recipe_steps(steps_payload(steps), id).then([=, this](const std::vector<api::RecipeStep>&) {
         if (g.alive()) pristine_.steps = steps_sig(steps);
@@ -142,7 +151,8 @@ void StudioModel::save() {
       });
     }});
   }
-  if (mods_dirty && may_edit_item) {
+  // The attachments are offered to everyone: the service says whether this user may change them.
+  if (mods_dirty) {
     run->steps.push_back({text("menu.studio.tabs.modifiers"), [=, this] {
       return api->menu().put_modifier_groups(modifiers_payload(attachments), id).then(
           [=, this](const api::StudioAggregate&) {

@@ -19,6 +19,9 @@ struct NavLeaf {
   std::vector<std::string> capabilities;  // any one is enough; empty: every signed-in user
   bool platform_only = false;
   bool setup_only = false;
+  // A page whose tabs are routes of their own beside its path ("/access/roles"
+  // next to "/access/users"): the entry stays lit on all of them.
+  std::string section{};
 };
 
 // A leaf, or a parent that opens and closes its children.
