@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -349,11 +350,23 @@ TEST(PeopleEndToEnd, CustomerAndOrderSheetsOpenOverTheScreen) {
     return item != nullptr && item->isVisible();
   };
   const auto close_panels = [&] {
-    for (const char* close : {"personClose", "order-sheet-close"}) {
-      for (int i = 0; i < 3 && shown(close); ++i) {
-        app.click(QString::fromLatin1(close));
-        app.wait([&] { return !shown(close); });
-      }
+    // Every panel's close mark is the kit dialog's own: the one shown is pressed
+    // until none is (a closed dialog keeps its hidden mark in the window).
+    const auto shown_mark = [&]() -> QQuickItem* {
+      QQuickItem* hit = nullptr;
+      std::function<void(QQuickItem*)> look = [&](QQuickItem* i) {
+        if (hit || !i->isVisible()) return;
+        if (i->objectName() == QLatin1String("dialogClose") && i->isEnabled()) hit = i;
+        for (QQuickItem* c : i->childItems()) look(c);
+      };
+      look(app.harness.window()->contentItem());
+      return hit;
+    };
+    for (int i = 0; i < 6; ++i) {
+      QQuickItem* mark = shown_mark();
+      if (!mark) break;
+      QMetaObject::invokeMethod(mark, "clicked");
+      app.wait([&] { return shown_mark() != mark; });
     }
   };
 

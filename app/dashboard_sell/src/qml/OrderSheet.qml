@@ -116,14 +116,7 @@ DashSidePanel {
                             sheet.voidRequested(id, ref)
                         }
                     }
-                    DashIconButton {
-                        id: closeButton
-                        objectName: "order-sheet-close"
-                        icon.name: "x"
-                        variant: Kit.Ghost
-                        label: Tr.lang.t("common.close")
-                        onClicked: sheet.close()
-                    }
+                    Item { id: closeButton; width: 32; height: 32 }  // the dialog frame's close mark stands here
                 }
             }
 
