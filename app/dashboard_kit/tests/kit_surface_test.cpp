@@ -2,6 +2,7 @@
 // by mode and window width, its close button and its footer.
 #include "kit_fixture.h"
 
+#include <QDir>
 #include <QTest>
 
 namespace palvo::kit {
@@ -175,7 +176,7 @@ TEST(DashDialogTest, EveryDialogHasItsCloseMarkAtTheHeaderEnd) {
       property int asked: 0
       DashOverlayMirroring {}
       DashDialog { id: plain; objectName: "plain"; maxWidth: 400
-        contentItem: Column { padding: 24
+        contentItem: Column { padding: 24; topPadding: 64
           DashTextInput { objectName: "plainField"; width: 200 }
           DashTextInput { objectName: "plainLast"; width: 200 } } }
       DashDialog { id: guarded; objectName: "guarded"; closeAction: () => root.asked++
@@ -218,6 +219,13 @@ TEST(DashDialogTest, EveryDialogHasItsCloseMarkAtTheHeaderEnd) {
     QTest::keyClick(h.harness.window(), Qt::Key_Tab);
     EXPECT_TRUE(mark->hasActiveFocus());
     EXPECT_TRUE(mark->property("focusShown").toBool()) << "its focus ring";
+    QDir().mkpath(QStringLiteral("kit_dialog"));
+    for (const bool dark : {false, true}) {
+      h.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(h.harness.save_png(QStringLiteral("kit_dialog/mark-focused-%1-%2.png").arg(QString::fromLatin1(language), dark ? "dark" : "light")));
+    }
+    h.theme()->setMode(design::Theme::Mode::Light);
     click(mark);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !plain->property("visible").toBool(); }, 3000));
 
