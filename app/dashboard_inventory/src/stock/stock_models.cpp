@@ -313,7 +313,7 @@ ExcelConfig IngredientsModel::workbook() const {
       {text("inventory.catalog.category"),
        [](const I& i) { return i.category_name.empty() ? LooseValue() : LooseValue(i.category_name); },
        ExcelColumnType::Text, 16},
-      {text("inventory.catalog.standardCost"),
+      {text("inventory.catalog.costPerUnit"),
        [](const I& i) { return i.cost_per_unit ? LooseValue(*i.cost_per_unit) : LooseValue(); },
        ExcelColumnType::Money, 14},
       {text("inventory.catalog.unit"), [](const I& i) { return LooseValue(fmt_unit(i.unit)); }, ExcelColumnType::Text,
