@@ -31,7 +31,6 @@ T.Dialog {
     property bool closeEnabled: true
     property Item closingSurface: null
     readonly property real closeMarkTop: surfaceScopeMode === "panel" ? 16 : 20
-    readonly property real closeMarkSize: closeMark.width
 
     function finish(value) { outcome = value; close() }
     function requestClose() {

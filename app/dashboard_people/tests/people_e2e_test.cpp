@@ -350,13 +350,15 @@ TEST(PeopleEndToEnd, CustomerAndOrderSheetsOpenOverTheScreen) {
     return item != nullptr && item->isVisible();
   };
   const auto close_panels = [&] {
-    // Every panel's close mark is the kit dialog's own: the one shown is pressed
+    // A panel's close mark is the kit dialog's own (the order sheet draws its
+    // own after its void button): the one shown is pressed
     // until none is (a closed dialog keeps its hidden mark in the window).
     const auto shown_mark = [&]() -> QQuickItem* {
       QQuickItem* hit = nullptr;
       std::function<void(QQuickItem*)> look = [&](QQuickItem* i) {
         if (hit || !i->isVisible()) return;
-        if (i->objectName() == QLatin1String("dialogClose") && i->isEnabled()) hit = i;
+        const QString n = i->objectName();
+        if ((n == QLatin1String("dialogClose") || n == QLatin1String("order-sheet-close")) && i->isEnabled()) hit = i;
         for (QQuickItem* c : i->childItems()) look(c);
       };
       look(app.harness.window()->contentItem());

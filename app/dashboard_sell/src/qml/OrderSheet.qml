@@ -11,6 +11,9 @@ DashSidePanel {
     id: sheet
     objectName: "orderSheet"
     panelWidth: 448
+    // Its header line holds the void button before the close mark: the sheet
+    // draws its own mark there, so Tab reaches the two as they read.
+    showClose: false
     signal voidRequested(string id, string ref)
     // The orders page offers the void; a sheet opened over another screen does not.
     property bool voidable: true
@@ -116,7 +119,14 @@ DashSidePanel {
                             sheet.voidRequested(id, ref)
                         }
                     }
-                    Item { id: closeButton; width: 32; height: 32 }  // the dialog frame's close mark stands here
+                    DashIconButton {
+                        id: closeButton
+                        objectName: "order-sheet-close"
+                        icon.name: "x"
+                        variant: Kit.Ghost
+                        label: Tr.lang.t("common.close")
+                        onClicked: sheet.close()
+                    }
                 }
             }
 
