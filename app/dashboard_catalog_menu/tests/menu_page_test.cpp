@@ -500,7 +500,7 @@ TEST(MenuPage, TheItemDialogPriceKeepsFocusAndCaretWhileTyping) {
 
   // The header and the buttons stay in view above and below the scrolling form.
   QQuickItem* save = in_window("itemSave");
-  QQuickItem* close = in_window("itemDialogClose");
+  QQuickItem* close = in_window("dialogClose");
   ASSERT_TRUE(save && close);
   const QRectF shown(0, 0, window->width(), window->height());
   EXPECT_TRUE(shown.contains(save->mapRectToScene(QRectF(0, 0, save->width(), save->height()))));

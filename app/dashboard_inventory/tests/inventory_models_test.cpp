@@ -106,6 +106,11 @@ TEST(CountEditor, ACategoryNarrowsTheRowsAndARowCarriesItsValue) {
   const QVariantMap row = e->rows()->get(e->rows()->indexOfId(ing("house-blend")));
   EXPECT_EQ(row.value("varianceSign").toInt(), -1);
   EXPECT_LT(row.value("value").toDouble(), 0);
+  // The difference reads in the row's unit, with a true minus.
+  const QString unit = QString::fromStdString(fmt_unit(row.value("unit").toString().toStdString()));
+  ASSERT_FALSE(unit.isEmpty());
+  EXPECT_TRUE(row.value("variance").toString().startsWith(QString::fromUtf8("\u2212"))) << row.value("variance").toString().toStdString();
+  EXPECT_TRUE(row.value("variance").toString().endsWith(" " + unit)) << row.value("variance").toString().toStdString();
   e->setCount(ing("house-blend"), "");
   const QVariantMap cleared = e->rows()->get(e->rows()->indexOfId(ing("house-blend")));
   EXPECT_FALSE(cleared.value("value").isValid());  // nothing counted: no value
@@ -522,6 +527,7 @@ TEST(CountEditor, CountingFinalizingAndTheVarianceOfAFreshCount) {
     if (r.value("id").toString() == ing("house-blend")) {
       EXPECT_EQ(r.value("varianceTone").toString(), "danger");
       EXPECT_TRUE(r.value("variance").toString().contains(QString::fromUtf8("\u2212") + "680")) << r.value("variance").toString().toStdString();
+      EXPECT_TRUE(r.value("variance").toString().endsWith(" g")) << r.value("variance").toString().toStdString();
       EXPECT_NE(r.value("reason").toString(), QString::fromUtf8("\u2014"));
     }
   }
@@ -1055,6 +1061,7 @@ TEST(IngredientDialog, LevelsThatCannotBeStoredAreSaidBeforeTheIngredientIsMade)
     const char* error;  // "" when the levels go out
   } cases[] = {{"500", "200", "The minimum is above the maximum."},
                {"1.2.3", "", "\"1.2.3\" isn't a number"},
+               {"-5", "200", "A level cannot be below zero."},
                {"200", "200", ""}};
   bool saved_once = false;
   for (const auto& c : cases) {
@@ -1480,8 +1487,12 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   const QString line = receive->lines().front().toMap().value("id").toString();
   const auto typed = [&](ReceiveOrderModel& m, const char* field) { return m.lines().front().toMap().value(field).toString(); };
   EXPECT_EQ(typed(*receive, "quantity"), "10");  // an open line starts at what remains
-  // More than remains is sent as typed; the service refuses it in its own words and nothing changes.
+  EXPECT_EQ(typed(*receive, "over"), "");
+  // More than remains is said at the line before the receipt goes, and is still
+  // sent as typed; the service refuses it in its own words and nothing changes.
   receive->setQuantity(line, "11");
+  const QString unit = receive->lines().front().toMap().value("unit").toString();
+  EXPECT_EQ(typed(*receive, "over"), "More than ordered: " + QString::fromUtf8("\u2066") + "10 " + unit + QString::fromUtf8("\u2069") + " left to receive.");
   ASSERT_TRUE(receive->canReceive());
   receive->receive();
   w.settle();
@@ -1490,6 +1501,7 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   EXPECT_EQ(typed(*receive, "quantity"), "11");  // what was typed stays
   EXPECT_EQ(placed().value("statusCode").toString(), "ordered");
   receive->setQuantity(line, "4");
+  EXPECT_EQ(typed(*receive, "over"), "");
   EXPECT_EQ(receive->lines().front().toMap().value("expected").toString(), "60.00");  // 4 of 10 at 150
   const struct {
     const char* total;
@@ -2259,31 +2271,49 @@ TEST(IngredientDrawer, StockLevelsHistoryAndACountOfOneItem) {
   for (size_t i = sent; i < reader.transport->sent.size(); ++i) EXPECT_EQ(reader.transport->sent[i].method, "GET");
 }
 
-TEST(IngredientDrawer, AReorderLevelThatIsNotAPositiveNumberKeepsTheStoredOne) {
+// A level that cannot be stored is said at its field and nothing goes out:
+// text that is no number (sent as blank it would clear the stored level), a
+// level below zero and a minimum above the maximum, which the service refuses.
+TEST(IngredientDrawer, AReorderLevelThatCannotBeStoredIsSaidAtItsField) {
   struct Case {
     const char* min;
-    bool sent;  // false: refused before anything goes out
+    const char* max;
+    const char* min_error;
+    const char* max_error;
   };
-  for (const Case& c : {Case{"-5", true}, Case{"12a", false}, Case{"1e3", false}}) {
+  for (const Case& c : {Case{"-5", "9000", "A level cannot be below zero.", ""},
+                        Case{"12a", "9000", "\"12a\" isn't a number", ""},
+                        Case{"1e3", "-1", "\"1e3\" isn't a number", "A level cannot be below zero."},
+                        Case{"9500", "9000", "The minimum is above the maximum.", ""}}) {
     SCOPED_TRACE(c.min);
     StockWorld w({"inventory.read", "inventory.adjust"});
     auto d = w.make<IngredientDrawerModel>();
     d->setIngredientId(ing("oat"));
     w.settle();
     ASSERT_EQ(d->parMin(), "4000");
+    ASSERT_EQ(d->parMax(), "9000");
     const size_t sent = w.transport->sent.size();
     d->setParMin(QString::fromUtf8(c.min));
-    if (c.sent) EXPECT_EQ(json::write(d->pars_request().to_json()), R"({"par_max":9000.0,"par_min":-5.0})");
+    d->setParMax(QString::fromUtf8(c.max));
+    EXPECT_TRUE(d->parMinError().isEmpty()) << "nothing is said before a save";
     d->savePars();
     w.settle();
+    EXPECT_EQ(d->parMinError().toStdString(), c.min_error);
+    EXPECT_EQ(d->parMaxError().toStdString(), c.max_error);
     size_t writes = 0;
     for (size_t i = sent; i < w.transport->sent.size(); ++i) writes += w.transport->sent[i].method != "GET";
-    EXPECT_EQ(writes, c.sent ? 1u : 0u);
+    EXPECT_EQ(writes, 0u);
     const auto& row = w.db->table("branch_stock").get(mock::InvIds::branch_stock("zamalek", "oat"));
     EXPECT_EQ(mock::member(row, "par_min")->as_double(), 4000) << "the stored level is kept";
-    // One notice, the refusal; never "Changes saved".
-    ASSERT_EQ(w.notices->seen.size(), 1u);
-    EXPECT_EQ(w.notices->seen[0].first, NoticeKind::Error);
+    EXPECT_TRUE(w.notices->seen.empty()) << "said at the field, not in a toast";
+    // Mended, the message goes and the levels are saved.
+    d->setParMin("0");
+    d->setParMax("9000");
+    EXPECT_TRUE(d->parMinError().isEmpty());
+    EXPECT_TRUE(d->parMaxError().isEmpty());
+    d->savePars();
+    w.settle();
+    EXPECT_EQ(mock::member(w.db->table("branch_stock").get(mock::InvIds::branch_stock("zamalek", "oat")), "par_min")->as_double(), 0);
   }
 }
 

@@ -988,8 +988,10 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
             const QString first = taking->lines().at(0).toMap().value("id").toString();
             taking->setQuantity(first, "3");
             taking->setTotal(first, "2700");
-            taking->setQuantity(taking->lines().at(1).toMap().value("id").toString(), "1");
+            // More than is left on the second line: the warning under its name.
+            taking->setQuantity(taking->lines().at(1).toMap().value("id").toString(), "25000");
             view.pump(6);
+            EXPECT_FALSE(taking->lines().at(1).toMap().value("over").toString().isEmpty());
             EXPECT_TRUE(view.harness.save_png(shots_dir() + "/receive-order-" + tag + ".png"));
           }
           QMetaObject::invokeMethod(receive, "close");

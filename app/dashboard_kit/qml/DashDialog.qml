@@ -9,6 +9,10 @@ import Palvo.Kit
 // content passed to `finish(outcome)`, or undefined when dismissed. Once
 // closed, the forms it holds discard what was entered: every opening starts
 // from its record or its defaults.
+// Every dialog and side panel carries its close mark at the end of its header
+// line (20 px from the top, 16 in a panel, 8 from the end edge): a content that
+// draws its own header leaves that corner free. A DashSurface inside keeps the
+// room for it and lets it run the surface's own close.
 T.Dialog {
     id: dialog
     property real maxWidth: 512
@@ -18,8 +22,48 @@ T.Dialog {
     // Read by a DashSurface inside to lay itself out for this opener.
     property string surfaceScopeMode: "dialog"
     signal closedWith(var outcome)
+    // Off only for a surface whose own answer closes it (the yes/no question).
+    property bool showClose: true
+    // What the close mark does; by default the dialog closes, after the close
+    // action of a DashSurface inside when it has one (a leave guard).
+    property var closeAction: null
+    // Off while the content may not be left (an export being written).
+    property bool closeEnabled: true
+    property Item closingSurface: null
+    readonly property real closeMarkTop: surfaceScopeMode === "panel" ? 16 : 20
 
     function finish(value) { outcome = value; close() }
+    function requestClose() {
+        if (closeAction) closeAction()
+        else if (closingSurface) closingSurface.close()
+        else close()
+    }
+
+    // Stands over the content, first in the Tab order (before the content, as
+    // it would in a header line), and takes no height of its own.
+    header: Item {
+        id: markLine
+        objectName: "dialogMarkLine"
+        z: 100
+        implicitHeight: 0
+        height: 0
+        visible: dialog.showClose
+        DashIconButton {
+            id: closeMark
+            objectName: "dialogClose"
+            icon.name: "x"
+            label: Kit.lang.text("common.close")
+            iconSize: 16
+            color: Theme.textSecondary
+            x: Kit.rightToLeft ? 8 : markLine.width - 8 - width
+            y: dialog.closeMarkTop
+            enabled: dialog.closeEnabled
+            onActivated: dialog.requestClose()
+        }
+    }
+    function markFirst() { if (contentItem && markLine.parent === contentItem.parent) Kit.stackAfter(contentItem, markLine) }
+    Component.onCompleted: markFirst()
+    onContentItemChanged: markFirst()
 
     parent: T.Overlay.overlay
     modal: true

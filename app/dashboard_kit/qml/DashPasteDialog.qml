@@ -27,7 +27,7 @@ DashDialog {
     contentItem: Column {
         padding: 24
         spacing: 16
-        Text { text: Kit.lang.text("grid.pasteTitle"); font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+        Text { width: paste.width - 72; wrapMode: Text.Wrap; text: Kit.lang.text("grid.pasteTitle"); font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
         Text { width: paste.width - 48; text: Kit.lang.text("grid.pasteHint"); font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; visible: !paste.mapped }
         DashTextInput {
             objectName: "pasteText"

@@ -31,6 +31,13 @@ Item {
     readonly property real insetBottom: bodyInsets ? bodyInsets.bottom : side
     readonly property real contentNeed: content.childrenRect.height + insetTop + insetBottom
     readonly property real footerHeight: footer.visible ? footer.height : 0
+    // In a kit dialog or side panel the opener's close mark serves: the
+    // surface keeps its place free and the mark runs this surface's close.
+    readonly property bool openerMarks: scope !== null && scope.showClose === true && typeof scope.requestClose === "function"
+    function claimOpenerMark() { if (openerMarks) scope.closingSurface = surface }
+    Component.onCompleted: claimOpenerMark()
+    onOpenerMarksChanged: claimOpenerMark()
+    Component.onDestruction: if (scope && scope.closingSurface === surface) scope.closingSurface = null
 
     function close() {
         if (closeAction) closeAction()
@@ -53,7 +60,7 @@ Item {
         Item {
             id: closeHolder
             objectName: "surfaceCloseHolder"
-            visible: surface.showClose
+            visible: surface.showClose || surface.openerMarks
             width: visible ? closeButton.width : 0
             height: visible ? closeButton.height : 0
             y: surface.fullScreen ? header.topInset + (header.height - header.topInset - 8 - height) / 2 : header.topInset
@@ -62,6 +69,7 @@ Item {
             DashIconButton {
                 id: closeButton
                 objectName: "surfaceClose"
+                visible: !surface.openerMarks
                 icon.name: "x"
                 label: Kit.lang.text("common.close")
                 iconSize: surface.fullScreen ? 18 : 16

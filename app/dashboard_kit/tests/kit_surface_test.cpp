@@ -5,6 +5,7 @@
 #include "palvo/app/services/area_openers.h"
 #include "palvo/app/state/clock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -153,12 +154,106 @@ TEST(DashSurfaceTest, TheCloseButtonRunsTheCloseActionOrClosesItsDialog) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
   auto* inner = dlg->property("contentItem").value<QQuickItem*>();
   EXPECT_EQ(inner->property("mode").toString(), "dialog");
-  clickOn(findItem(inner, "surfaceClose"));
+  // In a kit dialog the dialog's own mark serves: the surface keeps its room, at the same place.
+  auto* mark = findItem(dlg->property("header").value<QQuickItem*>(), "dialogClose");
+  ASSERT_TRUE(mark);
+  EXPECT_TRUE(mark->isVisible());
+  EXPECT_FALSE(findItem(inner, "surfaceClose")->isVisible());
+  auto* room = findItem(inner, "surfaceCloseHolder");
+  EXPECT_EQ(room->mapToScene(QPointF(0, 0)), mark->mapToScene(QPointF(0, 0)));
+  clickOn(mark);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->property("visible").toBool(); }, 3000));
 
   QObject* side = h.root->findChild<QObject*>("side");
   auto* panelInner = side->property("contentItem").value<QQuickItem*>();
   EXPECT_EQ(panelInner->property("mode").toString(), "panel");
+}
+
+// Every kit dialog and side panel carries one close mark, whatever its
+// content: at the end of the header line (its start in Arabic), named "Close"
+// in the user's language, first in the Tab order, running the dialog's close
+// action when it has one. The yes/no question has none: its answer closes it.
+TEST(DashDialogTest, EveryDialogHasItsCloseMarkAtTheHeaderEnd) {
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    KitHarness h(QString::fromLatin1(language));
+    ASSERT_TRUE(h.load(R"(
+      property int asked: 0
+      DashOverlayMirroring {}
+      DashDialog { id: plain; objectName: "plain"; maxWidth: 400
+        contentItem: Column { padding: 24; topPadding: 64
+          DashTextInput { objectName: "plainField"; width: 200 }
+          DashTextInput { objectName: "plainLast"; width: 200 } } }
+      DashDialog { id: guarded; objectName: "guarded"; closeAction: () => root.asked++
+        contentItem: Item { implicitHeight: 80 } }
+      DashSidePanel { id: side; objectName: "side"
+        contentItem: Item {} }
+      DashConfirmDialog { id: question; objectName: "question"; title: "Sure?"; message: "Really" })",
+                       900, 600));
+    const bool rtl = std::string(language) == "ar";
+    const auto mark_of = [&](QObject* d) { return findItem(d->property("header").value<QQuickItem*>(), "dialogClose"); };
+    const auto open = [&](const char* name) {
+      QObject* d = h.root->findChild<QObject*>(name);
+      QMetaObject::invokeMethod(d, "open");
+      EXPECT_TRUE(QTest::qWaitFor([&] { return d->property("opened").toBool(); }, 3000)) << name;
+      return d;
+    };
+    const auto click = [&](QQuickItem* item) {
+      const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+      QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, c.toPoint());
+    };
+
+    QObject* plain = open("plain");
+    QQuickItem* mark = mark_of(plain);
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(mark->property("label").toString(), rtl ? QString::fromUtf8("\u0625\u063a\u0644\u0627\u0642") : QString("Close"));
+    auto* frame = qobject_cast<QQuickItem*>(plain->property("contentItem").value<QQuickItem*>()->parentItem());
+    const QRectF box = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+    const QRectF at = mark->mapRectToScene(QRectF(0, 0, mark->width(), mark->height()));
+    EXPECT_DOUBLE_EQ(at.top() - box.top(), 20);
+    if (rtl) EXPECT_DOUBLE_EQ(at.left() - box.left(), 8);
+    else EXPECT_DOUBLE_EQ(box.right() - at.right(), 8);
+    // The mark comes before the content in the Tab order, as at a header's
+    // end: back from the first field, on from the last.
+    auto* content = plain->property("contentItem").value<QQuickItem*>();
+    findItem(content, "plainField")->forceActiveFocus();
+    QTest::keyClick(h.harness.window(), Qt::Key_Backtab);
+    EXPECT_TRUE(mark->hasActiveFocus());
+    findItem(content, "plainLast")->forceActiveFocus();
+    QTest::keyClick(h.harness.window(), Qt::Key_Tab);
+    EXPECT_TRUE(mark->hasActiveFocus());
+    EXPECT_TRUE(mark->property("focusShown").toBool()) << "its focus ring";
+    QDir().mkpath(QStringLiteral("kit_dialog"));
+    for (const bool dark : {false, true}) {
+      h.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(h.harness.save_png(QStringLiteral("kit_dialog/mark-focused-%1-%2.png").arg(QString::fromLatin1(language), dark ? "dark" : "light")));
+    }
+    h.theme()->setMode(design::Theme::Mode::Light);
+    click(mark);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plain->property("visible").toBool(); }, 3000));
+
+    // Escape still closes.
+    plain = open("plain");
+    QTest::keyClick(h.harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plain->property("visible").toBool(); }, 3000));
+
+    QObject* guarded = open("guarded");
+    click(mark_of(guarded));
+    EXPECT_EQ(h.root->property("asked").toInt(), 1);
+    EXPECT_TRUE(guarded->property("visible").toBool()) << "the close action decides";
+    QMetaObject::invokeMethod(guarded, "close");
+
+    QObject* side = open("side");
+    const QRectF panel_at = mark_of(side)->mapRectToScene(QRectF(0, 0, 32, 32));
+    EXPECT_DOUBLE_EQ(panel_at.top(), 16);
+    QMetaObject::invokeMethod(side, "close");
+
+    QObject* question = open("question");
+    EXPECT_FALSE(mark_of(question)->isVisible());
+    QMetaObject::invokeMethod(question, "close");
+  }
 }
 
 }  // namespace

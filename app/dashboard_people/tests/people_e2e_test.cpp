@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -362,11 +363,25 @@ TEST(PeopleEndToEnd, CustomerAndOrderSheetsOpenOverTheScreen) {
   };
   const auto shown = [&](const char* name) { return in_sight(name) != nullptr; };
   const auto close_panels = [&] {
-    for (const char* close : {"personClose", "order-sheet-close"}) {
-      for (int i = 0; i < 3 && shown(close); ++i) {
-        QMetaObject::invokeMethod(in_sight(close), "clicked");
-        app.wait([&] { return !shown(close); });
-      }
+    // A panel's close mark is the kit dialog's own (the order sheet draws its
+    // own after its void button): the one shown is pressed
+    // until none is (a closed dialog keeps its hidden mark in the window).
+    const auto shown_mark = [&]() -> QQuickItem* {
+      QQuickItem* hit = nullptr;
+      std::function<void(QQuickItem*)> look = [&](QQuickItem* i) {
+        if (hit || !i->isVisible()) return;
+        const QString n = i->objectName();
+        if ((n == QLatin1String("dialogClose") || n == QLatin1String("order-sheet-close")) && i->isEnabled()) hit = i;
+        for (QQuickItem* c : i->childItems()) look(c);
+      };
+      look(app.harness.window()->contentItem());
+      return hit;
+    };
+    for (int i = 0; i < 6; ++i) {
+      QQuickItem* mark = shown_mark();
+      if (!mark) break;
+      QMetaObject::invokeMethod(mark, "clicked");
+      app.wait([&] { return shown_mark() != mark; });
     }
   };
 

@@ -315,7 +315,7 @@ TEST(OperationsPage, ScreenshotsInBothThemesAndLanguages) {
         EXPECT_EQ(order->state(), "ready");
         EXPECT_TRUE(view.harness.save_png(ops_shots_dir() + QStringLiteral("/operations-order-sheet-%1-%2.png").arg(mode, lang)));
         QMetaObject::invokeMethod(tables_tab->findChild<QObject*>("opsOrderSheet"), "close");
-        QQuickItem* close = view.find("opsTableSheetClose");
+        QQuickItem* close = palvo::testing::find_item(table_sheet->property("header").value<QQuickItem*>(), "dialogClose");
         if (close) QMetaObject::invokeMethod(close, "clicked");
         view.pump(4);
       }

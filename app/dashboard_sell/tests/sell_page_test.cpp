@@ -167,7 +167,7 @@ TEST(SellPages, TheExportClosesFromItsHeaderAndOpensAfresh) {
   model->toggleGrain("payment");
   model->setFileName("mine");
   ex->setProperty("customizeOpen", true);
-  QQuickItem* x = find_prefix(view.root->window()->contentItem(), "export-close");
+  QQuickItem* x = find_prefix(ex->property("header").value<QQuickItem*>(), "dialogClose");
   ASSERT_TRUE(x);
   EXPECT_TRUE(x->isEnabled());
   QMetaObject::invokeMethod(x, "clicked");
@@ -213,7 +213,7 @@ TEST(SellPages, LeavingTheCloseTillDialogOpensNothingElse) {
       for (int i = 0; i < form->methods().size(); ++i) form->setMethodStatus(i, "checked");
       form->submit();
     } else {
-      QQuickItem* x = find_prefix(view.root->window()->contentItem(), "close-till-close");
+      QQuickItem* x = find_prefix(d->property("header").value<QQuickItem*>(), "dialogClose");
       ASSERT_TRUE(x);
       QMetaObject::invokeMethod(x, "clicked");
     }

@@ -390,7 +390,7 @@ TEST(EmployeesPageView, DialogsCloseFromTheirHeaderAndKeepTheirButtonsInSight) {
     auto* dialog = view.root->findChild<QObject*>(dialog_name);
     ASSERT_TRUE(dialog) << dialog_name;
     ASSERT_TRUE(dialog->property("visible").toBool()) << dialog_name;
-    auto* close = palvo::testing::find_item(dialog->property("contentItem").value<QQuickItem*>(), mark);
+    auto* close = palvo::testing::find_item(dialog->property("header").value<QQuickItem*>(), mark);
     ASSERT_TRUE(close) << mark;
     EXPECT_TRUE(close->isVisible()) << mark;
     QMetaObject::invokeMethod(close, "clicked");
@@ -413,12 +413,12 @@ TEST(EmployeesPageView, DialogsCloseFromTheirHeaderAndKeepTheirButtonsInSight) {
   // The form is taller than the room left: it scrolls, the buttons stay.
   EXPECT_GT(body->property("contentHeight").toReal(), body->height());
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/add-employee-short-window.png"));
-  closes(nullptr, "addEmployeeDialog", "addEmployeeClose");
-  closes("employeesDepartments", "departmentsDialog", "departmentsClose");
-  closes("employeesImport", "importPeopleDialog", "importClose");
+  closes(nullptr, "addEmployeeDialog", "dialogClose");
+  closes("employeesDepartments", "departmentsDialog", "dialogClose");
+  closes("employeesImport", "importPeopleDialog", "dialogClose");
   QMetaObject::invokeMethod(view.find("employeesPage"), "openEmployee",
                             Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::employee("A6"))));
-  closes(nullptr, "employeeDialog", "employeeClose");
+  closes(nullptr, "employeeDialog", "dialogClose");
 }
 
 // "Make employee" from the users screen: the add dialog for that user, its

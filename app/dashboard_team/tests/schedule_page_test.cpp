@@ -182,7 +182,7 @@ TEST(SchedulePageView, ScreenshotsInBothThemesAndLanguages) {
       // button beside the day's actions); Escape closes it as well.
       auto* editor_item = qobject_cast<QQuickItem*>(editor->property("contentItem").value<QObject*>());
       ASSERT_TRUE(editor_item);
-      QObject* close_mark = editor_item->findChild<QObject*>("day-close");
+      QObject* close_mark = editor->property("header").value<QQuickItem*>()->findChild<QObject*>("dialogClose");
       ASSERT_TRUE(close_mark);
       const QString close_word = close_mark->property("label").toString();
       EXPECT_FALSE(close_word.isEmpty());

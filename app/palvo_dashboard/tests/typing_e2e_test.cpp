@@ -11,7 +11,9 @@
 // sheet or dialog a row opens is opened for another row after one was typed
 // and chosen in: every field and choice holds that row's own values. A
 // number, money or phone field typed "4a2" and an e-mail field typed a text
-// without "@" must say so at the field, never take it in silence.
+// without "@" must say so at the field, never take it in silence. Every
+// dialog opened shows exactly one close mark, and in English a press on it
+// closes the dialog opened again.
 
 #include "palvo/app/catalog_offers/offers_mocks.h"
 #include "palvo/app/mock/demo_service.h"
@@ -142,6 +144,20 @@ const std::vector<Opener>& openers() {
   return table;
 }
 
+// Dialogs that may stand without a close mark, by an item they hold, each
+// with why. Every other dialog the walk opens has exactly one (the kit's
+// dialog draws it), and a press on it closes the dialog.
+struct Unmarked {
+  const char* holds;  // the objectName of an item the dialog shows
+  const char* why;
+};
+const std::vector<Unmarked>& unmarked_dialogs() {
+  static const std::vector<Unmarked> table = {
+      {"confirmButton", "a yes/no question: its answer or Cancel closes it, as the kit's confirmation is laid out"},
+  };
+  return table;
+}
+
 // A turn of the event loop as the running program takes it: what was posted,
 // and the deletions asked for.
 void turn(int times = 3) {
@@ -241,6 +257,81 @@ struct Walk {
   QQuickWindow* window() const { return app.harness.window(); }
   // Each dialog is opened again after it was typed in and closed.
   bool reopen = false;
+  // What a close mark is named in the walk's language.
+  QString close_word;
+
+  // The close marks a dialog shows: its glyph buttons named as closing it.
+  std::vector<QQuickItem*> close_marks(QQuickItem* dialog) const {
+    std::vector<QQuickItem*> out;
+    each_item(dialog, [&](QQuickItem* i) {
+      if (shown(i) && i->inherits("palvo::kit::DashIconButtonItem") && i->property("label").toString() == close_word)
+        out.push_back(i);
+    });
+    return out;
+  }
+
+  // A popover beside its trigger (a menu, a picker, a small form) is no dialog:
+  // a press outside or Escape closes it.
+  static bool is_popover(QQuickItem* popup_item) {
+    for (const QMetaObject* m = popup_item->parent() ? popup_item->parent()->metaObject() : nullptr; m; m = m->superClass())
+      if (QByteArray(m->className()).startsWith("DashPopover")) return true;
+    return false;
+  }
+
+  // Exactly one close mark, unless the dialog is of a kind that stands without one.
+  void check_close_mark(QQuickItem* dialog, const QString& in) {
+    if (is_popover(dialog)) return;
+    const auto found = close_marks(dialog);
+    const size_t marks = found.size();
+    if (marks == 1) {
+      if (const QString over = covered_by(dialog, found.front()); !over.isEmpty())
+        faults << in + ": its close mark stands over \"" + over + "\"";
+      return;
+    }
+    if (marks == 0) {
+      bool allowed = false;
+      each_item(dialog, [&](QQuickItem* i) {
+        for (const Unmarked& u : unmarked_dialogs()) allowed = allowed || (shown(i) && i->objectName() == QLatin1String(u.holds));
+      });
+      if (allowed) return;
+    }
+    faults << in + ": shows " + QString::number(marks) + " close marks, not one";
+  }
+
+  // What the mark is drawn over: the first shown text, field or button of the
+  // dialog whose drawn box meets the mark's (a title running under it).
+  QString covered_by(QQuickItem* dialog, QQuickItem* mark) const {
+    const QRectF m = mark->mapRectToScene(QRectF(0, 0, mark->width(), mark->height())).adjusted(2, 2, -2, -2);
+    QString hit;
+    each_item(dialog, [&](QQuickItem* i) {
+      if (!hit.isEmpty() || i == mark || !shown(i) || mark->isAncestorOf(i) || i->isAncestorOf(mark)) return;
+      QRectF box;
+      if (i->inherits("QQuickText")) {
+        const QString text = i->property("text").toString();
+        if (text.trimmed().isEmpty()) return;
+        const qreal w = i->property("contentWidth").toReal();  // what is drawn, also past a box too narrow
+        const int align = i->property("effectiveHorizontalAlignment").toInt();
+        const qreal x = align == Qt::AlignRight ? i->width() - w : align == Qt::AlignHCenter ? (i->width() - w) / 2 : 0;
+        box = QRectF(x, 0, w, std::min(i->height(), i->property("contentHeight").toReal()));
+        if (m.intersects(i->mapRectToScene(box))) hit = text;
+      } else if (i->inherits("QQuickTextInput") || i->inherits("palvo::kit::DashButtonItem")) {
+        box = QRectF(0, 0, i->width(), i->height());
+        if (m.intersects(i->mapRectToScene(box))) hit = kit_type(i) + "/" + i->objectName();
+      }
+    });
+    return hit;
+  }
+
+  // Closes the dialog on top with a press on its close mark, as a person
+  // does: it must be gone after it, back to `before`.
+  void close_by_mark(QQuickItem* dialog, QQuickItem* before, const QString& in) {
+    const auto marks = close_marks(dialog);
+    if (marks.size() != 1) return;
+    QQuickItem* mark = marks.front();
+    const QPointF at = mark->mapToScene(QPointF(mark->width() / 2, mark->height() / 2));
+    QTest::mouseClick(window(), Qt::LeftButton, {}, at.toPoint());
+    if (!wait_for([&] { return top_popup() == before; }, std::chrono::seconds(3))) faults << in + ": its close mark does not close it";
+  }
 
   // The frame's own view-models (sidebar, top bar), made before the walk:
   // what a page shows is read by the page's.
@@ -429,6 +520,7 @@ struct Walk {
     if (dialog && dialog != before) {
       reached << in;
       settle(dialog);
+      check_close_mark(dialog, in);
       const auto opening = values_under(dialog);
       const QStringList choices = reopen ? choices_under(dialog) : QStringList();
       type_everywhere(dialog, in);
@@ -479,6 +571,7 @@ struct Walk {
     const QStringList now = choices_under(dialog);
     if (now != choices)
       faults << in + ": opens again with the choices\n    " + now.join("\n    ") + "\n  not\n    " + choices.join("\n    ");
+    close_by_mark(dialog, before, in);
     close_popups(before);
   }
 
@@ -662,6 +755,7 @@ struct Walk {
       faults << in + ": " + b + " opens nothing";
       return;
     }
+    check_close_mark(dialog, in);
     const QStringList first = snapshot(dialog);
     close_popups(before);
     dialog = open_row(a, before);
@@ -779,6 +873,7 @@ void walk_in(const std::string& language) {
 
   Walk walk(app);
   walk.reopen = language == "en";
+  walk.close_word = language == "ar" ? QString::fromUtf8("\u0625\u063a\u0644\u0627\u0642") : QStringLiteral("Close");
   for (ViewModel* m : app.root->findChildren<ViewModel*>()) walk.frame_models.emplace_back(m);
   for (const std::string& location : locations()) walk.page(location);
   std::cout << "fields typed in: " << walk.fields << " (" << walk.refusable << " of figures, phones or e-mails)\n";

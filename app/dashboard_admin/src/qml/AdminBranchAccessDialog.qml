@@ -1,27 +1,16 @@
 import QtQuick
-import QtQuick.Templates as T
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Admin
 
 // At which branches an account may work: each switch is written at once.
-T.Popup {
+DashDialog {
     id: dialog
     objectName: "adminBranchAccessDialog"
     property var subject: ({})
 
-    parent: T.Overlay.overlay
-    modal: true
-    dim: true
-    focus: true
-    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-    anchors.centerIn: parent
-    width: Math.min(480, (parent ? parent.width : 480) - 32)
-    implicitHeight: contentItem ? contentItem.implicitHeight : 0
-    padding: 0
-    T.Overlay.modal: Rectangle { color: Theme.scrim }
-    background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
+    maxWidth: 480
     onAboutToShow: { access.userOrg = dialog.subject.orgId || ""; access.userId = dialog.subject.id || "" }
 
     BranchAccessModel { id: access }

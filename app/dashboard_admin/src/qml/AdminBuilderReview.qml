@@ -7,23 +7,15 @@ import Palvo.Admin
 
 // What a save will add, change and remove, and the kitchen routing it brings;
 // refuses while a section to be removed still has items cooking.
-T.Popup {
+DashDialog {
     id: dialog
     objectName: "bb-review"
     property var builder: null
     readonly property var review: builder ? builder.review : ({})
 
-    parent: T.Overlay.overlay
-    modal: true
-    dim: true
-    focus: true
+    maxWidth: 512
     closePolicy: builder && builder.saving ? T.Popup.NoAutoClose : (T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside)
-    anchors.centerIn: parent
-    width: Math.min(512, (parent ? parent.width : 512) - 32)
-    implicitHeight: contentItem ? contentItem.implicitHeight : 0
-    padding: 0
-    T.Overlay.modal: Rectangle { color: Theme.scrim }
-    background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
+    closeEnabled: !(builder && builder.saving)
 
     Connections {
         target: dialog.builder

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
@@ -8,25 +7,14 @@ import Palvo.Admin
 // One person's access in a side panel: their roles and branches, and every
 // capability's outcome at the chosen branch with its override and the
 // service's explanation.
-T.Popup {
+DashSidePanel {
     id: sheet
     objectName: "adminPersonAccessSheet"
     property var subject: ({})
     // On a narrow window each capability's controls sit under its name.
     readonly property bool stacked: (parent ? parent.width : 1280) < 640
 
-    parent: T.Overlay.overlay
-    modal: true
-    dim: true
-    focus: true
-    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-    x: Tr.rightToLeft ? 0 : (parent ? parent.width - width : 0)
-    y: 0
-    width: Math.min(672, parent ? parent.width : 672)
-    height: parent ? parent.height : 800
-    padding: 0
-    T.Overlay.modal: Rectangle { color: Theme.scrim }
-    background: Rectangle { color: Theme.background; border.width: 1; border.color: Theme.divider }
+    panelWidth: 672
     onAboutToShow: { person.userOrg = sheet.subject.orgId || ""; person.userId = sheet.subject.id || "" }
 
     PersonAccessModel { id: person }

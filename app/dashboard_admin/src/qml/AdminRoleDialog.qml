@@ -1,30 +1,18 @@
 import QtQuick
-import QtQuick.Templates as T
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Admin
 
 // Creates a role or renames one.
-T.Popup {
+DashDialog {
     id: dialog
     objectName: "adminRoleDialog"
     property string roleId
     signal savedRole(string id)
 
-    parent: T.Overlay.overlay
-    modal: true
-    dim: true
-    focus: true
-    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-    anchors.centerIn: parent
-    width: Math.min(512, (parent ? parent.width : 512) - 32)
-    implicitHeight: contentItem ? contentItem.implicitHeight : 0
-    padding: 0
-    T.Overlay.modal: Rectangle { color: Theme.scrim }
-    background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
+    maxWidth: 512
     onAboutToShow: form.roleId = dialog.roleId
-    onClosed: Kit.discardForms(dialog)
 
     RoleDialogModel {
         id: form

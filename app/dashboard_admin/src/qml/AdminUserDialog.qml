@@ -1,29 +1,17 @@
 import QtQuick
-import QtQuick.Templates as T
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Admin
 
 // Creates or edits an account.
-T.Popup {
+DashDialog {
     id: dialog
     objectName: "adminUserDialog"
     property var subject: ({})
 
-    parent: T.Overlay.overlay
-    modal: true
-    dim: true
-    focus: true
-    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-    anchors.centerIn: parent
-    width: Math.min(560, (parent ? parent.width : 560) - 32)
-    implicitHeight: contentItem ? contentItem.implicitHeight : 0
-    padding: 0
-    T.Overlay.modal: Rectangle { color: Theme.scrim }
-    background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
+    maxWidth: 560
     onAboutToShow: form.start(dialog.subject)
-    onClosed: Kit.discardForms(dialog)
 
     UserDialogModel { id: form; onSaved: dialog.close() }
 

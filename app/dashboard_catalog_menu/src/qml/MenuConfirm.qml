@@ -11,6 +11,8 @@ MenuDialogFrame {
     property string confirmLabel
     property string cancelLabel: Kit.lang.text("common.cancel")
     signal answered(bool confirmed)
+    // A question is closed by its answer or Cancel, as the kit's confirmation is.
+    showClose: false
     onFinished: (r) => answered(r === true)
 
     contentItem: Column {

@@ -54,15 +54,7 @@ MenuDialogFrame {
                     font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
                 }
             }
-            DashIconButton {
-                id: closeButton
-                objectName: "groupEditorClose"
-                anchors.right: parent.right; anchors.rightMargin: 12
-                y: 12
-                icon.name: "x"
-                label: Tr.lang.t("common.close")
-                onClicked: dialog.close()
-            }
+            Item { id: closeButton; anchors.right: parent.right; anchors.rightMargin: 12; y: 12; width: 32; height: 32 }  // the dialog frame's close mark stands here
         }
         Flickable {
             id: body

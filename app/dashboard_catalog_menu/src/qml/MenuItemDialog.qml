@@ -60,15 +60,7 @@ MenuDialogFrame {
                 Text { width: parent.width; text: Tr.lang.t(form.editing ? "menu.editItem" : "menu.newItem"); font: Theme.paneTitle; color: Theme.textPrimary }
                 Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("menu.itemDesc"); font: Theme.small; color: Theme.textMuted }
             }
-            DashIconButton {
-                id: closeButton
-                objectName: "itemDialogClose"
-                anchors.right: parent.right; anchors.rightMargin: 12
-                y: 12
-                icon.name: "x"
-                label: Kit.lang.text("common.close")
-                onClicked: dialog.close()
-            }
+            Item { id: closeButton; anchors.right: parent.right; anchors.rightMargin: 12; y: 12; width: 32; height: 32 }  // the dialog frame's close mark stands here
         }
         Flickable {
             id: body

@@ -11,7 +11,7 @@ import Palvo.Menu
 MenuDialogFrame {
     id: dialog
     property var editor
-    property alias title: titleText.text
+    // `title` is the dialog's own: shown as the heading.
     property alias subtitle: subtitleText.text
     property alias saveName: saveButton.objectName
     property alias bodySpacing: content.spacing
@@ -40,7 +40,9 @@ MenuDialogFrame {
                 spacing: 4
                 Text {
                     id: titleText
-                    width: parent.width
+                    width: parent.width - 32
+                    wrapMode: Text.Wrap
+                    text: dialog.title
                     font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 }
                 Text {

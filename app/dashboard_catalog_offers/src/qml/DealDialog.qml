@@ -65,7 +65,8 @@ DashDialog {
                 width: body.inner
                 spacing: 4
                 Text {
-                    width: parent.width
+                    wrapMode: Text.Wrap
+                    width: parent.width - 32
                     text: form.isNew ? Tr.lang.t("deals.new") : Tr.lang.t("deals.edit")
                     font: Theme.paneTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading
                     Accessible.name: text

@@ -28,7 +28,8 @@ DashDialog {
             width: parent.inner
             spacing: 4
             Text {
-                width: parent.width
+                wrapMode: Text.Wrap
+                width: parent.width - 32
                 text: form.isNew ? Tr.lang.t("discounts.newTitle") : Tr.lang.t("discounts.editTitle")
                 font: Theme.paneTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading
                 Accessible.name: text

@@ -791,9 +791,7 @@ QVariantMap CountEditorModel::row_of(const Line& l) const {
     // In whole thousandths, as the difference rule reads quantities: no sign from float noise.
     const double d = std::round((*c.value - l.book) * 1000) / 1000;
     sign = d > 0 ? 1 : d < 0 ? -1 : 0;
-    NumberOptions signed_qty;
-    signed_qty.sign = SignDisplay::ExceptZero;
-    variance = cq(f.fmt_number(d, signed_qty));
+    variance = cq(signed_qty_with_unit(f, d, l.unit));
     if (l.unit_cost) value = d * *l.unit_cost;
   }
   const bool moved = moved_since_start(l.book, l.opening);
@@ -910,8 +908,6 @@ void VarianceModel::reload() {
     report_ = *v.value;
     const DashFormat f = container()->read(formatProvider);
     const std::string dash = "\xe2\x80\x94";
-    NumberOptions signed_qty;
-    signed_qty.sign = SignDisplay::ExceptZero;
     std::vector<QVariantMap> out;
     // Every row in the service's order; one not counted shows dashes.
     for (const auto& r : report_->rows) {
@@ -923,7 +919,7 @@ void VarianceModel::reload() {
                      {"moved", moved_since_start(r.book_qty, r.opening_qty)},
                      {"opening", cq(f.fmt_number(r.opening_qty))},
                      {"counted", r.counted_qty ? cq(f.fmt_number(*r.counted_qty)) : cq(dash)},
-                     {"variance", r.variance ? cq(f.fmt_number(*r.variance, signed_qty)) : cq(dash)},
+                     {"variance", r.variance ? cq(signed_qty_with_unit(f, *r.variance, r.unit)) : cq(dash)},
                      {"varianceTone", !r.variance || diff == 0 ? QString() : diff < 0 ? QString("danger") : QString("success")},
                      {"value", cq(r.variance_value ? f.fmt_money(static_cast<double>(*r.variance_value)) : dash)},
                      {"reason", r.variance_reason ? reason_label(*this, *r.variance_reason) : cq(dash)},

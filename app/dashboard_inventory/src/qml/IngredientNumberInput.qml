@@ -16,6 +16,9 @@ Item {
     // A count keeps its figures at the left in either language.
     property int textDirection: Kit.NoDirection
     readonly property alias input: box
+    // Said under the field while a typed or pasted character was refused (until
+    // the box is next focused), so a dropped letter never vanishes silently.
+    readonly property string refusal: box.refusedKey ? Tr.lang.t("inventory.catalog.figuresOnly") : ""
     signal edited(string text)
 
     implicitWidth: box.implicitWidth

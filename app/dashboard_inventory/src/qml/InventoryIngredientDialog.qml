@@ -115,8 +115,8 @@ DashDialog {
                     DashFormField {
                         width: fields.half
                         label: Tr.lang.t("inventory.catalog.standardCost")
-                        error: dialog.invalidText("cost")
-                        NumberInput { objectName: "ingredient-cost"; width: parent.width; placeholder: "—"; value: form.cost; onEdited: (text) => form.cost = text }
+                        error: dialog.invalidText("cost") || costBox.refusal
+                        NumberInput { id: costBox; objectName: "ingredient-cost"; width: parent.width; placeholder: "—"; value: form.cost; onEdited: (text) => form.cost = text }
                     }
                     DashFormField {
                         width: fields.half
@@ -180,8 +180,8 @@ DashDialog {
                         DashFormField {
                             width: fields.half
                             label: Tr.lang.t("inventory.catalog.packSize")
-                            error: dialog.invalidText("packSize")
-                            NumberInput { objectName: "ingredient-pack-size"; width: parent.width; placeholder: "—"; value: form.packSize; onEdited: (text) => form.packSize = text }
+                            error: dialog.invalidText("packSize") || packSizeBox.refusal
+                            NumberInput { id: packSizeBox; objectName: "ingredient-pack-size"; width: parent.width; placeholder: "—"; value: form.packSize; onEdited: (text) => form.packSize = text }
                         }
                     }
                     Row {
@@ -189,14 +189,14 @@ DashDialog {
                         DashFormField {
                             width: fields.half
                             label: Tr.lang.t("inventory.catalog.yieldPct")
-                            error: dialog.invalidText("yieldPct")
-                            NumberInput { objectName: "ingredient-yield"; width: parent.width; placeholder: "100"; value: form.yieldPct; onEdited: (text) => form.yieldPct = text }
+                            error: dialog.invalidText("yieldPct") || yieldPctBox.refusal
+                            NumberInput { id: yieldPctBox; objectName: "ingredient-yield"; width: parent.width; placeholder: "100"; value: form.yieldPct; onEdited: (text) => form.yieldPct = text }
                         }
                         DashFormField {
                             width: fields.half
                             label: Tr.lang.t("inventory.catalog.density")
-                            error: dialog.invalidText("density")
-                            NumberInput { objectName: "ingredient-density"; width: parent.width; placeholder: "—"; value: form.density; onEdited: (text) => form.density = text }
+                            error: dialog.invalidText("density") || densityBox.refusal
+                            NumberInput { id: densityBox; objectName: "ingredient-density"; width: parent.width; placeholder: "—"; value: form.density; onEdited: (text) => form.density = text }
                         }
                     }
                 }

@@ -82,12 +82,7 @@ DashSidePanel {
                             }
                             Text { width: parent.width; horizontalAlignment: Text.AlignLeft; wrapMode: Text.Wrap; text: form.shown.subtitle || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                         }
-                        DashIconButton {
-                            anchors.right: parent.right
-                            icon.name: "x"
-                            label: Tr.lang.t("inventory.transfers.close")
-                            onClicked: drawer.close()
-                        }
+                        Item { anchors.right: parent.right; width: 32; height: 32 }  // the dialog frame's close mark stands here
                     }
                     Box {
                         objectName: "ingredient-drawer-pick-branch"
@@ -125,12 +120,14 @@ DashSidePanel {
                             DashFormField {
                                 width: (body.width - 32) / 2
                                 label: Tr.lang.t("inventory.catalog.parMin") + " (" + (form.shown.unit || "") + ")"
-                                IngredientNumberInput { objectName: "ingredient-drawer-par-min"; width: parent.width; placeholder: "\u2014"; value: form.parMin; onEdited: (text) => form.parMin = text }
+                                error: form.parMinError || parMinBox.refusal
+                                IngredientNumberInput { id: parMinBox; objectName: "ingredient-drawer-par-min"; width: parent.width; placeholder: "\u2014"; value: form.parMin; onEdited: (text) => form.parMin = text }
                             }
                             DashFormField {
                                 width: (body.width - 32) / 2
                                 label: Tr.lang.t("inventory.catalog.parMax")
-                                IngredientNumberInput { objectName: "ingredient-drawer-par-max"; width: parent.width; placeholder: "\u2014"; value: form.parMax; onEdited: (text) => form.parMax = text }
+                                error: form.parMaxError || parMaxBox.refusal
+                                IngredientNumberInput { id: parMaxBox; objectName: "ingredient-drawer-par-max"; width: parent.width; placeholder: "\u2014"; value: form.parMax; onEdited: (text) => form.parMax = text }
                             }
                         }
                         DashButton {

@@ -57,7 +57,7 @@ DashDialog {
                     Text { width: parent.width; text: Tr.lang.t("inventory.purchasing.newOrder"); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                     Text { width: parent.width; text: Tr.lang.t("inventory.purchasing.orders"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 }
-                DashIconButton { id: closeButton; anchors.right: parent.right; icon.name: "x"; label: Kit.lang.text("common.close"); onClicked: dialog.close() }
+                Item { id: closeButton; anchors.right: parent.right; width: 32; height: 32 }  // the dialog frame's close mark stands here
             }
 
             Flickable {

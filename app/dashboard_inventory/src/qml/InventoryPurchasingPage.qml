@@ -553,6 +553,7 @@ Item {
                 compact: true
                 label: record.state || ""
                 tone: record.active ? Theme.Success : Theme.Neutral
+                icon: record.active ? "" : "minus-circle"
             }
         }
     }

@@ -47,8 +47,9 @@ DashDialog {
                 width: dialog.inner
                 spacing: 4
                 Text {
+                    wrapMode: Text.Wrap
                     objectName: "receive-title"
-                    width: parent.width
+                    width: parent.width - 32
                     text: Tr.lang.t("inventory.purchasing.receiveTitle") + (form.supplierName.length > 0 ? " \u00B7 " + form.supplierName : "")
                     font: Theme.paneTitle
                     color: Theme.textPrimary
@@ -307,6 +308,16 @@ DashDialog {
                                             color: Theme.colors.toneForeground(Theme.Danger)
                                             textFormat: Text.PlainText
                                         }
+                                        Text {
+                                            objectName: "receive-over-" + (line.modelData.id || "")
+                                            visible: !line.modelData.invalid && (line.modelData.over || "").length > 0
+                                            width: parent.width
+                                            wrapMode: Text.Wrap
+                                            text: line.modelData.over || ""
+                                            font: Theme.small
+                                            color: Theme.colors.toneForeground(Theme.Warning)
+                                            textFormat: Text.PlainText
+                                        }
                                     }
                                     Figure { objectName: "receive-ordered-" + (line.modelData.id || ""); text: (line.modelData.ordered || "") + " " + (line.modelData.unit || "") }
                                     Figure { text: line.modelData.received || "" }
@@ -371,6 +382,7 @@ DashDialog {
                             width: parent.width - 32
                             spacing: 8
                             Text { width: parent.width; elide: Text.ElideRight; text: card.modelData.name || ""; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { visible: (card.modelData.over || "").length > 0; width: parent.width; wrapMode: Text.Wrap; text: card.modelData.over || ""; font: Theme.small; color: Theme.colors.toneForeground(Theme.Warning); textFormat: Text.PlainText }
                             Repeater {
                                 model: [
                                     [Tr.lang.t("inventory.purchasing.qtyOrdered"), (card.modelData.ordered || "") + " " + (card.modelData.unit || "")],

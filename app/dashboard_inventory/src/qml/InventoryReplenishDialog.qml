@@ -29,7 +29,7 @@ DashDialog {
             padding: 24
             spacing: 12
             readonly property real full: dialog.width - 48
-            Text { width: content.full; text: Tr.lang.t("inventory.transfers.replenishTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
+            Text { wrapMode: Text.Wrap; width: content.full - 32; text: Tr.lang.t("inventory.transfers.replenishTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
             Text { width: content.full; text: Tr.lang.t("inventory.transfers.replenishHint", "", { warehouse: replenish.warehouseName }); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap }
             DashFormField {
                 width: content.full

@@ -32,7 +32,7 @@ DashDialog {
             padding: 24
             spacing: 12
             readonly property real full: 472
-            Text { width: content.full; text: Tr.lang.t("inventory.stocktakes.scopeTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
+            Text { wrapMode: Text.Wrap; width: content.full - 32; text: Tr.lang.t("inventory.stocktakes.scopeTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
             Text { width: content.full; text: Tr.lang.t("inventory.stocktakes.scopeHint"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap }
             DashFormField {
                 width: content.full

@@ -61,7 +61,7 @@ DashDialog {
                         font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
                     }
                 }
-                DashIconButton { id: closeButton; anchors.right: parent.right; icon.name: "x"; label: Kit.lang.text("common.close"); onClicked: dialog.close() }
+                Item { id: closeButton; anchors.right: parent.right; width: 32; height: 32 }  // the dialog frame's close mark stands here
             }
 
             DashSegmentedControl {

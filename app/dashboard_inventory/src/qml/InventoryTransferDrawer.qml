@@ -75,13 +75,7 @@ DashSidePanel {
                                 tone: drawer.toneOf(drawer.shown.tone)
                             }
                         }
-                        DashIconButton {
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            icon.name: "x"
-                            label: Tr.lang.t("inventory.transfers.close")
-                            onClicked: drawer.close()
-                        }
+                        Item { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; width: 32; height: 32 }  // the dialog frame's close mark stands here
                     }
                     Text {
                         objectName: "transfer-drawer-route"

@@ -109,6 +109,7 @@ Item {
                 pageSize: 10
                 framed: true
                 emptyTitle: Tr.lang.t("inventory.transfers.noTransfers")
+                emptyIcon: "arrow-left-right"
                 loading: transfers.status === ViewModel.Loading
                 // A failed read is not an empty list: it says so, with a retry.
                 error: transfers.status === ViewModel.Error ? transfers.errorText : ""

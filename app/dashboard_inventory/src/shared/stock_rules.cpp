@@ -197,6 +197,14 @@ std::string qty_with_unit(const DashFormat& f, double quantity, const std::strin
   return label.empty() ? n : n + " " + label;
 }
 
+std::string signed_qty_with_unit(const DashFormat& f, double quantity, const std::string& unit) {
+  NumberOptions shown;
+  shown.sign = SignDisplay::ExceptZero;
+  const std::string n = true_minus(f.fmt_number(quantity, shown));
+  const std::string label = fmt_unit(unit);
+  return label.empty() ? n : n + " " + label;
+}
+
 std::string format_unit_cost(const DashFormat& f, double piastres) {
   return true_minus(f.fmt_number(piastres / 100, {.min_dp = 6, .max_dp = 6, .sign = SignDisplay::Auto}));
 }

@@ -75,6 +75,8 @@ bool is_below_zero(double v);
 // (a minus as U+2212), a blank and the unit's label; the number alone when the
 // unit has no label.
 std::string qty_with_unit(const DashFormat& f, double quantity, const std::string& unit);
+// A difference of quantities: its sign shown except at zero ("+2 kg", "−0.5 l", "0 kg").
+std::string signed_qty_with_unit(const DashFormat& f, double quantity, const std::string& unit);
 // A unit cost in piastres shown in pounds with exactly six decimals, in the
 // language's digits and grouping, a minus as U+2212; no currency label.
 std::string format_unit_cost(const DashFormat& f, double piastres);

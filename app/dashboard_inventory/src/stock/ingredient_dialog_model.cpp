@@ -257,8 +257,9 @@ QString IngredientDialogModel::par_problem(const std::pair<std::string, std::str
   const std::string* texts[2] = {&typed.first, &typed.second};
   for (int i = 0; i < 2; ++i) {
     if (blank(*texts[i])) continue;
-    levels[i] = parse_decimal(*texts[i], true);  // a negative level is the service's to refuse
+    levels[i] = parse_decimal(*texts[i], true);
     if (!levels[i]) return s(kit::kitText(lang(), "inputs.notANumber", {{"text", trimmed_text(*texts[i])}}));
+    if (*levels[i] < 0) return qtext("inventory.catalog.parNegative");
   }
   if (levels[0] && levels[1] && *levels[0] > *levels[1]) return qtext("inventory.catalog.parMinAboveMax");
   return {};

@@ -125,8 +125,8 @@ class IngredientDialogModel : public ScreenModel {
   void finish();
   void failed(std::exception_ptr error);
   // What is wrong with one branch's typed levels, as the text shown under
-  // them ("" when they can be sent): a level that is not a number, or a
-  // minimum above the maximum.
+  // them ("" when they can be sent): a level that is not a number or below
+  // zero, or a minimum above the maximum.
   QString par_problem(const std::pair<std::string, std::string>& typed) const;
 
   std::string wanted_id_;

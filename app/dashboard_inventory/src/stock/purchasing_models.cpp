@@ -743,6 +743,14 @@ QVariantList ReceiveOrderModel::lines() const {
     }
     const auto tt = totals_.find(l.id);
     const std::string total = tt == totals_.end() ? std::string() : tt->second;
+    // More than is left to come on an open line: said before the receipt goes,
+    // which still sends it as typed (the service decides).
+    QString over;
+    if (!past && remain > 0 && c.value && *c.value > remain + 1e-9) {
+      Json args = Json::object();
+      args.add("qty", ::palvo::kit::dashFigure(f.fmt_number(remain, three) + (l.purchase_unit.empty() ? "" : " " + l.purchase_unit)));
+      over = qtext("inventory.purchasing.overRemaining", args);
+    }
     out.push_back(QVariantMap{{"id", pq(l.id)},
                               {"name", pq(l.ingredient_name)},
                               {"unit", pq(l.purchase_unit)},
@@ -756,7 +764,8 @@ QVariantList ReceiveOrderModel::lines() const {
                               {"negative", c.negative},
                               {"total", pq(total)},
                               {"expected", pq(expected)},
-                              {"totalInvalid", !read_quantity(total).blank && !invoice_total(total)}});
+                              {"totalInvalid", !read_quantity(total).blank && !invoice_total(total)},
+                              {"over", over}});
   }
   return out;
 }

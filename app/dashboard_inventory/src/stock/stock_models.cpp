@@ -47,6 +47,7 @@ void IngredientDrawerModel::setIngredientId(const QString& id) {
   seeded_.reset();
   par_min_.clear();
   par_max_.clear();
+  pars_checked_ = false;
   movements_.clear();
   history_state_.clear();
   emit shownChanged();
@@ -109,6 +110,7 @@ void IngredientDrawerModel::seed_pars() {
   if (seeded_ && *seeded_ == now) return;
   // The stored levels changed (first read, a save, another device): they replace what is typed.
   seeded_ = now;
+  pars_checked_ = false;
   par_min_ = now.first ? number_text(*now.first) : "";
   par_max_ = now.second ? number_text(*now.second) : "";
   emit_once_read(&IngredientDrawerModel::parsChanged);
@@ -164,16 +166,39 @@ api::SetParRequest IngredientDrawerModel::pars_request() const {
   return body;
 }
 
+// A level is a number of zero or more, or blank (which clears it).
+QString IngredientDrawerModel::level_problem(const std::string& typed) const {
+  const size_t from = typed.find_first_not_of(" \t");
+  if (from == std::string::npos) return {};
+  const std::optional<double> level = parse_decimal(typed, true);
+  const std::string shown = typed.substr(from, typed.find_last_not_of(" \t") + 1 - from);
+  if (!level) return q(::palvo::kit::kitText(lang(), "inputs.notANumber", {{"text", shown}}));
+  if (*level < 0) return qtext("inventory.catalog.parNegative");
+  return {};
+}
+
+QString IngredientDrawerModel::parMinError() const {
+  if (!pars_checked_) return {};
+  if (QString p = level_problem(par_min_); !p.isEmpty()) return p;
+  const std::optional<double> lo = parse_decimal(par_min_, true), hi = parse_decimal(par_max_, true);
+  if (lo && hi && *lo > *hi) return qtext("inventory.catalog.parMinAboveMax");
+  return {};
+}
+
+QString IngredientDrawerModel::parMaxError() const { return pars_checked_ ? level_problem(par_max_) : QString(); }
+
 void IngredientDrawerModel::savePars() {
   if (branch().empty() || id_.empty() || busy() || !canAdjust()) return;
-  // Text that is not a number is refused here: sent as blank it would clear the stored level.
-  for (const std::string* typed : {&par_min_, &par_max_}) {
-    const bool blank = typed->find_first_not_of(" \t") == std::string::npos;
-    if (!blank && !parse_decimal(*typed, true)) {
-      notify(NoticeKind::Error, qtext("inventory.catalog.notANumber"));
-      return;
-    }
+  // Levels that cannot be stored are said at their fields and nothing is sent:
+  // text that is no number would clear the stored level, and a negative level
+  // or a minimum above the maximum is refused.
+  pars_checked_ = true;
+  if (!parMinError().isEmpty() || !parMaxError().isEmpty()) {
+    emit parsChanged();
+    return;
   }
+  pars_checked_ = false;
+  emit parsChanged();
   const api::SetParRequest body = pars_request();
   const std::string b = branch(), i = id_;
   write<api::BranchStockRow>([body, b, i](api::DashboardApi& a) { return a.inventory().set_par_levels(body, b, i); },
@@ -288,7 +313,7 @@ ExcelConfig IngredientsModel::workbook() const {
       {text("inventory.catalog.category"),
        [](const I& i) { return i.category_name.empty() ? LooseValue() : LooseValue(i.category_name); },
        ExcelColumnType::Text, 16},
-      {text("inventory.catalog.standardCost"),
+      {text("inventory.catalog.costPerUnit"),
        [](const I& i) { return i.cost_per_unit ? LooseValue(*i.cost_per_unit) : LooseValue(); },
        ExcelColumnType::Money, 14},
       {text("inventory.catalog.unit"), [](const I& i) { return LooseValue(fmt_unit(i.unit)); }, ExcelColumnType::Text,

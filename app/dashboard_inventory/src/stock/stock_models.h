@@ -73,6 +73,9 @@ class IngredientDrawerModel : public ScreenModel {
   Q_PROPERTY(QVariantMap shown READ shown NOTIFY shownChanged)
   Q_PROPERTY(QString parMin READ parMin WRITE setParMin NOTIFY parsChanged)
   Q_PROPERTY(QString parMax READ parMax WRITE setParMax NOTIFY parsChanged)
+  // What keeps a level from being saved, at its field once a save was refused ("" when fine).
+  Q_PROPERTY(QString parMinError READ parMinError NOTIFY parsChanged)
+  Q_PROPERTY(QString parMaxError READ parMaxError NOTIFY parsChanged)
   Q_PROPERTY(QString historyState READ historyState NOTIFY historyChanged)
   Q_PROPERTY(QVariantList movements READ movements NOTIFY historyChanged)
   Q_PROPERTY(bool canAdjust READ canAdjust NOTIFY permissionsChanged)
@@ -90,6 +93,8 @@ class IngredientDrawerModel : public ScreenModel {
   void setParMin(const QString& v);
   QString parMax() const { return QString::fromStdString(par_max_); }
   void setParMax(const QString& v);
+  QString parMinError() const;
+  QString parMaxError() const;
   // "loading", "error", "empty" or "ready"; "" without a branch.
   QString historyState() const { return QString::fromStdString(history_state_); }
   // id, type, when, note, quantity, positive, balance.
@@ -115,6 +120,8 @@ class IngredientDrawerModel : public ScreenModel {
 
  private:
   void seed_pars();
+  QString level_problem(const std::string& typed) const;
+  bool pars_checked_ = false;  // a save was refused for the levels: their problems show until mended
   std::string id_, par_min_, par_max_, history_state_;
   std::optional<api::OrgIngredient> ingredient_;
   std::optional<api::BranchStockRow> stock_;

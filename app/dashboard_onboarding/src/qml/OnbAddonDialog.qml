@@ -50,15 +50,7 @@ DashDialog {
                         font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
                     }
                 }
-                DashIconButton {
-                    id: closeMark
-                    objectName: "onbAddonClose"
-                    anchors.right: parent.right
-                    icon.name: "x"
-                    iconSize: 16
-                    label: Tr.lang.t("common.close")
-                    onActivated: dialog.close()
-                }
+                Item { id: closeMark; anchors.right: parent.right; width: 32; height: 32 }  // the dialog frame's close mark stands here
             }
             DashBilingualField {
                 objectName: "addon-name"

@@ -42,7 +42,8 @@ DashDialog {
                     width: content.inner
                     spacing: 4
                     Text {
-                        width: parent.width
+                        wrapMode: Text.Wrap
+                        width: parent.width - 32
                         text: Tr.lang.t("menu.groups.editor.newTitle")
                         font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                         Accessible.role: Accessible.Heading

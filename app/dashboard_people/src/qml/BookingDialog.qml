@@ -45,7 +45,8 @@ DashDialog {
                 width: dialog.inner + 48
 
                 Text {
-                    width: dialog.inner
+                    wrapMode: Text.Wrap
+                    width: dialog.inner - 32
                     text: form.isEdit ? Tr.lang.t("bookings.editTitle") : Tr.lang.t("bookings.newTitle")
                     font: Theme.paneTitle; color: Theme.textPrimary
                 }

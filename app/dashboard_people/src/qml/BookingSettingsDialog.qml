@@ -41,7 +41,7 @@ DashDialog {
                 Column {
                     width: dialog.inner
                     spacing: 4
-                    Text { text: Tr.lang.t("bookings.settingsTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
+                    Text { width: parent.width - 32; wrapMode: Text.Wrap; text: Tr.lang.t("bookings.settingsTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
                     Text {
                         width: parent.width; wrapMode: Text.Wrap
                         text: Tr.lang.t("bookings.settingsHint"); font: Theme.small; color: Theme.textMuted

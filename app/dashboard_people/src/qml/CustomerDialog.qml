@@ -44,7 +44,8 @@ DashDialog {
                 function onPhoneTaken() { phoneField.control.forceActiveFocus() }
             }
             Text {
-                width: dialog.inner
+                wrapMode: Text.Wrap
+                width: dialog.inner - 32
                 text: form.editing ? Tr.lang.t("customers.editTitle") : Tr.lang.t("customers.addTitle")
                 font: Theme.paneTitle; color: Theme.textPrimary
             }

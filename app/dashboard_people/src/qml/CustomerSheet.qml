@@ -68,6 +68,7 @@ DashSidePanel {
         sourceComponent: PersonSurface {
             id: surface
             mode: sheet.surfaceScopeMode
+            frameMarks: sheet.showClose
             name: sheet.shownName || Tr.lang.t("customers.customer")
             member: model.customer.member === true || (sheet.memberOnly && sheet.memberLoaded)
             phone: model.customer.phoneShown || model.member.phoneShown || ""

@@ -104,7 +104,7 @@ Item {
                 LayoutMirroring.childrenInherit: true
                 padding: 24
                 spacing: 16
-                Text { text: Tr.lang.t("floor.newTable"); font: Theme.paneTitle; color: Theme.textPrimary }
+                Text { width: parent.width - 80; wrapMode: Text.Wrap; text: Tr.lang.t("floor.newTable"); font: Theme.paneTitle; color: Theme.textPrimary }
                 Text { width: parent.width - 48; wrapMode: Text.Wrap; text: Tr.lang.t("floor.tableHint"); font: Theme.small; color: Theme.textMuted }
                 DashTextField {
                     objectName: "floor-add-label"
@@ -185,7 +185,7 @@ Item {
                 LayoutMirroring.childrenInherit: true
                 padding: 24
                 spacing: 16
-                Text { text: Tr.lang.t(section.sectionId.length > 0 ? "floor.sectionSettings" : "floor.newSection"); font: Theme.paneTitle; color: Theme.textPrimary }
+                Text { width: parent.width - 80; wrapMode: Text.Wrap; text: Tr.lang.t(section.sectionId.length > 0 ? "floor.sectionSettings" : "floor.newSection"); font: Theme.paneTitle; color: Theme.textPrimary }
                 Text { width: parent.width - 48; wrapMode: Text.Wrap; text: Tr.lang.t("floor.sectionHint"); font: Theme.small; color: Theme.textMuted }
                 DashTextField {
                     objectName: "floor-section-name"
@@ -229,7 +229,7 @@ Item {
                 LayoutMirroring.childrenInherit: true
                 padding: 24
                 spacing: 16
-                Text { width: parent.width - 48; wrapMode: Text.Wrap; textFormat: Text.PlainText; text: Tr.lang.t("floor.moveParty", "", { name: fulfil.transfer.party || "" }); font: Theme.paneTitle; color: Theme.textPrimary }
+                Text { width: (parent.width - 48) - 32; wrapMode: Text.Wrap; textFormat: Text.PlainText; text: Tr.lang.t("floor.moveParty", "", { name: fulfil.transfer.party || "" }); font: Theme.paneTitle; color: Theme.textPrimary }
                 Text { width: parent.width - 48; wrapMode: Text.Wrap; text: Tr.lang.t("floor.moveDescription"); font: Theme.small; color: Theme.textMuted }
                 Rectangle {
                     visible: fulfil.tiles.length === 0

@@ -39,7 +39,7 @@ DashDialog {
             padding: 24
             spacing: 12
             Text {
-                width: parent.width - 48
+                width: (parent.width - 48) - 32
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
                 text: Tr.lang.t("loyalty.leave.title", "", { name: dialog.memberName })

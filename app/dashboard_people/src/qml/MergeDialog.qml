@@ -39,7 +39,7 @@ DashDialog {
             LayoutMirroring.childrenInherit: true
             padding: 24
             spacing: 12
-            Text { width: parent.width - 48; text: Tr.lang.t("customers.mergeTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
+            Text { wrapMode: Text.Wrap; width: (parent.width - 48) - 32; text: Tr.lang.t("customers.mergeTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
             Text {
                 width: parent.width - 48
                 wrapMode: Text.Wrap

@@ -14,6 +14,8 @@ Item {
     property string phone
     // How the nearest surface shows this one: "dialog", "panel" or "fullScreen".
     property string mode: "panel"
+    // In the kit's side panel its own close mark serves: this one keeps its room.
+    property bool frameMarks: false
     default property alias body: bodyColumn.data
     property alias bodySpacing: bodyColumn.spacing
     readonly property bool fullScreen: mode === "fullScreen"
@@ -32,6 +34,7 @@ Item {
         DashIconButton {
             id: closeButton
             objectName: "personClose"
+            visible: !surface.frameMarks
             anchors.left: surface.fullScreen ? parent.left : undefined
             anchors.right: surface.fullScreen ? undefined : parent.right
             icon.name: "x"

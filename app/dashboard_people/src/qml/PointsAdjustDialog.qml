@@ -44,7 +44,8 @@ DashDialog {
             padding: 24
             spacing: 16
             Text {
-                width: parent.width - 48
+                wrapMode: Text.Wrap
+                width: (parent.width - 48) - 32
                 text: Tr.lang.t("loyalty.adjustTitle", "", { name: dialog.memberName })
                 font: Theme.paneTitle; color: Theme.textPrimary
             }

@@ -142,7 +142,7 @@ Flickable {
                     width: parent.width
                     spacing: 4
                     Text {
-                        width: parent.width
+                        width: parent.width - 32
                         text: bundles.mixTitle
                         font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignLeft

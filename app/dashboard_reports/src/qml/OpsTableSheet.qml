@@ -62,14 +62,7 @@ DashSidePanel {
                             font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
                         }
                     }
-                    DashIconButton {
-                        id: close
-                        objectName: "opsTableSheetClose"
-                        anchors.right: parent.right
-                        icon.name: "x"; variant: Kit.Ghost
-                        label: Tr.lang.t("common.close")
-                        onClicked: panel.close()
-                    }
+                    Item { id: close; anchors.right: parent.right; width: 32; height: 32 }  // the dialog frame's close mark stands here
                 }
 
                 Text {

@@ -66,14 +66,7 @@ DashSidePanel {
                         label: sheet.statusText
                         tone: Kit.statusTone(sheet.status, Theme.Success)
                     }
-                    DashIconButton {
-                        id: close
-                        objectName: "staffDrinkOrderClose"
-                        anchors.right: parent.right
-                        icon.name: "x"; variant: Kit.Ghost
-                        label: Tr.lang.t("common.close")
-                        onClicked: panel.close()
-                    }
+                    Item { id: close; anchors.right: parent.right; width: 32; height: 32 }  // the dialog frame's close mark stands here
                 }
 
                 Column {

@@ -65,15 +65,7 @@ DashDialog {
                         }
                     }
                     // Leaves without closing the till, as cancel does.
-                    DashIconButton {
-                        id: closeButton
-                        objectName: "close-till-close"
-                        anchors.right: parent.right
-                        icon.name: "x"
-                        variant: Kit.Ghost
-                        label: Tr.lang.t("common.close")
-                        onClicked: dialog.close()
-                    }
+                    Item { id: closeButton; anchors.right: parent.right; width: 32; height: 32 }  // the dialog frame's close mark stands here
                 }
 
                 DashSkeleton {

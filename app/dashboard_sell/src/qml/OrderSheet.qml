@@ -11,6 +11,9 @@ DashSidePanel {
     id: sheet
     objectName: "orderSheet"
     panelWidth: 448
+    // Its header line holds the void button before the close mark: the sheet
+    // draws its own mark there, so Tab reaches the two as they read.
+    showClose: false
     signal voidRequested(string id, string ref)
     // The orders page offers the void; a sheet opened over another screen does not.
     property bool voidable: true

@@ -12,6 +12,7 @@ DashSidePanel {
     objectName: "ordersExportSheet"
     panelWidth: 512
     barrierDismissible: !exporter.busy
+    closeEnabled: !exporter.busy
 
     property alias model: exporter
     // Every opening is a new panel: the first preset, its sheets, no typed
@@ -71,16 +72,7 @@ DashSidePanel {
                         Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("ordersExport.subtitle"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     }
                     // Like cancel, held while the workbook is being written.
-                    DashIconButton {
-                        id: closeButton
-                        objectName: "export-close"
-                        anchors.right: parent.right
-                        icon.name: "x"
-                        variant: Kit.Ghost
-                        label: Tr.lang.t("common.close")
-                        enabled: !exporter.busy
-                        onClicked: panel.close()
-                    }
+                    Item { id: closeButton; anchors.right: parent.right; width: 32; height: 32 }  // the dialog frame's close mark stands here
                 }
 
                 Text { text: Tr.lang.t("ordersExport.presets.title").toUpperCase(); font: Theme.meta; color: Theme.textSecondary; textFormat: Text.PlainText }

@@ -35,7 +35,7 @@ DashSidePanel {
                 x: 24; y: 24
                 width: parent.width - 48
                 spacing: 12
-                Text { text: Tr.lang.t("tills.report.title"); font: Theme.paneTitle; color: Theme.textPrimary }
+                Text { width: parent.width - 32; wrapMode: Text.Wrap; text: Tr.lang.t("tills.report.title"); font: Theme.paneTitle; color: Theme.textPrimary }
                 Text {
                     width: parent.width
                     wrapMode: Text.Wrap

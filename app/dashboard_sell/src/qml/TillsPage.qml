@@ -485,7 +485,8 @@ DashPageScaffold {
             padding: 24
             spacing: 16
             Text {
-                width: parent.width - 48
+                wrapMode: Text.Wrap
+                width: (parent.width - 48) - 32
                 text: Tr.lang.t("tills.lastTillTitle")
                 font: Theme.paneTitle; color: Theme.textPrimary
                 textFormat: Text.PlainText

@@ -35,7 +35,8 @@ DashDialog {
             padding: 24
             spacing: 16
             Text {
-                width: parent.width - 48
+                wrapMode: Text.Wrap
+                width: (parent.width - 48) - 32
                 text: Tr.lang.t("orders.voidTitle", "", { ref: "\u2066" + dialog.reference + "\u2069" })
                 font: Theme.paneTitle; color: Theme.textPrimary
             }

@@ -8,6 +8,7 @@ import Palvo.Settings
 // weekly hours, the numeric rules and the days without bookings.
 DashDialog {
     id: dialog
+    closeAction: () => dialog.finish(false)
     objectName: "bookingRulesDialog"
     property string branchId
     maxWidth: 672
@@ -57,14 +58,7 @@ DashDialog {
                     Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("bookings.settingsTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
                     Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("bookings.settingsHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 }
-                DashIconButton {
-                    id: closeButton
-                    objectName: "bookingClose"
-                    anchors.right: parent.right
-                    icon.name: "x"
-                    label: Tr.lang.t("common.close")
-                    onClicked: dialog.finish(false)
-                }
+                Item { id: closeButton; anchors.right: parent.right; width: 32; height: 32 }  // the dialog frame's close mark stands here
             }
             DashErrorState {
                 objectName: "bookingLoadFailed"

@@ -34,7 +34,7 @@ DashDialog {
         Column {
             width: parent.inner
             spacing: 4
-            Text { width: parent.width; text: Tr.lang.t("integrations.newTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
+            Text { wrapMode: Text.Wrap; width: parent.width - 32; text: Tr.lang.t("integrations.newTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
             Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("integrations.newHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
         }
         DashTextField {

@@ -49,7 +49,7 @@ DashDialog {
             width: parent.inner
             spacing: 4
             Text {
-                width: parent.width
+                width: parent.width - 32
                 text: Tr.lang.t(handoff.rotated ? "integrations.handoff.rotatedTitle" : "integrations.handoff.createdTitle", "", { name: handoff.credentialName })
                 font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading

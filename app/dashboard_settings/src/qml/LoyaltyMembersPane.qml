@@ -282,7 +282,7 @@ Column {
                     width: parent.width
                     layoutDirection: sheet.fullScreen ? Qt.LeftToRight : Qt.RightToLeft
                     spacing: 4
-                    DashIconButton { objectName: "memberSheetClose"; variant: Kit.Ghost; icon.name: "x"; label: Tr.lang.t("common.close"); onClicked: sheet.close() }
+                    Item { width: 32; height: 32 }  // the dialog frame's close mark stands here
                     Column {
                         width: parent.width - 40
                         spacing: 4
@@ -520,7 +520,7 @@ Column {
             padding: 24
             spacing: 16
             Text {
-                width: parent.width - 48
+                width: (parent.width - 48) - 32
                 text: Tr.lang.t("loyalty.leave.title", "", { name: members.member.name || "" })
                 font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
             }
@@ -686,7 +686,7 @@ Column {
                             font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                         }
                     }
-                    DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); onClicked: adjust.close() }
+                    Item { width: 32; height: 32 }  // the dialog frame's close mark stands here
                 }
                 DashSegmentedControl {
                     objectName: "adjustDirection"

@@ -106,7 +106,7 @@ DashDialog {
                     Text { width: parent.width; text: Tr.lang.t("loyalty.googleObject"); font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                     Text { width: parent.width; text: Tr.lang.t("loyalty.googleObjectFor", "", { name: pass.memberName }); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 }
-                DashIconButton { objectName: "walletPassClose"; icon.name: "x"; label: Tr.lang.t("common.close"); onClicked: dialog.close() }
+                Item { width: 32; height: 32 }  // the dialog frame's close mark stands here
             }
             Item {
                 width: dialog.inner

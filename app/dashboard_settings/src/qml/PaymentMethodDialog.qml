@@ -30,7 +30,8 @@ DashDialog {
             width: parent.inner
             spacing: 4
             Text {
-                width: parent.width
+                wrapMode: Text.Wrap
+                width: parent.width - 32
                 text: form.locked ? Tr.lang.t("settings.pm.editTitle") : Tr.lang.t("settings.pm.newTitle")
                 font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading

@@ -26,7 +26,7 @@ DashDialog {
                 Text { width: parent.width; text: dialog.heading; font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 Text { width: parent.width; text: dialog.code.longUrl || ""; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideMiddle; textFormat: Text.PlainText }
             }
-            DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); onClicked: dialog.close() }
+            Item { width: 32; height: 32 }  // the dialog frame's close mark stands here
         }
         Rectangle {
             width: Math.min(224 + 32, parent.width - 48)

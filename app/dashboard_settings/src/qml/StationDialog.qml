@@ -28,7 +28,8 @@ DashDialog {
             width: parent.inner
             spacing: 4
             Text {
-                width: parent.width
+                wrapMode: Text.Wrap
+                width: parent.width - 32
                 text: form.isNew ? Tr.lang.t("kitchen.newStation") : Tr.lang.t("kitchen.editStation")
                 font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading

@@ -29,7 +29,8 @@ DashDialog {
             width: parent.inner
             spacing: 4
             Text {
-                width: parent.width
+                wrapMode: Text.Wrap
+                width: parent.width - 32
                 text: form.isNew ? Tr.lang.t("delivery.newZone") : Tr.lang.t("delivery.editZone")
                 font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading

@@ -36,7 +36,7 @@ TeamDialogFrame {
             padding: 24
             spacing: 12
             readonly property real inner: width - 48
-            Text { width: parent.inner; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.rejectTitle", "", { name: dialog.item.who || "", kind: dialog.item.kindLabel || "" }); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { width: parent.inner - 32; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.rejectTitle", "", { name: dialog.item.who || "", kind: dialog.item.kindLabel || "" }); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
             Text { width: parent.inner; wrapMode: Text.Wrap; text: dialog.item.type === "request" ? Tr.lang.t("staff.rejectRequestHint") : Tr.lang.t("kelmo.rejectWhyHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
             DashTextAreaField {
                 objectName: "reject-note"

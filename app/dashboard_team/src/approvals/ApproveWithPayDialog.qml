@@ -41,7 +41,7 @@ TeamDialogFrame {
             padding: 24
             spacing: 12
             readonly property real inner: width - 48
-            Text { width: parent.inner; text: Tr.lang.t("staff.approveRequest"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { wrapMode: Text.Wrap; width: parent.inner - 32; text: Tr.lang.t("staff.approveRequest"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
             Text { width: parent.inner; wrapMode: Text.Wrap; text: pay.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
             Rectangle {
                 width: parent.inner

@@ -247,7 +247,7 @@ DashPageScaffold {
                 spacing: 12
                 readonly property real inner: width - 48
                 Text {
-                    width: parent.inner; wrapMode: Text.Wrap; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                    width: parent.inner - 32; wrapMode: Text.Wrap; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                     text: noteDialog.cancelling ? Tr.lang.t("staff.cancelRequest") : Tr.lang.t("staff.rejectRequestTitle", "", { name: noteDialog.row.who || "" })
                 }
                 Text {
@@ -313,7 +313,7 @@ DashPageScaffold {
                 padding: 24
                 spacing: 12
                 readonly property real inner: width - 48
-                Text { width: parent.inner; wrapMode: Text.Wrap; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("staff.cancelRequestTitle") }
+                Text { width: parent.inner - 32; wrapMode: Text.Wrap; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("staff.cancelRequestTitle") }
                 Text { objectName: "cancelRequestSubtitle"; width: parent.inner; wrapMode: Text.Wrap; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: inbox.cancelSubtitle(cancelDialog.requestId) }
                 DashTextField {
                     objectName: "cancel-note"

@@ -32,7 +32,7 @@ TeamDialogFrame {
             spacing: 12
             readonly property real inner: width - 48
 
-            Text { width: content.inner; text: Tr.lang.t("staff.addRecord"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { wrapMode: Text.Wrap; width: content.inner - 32; text: Tr.lang.t("staff.addRecord"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
             Text { width: content.inner; wrapMode: Text.Wrap; text: Tr.lang.t("staff.addRecordHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
             DashSelectField {
                 objectName: "att-add-person"

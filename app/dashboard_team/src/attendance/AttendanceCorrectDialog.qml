@@ -38,7 +38,7 @@ TeamDialogFrame {
                 spacing: 12
                 readonly property real inner: width - 48
 
-                Text { width: content.inner; text: fix.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { wrapMode: Text.Wrap; width: content.inner - 32; text: fix.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Text { width: content.inner; wrapMode: Text.Wrap; text: fix.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 DashFormField {
                     width: content.inner

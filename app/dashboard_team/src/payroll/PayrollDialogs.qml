@@ -103,8 +103,8 @@ Item {
             Column {
                 width: parent.width - 48
                 spacing: 4
-                Text { width: parent.width; text: frame.heading; font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-                Text { visible: frame.subheading.length > 0; width: parent.width; text: frame.subheading; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                Text { width: parent.width - 32; text: frame.heading; font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                Text { visible: frame.subheading.length > 0; width: parent.width - 32; text: frame.subheading; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
             }
             Column { id: fields; width: parent.width - 48; spacing: 12 }
             Text { objectName: "payrollDialogError"; visible: frame.error.length > 0; width: parent.width - 48; text: frame.error; font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }

@@ -657,7 +657,7 @@ DashPageScaffold {
                                 Text { width: parent.width; text: historyPanel.sheet.title || ""; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                                 Text { objectName: "historySheetHint"; width: parent.width; text: historyPanel.sheet.subtitle || ""; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                             }
-                            DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); variant: Kit.Ghost; onClicked: historyPanel.close() }
+                            Item { width: 32; height: 32 }  // the dialog frame's close mark stands here
                         }
                         DashErrorState {
                             visible: (historyPanel.sheet.error || "").length > 0

@@ -60,7 +60,7 @@ DashSidePanel {
                     Text { objectName: "payslipName"; width: parent.width; text: sheet.slip.name || ""; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Accessible.role: Accessible.Heading; Accessible.name: text }
                     Text { objectName: "payslipHint"; width: parent.width; text: sheet.slip.sheetHint || ""; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                 }
-                DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); variant: Kit.Ghost; onClicked: sheet.close() }
+                Item { width: 32; height: 32 }  // the dialog frame's close mark stands here
             }
             DashListCard {
                 width: parent.width - 48
@@ -234,7 +234,7 @@ DashSidePanel {
             LayoutMirroring.childrenInherit: true
             padding: 24
             spacing: 14
-            Text { width: parent.width - 48; text: Tr.lang.t("kelmo.overrideTitle", "", { line: correct.line.label || "" }); wrapMode: Text.Wrap; font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+            Text { width: (parent.width - 48) - 32; text: Tr.lang.t("kelmo.overrideTitle", "", { line: correct.line.label || "" }); wrapMode: Text.Wrap; font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
             Text { width: parent.width - 48; text: Tr.lang.t("kelmo.overrideHint"); font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
             Column {
                 width: parent.width - 48

@@ -629,7 +629,7 @@ DashPageScaffold {
                     LayoutMirroring.childrenInherit: true
                     padding: 24
                     spacing: 16
-                    Text { width: parent.width - 48; text: rules.confirmTitle; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Accessible.role: Accessible.Heading; Accessible.name: text }
+                    Text { width: (parent.width - 48) - 32; text: rules.confirmTitle; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Accessible.role: Accessible.Heading; Accessible.name: text }
                     Flickable {
                         width: parent.width - 48
                         height: Math.min(confirmLines.implicitHeight, 360)

@@ -37,7 +37,7 @@ TeamDialogFrame {
                 Text { objectName: "addEmployeeTitle"; width: parent.width; text: Tr.lang.t(form.forUser.length > 0 ? "kelmo.makeEmployee" : "kelmo.addEmployee"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.kindHint_" + form.kind); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
             }
-            DashIconButton { objectName: "addEmployeeClose"; icon.name: "x"; label: Kit.lang.text("common.close"); variant: Kit.Ghost; onClicked: dialog.close() }
+            Item { width: 32; height: 32 }  // the dialog frame's close mark stands here
         }
 
         Flickable {

@@ -40,7 +40,7 @@ TeamDialogFrame {
             width: parent.inner
             spacing: 8
             Text { width: parent.width - 48; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("staff.departments"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
-            DashIconButton { objectName: "departmentsClose"; icon.name: "x"; label: Kit.lang.text("common.close"); variant: Kit.Ghost; onClicked: dialog.close() }
+            Item { width: 32; height: 32 }  // the dialog frame's close mark stands here
         }
         Row {
             visible: form.canManage

@@ -69,7 +69,7 @@ TeamDialogFrame {
                     Text { objectName: "employeeTitle"; width: parent.width; text: form.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft }
                     Text { objectName: "employeeSubtitle"; width: parent.width; wrapMode: Text.Wrap; text: form.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                 }
-                DashIconButton { objectName: "employeeClose"; icon.name: "x"; label: Kit.lang.text("common.close"); variant: Kit.Ghost; onClicked: dialog.close() }
+                Item { width: 32; height: 32 }  // the dialog frame's close mark stands here
             }
             Flow {
                 width: content.inner

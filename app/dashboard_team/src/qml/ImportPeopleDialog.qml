@@ -73,7 +73,7 @@ TeamDialogFrame {
                     Text { width: parent.width; text: Tr.lang.t("kelmo.importTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                     Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.importHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 }
-                DashIconButton { objectName: "importClose"; icon.name: "x"; label: Kit.lang.text("common.close"); variant: Kit.Ghost; onClicked: dialog.close() }
+                Item { width: 32; height: 32 }  // the dialog frame's close mark stands here
             }
             DashFormField {
                 width: content.inner

@@ -38,7 +38,7 @@ TeamDialogFrame {
                 readonly property real half: (inner - 12) / 2
                 readonly property string kind: nr.values.kind
 
-                Text { width: content.inner; text: Tr.lang.t("staff.newRequest"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { wrapMode: Text.Wrap; width: content.inner - 32; text: Tr.lang.t("staff.newRequest"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Text { width: content.inner; wrapMode: Text.Wrap; text: Tr.lang.t("staff.newRequestHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
 
                 DashSelectField {

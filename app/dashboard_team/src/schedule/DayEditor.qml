@@ -47,7 +47,7 @@ TeamDialogFrame {
                         Text { objectName: "day-title"; width: parent.width; text: day.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
                         Text { width: parent.width; wrapMode: Text.Wrap; text: day.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     }
-                    DashIconButton { objectName: "day-close"; icon.name: "x"; label: Tr.lang.t("common.close"); variant: Kit.Ghost; onClicked: dialog.close() }
+                    Item { width: 32; height: 32 }  // the dialog frame's close mark stands here
                 }
                 Rectangle {
                     objectName: "day-elsewhere"

@@ -49,7 +49,7 @@ TeamDialogFrame {
                 Column {
                     width: content.inner
                     spacing: 4
-                    Text { width: parent.width; text: Tr.lang.t(form.isNew ? "staff.newShift" : "staff.editShift"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Text { wrapMode: Text.Wrap; width: parent.width - 32; text: Tr.lang.t(form.isNew ? "staff.newShift" : "staff.editShift"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                     Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("staff.shiftDialogHintV2"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 }
                 Rectangle {
