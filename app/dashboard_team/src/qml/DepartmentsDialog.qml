@@ -114,6 +114,7 @@ TeamDialogFrame {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: modelData.name
                                 elide: Text.ElideRight
+                                horizontalAlignment: Text.AlignLeft
                                 font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
                             }
                             DashBadge { id: count; anchors.verticalCenter: parent.verticalCenter; label: modelData.count }
@@ -133,6 +134,7 @@ TeamDialogFrame {
                             visible: modelData.managedBy.length > 0
                             width: parent.width
                             text: modelData.managedBy
+                            horizontalAlignment: Text.AlignLeft
                             font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                         }
                     }

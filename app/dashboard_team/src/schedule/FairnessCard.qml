@@ -90,7 +90,12 @@ Rectangle {
                 Accessible.name: Tr.lang.t("kelmo.byBranch")
                 readonly property var widths: [1.4, 1, 1, 1, 1.6]
                 readonly property real unit: width / 6
-                TableRow { width: parent.width - parent.unit * 1.6; widths: [1.4, 1, 1, 1]; head: true; cells: [Tr.lang.t("kelmo.branch"), Tr.lang.t("kelmo.gapPoints"), Tr.lang.t("kelmo.accepted"), Tr.lang.t("kelmo.byDefaultDecided")] }
+                // The head is laid out as the rows are, with an empty head over
+                // the state column: right to left both start at the right edge.
+                Row {
+                    TableRow { width: parent.parent.width - parent.parent.unit * 1.6; widths: [1.4, 1, 1, 1]; head: true; cells: [Tr.lang.t("kelmo.branch"), Tr.lang.t("kelmo.gapPoints"), Tr.lang.t("kelmo.accepted"), Tr.lang.t("kelmo.byDefaultDecided")] }
+                    Item { width: parent.parent.unit * 1.6; height: 32 }
+                }
                 Repeater {
                     model: fair.branches
                     delegate: Column {
@@ -142,7 +147,9 @@ Rectangle {
                         Item {
                             width: parent.width
                             height: 36
+                            // At the start edge (the right one in Arabic), clear of the pill at the end.
                             Row {
+                                anchors.left: parent.left
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 12
                                 Text { text: modelData.branch; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
