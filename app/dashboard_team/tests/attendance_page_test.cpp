@@ -130,6 +130,48 @@ TEST(AttendancePageView, TheAddDialogOpensAgainWithoutTheTimesTypedBefore) {
   }
 }
 
+// A time mistyped and then typed again is read when Save is pressed, though
+// the box still has the focus: the record goes out with the corrected time.
+TEST(AttendancePageView, SaveReadsATimeStillBeingTypedAfterAMistypedOne) {
+  TeamWorld w;
+  w.clock.set_now(kDemoNow);
+  w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+  AttendanceView view(w);
+  ASSERT_TRUE(view.load());
+  auto* add = view.root->findChild<QObject*>("attendanceAddDialog");
+  ASSERT_TRUE(add);
+  QMetaObject::invokeMethod(add, "openFor", Q_ARG(QVariant, QString()));
+  view.pump();
+  QObject* form = nullptr;
+  for (QObject* o : add->findChildren<QObject*>())
+    if (QByteArray(o->metaObject()->className()).contains("AttendanceAddDialogModel")) form = o;
+  ASSERT_TRUE(form);
+  const auto& slot = mock::team_roster().front();
+  QMetaObject::invokeMethod(form, "set", Q_ARG(QString, "person"),
+                            Q_ARG(QString, QString::fromStdString(mock::text_of(slot.employee, "id").value())));
+  QMetaObject::invokeMethod(form, "set", Q_ARG(QString, "reason"), Q_ARG(QString, "Phone was dead"));
+  QObject* pair = view.root->findChild<QObject*>("att-add-in");
+  ASSERT_TRUE(pair);
+  QMetaObject::invokeMethod(pair, "put", Q_ARG(QVariant, QStringLiteral("2026-10-07")), Q_ARG(QVariant, QStringLiteral("9:3x")));
+  view.pump();
+  // The corrected time is still being typed: nothing has read it yet.
+  auto* time = view.root->findChild<QObject*>("att-add-in-time");
+  ASSERT_TRUE(time);
+  time->setProperty("typed", QStringLiteral("0930"));
+  int sent = 0;
+  std::string check_in;
+  w.server->on("POST", "/staff/attendance", [&](mock::MockRequest& r) {
+    ++sent;
+    if (r.body) check_in = mock::text_of(*r.body, "check_in_at").value_or("");
+    return mock::MockResponse::error(409, "This employee already has a record for that day and shift — correct it instead");
+  });
+  QMetaObject::invokeMethod(view.root->findChild<QObject*>("att-add-save"), "clicked");
+  view.pump();
+  EXPECT_EQ(sent, 1);
+  EXPECT_EQ(check_in, "2026-10-07T06:30:00.000Z");  // 09:30 in Cairo
+  EXPECT_EQ(form->property("values").toMap().value("in").toString(), "2026-10-07T09:30");
+}
+
 TEST(AttendancePageView, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
