@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QQuickItem>
 
@@ -170,6 +172,40 @@ TEST(AttendancePageView, SaveReadsATimeStillBeingTypedAfterAMistypedOne) {
   EXPECT_EQ(sent, 1);
   EXPECT_EQ(check_in, "2026-10-07T06:30:00.000Z");  // 09:30 in Cairo
   EXPECT_EQ(form->property("values").toMap().value("in").toString(), "2026-10-07T09:30");
+}
+
+// A manager's punch with its reason keeps to its row: the method badge and the
+// reason share the line under the time, nothing reaches into the next row.
+TEST(AttendancePageView, APunchsMethodAndReasonStayInsideTheirRow) {
+  for (const char* lang : {"en", "ar"}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    w.clock.set_now(kDemoNow);
+    w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+    for (const mock::Row& r : w.db->table("attendance_records").view()) {
+      const std::string id = mock::text_of(r, "id").value_or("");
+      w.db->table("attendance_records")
+          .update(id, Json::object().add("check_in_method", "manager").add("punch_reason", "Their phone died"));
+    }
+    AttendanceView view(w);
+    ASSERT_TRUE(view.load());
+    std::vector<QQuickItem*> reasons;
+    std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+      if (item->objectName() == "punchReason" && item->isVisible()) reasons.push_back(item);
+      for (auto* child : item->childItems()) find(child);
+    };
+    find(view.find("attendance-table"));
+    ASSERT_FALSE(reasons.empty()) << lang;
+    for (QQuickItem* reason : reasons) {
+      QQuickItem* cell = reason;
+      while (cell && !QByteArray(cell->metaObject()->className()).contains("DashTableCell")) cell = cell->parentItem();
+      ASSERT_TRUE(cell) << lang;
+      const QRectF r = reason->mapRectToScene(QRectF(0, 0, reason->width(), reason->height()));
+      const QRectF c = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height()));
+      EXPECT_LE(r.bottom(), c.bottom() + 0.5) << lang;
+      EXPECT_GE(r.top(), c.top() - 0.5) << lang;
+    }
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/attendance-reasons-" + lang + ".png"));
+  }
 }
 
 TEST(AttendancePageView, ScreenshotsInBothThemesAndLanguages) {
