@@ -183,7 +183,9 @@ std::string TeamBoardModel::fmt_time(const std::optional<DateTime>& at) const {
 
 QString TeamBoardModel::presenceTitle() const {
   std::string t = text("kelmo.rightNow");
-  if (presence_ && !presence_->business_date.empty()) t += " · " + ltr_isolate(presence_->business_date);
+  // The day in the program's date form, as every other date reads.
+  if (presence_ && !presence_->business_date.empty())
+    t += " · " + ltr_isolate(date_text_in(container(), presence_->business_date));
   return q(t);
 }
 
