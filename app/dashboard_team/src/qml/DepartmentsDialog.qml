@@ -62,6 +62,7 @@ TeamDialogFrame {
                 anchors.bottomMargin: 4
                 icon.name: "plus"
                 iconSize: 16
+                variant: Kit.Primary
                 label: Tr.lang.t("staff.addDepartment")
                 enabled: !form.saving && form.name.trim().length > 0
                 onClicked: form.add()
