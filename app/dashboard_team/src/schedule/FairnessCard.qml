@@ -51,6 +51,7 @@ Rectangle {
             width: parent.width
             spacing: 4
             Row {
+                anchors.left: parent.left
                 spacing: 8
                 Accessible.role: Accessible.Heading
                 Accessible.name: Tr.lang.t("kelmo.fairnessTitle")
@@ -82,7 +83,7 @@ Rectangle {
             visible: fair.monthState === "ready" && fair.branches.length > 0
             width: parent.width
             spacing: 8
-            Text { text: Tr.lang.t("kelmo.byBranch"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
+            Text { anchors.left: parent.left; text: Tr.lang.t("kelmo.byBranch"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
             Column {
                 objectName: "fairness-branches"
                 width: parent.width
@@ -128,10 +129,10 @@ Rectangle {
         Column {
             width: parent.width
             spacing: 8
-            Text { text: Tr.lang.t("kelmo.audits"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
+            Text { anchors.left: parent.left; text: Tr.lang.t("kelmo.audits"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
             Text { visible: fair.auditsState === "error"; width: parent.width; wrapMode: Text.Wrap; text: fair.auditsError; font: Theme.body; color: Theme.errorText; textFormat: Text.PlainText }
             DashSkeleton { visible: fair.auditsState === "loading"; width: parent.width; height: 32; radius: 8 }
-            Text { visible: fair.auditsState === "ready" && fair.audits.length === 0; text: Tr.lang.t("kelmo.noAudits"); font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+            Text { anchors.left: parent.left; visible: fair.auditsState === "ready" && fair.audits.length === 0; text: Tr.lang.t("kelmo.noAudits"); font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
             Column {
                 objectName: "fairness-audits"
                 visible: fair.auditsState === "ready" && fair.audits.length > 0
