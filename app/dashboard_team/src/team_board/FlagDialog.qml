@@ -31,8 +31,8 @@ TeamDialogFrame {
         readonly property bool leftMid: fd.kind === "left_mid_shift"
         readonly property bool cover: fd.kind === "cover"
 
-        Text { width: content.inner; wrapMode: Text.Wrap; text: (Tr.rightToLeft ? "\u200F" : "") + fd.title; horizontalAlignment: Text.AlignLeft; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-        Text { width: content.inner; wrapMode: Text.Wrap; text: (Tr.rightToLeft ? "\u200F" : "") + fd.hint; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+        Text { width: content.inner; wrapMode: Text.Wrap; text: fd.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+        Text { width: content.inner; wrapMode: Text.Wrap; text: fd.hint; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
 
         Text {
             objectName: "flag-own"

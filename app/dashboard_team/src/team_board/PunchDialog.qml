@@ -29,7 +29,7 @@ TeamDialogFrame {
         spacing: 12
         readonly property real inner: width - 48
 
-        Text { width: content.inner; wrapMode: Text.Wrap; text: (Tr.rightToLeft ? "\u200F" : "") + pd.title; horizontalAlignment: Text.AlignLeft; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+        Text { width: content.inner; wrapMode: Text.Wrap; text: pd.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
         Text { width: content.inner; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.punchHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
         Column {
             width: content.inner

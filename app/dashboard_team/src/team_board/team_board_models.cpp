@@ -316,7 +316,8 @@ void FlagDialogModel::openFor(const QVariantMap& flag) {
 
 QString FlagDialogModel::title() const {
   if (!flag_) return {};
-  return q(flag_->employee_name + " · " + text(flag_meta(flag_->kind).label_key));
+  // Starting with a name, a title in Arabic still reads right to left.
+  return q(std::string(lang() == "ar" ? "\u200F" : "") + flag_->employee_name + " · " + text(flag_meta(flag_->kind).label_key));
 }
 
 QString FlagDialogModel::hint() const {
