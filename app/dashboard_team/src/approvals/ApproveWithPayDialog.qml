@@ -42,7 +42,7 @@ TeamDialogFrame {
             spacing: 12
             readonly property real inner: width - 48
             Text { width: parent.inner; text: Tr.lang.t("staff.approveRequest"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-            Text { width: parent.inner; wrapMode: Text.Wrap; text: (Tr.rightToLeft ? "\u200F" : "") + pay.subtitle; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+            Text { width: parent.inner; wrapMode: Text.Wrap; text: pay.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
             Rectangle {
                 width: parent.inner
                 height: box.implicitHeight + 24

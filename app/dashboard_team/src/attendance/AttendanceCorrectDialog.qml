@@ -39,7 +39,7 @@ TeamDialogFrame {
                 readonly property real inner: width - 48
 
                 Text { width: content.inner; text: fix.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-                Text { width: content.inner; wrapMode: Text.Wrap; text: (Tr.rightToLeft ? "\u200F" : "") + fix.subtitle; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                Text { width: content.inner; wrapMode: Text.Wrap; text: fix.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 DashFormField {
                     width: content.inner
                     label: Tr.lang.t("staff.checkIn")

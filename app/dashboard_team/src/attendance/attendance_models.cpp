@@ -706,7 +706,9 @@ void AttendanceCorrectDialogModel::reload() {
 
 QString AttendanceCorrectDialogModel::subtitle() const {
   if (!record_) return {};
-  return q(record_->employee_name.value_or("") + " · " + fmt_date(record_->business_date));
+  // Starting with a name, the line in Arabic still reads right to left.
+  return q(std::string(lang() == "ar" ? "\u200F" : "") + record_->employee_name.value_or("") + " · " +
+           fmt_date(record_->business_date));
 }
 
 QVariantMap AttendanceCorrectDialogModel::values() const {

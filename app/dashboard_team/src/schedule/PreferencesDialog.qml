@@ -38,8 +38,8 @@ TeamDialogFrame {
                 spacing: 12
                 readonly property real inner: width - 48
 
-                Text { width: content.inner; text: (Tr.rightToLeft ? "\u200F" : "") + prefs.title; horizontalAlignment: Text.AlignLeft; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
-                Text { width: content.inner; wrapMode: Text.Wrap; text: (Tr.rightToLeft ? "\u200F" : "") + prefs.subtitle; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                Text { width: content.inner; text: prefs.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
+                Text { width: content.inner; wrapMode: Text.Wrap; text: prefs.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 Text { width: content.inner; text: Tr.lang.t("kelmo.prefTime"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                 DashSelect {
                     objectName: "prefs-time"
