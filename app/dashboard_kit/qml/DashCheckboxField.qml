@@ -42,8 +42,10 @@ DashPressable {
         Column {
             topPadding: 10
             spacing: 2
-            Text { objectName: "checkboxTitle"; text: row.title; font: Theme.bodyMedium; color: row.enabled ? Theme.textPrimary : Theme.textMuted; textFormat: Text.PlainText }
-            Text { visible: row.description.length > 0; text: row.description; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+            // Both lines at the start edge beside the box (the right one in Arabic),
+            // whichever is the longer.
+            Text { objectName: "checkboxTitle"; anchors.left: parent.left; text: row.title; font: Theme.bodyMedium; color: row.enabled ? Theme.textPrimary : Theme.textMuted; textFormat: Text.PlainText }
+            Text { visible: row.description.length > 0; anchors.left: parent.left; text: row.description; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
         }
     }
 }

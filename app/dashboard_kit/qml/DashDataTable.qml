@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Palvo.Design
 import Palvo.Kit
 
@@ -475,6 +476,21 @@ Column {
             // (built with {row, record}), and on the row's last column the
             // trailing slot: the rules under the rows are the grid's own.
             delegate: DashTableCell { rows: tableState }
+            // Columns wider than the table: a bar under the rows in sight says
+            // there is more to the side, and drags the grid there.
+            T.ScrollBar.horizontal: T.ScrollBar {
+                objectName: "tableScrollBar"
+                policy: grid.fits ? T.ScrollBar.AlwaysOff : T.ScrollBar.AlwaysOn
+                visible: !grid.fits
+                implicitHeight: 10
+                padding: 2
+                contentItem: Rectangle {
+                    implicitHeight: 6
+                    radius: 3
+                    color: Theme.textMuted
+                    opacity: parent.pressed || parent.hovered ? 0.8 : 0.5
+                }
+            }
         }
         // Phone cards.
         Column {

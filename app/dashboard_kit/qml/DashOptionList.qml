@@ -134,8 +134,9 @@ FocusScope {
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
                         width: row.width - 16 - 24 - (hintText.visible ? hintText.implicitWidth + 8 : 0)
-                        Text { width: parent.width; text: entry.modelData.label; font: row.isSelected ? Theme.bodyMedium : Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
-                        Text { visible: (entry.modelData.description || "").length > 0; width: parent.width; text: entry.modelData.description || ""; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                        // At the reading start of the list, whatever script an option is written in.
+                        Text { width: parent.width; text: entry.modelData.label; font: row.isSelected ? Theme.bodyMedium : Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                        Text { visible: (entry.modelData.description || "").length > 0; width: parent.width; text: entry.modelData.description || ""; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                     }
                     Text { id: hintText; visible: (entry.modelData.hint || "").length > 0; text: entry.modelData.hint || ""; font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
                     DashIcon { visible: row.isSelected; name: "check"; size: 16; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }

@@ -49,10 +49,21 @@ Column {
     function openList() {
         if (pop.opened || !box.focused) return
         pop.open()
-        const target = current.length > 0 ? current : KitLogic.nearestSlot(defaultMinutes >= 0 ? defaultMinutes : KitLogic.nowMinutes())
+        showSlot(current.length > 0 ? current : KitLogic.nearestSlot(defaultMinutes >= 0 ? defaultMinutes : KitLogic.nowMinutes()))
+    }
+    function showSlot(target) {
         const i = slots_.indexOf(target)
         const list = pop.contentItem.item
         if (i >= 0 && list) list.contentY = Math.max(0, Math.min(i * 40 - 96, list.contentHeight - list.height))
+    }
+    // A typed time with its minutes ("930", "17:00", "٩:٣٠") leaves nothing
+    // to pick: the list closes, so it no longer stands over what lies under it
+    // (a dialog's Save); a time still being typed opens the list at its slot.
+    function followTyping() {
+        const digits = (typed || "").replace(/[^0-9\u0660-\u0669\u06F0-\u06F9]/g, "").length
+        if (typedTime.length > 0 && digits >= 3) { pop.close(); return }
+        openList()
+        if (typedTime.length > 0) showSlot(typedTime)
     }
 
     DashTextInput {
@@ -67,7 +78,7 @@ Column {
         invalid: field.invalid || field.framedInvalid || field.unreadable.length > 0
         selectAllOnFocus: true
         trailingItem: field.allowClear && field.current.length > 0 && field.enabled ? clearTime : null
-        onEdited: (t) => { field.typed = t; field.unreadable = ""; field.openList() }
+        onEdited: (t) => { field.typed = t; field.unreadable = ""; field.followTyping() }
         onSubmitted: pop.closeThen(() => field.settle())
         onFocusShown: (f) => { if (!f) pop.closeThen(() => field.settle()) }
         Keys.onDownPressed: field.openList()

@@ -129,7 +129,9 @@ void DashSelectTriggerItem::relayout() {
   const qreal rowWidth = std::max<qreal>(0, width() - 2 * kPadding);
   const qreal textWidth = std::max<qreal>(0, rowWidth - (lead ? kGlyph + kGap : 0) - (trail ? kGlyph + kGap : 0));
   text_.setWidth(textWidth);
-  if (!text_.made() && text_.make(this, {{"elide", 1}})) {  // Text.ElideRight
+  // At the box's start in either script: an English name chosen in Arabic
+  // starts at the right as the Arabic ones do.
+  if (!text_.made() && text_.make(this, {{"horizontalAlignment", int(Qt::AlignLeft)}, {"elide", 1}})) {  // Text.ElideRight
     connect(text_.item(), &QQuickItem::heightChanged, this, &DashSelectTriggerItem::relayout);
   }
   const qreal rowHeight = std::max({kRowHeight, text_.height(), kGlyph});

@@ -2005,6 +2005,35 @@ TEST(DashTimeFieldTest, TypedTimesCommitOnLeavingAndUnreadableTextIsReportedOnce
   EXPECT_EQ(h.root->property("reports").toStringList(), (QStringList{"17:45", "9h30"}));
 }
 
+// The slot list follows a time being typed, and closes once the time has its
+// minutes: it then stands over nothing a press was aimed at (a dialog's Save
+// under it), and a press there reaches that control, not a slot.
+TEST(DashTimeFieldTest, TheListFollowsATimeBeingTypedAndClosesOnceItHasItsMinutes) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string owned: ""
+    property int saves: 0
+    DashTimeField { objectName: "tf"; x: 10; y: 10; value: root.owned; defaultMinutes: 435
+                    onChanged: (t) => root.owned = t }
+    DashButton { objectName: "save"; x: 10; y: 120; text: "Save"; onClicked: root.saves += 1 })",
+                     640, 600));
+  auto* tf = h.find("tf");
+  auto* field = tf->findChild<QQuickItem*>("timeBox")->findChild<QQuickItem*>("textField");
+  QObject* pop = tf->property("popover").value<QObject*>();
+  field->forceActiveFocus();
+  type(h.harness.window(), "17");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pop->property("opened").toBool(); }, 3000));
+  auto* list = findItem(h.harness.window()->contentItem(), "timeSlots");
+  ASSERT_NE(list, nullptr);
+  // 17:00 is slot 68: in view, a little above the middle.
+  EXPECT_EQ(list->property("contentY").toReal(), 68 * 40 - 96);
+  type(h.harness.window(), ":00");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pop->property("visible").toBool(); }, 3000));
+  click(h, h.find("save"));
+  EXPECT_EQ(h.root->property("saves").toInt(), 1);
+  EXPECT_EQ(h.root->property("owned").toString(), "17:00");
+}
+
 TEST(DashChartsTest, HoverSelectsACategoryAndLeavingClearsIt) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QQuickItem>
 
@@ -127,6 +129,82 @@ TEST(AttendancePageView, TheAddDialogOpensAgainWithoutTheTimesTypedBefore) {
     }
     QMetaObject::invokeMethod(add, "close");
     view.pump();
+  }
+}
+
+// A time mistyped and then typed again is read when Save is pressed, though
+// the box still has the focus: the record goes out with the corrected time.
+TEST(AttendancePageView, SaveReadsATimeStillBeingTypedAfterAMistypedOne) {
+  TeamWorld w;
+  w.clock.set_now(kDemoNow);
+  w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+  AttendanceView view(w);
+  ASSERT_TRUE(view.load());
+  auto* add = view.root->findChild<QObject*>("attendanceAddDialog");
+  ASSERT_TRUE(add);
+  QMetaObject::invokeMethod(add, "openFor", Q_ARG(QVariant, QString()));
+  view.pump();
+  QObject* form = nullptr;
+  for (QObject* o : add->findChildren<QObject*>())
+    if (QByteArray(o->metaObject()->className()).contains("AttendanceAddDialogModel")) form = o;
+  ASSERT_TRUE(form);
+  const auto& slot = mock::team_roster().front();
+  QMetaObject::invokeMethod(form, "set", Q_ARG(QString, "person"),
+                            Q_ARG(QString, QString::fromStdString(mock::text_of(slot.employee, "id").value())));
+  QMetaObject::invokeMethod(form, "set", Q_ARG(QString, "reason"), Q_ARG(QString, "Phone was dead"));
+  QObject* pair = view.root->findChild<QObject*>("att-add-in");
+  ASSERT_TRUE(pair);
+  QMetaObject::invokeMethod(pair, "put", Q_ARG(QVariant, QStringLiteral("2026-10-07")), Q_ARG(QVariant, QStringLiteral("9:3x")));
+  view.pump();
+  // The corrected time is still being typed: nothing has read it yet.
+  auto* time = view.root->findChild<QObject*>("att-add-in-time");
+  ASSERT_TRUE(time);
+  time->setProperty("typed", QStringLiteral("0930"));
+  int sent = 0;
+  std::string check_in;
+  w.server->on("POST", "/staff/attendance", [&](mock::MockRequest& r) {
+    ++sent;
+    if (r.body) check_in = mock::text_of(*r.body, "check_in_at").value_or("");
+    return mock::MockResponse::error(409, "This employee already has a record for that day and shift — correct it instead");
+  });
+  QMetaObject::invokeMethod(view.root->findChild<QObject*>("att-add-save"), "clicked");
+  view.pump();
+  EXPECT_EQ(sent, 1);
+  EXPECT_EQ(check_in, "2026-10-07T06:30:00.000Z");  // 09:30 in Cairo
+  EXPECT_EQ(form->property("values").toMap().value("in").toString(), "2026-10-07T09:30");
+}
+
+// A manager's punch with its reason keeps to its row: the method badge and the
+// reason share the line under the time, nothing reaches into the next row.
+TEST(AttendancePageView, APunchsMethodAndReasonStayInsideTheirRow) {
+  for (const char* lang : {"en", "ar"}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    w.clock.set_now(kDemoNow);
+    w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+    for (const mock::Row& r : w.db->table("attendance_records").view()) {
+      const std::string id = mock::text_of(r, "id").value_or("");
+      w.db->table("attendance_records")
+          .update(id, Json::object().add("check_in_method", "manager").add("punch_reason", "Their phone died"));
+    }
+    AttendanceView view(w);
+    ASSERT_TRUE(view.load());
+    std::vector<QQuickItem*> reasons;
+    std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+      if (item->objectName() == "punchReason" && item->isVisible()) reasons.push_back(item);
+      for (auto* child : item->childItems()) find(child);
+    };
+    find(view.find("attendance-table"));
+    ASSERT_FALSE(reasons.empty()) << lang;
+    for (QQuickItem* reason : reasons) {
+      QQuickItem* cell = reason;
+      while (cell && !QByteArray(cell->metaObject()->className()).contains("DashTableCell")) cell = cell->parentItem();
+      ASSERT_TRUE(cell) << lang;
+      const QRectF r = reason->mapRectToScene(QRectF(0, 0, reason->width(), reason->height()));
+      const QRectF c = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height()));
+      EXPECT_LE(r.bottom(), c.bottom() + 0.5) << lang;
+      EXPECT_GE(r.top(), c.top() - 0.5) << lang;
+    }
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/attendance-reasons-" + lang + ".png"));
   }
 }
 

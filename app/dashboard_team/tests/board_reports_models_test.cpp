@@ -220,7 +220,8 @@ TEST(TeamBoardModel, ShowsTheDemoDayAndPunchesAColleague) {
   ASSERT_EQ(stats.size(), 4);
   EXPECT_NE(stats[0].toMap().value("text").toString(), "—");
   EXPECT_FALSE(stats[0].toMap().value("loading").toBool());
-  EXPECT_TRUE(board->presenceTitle().contains("2026-10-08"));
+  // The business day in the program's date form, not as the service writes it.
+  EXPECT_TRUE(board->presenceTitle().contains("08 Oct 2026")) << board->presenceTitle().toStdString();
   // Find someone the board offers a punch for, and punch them.
   QString who;
   bool in = false;

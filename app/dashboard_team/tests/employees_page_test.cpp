@@ -421,6 +421,94 @@ TEST(EmployeesPageView, DialogsCloseFromTheirHeaderAndKeepTheirButtonsInSight) {
   closes(nullptr, "employeeDialog", "dialogClose");
 }
 
+// At the width a 1440-wide window leaves the page beside the sidebar, the
+// columns are wider than the table: a bar under the rows says so and moves
+// them; the status pill is whole; right to left the grid starts at the names.
+TEST(EmployeesPageView, ColumnsWiderThanThePageScrollWithABarAndKeepTheirPills) {
+  for (const char* lang : {"en", "ar"}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    TeamView view(w);
+    ASSERT_TRUE(view.load(1150, 900));
+    auto* table = view.find("employeesTable");
+    ASSERT_TRUE(table);
+    auto* bar = palvo::testing::find_item(table, "tableScrollBar");
+    ASSERT_TRUE(bar) << lang;
+    EXPECT_TRUE(bar->isVisible()) << lang;
+    QQuickItem* pill = nullptr;
+    std::function<void(QQuickItem*)> find_pill = [&](QQuickItem* item) {
+      if (!pill && item->objectName().startsWith("employeeStatus-") && item->isVisible()) pill = item;
+      for (auto* child : item->childItems()) find_pill(child);
+    };
+    // The status column is in sight once the grid is moved to the row's end.
+    auto* grid = palvo::testing::find_item(table, "tableGrid");
+    ASSERT_TRUE(grid);
+    const qreal end = std::string(lang) == "ar" ? 0.0 : grid->property("contentWidth").toReal() - grid->width();
+    grid->setProperty("contentX", end);
+    view.pump();
+    find_pill(table);
+    ASSERT_TRUE(pill) << lang;
+    auto* cell = pill->parentItem();
+    const QRectF p = pill->mapRectToScene(QRectF(0, 0, pill->width(), pill->height()));
+    const QRectF c = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height()));
+    EXPECT_GE(p.left(), c.left() - 0.5) << lang;
+    EXPECT_LE(p.right(), c.right() + 0.5) << lang;
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employees-1150-" + lang + ".png"));
+  }
+}
+
+// A salary that cannot be read is worded under the three boxes, whole, and
+// the boxes stay in one line; the dialog's title stays clear of the toasts.
+TEST(EmployeesPageView, ASalaryErrorStandsUnderTheBoxesWhichStayInLine) {
+  for (const char* lang : {"en", "ar"}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    TeamView view(w);
+    ASSERT_TRUE(view.load());
+    QMetaObject::invokeMethod(view.find("employeesAdd"), "clicked");
+    view.pump();
+    auto* salary = view.root->findChild<QObject*>("addEmployeeSalary");
+    ASSERT_TRUE(salary);
+    QMetaObject::invokeMethod(salary, "changed", Q_ARG(QString, "9000x"));
+    view.pump();
+    auto* error = salary->findChild<QQuickItem*>("salaryError");
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->isVisible()) << lang;
+    EXPECT_FALSE(error->property("text").toString().isEmpty()) << lang;
+    EXPECT_GE(error->width(), salary->property("width").toReal() - 0.5) << lang;
+    const auto top_of = [&](const char* name) {
+      auto* box = salary->findChild<QQuickItem*>(name);
+      return box ? box->mapToScene(QPointF(0, 0)).y() + box->height() : -1.0;
+    };
+    EXPECT_EQ(top_of("salaryMonthly"), top_of("salaryDaily")) << lang;
+    EXPECT_EQ(top_of("salaryMonthly"), top_of("salaryHourly")) << lang;
+    auto* title = view.root->findChild<QQuickItem*>("addEmployeeTitle");
+    ASSERT_TRUE(title);
+    EXPECT_GE(title->mapToScene(QPointF(0, 0)).y(), 88) << lang;
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/add-employee-salary-error-" + lang + ".png"));
+  }
+}
+
+// Each opening of a person's dialog starts at the top of the form.
+TEST(EmployeesPageView, ThePersonsDialogOpensAtTheTopOfItsForm) {
+  TeamWorld w;
+  TeamView view(w);
+  ASSERT_TRUE(view.load(1280, 640));
+  auto* page = view.find("employeesPage");
+  const QString id = QString::fromStdString(mock::SeedIds::employee("A6"));
+  QMetaObject::invokeMethod(page, "openEmployee", Q_ARG(QVariant, id));
+  view.pump();
+  auto* dialog = view.root->findChild<QObject*>("employeeDialog");
+  ASSERT_TRUE(dialog);
+  auto* form = dialog->property("contentItem").value<QQuickItem*>();
+  ASSERT_TRUE(form);
+  ASSERT_GT(form->property("contentHeight").toReal(), form->height());
+  form->setProperty("contentY", 200);
+  QMetaObject::invokeMethod(dialog, "close");
+  view.pump();
+  QMetaObject::invokeMethod(page, "openEmployee", Q_ARG(QVariant, id));
+  view.pump();
+  EXPECT_EQ(form->property("contentY").toReal(), 0);
+}
+
 // "Make employee" from the users screen: the add dialog for that user, its
 // kind fixed to linked and the user picker locked.
 TEST(EmployeesPageView, TheMakeEmployeeDialogIsForOneUser) {

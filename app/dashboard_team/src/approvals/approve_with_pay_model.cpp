@@ -59,7 +59,8 @@ QString ApproveWithPayModel::subtitle() const {
   if (!request_) return {};
   const PendingWords w = request_words(*this);
   const std::string name = request_->employee_name.value_or("—");
-  return q(name + " · " + describe_window(*request_, w));
+  // Starting with a name, the line in Arabic still reads right to left.
+  return q(std::string(lang() == "ar" ? "\u200F" : "") + name + " · " + describe_window(*request_, w));
 }
 
 bool ApproveWithPayModel::paid() const {

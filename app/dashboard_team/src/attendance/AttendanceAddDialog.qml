@@ -104,7 +104,8 @@ TeamDialogFrame {
                 label: Tr.lang.t("staff.checkIn")
                 error: add.problems["in"] || ""
                 AttendanceDateTimeField {
-                    objectName: "att-add-in"
+                    id: att_add_in
+                        objectName: "att-add-in"
                     width: parent.width
                     label: Tr.lang.t("staff.checkIn")
                     value: add.values["in"]
@@ -118,7 +119,8 @@ TeamDialogFrame {
                 label: Tr.lang.t("staff.checkOut")
                 error: add.problems.out || ""
                 AttendanceDateTimeField {
-                    objectName: "att-add-out"
+                    id: att_add_out
+                        objectName: "att-add-out"
                     width: parent.width
                     label: Tr.lang.t("staff.checkOut")
                     value: add.values.out
@@ -127,7 +129,7 @@ TeamDialogFrame {
                     onChanged: (t) => add.set("out", t)
                 }
             }
-            Text { width: content.inner; wrapMode: Text.Wrap; text: Tr.lang.t("staff.timesInZone", "", { tz: add.zone }); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+            Text { width: content.inner; wrapMode: Text.Wrap; text: Tr.lang.t("staff.timesInZone", "", { tz: add.zoneName }); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
             AttendanceNote {
                 objectName: "att-add-covered"
                 visible: add.coverer.length > 0
@@ -154,7 +156,7 @@ TeamDialogFrame {
                 anchors.rightMargin: 24
                 spacing: 8
                 DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
-                DashButton { objectName: "att-add-save"; text: Tr.lang.t("common.save"); loading: add.saving; enabled: add.canSave; onClicked: add.save() }
+                DashButton { objectName: "att-add-save"; text: Tr.lang.t("common.save"); loading: add.saving; enabled: add.canSave; onClicked: { att_add_in.settleNow(); att_add_out.settleNow(); add.save() } }
             }
         }
     }

@@ -45,6 +45,7 @@ TeamDialogFrame {
                     label: Tr.lang.t("staff.checkIn")
                     error: fix.problems["in"] || ""
                     AttendanceDateTimeField {
+                        id: att_fix_in
                         objectName: "att-fix-in"
                         width: parent.width
                         label: Tr.lang.t("staff.checkIn")
@@ -59,6 +60,7 @@ TeamDialogFrame {
                     label: Tr.lang.t("staff.checkOut")
                     error: fix.problems.out || ""
                     AttendanceDateTimeField {
+                        id: att_fix_out
                         objectName: "att-fix-out"
                         width: parent.width
                         label: Tr.lang.t("staff.checkOut")
@@ -68,7 +70,7 @@ TeamDialogFrame {
                         onChanged: (t) => fix.set("out", t)
                     }
                 }
-                Text { width: content.inner; wrapMode: Text.Wrap; text: Tr.lang.t("staff.timesInZone", "", { tz: fix.zone }); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                Text { width: content.inner; wrapMode: Text.Wrap; text: Tr.lang.t("staff.timesInZone", "", { tz: fix.zoneName }); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 AttendanceNote {
                     objectName: "att-fix-covered"
                     visible: fix.coverer.length > 0
@@ -97,7 +99,7 @@ TeamDialogFrame {
                     anchors.rightMargin: 24
                     spacing: 8
                     DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
-                    DashButton { objectName: "att-fix-save"; text: Tr.lang.t("common.save"); loading: fix.saving; enabled: fix.canSave; onClicked: fix.save() }
+                    DashButton { objectName: "att-fix-save"; text: Tr.lang.t("common.save"); loading: fix.saving; enabled: fix.canSave; onClicked: { att_fix_in.settleNow(); att_fix_out.settleNow(); fix.save() } }
                 }
             }
         }

@@ -32,6 +32,10 @@ Row {
     function put(d, t) { draftDate = d; draftTime = t; field.changed(join(d, t)) }
     // Its dialog closed without saving: the pair shows the value again.
     function discardDraft() { follow() }
+    // A time still being typed is read now: a press on Save takes the focus
+    // from the box, but the box reads what was typed only once its list has
+    // closed, after the press has already saved the text it held before.
+    function settleNow() { timeBox.settle() }
 
     DashDateField {
         objectName: field.objectName + "-date"
@@ -43,6 +47,7 @@ Row {
         onChanged: (day) => field.put(day, field.shownTime)
     }
     DashTimeField {
+        id: timeBox
         objectName: field.objectName + "-time"
         width: 136
         value: field.shownTime

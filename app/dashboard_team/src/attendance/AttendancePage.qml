@@ -247,6 +247,9 @@ DashPageScaffold {
             DashBadge { visible: (rec.coveredBy || "").length > 0; label: rec.coveredBy || "" }
         }
     }
+    // The time over one line of the method, the distance and the reason: a
+    // row of the table is one height, so the reason stands behind the badge
+    // (cut, and whole on hover) rather than on a third line over the next row.
     component PunchCell: Column {
         id: punch
         property var rec: ({})
@@ -254,19 +257,24 @@ DashPageScaffold {
         readonly property string reason: checkIn ? (rec.inReason || "") : (rec.outReason || "")
         spacing: 2
         Text { width: parent.width; text: (punch.checkIn ? punch.rec.inTime : punch.rec.outTime) || "—"; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
-        Flow {
+        Row {
+            id: facts
             width: parent.width
             spacing: 4
             DashBadge {
+                id: methodBadge
                 readonly property string word: punch.checkIn ? (punch.rec.inMethod || "") : (punch.rec.outMethod || "")
                 visible: word.length > 0
                 label: word
+                anchors.verticalCenter: parent.verticalCenter
             }
             // The distance and the reason are seldom there: made only for the
             // punches that have them, as every row holds two punches.
             Loader {
+                id: distance
                 active: punch.checkIn && (punch.rec.inDistance || "").length > 0
                 visible: active
+                anchors.verticalCenter: parent.verticalCenter
                 sourceComponent: Row {
                     spacing: 2
                     DashIcon { name: "map-pin"; size: 12; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
@@ -277,15 +285,19 @@ DashPageScaffold {
                     }
                 }
             }
-        }
-        Loader {
-            active: punch.reason.length > 0
-            visible: active
-            width: parent.width
-            sourceComponent: Text {
-                text: punch.reason; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
-                // The whole reason on hover, as a long one is cut.
-                PalvoHoldHint { message: punch.reason }
+            Loader {
+                objectName: "punchReason"
+                active: punch.reason.length > 0
+                visible: active
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, facts.width - (methodBadge.visible ? methodBadge.width + facts.spacing : 0)
+                                - (distance.visible ? distance.width + facts.spacing : 0))
+                sourceComponent: Text {
+                    text: punch.reason; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
+                    // The whole reason on hover, as a long one is cut.
+                    PalvoHoldHint { message: punch.reason }
+                }
             }
         }
     }

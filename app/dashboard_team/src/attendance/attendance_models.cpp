@@ -1,4 +1,5 @@
 #include "attendance_models.h"
+#include <algorithm>
 #include "shared/team_strings.h"
 
 #include "palvo/app/display/display_providers.h"
@@ -58,6 +59,14 @@ std::string AttendanceBase::zone_of(const std::optional<std::string>& branch_id)
       if (b.id == *branch_id && b.timezone && !b.timezone->empty()) return *b.timezone;
   }
   return active_zone();
+}
+
+std::string AttendanceBase::zone_words(const std::string& zone) const {
+  if (zone == "Africa/Cairo") return text("staff.zoneCairo");
+  const auto slash = zone.rfind('/');
+  std::string city = slash == std::string::npos ? zone : zone.substr(slash + 1);
+  std::replace(city.begin(), city.end(), '_', ' ');
+  return city;
 }
 
 const ZoneRules* AttendanceBase::rules() const {
@@ -697,7 +706,9 @@ void AttendanceCorrectDialogModel::reload() {
 
 QString AttendanceCorrectDialogModel::subtitle() const {
   if (!record_) return {};
-  return q(record_->employee_name.value_or("") + " · " + record_->business_date);
+  // Starting with a name, the line in Arabic still reads right to left.
+  return q(std::string(lang() == "ar" ? "\u200F" : "") + record_->employee_name.value_or("") + " · " +
+           fmt_date(record_->business_date));
 }
 
 QVariantMap AttendanceCorrectDialogModel::values() const {

@@ -31,6 +31,8 @@ class AttendanceBase : public TeamScreen {
  protected:
   std::string zone_of(const std::optional<std::string>& branch_id) const;
   std::string active_zone() const;
+  // A zone as the user reads it: the city, in their language for Cairo.
+  std::string zone_words(const std::string& zone) const;
   const ZoneRules* rules() const;
   std::string fmt_date_time(const std::optional<DateTime>& at, const std::string& zone) const;
   std::string fmt_time(const std::optional<DateTime>& at, const std::string& zone) const;
@@ -150,6 +152,7 @@ class AttendanceAddDialogModel : public AttendanceBase {
   Q_PROPERTY(QVariantList statusOptions READ statusOptions NOTIFY formChanged)
   Q_PROPERTY(QVariantList shiftOptions READ shiftOptions NOTIFY formChanged)
   Q_PROPERTY(QString zone READ zone NOTIFY formChanged)
+  Q_PROPERTY(QString zoneName READ zoneName NOTIFY formChanged)
   Q_PROPERTY(QString coverer READ coverer NOTIFY formChanged)
   Q_PROPERTY(bool monthClosed READ monthClosed NOTIFY formChanged)
   Q_PROPERTY(QString formError READ formError NOTIFY formChanged)
@@ -167,6 +170,7 @@ class AttendanceAddDialogModel : public AttendanceBase {
   QVariantList statusOptions() const;
   QVariantList shiftOptions() const;
   QString zone() const { return QString::fromStdString(zone_for()); }
+  QString zoneName() const { return QString::fromStdString(zone_words(zone_for())); }
   QString coverer() const { return QString::fromStdString(coverer_of().value_or("")); }
   bool monthClosed() const;
   QString formError() const { return QString::fromStdString(form_error_); }
@@ -218,6 +222,7 @@ class AttendanceCorrectDialogModel : public AttendanceBase {
   Q_PROPERTY(QVariantMap problems READ problems NOTIFY formChanged)
   Q_PROPERTY(QVariantList statusOptions READ statusOptions NOTIFY formChanged)
   Q_PROPERTY(QString zone READ zone NOTIFY formChanged)
+  Q_PROPERTY(QString zoneName READ zoneName NOTIFY formChanged)
   Q_PROPERTY(QString coverer READ coverer NOTIFY formChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
@@ -231,6 +236,7 @@ class AttendanceCorrectDialogModel : public AttendanceBase {
   QVariantMap problems() const;
   QVariantList statusOptions() const;
   QString zone() const { return QString::fromStdString(zone_of(record_ ? std::optional(record_->branch_id) : std::nullopt)); }
+  QString zoneName() const { return QString::fromStdString(zone_words(zone().toStdString())); }
   QString coverer() const;
   bool saving() const { return saving_; }
   bool canSave() const;

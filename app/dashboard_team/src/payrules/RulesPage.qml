@@ -155,6 +155,7 @@ DashPageScaffold {
                     spacing: 8
                     RulesHead { title: Tr.lang.t("staff.lateLadder"); hint: Tr.lang.t("staff.lateLadderHint") }
                     Text {
+                        anchors.left: parent.left
                         visible: page.formTiers.length === 0
                         text: Tr.lang.t("staff.noTiers"); font: Theme.body; color: Theme.textMuted
                     }

@@ -62,6 +62,7 @@ TeamDialogFrame {
                 anchors.bottomMargin: 4
                 icon.name: "plus"
                 iconSize: 16
+                variant: Kit.Primary
                 label: Tr.lang.t("staff.addDepartment")
                 enabled: !form.saving && form.name.trim().length > 0
                 onClicked: form.add()
@@ -114,6 +115,7 @@ TeamDialogFrame {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: modelData.name
                                 elide: Text.ElideRight
+                                horizontalAlignment: Text.AlignLeft
                                 font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
                             }
                             DashBadge { id: count; anchors.verticalCenter: parent.verticalCenter; label: modelData.count }
@@ -133,6 +135,7 @@ TeamDialogFrame {
                             visible: modelData.managedBy.length > 0
                             width: parent.width
                             text: modelData.managedBy
+                            horizontalAlignment: Text.AlignLeft
                             font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                         }
                     }

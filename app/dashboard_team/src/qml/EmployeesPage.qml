@@ -133,7 +133,7 @@ DashPageScaffold {
         { id: "name", label: Tr.lang.t("staff.name"), flex: 2, minWidth: 150, hideable: true, phoneRole: "title" },
         { id: "kind", label: Tr.lang.t("staff.kind"), minWidth: 112, hideable: true },
         { id: "branches", label: Tr.lang.t("kelmo.branches"), minWidth: 112, hideable: true, searchable: false },
-        { id: "phone", label: Tr.lang.t("kelmo.whatsapp"), minWidth: 156, hideable: true, numeric: true },
+        { id: "phone", label: Tr.lang.t("kelmo.whatsapp"), minWidth: 156, hideable: true, numeric: true, align: "start" },
         { id: "appAccess", label: Tr.lang.t("staff.appAccess"), minWidth: 96, hideable: true, searchable: false },
         { id: "role", label: Tr.lang.t("staff.palvoRole"), minWidth: 136, hideable: true },
         { id: "device", label: Tr.lang.t("staff.device"), minWidth: 168, hideable: true, searchable: false },
@@ -248,9 +248,12 @@ DashPageScaffold {
         Item {
             id: salaryView
             readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
             DashStatusPill {
                 objectName: salaryView.record.id ? "salaryNotSet-" + salaryView.record.id : ""
                 visible: salaryView.record.salaryNotSet === true
+                anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 label: Tr.lang.t("kelmo.notSet")
                 icon: "circle-alert"
@@ -265,6 +268,8 @@ DashPageScaffold {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 elide: Text.ElideRight
+                // A figure, at the column's end as its heading is.
+                horizontalAlignment: Text.AlignRight
                 text: salaryView.record.salary || ""
                 font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
             }

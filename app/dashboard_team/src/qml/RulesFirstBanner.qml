@@ -41,7 +41,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: model.target === "/staff/setup" ? Tr.lang.t("kelmo.setupFinish") : Tr.lang.t("kelmo.rulesFirstAction")
             onClicked: model.go()
-            onHoveredChanged: if (hovered) model.warm()
+            onIntent: model.warm()
         }
     }
 }

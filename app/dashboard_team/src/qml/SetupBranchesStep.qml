@@ -65,8 +65,9 @@ Column {
                         spacing: 10
                         DashIcon { name: card.modelData.pinned ? "circle-check" : "map-pin"; size: 18; color: card.modelData.pinned ? Theme.success : Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
                         Column {
-                            Text { text: card.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { anchors.left: parent.left; text: card.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                             Text {
+                                anchors.left: parent.left
                                 text: card.modelData.pinned ? Tr.lang.t("kelmo.pinnedSummary", "", { radius: card.modelData.radius }) : Tr.lang.t("kelmo.notPinned")
                                 font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                             }
@@ -171,6 +172,7 @@ Column {
                                     }
                                 }
                                 Text {
+                                    anchors.left: parent.left
                                     visible: pinStep.wizard.notHome
                                     text: Tr.lang.t("kelmo.pinNotEgypt")
                                     font: Theme.small; color: Theme.warning; textFormat: Text.PlainText

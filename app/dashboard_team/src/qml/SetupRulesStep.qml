@@ -65,6 +65,7 @@ Column {
     }
 
     Row {
+        anchors.left: parent.left
         spacing: 8
         DashButton { objectName: "setupSaveRules"; visible: !step.wizard.rulesSaved; enabled: !step.wizard.busy; text: Tr.lang.t("kelmo.setupSaveRules"); onClicked: step.wizard.saveRules() }
         DashButton {

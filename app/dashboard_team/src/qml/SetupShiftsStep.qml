@@ -85,6 +85,7 @@ Column {
         }
     }
     Row {
+        anchors.left: parent.left
         visible: step.wizard.shifts.length > 0
         spacing: 12
         DashButton { objectName: "setupNewShift"; visible: step.wizard.canCreateShift; icon.name: "plus"; text: Tr.lang.t("staff.newShift"); onClicked: shiftDialog.openFor("") }

@@ -46,7 +46,9 @@ Column {
             label: calc.label
             value: calc.value
             placeholder: calc.placeholder
-            errorText: calc.error
+            // Marked here, worded under the three boxes: a message under the
+            // monthly box alone is cut to its third and lifts the rates' boxes out of line.
+            errorText: calc.error.length > 0 ? " " : ""
             textDirection: Kit.LeftToRight
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             onChanged: (text) => { model.typeMonthly(text); calc.changed(text) }
@@ -69,6 +71,16 @@ Column {
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             onChanged: (text) => calc.changed(model.typeRate("hourly", text))
         }
+    }
+    Text {
+        objectName: "salaryError"
+        visible: calc.error.length > 0
+        width: calc.width
+        wrapMode: Text.Wrap
+        text: calc.error
+        font: Theme.body; color: Theme.errorText; textFormat: Text.PlainText
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
     }
     Text { objectName: "salaryBasis"; width: calc.width; wrapMode: Text.Wrap; text: model.basisText; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
     Text {

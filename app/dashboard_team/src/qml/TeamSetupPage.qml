@@ -126,6 +126,7 @@ DashPageScaffold {
                                     textFormat: Text.PlainText
                                 }
                                 Text {
+                                    anchors.left: parent.left
                                     text: Tr.lang.t(modelData.done ? "kelmo.setupDone" : "kelmo.setupToDo")
                                     font: Theme.small
                                     color: Theme.textMuted

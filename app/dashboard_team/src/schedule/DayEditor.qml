@@ -64,7 +64,7 @@ TeamDialogFrame {
                     width: content.inner
                     spacing: 8
                     Accessible.name: Tr.lang.t("kelmo.shiftsThatDay")
-                    Text { visible: day.shifts.length === 0; text: Tr.lang.t("kelmo.off"); font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { anchors.left: parent.left; visible: day.shifts.length === 0; text: Tr.lang.t("kelmo.off"); font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
                     Repeater {
                         model: day.shifts
                         delegate: Rectangle {
@@ -152,7 +152,7 @@ TeamDialogFrame {
                 Column {
                     width: content.inner
                     spacing: 8
-                    Text { text: Tr.lang.t("kelmo.addShift"); font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Text { anchors.left: parent.left; text: Tr.lang.t("kelmo.addShift"); font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                     DashSelect {
                         objectName: "day-add-shift"
                         width: parent.width

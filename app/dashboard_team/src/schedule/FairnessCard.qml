@@ -51,6 +51,7 @@ Rectangle {
             width: parent.width
             spacing: 4
             Row {
+                anchors.left: parent.left
                 spacing: 8
                 Accessible.role: Accessible.Heading
                 Accessible.name: Tr.lang.t("kelmo.fairnessTitle")
@@ -82,7 +83,7 @@ Rectangle {
             visible: fair.monthState === "ready" && fair.branches.length > 0
             width: parent.width
             spacing: 8
-            Text { text: Tr.lang.t("kelmo.byBranch"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
+            Text { anchors.left: parent.left; text: Tr.lang.t("kelmo.byBranch"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
             Column {
                 objectName: "fairness-branches"
                 width: parent.width
@@ -90,7 +91,12 @@ Rectangle {
                 Accessible.name: Tr.lang.t("kelmo.byBranch")
                 readonly property var widths: [1.4, 1, 1, 1, 1.6]
                 readonly property real unit: width / 6
-                TableRow { width: parent.width - parent.unit * 1.6; widths: [1.4, 1, 1, 1]; head: true; cells: [Tr.lang.t("kelmo.branch"), Tr.lang.t("kelmo.gapPoints"), Tr.lang.t("kelmo.accepted"), Tr.lang.t("kelmo.byDefaultDecided")] }
+                // The head is laid out as the rows are, with an empty head over
+                // the state column: right to left both start at the right edge.
+                Row {
+                    TableRow { width: parent.parent.width - parent.parent.unit * 1.6; widths: [1.4, 1, 1, 1]; head: true; cells: [Tr.lang.t("kelmo.branch"), Tr.lang.t("kelmo.gapPoints"), Tr.lang.t("kelmo.accepted"), Tr.lang.t("kelmo.byDefaultDecided")] }
+                    Item { width: parent.parent.unit * 1.6; height: 32 }
+                }
                 Repeater {
                     model: fair.branches
                     delegate: Column {
@@ -123,10 +129,10 @@ Rectangle {
         Column {
             width: parent.width
             spacing: 8
-            Text { text: Tr.lang.t("kelmo.audits"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
+            Text { anchors.left: parent.left; text: Tr.lang.t("kelmo.audits"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
             Text { visible: fair.auditsState === "error"; width: parent.width; wrapMode: Text.Wrap; text: fair.auditsError; font: Theme.body; color: Theme.errorText; textFormat: Text.PlainText }
             DashSkeleton { visible: fair.auditsState === "loading"; width: parent.width; height: 32; radius: 8 }
-            Text { visible: fair.auditsState === "ready" && fair.audits.length === 0; text: Tr.lang.t("kelmo.noAudits"); font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+            Text { anchors.left: parent.left; visible: fair.auditsState === "ready" && fair.audits.length === 0; text: Tr.lang.t("kelmo.noAudits"); font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
             Column {
                 objectName: "fairness-audits"
                 visible: fair.auditsState === "ready" && fair.audits.length > 0
@@ -142,7 +148,9 @@ Rectangle {
                         Item {
                             width: parent.width
                             height: 36
+                            // At the start edge (the right one in Arabic), clear of the pill at the end.
                             Row {
+                                anchors.left: parent.left
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 12
                                 Text { text: modelData.branch; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }

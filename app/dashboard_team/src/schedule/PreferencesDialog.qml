@@ -40,7 +40,7 @@ TeamDialogFrame {
 
                 Text { wrapMode: Text.Wrap; width: content.inner - 32; text: prefs.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
                 Text { width: content.inner; wrapMode: Text.Wrap; text: prefs.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                Text { text: Tr.lang.t("kelmo.prefTime"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { width: content.inner; text: Tr.lang.t("kelmo.prefTime"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                 DashSelect {
                     objectName: "prefs-time"
                     width: content.inner
@@ -50,7 +50,7 @@ TeamDialogFrame {
                     semanticLabel: Tr.lang.t("kelmo.prefTime")
                     onChanged: (v) => prefs.setPref(v)
                 }
-                Text { text: Tr.lang.t("kelmo.cantWorkDays"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { width: content.inner; text: Tr.lang.t("kelmo.cantWorkDays"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Flow {
                     width: content.inner
                     spacing: 6
@@ -76,10 +76,10 @@ TeamDialogFrame {
                     errorText: prefs.noteError
                     onChanged: (text) => prefs.setNote(text)
                 }
-                Text { text: Tr.lang.t("kelmo.prefsLog"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
+                Text { width: content.inner; text: Tr.lang.t("kelmo.prefsLog"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
                 Text { visible: prefs.logState === "error"; width: content.inner; wrapMode: Text.Wrap; text: prefs.logError; font: Theme.body; color: Theme.errorText; textFormat: Text.PlainText }
                 DashSkeleton { visible: prefs.logState === "loading"; width: content.inner; height: 48; radius: 8 }
-                Text { visible: prefs.logState === "ready" && prefs.log.length === 0; text: Tr.lang.t("kelmo.prefsLogEmpty"); font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                Text { width: content.inner; visible: prefs.logState === "ready" && prefs.log.length === 0; text: Tr.lang.t("kelmo.prefsLogEmpty"); font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
                 Column {
                     objectName: "prefs-log"
                     visible: prefs.logState === "ready" && prefs.log.length > 0

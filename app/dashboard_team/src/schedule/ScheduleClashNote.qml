@@ -11,5 +11,5 @@ Row {
     Accessible.role: Accessible.AlertMessage
     Accessible.name: note.text
     DashIcon { name: "triangle-alert"; size: 14; color: Theme.errorText; anchors.verticalCenter: parent.verticalCenter }
-    Text { width: note.width - 20; wrapMode: Text.Wrap; text: note.text; font: Theme.smallMedium; color: Theme.errorText; textFormat: Text.PlainText }
+    Text { width: note.width - 20; wrapMode: Text.Wrap; text: note.text; font: Theme.smallMedium; color: Theme.errorText; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
 }

@@ -71,6 +71,7 @@ DashPageScaffold {
         }
 
         Row {
+            anchors.left: parent.left
             objectName: "schedule-pattern-note"
             visible: gate.open && vm.showPatternNote
             spacing: 8
@@ -259,6 +260,7 @@ DashPageScaffold {
             width: parent ? parent.width : 0
             spacing: 12
             Row {
+                anchors.left: parent.left
                 spacing: 8
                 Accessible.role: Accessible.Heading
                 Accessible.name: Tr.lang.t("kelmo.suggestions")
@@ -275,6 +277,7 @@ DashPageScaffold {
             }
             DashSkeleton { visible: vm.suggestionsState === "loading"; width: parent.width; height: 80; radius: 16 }
             Text {
+                anchors.left: parent.left
                 visible: vm.suggestionsState === "empty"
                 text: Tr.lang.t("kelmo.noSuggestions")
                 font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
@@ -326,6 +329,7 @@ DashPageScaffold {
             width: parent ? parent.width : 0
             spacing: 12
             Row {
+                anchors.left: parent.left
                 spacing: 8
                 Accessible.role: Accessible.Heading
                 Accessible.name: Tr.lang.t("kelmo.holidays")

@@ -183,7 +183,9 @@ std::string TeamBoardModel::fmt_time(const std::optional<DateTime>& at) const {
 
 QString TeamBoardModel::presenceTitle() const {
   std::string t = text("kelmo.rightNow");
-  if (presence_ && !presence_->business_date.empty()) t += " · " + ltr_isolate(presence_->business_date);
+  // The day in the program's date form, as every other date reads.
+  if (presence_ && !presence_->business_date.empty())
+    t += " · " + ltr_isolate(date_text_in(container(), presence_->business_date));
   return q(t);
 }
 
@@ -314,7 +316,8 @@ void FlagDialogModel::openFor(const QVariantMap& flag) {
 
 QString FlagDialogModel::title() const {
   if (!flag_) return {};
-  return q(flag_->employee_name + " · " + text(flag_meta(flag_->kind).label_key));
+  // Starting with a name, a title in Arabic still reads right to left.
+  return q(std::string(lang() == "ar" ? "\u200F" : "") + flag_->employee_name + " · " + text(flag_meta(flag_->kind).label_key));
 }
 
 QString FlagDialogModel::hint() const {

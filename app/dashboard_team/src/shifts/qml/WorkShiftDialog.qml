@@ -72,7 +72,7 @@ TeamDialogFrame {
                     visible: form.isNew
                     width: content.inner
                     spacing: 6
-                    Text { text: Tr.lang.t("staff.startFrom"); font: Theme.smallMedium; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { width: parent.width; text: Tr.lang.t("staff.startFrom"); font: Theme.smallMedium; color: Theme.textSecondary; textFormat: Text.PlainText }
                     Flow {
                         width: parent.width
                         spacing: 6
