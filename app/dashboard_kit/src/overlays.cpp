@@ -262,21 +262,33 @@ void OverlayRelay::closedWith(const QVariant& outcome) {
 
 DashOverlays::DashOverlays(QQmlEngine* engine, QObject* parent) : QObject(parent), engine_(engine) {}
 
-DashOverlays* DashOverlays::create(QQmlEngine* engine, QJSEngine*) { return new DashOverlays(engine, engine); }
+namespace {
 
-QObject* DashOverlays::open(const char* file, QQuickItem* from, QQmlComponent* content, const QVariantMap& props,
-                            std::function<void(const QVariant&)> done) {
-  if (!engine_ || !from || !from->window()) return nullptr;
-  FocusReturn::of(from->window());
-  QQuickItem* host = from->window()->contentItem();
-  QQmlComponent component(engine_, QUrl(QStringLiteral("qrc:/qt/qml/Palvo/Kit/%1").arg(QLatin1String(file))));
-  QObject* created = component.createWithInitialProperties(props, engine_->rootContext());
+// Makes an overlay of `source` in the engine's root context, owned by and
+// shown over `host`.
+QObject* make_over(QQmlEngine* engine, const QUrl& source, const QVariantMap& props, QQuickItem* host) {
+  QQmlComponent component(engine, source);
+  QObject* created = component.createWithInitialProperties(props, engine->rootContext());
   if (!created) {
     qWarning("%s", qPrintable(component.errorString()));
     return nullptr;
   }
   created->setParent(host);
   created->setProperty("parent", QVariant::fromValue<QObject*>(host));
+  return created;
+}
+
+}  // namespace
+
+DashOverlays* DashOverlays::create(QQmlEngine* engine, QJSEngine*) { return new DashOverlays(engine, engine); }
+
+QObject* DashOverlays::open(const char* file, QQuickItem* from, QQmlComponent* content, const QVariantMap& props,
+                            std::function<void(const QVariant&)> done) {
+  if (!engine_ || !from || !from->window()) return nullptr;
+  FocusReturn::of(from->window());
+  QObject* created = make_over(engine_, QUrl(QStringLiteral("qrc:/qt/qml/Palvo/Kit/%1").arg(QLatin1String(file))),
+                              props, from->window()->contentItem());
+  if (!created) return nullptr;
   if (content) {
     QObject* inner = content->beginCreate(qmlContext(content) ? qmlContext(content) : engine_->rootContext());
     if (inner) {
@@ -298,15 +310,8 @@ void DashOverlays::keepFocus(QQuickItem* from) {
 
 QObject* DashOverlays::makeSheet(const QUrl& source, QQuickItem* from, const QVariantMap& props) {
   if (!engine_ || !from || source.isEmpty()) return nullptr;
-  QQuickItem* host = from->window() ? from->window()->contentItem() : from;
-  QQmlComponent component(engine_, source);
-  QObject* created = component.createWithInitialProperties(props, engine_->rootContext());
-  if (!created) {
-    qWarning("%s", qPrintable(component.errorString()));
-    return nullptr;
-  }
-  created->setParent(host);
-  created->setProperty("parent", QVariant::fromValue<QObject*>(host));
+  QObject* created = make_over(engine_, source, props, from->window() ? from->window()->contentItem() : from);
+  if (!created) return nullptr;
   if (created->metaObject()->indexOfSignal("closed()") >= 0)
     connect(created, SIGNAL(closed()), created, SLOT(deleteLater()));
   return created;
