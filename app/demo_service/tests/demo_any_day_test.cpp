@@ -269,6 +269,48 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
       if (all > 0) shares.insert(std::lround(row.find("consumed_qty")->as_double().value_or(0) / all * 1000));
     }
     EXPECT_GT(shares.size(), 1u) << "every line the same share of the organisation's";
+    // Shrinkage is what the stock counts found missing, under the catalogue's names.
+    const auto shrinkage = c.get("/reports/orgs/" + org + "/shrinkage", window);
+    ASSERT_TRUE(shrinkage);
+    std::map<std::string, double> shrunk;
+    for (const Json& row : shrinkage->items()) {
+      EXPECT_TRUE(ingredients.contains(named(row, "org_ingredient_id", "ingredient_name"))) << json::write(row);
+      shrunk[text_of(row, "org_ingredient_id").value_or("")] += row.find("shrinkage_qty")->as_double().value_or(0);
+    }
+    std::map<std::string, double> counted_missing;
+    service.with_server([&](MockServer& server) {
+      for (const Row& m : server.db().table("stock_movements").view()) {
+        const auto at = text_of(m, "created_at").value_or("");
+        const double q = member(m, "quantity")->as_double().value_or(0);
+        if (text_of(m, "movement_type") == "stock_count" && q < 0 && at >= from && at <= to)
+          counted_missing[text_of(m, "org_ingredient_id").value_or("")] -= q;
+      }
+    });
+    EXPECT_FALSE(counted_missing.empty());
+    EXPECT_EQ(shrunk.size(), counted_missing.size());
+    for (const auto& [id, qty] : counted_missing) EXPECT_NEAR(shrunk[id], qty, 0.011) << id;
+    // The chat's waste is the recorded waste of its period, under the catalogue's names.
+    {
+      Json ask = Json::object();
+      ask.add("question", "Which ingredients did we waste?");
+      auto res = c.http.Post("/ai/chat", json::write(ask), "application/json");
+      ASSERT_TRUE(res && res->status == 200);
+      const Json answer = json::parse(res->body).value();
+      const auto blocks = answer.find("results")->items();
+      ASSERT_EQ(blocks.size(), 2u);
+      const httplib::Params period{{"from", text_of(blocks[0], "period_from").value_or("")},
+                                   {"to", text_of(blocks[0], "period_to").value_or("")}};
+      const auto report = c.get("/reports/orgs/" + org + "/waste-report", period);
+      ASSERT_TRUE(report);
+      int64_t recorded = 0;
+      for (const Json& row : report->items()) recorded += int_of(row, "waste_value");
+      EXPECT_EQ(int_of(blocks[0].find("rows")->items().at(0), "waste_cost"), recorded);
+      EXPECT_EQ(int_of(blocks[0].find("rows")->items().at(0), "items"), static_cast<int64_t>(report->items().size()));
+      std::set<std::string> names;
+      for (const Json& row : catalogue->items()) names.insert(text_of(row, "name").value_or(""));
+      for (const Json& row : blocks[1].find("rows")->items())
+        EXPECT_TRUE(names.contains(text_of(row, "ingredient").value_or(""))) << json::write(row);
+    }
     // A till's stock deductions: today's Heliopolis morning till and yesterday's.
     std::vector<std::string> tills;
     service.with_server([&](MockServer& server) {

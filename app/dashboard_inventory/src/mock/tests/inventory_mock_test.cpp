@@ -80,6 +80,19 @@ TEST_F(InventoryDemo, StockListAndTodayFigures) {
   EXPECT_FALSE(low.body.items().empty());
   const Reply value = call("GET", "/reports/branches/" + zamalek + "/inventory-valuation");
   EXPECT_GT(int_of(value.body, "total_value"), 0);
+  // A manager tied to Zamalek reads the organisation's figures for Zamalek alone.
+  const auto as_manager = [&](const std::string& path) {
+    return call("GET", path, std::nullopt, {}, Persona::manager);
+  };
+  const Reply org_value = as_manager("/reports/orgs/" + org + "/inventory-valuation");
+  ASSERT_EQ(org_value.status, 200) << org_value.error();
+  EXPECT_EQ(json::write(org_value.body), json::write(value.body));
+  EXPECT_LT(int_of(org_value.body, "total_value"),
+            int_of(call("GET", "/reports/orgs/" + org + "/inventory-valuation").body, "total_value"));
+  const Reply org_low = as_manager("/reports/orgs/" + org + "/low-stock");
+  ASSERT_EQ(org_low.status, 200) << org_low.error();
+  EXPECT_FALSE(org_low.body.items().empty());
+  for (const Json& r : org_low.body.items()) EXPECT_EQ(text_of(r, "branch_id"), zamalek) << json::write(r);
 }
 
 TEST_F(InventoryDemo, CountFinalisesWithReasonsAndReportsVariance) {

@@ -1,5 +1,6 @@
 // The stock reports' demo: waste, shrinkage and consumption of a period from
-// seeded loss lists (the demo keeps no stock ledger), the purchase lead time
+// seeded loss lists (read from the stock ledger instead where the stock area
+// keeps one, so the reports and the stock pages tell one story), the purchase lead time
 // per supplier from the seeded deliveries, and what is at or under its
 // reorder point now. Everything derives from the report seed of eighteen
 // ingredients and eight suppliers, counted back from the demo's default "now".
@@ -456,6 +457,121 @@ Json recorded_consumption(MockDb& db, const std::vector<std::string>& branches, 
   return out;
 }
 
+// What the stock counts found missing, read from the counts' own adjustments
+// when the stock area keeps them: every count movement that lowered stock in
+// the window, by reason ("unexplained" without one) and ingredient, under the
+// stock catalogue's name and unit, valued at the movement's own unit cost.
+Json recorded_shrinkage(MockDb& db, const std::vector<std::string>& branches, std::optional<Instant> from,
+                        std::optional<Instant> to) {
+  struct Loss {
+    std::string reason, id, name, unit;
+    double quantity = 0;
+    double value = 0;
+    bool costed = true;
+  };
+  std::vector<Loss> losses;
+  for (const Row& m : db.table("stock_movements").view()) {
+    if (text_of(m, "movement_type") != std::optional<std::string>("stock_count")) continue;
+    if (!loss_in(branches, text_of(m, "branch_id").value_or(""))) continue;
+    const auto at = parse_iso(text_of(m, "created_at").value_or(""));
+    if (!at || !loss_within(*at, from, to)) continue;
+    const Json* q = member(m, "quantity");
+    const double missing = q && q->is_number() ? -q->as_double().value_or(0) : 0;
+    if (!(missing > 0)) continue;
+    std::string reason = text_of(m, "reason").value_or("");
+    if (reason.empty()) reason = "unexplained";
+    const std::string id = text_of(m, "org_ingredient_id").value_or("");
+    auto it =
+        std::find_if(losses.begin(), losses.end(), [&](const Loss& l) { return l.reason == reason && l.id == id; });
+    if (it == losses.end()) {
+      const Row* ingredient = db.has_table("org_ingredients") ? db.table("org_ingredients").find(id) : nullptr;
+      Loss l;
+      l.reason = reason;
+      l.id = id;
+      l.name = ingredient ? text_of(*ingredient, "name").value_or("") : text_of(m, "ingredient_name").value_or("");
+      l.unit = ingredient ? text_of(*ingredient, "unit").value_or("") : text_of(m, "unit").value_or("");
+      it = losses.insert(losses.end(), std::move(l));
+    }
+    it->quantity += missing;
+    const Json* cost = member(m, "unit_cost");
+    if (cost && cost->is_number())
+      it->value += missing * cost->as_double().value_or(0);
+    else
+      it->costed = false;
+  }
+  std::stable_sort(losses.begin(), losses.end(),
+                   [](const Loss& a, const Loss& b) { return loss_round(a.quantity, 2) > loss_round(b.quantity, 2); });
+  Json out = Json::array();
+  for (const auto& l : losses) {
+    Json row = Json::object();
+    row.add("ingredient_name", l.name);
+    row.add("org_ingredient_id", l.id);
+    row.add("reason", l.reason);
+    row.add("shrinkage_qty", loss_round(l.quantity, 2));
+    if (l.costed) row.add("shrinkage_value", static_cast<int64_t>(std::llround(l.value)));
+    row.add("unit", l.unit);
+    out.push(std::move(row));
+  }
+  return out;
+}
+
+// What was thrown away, read from the stock area's waste entries when it keeps
+// a ledger, as its own branch waste report reads them: by reason ("other"
+// without one) and ingredient, the quantity in the ingredient's unit, the value
+// from each entry's unit cost (unknown once an entry has none), largest first.
+Json recorded_waste_report(MockDb& db, const std::vector<std::string>& branches, std::optional<Instant> from,
+                           std::optional<Instant> to) {
+  struct Loss {
+    std::string reason, id;
+    Json name, unit;
+    double quantity = 0;
+    double amount = 0;
+    bool costed = true;
+  };
+  std::vector<Loss> losses;
+  for (const Row& m : db.table("stock_movements").view()) {
+    if (text_of(m, "movement_type") != std::optional<std::string>("waste")) continue;
+    if (!loss_in(branches, text_of(m, "branch_id").value_or(""))) continue;
+    const auto at = parse_iso(text_of(m, "created_at").value_or(""));
+    if (!at || !loss_within(*at, from, to)) continue;
+    const std::string reason = text_of(m, "reason").value_or("other");
+    const std::string id = text_of(m, "org_ingredient_id").value_or("");
+    auto it =
+        std::find_if(losses.begin(), losses.end(), [&](const Loss& l) { return l.reason == reason && l.id == id; });
+    if (it == losses.end()) {
+      Loss l;
+      l.reason = reason;
+      l.id = id;
+      l.name = member(m, "ingredient_name") ? *member(m, "ingredient_name") : Json();
+      l.unit = member(m, "unit") ? *member(m, "unit") : Json();
+      it = losses.insert(losses.end(), std::move(l));
+    }
+    const Json* q = member(m, "quantity");
+    const double wasted = q && q->is_number() ? -q->as_double().value_or(0) : 0;
+    it->quantity += wasted;
+    const Json* exact = member(m, "unit_cost_exact");
+    const Json* whole = member(m, "unit_cost");
+    const Json* cost = exact && exact->is_number() ? exact : whole && whole->is_number() ? whole : nullptr;
+    if (it->costed && cost)
+      it->amount += wasted * cost->as_double().value_or(0);
+    else
+      it->costed = false;
+  }
+  std::stable_sort(losses.begin(), losses.end(), [](const Loss& a, const Loss& b) { return a.quantity > b.quantity; });
+  Json out = Json::array();
+  for (const auto& l : losses) {
+    Json row = Json::object();
+    row.add("reason", l.reason);
+    row.add("org_ingredient_id", l.id);
+    row.add("ingredient_name", l.name);
+    row.add("unit", l.unit);
+    row.add("waste_qty", l.quantity);
+    row.add("waste_value", l.costed ? Json(static_cast<int64_t>(std::floor(l.amount + 0.5))) : Json());
+    out.push(std::move(row));
+  }
+  return out;
+}
+
 }  // namespace
 
 void register_inventory_report_mocks(MockServer& server, MockDb& /*db*/) {
@@ -482,9 +598,13 @@ void register_inventory_report_mocks(MockServer& server, MockDb& /*db*/) {
     return inventory_consumption(r.db->seed().now(), b, r.q_date_time("from"), r.q_date_time("to"));
   };
   const Report shrinkage = [](MockRequest& r, const std::vector<std::string>& b) {
+    if (r.db->has_table("stock_movements") && !r.db->table("stock_movements").is_empty())
+      return recorded_shrinkage(*r.db, b, r.q_date_time("from"), r.q_date_time("to"));
     return inventory_shrinkage_report(r.db->seed().now(), b, r.q_date_time("from"), r.q_date_time("to"));
   };
   const Report waste = [](MockRequest& r, const std::vector<std::string>& b) {
+    if (r.db->has_table("stock_movements") && !r.db->table("stock_movements").is_empty())
+      return recorded_waste_report(*r.db, b, r.q_date_time("from"), r.q_date_time("to"));
     return inventory_waste_report(r.db->seed().now(), b, r.q_date_time("from"), r.q_date_time("to"));
   };
   const Report low = [](MockRequest& r, const std::vector<std::string>& b) { return inventory_low_stock(*r.db, b); };

@@ -683,23 +683,89 @@ class TaliraDemo final : public TaliraScript {
     return plan;
   }
 
-  // Waste is simulated from the report seed: each ingredient loses its own
-  // fixed share (1 % to 5 %) of what the branches in scope use in 30 days, at
-  // today's price, with one reason drawn for it. The draws depend only on the
-  // ingredient, so the same question gives the same figures every time.
+  // Waste as the stock area recorded it, where it keeps a ledger: every waste
+  // movement of the scope's branches in the period, by ingredient and reason,
+  // under the stock catalogue's names, valued as each entry was; so the chat
+  // tells what the stock pages and the waste report tell.
+  struct WasteLine {
+    std::string ingredient, reason, unit;
+    double quantity = 0;
+    int64_t cost = 0;
+  };
+  std::vector<WasteLine> recorded_waste(const TaliraTurn& t, const Scope& s, const Period& p) {
+    static const std::map<std::string, std::pair<const char*, const char*>> kReasons = {
+        {"expired", {"Expired", "منتهي الصلاحية"}},
+        {"spoiled", {"Spoiled", "تالف"}},
+        {"damaged", {"Damaged", "معطوب"}},
+        {"overproduction", {"Overproduction", "إنتاج زائد"}},
+        {"order_cancelled", {"Order cancelled", "طلب ملغى"}},
+        {"theft", {"Theft", "سرقة"}},
+        {"refund", {"Refund", "استرداد"}},
+        {"other", {"Other", "أخرى"}}};
+    struct Group {
+      std::string id, reason;
+      WasteLine line;
+      double exact = 0;
+    };
+    std::vector<Group> groups;
+    for (const Row& m : db_.table("stock_movements").view()) {
+      if (text_of(m, "movement_type") != std::optional<std::string>("waste")) continue;
+      const std::string branch = text_of(m, "branch_id").value_or("");
+      if (std::find(s.ids.begin(), s.ids.end(), branch) == s.ids.end()) continue;
+      const auto at = parse_iso(text_of(m, "created_at").value_or(""));
+      if (!at || *at < p.from || *at > p.to) continue;
+      const Json* q = member(m, "quantity");
+      const double wasted = q && q->is_number() ? -q->as_double().value_or(0) : 0;
+      if (!(wasted > 0)) continue;
+      const std::string id = text_of(m, "org_ingredient_id").value_or("");
+      std::string reason = text_of(m, "reason").value_or("");
+      if (!kReasons.contains(reason)) reason = "other";
+      auto g =
+          std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.id == id && x.reason == reason; });
+      if (g == groups.end()) {
+        const Row* ingredient = db_.has_table("org_ingredients") ? db_.table("org_ingredients").find(id) : nullptr;
+        Group n;
+        n.id = id;
+        n.reason = reason;
+        n.line.ingredient = text_of(ingredient ? *ingredient : m, ingredient ? "name" : "ingredient_name").value_or("");
+        n.line.unit = text_of(ingredient ? *ingredient : m, "unit").value_or("");
+        const auto& words = kReasons.at(reason);
+        n.line.reason = t.ar() ? words.second : words.first;
+        g = groups.insert(groups.end(), std::move(n));
+      }
+      g->line.quantity += wasted;
+      // The entry's own value, else what its unit cost makes of it.
+      if (const Json* v = member(m, "waste_value_minor"); v && v->is_number()) {
+        g->exact += v->as_double().value_or(0);
+      } else if (const Json* c = member(m, "unit_cost_exact"); c && c->is_number()) {
+        g->exact += wasted * c->as_double().value_or(0);
+      } else if (const Json* c2 = member(m, "unit_cost"); c2 && c2->is_number()) {
+        g->exact += wasted * c2->as_double().value_or(0);
+      }
+    }
+    std::vector<WasteLine> out;
+    for (auto& g : groups) {
+      g.line.quantity = static_cast<double>(round_half_away(g.line.quantity * 10.0)) / 10.0;
+      g.line.cost = round_half_away(g.exact);
+      out.push_back(std::move(g.line));
+    }
+    return out;
+  }
+
   TaliraPlan waste(const TaliraTurn& t) {
     const Scope s = scope_of(t);
     const Period p = last_days(t, 30);
+    if (db_.has_table("stock_movements") && !db_.table("stock_movements").is_empty())
+      return waste_answer(t, s, p, recorded_waste(t, s, p));
+    // Without a stock ledger, waste is simulated from the report seed: each
+    // ingredient loses its own fixed share (1 % to 5 %) of what the branches in
+    // scope use in 30 days, at today's price, with one reason drawn for it. The
+    // draws depend only on the ingredient, so the same question gives the same
+    // figures every time.
     static const char* kReasonsEn[] = {"Expired", "Spilled", "Damaged", "Prep error"};
     static const char* kReasonsAr[] = {"منتهي الصلاحية", "انسكاب", "تالف", "خطأ في التحضير"};
     const auto tenth = [](double x) { return static_cast<double>(round_half_away(x * 10.0)) / 10.0; };
-    struct Line {
-      const ReportIngredient* ingredient;
-      int reason;
-      double quantity;
-      int64_t cost;
-    };
-    std::vector<Line> lines;
+    std::vector<WasteLine> lines;
     for (const auto& ing : report_ingredients()) {
       if (ing.prices.empty()) continue;
       MockRandom rng(fnv(std::string("talira:waste:") + ing.key, 0x2545F4914F6CDD1DULL) | 1ULL);
@@ -710,9 +776,15 @@ class TaliraDemo final : public TaliraScript {
       if (!(quantity > 0)) continue;
       const int64_t cost = round_half_away(static_cast<double>(ing.prices.back()) * quantity);
       const int reason = std::min(3, static_cast<int>(std::floor(rng.next_double() * 4)));
-      lines.push_back({&ing, reason, quantity, cost});
+      lines.push_back({t.ar() ? ing.name_ar : ing.name, t.ar() ? kReasonsAr[reason] : kReasonsEn[reason], ing.unit,
+                       quantity, cost});
     }
-    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.cost > b.cost; });
+    return waste_answer(t, s, p, std::move(lines));
+  }
+
+  TaliraPlan waste_answer(const TaliraTurn& t, const Scope& s, const Period& p, std::vector<WasteLine> lines) {
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const WasteLine& a, const WasteLine& b) { return a.cost > b.cost; });
     int64_t total = 0;
     for (const auto& l : lines) total += l.cost;
 
@@ -720,11 +792,10 @@ class TaliraDemo final : public TaliraScript {
     if (lines.empty()) {
       plan.text = t.ar() ? "لم يُسجَّل هدر في آخر 30 يومًا." : "No waste was logged in the last 30 days.";
     } else {
-      const Line& top = lines.front();
-      const std::string name = t.ar() ? top.ingredient->name_ar : top.ingredient->name;
-      plan.text = t.ar() ? "بلغت تكلفة الهدر " + money(t, total) + " في آخر 30 يومًا. أكبر بند هو " + name + " بتكلفة " +
-                               money(t, top.cost) + "."
-                         : "Waste cost " + money(t, total) + " over the last 30 days. " + name +
+      const WasteLine& top = lines.front();
+      plan.text = t.ar() ? "بلغت تكلفة الهدر " + money(t, total) + " في آخر 30 يومًا. أكبر بند هو " + top.ingredient +
+                               " بتكلفة " + money(t, top.cost) + "."
+                         : "Waste cost " + money(t, total) + " over the last 30 days. " + top.ingredient +
                                " is the biggest line at " + money(t, top.cost) + ".";
     }
 
@@ -744,12 +815,12 @@ class TaliraDemo final : public TaliraScript {
 
     Json rows = Json::array();
     for (size_t i = 0; i < lines.size() && i < 8; ++i) {
-      const Line& l = lines[i];
+      const WasteLine& l = lines[i];
       Json r = Json::object();
-      r.add("ingredient", t.ar() ? l.ingredient->name_ar : l.ingredient->name);
-      r.add("reason", t.ar() ? kReasonsAr[l.reason] : kReasonsEn[l.reason]);
+      r.add("ingredient", l.ingredient);
+      r.add("reason", l.reason);
       r.add("quantity", l.quantity);
-      r.add("unit", l.ingredient->unit);
+      r.add("unit", l.unit);
       r.add("waste_cost", l.cost);
       rows.push(r);
     }
