@@ -837,7 +837,7 @@ void ReceiveOrderModel::receive() {
         emit formChanged();
         emit received();
       },
-      WriteNotice{"inventory.purchasing.received"});
+      WriteNotice{"inventory.purchasing.receive"});
 }
 
 // Opening the purchasing page soon: the suppliers, the catalogue and the orders of
