@@ -81,12 +81,15 @@ TEST(ComboDraft, PriceAndCountRules) {
 }
 
 TEST(ComboDraft, ImpossibleSlotsAreRefusedBeforeAnyRequest) {
-  // Three distinct picks from two items cannot be made.
+  // A pick may repeat a choice: three picks from two items, and a bundle of two of one item.
   ComboDraft d;
   d.name = "C";
   d.price = "10";
   d.slots_ = {slot("S", "3", "3", {item("a"), item("b")})};
-  EXPECT_EQ(validate_combo(d).slot_errors[0].min, "combos.errors.minOverChoices");
+  EXPECT_TRUE(validate_combo(d).empty());
+  d.slots_ = {slot("S", "2", "2", {item("a")})};
+  EXPECT_TRUE(validate_combo(d).empty());
+  EXPECT_TRUE(is_fixed_draft(d.slots_));
   d.slots_ = {slot("S", "2", "2", {item("a"), category("cat")})};
   EXPECT_TRUE(validate_combo(d).empty());
   // A default that no choice offers; one reached through a category is fine.

@@ -196,6 +196,16 @@ TEST(OffersEndToEnd, DiscountsAndCombosThroughTheProgram) {
   auto* form = app.control("dealsPage")->findChild<offers::DealDialogModel*>();
   ASSERT_TRUE(form);
   ASSERT_TRUE(app.wait([&] { return !form->itemOptions().isEmpty(); }));
+  // No sale window yet: always on sale, said under its calendar icon inside a dashed outline.
+  ASSERT_TRUE(app.wait([&] { return app.control("windowsAlways") && app.control("windowsAlways")->isVisible(); }));
+  ASSERT_TRUE(app.control("windowsAlwaysIcon"));
+  EXPECT_EQ(app.control("windowsAlwaysIcon")->property("name").toString(), QStringLiteral("calendar-clock"));
+  QQuickItem* always = app.control("windowsAlwaysOutline");
+  ASSERT_TRUE(always);
+  EXPECT_EQ(always->property("radius").toDouble(), 16.0);
+  EXPECT_EQ(always->property("stroke").toDouble(), 1.0);
+  EXPECT_EQ(always->property("dash").toDouble(), 6.0);
+  EXPECT_EQ(always->property("period").toDouble(), 10.0);
   QMetaObject::invokeMethod(app.control("dealName"), "edited", Q_ARG(QString, QStringLiteral("Two for the road")));
   QMetaObject::invokeMethod(app.control("deal_price"), "edited", Q_ARG(QString, QStringLiteral("80")));
   form->setEntryId(false, 0, form->itemOptions()[0].toMap().value("value").toString());

@@ -380,8 +380,10 @@ TEST(CountEditor, FinalizingWithNoCountGoesStraightToTheFinalize) {
   ASSERT_GT(e->totalCount(), 0);
   ASSERT_EQ(e->countedCount(), 0);
   const size_t out = w.transport->sent.size();
+  const size_t notices = w.notices->seen.size();
   e->finalize();
   w.settle();
+  EXPECT_EQ(w.notices->seen.size(), notices) << "the variance report opening says it, not a toast";
   std::vector<std::string> writes;
   for (size_t i = out; i < w.transport->sent.size(); ++i)
     if (w.transport->sent[i].method != "GET") writes.push_back(w.transport->sent[i].path);
@@ -1518,6 +1520,8 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   for (const auto& r : w.transport->sent)
     if (r.method == "POST" && r.path.ends_with("/receive")) body = r.body;
   EXPECT_NE(body.find(R"("line_cost":6250)"), std::string::npos) << body;  // the invoice, exactly in piastres
+  ASSERT_FALSE(w.notices->seen.empty());
+  EXPECT_EQ(w.notices->seen.back().second, "Receive");  // the receive button's own word
   EXPECT_EQ(placed().value("statusCode").toString(), "partially_received");
   EXPECT_EQ(w.db->table("branch_stock").get(mock::InvIds::branch_stock("zamalek", "oat")).find("on_hand")->as_double(),
             3650);
@@ -2354,6 +2358,8 @@ TEST(StartCount, TheScopeDecidesWhatIsSent) {
   form->start();
   w.settle();
   ASSERT_TRUE(started);
+  ASSERT_FALSE(w.notices->seen.empty());
+  EXPECT_EQ(w.notices->seen.back(), std::make_pair(NoticeKind::Success, std::string("Started")));
   std::string sent;
   for (const auto& r : w.transport->sent)
     if (r.method == "POST" && r.path.starts_with("/stocktakes/branches/")) sent = r.body;

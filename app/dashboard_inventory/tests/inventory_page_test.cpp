@@ -941,6 +941,26 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
             purchasing->setView(shown);
             view.pump(10);
             EXPECT_TRUE(view.harness.save_png(shots_dir() + "/purchasing-" + shown + "-" + tag + ".png"));
+            if (std::string_view(shown) == "reorder") {
+              // Every line to reorder is short of stock: its on-hand figure is in the colour
+              // of negative stock, a positive one too; the suggestion in the plain text colour.
+              QList<QQuickItem*> on_hand, suggested;
+              std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
+                if (i->isVisible() && i->objectName() == "reorder-on-hand") on_hand.push_back(i);
+                if (i->isVisible() && i->objectName() == "reorder-suggested") suggested.push_back(i);
+                for (QQuickItem* child : i->childItems()) walk(child);
+              };
+              walk(view.root);
+              ASSERT_FALSE(on_hand.isEmpty());
+              ASSERT_FALSE(suggested.isEmpty());
+              bool positive = false;
+              for (QQuickItem* cell : on_hand) {
+                EXPECT_EQ(cell->property("color"), on_hand.front()->property("color"));
+                positive = positive || !cell->property("text").toString().contains(QChar(0x2212));
+              }
+              EXPECT_TRUE(positive) << "the demo's suggestions hold a line still above zero";
+              EXPECT_NE(on_hand.front()->property("color"), suggested.front()->property("color"));
+            }
             if (std::string_view(shown) == "suppliers") {
               // Deleting a supplier asks first, by its name.
               QObject* confirm = view.root->findChild<QObject*>("supplier-delete-confirm");

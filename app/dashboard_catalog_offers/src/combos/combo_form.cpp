@@ -363,18 +363,10 @@ SlotErrors validate_slot(const SlotDraft& s) {
     e.max = "combos.errors.maxZero";
   }
   if (s.choices.empty()) e.choices = "combos.errors.noChoices";
-  // A slot made only of item choices cannot ask for more distinct picks than it offers.
+  // A pick may repeat a choice: two of one item is a slot of its own (a bundle of two).
   const bool any_category = std::any_of(s.choices.begin(), s.choices.end(), [](const auto& c) {
     return c.target == ChoiceTarget::Category && !c.category_id.empty();
   });
-  std::set<std::string> offered;
-  for (const auto& c : s.choices) {
-    if (c.target == ChoiceTarget::Item && !c.menu_item_id.empty()) offered.insert(c.menu_item_id);
-  }
-  if (e.min.empty() && min_ok && !s.choices.empty() && !any_category && mn > static_cast<double>(offered.size()) &&
-      !offered.empty()) {
-    e.min = "combos.errors.minOverChoices";
-  }
   if (!s.default_item_id.empty()) {
     const bool named = std::any_of(s.choices.begin(), s.choices.end(), [&](const auto& c) {
       return c.target == ChoiceTarget::Item && c.menu_item_id == s.default_item_id;

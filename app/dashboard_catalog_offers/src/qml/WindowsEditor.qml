@@ -16,18 +16,41 @@ Column {
                                        crossesMidnight: false, daysError: "", hoursError: "", datesError: "" })
     spacing: 12
 
-    Rectangle {
+    // No window: always on sale, said inside a dashed outline.
+    Item {
+        objectName: "windowsAlways"
         visible: windowsEditor.form.windowRows.length === 0
         width: parent.width
-        height: alwaysColumn.implicitHeight + 24
-        radius: 10; color: Theme.transparent; border.width: 1; border.color: Theme.divider
+        height: Math.max(alwaysIcon.height, alwaysColumn.implicitHeight) + 24
+        DashedOutline {
+            objectName: "windowsAlwaysOutline"
+            anchors.fill: parent
+            color: Theme.border
+            radius: 16
+            stroke: 1
+            dash: 6
+            period: 10
+        }
+        DashIcon {
+            id: alwaysIcon
+            objectName: "windowsAlwaysIcon"
+            anchors.left: parent.left
+            anchors.leftMargin: 12
+            y: 12
+            name: "calendar-clock"
+            size: 20
+            color: Theme.textMuted
+        }
         Column {
             id: alwaysColumn
-            x: 12; y: 12
-            width: parent.width - 24
+            anchors.left: alwaysIcon.right
+            anchors.leftMargin: 12
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            y: 12
             spacing: 2
-            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.always"); font: Theme.bodyStrong; color: Theme.textPrimary }
-            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.alwaysHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
+            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.always"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.alwaysHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
         }
     }
     // By count: a change to a window changes its card's values, not the
@@ -85,77 +108,98 @@ Column {
                     }
                 }
                 Text { visible: card.modelData.daysError.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.daysError; font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage; textFormat: Text.PlainText }
-                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.hours"); font: Theme.smallStrong; color: Theme.textSecondary }
-                Row {
+                // Hours and dates side by side where the card has room, else one above the other.
+                Grid {
+                    id: spans
+                    objectName: "windowSpans" + card.index
+                    readonly property bool wide: width >= 640
+                    readonly property real cell: wide ? (width - 12) / 2 : width
                     width: parent.width
-                    spacing: 12
-                    DashTimeField {
-                        objectName: "windowStarts" + card.index
-                        width: (parent.width - 12) / 2
-                        enabled: windowsEditor.canEdit
-                        label: Tr.lang.t("combos.windows.from")
-                        placeholder: Tr.lang.t("combos.windows.from")
-                        allowClear: true
-                        value: card.modelData.startsAt
-                        onChanged: (t) => windowsEditor.form.setWindowField(card.index, "startsAt", t)
+                    columns: wide ? 2 : 1
+                    columnSpacing: 12
+                    rowSpacing: 8
+                    Column {
+                        objectName: "windowHours" + card.index
+                        width: spans.cell
+                        spacing: 8
+                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.hours"); font: Theme.smallStrong; color: Theme.textSecondary }
+                        Row {
+                            width: parent.width
+                            spacing: 12
+                            DashTimeField {
+                                objectName: "windowStarts" + card.index
+                                width: (parent.width - 12) / 2
+                                enabled: windowsEditor.canEdit
+                                label: Tr.lang.t("combos.windows.from")
+                                placeholder: Tr.lang.t("combos.windows.from")
+                                allowClear: true
+                                value: card.modelData.startsAt
+                                onChanged: (t) => windowsEditor.form.setWindowField(card.index, "startsAt", t)
+                            }
+                            DashTimeField {
+                                objectName: "windowEnds" + card.index
+                                width: (parent.width - 12) / 2
+                                enabled: windowsEditor.canEdit
+                                label: Tr.lang.t("combos.windows.to")
+                                placeholder: Tr.lang.t("combos.windows.to")
+                                allowClear: true
+                                invalid: card.modelData.hoursError.length > 0
+                                value: card.modelData.endsAt
+                                onChanged: (t) => windowsEditor.form.setWindowField(card.index, "endsAt", t)
+                            }
+                        }
+                        Text {
+                            visible: text.length > 0
+                            width: parent.width; horizontalAlignment: Text.AlignLeft
+                            text: card.modelData.hoursError.length > 0 ? card.modelData.hoursError
+                                  : (card.modelData.crossesMidnight ? Tr.lang.t("combos.windows.crossesMidnight") : "")
+                            textFormat: Text.PlainText
+                            font: Theme.small
+                            color: card.modelData.hoursError.length > 0 ? Theme.colors.toneForeground(Theme.Danger) : Theme.textSecondary
+                        }
                     }
-                    DashTimeField {
-                        objectName: "windowEnds" + card.index
-                        width: (parent.width - 12) / 2
-                        enabled: windowsEditor.canEdit
-                        label: Tr.lang.t("combos.windows.to")
-                        placeholder: Tr.lang.t("combos.windows.to")
-                        allowClear: true
-                        invalid: card.modelData.hoursError.length > 0
-                        value: card.modelData.endsAt
-                        onChanged: (t) => windowsEditor.form.setWindowField(card.index, "endsAt", t)
-                    }
-                }
-                Text {
-                    visible: text.length > 0
-                    width: parent.width; horizontalAlignment: Text.AlignLeft
-                    text: card.modelData.hoursError.length > 0 ? card.modelData.hoursError
-                          : (card.modelData.crossesMidnight ? Tr.lang.t("combos.windows.crossesMidnight") : "")
-                    textFormat: Text.PlainText
-                    font: Theme.small
-                    color: card.modelData.hoursError.length > 0 ? Theme.colors.toneForeground(Theme.Danger) : Theme.textSecondary
-                }
-                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.dates"); font: Theme.smallStrong; color: Theme.textSecondary }
-                Row {
-                    width: parent.width
-                    spacing: 12
-                    DashDateField {
-                        objectName: "windowFrom" + card.index
-                        width: (parent.width - 12) / 2
-                        enabled: windowsEditor.canEdit
-                        placeholder: Tr.lang.t("combos.windows.fromDate")
-                        semanticLabel: placeholder
-                        value: card.modelData.validFrom
-                        onChanged: (day) => windowsEditor.form.setWindowField(card.index, "validFrom", day)
-                    }
-                    DashDateField {
-                        objectName: "windowTo" + card.index
-                        width: (parent.width - 12) / 2
-                        enabled: windowsEditor.canEdit
-                        placeholder: Tr.lang.t("combos.windows.toDate")
-                        semanticLabel: placeholder
-                        invalid: card.modelData.datesError.length > 0
-                        value: card.modelData.validTo
-                        onChanged: (day) => windowsEditor.form.setWindowField(card.index, "validTo", day)
-                    }
-                }
-                // Its room is kept while there is no error: what stands under the dates stays still.
-                Text { objectName: "dealDatesError"; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.datesError; font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage; textFormat: Text.PlainText }
-                DashButton {
-                    objectName: "windowClearDates" + card.index
-                    anchors.left: parent.left
-                    visible: windowsEditor.canEdit && (card.modelData.validFrom.length > 0 || card.modelData.validTo.length > 0)
-                    variant: Kit.Ghost; size: Kit.Compact
-                    text: Tr.lang.t("combos.windows.clearDates")
-                    onClicked: {
-                        const form = windowsEditor.form, i = card.index
-                        form.setWindowField(i, "validFrom", "")
-                        form.setWindowField(i, "validTo", "")
+                    Column {
+                        objectName: "windowDates" + card.index
+                        width: spans.cell
+                        spacing: 8
+                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.dates"); font: Theme.smallStrong; color: Theme.textSecondary }
+                        Row {
+                            width: parent.width
+                            spacing: 12
+                            DashDateField {
+                                objectName: "windowFrom" + card.index
+                                width: (parent.width - 12) / 2
+                                enabled: windowsEditor.canEdit
+                                placeholder: Tr.lang.t("combos.windows.fromDate")
+                                semanticLabel: placeholder
+                                value: card.modelData.validFrom
+                                onChanged: (day) => windowsEditor.form.setWindowField(card.index, "validFrom", day)
+                            }
+                            DashDateField {
+                                objectName: "windowTo" + card.index
+                                width: (parent.width - 12) / 2
+                                enabled: windowsEditor.canEdit
+                                placeholder: Tr.lang.t("combos.windows.toDate")
+                                semanticLabel: placeholder
+                                invalid: card.modelData.datesError.length > 0
+                                value: card.modelData.validTo
+                                onChanged: (day) => windowsEditor.form.setWindowField(card.index, "validTo", day)
+                            }
+                        }
+                        // Its room is kept while there is no error: what stands under the dates stays still.
+                        Text { objectName: "dealDatesError"; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.datesError; font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage; textFormat: Text.PlainText }
+                        DashButton {
+                            objectName: "windowClearDates" + card.index
+                            anchors.left: parent.left
+                            visible: windowsEditor.canEdit && (card.modelData.validFrom.length > 0 || card.modelData.validTo.length > 0)
+                            variant: Kit.Ghost; size: Kit.Compact
+                            text: Tr.lang.t("combos.windows.clearDates")
+                            onClicked: {
+                                const form = windowsEditor.form, i = card.index
+                                form.setWindowField(i, "validFrom", "")
+                                form.setWindowField(i, "validTo", "")
+                            }
+                        }
                     }
                 }
                 DashSelectField {

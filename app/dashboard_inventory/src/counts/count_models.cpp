@@ -320,7 +320,7 @@ void StartCountModel::start() {
   write<api::StocktakeFull>(
       [body, branch_id](api::DashboardApi& a) { return a.stocktakes().create_stocktake(body, branch_id); },
       stock_prefixes(), [this](const api::StocktakeFull&) { emit started(); },
-      WriteNotice{"inventory.stocktakes.startedToast"});
+      WriteNotice{"inventory.stocktakes.started"});
 }
 
 void StocktakesModel::start(const QString& categoryId) {
@@ -331,7 +331,7 @@ void StocktakesModel::start(const QString& categoryId) {
   write<api::StocktakeFull>(
       [body, branch_id](api::DashboardApi& a) { return a.stocktakes().create_stocktake(body, branch_id); },
       stock_prefixes(), [this](const api::StocktakeFull& s) { emit started(cq(s.id)); },
-      WriteNotice{"inventory.stocktakes.startedToast"});
+      WriteNotice{"inventory.stocktakes.started"});
 }
 
 // ---- count editor ----------------------------------------------------------------------------------------
@@ -716,7 +716,8 @@ void CountEditorModel::finalize() {
         emit savingChanged();
         emit finalized(cq(id));
       },
-      WriteNotice{"inventory.stocktakes.finalizedToast"},
+      // The variance report opening is the word that it went through.
+      WriteNotice::none(),
       [this](std::exception_ptr) {
         finalizing_ = false;
         emit savingChanged();
@@ -733,7 +734,8 @@ void CountEditorModel::cancelCount() {
         changed_.clear();
         emit cancelled(cq(id));
       },
-      WriteNotice{"inventory.stocktakes.cancelledToast"});
+      // The editor giving way to the history, the count listed as cancelled, says it.
+      WriteNotice::none());
 }
 
 void CountEditorModel::retry() {

@@ -576,12 +576,14 @@ Item {
     Component {
         id: onHandCell
         Text {
+            objectName: "reorder-on-hand"
             readonly property var record: parent && parent.record ? parent.record : ({})
             width: parent ? parent.width : 0
             height: parent ? parent.height : 0
             text: Kit.lang.dashFigure(record.onHand || "")
             font: Theme.mono
-            color: record.negative ? Theme.colors.toneForeground(Theme.Danger) : Theme.textPrimary
+            // Every line here is short of stock: its on-hand figure wears the colour of negative stock.
+            color: Theme.colors.toneForeground(Theme.Danger)
             horizontalAlignment: Text.AlignRight
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
@@ -591,6 +593,7 @@ Item {
     Component {
         id: suggestedCell
         Text {
+            objectName: "reorder-suggested"
             readonly property var record: parent && parent.record ? parent.record : ({})
             width: parent ? parent.width : 0
             height: parent ? parent.height : 0

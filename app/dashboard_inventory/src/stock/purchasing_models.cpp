@@ -133,7 +133,7 @@ void PurchasingModel::show_reorder(const std::vector<api::ReorderSuggestion>& gr
   if (reorder_tables_.size() != groups.size()) {
     reorder_tables_.clear();
     for (size_t i = 0; i < groups.size(); ++i) {
-      auto table = std::make_unique<RecordListModel>(QList<QByteArray>{"id", "name", "onHand", "negative", "suggested"},
+      auto table = std::make_unique<RecordListModel>(QList<QByteArray>{"id", "name", "onHand", "suggested"},
                                                      "id", this);
       QQmlEngine::setObjectOwnership(table.get(), QQmlEngine::CppOwnership);
       reorder_tables_.push_back(std::move(table));
@@ -148,7 +148,6 @@ void PurchasingModel::show_reorder(const std::vector<api::ReorderSuggestion>& gr
       rows.push_back({{"id", pq(l.org_ingredient_id)},
                       {"name", pq(l.ingredient_name)},
                       {"onHand", pq(with_unit(l.on_hand, l.unit))},
-                      {"negative", is_below_zero(l.on_hand)},
                       {"suggested", pq(with_unit(l.suggested_qty, l.unit))}});
       flat.push_back({{"id", pq(l.org_ingredient_id)},
                       {"supplier", title},
@@ -837,7 +836,7 @@ void ReceiveOrderModel::receive() {
         emit formChanged();
         emit received();
       },
-      WriteNotice{"inventory.purchasing.received"});
+      WriteNotice{"inventory.purchasing.receive"});
 }
 
 // Opening the purchasing page soon: the suppliers, the catalogue and the orders of
