@@ -442,6 +442,10 @@ TEST(QrPage, CodesOfTheScopeAndTheTables) {
   QQuickItem* enlarge = view.find("qrEnlarge");
   ASSERT_TRUE(enlarge);
   EXPECT_EQ(enlarge->property("semanticLabel").toString(), "Show larger");
+  // The picture is at most 208 across, centred in its card.
+  EXPECT_LE(enlarge->width(), 208.0);
+  EXPECT_NEAR(enlarge->mapToScene(QPointF(enlarge->width() / 2, 0)).x(),
+              enlarge->parentItem()->mapToScene(QPointF(enlarge->parentItem()->width() / 2, 0)).x(), 0.5);
   // The card shows the full link, and its short link opens where it leads.
   QQuickItem* long_link = view.find("qrLongLink");
   ASSERT_TRUE(long_link);
