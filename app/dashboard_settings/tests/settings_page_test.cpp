@@ -1573,6 +1573,11 @@ TEST(LoyaltyPage, OverviewFigures) {
   EXPECT_EQ(f.value("members").toLongLong(), enrolled);
   EXPECT_EQ(view.find("stat-liability")->property("text").toString(), "—");
   EXPECT_TRUE(view.find("overviewTopRewards")->isVisible());
+  // A reward's value stands in figures of even width, apart from the body text of its name.
+  QQuickItem* reward_value = view.find("topRewardValue");
+  QQuickItem* reward_name = view.find("topRewardName");
+  ASSERT_TRUE(reward_value && reward_name);
+  EXPECT_NE(reward_value->property("font").value<QFont>().family(), reward_name->property("font").value<QFont>().family());
 
   // A failed first read: the pane is the error state, with a retry that reads again.
   SettingsWorld broken;
