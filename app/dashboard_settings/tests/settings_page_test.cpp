@@ -2096,6 +2096,25 @@ TEST(LinksPage, EditsSavesAndShowsThePublicPage) {
   EXPECT_EQ(shown[4].toMap().value("hint"), "beans.example");
   EXPECT_EQ(links->preview().value("about"), "Fresh every morning");
 
+  // The preview's social pills are reached by the keyboard and open their link.
+  {
+    const QVariantList socials = links->preview().value("socials").toList();
+    ASSERT_FALSE(socials.isEmpty());
+    const QVariantMap first = socials.front().toMap();
+    QQuickItem* pill = view.find("preview-social-" + first.value("key").toString());
+    ASSERT_TRUE(pill);
+    EXPECT_TRUE(pill->activeFocusOnTab());
+    EXPECT_EQ(pill->property("semanticLabel").toString(), first.value("label").toString());
+    pill->forceActiveFocus(Qt::TabFocusReason);
+    view.pump();
+    EXPECT_TRUE(pill->property("focusShown").toBool());
+    const size_t opened_before = w.opened.size();
+    QMetaObject::invokeMethod(pill, "activate");
+    view.pump();
+    ASSERT_EQ(w.opened.size(), opened_before + 1);
+    EXPECT_EQ(w.opened.back(), first.value("url").toString().toStdString());
+  }
+
   // Only web addresses leave the program.
   EXPECT_FALSE(links->openAddress("javascript:alert(1)"));
   EXPECT_TRUE(links->openAddress(links->publicUrl()));
