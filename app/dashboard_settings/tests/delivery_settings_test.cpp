@@ -13,6 +13,7 @@
 #include "settings_harness.h"
 #include "palvo/testing/wait.h"
 
+#include <QKeyEvent>
 #include <QQuickItem>
 
 #include <functional>
@@ -405,6 +406,35 @@ TEST(StaffPoolSettingsPage, BranchOverrideAndRevert) {
   p.pool->toggle(QString::fromStdString(mock::MockSeed::menu_item_id("v60")));
   p.pool->setEnabled(false);
   EXPECT_EQ(p.pool->offKey(), "staffPool.offDisabled");
+}
+
+// The eligible items trigger is reached by the keyboard: it takes the focus,
+// shows its ring, reads as the items and their summary, and Space opens and
+// closes the picker.
+TEST(StaffPoolSettingsPage, TheItemsTriggerAnswersTheKeyboard) {
+  PoolPage p;
+  ASSERT_TRUE(p.pool && p.pool->loaded());
+  QQuickItem* trigger = p.view.find("staffPoolItemsTrigger");
+  ASSERT_TRUE(trigger);
+  EXPECT_TRUE(trigger->activeFocusOnTab());
+  EXPECT_EQ(trigger->property("semanticLabel").toString(), "Drinks that count: " + p.pool->summary());
+  trigger->forceActiveFocus(Qt::TabFocusReason);
+  p.view.pump();
+  ASSERT_TRUE(trigger->hasActiveFocus());
+  EXPECT_TRUE(trigger->property("focusShown").toBool());
+  QObject* picker = trigger->findChild<QObject*>("staffPoolPicker");
+  ASSERT_TRUE(picker);
+  QQuickWindow* win = trigger->window();
+  const auto space = [&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QCoreApplication::sendEvent(win, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+    QCoreApplication::sendEvent(win, &release);
+    p.view.pump();
+  };
+  EXPECT_FALSE(picker->property("opened").toBool());
+  space();
+  EXPECT_TRUE(picker->property("opened").toBool());
 }
 
 TEST(StaffPoolSettingsPage, Screenshots) {

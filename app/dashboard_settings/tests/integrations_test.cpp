@@ -366,6 +366,35 @@ TEST(IntegrationsPage, ReadOnlyForOthers) {
   EXPECT_EQ(p.page->revokedCount(), 1);
 }
 
+// While the first answer is awaited on a window too narrow for the counters'
+// own skeletons, each counter is a plain card with two pulsing bars; the
+// counters come back once the list is there.
+TEST(IntegrationsPage, NarrowCountersWaitAsPlainCards) {
+  SettingsWorld w("en", "org_admin");
+  auto held = std::make_shared<app::testing::HoldingTransport>(w.requests);
+  held->hold = [](const ApiRequest& r) { return r.path == "/integrations/credentials"; };
+  w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(held));
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("IntegrationsPage", "/settings/integrations", 400, 1000));
+  view.pump();
+  // Counts the visible items of that name in the drawn tree.
+  const std::function<int(QQuickItem*, const QString&)> shown_in = [&](QQuickItem* at, const QString& name) {
+    int n = at->objectName() == name && at->isVisible() ? 1 : 0;
+    for (QQuickItem* child : at->childItems()) n += shown_in(child, name);
+    return n;
+  };
+  const auto shown = [&](const char* name) { return shown_in(view.root, QString::fromLatin1(name)); };
+  ASSERT_FALSE(held->held.empty());
+  EXPECT_EQ(shown("integrations-stat-skeleton"), 3);
+  EXPECT_EQ(shown("integrations-total"), 0);
+  held->hold = nullptr;
+  held->release();
+  view.pump(2);
+  EXPECT_EQ(shown("integrations-stat-skeleton"), 0);
+  EXPECT_EQ(shown("integrations-total"), 1);
+  EXPECT_EQ(shown("integrations-revoked"), 1);
+}
+
 TEST(IntegrationsPage, Screenshots) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+
 namespace palvo::app::settings {
 namespace {
 
@@ -288,6 +290,40 @@ TEST(PaymentMethodDialog, ChecksFillsAndSends) {
   EXPECT_EQ(mock::text_of(stored, "name"), "instapay");
   EXPECT_EQ(mock::text_of(stored, "color"), "#10B981");
   EXPECT_EQ(mock::text_of(stored, "icon"), "money");
+}
+
+// The colour swatches are reached by the keyboard: one takes the focus from
+// Tab, shows its ring, says which colour it is and whether it is the chosen
+// one, and Space chooses it.
+TEST(PaymentMethodDialog, ColourSwatchesAnswerTheKeyboard) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("PaymentMethodsPage", "/settings/payment-methods"));
+  view.pump();
+  view.model<PaymentMethodsPageModel>()->setEdit("new");
+  view.pump();
+  auto* form = view.root->findChild<PaymentMethodDialogModel*>();
+  ASSERT_TRUE(form);
+  QQuickWindow* win = view.root->window();
+  QQuickItem* chosen = palvo::testing::find_item(win->contentItem(), "pm-color-#10B981");
+  QQuickItem* blue = palvo::testing::find_item(win->contentItem(), "pm-color-#3B82F6");
+  ASSERT_TRUE(chosen && blue);
+  EXPECT_TRUE(chosen->property("selected").toBool()) << "a new method starts on its default colour";
+  EXPECT_FALSE(blue->property("selected").toBool());
+  EXPECT_EQ(blue->property("semanticLabel").toString(), "#3B82F6");
+  EXPECT_TRUE(blue->activeFocusOnTab());
+  blue->forceActiveFocus(Qt::TabFocusReason);
+  view.pump();
+  ASSERT_TRUE(blue->hasActiveFocus());
+  EXPECT_TRUE(blue->property("focusShown").toBool());
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+  QCoreApplication::sendEvent(win, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+  QCoreApplication::sendEvent(win, &release);
+  view.pump();
+  EXPECT_EQ(form->property("color").toString(), "#3B82F6");
+  EXPECT_TRUE(blue->property("selected").toBool());
+  EXPECT_FALSE(chosen->property("selected").toBool());
 }
 
 TEST(PaymentMethodAvailability, EditorsOfTheBranchItsTellersAndDevices) {

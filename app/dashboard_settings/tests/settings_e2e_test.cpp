@@ -383,8 +383,8 @@ TEST(SettingsEndToEnd, PlatformStaffIssueAndRotateACredential) {
   const int before = page->allCount();
 
   // Issue: a label and a branch; the password goes straight to the hand-off.
-  ASSERT_TRUE(app.wait([&] { return app.find("integrationsIssue") && app.find("integrationsIssue")->isVisible(); }));
-  app.click("integrationsIssue");
+  ASSERT_TRUE(app.wait([&] { return app.find("integrations-issue") && app.find("integrations-issue")->isVisible(); }));
+  app.click("integrations-issue");
   QObject* dialog = app.find("integrationsPage")->findChild<QObject*>("credentialDialog");
   ASSERT_TRUE(dialog);
   ASSERT_TRUE(app.wait([&] { return dialog->property("opened").toBool(); }));
@@ -434,8 +434,8 @@ TEST(SettingsEndToEnd, PlatformStaffIssueAndRotateACredential) {
                          "id")
         .value_or("");
   }));
-  ASSERT_TRUE(app.wait([&] { return app.find("integrationsRotate-" + id) && app.find("integrationsRotate-" + id)->isVisible(); }));
-  app.click("integrationsRotate-" + id);
+  ASSERT_TRUE(app.wait([&] { return app.find("integrations-rotate-" + id) && app.find("integrations-rotate-" + id)->isVisible(); }));
+  app.click("integrations-rotate-" + id);
   ASSERT_TRUE(app.wait([&] { return app.find("confirmButton") && app.find("confirmButton")->isVisible(); }));
   QMetaObject::invokeMethod(app.find("confirmButton"), "activated");
   ASSERT_TRUE(app.wait([&] { return handoff->pending() && handoff->rotated() && handoff->status() == "ready"; }));

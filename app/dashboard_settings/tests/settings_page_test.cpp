@@ -442,6 +442,10 @@ TEST(QrPage, CodesOfTheScopeAndTheTables) {
   QQuickItem* enlarge = view.find("qrEnlarge");
   ASSERT_TRUE(enlarge);
   EXPECT_EQ(enlarge->property("semanticLabel").toString(), "Show larger");
+  // The picture is at most 208 across, centred in its card.
+  EXPECT_LE(enlarge->width(), 208.0);
+  EXPECT_NEAR(enlarge->mapToScene(QPointF(enlarge->width() / 2, 0)).x(),
+              enlarge->parentItem()->mapToScene(QPointF(enlarge->parentItem()->width() / 2, 0)).x(), 0.5);
   // The card shows the full link, and its short link opens where it leads.
   QQuickItem* long_link = view.find("qrLongLink");
   ASSERT_TRUE(long_link);
@@ -1569,6 +1573,11 @@ TEST(LoyaltyPage, OverviewFigures) {
   EXPECT_EQ(f.value("members").toLongLong(), enrolled);
   EXPECT_EQ(view.find("stat-liability")->property("text").toString(), "—");
   EXPECT_TRUE(view.find("overviewTopRewards")->isVisible());
+  // A reward's value stands in figures of even width, apart from the body text of its name.
+  QQuickItem* reward_value = view.find("topRewardValue");
+  QQuickItem* reward_name = view.find("topRewardName");
+  ASSERT_TRUE(reward_value && reward_name);
+  EXPECT_NE(reward_value->property("font").value<QFont>().family(), reward_name->property("font").value<QFont>().family());
 
   // A failed first read: the pane is the error state, with a retry that reads again.
   SettingsWorld broken;
@@ -2086,6 +2095,25 @@ TEST(LinksPage, EditsSavesAndShowsThePublicPage) {
   EXPECT_EQ(shown[4].toMap().value("title"), "Jobs");
   EXPECT_EQ(shown[4].toMap().value("hint"), "beans.example");
   EXPECT_EQ(links->preview().value("about"), "Fresh every morning");
+
+  // The preview's social pills are reached by the keyboard and open their link.
+  {
+    const QVariantList socials = links->preview().value("socials").toList();
+    ASSERT_FALSE(socials.isEmpty());
+    const QVariantMap first = socials.front().toMap();
+    QQuickItem* pill = view.find("preview-social-" + first.value("key").toString());
+    ASSERT_TRUE(pill);
+    EXPECT_TRUE(pill->activeFocusOnTab());
+    EXPECT_EQ(pill->property("semanticLabel").toString(), first.value("label").toString());
+    pill->forceActiveFocus(Qt::TabFocusReason);
+    view.pump();
+    EXPECT_TRUE(pill->property("focusShown").toBool());
+    const size_t opened_before = w.opened.size();
+    QMetaObject::invokeMethod(pill, "activate");
+    view.pump();
+    ASSERT_EQ(w.opened.size(), opened_before + 1);
+    EXPECT_EQ(w.opened.back(), first.value("url").toString().toStdString());
+  }
 
   // Only web addresses leave the program.
   EXPECT_FALSE(links->openAddress("javascript:alert(1)"));

@@ -461,7 +461,8 @@ QVariantMap LinksPageModel::preview() const {
     }
     const std::string key = "loyalty.social." + s.key;
     const std::string label = text(key);
-    socials.push_back(QVariantMap{{"label", q(label == key ? s.label : label)}, {"url", q(s.url)}, {"icon", icon}});
+    socials.push_back(
+        QVariantMap{{"key", q(s.key)}, {"label", q(label == key ? s.label : label)}, {"url", q(s.url)}, {"icon", icon}});
   }
   QVariantList branches;
   for (const auto& b : p.branches) {

@@ -18,6 +18,7 @@ SettingsShell {
     IntegrationsPageModel { id: integrations }
 
     DashEmptyState {
+        objectName: "integrations-restricted"
         visible: !integrations.mayRead
         width: parent.width
         icon: "lock"
@@ -25,6 +26,7 @@ SettingsShell {
         message: Tr.lang.t("integrations.noAccess")
     }
     DashEmptyState {
+        objectName: "integrations-pick-org"
         visible: integrations.mayRead && !integrations.hasOrg
         width: parent.width
         icon: "plug"
@@ -42,7 +44,7 @@ SettingsShell {
             height: issueButton.implicitHeight
             DashButton {
                 id: issueButton
-                objectName: "integrationsIssue"
+                objectName: "integrations-issue"
                 anchors.right: parent.right
                 icon.name: "plus"
                 text: Tr.lang.t("integrations.issue")
@@ -52,19 +54,48 @@ SettingsShell {
         }
 
         Row {
+            id: stats
             visible: integrations.status !== ViewModel.Error || integrations.loaded
             width: parent.width
             spacing: 12
+            readonly property real cell: (width - 24) / 3
+            // While the first answer is awaited, a card too narrow for its own
+            // skeleton is a plain card with two pulsing bars.
+            readonly property bool narrowWait: !integrations.loaded && cell < 136
             Repeater {
-                model: [{ key: "common.total", value: integrations.allCount },
-                        { key: "common.active", value: integrations.activeCount },
-                        { key: "integrations.revokedStatus", value: integrations.revokedCount }]
-                DashStatCard {
+                model: [{ name: "integrations-total", key: "common.total", value: integrations.allCount },
+                        { name: "integrations-active", key: "common.active", value: integrations.activeCount },
+                        { name: "integrations-revoked", key: "integrations.revokedStatus", value: integrations.revokedCount }]
+                Item {
                     required property var modelData
-                    width: (parent.width - 24) / 3
-                    label: Tr.lang.t(modelData.key)
-                    value: modelData.value
-                    loading: !integrations.loaded
+                    width: stats.cell
+                    height: card.implicitHeight
+                    DashStatCard {
+                        id: card
+                        objectName: modelData.name
+                        visible: !stats.narrowWait
+                        width: parent.width
+                        label: Tr.lang.t(modelData.key)
+                        value: modelData.value
+                        loading: !integrations.loaded
+                    }
+                    Rectangle {
+                        id: narrowCard
+                        objectName: "integrations-stat-skeleton"
+                        visible: stats.narrowWait
+                        width: parent.width
+                        height: parent.height
+                        radius: 16
+                        color: Theme.surface
+                        border.width: 1; border.color: Theme.divider
+                        Column {
+                            x: 12; anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 24
+                            spacing: 12
+                            DashSkeleton { width: parent.width * 0.7; height: 12 }
+                            DashSkeleton { width: parent.width * 0.45; height: 20 }
+                        }
+                    }
                 }
             }
         }
@@ -79,7 +110,7 @@ SettingsShell {
 
         DashDataTable {
             id: table
-            objectName: "integrationsTable"
+            objectName: "integrations-table"
             width: parent.width
             source: integrations.rows
             rowKeyRole: "id"
@@ -117,7 +148,7 @@ SettingsShell {
             layoutDirection: Qt.RightToLeft
             spacing: 4
             DashIconButton {
-                objectName: "integrationsRevoke-" + (cells.record ? (cells.record.id || "") : "")
+                objectName: "integrations-revoke-" + (cells.record ? (cells.record.id || "") : "")
                 visible: integrations.canManage && !!cells.record && cells.record.active === true
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "trash-2"
@@ -126,7 +157,7 @@ SettingsShell {
                 onClicked: page.ask(cells.record.id, false)
             }
             DashIconButton {
-                objectName: "integrationsRotate-" + (cells.record ? (cells.record.id || "") : "")
+                objectName: "integrations-rotate-" + (cells.record ? (cells.record.id || "") : "")
                 visible: integrations.canManage && !!cells.record && cells.record.active === true
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "refresh-cw"

@@ -208,21 +208,32 @@ Item {
                         spacing: 8
                         Repeater {
                             model: view.page.socials || []
-                            delegate: Rectangle {
+                            // A pill pressable by pointer, keyboard and assistive technology alike.
+                            delegate: DashPressable {
+                                id: social
                                 required property var modelData
-                                height: 44; radius: 22
+                                objectName: "preview-social-" + (modelData.key || "")
+                                height: 44
                                 width: pill.width + 28
-                                color: Theme.surface; border.color: Theme.border
-                                Accessible.name: modelData.label
-                                Row {
-                                    id: pill
-                                    x: 12
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    spacing: 8
-                                    DashIcon { name: modelData.icon; size: 18; color: view.accent }
-                                    Text { text: modelData.label; font: Theme.bodyStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                padding: 0
+                                semanticLabel: modelData.label
+                                focusRingRadius: 22
+                                onActivated: if (view.model) view.model.openAddress(modelData.url)
+                                background: Rectangle {
+                                    radius: 22
+                                    color: social.hot || social.focusShown ? Theme.surfaceSunken : Theme.surface
+                                    border.color: Theme.border
                                 }
-                                TapHandler { onTapped: if (view.model) view.model.openAddress(modelData.url) }
+                                contentItem: Item {
+                                    Row {
+                                        id: pill
+                                        x: 12
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 8
+                                        DashIcon { name: social.modelData.icon; size: 18; color: view.accent }
+                                        Text { text: social.modelData.label; font: Theme.bodyMedium; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                    }
+                                }
                             }
                         }
                     }
@@ -279,26 +290,32 @@ Item {
                                                 { show: modelData.directions !== "", icon: "navigation", key: "links.visit.directions", url: modelData.directions },
                                                 { show: modelData.tel !== "", icon: "phone", key: "links.visit.call", url: modelData.tel }
                                             ].filter(a => a.show)
-                                            delegate: Rectangle {
+                                            delegate: DashPressable {
+                                                id: visitAction
                                                 required property var modelData
                                                 width: (parent.width - 8 * (parent.count - 1)) / Math.max(1, parent.count)
                                                 objectName: "visit-" + modelData.icon
-                                                height: 44; radius: 12
-                                                color: actionHover.hovered ? Theme.divider : Theme.surfaceSunken
-                                                Accessible.role: Accessible.Button
-                                                Accessible.name: Tr.lang.t(modelData.key)
-                                                function activate() {
+                                                height: 44
+                                                padding: 0
+                                                semanticLabel: Tr.lang.t(modelData.key)
+                                                focusRingRadius: 12
+                                                function run() {
                                                     if (!view.model) return
                                                     if (modelData.url.startsWith("tel:")) view.model.copyNumber(modelData.url)
                                                     else view.model.openAddress(modelData.url)
                                                 }
-                                                HoverHandler { id: actionHover; cursorShape: Qt.PointingHandCursor }
-                                                TapHandler { onTapped: parent.activate() }
-                                                Row {
-                                                    anchors.centerIn: parent
-                                                    spacing: 8
-                                                    DashIcon { name: modelData.icon; size: 18; color: Theme.textPrimary }
-                                                    Text { text: Tr.lang.t(modelData.key); font: Theme.bodyStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                                onActivated: run()
+                                                background: Rectangle {
+                                                    radius: 12
+                                                    color: visitAction.hot || visitAction.focusShown ? Theme.divider : Theme.surfaceSunken
+                                                }
+                                                contentItem: Item {
+                                                    Row {
+                                                        anchors.centerIn: parent
+                                                        spacing: 8
+                                                        DashIcon { name: visitAction.modelData.icon; size: 18; color: Theme.textPrimary }
+                                                        Text { text: Tr.lang.t(visitAction.modelData.key); font: Theme.bodyStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                                    }
                                                 }
                                             }
                                         }

@@ -127,7 +127,7 @@ Column {
                             anchors.left: parent.left
                             anchors.right: lineValue.left; anchors.rightMargin: 12
                             anchors.verticalCenter: parent.verticalCenter
-                            Text { width: parent.width; text: line.modelData.name; horizontalAlignment: Text.AlignLeft; font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                            Text { objectName: "topRewardName"; width: parent.width; text: line.modelData.name; horizontalAlignment: Text.AlignLeft; font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
                             Text {
                                 width: parent.width
                                 text: Tr.lang.t("loyalty.topRewardsTimes", "", { count: Kit.lang.number(line.modelData.redemptions),
@@ -140,8 +140,9 @@ Column {
                             id: lineValue
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
+                            objectName: "topRewardValue"
                             text: Kit.lang.money(line.modelData.value)
-                            font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText
+                            font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
                         }
                     }
                 }

@@ -105,18 +105,27 @@ DashDialog {
                 spacing: 8
                 Repeater {
                     model: form.swatches
-                    delegate: Rectangle {
+                    // Each swatch is a pressable of its own: reached by the keyboard with
+                    // its focus ring, announced by its colour and as selected when chosen.
+                    delegate: DashPressable {
                         id: swatch
                         required property string modelData
                         objectName: "pm-color-" + modelData
-                        width: 28; height: 28; radius: 14
-                        color: modelData
-                        border.width: form.color === modelData ? 2 : 0
-                        border.color: Theme.textPrimary
-                        Accessible.role: Accessible.Button
-                        Accessible.name: modelData
-                        DashIcon { visible: form.color === swatch.modelData; anchors.centerIn: parent; name: "check"; size: 14; color: Theme.plainWhite }
-                        TapHandler { onTapped: form.color = swatch.modelData }
+                        width: 28; height: 28
+                        padding: 0
+                        semanticLabel: modelData
+                        selected: form.color === modelData
+                        focusRingRadius: 14
+                        onActivated: form.color = swatch.modelData
+                        background: Rectangle {
+                            radius: 14
+                            color: swatch.modelData
+                            border.width: swatch.selected ? 2 : 0
+                            border.color: Theme.textPrimary
+                        }
+                        contentItem: Item {
+                            DashIcon { visible: swatch.selected; anchors.centerIn: parent; name: "check"; size: 14; color: Theme.plainWhite }
+                        }
                     }
                 }
             }

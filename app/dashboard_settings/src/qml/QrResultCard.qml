@@ -10,18 +10,20 @@ Rectangle {
     id: card
     property var code: ({})
     property string title
-    implicitHeight: column.implicitHeight + 24
-    radius: 12
+    implicitHeight: column.implicitHeight + 32
+    radius: 16
     color: Theme.surface
     border.width: 1; border.color: Theme.divider
     QrActions { id: actions }
     Column {
         id: column
-        x: 12; y: 12
-        width: card.width - 24
-        spacing: 8
+        x: 16; y: 16
+        width: card.width - 32
+        spacing: 12
+        // At most 208 across, centred: a wider card gives the links room, not the picture.
         DashPressable {
-            width: parent.width; height: width
+            width: Math.min(208, parent.width); height: width
+            anchors.horizontalCenter: parent.horizontalCenter
             objectName: "qrEnlarge"
             semanticLabel: Tr.lang.t("qr.enlarge")
             onClicked: preview.open()

@@ -86,17 +86,23 @@ SettingsShell {
                 Text { width: parent.width; text: Tr.lang.t("staffPool.items"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Flow {
                     width: parent.width
-                Rectangle {
+                // A field-like trigger, reached by the keyboard as by the pointer.
+                DashPressable {
                     id: trigger
                     objectName: "staffPoolItemsTrigger"
                     width: Math.min(parent.width, 420)
                     height: 40
-                    radius: 8
-                    color: Theme.surface
-                    border.width: 1
-                    border.color: Theme.border
+                    padding: 0
+                    interactive: pool.editable
                     opacity: pool.editable ? 1 : 0.6
-                    Accessible.name: Tr.lang.t("staffPool.items") + ": " + pool.summary
+                    semanticLabel: Tr.lang.t("staffPool.items") + ": " + pool.summary
+                    onActivated: picker.opened ? picker.close() : picker.open()
+                    background: Rectangle {
+                        radius: 8
+                        color: Theme.surface
+                        border.width: 1
+                        border.color: Theme.border
+                    }
                     Row {
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
@@ -105,7 +111,6 @@ SettingsShell {
                         DashIcon { name: "cup-soda"; size: 16; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
                         Text { width: parent.width - 24; text: pool.summary; elide: Text.ElideRight; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                     }
-                    TapHandler { enabled: pool.editable; onTapped: picker.opened ? picker.close() : picker.open() }
                     DashPopover {
                         id: picker
                         objectName: "staffPoolPicker"
