@@ -447,6 +447,12 @@ TEST(CustomersPages, TheMemberSectionWideAndOnAPhone) {
         bool linked = false;
         for (QQuickItem* link : named(loyalty, "ledgerOrder")) linked = linked || link->isVisible();
         EXPECT_TRUE(linked);
+        // The order link stands at the start of its column: on the right in Arabic.
+        for (QQuickItem* link : named(loyalty, "ledgerOrder")) {
+          if (!link->isVisible()) continue;
+          const double gap = lang == "ar" ? link->parentItem()->width() - (link->x() + link->width()) : link->x();
+          EXPECT_NEAR(gap, 0, 0.5);
+        }
         // The Arabic note reads from the right within its quotes, whatever the screen's language.
         bool arabic_note = false;
         for (QQuickItem* n : named(loyalty, "ledgerNote")) {
