@@ -115,7 +115,9 @@ TEST(CustomersPages, ListAndSheetScreenshots) {
 // A member is marked by the pill beside the name; the columns follow the
 // list's own order (name, phone, source, orders, spent, last visit).
 TEST(CustomersPages, AMemberIsMarkedBesideTheName) {
-  PeopleWorld w(mock::Persona::owner, "en");
+ for (const std::string lang : {"en", "ar"}) {
+  SCOPED_TRACE(lang);
+  PeopleWorld w(mock::Persona::owner, lang);
   PeopleView view(w);
   ASSERT_TRUE(view.load("CustomersPage { id: p; objectName: \"page\"; anchors.fill: parent }"));
   view.pump(12);
@@ -137,10 +139,21 @@ TEST(CustomersPages, AMemberIsMarkedBesideTheName) {
     ASSERT_TRUE(name && pill) << id.toStdString();
     EXPECT_EQ(name->property("text").toString(), row.value("name").toString());
     EXPECT_EQ(pill->isVisible(), row.value("member").toBool()) << id.toStdString();
+    // The name starts the cell, the pill after it: from the right in Arabic,
+    // also for a name written in Latin letters.
+    QQuickItem* line = name->parentItem();
+    QQuickItem* cell = line->parentItem();
+    if (lang == "ar") {
+      EXPECT_NEAR(cell->width() - (line->x() + line->width()), 0, 0.5) << id.toStdString();
+      if (pill->isVisible()) EXPECT_LT(pill->x(), name->x()) << id.toStdString();
+    } else {
+      EXPECT_NEAR(line->x(), 0, 0.5) << id.toStdString();
+    }
     ++(row.value("member").toBool() ? members : others);
   }
   EXPECT_GT(members, 0);
   EXPECT_GT(others, 0);
+ }
 }
 
 // The add button, the customer dialog with its messages, the sheet's actions,
