@@ -256,6 +256,9 @@ TEST(BookingsExport, TheWorkbookHoldsTheFilteredDay) {
   EXPECT_EQ(all.file_base_name, "Palvo-Bookings-2026-10-08");
   ASSERT_EQ(all.sheets.size(), 1u);
   const ExcelSheet& sheet = all.sheets[0];
+  // The sheet's tab reads in the user's language, as its title does.
+  EXPECT_EQ(sheet.name, "Bookings");
+  EXPECT_EQ(sheet.title, "Bookings");
   ASSERT_EQ(sheet.columns.size(), 9u);
   EXPECT_EQ(sheet.columns[0].header, "Time");
   EXPECT_EQ(sheet.row_count(), 7u);

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,9 @@ TEST(CustomersPages, ListAndSheetScreenshots) {
 // A member is marked by the pill beside the name; the columns follow the
 // list's own order (name, phone, source, orders, spent, last visit).
 TEST(CustomersPages, AMemberIsMarkedBesideTheName) {
-  PeopleWorld w(mock::Persona::owner, "en");
+ for (const std::string lang : {"en", "ar"}) {
+  SCOPED_TRACE(lang);
+  PeopleWorld w(mock::Persona::owner, lang);
   PeopleView view(w);
   ASSERT_TRUE(view.load("CustomersPage { id: p; objectName: \"page\"; anchors.fill: parent }"));
   view.pump(12);
@@ -136,10 +139,21 @@ TEST(CustomersPages, AMemberIsMarkedBesideTheName) {
     ASSERT_TRUE(name && pill) << id.toStdString();
     EXPECT_EQ(name->property("text").toString(), row.value("name").toString());
     EXPECT_EQ(pill->isVisible(), row.value("member").toBool()) << id.toStdString();
+    // The name starts the cell, the pill after it: from the right in Arabic,
+    // also for a name written in Latin letters.
+    QQuickItem* line = name->parentItem();
+    QQuickItem* cell = line->parentItem();
+    if (lang == "ar") {
+      EXPECT_NEAR(cell->width() - (line->x() + line->width()), 0, 0.5) << id.toStdString();
+      if (pill->isVisible()) EXPECT_LT(pill->x(), name->x()) << id.toStdString();
+    } else {
+      EXPECT_NEAR(line->x(), 0, 0.5) << id.toStdString();
+    }
     ++(row.value("member").toBool() ? members : others);
   }
   EXPECT_GT(members, 0);
   EXPECT_GT(others, 0);
+ }
 }
 
 // The add button, the customer dialog with its messages, the sheet's actions,
@@ -446,6 +460,12 @@ TEST(CustomersPages, TheMemberSectionWideAndOnAPhone) {
         bool linked = false;
         for (QQuickItem* link : named(loyalty, "ledgerOrder")) linked = linked || link->isVisible();
         EXPECT_TRUE(linked);
+        // The order link stands at the start of its column: on the right in Arabic.
+        for (QQuickItem* link : named(loyalty, "ledgerOrder")) {
+          if (!link->isVisible()) continue;
+          const double gap = lang == "ar" ? link->parentItem()->width() - (link->x() + link->width()) : link->x();
+          EXPECT_NEAR(gap, 0, 0.5);
+        }
         // The Arabic note reads from the right within its quotes, whatever the screen's language.
         bool arabic_note = false;
         for (QQuickItem* n : named(loyalty, "ledgerNote")) {
@@ -519,6 +539,70 @@ TEST(CustomersPages, NoAccessShowsOnlyTheNotice) {
   ASSERT_TRUE(list);
   EXPECT_FALSE(list->isVisible());
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customers-no-access.png"));
+}
+
+}  // namespace
+}  // namespace palvo::app::people
+
+namespace palvo::app::people {
+namespace {
+
+// The start of a row is on the right in Arabic: a booking's or an address's icon
+// leads there, and a booking's status pill stands at the other end, clear of the text.
+TEST(CustomersPages, BookingAndAddressRowsReadFromTheStartInBothLanguages) {
+  for (const std::string lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    PeopleWorld w(mock::Persona::owner, lang);
+    PeopleView view(w);
+    ASSERT_TRUE(view.load("CustomerSheet { objectName: \"sheet\" }", 1280, 900));
+    QObject* sheet = view.root->findChild<QObject*>("sheet");
+    ASSERT_TRUE(sheet);
+    QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, QString::fromStdString(mock::MockSeed::customer_id(0))));
+    view.pump(20);
+    auto* bookings = sheet->findChild<QQuickItem*>("customerBookings");
+    ASSERT_TRUE(bookings && bookings->isVisible());
+    const bool rtl = lang == "ar";
+    int rows = 0;
+    QList<QQuickItem*> items;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
+      for (QQuickItem* child : at->childItems()) {
+        items << child;
+        walk(child);
+      }
+    };
+    walk(bookings->parentItem());
+    for (QQuickItem* row : items) {
+      const QString name = row->objectName();
+      const bool booking = name.startsWith("customer-booking-") && name != "customer-booking-open";
+      if (!(booking || name.startsWith("customer-address-")) || !row->isVisible()) continue;
+      ++rows;
+      const QList<QQuickItem*> parts = row->childItems();
+      ASSERT_GE(parts.size(), 2) << name.toStdString();
+      QQuickItem* icon = parts.first();
+      QQuickItem* text = parts.at(1);
+      const QRectF row_box = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+      const QRectF icon_box = icon->mapRectToScene(QRectF(0, 0, icon->width(), icon->height()));
+      const QRectF text_box = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+      // The icon at the row's start edge, the text after it.
+      if (rtl) {
+        EXPECT_NEAR(row_box.right() - icon_box.right(), 12, 1) << name.toStdString();
+        EXPECT_LE(text_box.right(), icon_box.left()) << name.toStdString();
+      } else {
+        EXPECT_NEAR(icon_box.left() - row_box.left(), 12, 1) << name.toStdString();
+        EXPECT_GE(text_box.left(), icon_box.right()) << name.toStdString();
+      }
+      if (booking) {
+        QQuickItem* pill = parts.last();
+        const QRectF pill_box = pill->mapRectToScene(QRectF(0, 0, pill->width(), pill->height()));
+        EXPECT_FALSE(pill_box.intersects(text_box)) << name.toStdString();
+        EXPECT_FALSE(pill_box.intersects(icon_box)) << name.toStdString();
+      }
+    }
+    EXPECT_GT(rows, 0);
+    if (auto* flick = sheet->findChild<QQuickItem*>("personBody")) flick->setProperty("contentY", bookings->y() - 300);
+    view.pump(4);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-sheet-rows-" + QString::fromStdString(lang) + ".png"));
+  }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -74,6 +76,33 @@ TEST(FloorPages, LockedEditingAndDialogsScreenshots) {
       view.pump(8);
       EXPECT_TRUE(view.find("floor-toolbar")->isVisible());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-editing-" + tag + ".png"));
+      // The table's section and the names of its sittings start on the right in Arabic.
+      {
+        QQuickItem* inspector = view.find("floor-inspector");
+        ASSERT_TRUE(inspector);
+        const auto start_gap = [&](QQuickItem* item) {
+          const QRectF box = item->mapRectToItem(inspector, QRectF(0, 0, item->width(), item->height()));
+          if (lang != "ar") return box.left();
+          const qreal drawn = std::min(item->width(), item->property("contentWidth").toReal());
+          const bool right = item->property("effectiveHorizontalAlignment").toInt() == Qt::AlignRight;
+          return inspector->width() - (right ? box.right() : box.left() + drawn);
+        };
+        QQuickItem* section = view.find("floor-section-name");
+        ASSERT_TRUE(section && section->isVisible());
+        EXPECT_NEAR(start_gap(section), 0, 1);
+        int sittings = 0;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
+          for (QQuickItem* child : at->childItems()) {
+            if (child->objectName() == "floor-sitting-name" && child->isVisible()) {
+              ++sittings;
+              EXPECT_NEAR(start_gap(child), 0, 1) << child->property("text").toString().toStdString();
+            }
+            walk(child);
+          }
+        };
+        walk(inspector);
+        EXPECT_GT(sittings, 0);
+      }
 
       QObject* dialogs = page->findChild<QObject*>("floor-add-dialog")->parent();
       QMetaObject::invokeMethod(dialogs, "openAddTable");

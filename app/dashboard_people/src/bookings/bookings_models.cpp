@@ -526,7 +526,7 @@ ExcelConfig bookings_workbook(const std::vector<api::BookingView>& bookings, con
   ExcelConfig c;
   c.file_base_name = "Palvo-Bookings-" + date;
   c.subtitle = date;
-  c.sheets.push_back(ExcelSheet::of("bookings", text("bookings.title"), columns, filter_bookings(bookings, filter),
+  c.sheets.push_back(ExcelSheet::of(text("bookings.title"), text("bookings.title"), columns, filter_bookings(bookings, filter),
                                     {}, false, text(booking_filter_key(filter))));
   return c;
 }

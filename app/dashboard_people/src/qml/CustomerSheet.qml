@@ -269,10 +269,11 @@ DashSidePanel {
                                 objectName: "customer-address-" + modelData.id
                                 width: parent ? parent.width : 0
                                 height: addressText.implicitHeight + 24
-                                DashIcon { x: 12; y: 14; name: "map-pin"; size: 16; color: Theme.textMuted }
+                                // Anchored, not placed by x, so the row starts on the right in Arabic.
+                                DashIcon { anchors.left: parent.left; anchors.leftMargin: 12; y: 14; name: "map-pin"; size: 16; color: Theme.textMuted }
                                 Column {
                                     id: addressText
-                                    x: 40; y: 12
+                                    anchors.left: parent.left; anchors.leftMargin: 40; y: 12
                                     width: parent.width - 52
                                     spacing: 2
                                     Flow {
@@ -327,15 +328,16 @@ DashSidePanel {
                                 objectName: "customer-booking-" + modelData.id
                                 width: parent ? parent.width : 0
                                 height: Math.max(56, bookingText.implicitHeight + 16)
-                                DashIcon { x: 12; anchors.verticalCenter: parent.verticalCenter; name: "calendar-clock"; size: 16; color: Theme.textMuted }
+                                DashIcon { anchors.left: parent.left; anchors.leftMargin: 12; anchors.verticalCenter: parent.verticalCenter; name: "calendar-clock"; size: 16; color: Theme.textMuted }
                                 Column {
                                     id: bookingText
-                                    x: 40
+                                    anchors.left: parent.left; anchors.leftMargin: 40
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: parent.width - 52 - statusPill.width - 12
                                     // Opens the booking on the bookings page, where the user may read bookings.
                                     LinkText {
                                         objectName: "customer-booking-open"
+                                        anchors.left: parent.left
                                         visible: modelData.link === true && sheet.shell !== null
                                         label: modelData.starts
                                         medium: true
@@ -343,6 +345,7 @@ DashSidePanel {
                                     }
                                     Text {
                                         visible: !(modelData.link === true && sheet.shell !== null)
+                                        anchors.left: parent.left
                                         text: modelData.starts
                                         textFormat: Text.PlainText
                                         font: Theme.bodyMedium; color: Theme.textPrimary

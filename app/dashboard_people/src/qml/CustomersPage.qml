@@ -189,7 +189,9 @@ DashPageScaffold {
             id: nameItem
             readonly property var record: parent && parent.record ? parent.record : ({})
             clip: true
+            // At the cell's start edge: on the right in Arabic, whatever the name's letters.
             Row {
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
                 Text {

@@ -159,7 +159,8 @@ Column {
                 font: Theme.mono; color: Theme.textSecondary
                 LayoutMirroring.enabled: false
             }
-            Text { visible: inspector.one; text: inspector.info.section || ""; font: Theme.meta; color: Theme.textMuted; textFormat: Text.PlainText }
+            // At the start edge, on the right in Arabic, also for a section named in Latin letters.
+            Text { objectName: "floor-section-name"; visible: inspector.one; width: parent.width; horizontalAlignment: Text.AlignLeft; text: inspector.info.section || ""; font: Theme.meta; color: Theme.textMuted; textFormat: Text.PlainText }
 
             // Rotation, for one or several tables.
             Row {
@@ -265,8 +266,11 @@ Column {
                             anchors.left: parent.left
                             width: parent.width - endSlot.width - 8
                             anchors.verticalCenter: parent.verticalCenter
+                            // The name and its stay start the row: on the right in Arabic.
                             Text {
                                 id: sittingName
+                                objectName: "floor-sitting-name"
+                                anchors.left: parent.left
                                 readonly property bool opens: modelData.linked && inspector.customersLinked && (modelData.customerId || "").length > 0
                                 width: Math.min(implicitWidth, parent.width)
                                 elide: Text.ElideRight
@@ -282,7 +286,7 @@ Column {
                                     onClicked: inspector.openCustomer(modelData.customerId)
                                 }
                             }
-                            Text { text: modelData.meta; font: Theme.meta; color: Theme.textMuted; textFormat: Text.PlainText }
+                            Text { anchors.left: parent.left; text: modelData.meta; font: Theme.meta; color: Theme.textMuted; textFormat: Text.PlainText }
                         }
                         Item {
                             id: endSlot

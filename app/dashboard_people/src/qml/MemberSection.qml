@@ -262,14 +262,17 @@ Column {
         signal orderIntent(string id)
         signal orderRequested(string id)
         spacing: 0
+        // Both at the column's start edge, also for a branch named in Latin letters in Arabic.
         Text {
             width: parent.width
+            horizontalAlignment: Text.AlignLeft
             text: entry.branch || ""
             font: Theme.small; color: Theme.textPrimary
             elide: Text.ElideRight; textFormat: Text.PlainText
         }
         LinkText {
             objectName: "ledgerOrder"
+            anchors.left: parent.left
             visible: (entry.orderId || "").length > 0
             label: Tr.lang.t("loyalty.viewOrder")
             glyph: "receipt"
