@@ -78,6 +78,7 @@ Item {
                 y: chart.plotHeight - height
                 radius: Math.min(chart.barWidth / 2, 4)
                 color: Theme.accent
+                Behavior on height { NumberAnimation { duration: Theme.motion(320); easing.type: Easing.Linear } }
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: Math.min(parent.height, 4); color: Theme.accent }
             }
             Rectangle {
@@ -87,6 +88,7 @@ Item {
                 y: chart.plotHeight - height
                 radius: Math.min(chart.barWidth / 2, 4)
                 color: Theme.textSecondary
+                Behavior on height { NumberAnimation { duration: Theme.motion(320); easing.type: Easing.Linear } }
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: Math.min(parent.height, 4); color: Theme.textSecondary }
             }
             Text {
@@ -112,13 +114,37 @@ Item {
         y: 16
         radius: 8
         color: Theme.surface; border.color: Theme.divider
-        Text {
+        // The hour, then a line per series: its dot in the series colour, its
+        // label and its count.
+        Column {
             id: tipText
             x: 12; y: 8
-            textFormat: Text.PlainText
-            font: Theme.small; color: Theme.textPrimary
-            text: parent.hour ? parent.hour.label + "\n● " + Tr.lang.t("reports.tills.opened") + "  " + parent.hour.openedText
-                                + "\n● " + Tr.lang.t("reports.tills.closed") + "  " + parent.hour.closedText : ""
+            // At the start side of the language, unlike the chart's own left-to-right axes.
+            LayoutMirroring.enabled: Tr.lang.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            readonly property var lines: parent.hour ? [
+                { objectName: "tillTipOpened", color: Theme.accent, label: Tr.lang.t("reports.tills.opened"), count: parent.hour.openedText },
+                { objectName: "tillTipClosed", color: Theme.textSecondary, label: Tr.lang.t("reports.tills.closed"), count: parent.hour.closedText }] : []
+            Text {
+                objectName: "tillTipHour"
+                width: tipText.width
+                horizontalAlignment: Text.AlignLeft
+                text: tipText.parent.hour ? tipText.parent.hour.label : ""
+                font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+            }
+            Repeater {
+                model: tipText.lines
+                delegate: Row {
+                    required property var modelData
+                    objectName: modelData.objectName
+                    // The dot's blank as the row's spacing, so it stands on the
+                    // label's side in either direction.
+                    spacing: 4
+                    Text { text: "●"; font: Theme.small; color: parent.modelData.color; textFormat: Text.PlainText; anchors.baseline: count.baseline }
+                    Text { text: parent.modelData.label + "  "; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.baseline: count.baseline }
+                    Text { id: count; text: parent.modelData.count; font: Theme.font("monoMedium", 12); color: Theme.textPrimary; textFormat: Text.PlainText }
+                }
+            }
         }
     }
 
