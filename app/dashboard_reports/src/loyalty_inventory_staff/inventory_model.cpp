@@ -229,10 +229,7 @@ void InventoryReportsModel::attached_once(Container& container) {
     remembered_.reset();  // no memory in this container: defaults
   }
   keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));
-  connect(this, &ScreenModel::permissionsChanged, this, [this] {
-    emit tabChanged();
-    refresh_reads();
-  });
+  connect(this, &ScreenModel::permissionsChanged, this, [this] { tell_after_reads(); });
 }
 
 void InventoryReportsModel::scope_changed(bool organisation) {
