@@ -29,7 +29,9 @@ Item {
     Accessible.role: Accessible.Graphic
     Accessible.name: summary
 
-    Text { id: zeroLabel; visible: false; text: chart.hours.length > 0 ? chart.hours[0].label : ""; font: Theme.small; textFormat: Text.PlainText }
+    // The axes' labels: the table-header face at the regular weight, without its letter spacing.
+    readonly property font axisFont: Theme.withLetterSpacing(Theme.font("tableHeader", -1, Font.Normal), 0)
+    Text { id: zeroLabel; visible: false; text: chart.hours.length > 0 ? chart.hours[0].label : ""; font: chart.axisFont; textFormat: Text.PlainText }
 
     // Grid lines and value labels, one every step.
     Repeater {
@@ -52,7 +54,7 @@ Item {
                 y: parent.yAt - implicitHeight / 2
                 horizontalAlignment: Text.AlignRight
                 text: Kit.lang.number(index * chart.axisStep)
-                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                font: chart.axisFont; color: Theme.textSecondary; textFormat: Text.PlainText
             }
         }
     }
@@ -96,7 +98,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: chart.plotHeight + 8
                 text: group.modelData.label
-                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                font: chart.axisFont; color: Theme.textSecondary; textFormat: Text.PlainText
             }
             HoverHandler { onHoveredChanged: chart.selected = hovered ? group.index : (chart.selected === group.index ? -1 : chart.selected) }
             TapHandler { onTapped: chart.selected = chart.selected === group.index ? -1 : group.index }
