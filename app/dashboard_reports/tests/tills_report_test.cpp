@@ -207,6 +207,17 @@ TEST(TillsPage, EachTabShowsItsContentAndScreenshots) {
       view.open("timing");
       EXPECT_TRUE(till_shown(view.find("tillHourChart")));
       view.harness.save_png(dir + QStringLiteral("/tills-timing-%1-%2.png").arg(dark ? "dark" : "light", lang));
+      // The legend's two entries side by side on one line.
+      {
+        QQuickItem* legend = view.find("tillHourLegend");
+        ASSERT_TRUE(legend);
+        std::vector<QQuickItem*> entries;
+        for (QQuickItem* child : legend->childItems())
+          if (child->width() > 0) entries.push_back(child);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0]->y(), entries[1]->y());
+        EXPECT_LT(entries[0]->x(), entries[1]->x());
+      }
       // An hour with openings picked: its tooltip gives the hour, then each
       // series' line with its dot in the series' colour and its count.
       {

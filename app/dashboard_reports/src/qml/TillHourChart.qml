@@ -150,11 +150,24 @@ Item {
         }
     }
 
-    DashChartLegend {
+    // The two entries on one centred line, openings first (the kit's legend
+    // wraps to its own width, which nothing here gives it).
+    Row {
         id: legend
+        objectName: "tillHourLegend"
         anchors.horizontalCenter: parent.horizontalCenter
         y: 252 + 12
-        items: [{ label: Tr.lang.t("reports.tills.opened"), color: Theme.accent },
-                { label: Tr.lang.t("reports.tills.closed"), color: Theme.textSecondary }]
+        spacing: 16
+        Repeater {
+            model: [{ label: Tr.lang.t("reports.tills.opened"), color: Theme.accent },
+                    { label: Tr.lang.t("reports.tills.closed"), color: Theme.textSecondary }]
+            delegate: Row {
+                required property var modelData
+                spacing: 6
+                height: 22
+                Rectangle { width: 10; height: 10; radius: 5; color: parent.modelData.color; anchors.verticalCenter: parent.verticalCenter }
+                Text { text: parent.modelData.label; font: Theme.small; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
+            }
+        }
     }
 }
