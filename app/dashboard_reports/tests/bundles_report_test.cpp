@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFont>
 #include <QQuickItem>
 
 namespace palvo::app::reports {
@@ -252,6 +253,15 @@ TEST(BundlesPage, CombosDealsAndTheMixWithScreenshots) {
       ASSERT_TRUE(view.load());
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       EXPECT_TRUE(bundle_shown(view.find("bundlesTable")));
+      // The name in the medium body weight, the revenue in the strong figures.
+      for (const auto& [cell, style] : {std::pair{"bundleName", "bodyMedium"}, std::pair{"bundleRevenue", "monoStrong"}}) {
+        QQuickItem* item = view.find(QString::fromLatin1(cell));
+        ASSERT_TRUE(item && !item->childItems().isEmpty()) << cell;
+        const QFont font = item->childItems().front()->property("font").value<QFont>();
+        const QFont want = view.theme()->property(style).value<QFont>();
+        EXPECT_EQ(font.family(), want.family()) << cell;
+        EXPECT_EQ(font.weight(), want.weight()) << cell;
+      }
       view.harness.save_png(dir + QStringLiteral("/bundles-combos-%1-%2.png").arg(dark ? "dark" : "light", lang));
       auto* model = view.find("bundlesReportPage")->property("model").value<QObject*>();
       ASSERT_NE(model, nullptr);

@@ -160,6 +160,32 @@ TEST(InventoryModel, EachPeriodTabOverTheScopeToggle) {
   EXPECT_EQ(static_cast<int>(m.sheet().row_count()), m.count());
 }
 
+// The page builds a tab's table when told the tab changed: by then the rows
+// are the new tab's (none while its read is awaited), never the tab before's,
+// and it is told once per switch (each telling builds the table afresh).
+TEST(InventoryModel, ATabSwitchIsToldOnceAndOverTheNewTabsRows) {
+  ReportsWorld w;
+  InventoryReportsModel m;
+  m.attach(w.container);
+  w.clock.run_pending();
+  QStringList told;  // the first row's key each time the page is told
+  QObject::connect(&m, &InventoryReportsModel::tabChanged, [&] {
+    told << (m.rows()->count() > 0 ? m.rows()->get(0).value("key").toString() : QString());
+  });
+  for (const char* tab : {"shrinkage", "consumption", "waste", "consumption"}) {
+    const QString before = m.rows()->get(0).value("key").toString();
+    ASSERT_FALSE(before.isEmpty()) << tab;
+    told.clear();
+    m.setTab(tab);
+    ASSERT_EQ(told.size(), 1) << tab;
+    EXPECT_NE(told.front(), before) << tab;
+    w.clock.run_pending();
+  }
+  told.clear();
+  m.setInv("branch");  // the scope toggle likewise
+  EXPECT_EQ(told.size(), 1);
+}
+
 TEST(InventoryModel, LowStockFollowsTheBranchInScopeAndMarksBelowZero) {
   ReportsWorld w;
   InventoryReportsModel m;
@@ -278,6 +304,51 @@ TEST(InventoryPage, EveryTabShowsItsTableAndScreenshots) {
         view.harness.save_png(dir + QStringLiteral("/inventory-%1-%2-%3.png").arg(tab, dark ? "dark" : "light", lang));
       }
       EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+    }
+  }
+}
+
+// Switching tabs builds the new tab's table over the new tab's rows: its
+// first row holds one cell per column, the row's own, with nothing of the
+// tab before it left drawn there (right to left too, where the columns are
+// laid out again as the table turns).
+TEST(InventoryPage, ASwitchedTabsFirstRowHoldsOnlyItsOwnCells) {
+  for (const char* lang : {"en", "ar"}) {
+    ReportsWorld w(lang);
+    InventoryView view(w);
+    ASSERT_TRUE(view.load());
+    view.theme()->setMode(design::Theme::Mode::Dark);
+    for (const char* tab : {"consumption", "shrinkage", "waste", "poLeadTime", "consumption", "waste"}) {
+      view.open(tab);
+      std::vector<QQuickItem*> grids, walk = {view.root};
+      while (!walk.empty()) {
+        QQuickItem* item = walk.back();
+        walk.pop_back();
+        if (item->objectName() == "tableGrid" && item->isVisible()) grids.push_back(item);
+        for (QQuickItem* child : item->childItems()) walk.push_back(child);
+      }
+      ASSERT_EQ(grids.size(), 1u) << lang << " " << tab;
+      auto* cells = grids.front()->property("contentItem").value<QQuickItem*>();
+      ASSERT_TRUE(cells);
+      const int columns = view.find("invTable")->property("columns").toList().size();
+      QStringList first;
+      for (QQuickItem* cell : cells->childItems()) {
+        if (!cell->isVisible() || cell->objectName() == "tableRules" || cell->y() >= 1) continue;
+        std::vector<QQuickItem*> stack = {cell};
+        QString text;
+        while (!stack.empty()) {
+          QQuickItem* item = stack.back();
+          stack.pop_back();
+          if (item->isVisible() && item->property("text").isValid()) text += item->property("text").toString();
+          for (QQuickItem* child : item->childItems()) stack.push_back(child);
+        }
+        first << text;
+      }
+      EXPECT_EQ(first.size(), columns) << lang << " " << tab << ": " << first.join(" | ").toStdString();
+      auto* rows = qobject_cast<QAbstractItemModel*>(view.find("inventoryReportsPage")->property("model").value<QObject*>()->property("rows").value<QObject*>());
+      ASSERT_TRUE(rows && rows->rowCount() > 0) << tab;
+      const QString name = rows->data(rows->index(0, 0), rows->roleNames().key("c0")).toString();
+      EXPECT_TRUE(first.join("|").contains(name)) << lang << " " << tab << ": " << first.join(" | ").toStdString();
     }
   }
 }

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+
 #include <limits>
 
 #include <QDir>
@@ -548,6 +550,12 @@ TEST(TaliraPage, APressOpensAConversationAndItsMenuButtonOpensTheMenu) {
       EXPECT_TRUE(row(key)->property("active").toBool()) << key;
     }
     EXPECT_FALSE(row("peak-ar")->property("active").toBool()) << "the one opened before is no longer lit";
+    // The open conversation in the selection tint the kit's selected rows have; the one before, none.
+    const auto fill = [&](const char* key) { return palvo::testing::find_item(row(key), QStringLiteral("conversationFill")); };
+    ASSERT_TRUE(fill("daily-revenue") && fill("peak-ar"));
+    EXPECT_EQ(fill("daily-revenue")->property("color").value<QColor>(), view.theme()->property("primaryShade2").value<QColor>());
+    EXPECT_EQ(fill("daily-revenue")->opacity(), 1.0);
+    EXPECT_EQ(fill("peak-ar")->opacity(), 0.0);
     QQuickItem* more = palvo::testing::find_item(row("peak-ar"), QStringLiteral("conversationMenu"));
     ASSERT_TRUE(more);
     QTest::mouseMove(win, centre(row("peak-ar")));

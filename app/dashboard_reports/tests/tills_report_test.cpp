@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include <QColor>
 #include <QDir>
 #include <QQuickItem>
 
@@ -204,6 +207,41 @@ TEST(TillsPage, EachTabShowsItsContentAndScreenshots) {
       view.open("timing");
       EXPECT_TRUE(till_shown(view.find("tillHourChart")));
       view.harness.save_png(dir + QStringLiteral("/tills-timing-%1-%2.png").arg(dark ? "dark" : "light", lang));
+      // The legend's two entries side by side on one line.
+      {
+        QQuickItem* legend = view.find("tillHourLegend");
+        ASSERT_TRUE(legend);
+        std::vector<QQuickItem*> entries;
+        for (QQuickItem* child : legend->childItems())
+          if (child->width() > 0) entries.push_back(child);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0]->y(), entries[1]->y());
+        EXPECT_LT(entries[0]->x(), entries[1]->x());
+      }
+      // An hour with openings picked: its tooltip gives the hour, then each
+      // series' line with its dot in the series' colour and its count.
+      {
+        QQuickItem* chart = view.find("tillHourChart");
+        int busy = -1;
+        for (int h = 0; h < 24 && busy < 0; ++h)
+          if (QQuickItem* bar = view.find(QStringLiteral("hour-opened-%1").arg(h)); bar && bar->height() > 0) busy = h;
+        ASSERT_GE(busy, 0);
+        chart->setProperty("selected", busy);
+        view.pump(4);
+        ASSERT_TRUE(till_shown(view.find("tillHourTip")));
+        const QVariantMap hour = chart->property("hours").toList().at(busy).toMap();
+        EXPECT_EQ(view.find("tillTipHour")->property("text").toString(), hour.value("label").toString());
+        for (const auto& [line, colour, count] :
+             {std::tuple{"tillTipOpened", "accent", "openedText"}, std::tuple{"tillTipClosed", "textSecondary", "closedText"}}) {
+          QQuickItem* row = view.find(QString::fromLatin1(line));
+          ASSERT_TRUE(row && row->childItems().size() == 3) << line;
+          EXPECT_EQ(row->childItems().at(0)->property("color").value<QColor>(),
+                    view.theme()->property(colour).value<QColor>()) << line;
+          EXPECT_EQ(row->childItems().at(2)->property("text").toString(), hour.value(count).toString()) << line;
+        }
+        view.harness.save_png(dir + QStringLiteral("/tills-timing-tip-%1-%2.png").arg(dark ? "dark" : "light", lang));
+        chart->setProperty("selected", -1);
+      }
       view.open("sessions");
       view.harness.save_png(dir + QStringLiteral("/tills-sessions-%1-%2.png").arg(dark ? "dark" : "light", lang));
       // Wide enough for every column, the variance among them.

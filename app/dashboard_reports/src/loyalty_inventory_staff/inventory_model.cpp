@@ -229,10 +229,7 @@ void InventoryReportsModel::attached_once(Container& container) {
     remembered_.reset();  // no memory in this container: defaults
   }
   keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));
-  connect(this, &ScreenModel::permissionsChanged, this, [this] {
-    emit tabChanged();
-    refresh_reads();
-  });
+  connect(this, &ScreenModel::permissionsChanged, this, [this] { tell_after_reads(); });
 }
 
 void InventoryReportsModel::scope_changed(bool organisation) {
@@ -254,9 +251,17 @@ void InventoryReportsModel::setTab(const QString& tab) {
   const std::string t = tab.toStdString();
   if (t == tab_) return;
   tab_ = t;
-  emit tabChanged();
   if (remembered_) remembered_->remember_now();
-  refresh_reads();
+  tell_after_reads();
+}
+
+// The page builds the open tab's table afresh each time it is told: told
+// before the reads, it built the new tab's table over the rows of the tab
+// before (whose first row could stay drawn as they went), then again once
+// the reads told it. The reads tell it once they are made.
+void InventoryReportsModel::tell_after_reads() {
+  if (attached()) refresh_reads();
+  else emit tabChanged();
 }
 
 bool InventoryReportsModel::canScopeOrg() const {
@@ -269,9 +274,8 @@ void InventoryReportsModel::setInv(const QString& inv) {
   inv_chosen_ = true;
   if (!changed) return;
   inv_ = v;
-  emit tabChanged();
   if (remembered_) remembered_->remember_now();
-  refresh_reads();
+  tell_after_reads();
 }
 
 QVariantList InventoryReportsModel::tabs() const {

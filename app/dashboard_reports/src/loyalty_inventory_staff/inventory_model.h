@@ -152,6 +152,7 @@ class InventoryReportsModel : public ScreenModel {
   void scope_changed(bool organisation) override;
 
  private:
+  void tell_after_reads();
   template <typename V>
   void take_state(const V& v);
   void show_low(const AsyncValue<std::vector<api::LowStockRow>>& v);

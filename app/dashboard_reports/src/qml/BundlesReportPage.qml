@@ -100,6 +100,8 @@ Flickable {
                 emptyTitle: Tr.lang.t(modelData === "combo" ? "reports.bundles.emptyCombos" : "reports.bundles.emptyDeals")
                 emptyMessage: Tr.lang.t("reports.bundles.emptyHint")
                 rowLabel: (record) => record.name
+                // The name in the medium weight, the revenue as the row's leading figure.
+                cellViews: ({ name: nameCell, revenue: revenueCell })
                 rowsPressable: modelData === "combo"
                 onRowTapped: (row, record) => page.openMix(record.id)
                 onRowIntent: (row, record) => bundles.warmMix(record.id)
@@ -120,6 +122,9 @@ Flickable {
             }
         }
     }
+
+    Component { id: nameCell; ReportNameCell { objectName: "bundleName"; role: "name" } }
+    Component { id: revenueCell; ReportFigureCell { objectName: "bundleRevenue"; role: "revenue" } }
 
     // The mix of one combo: each slot's picks by count, with their share and extra charge.
     DashDialog {

@@ -68,10 +68,12 @@ Column {
                     // Resting on the row 90 ms, pressing it or focusing it reads it ahead.
                     onIntent: rail.model.warmOpen(modelData.id)
                     readonly property bool lit: active || hovered || pressed || activeFocus
+                    // The kit's selection tint, as its selected rows have it.
                     Rectangle {
+                        objectName: "conversationFill"
                         anchors.fill: parent
                         radius: 8
-                        color: Theme.surfaceSunken
+                        color: Theme.primaryShade2
                         opacity: item.active ? 1 : item.hovered || item.pressed || item.activeFocus ? 0.6 : 0
                     }
                     // At the start side, clear of the menu button at the end side

@@ -29,7 +29,9 @@ Item {
     Accessible.role: Accessible.Graphic
     Accessible.name: summary
 
-    Text { id: zeroLabel; visible: false; text: chart.hours.length > 0 ? chart.hours[0].label : ""; font: Theme.small; textFormat: Text.PlainText }
+    // The axes' labels: the table-header face at the regular weight, without its letter spacing.
+    readonly property font axisFont: Theme.withLetterSpacing(Theme.font("tableHeader", -1, Font.Normal), 0)
+    Text { id: zeroLabel; visible: false; text: chart.hours.length > 0 ? chart.hours[0].label : ""; font: chart.axisFont; textFormat: Text.PlainText }
 
     // Grid lines and value labels, one every step.
     Repeater {
@@ -52,7 +54,7 @@ Item {
                 y: parent.yAt - implicitHeight / 2
                 horizontalAlignment: Text.AlignRight
                 text: Kit.lang.number(index * chart.axisStep)
-                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                font: chart.axisFont; color: Theme.textSecondary; textFormat: Text.PlainText
             }
         }
     }
@@ -78,6 +80,7 @@ Item {
                 y: chart.plotHeight - height
                 radius: Math.min(chart.barWidth / 2, 4)
                 color: Theme.accent
+                Behavior on height { NumberAnimation { duration: Theme.motion(320); easing.type: Easing.Linear } }
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: Math.min(parent.height, 4); color: Theme.accent }
             }
             Rectangle {
@@ -87,6 +90,7 @@ Item {
                 y: chart.plotHeight - height
                 radius: Math.min(chart.barWidth / 2, 4)
                 color: Theme.textSecondary
+                Behavior on height { NumberAnimation { duration: Theme.motion(320); easing.type: Easing.Linear } }
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: Math.min(parent.height, 4); color: Theme.textSecondary }
             }
             Text {
@@ -94,7 +98,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: chart.plotHeight + 8
                 text: group.modelData.label
-                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                font: chart.axisFont; color: Theme.textSecondary; textFormat: Text.PlainText
             }
             HoverHandler { onHoveredChanged: chart.selected = hovered ? group.index : (chart.selected === group.index ? -1 : chart.selected) }
             TapHandler { onTapped: chart.selected = chart.selected === group.index ? -1 : group.index }
@@ -112,21 +116,58 @@ Item {
         y: 16
         radius: 8
         color: Theme.surface; border.color: Theme.divider
-        Text {
+        // The hour, then a line per series: its dot in the series colour, its
+        // label and its count.
+        Column {
             id: tipText
             x: 12; y: 8
-            textFormat: Text.PlainText
-            font: Theme.small; color: Theme.textPrimary
-            text: parent.hour ? parent.hour.label + "\n● " + Tr.lang.t("reports.tills.opened") + "  " + parent.hour.openedText
-                                + "\n● " + Tr.lang.t("reports.tills.closed") + "  " + parent.hour.closedText : ""
+            // At the start side of the language, unlike the chart's own left-to-right axes.
+            LayoutMirroring.enabled: Tr.lang.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            readonly property var lines: parent.hour ? [
+                { objectName: "tillTipOpened", color: Theme.accent, label: Tr.lang.t("reports.tills.opened"), count: parent.hour.openedText },
+                { objectName: "tillTipClosed", color: Theme.textSecondary, label: Tr.lang.t("reports.tills.closed"), count: parent.hour.closedText }] : []
+            Text {
+                objectName: "tillTipHour"
+                width: tipText.width
+                horizontalAlignment: Text.AlignLeft
+                text: tipText.parent.hour ? tipText.parent.hour.label : ""
+                font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+            }
+            Repeater {
+                model: tipText.lines
+                delegate: Row {
+                    required property var modelData
+                    objectName: modelData.objectName
+                    // The dot's blank as the row's spacing, so it stands on the
+                    // label's side in either direction.
+                    spacing: 4
+                    Text { text: "●"; font: Theme.small; color: parent.modelData.color; textFormat: Text.PlainText; anchors.baseline: count.baseline }
+                    Text { text: parent.modelData.label + "  "; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.baseline: count.baseline }
+                    Text { id: count; text: parent.modelData.count; font: Theme.font("monoMedium", 12); color: Theme.textPrimary; textFormat: Text.PlainText }
+                }
+            }
         }
     }
 
-    DashChartLegend {
+    // The two entries on one centred line, openings first (the kit's legend
+    // wraps to its own width, which nothing here gives it).
+    Row {
         id: legend
+        objectName: "tillHourLegend"
         anchors.horizontalCenter: parent.horizontalCenter
         y: 252 + 12
-        items: [{ label: Tr.lang.t("reports.tills.opened"), color: Theme.accent },
-                { label: Tr.lang.t("reports.tills.closed"), color: Theme.textSecondary }]
+        spacing: 16
+        Repeater {
+            model: [{ label: Tr.lang.t("reports.tills.opened"), color: Theme.accent },
+                    { label: Tr.lang.t("reports.tills.closed"), color: Theme.textSecondary }]
+            delegate: Row {
+                required property var modelData
+                spacing: 6
+                height: 22
+                Rectangle { width: 10; height: 10; radius: 5; color: parent.modelData.color; anchors.verticalCenter: parent.verticalCenter }
+                Text { text: parent.modelData.label; font: Theme.small; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
+            }
+        }
     }
 }
