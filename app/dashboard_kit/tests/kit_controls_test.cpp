@@ -617,6 +617,40 @@ TEST(DashTogglesTest, SwitchAsksForTheOtherValueAndAnInactiveOneForNone) {
   EXPECT_FALSE(fixed->property("active").toBool());
 }
 
+// A switch card flips once for a press anywhere on it, the switch itself
+// included, and only the switch takes the focus; an inactive card asks nothing.
+TEST(DashTogglesTest, ASwitchCardFlipsOnceWhereverItIsPressed) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property var asked: []
+    property bool on: true
+    Column { spacing: 8
+      DashSwitchCard { objectName: "card"; width: 300; title: "Accepts cash"; hint: "Counts in the drawer"
+                       value: root.on; onChanged: (v) => { root.asked = root.asked.concat([v]); root.on = v } }
+      DashSwitchCard { objectName: "off"; width: 300; title: "Active"; enabled: false
+                       onChanged: (v) => root.asked = root.asked.concat(["off"]) } })");
+  ASSERT_TRUE(root);
+  auto* w = h.harness.window();
+  QQuickItem* card = h.find("card");
+  QQuickItem* toggle = card->findChild<QQuickItem*>("fieldSwitch");
+  ASSERT_TRUE(toggle);
+  EXPECT_GE(card->height(), 48.0);
+  // On its title, then on the switch, then Space on the focused switch.
+  QTest::mouseClick(w, Qt::LeftButton, {}, card->mapToScene(QPointF(30, card->height() / 2)).toPoint());
+  QTest::mouseClick(w, Qt::LeftButton, {},
+                    toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint());
+  toggle->forceActiveFocus(Qt::TabFocusReason);
+  pressKey(w, Qt::Key_Space);
+  QQuickItem* off = h.find("off");
+  QTest::mouseClick(w, Qt::LeftButton, {}, off->mapToScene(QPointF(30, off->height() / 2)).toPoint());
+  EXPECT_EQ(root->property("asked").toList(), QVariantList({false, true, false}));
+  EXPECT_FALSE(root->property("on").toBool());
+  EXPECT_EQ(toggle->property("semanticLabel").toString(), QStringLiteral("Accepts cash"));
+  // The card's own press area is no stop of the keyboard's.
+  for (QQuickItem* item : card->findChildren<QQuickItem*>())
+    if (item != toggle) EXPECT_FALSE(item->activeFocusOnTab()) << item->objectName().toStdString();
+}
+
 TEST(DashTogglesTest, OnAndOffDifferAtAGlanceInBothThemes) {
   // The brightest part of an on switch is its track, of an off switch its
   // thumb: the off thumb must stay clearly below the on track.

@@ -131,30 +131,37 @@ DashDialog {
             }
         }
         Row {
+            id: switchPair
             width: parent.inner
             spacing: 12
-            DashSwitchField {
+            // The two cards side by side stand at one height.
+            readonly property real pairHeight: Math.max(cashCard.implicitHeight, activeCard.implicitHeight)
+            DashSwitchCard {
+                id: cashCard
                 objectName: "pm-is-cash"
                 width: parent.parent.half
+                height: switchPair.pairHeight
                 title: Tr.lang.t("settings.pm.acceptsCash")
-                description: Tr.lang.t("settings.pm.acceptsCashHint")
+                hint: Tr.lang.t("settings.pm.acceptsCashHint")
                 value: form.isCash
                 onChanged: (on) => form.isCash = on
             }
-            DashSwitchField {
+            DashSwitchCard {
+                id: activeCard
                 objectName: "pm-is-active"
                 width: parent.parent.half
+                height: switchPair.pairHeight
                 title: Tr.lang.t("common.active")
-                description: Tr.lang.t("settings.pm.statusHint")
+                hint: Tr.lang.t("settings.pm.statusHint")
                 value: form.isActive
                 onChanged: (on) => form.isActive = on
             }
         }
-        DashSwitchField {
+        DashSwitchCard {
             objectName: "pm-visible"
             width: parent.inner
             title: Tr.lang.t("settings.pm.visibleInIntegrations")
-            description: Tr.lang.t("settings.pm.visibleInIntegrationsHint")
+            hint: Tr.lang.t("settings.pm.visibleInIntegrationsHint")
             value: form.visible
             onChanged: (on) => form.visible = on
         }

@@ -109,15 +109,15 @@ DashDialog {
                 }
             }
         }
-        DashSwitchField {
+        DashSwitchCard {
             objectName: "stationDefault"
             width: parent.inner
             title: Tr.lang.t("kitchen.defaultStation")
-            description: Tr.lang.t("kitchen.defaultStationHint")
+            hint: Tr.lang.t("kitchen.defaultStationHint")
             value: form.isDefault
             onChanged: (on) => form.isDefault = on
         }
-        DashSwitchField {
+        DashSwitchCard {
             objectName: "stationActive"
             width: parent.inner
             title: Tr.lang.t("common.active")
