@@ -2129,6 +2129,23 @@ TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
       s.model->select(QString::fromStdString(pieces[2].second));
       // Remove the busy Bar section and review.
       s.model->removeSelection();
+      s.view.pump();
+      // The checks it raises read whole, beside their mark at the reading start.
+      {
+        QQuickItem* row = s.view.find("bb-problem-0");
+        QQuickItem* words = s.view.find("bb-problem-text-0");
+        ASSERT_TRUE(row && words);
+        const QRectF r = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        const QRectF t = words->mapRectToScene(QRectF(0, 0, words->width(), words->height()));
+        EXPECT_GT(t.width(), r.width() / 2);
+        EXPECT_GE(t.left(), r.left() - 1);
+        EXPECT_LE(t.right(), r.right() + 1);
+        if (lang == "ar") {
+          EXPECT_GT(r.right() - t.right(), 16.0) << "the mark stands at the right, before the words";
+        } else {
+          EXPECT_GT(t.left() - r.left(), 16.0);
+        }
+      }
       QObject* review = s.view.root->findChild<QObject*>("bb-review");
       ASSERT_TRUE(review);
       QMetaObject::invokeMethod(review, "open");
@@ -2140,6 +2157,10 @@ TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
       auto* save = review->findChild<QQuickItem*>("bb-review-save");
       ASSERT_TRUE(save);
       EXPECT_FALSE(save->isEnabled());
+      // The routing row's arrow points from the saved mode to the new one as the line reads.
+      auto* arrow = review->findChild<QQuickItem*>("bb-review-arrow");
+      ASSERT_TRUE(arrow);
+      EXPECT_EQ(arrow->property("name").toString(), lang == "ar" ? "arrow-left" : "arrow-right");
       QMetaObject::invokeMethod(review, "close");
       // The question before unsaved edits are dropped.
       QObject* leave = s.view.root->findChild<QObject*>("bb-leave-confirm");

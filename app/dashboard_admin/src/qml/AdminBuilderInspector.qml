@@ -134,12 +134,15 @@ Rectangle {
                             }
                             DashIcon {
                                 id: problemIcon
-                                x: 4; y: 6
+                                // Anchored, not placed: at the reading start in both directions.
+                                anchors.left: parent.left; anchors.leftMargin: 4
+                                y: 6
                                 name: "triangle-alert"
                                 color: problemRow.modelData.blocking ? Theme.danger : Theme.warning
                             }
                             Text {
                                 id: problemText
+                                objectName: "bb-problem-text-" + problemRow.index
                                 anchors.left: problemIcon.right; anchors.leftMargin: 8
                                 anchors.right: parent.right; anchors.rightMargin: 4
                                 y: 5
