@@ -2120,6 +2120,18 @@ TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
         s.model->select(QString::fromStdString(key));
         s.view.pump();
         EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-" + name + "-" + tag + ".png"));
+        if (std::string(name) != "section") continue;
+        // The default section says so from the reading start, as its hint does.
+        QQuickItem* box = s.view.find("bb-default-box");
+        QQuickItem* words = s.view.find("bb-is-default-text");
+        ASSERT_TRUE(box && words && words->isVisible());
+        const QRectF b = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        const QRectF t = words->mapRectToScene(QRectF(0, 0, words->width(), words->height()));
+        if (lang == "ar") {
+          EXPECT_LT(b.right() - t.right(), 40.0);
+        } else {
+          EXPECT_LT(t.left() - b.left(), 40.0);
+        }
       }
       // Two pieces chosen, then back to the Bar section.
       s.model->select(QString::fromStdString(pieces[0].second));

@@ -578,15 +578,19 @@ Rectangle {
                                 objectName: "bb-make-default"
                                 visible: panel.piece.isDefault !== true && panel.editable
                                 variant: Kit.Outline; size: Kit.Compact
+                                // At the reading start, as the rows under it.
+                                anchors.left: parent.left
                                 text: Tr.lang.t("builder.makeDefault")
                                 onClicked: builder.setDefaultSection()
                             }
                             Row {
                                 objectName: "bb-is-default"
                                 visible: panel.piece.isDefault === true
+                                // As wide as the column, so that it starts at the reading start.
+                                width: parent.width
                                 spacing: 6
                                 DashIcon { name: "circle-check"; color: Theme.success }
-                                Text { text: Tr.lang.t("builder.default"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                Text { objectName: "bb-is-default-text"; text: Tr.lang.t("builder.default"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                             }
                             Text { width: parent.width; text: Tr.lang.t("builder.defaultHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                         }
