@@ -526,6 +526,19 @@ TEST(AdminUsersPage, ScreenshotsOfTheListAndItsDialogs) {
       QMetaObject::invokeMethod(branches, "open");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/branch-access-" + tag + ".png"));
+      {
+        // Its one action sits at the reading end too.
+        auto* panel = branches->property("contentItem").value<QQuickItem*>();
+        auto* done = branches->findChild<QQuickItem*>("branch-access-done");
+        ASSERT_TRUE(panel && done);
+        const QRectF box = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+        const QRectF at = done->mapRectToScene(QRectF(0, 0, done->width(), done->height()));
+        if (lang == "ar") {
+          EXPECT_NEAR(at.left(), box.left() + 24, 1.0);
+        } else {
+          EXPECT_NEAR(at.right(), box.right() - 24, 1.0);
+        }
+      }
       branches->setProperty("visible", false);
       QObject* sheet = view.root->findChild<QObject*>("adminPersonAccessSheet");
       ASSERT_TRUE(sheet);
