@@ -336,6 +336,14 @@ TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
       EXPECT_TRUE(view.find(clients->get(0).value("cellKey").toString()));
       EXPECT_TRUE(clients->get(0).value("cellKey").toString().startsWith("client-row-"));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-clients-" + tag + ".png"));
+      // A legacy call's kind is a small line under its pill, in the medium monospace face.
+      if (QQuickItem* kind = view.find("client-legacy-kind"); kind && kind->isVisible()) {
+        const QFont face = kind->property("font").value<QFont>();
+        EXPECT_EQ(face.pixelSize(), view.theme()->property("small").value<QFont>().pixelSize());
+        EXPECT_EQ(face.family(), view.theme()->property("monoMedium").value<QFont>().family());
+      } else {
+        ADD_FAILURE() << "the demo's clients list one legacy call with its kind";
+      }
     }
   }
 }
