@@ -170,7 +170,7 @@ std::vector<GuardClass> admin_table() {
            // A refused form says why at its fields.
            {.method = "save", .capability = "", .shows = "errors",
             .before = {guard_call("start", {QVariantMap{}}), guard_set("pin", "12"), guard_set("email", "bademail")}}}),
-      guard_class<UsersPageModel>("user dialogFor", "retry warmMakeEmployee warmNew",
+      guard_class<UsersPageModel>("user dialogFor", "retry warmMakeEmployee warmNew warmAccess warmBranches",
                                   {kept("deleteUser", "staff.users.delete", "canDelete"),
                                    {.method = "exportAll", .capability = ""},
                                    kept("makeEmployee", "hr.staff.create", "canMakeEmployee")}),

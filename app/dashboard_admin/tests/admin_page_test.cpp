@@ -336,6 +336,14 @@ TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
       EXPECT_TRUE(view.find(clients->get(0).value("cellKey").toString()));
       EXPECT_TRUE(clients->get(0).value("cellKey").toString().startsWith("client-row-"));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-clients-" + tag + ".png"));
+      // A legacy call's kind is a small line under its pill, in the medium monospace face.
+      if (QQuickItem* kind = view.find("client-legacy-kind"); kind && kind->isVisible()) {
+        const QFont face = kind->property("font").value<QFont>();
+        EXPECT_EQ(face.pixelSize(), view.theme()->property("small").value<QFont>().pixelSize());
+        EXPECT_EQ(face.family(), view.theme()->property("monoMedium").value<QFont>().family());
+      } else {
+        ADD_FAILURE() << "the demo's clients list one legacy call with its kind";
+      }
     }
   }
 }
@@ -526,6 +534,19 @@ TEST(AdminUsersPage, ScreenshotsOfTheListAndItsDialogs) {
       QMetaObject::invokeMethod(branches, "open");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/branch-access-" + tag + ".png"));
+      {
+        // Its one action sits at the reading end too.
+        auto* panel = branches->property("contentItem").value<QQuickItem*>();
+        auto* done = branches->findChild<QQuickItem*>("branch-access-done");
+        ASSERT_TRUE(panel && done);
+        const QRectF box = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+        const QRectF at = done->mapRectToScene(QRectF(0, 0, done->width(), done->height()));
+        if (lang == "ar") {
+          EXPECT_NEAR(at.left(), box.left() + 24, 1.0);
+        } else {
+          EXPECT_NEAR(at.right(), box.right() - 24, 1.0);
+        }
+      }
       branches->setProperty("visible", false);
       QObject* sheet = view.root->findChild<QObject*>("adminPersonAccessSheet");
       ASSERT_TRUE(sheet);
@@ -2120,6 +2141,18 @@ TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
         s.model->select(QString::fromStdString(key));
         s.view.pump();
         EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-" + name + "-" + tag + ".png"));
+        if (std::string(name) != "section") continue;
+        // The default section says so from the reading start, as its hint does.
+        QQuickItem* box = s.view.find("bb-default-box");
+        QQuickItem* words = s.view.find("bb-is-default-text");
+        ASSERT_TRUE(box && words && words->isVisible());
+        const QRectF b = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        const QRectF t = words->mapRectToScene(QRectF(0, 0, words->width(), words->height()));
+        if (lang == "ar") {
+          EXPECT_LT(b.right() - t.right(), 40.0);
+        } else {
+          EXPECT_LT(t.left() - b.left(), 40.0);
+        }
       }
       // Two pieces chosen, then back to the Bar section.
       s.model->select(QString::fromStdString(pieces[0].second));
@@ -2129,6 +2162,23 @@ TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
       s.model->select(QString::fromStdString(pieces[2].second));
       // Remove the busy Bar section and review.
       s.model->removeSelection();
+      s.view.pump();
+      // The checks it raises read whole, beside their mark at the reading start.
+      {
+        QQuickItem* row = s.view.find("bb-problem-0");
+        QQuickItem* words = s.view.find("bb-problem-text-0");
+        ASSERT_TRUE(row && words);
+        const QRectF r = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        const QRectF t = words->mapRectToScene(QRectF(0, 0, words->width(), words->height()));
+        EXPECT_GT(t.width(), r.width() / 2);
+        EXPECT_GE(t.left(), r.left() - 1);
+        EXPECT_LE(t.right(), r.right() + 1);
+        if (lang == "ar") {
+          EXPECT_GT(r.right() - t.right(), 16.0) << "the mark stands at the right, before the words";
+        } else {
+          EXPECT_GT(t.left() - r.left(), 16.0);
+        }
+      }
       QObject* review = s.view.root->findChild<QObject*>("bb-review");
       ASSERT_TRUE(review);
       QMetaObject::invokeMethod(review, "open");
@@ -2140,6 +2190,10 @@ TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
       auto* save = review->findChild<QQuickItem*>("bb-review-save");
       ASSERT_TRUE(save);
       EXPECT_FALSE(save->isEnabled());
+      // The routing row's arrow points from the saved mode to the new one as the line reads.
+      auto* arrow = review->findChild<QQuickItem*>("bb-review-arrow");
+      ASSERT_TRUE(arrow);
+      EXPECT_EQ(arrow->property("name").toString(), lang == "ar" ? "arrow-left" : "arrow-right");
       QMetaObject::invokeMethod(review, "close");
       // The question before unsaved edits are dropped.
       QObject* leave = s.view.root->findChild<QObject*>("bb-leave-confirm");

@@ -1,5 +1,6 @@
 // The users page, the user dialog and the branch access dialog over the
 // administration demo.
+#include "access/person_access_model.h"
 #include "access/user_dialog_model.h"
 #include "access/users_page_model.h"
 
@@ -188,6 +189,32 @@ TEST(UsersPage, NewWarmsTheOrganisationsForThePlatformOnly) {
     page->warmNew();
     EXPECT_EQ(w.c->exists(orgsProvider, std::string()), persona == mock::Persona::platform);
   }
+}
+
+// Hovering a row's permissions or branches action warms what that sheet or
+// dialog reads first; the actions column is as wide as the busiest row needs.
+TEST(UsersPage, RowActionsWarmTheirReadsAndSizeTheColumn) {
+  UsersWorld w;
+  auto page = w.make<UsersPageModel>();
+  const std::string teller = mock::SeedIds::user("zamalek-teller-2");
+  const QString id = QString::fromStdString(teller);
+  const std::string org = page->user(id).value("orgId").toString().toStdString();
+  ASSERT_FALSE(org.empty());
+  EXPECT_FALSE(w.c->exists(userAccessProvider, teller + "|"));
+  page->warmAccess(id);
+  EXPECT_TRUE(w.c->exists(userAccessProvider, teller + "|"));
+  EXPECT_TRUE(w.c->exists(adminBranchesProvider, org));
+  EXPECT_FALSE(w.c->exists(userBranchesProvider, teller));
+  page->warmBranches(id);
+  EXPECT_TRUE(w.c->exists(userBranchesProvider, teller));
+  page->warmAccess("no-such-user");
+  EXPECT_FALSE(w.c->exists(userAccessProvider, std::string("no-such-user|")));
+  // The owner sees permissions, branches (a till account), edit and delete.
+  EXPECT_EQ(page->actionSlots(), 4);
+  UsersWorld reader(mock::Persona::limited);
+  auto few = reader.make<UsersPageModel>();
+  EXPECT_GE(few->actionSlots(), 1);
+  EXPECT_LT(few->actionSlots(), 4);
 }
 
 // The phones are searched when the first listed account has one, whatever the others hold.

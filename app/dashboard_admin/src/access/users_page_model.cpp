@@ -1,4 +1,5 @@
 #include "access/users_page_model.h"
+#include "access/person_access_model.h"
 #include "shared/admin_helpers.h"
 
 #include "palvo/app/display/display_providers.h"
@@ -47,7 +48,11 @@ UsersPageModel::UsersPageModel(QObject* parent)
     : AdminListPage(parent),
       rows_({"id", "name", "initials", "email", "phone", "role", "roleLabel", "roleText", "status", "active", "assignable",
              "linkable"},
-            "id") {}
+            "id") {
+  // The actions a row shows follow the list and what the signed-in person may do.
+  connect(this, &UsersPageModel::listChanged, this, &UsersPageModel::actionSlotsChanged);
+  connect(this, &UsersPageModel::permissionsChanged, this, &UsersPageModel::actionSlotsChanged);
+}
 
 void UsersPageModel::setSearch(const QString& text) {
   search_ = text.trimmed().toLower().toStdString();
@@ -150,6 +155,35 @@ void UsersPageModel::makeEmployee(const QString& id) {
 void UsersPageModel::warmNew() {
   // Only the platform picks the new account's organisation, from the organisations list.
   if (container() && container()->read(authzProvider).platform()) prefetch(*container(), orgsProvider, std::string());
+}
+
+int UsersPageModel::actionSlots() const {
+  const bool access = canSeeAccess(), edit = canEdit(), remove = canDelete(), employee = canMakeEmployee();
+  int most = 1;
+  for (const auto& u : users_) {
+    const int shown = int(access) + int(assignable_role(u.role.wire())) + int(employee && linkable_.count(u.id) > 0) +
+                      int(edit) + int(remove);
+    most = std::max(most, shown);
+  }
+  return most;
+}
+
+void UsersPageModel::warmAccess(const QString& id) {
+  if (!container()) return;
+  const auto at = std::find_if(users_.begin(), users_.end(), [&](const api::UserPublic& u) { return qstr(u.id) == id; });
+  if (at == users_.end()) return;
+  // The sheet's first read: the account's access over every branch.
+  prefetch(*container(), userAccessProvider, at->id + "|");
+  prefetch(*container(), accessRolesProvider, org());
+  if (at->org_id && !at->org_id->empty()) prefetch(*container(), adminBranchesProvider, *at->org_id);
+}
+
+void UsersPageModel::warmBranches(const QString& id) {
+  if (!container()) return;
+  const auto at = std::find_if(users_.begin(), users_.end(), [&](const api::UserPublic& u) { return qstr(u.id) == id; });
+  if (at == users_.end()) return;
+  prefetch(*container(), userBranchesProvider, at->id);
+  if (at->org_id && !at->org_id->empty()) prefetch(*container(), adminBranchesProvider, *at->org_id);
 }
 
 void UsersPageModel::warmMakeEmployee() {

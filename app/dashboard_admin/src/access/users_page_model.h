@@ -48,6 +48,8 @@ class UsersPageModel : public AdminListPage {
   Q_PROPERTY(bool canSeeAccess READ canSeeAccess NOTIFY permissionsChanged)
   // Accounts may be turned into employees (the staff area's dialog is there and the person may add staff).
   Q_PROPERTY(bool canMakeEmployee READ canMakeEmployee NOTIFY listChanged)
+  // The most row actions any account of the list shows (at least one): the actions column is that wide.
+  Q_PROPERTY(int actionSlots READ actionSlots NOTIFY actionSlotsChanged)
 
  public:
   explicit UsersPageModel(QObject* parent = nullptr);
@@ -80,6 +82,10 @@ class UsersPageModel : public AdminListPage {
   Q_INVOKABLE void warmMakeEmployee();
   // Hovering New: warms what the new account's dialog offers.
   Q_INVOKABLE void warmNew();
+  // Hovering an account's permissions or branches action: warms what that sheet or dialog reads.
+  Q_INVOKABLE void warmAccess(const QString& id);
+  Q_INVOKABLE void warmBranches(const QString& id);
+  int actionSlots() const;
   bool canMakeEmployee() const;
   const std::vector<api::UserPublic>& users() const { return users_; }
 
@@ -87,6 +93,7 @@ class UsersPageModel : public AdminListPage {
   // Opens the add-employee dialog (its QML address) in place, for that user.
   void makeEmployeeAsked(const QString& dialog, const QString& userId);
   void listChanged();
+  void actionSlotsChanged();
 
  protected:
   void reload() override;

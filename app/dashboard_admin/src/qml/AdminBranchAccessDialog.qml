@@ -70,6 +70,7 @@ DashDialog {
                 }
             }
         }
-        DashButton { objectName: "branch-access-done"; text: Tr.lang.t("common.done"); onClicked: dialog.close() }
+        // At the reading end, as the other dialogs' actions.
+        DashButton { objectName: "branch-access-done"; anchors.right: parent.right; anchors.rightMargin: 24; text: Tr.lang.t("common.done"); onClicked: dialog.close() }
     }
 }

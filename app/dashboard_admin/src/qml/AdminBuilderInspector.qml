@@ -134,12 +134,15 @@ Rectangle {
                             }
                             DashIcon {
                                 id: problemIcon
-                                x: 4; y: 6
+                                // Anchored, not placed: at the reading start in both directions.
+                                anchors.left: parent.left; anchors.leftMargin: 4
+                                y: 6
                                 name: "triangle-alert"
                                 color: problemRow.modelData.blocking ? Theme.danger : Theme.warning
                             }
                             Text {
                                 id: problemText
+                                objectName: "bb-problem-text-" + problemRow.index
                                 anchors.left: problemIcon.right; anchors.leftMargin: 8
                                 anchors.right: parent.right; anchors.rightMargin: 4
                                 y: 5
@@ -575,15 +578,19 @@ Rectangle {
                                 objectName: "bb-make-default"
                                 visible: panel.piece.isDefault !== true && panel.editable
                                 variant: Kit.Outline; size: Kit.Compact
+                                // At the reading start, as the rows under it.
+                                anchors.left: parent.left
                                 text: Tr.lang.t("builder.makeDefault")
                                 onClicked: builder.setDefaultSection()
                             }
                             Row {
                                 objectName: "bb-is-default"
                                 visible: panel.piece.isDefault === true
+                                // As wide as the column, so that it starts at the reading start.
+                                width: parent.width
                                 spacing: 6
                                 DashIcon { name: "circle-check"; color: Theme.success }
-                                Text { text: Tr.lang.t("builder.default"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                Text { objectName: "bb-is-default-text"; text: Tr.lang.t("builder.default"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                             }
                             Text { width: parent.width; text: Tr.lang.t("builder.defaultHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                         }

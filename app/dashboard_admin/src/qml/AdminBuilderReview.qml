@@ -49,7 +49,8 @@ DashDialog {
             spacing: 8
             Text { width: 88; text: Tr.lang.t("builder.review.kitchen"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
             Text { text: dialog.review.routingFrom !== undefined ? dialog.review.routingFrom : ""; font.family: Theme.body.family; font.pixelSize: Theme.body.pixelSize; font.strikeout: true; color: Theme.textMuted; textFormat: Text.PlainText }
-            DashIcon { name: "arrow-right"; anchors.verticalCenter: parent.verticalCenter }
+            // From the saved mode to the new one, in the reading direction.
+            DashIcon { objectName: "bb-review-arrow"; name: Tr.rightToLeft ? "arrow-left" : "arrow-right"; anchors.verticalCenter: parent.verticalCenter }
             Text { text: dialog.review.routingTo !== undefined ? dialog.review.routingTo : ""; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
         }
         Text {

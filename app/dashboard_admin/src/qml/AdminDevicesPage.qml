@@ -369,20 +369,34 @@ Flickable {
                     textFormat: Text.PlainText
                 }
             }
-            Text {
-                visible: !!(parent.record && parent.record.legacy && parent.record.legacyKind.length > 0)
+            // The last kind in the medium monospace face at the small size; how many other kinds after it.
+            Row {
+                id: kindLine
+                readonly property var record: parent.record
+                visible: !!(record && record.legacy && record.legacyKind.length > 0)
                 anchors.left: parent.left
-                text: parent.record ? Kit.lang.dashFigure(parent.record.legacyKind)
-                                      + (parent.record.moreKinds > 0 ? "  " + Kit.lang.dashFigure("+" + parent.record.moreKinds) : "") : ""
-                font: Theme.small; color: Theme.textSecondary
-                textFormat: Text.PlainText
+                // Two blanks' room between them, on the right side in either direction.
+                spacing: 8
+                Text {
+                    objectName: "client-legacy-kind"
+                    text: kindLine.record ? Kit.lang.dashFigure(kindLine.record.legacyKind) : ""
+                    font.family: Theme.monoMedium.family; font.weight: Theme.monoMedium.weight; font.pixelSize: Theme.small.pixelSize
+                    color: Theme.textPrimary
+                    textFormat: Text.PlainText
+                }
+                Text {
+                    visible: !!(kindLine.record && kindLine.record.moreKinds > 0)
+                    text: kindLine.record && kindLine.record.moreKinds > 0 ? Kit.lang.dashFigure("+" + kindLine.record.moreKinds) : ""
+                    font: Theme.small; color: Theme.textSecondary
+                    textFormat: Text.PlainText
+                }
             }
             Text {
                 visible: !!(parent.record && parent.record.legacy && parent.record.legacyPath.length > 0)
                 x: Tr.rightToLeft ? parent.width - width : 0
                 width: Math.min(implicitWidth, Math.min(parent.width, 320))
                 text: parent.record ? parent.record.legacyPath : ""
-                font: Theme.mono; color: Theme.textSecondary
+                font.family: Theme.mono.family; font.pixelSize: Theme.small.pixelSize; color: Theme.textSecondary
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 textFormat: Text.PlainText

@@ -132,7 +132,7 @@ Flickable {
             emptyTitle: Tr.lang.t("users.empty")
             emptyIcon: "users"
             trailing: userActions
-            trailingWidth: 5 * 40 + 8
+            trailingWidth: model.actionSlots * 40 + 8
             cellViews: ({ name: nameCell, role: roleCell, status: statusCell, phone: phoneCell })
             columns: [
                 { id: "name", label: Tr.lang.t("common.name"), flex: 2, minWidth: 200, hideable: true, phoneRole: "title" },
@@ -211,7 +211,7 @@ Flickable {
         Item {
             id: userRowActions
             readonly property var record: parent && parent.row !== undefined ? usersTable.state_.rowAt(parent.row) : null
-            width: 5 * 40 + 8
+            width: model.actionSlots * 40 + 8
             height: actionsRow.height
             Row {
                 id: actionsRow
@@ -221,6 +221,7 @@ Flickable {
                     visible: model.canSeeAccess
                     icon.name: "shield"
                     label: Tr.lang.t("users.permissions")
+                    onIntent: model.warmAccess(userRowActions.record.id)
                     onClicked: where.set("access", userRowActions.record.id)
                 }
                 AdminRowAction {
@@ -228,14 +229,8 @@ Flickable {
                     visible: !!(userRowActions.record && userRowActions.record.assignable)
                     icon.name: "git-branch"
                     label: Tr.lang.t("users.assignBranches")
+                    onIntent: model.warmBranches(userRowActions.record.id)
                     onClicked: where.set("branches", userRowActions.record.id)
-                }
-                AdminRowAction {
-                    objectName: userRowActions.record ? "user-edit-" + userRowActions.record.id : ""
-                    visible: model.canEdit
-                    icon.name: "pencil"
-                    label: Tr.lang.t("common.edit")
-                    onClicked: page.openUser(userRowActions.record.id)
                 }
                 AdminRowAction {
                     objectName: userRowActions.record ? "user-employee-" + userRowActions.record.id : ""
@@ -244,6 +239,13 @@ Flickable {
                     label: Tr.lang.t("kelmo.makeEmployee")
                     onIntent: model.warmMakeEmployee()
                     onClicked: model.makeEmployee(userRowActions.record.id)
+                }
+                AdminRowAction {
+                    objectName: userRowActions.record ? "user-edit-" + userRowActions.record.id : ""
+                    visible: model.canEdit
+                    icon.name: "pencil"
+                    label: Tr.lang.t("common.edit")
+                    onClicked: page.openUser(userRowActions.record.id)
                 }
                 AdminRowAction {
                     objectName: userRowActions.record ? "user-delete-" + userRowActions.record.id : ""
