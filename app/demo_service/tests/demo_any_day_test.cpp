@@ -48,7 +48,12 @@ void expect_says_sales(const std::string& answer, const std::string& where) {
 
 struct Client {
   httplib::Client http;
-  explicit Client(const std::string& url) : http(url) {}
+  // A report over a month of orders may take its time on a busy machine: the
+  // client's few seconds by default would read as no answer.
+  explicit Client(const std::string& url) : http(url) {
+    http.set_connection_timeout(30);
+    http.set_read_timeout(120);
+  }
   // The reply's body, or none when the persona may not read it.
   std::optional<Json> get(const std::string& path, const httplib::Params& query = {}) {
     auto res = http.Get(path, query, httplib::Headers{});
