@@ -106,8 +106,9 @@ function(palvo_add_test name)
   endif()
   # TIMEOUT: seconds a case may run, for a walk longer than the test command's
   # default (scripts/test gives every other test 300). FIXTURE: a CTest fixture
-  # every case needs set up first.
-  cmake_parse_arguments(ARG "QT" "TIMEOUT;FIXTURE" "SOURCES;LIBS" ${ARGN})
+  # every case needs set up first. COST: where ctest starts it on a fresh build
+  # (see below), for a long test that is no Qt program.
+  cmake_parse_arguments(ARG "QT" "TIMEOUT;FIXTURE;COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   palvo_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} palvo_testsupport GTest::gtest GTest::gmock)
@@ -129,6 +130,9 @@ function(palvo_add_test name)
     set(cost 100)
   elseif(ARG_QT)
     set(cost 50)
+  endif()
+  if(DEFINED ARG_COST)
+    set(cost ${ARG_COST})
   endif()
   if(NOT PALVO_TESTS_PER_CASE AND NOT name MATCHES "_e2e_test$")
     # One process for the whole program: a process per case starts Qt and the
