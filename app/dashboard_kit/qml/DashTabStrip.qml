@@ -98,7 +98,7 @@ Item {
     // the tab under it, and the keyboard reaches every tab anyway).
     // What the strip stands on, which the cut edge fades into.
     property color fadeColor: Theme.background
-    readonly property color fadeClear: Qt.rgba(fadeColor.r, fadeColor.g, fadeColor.b, 0)
+    readonly property color fadeClear: Theme.alpha(fadeColor, 0)
     readonly property bool moreLeft: strip.overflow > 0 && view.contentX > 0.5
     readonly property bool moreRight: strip.overflow > 0 && view.contentX < strip.overflow - 0.5
     Repeater {
