@@ -8,10 +8,11 @@
 // come from the two pages timed in turns (9 rounds of creation, 61 of
 // scrolling frames) and their medians. Goals: creation within 3x of the plain
 // page, a scrolling frame within 1.5x. Diagnosis options are read from the
-// environment (see main): a census of each page's scene-graph nodes; the floor
-// page (each control one plain box node with its Texts, the least a drawn
-// control can cost) timed in turns against the plain page and the kit page;
-// longer runs of scrolling frames for a profile.
+// environment (see main): a census of each page's scene-graph nodes; the kit
+// page timed in turns against the floor page; longer runs of scrolling frames
+// for a profile. The floor page (each control one plain box node with its
+// Texts, the least a drawn control can cost) is timed in turns with the plain
+// page on every run, and its ratio shown beside the scrolling goal's.
 #include "palvo/app/design/theme.h"
 #include "palvo/app/design/typography.h"
 #include "palvo/app/scaffold/app_services.h"
@@ -340,15 +341,17 @@ int main(int argc, char** argv) {
   }
   const auto scrolled = palvo::bench::interleaved(61, scroller(kit), scroller(plain));
 
-  // Diagnosis: PALVO_KIT_BENCH_FLOOR=1 also times the floor page's scrolling
-  // frames in turns with the plain page's, and the kit page's with the floor's.
+  // The floor page (each control one plain box node with its Texts, the
+  // least a drawn control can cost) timed in turns with the plain page: the
+  // nearest the kit page's scrolling frame can come to the plain page's.
+  Page floor = create(kFloorPage);
+  floor.window->show();
+  floor.window->grabWindow();
+  const auto floored = palvo::bench::interleaved(61, scroller(floor), scroller(plain));
+  std::printf("floor page, a scrolling frame (in turns, medians of 61): floor %.2f ms, plain %.2f ms, ratio %.2fx\n",
+              floored.measure, floored.anchor, floored.ratio());
+  // Diagnosis: PALVO_KIT_BENCH_FLOOR=1 also times the kit page's frames in turns with the floor's.
   if (std::getenv("PALVO_KIT_BENCH_FLOOR") != nullptr) {
-    Page floor = create(kFloorPage);
-    floor.window->show();
-    floor.window->grabWindow();
-    const auto floored = palvo::bench::interleaved(61, scroller(floor), scroller(plain));
-    std::printf("floor page, a scrolling frame (in turns, medians of 61): floor %.2f ms, plain %.2f ms, ratio %.2fx\n",
-                floored.measure, floored.anchor, floored.ratio());
     const auto above = palvo::bench::interleaved(61, scroller(kit), scroller(floor));
     std::printf("kit page against the floor page (in turns, medians of 61): kit %.2f ms, floor %.2f ms, ratio %.2fx\n",
                 above.measure, above.anchor, above.ratio());
@@ -359,7 +362,10 @@ int main(int argc, char** argv) {
               scrolled.anchor, scrolled.ratio());
   palvo::bench::report_ratio("200 stat cards + 200 buttons, creation", "400 plain Rectangle+Text",
                              palvo::bench::versus(created.measure, created.anchor, "ms"), created.ratio(), 3.0);
+  char floor_text[48];
+  std::snprintf(floor_text, sizeof floor_text, " (floor %.2fx)", floored.ratio());
   palvo::bench::report_ratio("The same page, a scrolling frame", "the same",
-                             palvo::bench::versus(scrolled.measure, scrolled.anchor, "ms"), scrolled.ratio(), 1.5);
+                             palvo::bench::versus(scrolled.measure, scrolled.anchor, "ms") + floor_text,
+                             scrolled.ratio(), 1.5);
   return 0;
 }

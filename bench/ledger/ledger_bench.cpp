@@ -1,7 +1,8 @@
 // The local till report of one shift (5,000 orders with their payment legs,
 // refunds and cash movements) computed from the ledger, beside the payment
 // sums of the same shift by one SQL query on raw SQLite over the same file.
-// Prints the ratio ledger / raw; the goal is within 2x.
+// Prints the ratio ledger / raw; the goal is within 2x. Its floor is printed
+// beside it: the report's own reads, on raw SQLite, with nothing computed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "palvo/ledger/report.h"
 #include "palvo/store/store.h"
@@ -121,6 +123,69 @@ void BM_TillReport_Raw(benchmark::State& state) {
 }
 BENCHMARK(BM_TillReport_Raw)->Unit(benchmark::kMillisecond);
 
+// The floor: the report's own reads on raw SQLite, every column it takes
+// fetched and nothing computed (no order read, no fold). The ledger's report
+// can come no nearer the one raw query than this.
+void BM_TillReport_Floor(benchmark::State& state) {
+  shift_store();
+  sqlite3* db = nullptr;
+  sqlite3_open_v2((scratch() / "core.db").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  const auto prepare = [db](const char* sql) {
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &q, nullptr);
+    return q;
+  };
+  // Steps `q` to its end, every column of every row fetched; the rows' first
+  // columns go to `firsts` when given.
+  const auto drain = [](sqlite3_stmt* q, std::vector<std::string>* firsts = nullptr) {
+    while (sqlite3_step(q) == SQLITE_ROW) {
+      for (int col = 0; col < sqlite3_column_count(q); ++col) benchmark::DoNotOptimize(sqlite3_column_text(q, col));
+      if (firsts) firsts->emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+    }
+    sqlite3_reset(q);
+  };
+  sqlite3_stmt* till = prepare("SELECT raw, complete, srv_seq FROM ledger_tills WHERE id=?1");
+  sqlite3_stmt* queued = prepare(
+      "SELECT entity_id FROM outbox WHERE status IN ('pending','inflight','dead') AND entity_type='order' AND "
+      "op_type='create_order'");
+  sqlite3_stmt* count = prepare("SELECT COUNT(*) FROM ledger_orders WHERE till_id=?1");
+  sqlite3_stmt* orders = prepare(
+      "SELECT o.okey, o.status, o.payment_method, o.total_amount, o.tip_amount, o.tip_payment_method, o.tip_is_cash, "
+      "o.srv_seq, o.acked, o.server_id, o.raw, p.method, p.amount, p.is_cash, p.idx, o.ack_seq "
+      "FROM ledger_orders o LEFT JOIN ledger_payments p ON p.okey = o.okey WHERE o.till_id=?1");
+  sqlite3_stmt* cash = prepare(
+      "SELECT ckey, server_id, amount, kind, corrects_id, created_at, raw FROM ledger_cash WHERE till_id=?1");
+  sqlite3_stmt* refunds = prepare("SELECT rkey, amount, method, is_cash, order_id FROM ledger_refunds WHERE till_id=?1");
+  sqlite3_stmt* refunded = prepare("SELECT DISTINCT order_id FROM ledger_refunds");
+  sqlite3_stmt* order_raw = prepare("SELECT raw FROM ledger_orders WHERE server_id=?1 OR okey=?1 LIMIT 1");
+  sqlite3_stmt* order_refunds =
+      prepare("SELECT rkey, amount, raw FROM ledger_refunds WHERE order_id=?1 ORDER BY issued_at, rkey");
+  for (auto _ : state) {
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (sqlite3_stmt* q : {till, count, orders, cash, refunds}) sqlite3_bind_text(q, 1, "T", 1, SQLITE_STATIC);
+    drain(till);
+    drain(queued);
+    drain(count);
+    drain(orders);
+    drain(cash);
+    drain(refunds);
+    std::vector<std::string> keys;
+    drain(refunded, &keys);
+    // Each refunded order's split, read once as the report does.
+    for (const std::string& key : keys) {
+      for (sqlite3_stmt* q : {order_raw, order_refunds}) {
+        sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        drain(q);
+      }
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  for (sqlite3_stmt* q : {till, queued, count, orders, cash, refunds, refunded, order_raw, order_refunds})
+    sqlite3_finalize(q);
+  sqlite3_close(db);
+}
+BENCHMARK(BM_TillReport_Floor)->Unit(benchmark::kMillisecond);
+
 // Each query of the report on its own, to see where the time goes.
 void BM_Query(benchmark::State& state, const char* sql) {
   shift_store();
@@ -181,6 +246,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\n%-22s %12s %12s %8s %6s\n", "operation", "ledger", "raw", "ratio", "goal");
     std::printf("%-22s %12.2f %12.2f %8.2f %5.1fx %s\n", "TillReport5000", a->second, b->second, ratio, 2.0,
                 ratio <= 2.0 ? "met" : "NOT MET");
+    if (auto f = times_.find("BM_TillReport_Floor"); f != times_.end())
+      std::printf("floor: the report's reads alone on raw SQLite, %.2f ms, %.2f of the raw query\n", f->second,
+                  f->second / b->second);
   }
 
  private:

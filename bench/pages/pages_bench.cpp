@@ -23,6 +23,10 @@
 // list pages over them are walked again the same way; then each is opened
 // once more and scrolled through its rows, each step timed to its frame.
 //
+// Each page and tab over its bound has its floor timed in the same run: the
+// items its last visit made (for a tab, those its switch added), made again
+// as plain Texts (with their strings), Rectangles and hidden Items, and drawn.
+//
 // The frames are rendered by Qt Quick's software renderer on the offscreen
 // platform. A page still loading after five seconds shows its first frame and
 // no content figure.
@@ -49,6 +53,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -189,11 +194,99 @@ struct Visit {
   double content_ms = -1;  // ... to the first frame with its content; -1: not within the bound
 };
 
+// What a navigation or a tab switch made, as the floor rebuilds it: the texts
+// it shows (their strings), its other shown items and those it made hidden.
+struct Made {
+  QStringList texts;
+  int boxes = 0;
+  int hidden = 0;
+  int items() const { return static_cast<int>(texts.size()) + boxes + hidden; }
+};
+
+// The items under `root` (itself left out) that `before` does not hold.
+Made made_under(QQuickItem* root, const std::set<QQuickItem*>& before = {}) {
+  Made made;
+  std::function<void(QQuickItem*, bool)> take = [&](QQuickItem* item, bool shown) {
+    for (QQuickItem* child : item->childItems()) {
+      const bool child_shown = shown && child->isVisible();
+      if (!before.count(child)) {
+        if (!child_shown) {
+          ++made.hidden;
+        } else if (child->inherits("QQuickText")) {
+          made.texts << child->property("text").toString();
+        } else {
+          ++made.boxes;
+        }
+      }
+      take(child, child_shown);
+    }
+  };
+  take(root, true);
+  return made;
+}
+
+std::set<QQuickItem*> items_under(QQuickItem* root) {
+  std::set<QQuickItem*> all;
+  std::function<void(QQuickItem*)> take = [&](QQuickItem* item) {
+    for (QQuickItem* child : item->childItems()) {
+      all.insert(child);
+      take(child);
+    }
+  };
+  take(root);
+  return all;
+}
+
+// The floor of a page or a tab: the same count of items made as plain ones
+// (each text a Text with its string, each other shown item a Rectangle, each
+// hidden one a bare Item) in a window of the program's size, timed from
+// making them to their first frame read back. What the program makes can cost
+// no less on this renderer; the medians of `rounds`.
+struct FloorPage {
+  QQmlEngine& engine;
+  QQuickWindow window;
+  QQmlComponent component{&engine};
+  explicit FloorPage(QQmlEngine& e, QSize size) : engine(e) {
+    window.resize(size);
+    window.show();
+    component.setData(R"(import QtQuick
+Flow {
+  property var texts: []
+  property int boxes: 0
+  property int hidden: 0
+  width: 1300
+  spacing: 2
+  Repeater { model: texts; Text { text: modelData; font.pixelSize: 14 } }
+  Repeater { model: boxes; Rectangle { width: 24; height: 12; color: "#dde2e8"; border.color: "#c0c6ce"; radius: 3 } }
+  Repeater { model: hidden; Item { visible: false } }
+})",
+                      QUrl(QStringLiteral("floor.qml")));
+  }
+  double time_ms(const Made& made, int rounds = 5) {
+    std::vector<double> times;
+    for (int r = 0; r < rounds; ++r) {
+      QObject* object = nullptr;
+      times.push_back(bench::elapsed_ms([&] {
+        object = component.createWithInitialProperties(
+            {{QStringLiteral("texts"), made.texts}, {QStringLiteral("boxes"), made.boxes},
+             {QStringLiteral("hidden"), made.hidden}});
+        if (auto* item = qobject_cast<QQuickItem*>(object)) item->setParentItem(window.contentItem());
+        (void)window.grabWindow();
+      }));
+      delete object;
+      (void)window.grabWindow();
+    }
+    return bench::median(times);
+  }
+};
+
 struct Walker {
   testing::RunningApp& app;
   mock::DemoService& service;
   Profiler profiler;
   bool profiled = false;  // the walk under way is one the profile takes
+  bool take_census = false;  // keep what each visit and tab switch made (for the floors)
+  std::map<QString, Made> made;  // by page path or tab key, the last walk's
 
   QObject* loaded_page() const {
     auto* loader = app.find<QObject>("pageLoader");
@@ -258,6 +351,9 @@ struct Walker {
       if (page && content_ready(page)) {
         frame();
         v.content_ms = program_ms(t);
+        if (take_census) {
+          if (auto* item = qobject_cast<QQuickItem*>(page)) made[path] = made_under(item);
+        }
         break;
       }
       // Whatever is due (replies, queued calls), else wait a little for it.
@@ -405,6 +501,12 @@ struct Walker {
       for (size_t i = 0; i < values.size(); ++i) {
         const QVariant& value = values[i];
         if (!row || value == row->property("selected")) continue;
+        const QString key = path + QStringLiteral(" tab ") + value.toString() +
+                            (rows.size() > 1 ? QStringLiteral(" (strip %1)").arg(r + 1) : QString());
+        std::set<QQuickItem*> before;
+        if (take_census) {
+          if (auto* page = qobject_cast<QQuickItem*>(loaded_page())) before = items_under(page);
+        }
         Span span{service};
         profiler.set(profiled && i + 1 < values.size(), "tabs", path);
         QMetaObject::invokeMethod(row, "select", Q_ARG(QVariant, value));
@@ -416,16 +518,16 @@ struct Walker {
           if ((!row || row->property("selected") == value) && page && content_ready(page)) {
             frame();
             ms = span.program_ms();
+            if (take_census && row) {
+              if (auto* item = qobject_cast<QQuickItem*>(page)) made[key] = made_under(item, before);
+            }
             break;
           }
           palvo::testing::wait_until([] { return false; }, std::chrono::milliseconds(1));
         }
         profiler.set(false, "tabs", path);
         // The last turn puts back the tab the page opened on: not a figure.
-        if (i + 1 < values.size())
-          timed.emplace_back(path + QStringLiteral(" tab ") + value.toString() +
-                                 (rows.size() > 1 ? QStringLiteral(" (strip %1)").arg(r + 1) : QString()),
-                             ms);
+        if (i + 1 < values.size()) timed.emplace_back(key, ms);
         if (!row) {
           // The tab opened another page: back to this one (not timed), and on to the next walk.
           (void)visit(path);
@@ -516,7 +618,8 @@ const std::vector<QString> kListPages = {
 // One table of pages (tab-separated; scripts/bench lays it out), the slowest
 // ten first, then the rest in the sidebar's order, and its goal's line.
 void print_table(const char* table, const char* goal, double limit, const std::vector<QString>& paths,
-                 const std::map<QString, Visit>& cold, const std::map<QString, std::vector<Visit>>& warm) {
+                 const std::map<QString, Visit>& cold, const std::map<QString, std::vector<Visit>>& warm,
+                 const std::map<QString, double>& floors = {}) {
   struct Row {
     QString path;
     double cold_content, first, content;
@@ -554,15 +657,19 @@ void print_table(const char* table, const char* goal, double limit, const std::v
   const Row& worst = slowest.front();
   const int over = static_cast<int>(std::count_if(
       rows.begin(), rows.end(), [&](const Row& r) { return !r.content_seen || r.content > limit; }));
-  char now[200], bound[32];
+  char now[240], bound[32];
   std::snprintf(now, sizeof now, "slowest %s %.1f ms; %d of %zu pages over", worst.path.toUtf8().constData(),
                 worst.content, over, rows.size());
+  if (const auto f = floors.find(worst.path); f != floors.end()) {
+    const size_t used = std::strlen(now);
+    std::snprintf(now + used, sizeof now - used, " (its floor %.1f ms)", f->second);
+  }
   std::snprintf(bound, sizeof bound, "<= %.0f ms", limit);
   bench::report_goal(goal, "-", now, bound, over == 0);
 }
 
 // The tab switches' table: each tab's median, the slowest ten first.
-void print_tabs(const std::map<QString, std::vector<double>>& tabs) {
+void print_tabs(const std::map<QString, std::vector<double>>& tabs, const std::map<QString, double>& floors = {}) {
   std::vector<std::pair<QString, double>> rows;
   for (const auto& [tab, times] : tabs) {
     const bool seen = std::none_of(times.begin(), times.end(), [](double ms) { return ms < 0; });
@@ -586,6 +693,10 @@ void print_tabs(const std::map<QString, std::vector<double>>& tabs) {
   if (rows.front().second >= 0) std::snprintf(slowest, sizeof slowest, "%.1f ms", rows.front().second);
   std::snprintf(now, sizeof now, "slowest %s %s; %d of %zu tabs over", rows.front().first.toUtf8().constData(),
                 slowest, over, rows.size());
+  if (const auto f = floors.find(rows.front().first); f != floors.end()) {
+    const size_t used = std::strlen(now);
+    std::snprintf(now + used, sizeof now - used, " (its floor %.1f ms)", f->second);
+  }
   bench::report_goal("A tab switch to its content frame", "-", now, "<= 16 ms", over == 0);
 }
 
@@ -686,7 +797,7 @@ int main(int argc, char** argv) {
       palvo::testing::wait_until([&] { return tidy.tidied() > before; },
                                  IdleTidy::kQuiet + std::chrono::milliseconds(3000));
     };
-    Walker walker{app, service, Profiler(), false};
+    Walker walker{app, service, Profiler(), false, false, {}};
     // Every demo table read in now: a table first read during a walk would
     // count as the program's memory.
     std::map<std::string, size_t> seen_sizes = table_sizes(service);
@@ -699,6 +810,7 @@ int main(int argc, char** argv) {
                         std::vector<double>* memory) {
       for (int walk = 0; walk < kWalks; ++walk) {
         walker.profiled = walk > 0;
+        walker.take_census = walk == kWalks - 1;
         std::vector<std::pair<double, QString>> grew;  // resident memory a visit added, walks after the first
         for (const QString& path : walk_paths) {
           const double before = resident_mib();
@@ -788,14 +900,42 @@ int main(int argc, char** argv) {
     std::map<QString, std::vector<double>> tabs;
     std::vector<double> memory;
     walk_all(paths, cold, warm, &tabs, &memory);
-    print_table("pages", "Every page, navigation to its content frame (demo sizes)", 33, paths, cold, warm);
+    // The floor of every page and tab over its bound, in the same run: the
+    // items it made, made as plain ones and drawn.
+    std::map<QString, double> page_floors, tab_floors;
+    {
+      FloorPage floor(app.harness.engine(), app.harness.window()->size());
+      std::printf("floors\tPage or tab\tItems made (texts, other shown, hidden)\tNow (ms)\tFloor (ms)\n");
+      for (const QString& path : paths) {
+        std::vector<double> content;
+        for (const Visit& v : warm.at(path)) content.push_back(v.content_ms < 0 ? 5000 : v.content_ms);
+        const double now_ms = palvo::bench::median(content);
+        const auto made = walker.made.find(path);
+        if (now_ms <= 33 || made == walker.made.end()) continue;
+        page_floors[path] = floor.time_ms(made->second);
+        std::printf("floors\t%s\t%d (%lld, %d, %d)\t%.1f\t%.1f\n", path.toUtf8().constData(), made->second.items(),
+                    static_cast<long long>(made->second.texts.size()), made->second.boxes, made->second.hidden, now_ms,
+                    page_floors[path]);
+      }
+      for (const auto& [tab, times] : tabs) {
+        const double now_ms = palvo::bench::median(times);
+        const auto made = walker.made.find(tab);
+        if (now_ms <= 16 || made == walker.made.end()) continue;
+        tab_floors[tab] = floor.time_ms(made->second);
+        std::printf("floors\t%s\t%d (%lld, %d, %d)\t%.1f\t%.1f\n", tab.toUtf8().constData(), made->second.items(),
+                    static_cast<long long>(made->second.texts.size()), made->second.boxes, made->second.hidden, now_ms,
+                    tab_floors[tab]);
+      }
+    }
+    print_table("pages", "Every page, navigation to its content frame (demo sizes)", 33, paths, cold, warm,
+                page_floors);
     const double ratio = memory[2] / memory[0];
     char now[120];
     std::snprintf(now, sizeof now, "%.1f MiB after the third walk, %.1f after the first, %.3fx", memory[2],
                   memory[0], ratio);
     palvo::bench::report_goal("Memory after the third walk of every page", "after the first walk", now, "<= 1.05x",
                               ratio <= 1.05);
-    print_tabs(tabs);
+    print_tabs(tabs, tab_floors);
 
     // Ten times the demo's lists.
     service.with_server([](mock::MockServer& server) {

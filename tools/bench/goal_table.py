@@ -60,7 +60,9 @@ def from_sentences(text):
     till = re.search(r"TillReport5000\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)", text)
     if till:
         ledger, raw, ratio = (float(x) for x in till.groups())
-        found[GOALS[7][0]] = (f"{ledger:.2f} vs {raw:.2f} ms, {ratio:.2f}x", ratio <= 2.0)
+        floor = re.search(r"floor: the report's reads alone on raw SQLite, [\d.]+ ms, ([\d.]+) of the raw query", text)
+        now = f"{ledger:.2f} vs {raw:.2f} ms, {ratio:.2f}x" + (f" (floor {float(floor.group(1)):.2f}x)" if floor else "")
+        found[GOALS[7][0]] = (now, ratio <= 2.0)
     export = re.search(r"medians of \d+ pairs: export ([\d.]+) ms, writer alone ([\d.]+) ms, ratio ([\d.]+)", text)
     if export:
         e, w, ratio = (float(x) for x in export.groups())
@@ -85,8 +87,8 @@ def from_sentences(text):
 def main(paths):
     measured = {}
     # The page tables of bench/pages (all pages, the list pages at ten times, the tabs, the list pages'
-    # scrolling frames), by their first field.
-    tables = {"pages": [], "lists": [], "tabs": [], "scroll": []}
+    # scrolling frames, the floors of the pages and tabs over their bounds), by their first field.
+    tables = {"pages": [], "lists": [], "tabs": [], "scroll": [], "floors": []}
     for path in paths:
         try:
             with open(path, encoding="utf-8", errors="replace") as f:
