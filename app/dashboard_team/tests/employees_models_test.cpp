@@ -79,6 +79,24 @@ TEST(EmployeesPage, ListsTheOrganisationsPeopleWithTheirDepartments) {
   EXPECT_EQ(page->departmentOptions().size(), 4);
 }
 
+TEST(EmployeesPage, APairedPhoneReadsOverWhenItWasPaired) {
+  TeamWorld w;
+  // One paired phone whose pairing date the service does not send.
+  const std::string a12 = mock::SeedIds::employee("A12");
+  mock::set_member(*w.db->table("employees").find(a12), "device_since", Json());
+  auto page = attached<EmployeesPageModel>(w);
+  const auto* rows = page->rows();
+  std::map<std::string, QString> device;
+  for (int i = 0; i < rows->count(); ++i)
+    device[rows->get(i).value("id").toString().toStdString()] = rows->get(i).value("device").toString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Samsung Galaxy A54\nSince \\d{2} \\S+ \\d{4}$"))
+                  .match(device[mock::SeedIds::employee("A6")])
+                  .hasMatch())
+      << device[mock::SeedIds::employee("A6")].toStdString();
+  EXPECT_EQ(device[a12], QStringLiteral("iPhone 13\nSince —"));
+  EXPECT_EQ(device[mock::SeedIds::employee("A7")], QStringLiteral("—"));
+}
+
 TEST(EmployeesPage, ComingBackAfterHalfAMinuteReadsTheListAgain) {
   TeamWorld w;
   auto page = attached<EmployeesPageModel>(w);

@@ -170,15 +170,15 @@ QVariantMap EmployeesPageModel::row_of(const api::Employee& e) const {
   }
   std::string device = "—";
   if (e.device_model) {
-    device = *e.device_model;
+    // The model over when it was paired; a pairing date the service did not send reads "—".
+    std::string since = "—";
     if (e.device_since) {
-      std::string since = "—";
       try {
         if (container() != nullptr) since = container()->read(formatProvider).fmt_date(LooseValue(*e.device_since));
       } catch (const std::exception&) {
       }
-      device += "\n" + text("staff.deviceSince", Json::object().add("date", since));
     }
+    device = *e.device_model + "\n" + text("staff.deviceSince", Json::object().add("date", since));
   }
   std::string salary = "—";
   if (e.salary_set && e.base_salary_piastres && container() != nullptr)
