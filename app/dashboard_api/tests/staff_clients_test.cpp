@@ -375,10 +375,38 @@ TEST_F(StaffClients, UnreadableAnswersNameTheOperation) {
         [](auto& a) { await(a.staff().team_presence()); }, "PresenceRow.late_minutes", "an integer"},
        {"a summary missing a count", "[" + with(full_of("AttendanceSummary"), "late_days", nullptr) + "]",
         [](auto& a) { await(a.staff().attendance_summary("2026-01-01", "2026-01-31")); },
-        "AttendanceSummary.late_days", "an integer"}});
+        "AttendanceSummary.late_days", "an integer"},
+       {"a roster shift without its leave mark",
+        with(full_of("RosterView"), "shifts", ("[" + with(full_of("RosterShift"), "on_leave", nullptr) + "]").c_str()),
+        [](auto& a) { await(a.staff().roster("b1", "2026-01-03", "2026-01-09")); }, "RosterShift.on_leave",
+        "true or false"},
+       {"a confidence as text", "[" + with(full_of("Suggestion"), "confidence", "\"72\"") + "]",
+        [](auto& a) { await(a.staff().suggestions("b1", "2026-01-03")); }, "Suggestion.confidence", "an integer"},
+       {"a gender gap with a fraction",
+        with(full_of("FairnessView"), "branches",
+             ("[" + with(full_of("BranchFairness"), "gap_points", "21.5") + "]").c_str()),
+        [](auto& a) { await(a.staff().fairness("2026-01-01")); }, "BranchFairness.gap_points", "an integer"},
+       {"an audit without its report", "[" + with(full_of("FairnessAudit"), "report", nullptr) + "]",
+        [](auto& a) { await(a.staff().fairness_audits()); }, "FairnessAudit.report", "an object"},
+       {"a move without the taker's day", with(full_of("MoveView"), "to", nullptr),
+        [](auto& a) { await(a.staff().move_shift(SAMPLE(MoveShiftRequest))); }, "MoveView.to", "an object"},
+       {"a worked day that is no text", "[" + with(full_of("StaffRequest"), "worked_dates", "[1]") + "]",
+        [](auto& a) { await(a.staff().list_requests()); }, "StaffRequest.worked_dates[]", "a string"},
+       {"a payslip that is no object", with(full_of("CurrentPayroll"), "payslips", "[1]"),
+        [](auto& a) { await(a.staff().current()); }, "CurrentPayroll.payslips[]", "an object"},
+       {"a pool item that is no text", with(full_of("StaffPoolSettings"), "eligible_item_ids", "[1]"),
+        [](auto& a) { await(a.staff_pool().get_staff_pool_settings()); }, "StaffPoolSettings.eligible_item_ids[]",
+        "a string"}});
 }
 
 // ---- Reading and writing the records ---------------------------------------------------------------
+
+// A record's full sample with one key changed (nullptr: left out), read and written back.
+template <typename R>
+std::function<Json()> reread_of(const char* record, const char* key, const char* value) {
+  return [=] { return R::from_json(parse(with(full_of(record), key, value))).to_json(); };
+}
+#define REREAD(R, key, value) reread_of<R>(#R, key, value)
 
 TEST_F(StaffClients, RecordsReadTheirEdgesAndWriteThemBack) {
   struct Row {
@@ -439,6 +467,24 @@ TEST_F(StaffClients, RecordsReadTheirEdgesAndWriteThemBack) {
       {"a suggestion whose reason values are a list",
        [] { return Suggestion::from_json(parse(with(full_of("Suggestion"), "reason_args", "[1]"))).to_json(); },
        "reason_args", "[1]"},
+      {"a roster without days set by date", REREAD(RosterView, "date_sets", nullptr), "date_sets", nullptr},
+      {"a roster without holidays", REREAD(RosterView, "holidays", nullptr), "holidays", "[]"},
+      {"a warning in whole minutes as a real", REREAD(LabourWarning, "minutes", "90.0"), "minutes", "90"},
+      {"a pattern line for every day", REREAD(ScheduleAssignment, "day_of_week", "null"), "day_of_week", nullptr},
+      {"an open shift nobody claimed", REREAD(OpenShift, "claimed_at", "null"), "claimed_at", nullptr},
+      {"a need for the whole branch", REREAD(CoverageNeed, "department_id", "null"), "department_id", nullptr},
+      {"a gender not set", REREAD(FairnessRow, "gender", "null"), "gender", nullptr},
+      {"a holiday not decided", REREAD(HolidayView, "decision", "null"), "decision", nullptr},
+      {"a labour share of nothing", REREAD(LabourDay, "labour_share_bp", "0"), "labour_share_bp", "0"},
+      {"a day without sales", REREAD(LabourDay, "labour_share_bp", "null"), "labour_share_bp", nullptr},
+      {"worked days not sent", REREAD(StaffRequest, "worked_dates", nullptr), "worked_dates", nullptr},
+      {"no worked days", REREAD(StaffRequest, "worked_dates", "[]"), "worked_dates", "[]"},
+      {"a percentage bonus", REREAD(Adjustment, "amount_piastres", "null"), "amount_piastres", nullptr},
+      {"a payroll without unsettled months", REREAD(CurrentPayroll, "unsettled", nullptr), "unsettled", "[]"},
+      {"a payslip without its lines", REREAD(Payslip, "breakdown", nullptr), "breakdown", "null"},
+      {"pool settings without items", REREAD(StaffPoolSettings, "eligible_item_ids", nullptr), "eligible_item_ids",
+       nullptr},
+      {"a day's pool without items", REREAD(StaffPoolToday, "eligible_item_ids", nullptr), "eligible_item_ids", "[]"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);

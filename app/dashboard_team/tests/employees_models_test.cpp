@@ -79,6 +79,24 @@ TEST(EmployeesPage, ListsTheOrganisationsPeopleWithTheirDepartments) {
   EXPECT_EQ(page->departmentOptions().size(), 4);
 }
 
+TEST(EmployeesPage, APairedPhoneReadsOverWhenItWasPaired) {
+  TeamWorld w;
+  // One paired phone whose pairing date the service does not send.
+  const std::string a12 = mock::SeedIds::employee("A12");
+  mock::set_member(*w.db->table("employees").find(a12), "device_since", Json());
+  auto page = attached<EmployeesPageModel>(w);
+  const auto* rows = page->rows();
+  std::map<std::string, QString> device;
+  for (int i = 0; i < rows->count(); ++i)
+    device[rows->get(i).value("id").toString().toStdString()] = rows->get(i).value("device").toString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Samsung Galaxy A54\nSince \\d{2} \\S+ \\d{4}$"))
+                  .match(device[mock::SeedIds::employee("A6")])
+                  .hasMatch())
+      << device[mock::SeedIds::employee("A6")].toStdString();
+  EXPECT_EQ(device[a12], QStringLiteral("iPhone 13\nSince —"));
+  EXPECT_EQ(device[mock::SeedIds::employee("A7")], QStringLiteral("—"));
+}
+
 TEST(EmployeesPage, ComingBackAfterHalfAMinuteReadsTheListAgain) {
   TeamWorld w;
   auto page = attached<EmployeesPageModel>(w);
@@ -257,8 +275,11 @@ TEST(EmployeesPage, TheRefreshReadsAgainAndAFailedReloadReplacesTheToastOfItsKin
     EXPECT_EQ(w.notices->dismissed, c.dismissed) << c.what;
   }
   for (const auto& text : w.notices->errors) EXPECT_FALSE(text.empty());
-  // Once the service answers again, the retry brings the rows back.
+  // Once the service answers again, the retry brings the rows back; while it
+  // runs the error stays with its retry busy.
   page->retry();
+  EXPECT_FALSE(page->listError().isEmpty());
+  EXPECT_TRUE(page->fetching());
   w.settle();
   EXPECT_TRUE(page->listError().isEmpty());
   EXPECT_EQ(page->employees().size(), 16u);
@@ -271,6 +292,26 @@ TEST(EmployeesPage, TheRefreshReadsAgainAndAFailedReloadReplacesTheToastOfItsKin
   EXPECT_FALSE(watch.is_new_failure(error, true, false));
   EXPECT_FALSE(watch.is_new_failure(std::make_exception_ptr(std::runtime_error("x")), false, false));
   EXPECT_FALSE(watch.is_new_failure(std::make_exception_ptr(std::runtime_error("y")), true, true));
+}
+
+TEST(EmployeesPage, AFailedFirstLoadKeepsItsErrorWhileTheRetryRuns) {
+  TeamWorld w;
+  auto counting = std::make_shared<CountingTransport>(w.server, w.clock);
+  w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(counting));
+  w.container->invalidate(transportProvider);
+  counting->fail("/staff/employees", 422, 1);
+  auto page = attached<EmployeesPageModel>(w);
+  const QString refused = page->listError();
+  ASSERT_FALSE(refused.isEmpty());
+  EXPECT_FALSE(page->firstLoad());
+  // The retry is busy over the error, not a return to the loading rows.
+  page->retry();
+  EXPECT_EQ(page->listError(), refused);
+  EXPECT_FALSE(page->firstLoad());
+  EXPECT_TRUE(page->fetching());
+  w.settle();
+  EXPECT_TRUE(page->listError().isEmpty());
+  EXPECT_EQ(page->employees().size(), 16u);
 }
 
 // ---- the shared employee fields ----------------------------------------------------------------------

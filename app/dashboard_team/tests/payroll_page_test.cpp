@@ -79,6 +79,17 @@ TEST(RulesFirstBannerView, ShowsOnlyWhileTheRulesWereNeverSaved) {
       EXPECT_EQ(banner->isVisible(), !saved);
     }
   }
+  // How it reads in both languages, over the schedule.
+  for (const char* lang : {"en", "ar"}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    w.db->table("attendance_settings").remove_where(
+        [](const mock::Row& r) { return mock::text_of(r, "org_id") == mock::SeedIds::cafe_org(); });
+    PayrollView view(w);
+    ASSERT_TRUE(view.PageView::load(
+        view.surface("import Palvo.Kit\nimport Palvo.Team", "DashOverlayMirroring {} SchedulePage { anchors.fill: parent }"),
+        1440, 1000));
+    EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/rules-first-" + lang + ".png"));
+  }
 }
 
 TEST(PayrollPageView, ControlsFollowThePhaseAndPermissions) {

@@ -28,10 +28,11 @@ FutureProvider<T> staff_query(const char* name, const char* path,
   });
 }
 
-// The failure of an asynchronous value that has no value, else none.
+// The failure of a first load: an error, no value, and no retry of its own
+// under way (while one is, the read is still loading, not failed).
 template <typename T>
 std::exception_ptr failure_without_value(const AsyncValue<T>& v) {
-  return v.has_error() && !v.has_value() ? v.error : nullptr;
+  return v.has_error() && !v.has_value() && !v.retrying ? v.error : nullptr;
 }
 }  // namespace
 

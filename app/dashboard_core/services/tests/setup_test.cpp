@@ -174,5 +174,26 @@ TEST(Setup, TheFirstFailedReadIsTheDataErrorAndAServerFailureIsRetriedOnce) {
   sub.cancel();
 }
 
+TEST(Setup, AReadWaitingForItsRetryIsNotAFailureYet) {
+  SetupWorld w(R"(["hr.rules.edit"])");
+  w.core->answer_on("/branches", 200, "[]");
+  w.core->answer_on("/staff/employees", 200, employees_json({"active"}));
+  w.core->refuse_on("/staff/work-shifts", ApiException(500, std::nullopt, "down"));
+  w.core->refuse_on("/staff/work-shifts", ApiException(500, std::nullopt, "still down"));
+  w.core->answer_on("/staff/attendance/settings", 200, settings_json(false));
+  auto sub = w.c.listen(setupDataProvider, [](const SetupData&) {});
+  w.clock.run_pending();
+  // The first failure is retried by itself after a second: the wizard waits, it shows no failure.
+  EXPECT_EQ(w.asked("/staff/work-shifts"), 1u);
+  EXPECT_FALSE(w.c.read(setupDataProvider).error);
+  w.clock.advance(1000);
+  w.clock.run_pending();
+  EXPECT_EQ(w.asked("/staff/work-shifts"), 2u);
+  const auto* failure = as_api_exception(w.c.read(setupDataProvider).error);
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(failure->message(), "still down");
+  sub.cancel();
+}
+
 }  // namespace
 }  // namespace palvo::app

@@ -125,8 +125,10 @@ void EmployeesPageModel::reload() {
     show_refresh_failure(this, container(), list_watch_, v.error, v.has_value(), v.retrying);
     // A failed read shows the error with its retry in place of the rows, a
     // reload's too (its toast says so as well): rows kept on screen would read
-    // as current.
-    list_error_ = v.has_error() && !v.retrying ? q(team_error_text(v.error, container())) : QString();
+    // as current. While the read runs again the error stays, its retry busy,
+    // until an answer comes.
+    if (v.has_error() && !v.retrying) list_error_ = q(team_error_text(v.error, container()));
+    else if (!v.loading) list_error_.clear();
     rebuild();
   };
   // The organisation's active people are one shared read with the other team screens.
@@ -170,15 +172,15 @@ QVariantMap EmployeesPageModel::row_of(const api::Employee& e) const {
   }
   std::string device = "—";
   if (e.device_model) {
-    device = *e.device_model;
+    // The model over when it was paired; a pairing date the service did not send reads "—".
+    std::string since = "—";
     if (e.device_since) {
-      std::string since = "—";
       try {
         if (container() != nullptr) since = container()->read(formatProvider).fmt_date(LooseValue(*e.device_since));
       } catch (const std::exception&) {
       }
-      device += "\n" + text("staff.deviceSince", Json::object().add("date", since));
     }
+    device = *e.device_model + "\n" + text("staff.deviceSince", Json::object().add("date", since));
   }
   std::string salary = "—";
   if (e.salary_set && e.base_salary_piastres && container() != nullptr)

@@ -206,7 +206,9 @@ TeamDialogFrame {
                 wrapMode: Text.Wrap
                 text: form.needs
                 font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
-                Accessible.role: Accessible.StaticText
+                // Announced as it changes, as the kit's other live notices are: what Add still waits for.
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
             }
             Row {
                 spacing: 8

@@ -293,6 +293,8 @@ DashPageScaffold {
                 objectName: record ? "end-" + record.id : ""
                 visible: !!(record && record.canEnd)
                 icon.name: "user-x"
+                // Ending an employment is the row's destructive action: its icon is in the danger colour.
+                color: Theme.danger
                 label: Tr.lang.t("staff.endEmployment")
                 onClicked: confirm.ask("end", record.id, record.name)
             }

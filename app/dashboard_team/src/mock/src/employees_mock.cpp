@@ -174,15 +174,24 @@ void revoke_devices(Row& row) {
   set_member(row, "device_last_seen", Json());
 }
 
+// Beyond this a salary in piastres no longer fits a 64-bit count once dropped to a whole number.
+constexpr double kSalaryLimit = 9.2e18;
+
 std::optional<int64_t> whole_number(const Json* v) {
   if (v == nullptr || !v->is_number()) return std::nullopt;
+  if (auto i = v->as_i64()) return *i;
   const double d = v->as_double().value_or(0);
+  if (!std::isfinite(d) || std::fabs(d) >= kSalaryLimit) return std::nullopt;
   return static_cast<int64_t>(std::trunc(d));
 }
 
-void refuse_negative_salary(const MockRequest& r, const Json& body) {
+// Checked with the others before anything is written, so a refused salary leaves the stored one as it was.
+void refuse_bad_salary(const MockRequest& r, const Json& body) {
   const Json* s = member(body, "base_salary_piastres");
-  if (s != nullptr && s->is_number() && s->as_double().value_or(0) < 0) r.bad_request("Salary cannot be negative");
+  if (s == nullptr || !s->is_number()) return;
+  const double d = s->as_double().value_or(0);
+  if (d < 0) r.bad_request("Salary cannot be negative");
+  if (!s->as_i64() && (!std::isfinite(d) || d >= kSalaryLimit)) r.bad_request("Salary is too large");
 }
 
 Json department_as_read(MockDb& db, const Row& row) {
@@ -319,7 +328,7 @@ MockResponse create_employee(MockRequest& r) {
   const bool access = access_in != nullptr && access_in->is_bool() ? access_in->as_bool() : phone.has_value();
   if (access && !phone) r.bad_request("The staff app needs their WhatsApp number.");
   if (access && phone_taken(*r.db, org, *phone, "")) refuse_phone_taken(r, *phone);
-  refuse_negative_salary(r, body);
+  refuse_bad_salary(r, body);
   const auto salary = employees_everywhere(r, cap::hr_payroll_edit) ? whole_number(member(body, "base_salary_piastres"))
                                                           : std::nullopt;
   const auto dept_name = department_name(r, member(body, "department_id"));
@@ -406,7 +415,7 @@ MockResponse put_employee(MockRequest& r) {
       if (std::find(branches->begin(), branches->end(), id) == branches->end()) changed.push_back(id);
     require_at(r, cap::hr_staff_edit, changed);
   }
-  refuse_negative_salary(r, body);
+  refuse_bad_salary(r, body);
   const Json* name_in = member(body, "name");
   const auto name = employees_trimmed(name_in);
   if (name_in != nullptr && !name_in->is_null() && !name) r.bad_request("name is required");

@@ -39,7 +39,8 @@ struct SetupData {
   // The time the rules were last saved: none while not read; a read that
   // found them never saved holds an empty inner value.
   std::optional<std::optional<palvo::api::DateTime>> rules_saved_at;
-  // The failure of the first read (in the order above) that failed without a value.
+  // The failure of the first read (in the order above) that failed without a
+  // value and is not retrying by itself.
   std::exception_ptr error;
 };
 
