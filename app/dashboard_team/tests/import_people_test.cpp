@@ -1,11 +1,13 @@
 // Reading people from a sheet: CSV splitting, the row checks and their
 // bounds, and a run against the demo service that says how many were added.
+#include "employees/employees_models.h"
 #include "import/import_people.h"
 #include "palvo/app/bridge/adapters.h"
 #include "palvo/testing/wait.h"
 #include "team_world.h"
 
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace palvo::app::team {
@@ -324,6 +326,35 @@ TEST(ImportPeople, ChoosingAFileShowsItsRowsAndABadFileKeepsThePreviousOne) {
   }));
   EXPECT_EQ(sheet.toSend(), 0);
   EXPECT_FALSE(sheet.preview().isEmpty());
+}
+
+// A person may work at a warehouse: every branch of the organisation is
+// offered, by the add and edit dialogs and by the import alike.
+TEST(ImportPeople, AWarehouseIsABranchPeopleWorkAt) {
+  TeamWorld w;
+  mock::Row store = w.db->table("branches").get(mock::SeedIds::zamalek(), std::string("no Zamalek"));
+  mock::set_member(store, "id", "warehouse-1");
+  mock::set_member(store, "name", "Central Store");
+  mock::set_member(store, "kind", "warehouse");
+  w.db->table("branches").insert(store);
+
+  ImportPeopleModel sheet;
+  sheet.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  sheet.attach(w.container);
+  w.settle();
+  sheet.paste("Name\tWhatsApp\tBranch\nRana Adel\t01002223344\tCentral Store\n");
+  ASSERT_TRUE(sheet.read());
+  EXPECT_EQ(sheet.toSend(), 1);
+
+  const auto offers_store = [](const QVariantList& options) {
+    return std::any_of(options.begin(), options.end(),
+                       [](const QVariant& o) { return o.toMap().value("value").toString() == "warehouse-1"; });
+  };
+  AddEmployeeModel add;
+  add.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  add.attach(w.container);
+  w.settle();
+  EXPECT_TRUE(offers_store(add.branchOptions()));
 }
 
 }  // namespace

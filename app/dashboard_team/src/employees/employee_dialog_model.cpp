@@ -105,8 +105,7 @@ void EmployeeDialogModel::reload() {
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     branches_.clear();
     if (v.has_value() && *v.value)
-      for (const auto& b : **v.value)
-        if (b.selling()) branches_.push_back(b);
+      branches_ = **v.value;
     emit_once_read(&EmployeeDialogModel::optionsChanged);
   });
   follow(staffDepartmentsProvider, OrgKey{org()}, [this](const AsyncValue<std::vector<api::Department>>& v) {

@@ -325,8 +325,7 @@ void AddEmployeeModel::reload() {
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     branches_.clear();
     if (v.has_value() && *v.value)
-      for (const auto& b : **v.value)
-        if (b.selling()) branches_.push_back(b);
+      branches_ = **v.value;
     tick_only_branch();
     emit_once_read(&AddEmployeeModel::optionsChanged);
     emit_once_read(&AddEmployeeModel::formChanged);

@@ -34,8 +34,7 @@ void ImportPeopleModel::reload() {
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     branches_.clear();
     if (v.has_value() && *v.value)
-      for (const auto& b : **v.value)
-        if (b.selling()) branches_.push_back(b);
+      branches_ = **v.value;
   });
 }
 
