@@ -1583,6 +1583,34 @@ TEST(ComboEditor, DescribesDiscardsAndDeletes) {
   EXPECT_EQ(w.notices->seen.back(), "0:Combo deleted");
 }
 
+// A stored combo with nothing changed sends nothing (Enter in a field, a
+// second press); a discard goes back to the combo as the service holds it
+// now, also when another screen changed it while this one had edits.
+TEST(ComboEditor, AnUnchangedComboSendsNothingAndDiscardTakesTheStoredCopy) {
+  OffersWorld w;
+  const QString id = QString::fromStdString(mock::OffersSeed::combo_id("coffee-cookie"));
+  auto editor = attached<ComboEditorModel>(w);
+  editor->setComboId(id);
+  w.settle();
+  const size_t seen = w.notices->seen.size();
+  editor->save();
+  w.settle();
+  EXPECT_EQ(w.notices->seen.size(), seen) << "nothing was saved, nothing is said";
+  EXPECT_FALSE(editor->saving());
+
+  editor->setDescription("Typed here");
+  auto other = attached<ComboEditorModel>(w);
+  other->setComboId(id);
+  w.settle();
+  other->setName("Renamed elsewhere");
+  other->save();
+  w.settle();
+  EXPECT_EQ(editor->description(), "Typed here") << "unsaved edits stay";
+  editor->discard();
+  EXPECT_EQ(editor->name(), "Renamed elsewhere");
+  EXPECT_FALSE(editor->dirty());
+}
+
 // The states around the pages: an empty list offers "New combo" to an
 // editor; a reader sees the combo marked read only; the permissions failing
 // to load show a notice with a retry instead of the editor.
