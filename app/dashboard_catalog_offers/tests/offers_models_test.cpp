@@ -1609,6 +1609,15 @@ TEST(ComboEditor, AnUnchangedComboSendsNothingAndDiscardTakesTheStoredCopy) {
   editor->discard();
   EXPECT_EQ(editor->name(), "Renamed elsewhere");
   EXPECT_FALSE(editor->dirty());
+
+  // A field typed and typed back is no change: a newer copy comes in.
+  const QString before = editor->description();
+  editor->setDescription(before + "x");
+  editor->setDescription(before);
+  other->setName("Renamed again");
+  other->save();
+  w.settle();
+  EXPECT_EQ(editor->name(), "Renamed again");
 }
 
 // The states around the pages: an empty list offers "New combo" to an

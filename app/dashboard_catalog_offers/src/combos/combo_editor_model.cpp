@@ -280,7 +280,9 @@ void ComboEditorModel::reload() {
     if (!v.has_value() || v.is_loading()) return;
     last_combo_ = *v.value;
     image_url_ = v.value->image_url.value_or("");
-    if (edited() || image_) {
+    // Unsaved changes are never overwritten; a draft typed back to what was
+    // stored counts as unchanged and takes the newer copy.
+    if (dirty() || saving()) {
       emit_once_read(&ComboEditorModel::draftChanged);
       return;
     }
