@@ -2,6 +2,7 @@
 // list and discounts view-models, and the pages loaded offscreen with
 // screenshots in both themes and languages.
 #include "combos/combos_list_model.h"
+#include "palvo/app/kit/kit_inputs.h"
 #include "combos/combo_editor_model.h"
 #include "deals/deal_dialog_model.h"
 #include "deals/deals_page_model.h"
@@ -907,12 +908,15 @@ TEST(ComboSlotsEditor, BuildsSlotsAndChoicesAndSavesThem) {
 
   // Picks read as the customer is asked; a minimum of 0 makes the slot optional.
   const std::vector<std::tuple<QString, QString, QString, bool>> picks{
-      {"1", "01", "Pick 1", false}, {"", "2", "Pick 0 to 2", true}, {"0", "0", "Pick 0", true}, {"1", "x", "Pick 1 to x", false}};
+      {"1", "01", "Pick 1", false}, {"", "2", "Pick 0 to 2", true}, {"0", "0", "Pick 0", true}, {"1", "x", "Pick 1 to x", false},
+      // Arabic-Indic and Extended Arabic-Indic digits are the same counts, kept in Latin.
+      {"\u0661", "\u06F2", "Pick 1 to 2", false}};
   for (const auto& [min, max, text, optional] : picks) {
     editor->setSlotField(0, "min", min);
     editor->setSlotField(0, "max", max);
     EXPECT_EQ(card(0).value("picks").toString(), text) << min.toStdString() << "/" << max.toStdString();
     EXPECT_EQ(card(0).value("optional").toBool(), optional) << min.toStdString();
+    EXPECT_EQ(card(0).value("min").toString(), ::palvo::kit::latinDigits(min));
   }
   editor->setSlotField(0, "min", "1");
   editor->setSlotField(0, "max", "1");
