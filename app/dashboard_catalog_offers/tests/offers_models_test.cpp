@@ -2,6 +2,7 @@
 // list and discounts view-models, and the pages loaded offscreen with
 // screenshots in both themes and languages.
 #include "combos/combos_list_model.h"
+#include "palvo/app/kit/kit_inputs.h"
 #include "combos/combo_editor_model.h"
 #include "deals/deal_dialog_model.h"
 #include "deals/deals_page_model.h"
@@ -907,12 +908,15 @@ TEST(ComboSlotsEditor, BuildsSlotsAndChoicesAndSavesThem) {
 
   // Picks read as the customer is asked; a minimum of 0 makes the slot optional.
   const std::vector<std::tuple<QString, QString, QString, bool>> picks{
-      {"1", "01", "Pick 1", false}, {"", "2", "Pick 0 to 2", true}, {"0", "0", "Pick 0", true}, {"1", "x", "Pick 1 to x", false}};
+      {"1", "01", "Pick 1", false}, {"", "2", "Pick 0 to 2", true}, {"0", "0", "Pick 0", true}, {"1", "x", "Pick 1 to x", false},
+      // Arabic-Indic and Extended Arabic-Indic digits are the same counts, kept in Latin.
+      {"\u0661", "\u06F2", "Pick 1 to 2", false}};
   for (const auto& [min, max, text, optional] : picks) {
     editor->setSlotField(0, "min", min);
     editor->setSlotField(0, "max", max);
     EXPECT_EQ(card(0).value("picks").toString(), text) << min.toStdString() << "/" << max.toStdString();
     EXPECT_EQ(card(0).value("optional").toBool(), optional) << min.toStdString();
+    EXPECT_EQ(card(0).value("min").toString(), ::palvo::kit::latinDigits(min));
   }
   editor->setSlotField(0, "min", "1");
   editor->setSlotField(0, "max", "1");
@@ -1581,6 +1585,43 @@ TEST(ComboEditor, DescribesDiscardsAndDeletes) {
   w.settle();
   EXPECT_FALSE(mock::is_none(mock::member(*w.db->table("menu_items").find(id), "deleted_at")));
   EXPECT_EQ(w.notices->seen.back(), "0:Combo deleted");
+}
+
+// A stored combo with nothing changed sends nothing (Enter in a field, a
+// second press); a discard goes back to the combo as the service holds it
+// now, also when another screen changed it while this one had edits.
+TEST(ComboEditor, AnUnchangedComboSendsNothingAndDiscardTakesTheStoredCopy) {
+  OffersWorld w;
+  const QString id = QString::fromStdString(mock::OffersSeed::combo_id("coffee-cookie"));
+  auto editor = attached<ComboEditorModel>(w);
+  editor->setComboId(id);
+  w.settle();
+  const size_t seen = w.notices->seen.size();
+  editor->save();
+  w.settle();
+  EXPECT_EQ(w.notices->seen.size(), seen) << "nothing was saved, nothing is said";
+  EXPECT_FALSE(editor->saving());
+
+  editor->setDescription("Typed here");
+  auto other = attached<ComboEditorModel>(w);
+  other->setComboId(id);
+  w.settle();
+  other->setName("Renamed elsewhere");
+  other->save();
+  w.settle();
+  EXPECT_EQ(editor->description(), "Typed here") << "unsaved edits stay";
+  editor->discard();
+  EXPECT_EQ(editor->name(), "Renamed elsewhere");
+  EXPECT_FALSE(editor->dirty());
+
+  // A field typed and typed back is no change: a newer copy comes in.
+  const QString before = editor->description();
+  editor->setDescription(before + "x");
+  editor->setDescription(before);
+  other->setName("Renamed again");
+  other->save();
+  w.settle();
+  EXPECT_EQ(editor->name(), "Renamed again");
 }
 
 // The states around the pages: an empty list offers "New combo" to an

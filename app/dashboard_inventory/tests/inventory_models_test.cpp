@@ -1314,6 +1314,23 @@ TEST(Purchasing, OneBranchsOrdersAreReadOnce) {
   EXPECT_EQ(one->rows()->count(), two->rows()->count());
 }
 
+// The page holds the catalogue while it is shown, so the purchase order
+// dialog opened from it finds it read.
+TEST(Purchasing, ThePageKeepsTheCatalogueForItsOrderDialog) {
+  testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.orders.read"});
+  const auto reads = [&] {
+    int n = 0;
+    for (const auto& r : w.transport->sent)
+      n += r.method == "GET" && r.path == "/inventory/orgs/" + mock::SeedIds::cafe_org() + "/catalog" ? 1 : 0;
+    return n;
+  };
+  auto page = w.make<PurchasingModel>();
+  EXPECT_EQ(reads(), 1);
+  auto dialog = w.make<PurchaseOrderDialogModel>();
+  EXPECT_EQ(reads(), 1) << "the dialog takes the page's copy";
+  EXPECT_FALSE(dialog->ingredients().isEmpty());
+}
+
 TEST(Purchasing, OrderNamesAmountsAndTypedNumbers) {
   EXPECT_EQ(po_reference("3f2a91c7-0000-4000-8000-000000000001", std::nullopt), "#3f2a91c7");
   EXPECT_EQ(po_reference("3f2a91c7-0000", std::string()), "#3f2a91c7");

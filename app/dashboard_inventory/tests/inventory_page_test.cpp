@@ -150,6 +150,13 @@ TEST(StockPage, CountEditorFooterStaysInSightWhileScrolling) {
   EXPECT_GT(counter->rows()->count(), 0);
   EXPECT_NEAR(footer->y(), 0, 0.5);
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/count-editor-flagged.png"));
+  // The footer says how many large differences still want a reason, in words.
+  const int missing = static_cast<int>(counter->missingReasons().size());
+  ASSERT_GT(missing, 0);
+  QQuickItem* need = view.find("count-need-reason");
+  ASSERT_TRUE(need && need->isVisible());
+  EXPECT_EQ(need->property("text").toString(),
+            QStringLiteral("%1 %2 a reason").arg(missing).arg(missing == 1 ? "needs" : "need"));
   // None left: the table's head and "no results" under it.
   counter->setSearch("no such ingredient");
   view.pump(10);
@@ -851,6 +858,44 @@ TEST(StockPage, IngredientNumberFieldsSayWhatIsWrong) {
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-yield-range-en.png"));
 }
 
+// The cost column sorts by the cost, not by its money text (where
+// "EGP 99,999.99" falls among the costs starting with 9), and an ingredient
+// without a supplier sorts after every named one.
+TEST(StockPage, IngredientsSortByTheirCostAndSupplier) {
+  StockWorld w;
+  auto& ingredients = w.db->table("org_ingredients");
+  std::vector<std::string> ids;
+  for (const auto& row : ingredients.rows())
+    if (mock::text_of(row, "org_id") == std::optional<std::string>(mock::SeedIds::cafe_org()))
+      ids.push_back(*mock::text_of(row, "id"));
+  ASSERT_GE(ids.size(), 3u);
+  const std::string dearest = ids[0], no_supplier = ids[1];
+  ingredients.update(dearest, mock::Json::object().add("cost_per_unit", 9999999.0));
+  ingredients.update(no_supplier, mock::Json::object().add("supplier_id", mock::Json()));
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryIngredientsPage", 1280, 1000));
+  scope_to(view, mock::SeedIds::zamalek());
+  view.pump(10);
+  QQuickItem* table = view.find("ingredients-table");
+  ASSERT_TRUE(table);
+  auto* state = table->property("state_").value<QObject*>();
+  ASSERT_TRUE(state);
+  const auto first_id = [&] {
+    QVariantMap row;
+    QMetaObject::invokeMethod(state, "rowAt", Q_RETURN_ARG(QVariantMap, row), Q_ARG(int, 0));
+    return row.value("id").toString().toStdString();
+  };
+  QMetaObject::invokeMethod(state, "sortBy", Q_ARG(QString, QStringLiteral("cost")));
+  QMetaObject::invokeMethod(state, "sortBy", Q_ARG(QString, QStringLiteral("cost")));  // highest first
+  view.pump(4);
+  EXPECT_EQ(first_id(), dearest);
+  // Highest supplier name first: a row without one is at the far end, never first.
+  QMetaObject::invokeMethod(state, "sortBy", Q_ARG(QString, QStringLiteral("supplier")));
+  QMetaObject::invokeMethod(state, "sortBy", Q_ARG(QString, QStringLiteral("supplier")));
+  view.pump(4);
+  EXPECT_NE(first_id(), no_supplier);
+}
+
 // The ingredients table at a branch: each stock status is a pill in its own
 // tone (never counted with its dashed circle), and each category a badge.
 TEST(StockPage, IngredientStatusesAndCategoriesShowAsPills) {
@@ -1249,6 +1294,35 @@ TEST(StockPage, TransfersScreenshotsInBothThemesAndLanguages) {
       view.pump(10);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/transfer-differences-" + tag + ".png"));
     }
+  }
+}
+
+// The differences of the period that could not be read say so, with a retry,
+// rather than reading as a period without differences.
+TEST(StockPage, TransferDifferencesThatFailToLoadSaySo) {
+  for (const char* lang : {"en", "ar"}) {
+    StockWorld w({"inventory.read", "inventory.transfers.read", "inventory.transfers.create"});
+    w.c->notifier(localeProvider).set(lang);
+    StockView view(w);
+    ASSERT_TRUE(view.load("InventoryTransfersPage"));
+    scope_to(view, mock::SeedIds::maadi());
+    view.pump(10);
+    auto* list = view.root->findChild<TransfersModel*>();
+    ASSERT_TRUE(list);
+    w.transport->fail_once = "/transfer-differences";
+    list->setTab("differences");
+    view.pump(10);
+    QQuickItem* table = view.find("transfers-differences");
+    ASSERT_TRUE(table);
+    QQuickItem* failure = palvo::testing::find_item(table, "tableError");
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_FALSE(palvo::testing::find_item(table, "tableEmpty")->isVisible());
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/transfer-differences-failed-%1.png").arg(lang)));
+    // The retry reads them again: the failure gives way to the period's differences.
+    QMetaObject::invokeMethod(table, "retry");
+    view.pump(10);
+    EXPECT_FALSE(failure->isVisible());
   }
 }
 

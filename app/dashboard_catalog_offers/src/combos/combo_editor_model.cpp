@@ -128,6 +128,7 @@ void ComboEditorModel::clearImage() {
 
 void ComboEditorModel::setComboId(const QString& id) {
   id_ = id.toStdString();
+  last_combo_.reset();
   image_.reset();
   image_error_.clear();
   image_url_.clear();
@@ -178,6 +179,12 @@ void ComboEditorModel::setDescriptionAr(const QString& v) {
 }
 
 void ComboEditorModel::discard() {
+  // Back to the combo as the service holds it now, which may be newer than
+  // the baseline a page with unsaved changes keeps.
+  if (last_combo_) {
+    base_ = ComboDraft::from_wire(*last_combo_);
+    seed_ = base_.fingerprint();
+  }
   draft_ = base_;
   image_.reset();
   image_error_.clear();
@@ -271,8 +278,11 @@ void ComboEditorModel::reload() {
   }
   watch(comboProvider, id_, [this](const AsyncValue<api::Combo>& v) {
     if (!v.has_value() || v.is_loading()) return;
+    last_combo_ = *v.value;
     image_url_ = v.value->image_url.value_or("");
-    if (edited() || image_) {
+    // Unsaved changes are never overwritten; a draft typed back to what was
+    // stored counts as unchanged and takes the newer copy.
+    if (dirty() || saving()) {
       emit_once_read(&ComboEditorModel::draftChanged);
       return;
     }
@@ -384,6 +394,9 @@ void ComboEditorModel::show_economics(const api::ComboEconomics& e) {
 
 void ComboEditorModel::save() {
   if (saving() || !attached() || !canEdit()) return;
+  // A stored combo with nothing changed has nothing to send (Enter in a field
+  // of an unchanged combo, or a second press after a save).
+  if (!isNew() && !dirty()) return;
   if (!validate_combo(draft_).empty()) {
     show_errors_ = true;
     emit errorsShown();

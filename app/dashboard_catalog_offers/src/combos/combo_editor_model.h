@@ -208,6 +208,8 @@ class ComboEditorModel : public FormModel {
   ComboDraft draft_ = ComboDraft::empty();
   std::string seed_ = ComboDraft::empty().fingerprint();
   ComboDraft base_ = ComboDraft::empty();
+  // The combo as last read from the service (a discard goes back to it).
+  std::optional<api::Combo> last_combo_;
   std::string econ_key_;
   std::optional<api::ComboEconomics> econ_shown_;  // the answer the rows were worded from
   bool show_errors_ = false;

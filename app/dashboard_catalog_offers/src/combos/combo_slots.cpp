@@ -2,6 +2,7 @@
 // to the draft. Every change hands the whole new draft to the editor, which
 // refreshes the price check.
 #include "combos/combo_editor_model.h"
+#include "palvo/app/kit/kit_inputs.h"
 #include "combos/window_rows.h"
 #include "deals/deals_page_model.h"
 #include "palvo/app/display/display_providers.h"
@@ -249,8 +250,9 @@ void ComboEditorModel::setSlotField(int slot, const QString& field, const QStrin
     const std::string v = text.toStdString();
     if (field == QLatin1String("name")) s.name = v;
     else if (field == QLatin1String("nameAr")) s.name_ar = v;
-    else if (field == QLatin1String("min")) s.min = v;
-    else if (field == QLatin1String("max")) s.max = v;
+    // Counts typed in Arabic-Indic digits are kept in Latin ones, as the box shows them.
+    else if (field == QLatin1String("min")) s.min = ::palvo::kit::latinDigits(text).toStdString();
+    else if (field == QLatin1String("max")) s.max = ::palvo::kit::latinDigits(text).toStdString();
     else if (field == QLatin1String("defaultSizeLabel")) s.default_size_label = v;
     else if (field == QLatin1String("defaultItemId")) {
       s.default_item_id = v;

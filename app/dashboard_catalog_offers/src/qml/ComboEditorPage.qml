@@ -71,7 +71,7 @@ Item {
                 DashButton {
                     objectName: "comboDelete"
                     visible: !editor.isNew && editor.canEdit && editor.canRead
-                    variant: Kit.Outline; size: Kit.Compact
+                    variant: Kit.OutlineDanger; size: Kit.Compact
                     icon.name: "trash-2"
                     text: Tr.lang.t("common.delete")
                     onClicked: {
@@ -106,7 +106,7 @@ Item {
             width: parent.width
             icon: "lock"
             title: Tr.lang.t("common.restrictedTitle")
-            message: Tr.lang.t("common.restrictedBody", "", { title: Tr.lang.t("combos.title") })
+            message: Tr.lang.t("common.restrictedBody", "", { title: editor.isNew ? Tr.lang.t("combos.new") : Tr.lang.t("combos.title") })
         }
         Column {
         visible: page.shown === "editor"
@@ -154,10 +154,12 @@ Item {
                             onPickRequested: editor.chooseImage()
                             onRemoveRequested: { editor.clearImage(); imageField.removeFinished(true, "") }
                         }
+                        // The fields in pairs: side by side from 480 of width, else one under the other.
                         Flow {
+                            objectName: "comboFields"
                             width: general.width >= 640 ? general.width - 200 - 24 : general.width
                             spacing: 12
-                            readonly property real half: width >= 560 ? (width - 12) / 2 : width
+                            readonly property real half: width >= 480 ? (width - 12) / 2 : width
                             DashFormField {
                                 width: parent.half
                                 label: Tr.lang.t("combos.name")
@@ -174,16 +176,7 @@ Item {
                                 label: Tr.lang.t("combos.price")
                                 hint: Tr.lang.t("combos.priceHint")
                                 error: editor.priceError
-                                DashTextInput { objectName: "comboPrice"; width: parent.width; enabled: editor.canEdit; value: editor.price; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; onEdited: (t) => editor.price = t; onSubmitted: editor.save() }
-                            }
-                            DashSwitchField {
-                                objectName: "comboActive"
-                                width: parent.half
-                                enabled: editor.canEdit
-                                title: Tr.lang.t("combos.active")
-                                description: Tr.lang.t("combos.activeHint")
-                                value: editor.active
-                                onChanged: (on) => editor.active = on
+                                DashTextInput { objectName: "comboPrice"; width: parent.width; enabled: editor.canEdit; value: editor.price; mono: true; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; onEdited: (t) => editor.price = t; onSubmitted: editor.save() }
                             }
                             DashSelectField {
                                 objectName: "comboCategory"
@@ -195,7 +188,6 @@ Item {
                                 options: [{ value: "", label: Tr.lang.t("combos.noCategory") }].concat(editor.categoryOptions)
                                 onChanged: (v) => editor.categoryId = v
                             }
-                            Item { width: parent.half; height: 1; visible: parent.half < parent.width }
                             DashFormField {
                                 width: parent.half
                                 label: Tr.lang.t("combos.description")
@@ -217,6 +209,27 @@ Item {
                                     textDirection: Kit.RightToLeft
                                     value: editor.descriptionAr
                                     onEdited: (t) => editor.descriptionAr = t
+                                }
+                            }
+                            // Whether the combo is on sale, in a box of its own under the fields.
+                            Rectangle {
+                                objectName: "comboActiveBox"
+                                width: parent.width
+                                height: activeSwitch.implicitHeight + 24
+                                radius: 16
+                                color: Theme.transparent
+                                border.width: 1
+                                border.color: Theme.divider
+                                DashSwitchField {
+                                    id: activeSwitch
+                                    objectName: "comboActive"
+                                    x: 12; y: 12
+                                    width: parent.width - 24
+                                    enabled: editor.canEdit
+                                    title: Tr.lang.t("combos.active")
+                                    description: Tr.lang.t("combos.activeHint")
+                                    value: editor.active
+                                    onChanged: (on) => editor.active = on
                                 }
                             }
                         }

@@ -509,7 +509,7 @@ DashCard {
                                 objectName: "count-need-reason"
                                 anchors.verticalCenter: parent.verticalCenter
                                 visible: counter.missingReasons.length > 0
-                                text: Tr.lang.t("inventory.stocktakes.needReasons", "", { count: counter.missingReasons.length }, counter.missingReasons.length)
+                                text: Tr.lang.t("inventory.stocktakes.needReason", "", { count: counter.missingReasons.length }, counter.missingReasons.length)
                                 textFormat: Text.PlainText
                                 font: Theme.small
                                 color: Theme.colors.toneForeground(Theme.Warning)

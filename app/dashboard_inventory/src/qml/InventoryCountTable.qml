@@ -97,8 +97,9 @@ Item {
                             rightPadding: 12
                             horizontalAlignment: table.numericAt(index) ? Text.AlignRight : Text.AlignLeft
                             text: String(modelData.label || "").toUpperCase()
-                            font: Theme.smallStrong
-                            color: Theme.textMuted
+                            // The kit table's own header look.
+                            font: Theme.tableHeader
+                            color: Theme.textSecondary
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             textFormat: Text.PlainText

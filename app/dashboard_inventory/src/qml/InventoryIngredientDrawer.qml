@@ -14,6 +14,8 @@ DashSidePanel {
     onAboutToShow: made = true
     panelWidth: 448
     property alias model: form
+    // The shell, so that pointing at "View recipes" warms that page.
+    property var shell: null
     signal editRequested(string id)
     signal wasteRequested(string id)
     signal countShown()
@@ -105,6 +107,7 @@ DashSidePanel {
                         DashButton {
                             objectName: "ingredient-drawer-count"
                             visible: form.canCount
+                            size: Kit.Compact
                             icon.name: "clipboard-list"
                             text: Tr.lang.t("inventory.catalog.countThisItem")
                             onClicked: form.count()
@@ -134,6 +137,7 @@ DashSidePanel {
                             objectName: "ingredient-drawer-par-save"
                             visible: form.canAdjust
                             variant: Kit.Outline
+                            size: Kit.Compact
                             loading: form.busy
                             text: Kit.lang.text("common.save")
                             onClicked: form.savePars()
@@ -144,12 +148,26 @@ DashSidePanel {
                         width: parent.width
                         spacing: 8
                         Text { text: Tr.lang.t("inventory.stockHistory"); font: Theme.bodyMedium; color: Theme.textPrimary }
+                        // Four placeholder movements: type and time at the start, quantity at the end.
                         Column {
                             objectName: "ingredient-history-loading"
                             visible: form.historyState === "loading"
                             width: parent.width
                             spacing: 12
-                            Repeater { model: 4; delegate: DashSkeleton { width: 112; height: 16 } }
+                            Repeater {
+                                model: 4
+                                delegate: Item {
+                                    width: parent.width
+                                    height: 32
+                                    Column {
+                                        anchors.left: parent.left
+                                        spacing: 4
+                                        DashSkeleton { width: 112; height: 16 }
+                                        DashSkeleton { width: 80; height: 12 }
+                                    }
+                                    DashSkeleton { anchors.right: parent.right; width: 64; height: 16 }
+                                }
+                            }
                         }
                         DashErrorState {
                             objectName: "ingredient-history-error"
@@ -157,6 +175,7 @@ DashSidePanel {
                             width: parent.width
                             message: Tr.lang.t("inventory.movements.loadFailed")
                             canRetry: true
+                            retrying: form.historyRetrying
                             onRetry: form.retryHistory()
                         }
                         Text {
@@ -190,8 +209,8 @@ DashSidePanel {
                                         id: moveEnd
                                         anchors.right: parent.right
                                         width: 132
-                                        Text { objectName: "movement-qty-" + move.modelData.id; width: parent.width; horizontalAlignment: Text.AlignRight; text: move.modelData.quantity; font: Theme.body; color: Theme.colors.toneForeground(move.modelData.positive ? Theme.Success : Theme.Danger); textFormat: Text.PlainText }
-                                        Text { width: parent.width; horizontalAlignment: Text.AlignRight; text: move.modelData.balance; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                        Text { objectName: "movement-qty-" + move.modelData.id; width: parent.width; horizontalAlignment: Text.AlignRight; text: move.modelData.quantity; font: Theme.mono; color: Theme.colors.toneForeground(move.modelData.positive ? Theme.Success : Theme.Danger); textFormat: Text.PlainText }
+                                        Text { width: parent.width; horizontalAlignment: Text.AlignRight; text: move.modelData.balance; font.family: Theme.mono.family; font.pixelSize: Theme.small.pixelSize; color: Theme.textMuted; textFormat: Text.PlainText }
                                     }
                                     Rectangle { visible: move.index < form.movements.length - 1; anchors.bottom: parent.bottom; anchors.bottomMargin: 4; width: parent.width; height: 1; color: Theme.divider }
                                 }
@@ -215,8 +234,9 @@ DashSidePanel {
                     DashButton {
                         objectName: "ingredient-drawer-edit"
                         variant: Kit.Outline
+                        size: Kit.Compact
                         icon.name: "pencil"
-                        text: Tr.lang.t("inventory.catalog.editTitle")
+                        text: Kit.lang.text("common.edit")
                         onClicked: { drawer.close(); drawer.editRequested(form.ingredientId) }
                         onActiveFocusChanged: if (activeFocus) form.warmDialog()
                         HoverHandler { onHoveredChanged: if (hovered) form.warmDialog() }
@@ -226,6 +246,7 @@ DashSidePanel {
                         visible: !!form.shown.hasBranch
                         enabled: !!form.shown.canWaste
                         variant: Kit.Outline
+                        size: Kit.Compact
                         icon.name: "trash-2"
                         text: Tr.lang.t("inventory.waste.record")
                         onClicked: { drawer.close(); drawer.wasteRequested(form.ingredientId) }
@@ -233,8 +254,10 @@ DashSidePanel {
                     DashButton {
                         objectName: "ingredient-drawer-recipes"
                         variant: Kit.Outline
+                        size: Kit.Compact
                         icon.name: "chef-hat"
                         text: Tr.lang.t("inventory.viewRecipes")
+                        onIntent: if (drawer.shell && drawer.shell.prefetch) drawer.shell.prefetch("/menu/recipes")
                         onClicked: { drawer.close(); drawer.recipesRequested() }
                     }
                 }

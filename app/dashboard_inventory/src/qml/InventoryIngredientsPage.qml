@@ -90,6 +90,7 @@ Flickable {
     InventoryRecordWasteDialog { id: wasteDialog; shell: page.shell }
     InventoryIngredientDrawer {
         id: drawer
+        shell: page.shell
         onEditRequested: (id) => { dialog.ingredientId = id; dialog.open() }
         onWasteRequested: (id) => { wasteDialog.presetIngredientId = id; wasteDialog.open() }
         onCountShown: if (page.shell) page.shell.navigate("/inventory/counts")
@@ -99,8 +100,8 @@ Flickable {
     readonly property var catalogColumns: [
         { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160, phoneRole: "title" },
         { id: "category", label: Tr.lang.t("inventory.catalog.category"), flex: 1, minWidth: 160 },
-        { id: "cost", label: Tr.lang.t("inventory.catalog.standardCost"), numeric: true, width: 128, minWidth: 120 },
-        { id: "supplier", label: Tr.lang.t("inventory.catalog.supplier"), flex: 1, minWidth: 160 }
+        { id: "cost", sortRole: "costSort", label: Tr.lang.t("inventory.catalog.standardCost"), numeric: true, width: 128, minWidth: 120 },
+        { id: "supplier", sortRole: "supplierSort", label: Tr.lang.t("inventory.catalog.supplier"), flex: 1, minWidth: 160 }
     ]
     readonly property var stockColumns: [
         { id: "onHand", label: Tr.lang.t("inventory.catalog.onHand"), numeric: true, width: 144, minWidth: 120, searchable: false },

@@ -119,10 +119,11 @@ Item {
                 onRowTapped: (sourceRow, record) => drawer.show(record.id)
                 // The drawer opens with the permissions at both ends read.
                 onRowIntent: (sourceRow, record) => transfers.warmDrawer(record.id)
-                cellViews: ({ status: statusCell, route: routeCell })
+                cellViews: ({ reference: referenceCell, status: statusCell, route: routeCell })
                 columns: [
                     { id: "reference", label: Tr.lang.t("inventory.transfers.reference"), width: 80, phoneRole: "title" },
-                    { id: "date", label: Tr.lang.t("common.date"), width: 168 },
+                    // Figures, read at the column's start.
+                    { id: "date", label: Tr.lang.t("common.date"), width: 168, numeric: true, align: "start" },
                     { id: "route", label: Tr.lang.t("inventory.transfers.direction"), flex: 2, minWidth: 172 },
                     { id: "items", label: Tr.lang.t("inventory.transfers.items"), flex: 2, minWidth: 144 },
                     { id: "status", label: Tr.lang.t("common.status"), width: 136 }
@@ -148,10 +149,14 @@ Item {
                     emptyMessage: Tr.lang.t("inventory.transfers.noDifferencesHint")
                     emptyIcon: "arrow-left-right"
                     loading: transfers.status === ViewModel.Loading
+                    // A failed read is not "no differences": it says so, with a retry.
+                    error: transfers.status === ViewModel.Error ? transfers.errorText : ""
+                    canRetry: true
+                    onRetry: transfers.retry()
                     cellViews: ({ route: routeCell })
                     columns: [
-                        { id: "reference", label: Tr.lang.t("inventory.transfers.reference"), width: 96, phoneRole: "title" },
-                        { id: "receivedAt", label: Tr.lang.t("inventory.transfers.received"), width: 192 },
+                        { id: "reference", label: Tr.lang.t("inventory.transfers.reference"), width: 96, phoneRole: "title", numeric: true, align: "start" },
+                        { id: "receivedAt", label: Tr.lang.t("inventory.transfers.received"), width: 192, numeric: true, align: "start" },
                         { id: "route", label: Tr.lang.t("inventory.transfers.direction"), flex: 2, minWidth: 192 },
                         { id: "ingredient", label: Tr.lang.t("inventory.transfers.ingredient"), flex: 2, minWidth: 160 },
                         { id: "difference", label: Tr.lang.t("inventory.transfers.difference"), numeric: true, width: 128 },
@@ -199,6 +204,26 @@ Item {
                     elide: Text.ElideRight
                     width: Math.min(implicitWidth, route.nameWidth)
                 }
+            }
+        }
+    }
+    // A transfer's reference in figures, a little heavier than the row.
+    Component {
+        id: referenceCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Text {
+                objectName: "transfer-reference"
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
+                text: record.reference || ""
+                font: Theme.monoMedium
+                color: Theme.textPrimary
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "shared/inventory_providers.h"
 
+#include "palvo/app/bridge/rules.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/kit/kit_text.h"
 #include "palvo/app/services/scope.h"
@@ -159,11 +160,11 @@ void IngredientDialogModel::edit(std::string& field, const QString& v) {
 
 QVariantList IngredientDialogModel::units() const {
   std::vector<std::string> list = {"g", "kg", "ml", "l", "pcs"};
+  // An ingredient changes unit only within its dimension, as the native rules
+  // give it (a unit they do not know stands alone).
   if (item_) {
-    const std::string& u = item_->unit;
-    if (u == "g" || u == "kg") list = {"g", "kg"};
-    else if (u == "ml" || u == "l") list = {"ml", "l"};
-    else list = {u};
+    list = rules::units_of(item_->unit);
+    if (list.empty()) list = {item_->unit};
   }
   QVariantList out;
   for (const auto& u : list) {

@@ -216,6 +216,8 @@ void PurchasingModel::reload() {
     suppliers_ = *v.value;
     emit_once_read(&PurchasingModel::rowsChanged);
   });
+  // Kept loaded while the page is shown: the purchase order dialog picks from it.
+  follow(inventoryCatalogProvider, org(), [](const AsyncValue<std::vector<api::OrgIngredient>>&) {});
   if (!branch().empty()) {
     reorder_state_ = reorder_known_ ? reorder_state_ : "loading";
     follow(reorderSuggestionsProvider, branch(), [this](const AsyncValue<std::vector<api::ReorderSuggestion>>& v) {

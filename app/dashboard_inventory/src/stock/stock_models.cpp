@@ -50,6 +50,7 @@ void IngredientDrawerModel::setIngredientId(const QString& id) {
   pars_checked_ = false;
   movements_.clear();
   history_state_.clear();
+  history_retrying_ = false;
   emit shownChanged();
   emit parsChanged();
   emit historyChanged();
@@ -100,6 +101,7 @@ void IngredientDrawerModel::reload() {
     } else if (v.has_error() && !v.is_loading()) {
       history_state_ = "error";
     }
+    history_retrying_ = history_state_ == "error" && v.is_loading();
     emit_once_read(&IngredientDrawerModel::historyChanged);
   });
 }
@@ -237,8 +239,8 @@ void IngredientDrawerModel::retryHistory() {
 
 IngredientsModel::IngredientsModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "name", "category", "cost", "supplier", "supplierMissing", "onHand", "par", "status", "statusTone",
-             "belowZero"},
+      rows_({"id", "name", "category", "cost", "costSort", "supplier", "supplierSort", "supplierMissing", "onHand", "par",
+             "status", "statusTone", "belowZero"},
             "id") {}
 
 QString IngredientsModel::filter() const {
@@ -373,7 +375,11 @@ void IngredientsModel::rebuild() {
                     {"name", q(i.name)},
                     {"category", q(i.category_name)},
                     {"cost", q(f.fmt_money(i.cost_per_unit))},
+                    // Sorted by the plain number, not the shown money ("EGP 1,234.50" is no text to order by).
+                    {"costSort", q(i.cost_per_unit ? number_text(*i.cost_per_unit) : std::string())},
                     {"supplier", q(i.supplier_name.value_or("\xe2\x80\x94"))},
+                    // No supplier sorts last, not among the names as its dash.
+                    {"supplierSort", q(i.supplier_name.value_or(""))},
                     {"supplierMissing", !i.supplier_name.has_value()}};
       if (row) {
         m["onHand"] = quantity(f, row->on_hand, row->unit);

@@ -78,6 +78,8 @@ class IngredientDrawerModel : public ScreenModel {
   Q_PROPERTY(QString parMaxError READ parMaxError NOTIFY parsChanged)
   Q_PROPERTY(QString historyState READ historyState NOTIFY historyChanged)
   Q_PROPERTY(QVariantList movements READ movements NOTIFY historyChanged)
+  // The history is read again after its failure (its retry shows it busy).
+  Q_PROPERTY(bool historyRetrying READ historyRetrying NOTIFY historyChanged)
   Q_PROPERTY(bool canAdjust READ canAdjust NOTIFY permissionsChanged)
   Q_PROPERTY(bool canCount READ canCount NOTIFY permissionsChanged)
 
@@ -97,6 +99,7 @@ class IngredientDrawerModel : public ScreenModel {
   QString parMaxError() const;
   // "loading", "error", "empty" or "ready"; "" without a branch.
   QString historyState() const { return QString::fromStdString(history_state_); }
+  bool historyRetrying() const { return history_retrying_; }
   // id, type, when, note, quantity, positive, balance.
   QVariantList movements() const { return movements_; }
   // Blank or unreadable levels are cleared.
@@ -123,6 +126,7 @@ class IngredientDrawerModel : public ScreenModel {
   QString level_problem(const std::string& typed) const;
   bool pars_checked_ = false;  // a save was refused for the levels: their problems show until mended
   std::string id_, par_min_, par_max_, history_state_;
+  bool history_retrying_ = false;
   std::optional<api::OrgIngredient> ingredient_;
   std::optional<api::BranchStockRow> stock_;
   bool stock_known_ = false;

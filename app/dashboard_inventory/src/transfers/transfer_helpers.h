@@ -7,6 +7,7 @@
 #include "shared/stock_rules.h"
 
 #include "palvo/api/inventory_api.h"
+#include "palvo/app/bridge/rules.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/state/container.h"
 
@@ -33,13 +34,9 @@ extern FutureProvider<std::vector<api::ReplenishmentRow>> replenishmentProvider;
 
 inline QString tq(const std::string& v) { return QString::fromStdString(v); }
 
-inline int64_t milli(double x) {
-  if (!std::isfinite(x)) return 0;
-  const double m = x < 0 ? -std::floor(-x * 1000 + 0.5) : std::floor(x * 1000 + 0.5);
-  if (m >= 9.2e18) return INT64_MAX;
-  if (m <= -9.2e18) return INT64_MIN;
-  return static_cast<int64_t>(m);
-}
+// Thousandths of a unit, as the native rules compare quantities (halves away
+// from zero; not-a-number is 0, beyond the range saturates).
+inline int64_t milli(double x) { return rules::milli(x); }
 
 inline std::string trimmed(const std::string& s) {
   const auto a = s.find_first_not_of(" \t\r\n");
