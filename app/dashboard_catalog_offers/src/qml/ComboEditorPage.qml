@@ -386,6 +386,20 @@ Item {
         color: Theme.surface
         border.width: 1
         border.color: Theme.divider
+        // The popover's shadow, drawn as soft layers under the pill.
+        Repeater {
+            model: Theme.popoverShadows()
+            Rectangle {
+                required property var modelData
+                z: -1
+                x: -modelData.spread - modelData.blur / 4
+                y: modelData.dy - modelData.spread - modelData.blur / 4
+                width: saveBar.width + 2 * modelData.spread + modelData.blur / 2
+                height: saveBar.height + 2 * modelData.spread + modelData.blur / 2
+                radius: height / 2
+                color: Theme.alpha(modelData.color, modelData.color.a * 0.4)
+            }
+        }
         Row {
             id: barRow
             anchors.centerIn: parent
