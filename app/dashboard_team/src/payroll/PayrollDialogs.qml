@@ -332,10 +332,13 @@ Item {
         confirmLabel: Tr.lang.t("common.approve")
         onConfirmed: answer(dialogs.model.reviewAdvance(advanceId, amount, count, note))
         DashMoneyField { id: reviewAmount; objectName: "reviewAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: review.amount; error: review.problems.amount || ""; onChanged: (piastres) => { review.touched = true; review.amount = piastres } }
-        // A field that has had the focus keeps what is in it from then on.
+        // A field that has had the focus keeps what is in it from then on: any
+        // of the three, not only the amount.
         Connections { target: reviewAmount.control.input; function onFocusShown(f) { if (f) review.touched = true } }
-        DashNumberField { objectName: "reviewInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); value: review.count; error: review.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => { review.touched = true; review.count = value }; onSubmitted: review.confirmed() }
-        DashTextField { objectName: "reviewNote"; width: parent.width; label: Tr.lang.t("staff.note"); value: review.note; maxLength: 500; onChanged: (text) => { review.touched = true; review.note = text }; onSubmitted: review.confirmed() }
+        Connections { target: reviewInstallments.control.input; function onFocusShown(f) { if (f) review.touched = true } }
+        Connections { target: reviewNote.control; function onFocusShown(f) { if (f) review.touched = true } }
+        DashNumberField { id: reviewInstallments; objectName: "reviewInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); value: review.count; error: review.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => { review.touched = true; review.count = value }; onSubmitted: review.confirmed() }
+        DashTextField { id: reviewNote; objectName: "reviewNote"; width: parent.width; label: Tr.lang.t("staff.note"); value: review.note; maxLength: 500; onChanged: (text) => { review.touched = true; review.note = text }; onSubmitted: review.confirmed() }
     }
 
     Frame {
