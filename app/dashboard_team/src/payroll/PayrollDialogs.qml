@@ -94,7 +94,6 @@ Item {
         property bool destructive: false
         default property alias body: fields.data
         signal confirmed()
-        maxWidth: 460
         contentItem: Column {
             LayoutMirroring.enabled: Tr.rightToLeft
             LayoutMirroring.childrenInherit: true
