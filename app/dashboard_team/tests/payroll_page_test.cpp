@@ -411,6 +411,9 @@ TEST(PayrollPageView, AdvancesAndExpensesInBothThemesAndLanguages) {
           {"reviewNote", "staff.note"}, {"correctTagReason", "staff.reason"}, {"payLineReason", "staff.reason"}};
       for (const auto& [field, key] : labels)
         EXPECT_EQ(view.root->findChild<QObject*>(field)->property("label").toString(), word(key)) << field;
+      // Every text of the money dialogs takes up to 500 characters.
+      for (const char* field : {"expensePurpose", "advanceReason", "reviewNote", "correctTagReason", "payLineReason"})
+        EXPECT_EQ(view.root->findChild<QObject*>(field)->property("maxLength").toInt(), 500) << field;
     }
   }
 }
