@@ -212,6 +212,7 @@ DashPageScaffold {
                                         spacing: 8
                                         RulesLabeled {
                                             width: parent.cell
+                                            small: true
                                             label: Tr.lang.t("staff.fromMinutes")
                                             DashNumberInput {
                                                 objectName: "rules-tier-" + rung.modelData.index + "-from"
@@ -228,6 +229,7 @@ DashPageScaffold {
                                         }
                                         RulesLabeled {
                                             width: parent.cell
+                                            small: true
                                             label: Tr.lang.t("staff.toMinutes")
                                             DashNumberInput {
                                                 objectName: "rules-tier-" + rung.modelData.index + "-to"
@@ -246,6 +248,7 @@ DashPageScaffold {
                                         }
                                         RulesLabeled {
                                             width: parent.cell
+                                            small: true
                                             label: Tr.lang.t("staff.deduct")
                                             DashSelect {
                                                 objectName: "rules-tier-" + rung.modelData.index + "-kind"
@@ -261,6 +264,7 @@ DashPageScaffold {
                                         }
                                         RulesLabeled {
                                             width: parent.cell
+                                            small: true
                                             label: Tr.lang.t("staff.amount")
                                             DashNumberInput {
                                                 objectName: "rules-tier-" + rung.modelData.index + "-amount"
@@ -832,12 +836,15 @@ DashPageScaffold {
         }
     }
 
+    // A control under its label: small-medium type for the ladder's rows,
+    // body-medium for the other cards' fields.
     component RulesLabeled: Column {
         property string label
         property string error
+        property bool small: false
         default property alias control: slot.data
         spacing: 4
-        Text { width: parent.width; text: parent.label; font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+        Text { width: parent.width; text: parent.label; font: parent.small ? Theme.smallStrong : Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
         Item { id: slot; width: parent.width; height: childrenRect.height }
         Text { visible: parent.error !== ""; width: parent.width; wrapMode: Text.Wrap; text: parent.error; font: Theme.small; color: Theme.errorText; Accessible.role: Accessible.AlertMessage; Accessible.name: text; textFormat: Text.PlainText }
     }
