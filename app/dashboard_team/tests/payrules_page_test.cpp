@@ -267,6 +267,28 @@ TEST(RulesPageView, BranchChipsSayWhatATapDoes) {
   EXPECT_EQ(labels[3].toString().toStdString(), format_span(90, "en"));
 }
 
+// Rules never saved: the first-setup note, with the suggested ladder's line
+// under it in the muted colour, in both languages.
+TEST(RulesPageView, TheFirstSetupNoteSaysTheLadderIsSuggested) {
+  for (const char* lang : {"en", "ar"}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    with_zones(w);
+    w.db->table("attendance_settings").remove_where(
+        [](const mock::Row& r) { return mock::text_of(r, "org_id") == mock::SeedIds::cafe_org(); });
+    RulesView view(w);
+    ASSERT_TRUE(view.load());
+    QQuickItem* note = view.find("rules-first-time");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible()) << lang;
+    QQuickItem* detail = palvo::testing::find_item(note, QStringLiteral("rulesNoteDetail"));
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->isVisible()) << lang;
+    EXPECT_FALSE(detail->property("text").toString().isEmpty()) << lang;
+    EXPECT_NE(detail->property("color"), palvo::testing::find_item(note, QStringLiteral("rulesNoteText"))->property("color"));
+    EXPECT_TRUE(view.harness.save_png(shots() + "/rules-first-setup-light-" + QString::fromLatin1(lang) + ".png"));
+  }
+}
+
 TEST(RulesPageView, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
