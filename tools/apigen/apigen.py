@@ -724,6 +724,9 @@ SCALAR_READERS = {"text": "rd_string", "bool": "rd_bool", "int": "rd_int", "real
 
 def item_reader(model, t, depth):
     """A function (pointer) reading one element of type t: (const Json*, const char* label) -> T."""
+    if t.kind == "object":
+        # A null element of a list of objects (a result's rows) reads as an empty object.
+        return "rd_object_item"
     if t.kind in SCALAR_READERS:
         return SCALAR_READERS[t.kind]
     if t.kind == "any":
@@ -777,7 +780,7 @@ def text_item_reader(model, t, depth):
     if t.kind == "text":
         return "tx_string"
     if t.kind == "object":
-        return "tx_object"
+        return "tx_object_item"
     if t.kind == "any":
         return "tx_value"
     if t.kind == "named" and model.types[t.name][0] != "enum":

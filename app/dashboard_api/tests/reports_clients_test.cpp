@@ -369,6 +369,36 @@ TEST_F(ReportClients, BrokenAnswersNameTheirFirstBadKey) {
       });
 }
 
+// A result row the service left as null reads as an empty row, whether the
+// answer is read from its text (as the client does) or from a tree; the rest
+// of the rows and the answer stand.
+TEST_F(ReportClients, ANullResultRowReadsAsAnEmptyRow) {
+  const std::string answer =
+      R"({"results":{"byTable":{"status":"ok","columns":[{"key":"turns","kind":"count","label":"Turns"}],)"
+      R"("grain":"table","period":{},"row_count":2,"rows":[null,{"turns":3}],"truncated":false,"viz":"table"}},)"
+      R"("scope":{"all_branches":true,"label":"All"},"timezone":"Africa/Cairo"})";
+  transport->answer(200, answer);
+  const MetricsQueryResponse read = await(api.metrics().run_metrics_query({.locale = "en", .period = {}}));
+  const MetricsQueryResponse tree = MetricsQueryResponse::from_json(parse(answer));
+  for (const MetricsQueryResponse* r : {&read, &tree}) {
+    const auto& ok = std::get<WidgetOutcomeOk>(r->results.find("byTable")->value);
+    ASSERT_EQ(ok.rows.size(), 2u);
+    EXPECT_TRUE(ok.rows[0].is_object());
+    EXPECT_TRUE(ok.rows[0].members().empty());
+    EXPECT_EQ(ok.rows[1].find("turns")->as_double(), std::optional<double>(3));
+  }
+  const ResultBlock block = ResultBlock::from_json(parse(
+      R"({"columns":[],"grain":"table","row_count":1,"rows":[null],"scope":{"all_branches":true,"label":"All"},)"
+      R"("spec":{"dataset":"tables"},"truncated":false,"viz":"table"})"));
+  ASSERT_EQ(block.rows.size(), 1u);
+  EXPECT_TRUE(block.rows[0].is_object());
+  // A row that is neither an object nor null still fails, naming its place.
+  EXPECT_THROW(ResultBlock::from_json(parse(
+                   R"({"columns":[],"grain":"table","row_count":1,"rows":[3],"scope":{"all_branches":true,"label":"All"},)"
+                   R"("spec":{"dataset":"tables"},"truncated":false,"viz":"table"})")),
+               ApiException);
+}
+
 TEST_F(ReportClients, OpenEnumerationsAndUnionsKeepWhatTheyDoNotKnow) {
   const auto response = MetricsQueryResponse::from_json(parse(
       R"({"results":{"a":{"status":"later","x":1},"b":{"x":2},"c":{"status":"ok","columns":[],"grain":"series",)"
@@ -395,8 +425,13 @@ TEST_F(ReportClients, OpenEnumerationsAndUnionsKeepWhatTheyDoNotKnow) {
   const auto clarify = AiChatResponse::from_json(
       parse(R"({"kind":"clarify","provider":"p","question":"Which branch?","timezone":"Africa/Cairo"})"));
   EXPECT_EQ(std::get<AiChatKindClarify>(clarify.value).question, "Which branch?");
+  // An answer writes its kind's keys first, then the conversation, the engine and the zone.
   EXPECT_EQ(text_of(clarify.to_json()),
-            R"({"kind":"clarify","provider":"p","question":"Which branch?","timezone":"Africa/Cairo"})");
+            R"({"kind":"clarify","question":"Which branch?","provider":"p","timezone":"Africa/Cairo"})");
+  const auto answer = AiChatResponse::from_json(parse(
+      R"({"timezone":"Africa/Cairo","provider":"p","conversation_id":"c1","text":"Done","results":[],"kind":"answer"})"));
+  EXPECT_EQ(text_of(answer.to_json()),
+            R"({"kind":"answer","results":[],"text":"Done","conversation_id":"c1","provider":"p","timezone":"Africa/Cairo"})");
   // A stored turn without its queries writes them as null; an object in their place is taken unchecked.
   const auto turn = StoredTurn::from_json(parse(
       R"({"created_at":"2025-03-01T08:00:00Z","id":"t1","kind":"answer","question":"q","seq":1,"specs":{"a":1}})"));

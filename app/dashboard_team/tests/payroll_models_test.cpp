@@ -590,6 +590,27 @@ TEST(PayrollPageModel, TypedValuesAreCheckedBeforeAnythingIsSent) {
   ASSERT_NE(sent.find("reason"), nullptr);
   EXPECT_TRUE(sent.find("reason")->is_null());
   EXPECT_EQ(mock::int_of(sent, "installments"), 24);
+
+  // Over the cap with no room given: the refusal names who may approve it,
+  // for a recorded advance as for an expense advance.
+  mock::ErrorExtras over_cap;
+  over_cap.code = "ADVANCE_OVER_CAP";
+  over_cap.vars = Json::object().add("over_cap", true);
+  for (const char* path : {"/staff/advances/record", "/staff/expense-advances"})
+    p.w.server->on("POST", path, [over_cap](mock::MockRequest&) {
+      return mock::MockResponse::error(409, "That's over the advance cap.", over_cap);
+    });
+  const std::string owner_words = p.model.text("errors.codes.ADVANCE_OVER_CAP_owner");
+  EXPECT_TRUE(p.model.recordAdvance(QString::fromStdString(a16), "500", 2, "").isEmpty());
+  p.w.settle();
+  ASSERT_FALSE(p.w.notices->errors.empty());
+  EXPECT_EQ(p.w.notices->errors.back(), owner_words);
+  p.w.notices->errors.clear();
+  const QString branch = QString::fromStdString(mock::SeedIds::zamalek());
+  EXPECT_TRUE(p.model.logExpense(QString::fromStdString(a16), "500", "Milk", "safe", "2026-10-05", branch).isEmpty());
+  p.w.settle();
+  ASSERT_FALSE(p.w.notices->errors.empty());
+  EXPECT_EQ(p.w.notices->errors.back(), owner_words);
 }
 
 QVariantMap row_with_id(const QVariantList& rows, const std::string& id) {

@@ -354,6 +354,13 @@ TEST(PayrollPageView, AdvancesAndExpensesInBothThemesAndLanguages) {
       EXPECT_EQ(dialog->property("amount").toDouble(), 300000);
       EXPECT_EQ(dialog->property("count").toInt(), 3);
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/advance-review-" + tag + ".png"));
+      // Focusing the note alone stops the figures following the request, as the amount does.
+      EXPECT_FALSE(dialog->property("touched").toBool());
+      auto* noteBox = palvo::testing::find_item(in_window(view, "reviewNote"), QStringLiteral("textField"));
+      ASSERT_TRUE(noteBox);
+      noteBox->forceActiveFocus();
+      view.pump();
+      EXPECT_TRUE(dialog->property("touched").toBool());
       QMetaObject::invokeMethod(dialog, "close");
       view.pump();
 
@@ -415,6 +422,9 @@ TEST(PayrollPageView, AdvancesAndExpensesInBothThemesAndLanguages) {
           {"reviewNote", "staff.note"}, {"correctTagReason", "staff.reason"}, {"payLineReason", "staff.reason"}};
       for (const auto& [field, key] : labels)
         EXPECT_EQ(view.root->findChild<QObject*>(field)->property("label").toString(), word(key)) << field;
+      // Every text of the money dialogs takes up to 500 characters.
+      for (const char* field : {"expensePurpose", "advanceReason", "reviewNote", "correctTagReason", "payLineReason"})
+        EXPECT_EQ(view.root->findChild<QObject*>(field)->property("maxLength").toInt(), 500) << field;
     }
   }
 }

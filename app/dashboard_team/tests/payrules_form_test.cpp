@@ -589,6 +589,27 @@ TEST(RulesPageModel, ResumingRereadsTheBranchesAfterThirtySecondsAndKeepsEdits) 
   EXPECT_EQ(p.model.values().kelmo.ot_day, std::optional<double>(1.75));
 }
 
+// While the saved rules are read again, the form keeps showing what was
+// saved: the settings still held from before the save are not the answer.
+TEST(RulesPageModel, ASavedFormKeepsItsValuesWhileTheRulesAreReadAgain) {
+  RulesWorld p(mock::Persona::owner, true);
+  ASSERT_EQ(p.model.phase(), "form");
+  const std::optional<double> before = p.model.values().kelmo.ot_day;
+  p.model.setKelmo("overtime_day_multiplier", 1.55);
+  ASSERT_NE(before, std::optional<double>(1.55));
+  std::vector<std::optional<double>> shown;
+  QObject::connect(&p.model, &RulesPageModel::formChanged, [&] { shown.push_back(p.model.values().kelmo.ot_day); });
+  p.model.save();
+  p.w.settle();
+  if (p.asked > 0) {
+    p.model.confirmSave();
+    p.w.settle();
+  }
+  for (const auto& v : shown) EXPECT_EQ(v, std::optional<double>(1.55));
+  EXPECT_FALSE(p.model.dirty());
+  EXPECT_DOUBLE_EQ(p.stored().overtime_day_multiplier, 1.55);
+}
+
 TEST(RulesPageModel, TheRefreshButtonTurnsAndAFailedRefreshIsSaid) {
   RulesWorld p(mock::Persona::owner, true);
   ASSERT_EQ(p.model.phase(), "form");

@@ -88,6 +88,19 @@ TEST(RulesPageView, OwnersEditManagersOnlyRead) {
     EXPECT_TRUE(view.find("rulesForm")->isVisible());
     EXPECT_FALSE(view.find("rules-save-bar")->isVisible());
     EXPECT_FALSE(view.find("rules-add-tier")->isVisible());
+    // The read-only note carries its eye beside the words.
+    QQuickItem* note = view.find("rules-read-only");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    QQuickItem* eye = nullptr;
+    std::function<void(QQuickItem*)> look = [&](QQuickItem* i) {
+      if (i->property("name").toString() == QStringLiteral("eye")) eye = i;
+      for (auto* c : i->childItems()) look(c);
+    };
+    look(note);
+    ASSERT_TRUE(eye);
+    EXPECT_TRUE(eye->isVisible());
+    EXPECT_TRUE(view.harness.save_png(shots() + "/rules-read-only-light-en.png"));
     // Every attendance rule input is there, read-only, found by its field's name.
     for (const char* name : {"rules-kelmo-otDay", "rules-kelmo-otNight", "rules-kelmo-holidayMult", "rules-kelmo-limitDay",
                              "rules-kelmo-limitWeek", "rules-kelmo-limitPresence", "rules-kelmo-limitRest",
@@ -179,7 +192,8 @@ TEST(RulesPageView, GridsReflowWithTheWindowWidth) {
     bool basis_side_by_side;
     bool badge;
   };
-  for (const Case& c : {Case{639, false, false}, Case{640, true, false}, Case{767, true, false}, Case{1024, true, true}}) {
+  for (const Case& c : {Case{360, false, false}, Case{639, false, false}, Case{640, true, false}, Case{767, true, false},
+                        Case{1024, true, true}}) {
     TeamWorld w;
     with_zones(w);
     RulesView view(w);
@@ -196,8 +210,23 @@ TEST(RulesPageView, GridsReflowWithTheWindowWidth) {
     // A phone-sized window gives the cards a tighter inner margin.
     EXPECT_EQ(view.root->findChild<QObject*>("rulesPage")->property("cardInset").toDouble(), c.width < 760 ? 12.0 : 16.0)
         << c.width;
-    if (c.width == 639) {
-      EXPECT_TRUE(view.harness.save_png(shots() + "/rules-phone-light-en.png"));
+    // The save bar keeps its side insets by width (16, 24, 32), and on a
+    // narrow window puts its buttons under the status rather than cutting it.
+    QQuickItem* bar = view.find("rules-save-bar");
+    ASSERT_TRUE(bar);
+    const qreal inset = c.width >= 1024 ? 32 : c.width >= 640 ? 24 : 16;
+    EXPECT_EQ(bar->x(), inset) << c.width;
+    view.model()->setKelmo("overtime_day_multiplier", 1.6);  // dirty: the discard button shows too
+    view.pump();
+    QQuickItem* status = view.find("rules-save-status");
+    QQuickItem* save = view.find("rules-save");
+    ASSERT_TRUE(status && save);
+    const QRectF status_box = status->mapRectToScene(QRectF(0, 0, status->width(), status->height()));
+    const QRectF save_box = save->mapRectToScene(QRectF(0, 0, save->width(), save->height()));
+    EXPECT_FALSE(status_box.intersects(save_box)) << c.width;
+    EXPECT_LE(status->property("implicitWidth").toDouble(), status->width() + 0.5) << c.width;
+    if (c.width == 639 || c.width == 360) {
+      EXPECT_TRUE(view.harness.save_png(shots() + "/rules-phone-" + QString::number(c.width) + "-light-en.png"));
     }
   }
 }
@@ -236,6 +265,28 @@ TEST(RulesPageView, BranchChipsSayWhatATapDoes) {
   ASSERT_EQ(labels.size(), 4);
   EXPECT_TRUE(labels[0].toString().startsWith("5 "));
   EXPECT_EQ(labels[3].toString().toStdString(), format_span(90, "en"));
+}
+
+// Rules never saved: the first-setup note, with the suggested ladder's line
+// under it in the muted colour, in both languages.
+TEST(RulesPageView, TheFirstSetupNoteSaysTheLadderIsSuggested) {
+  for (const char* lang : {"en", "ar"}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    with_zones(w);
+    w.db->table("attendance_settings").remove_where(
+        [](const mock::Row& r) { return mock::text_of(r, "org_id") == mock::SeedIds::cafe_org(); });
+    RulesView view(w);
+    ASSERT_TRUE(view.load());
+    QQuickItem* note = view.find("rules-first-time");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible()) << lang;
+    QQuickItem* detail = palvo::testing::find_item(note, QStringLiteral("rulesNoteDetail"));
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->isVisible()) << lang;
+    EXPECT_FALSE(detail->property("text").toString().isEmpty()) << lang;
+    EXPECT_NE(detail->property("color"), palvo::testing::find_item(note, QStringLiteral("rulesNoteText"))->property("color"));
+    EXPECT_TRUE(view.harness.save_png(shots() + "/rules-first-setup-light-" + QString::fromLatin1(lang) + ".png"));
+  }
 }
 
 TEST(RulesPageView, ScreenshotsInBothThemesAndLanguages) {

@@ -94,7 +94,6 @@ Item {
         property bool destructive: false
         default property alias body: fields.data
         signal confirmed()
-        maxWidth: 460
         contentItem: Column {
             LayoutMirroring.enabled: Tr.rightToLeft
             LayoutMirroring.childrenInherit: true
@@ -332,10 +331,13 @@ Item {
         confirmLabel: Tr.lang.t("common.approve")
         onConfirmed: answer(dialogs.model.reviewAdvance(advanceId, amount, count, note))
         DashMoneyField { id: reviewAmount; objectName: "reviewAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: review.amount; error: review.problems.amount || ""; onChanged: (piastres) => { review.touched = true; review.amount = piastres } }
-        // A field that has had the focus keeps what is in it from then on.
+        // A field that has had the focus keeps what is in it from then on: any
+        // of the three, not only the amount.
         Connections { target: reviewAmount.control.input; function onFocusShown(f) { if (f) review.touched = true } }
-        DashNumberField { objectName: "reviewInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); value: review.count; error: review.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => { review.touched = true; review.count = value }; onSubmitted: review.confirmed() }
-        DashTextField { objectName: "reviewNote"; width: parent.width; label: Tr.lang.t("staff.note"); value: review.note; maxLength: 500; onChanged: (text) => { review.touched = true; review.note = text }; onSubmitted: review.confirmed() }
+        Connections { target: reviewInstallments.control.input; function onFocusShown(f) { if (f) review.touched = true } }
+        Connections { target: reviewNote.control; function onFocusShown(f) { if (f) review.touched = true } }
+        DashNumberField { id: reviewInstallments; objectName: "reviewInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); value: review.count; error: review.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => { review.touched = true; review.count = value }; onSubmitted: review.confirmed() }
+        DashTextField { id: reviewNote; objectName: "reviewNote"; width: parent.width; label: Tr.lang.t("staff.note"); value: review.note; maxLength: 500; onChanged: (text) => { review.touched = true; review.note = text }; onSubmitted: review.confirmed() }
     }
 
     Frame {
@@ -377,7 +379,7 @@ Item {
         onConfirmed: answer(dialogs.model.logExpense(person, amount, purpose, via, givenOn, branchId))
         DashSelectField { objectName: "expensePerson"; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: false; options: dialogs.model ? dialogs.model.people : []; value: expense.person; error: expense.problems.person || ""; onChanged: (value) => expense.person = value }
         DashMoneyField { objectName: "expenseAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: expense.amount; error: expense.problems.amount || ""; onChanged: (piastres) => expense.amount = piastres }
-        DashTextField { objectName: "expensePurpose"; width: parent.width; label: Tr.lang.t("kelmo.purpose"); value: expense.purpose; error: expense.problems.purpose || ""; maxLength: 300; onChanged: (text) => expense.purpose = text ; onSubmitted: expense.confirmed() }
+        DashTextField { objectName: "expensePurpose"; width: parent.width; label: Tr.lang.t("kelmo.purpose"); value: expense.purpose; error: expense.problems.purpose || ""; maxLength: 500; onChanged: (text) => expense.purpose = text ; onSubmitted: expense.confirmed() }
         DashDateFormField { objectName: "expenseGivenOn"; width: parent.width; label: Tr.lang.t("kelmo.givenOn"); value: expense.givenOn; error: expense.problems.givenOn || ""; today: dialogs.model ? dialogs.model.businessToday() : KitLogic.today(); onChanged: (day) => expense.givenOn = day }
         DashSelectField { objectName: "expenseBranch"; width: parent.width; label: Tr.lang.t("kelmo.givenAt"); placeholder: Tr.lang.t("kelmo.pickBranch"); options: dialogs.model ? dialogs.model.branches : []; value: expense.branchId; error: expense.problems.branch || ""; onChanged: (value) => expense.branchId = value }
         DashSegmentedControl {

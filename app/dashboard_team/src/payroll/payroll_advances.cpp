@@ -90,7 +90,12 @@ QVariantMap PayrollPageModel::recordAdvance(const QString& employeeId, const QVa
   else body.explicit_nulls.insert("reason");
   // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
   if (saving("advance")) return {};
-  write<api::SalaryAdvance>(track<api::SalaryAdvance>("advance", [body](api::DashboardApi& a) { return a.staff().record_advance(body); }), {"/staff"},
+  // A refusal reads as the money dialogs word it (an advance over the cap names who may approve it).
+  auto words = team_words(container());
+  write<api::SalaryAdvance>(track<api::SalaryAdvance>("advance", [body, words](api::DashboardApi& a) {
+                              return pay_worded(a.staff().record_advance(body), words, payroll::ReasonFor::none, false);
+                            }),
+                            {"/staff"},
                             [this](const api::SalaryAdvance&) { emit written(); },
                             WriteNotice{"kelmo.advanceRecorded", Json::object()});
   return {};

@@ -77,7 +77,11 @@ QVariantMap PayrollPageModel::logExpense(const QString& employeeId, const QVaria
   body.branch_id = branchId.toStdString();
   // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
   if (saving("expense")) return {};
-  write<api::ExpenseAdvance>(track<api::ExpenseAdvance>("expense", [body](api::DashboardApi& a) { return a.staff().log_expense_advance(body); }), {"/staff"},
+  auto words = team_words(container());
+  write<api::ExpenseAdvance>(track<api::ExpenseAdvance>("expense", [body, words](api::DashboardApi& a) {
+                               return pay_worded(a.staff().log_expense_advance(body), words, payroll::ReasonFor::none, false);
+                             }),
+                             {"/staff"},
                              [this](const api::ExpenseAdvance&) { emit written(); },
                              WriteNotice{"kelmo.expenseLogged", Json::object()});
   return {};

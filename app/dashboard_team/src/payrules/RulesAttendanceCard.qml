@@ -48,11 +48,12 @@ DashCard {
             }
         }
 
-        // Labels and choices stand on the reading start side (mirrored in Arabic).
+        // Labels (body-medium, as the other cards' fields) and choices stand on
+        // the reading start side (mirrored in Arabic).
         Column {
             width: parent.width
             spacing: 4
-            Text { width: parent.width; text: Tr.lang.t("kelmo.overtime"); font: Theme.smallStrong; color: Theme.textPrimary }
+            Text { width: parent.width; text: Tr.lang.t("kelmo.overtime"); font: Theme.bodyMedium; color: Theme.textPrimary }
             DashSegmentedControl {
                 anchors.left: parent.left
                 objectName: "rules-overtime-mode"
@@ -98,7 +99,7 @@ DashCard {
         Column {
             width: parent.width
             spacing: 4
-            Text { width: parent.width; text: Tr.lang.t("kelmo.halfDayLeave"); font: Theme.smallStrong; color: Theme.textPrimary }
+            Text { width: parent.width; text: Tr.lang.t("kelmo.halfDayLeave"); font: Theme.bodyMedium; color: Theme.textPrimary }
             DashSegmentedControl {
                 anchors.left: parent.left
                 objectName: "rules-half-day"
@@ -140,7 +141,7 @@ DashCard {
         Column {
             width: parent.width
             spacing: 8
-            Text { width: parent.width; text: Tr.lang.t("kelmo.coverPay"); font: Theme.smallStrong; color: Theme.textPrimary }
+            Text { width: parent.width; text: Tr.lang.t("kelmo.coverPay"); font: Theme.bodyMedium; color: Theme.textPrimary }
             // One tile per way of paying cover shifts, each with what it means.
             Grid {
                 objectName: "rules-cover-pay"
@@ -200,7 +201,7 @@ DashCard {
                     required property var modelData
                     width: parent.cell
                     spacing: 4
-                    Text { width: parent.width; text: Tr.lang.t(modelData.label); font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Text { width: parent.width; text: Tr.lang.t(modelData.label); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                     DashNumberInput {
                         objectName: "rules-kelmo-" + modelData.name
                         width: parent.width
@@ -248,7 +249,7 @@ DashCard {
             required property var modelData
             width: parent ? parent.cell : 0
             spacing: 4
-            Text { width: parent.width; text: Tr.lang.t(modelData.label); font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { width: parent.width; text: Tr.lang.t(modelData.label); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
             DashNumberInput {
                 objectName: "rules-kelmo-" + modelData.name
                 width: parent.width

@@ -38,10 +38,20 @@ DashPageScaffold {
     }
 
     actions: Component {
-        Row {
-            spacing: 8
+        TeamRefreshButton {
+            objectName: "rules-refresh"
+            busy: rules.fetching
+            onRefreshRequested: rules.refetch()
+        }
+    }
+    // Whose rules: the business's or one branch's, at the start under the title.
+    toolbar: Component {
+        Item {
+            implicitHeight: scopeSelect.height
             DashSelect {
+                id: scopeSelect
                 objectName: "rules-scope"
+                anchors.left: parent.left
                 width: 256
                 semanticLabel: Tr.lang.t("staff.rulesFor")
                 options: rules.scopeOptions
@@ -49,11 +59,6 @@ DashPageScaffold {
                 onChanged: (v) => rules.setScope(v)
                 // Hovering a scope starts reading its rules, so choosing it shows them at once.
                 onIntent: (v) => rules.warmScope(v)
-            }
-            TeamRefreshButton {
-                objectName: "rules-refresh"
-                busy: rules.fetching
-                onRefreshRequested: rules.refetch()
             }
         }
     }
@@ -84,6 +89,8 @@ DashPageScaffold {
             title: Tr.lang.t("staff.rulesLoadError")
             message: rules.loadError
             canRetry: true
+            // Busy while the rules are read again.
+            retrying: rules.fetching
             retryLabel: Tr.lang.t("common.retry")
             onRetry: rules.retry()
         }
@@ -96,13 +103,17 @@ DashPageScaffold {
             spacing: 16
 
             RulesNote {
+                objectName: "rules-read-only"
                 visible: !rules.canEdit
+                icon: "eye"
                 text: Tr.lang.t("staff.rulesReadOnly")
             }
             RulesNote {
+                objectName: "rules-first-time"
                 visible: rules.firstTime
                 warning: true
-                text: Tr.lang.t("kelmo.rulesFirstTitle") + (rules.suggested ? "\n" + Tr.lang.t("staff.rulesSuggested") : "")
+                text: Tr.lang.t("kelmo.rulesFirstTitle")
+                detail: rules.suggested ? Tr.lang.t("staff.rulesSuggested") : ""
             }
 
             // A branch's own rules, each one can go back to the business's.
@@ -201,6 +212,7 @@ DashPageScaffold {
                                         spacing: 8
                                         RulesLabeled {
                                             width: parent.cell
+                                            small: true
                                             label: Tr.lang.t("staff.fromMinutes")
                                             DashNumberInput {
                                                 objectName: "rules-tier-" + rung.modelData.index + "-from"
@@ -217,6 +229,7 @@ DashPageScaffold {
                                         }
                                         RulesLabeled {
                                             width: parent.cell
+                                            small: true
                                             label: Tr.lang.t("staff.toMinutes")
                                             DashNumberInput {
                                                 objectName: "rules-tier-" + rung.modelData.index + "-to"
@@ -235,6 +248,7 @@ DashPageScaffold {
                                         }
                                         RulesLabeled {
                                             width: parent.cell
+                                            small: true
                                             label: Tr.lang.t("staff.deduct")
                                             DashSelect {
                                                 objectName: "rules-tier-" + rung.modelData.index + "-kind"
@@ -250,6 +264,7 @@ DashPageScaffold {
                                         }
                                         RulesLabeled {
                                             width: parent.cell
+                                            small: true
                                             label: Tr.lang.t("staff.amount")
                                             DashNumberInput {
                                                 objectName: "rules-tier-" + rung.modelData.index + "-amount"
@@ -553,34 +568,50 @@ DashPageScaffold {
             }
 
             // Room under the form for the save bar pinned over the page's bottom.
-            Item { visible: rules.canEdit; width: 1; height: 64 }
+            Item { visible: rules.canEdit; width: 1; height: saveBar.height }
 
             // The save bar: pinned to the bottom at the start side, over the
             // scrolling page (a child of the page itself, not of its content).
+            // Where the status and the buttons do not fit side by side, the
+            // buttons go under the status.
             Rectangle {
+                id: saveBar
                 objectName: "rules-save-bar"
                 parent: page
                 visible: gate.open && rules.phase === "form" && rules.canEdit
-                width: Math.min(page.width - 2 * page.inset, 880)
-                height: 64
+                readonly property real sideInset: page.width >= 1024 ? 32 : page.width >= 640 ? 24 : 16
+                readonly property bool stacked: statusMetrics.advanceWidth + buttons.width + 48 > width
+                width: Math.min(page.width - 2 * sideInset, 880)
+                height: stacked ? statusText.implicitHeight + buttons.height + 40 : 64
                 y: page.height - height
-                x: Tr.rightToLeft ? page.width - page.inset - width : page.inset
+                x: Tr.rightToLeft ? page.width - sideInset - width : sideInset
                 z: 2
                 radius: 12
                 color: Theme.surface
                 border.color: Theme.border
+                TextMetrics { id: statusMetrics; font: statusText.font; text: statusText.text }
                 Text {
-                    anchors.left: parent.left; anchors.leftMargin: 16; anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - buttons.width - 48; elide: Text.ElideRight
+                    id: statusText
+                    objectName: "rules-save-status"
+                    anchors.left: parent.left; anchors.leftMargin: 16
+                    // Placed by y, not by switching anchors: a top and a centre
+                    // anchor held together for a moment would fix its height.
+                    y: saveBar.stacked ? 12 : (parent.height - height) / 2
+                    width: saveBar.stacked ? parent.width - 32 : parent.width - buttons.width - 48
+                    wrapMode: saveBar.stacked ? Text.Wrap : Text.NoWrap
+                    elide: saveBar.stacked ? Text.ElideNone : Text.ElideRight
                     text: rules.status
                     textFormat: Text.PlainText
-                    Accessible.role: Accessible.StaticText
+                    // Read out as it changes (unsaved, fix first, all saved).
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
                     font: rules.statusTone === "muted" ? Theme.body : Theme.bodyMedium
                     color: rules.statusTone === "error" ? Theme.errorText : rules.statusTone === "muted" ? Theme.textMuted : Theme.textPrimary
                 }
                 Row {
                     id: buttons
-                    anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter
+                    anchors.right: parent.right; anchors.rightMargin: 16
+                    y: saveBar.stacked ? parent.height - height - 12 : (parent.height - height) / 2
                     spacing: 8
                     DashButton {
                         objectName: "rules-discard"
@@ -774,26 +805,46 @@ DashPageScaffold {
         }
     }
 
+    // A note over the form: an optional small icon at the reading start, the
+    // text, and an optional second line in the muted colour.
     component RulesNote: Rectangle {
+        id: note
         property string text
+        property string detail
+        property string icon
         property bool warning: false
         width: parent ? parent.width : 0
-        height: noteText.implicitHeight + 24
+        height: noteBody.implicitHeight + 24
         radius: 8
         color: warning ? Theme.warningSoft : Theme.surfaceSunken
         border.color: warning ? Theme.warning : Theme.border
         // A note that shows up (read only, first setup) is read out.
         Accessible.role: Accessible.AlertMessage
-        Accessible.name: text
-        Text { id: noteText; x: 12; y: 12; width: parent.width - 24; wrapMode: Text.Wrap; text: parent.text; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+        Accessible.name: detail.length > 0 ? text + " " + detail : text
+        Row {
+            id: noteBody
+            x: 12; y: 12
+            width: parent.width - 24
+            spacing: 8
+            DashIcon { id: noteIcon; visible: note.icon.length > 0; name: note.icon; size: 14; color: Theme.textSecondary; y: 3; Accessible.ignored: true }
+            Column {
+                width: parent.width - (noteIcon.visible ? noteIcon.width + parent.spacing : 0)
+                spacing: 4
+                Text { objectName: "rulesNoteText"; width: parent.width; wrapMode: Text.Wrap; text: note.text; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { objectName: "rulesNoteDetail"; visible: note.detail.length > 0; width: parent.width; wrapMode: Text.Wrap; text: note.detail; font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
+            }
+        }
     }
 
+    // A control under its label: small-medium type for the ladder's rows,
+    // body-medium for the other cards' fields.
     component RulesLabeled: Column {
         property string label
         property string error
+        property bool small: false
         default property alias control: slot.data
         spacing: 4
-        Text { width: parent.width; text: parent.label; font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+        Text { width: parent.width; text: parent.label; font: parent.small ? Theme.smallStrong : Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
         Item { id: slot; width: parent.width; height: childrenRect.height }
         Text { visible: parent.error !== ""; width: parent.width; wrapMode: Text.Wrap; text: parent.error; font: Theme.small; color: Theme.errorText; Accessible.role: Accessible.AlertMessage; Accessible.name: text; textFormat: Text.PlainText }
     }

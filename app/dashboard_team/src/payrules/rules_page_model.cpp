@@ -147,8 +147,15 @@ void RulesPageModel::on_settings(const AsyncValue<api::AttendanceSettings>& v) {
   }
   if (v.has_value()) {
     const api::AttendanceSettings& s = *v.value;
-    ++arrivals_;
-    loaded_at_ms_ = container()->clock().now_ms();
+    // Only a settled answer counts as arrived: while a read is made again the
+    // previous settings are still held, and taking them for the answer to a
+    // save would show the rules as they were before it.
+    if (!v.loading) {
+      ++arrivals_;
+      loaded_at_ms_ = container()->clock().now_ms();
+    } else if (!loaded_at_ms_) {
+      loaded_at_ms_ = container()->clock().now_ms();
+    }
     const std::string text = json::write(s.to_json());
     const std::pair<std::optional<std::string>, bool> key{branch_id_, canEdit()};
     // A read made again (the language, the rights) brings the same settings:

@@ -100,6 +100,12 @@ inline Json rd_object(const Json* v, const char* label) {
   if (v == nullptr || !v->is_object()) fail(label, "an object", v);
   return *v;
 }
+// An element of a list of objects: null reads as an empty object (a result's
+// row the service left empty), anything else as rd_object.
+inline Json rd_object_item(const Json* v, const char* label) {
+  if (v != nullptr && v->is_null()) return Json::object();
+  return rd_object(v, label);
+}
 inline Json rd_any(const Json* v) {
   return v != nullptr ? *v : Json();
 }
@@ -231,6 +237,10 @@ inline Json tx_object(TextReader& in) {
 }
 inline std::optional<Json> tx_object_n(TextReader& in) {
   if (in.null()) return std::nullopt;
+  return tx_object(in);
+}
+inline Json tx_object_item(TextReader& in) {
+  if (in.null()) return Json::object();
   return tx_object(in);
 }
 template <typename R>

@@ -150,9 +150,11 @@ Json zone_fields(const MockRequest& r, const api::ZoneInput& in) {
   Json out = Json::object();
   out.add("branch_id", in.branch_id);
   out.add("name", in.name);
+  // Names by language only when sent: an update without them keeps the
+  // zone's own, a new zone starts with none (a zone always has the object).
   const Json body = r.json();
-  const Json* tr = member(body, "name_translations");
-  out.add("name_translations", tr ? *tr : Json());
+  if (const Json* tr = member(body, "name_translations"); tr != nullptr && tr->is_object())
+    out.add("name_translations", *tr);
   out.add("max_road_distance_meters", in.max_road_distance_meters);
   out.add("fee", in.fee);
   out.add("is_active", in.is_active.value_or(true));
@@ -291,6 +293,7 @@ void register_delivery_mocks(MockServer& server, MockDb& db) {
     const auto in = zone_body(r);
     unique(r, in);
     Row row = zone_fields(r, in);
+    if (member(row, "name_translations") == nullptr) row.add("name_translations", Json::object());
     row.add("id", r.db->new_id("delivery_zones"));
     return MockResponse::created(zone_wire(zones_table(*r.db).insert(row, true)));
   });

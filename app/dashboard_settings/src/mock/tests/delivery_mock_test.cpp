@@ -2,6 +2,7 @@
 // branch reads and the checks of a save, the zones ordered by distance with
 // one zone per distance, and the staff pool's organisation row with the
 // branch overrides that replace it.
+#include "palvo/api/delivery_api.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
@@ -281,6 +282,25 @@ TEST_F(DeliveryDemo, ZonesByDistanceOneToADistance) {
   EXPECT_EQ(call("DELETE", "/delivery/zones/" + id, std::nullopt, first).status, 404);
   EXPECT_EQ(call("DELETE", "/delivery/zones/" + id, std::nullopt, fourth).status, 204);
   EXPECT_TRUE(distances(fourth).empty());
+}
+
+// Names by language are optional in a zone's input but always in the zone:
+// one made without them reads as a zone with none, an update without them
+// keeps those it had, and the branch's list still reads.
+TEST_F(DeliveryDemo, AZoneWithoutNamesByLanguageStillReadsAsAZone) {
+  const DeliveryReply made = call("POST", "/delivery/zones", zone(fourth, 2500, 1250));
+  ASSERT_EQ(made.status, 201) << made.error();
+  const api::DeliveryZone z = api::DeliveryZone::from_json(made.body);
+  EXPECT_TRUE(z.name_translations.is_object());
+  Json named = zone(fourth, 2500, 1250);
+  named.add("name_translations", Json::object().add("ar", "قريب"));
+  ASSERT_EQ(call("PATCH", "/delivery/zones/" + z.id, named).status, 200);
+  const DeliveryReply renamed = call("PATCH", "/delivery/zones/" + z.id, zone(fourth, 2500, 1300, "Near"));
+  ASSERT_EQ(renamed.status, 200) << renamed.error();
+  EXPECT_EQ(text_of(api::DeliveryZone::from_json(renamed.body).name_translations, "ar"), std::optional<std::string>("قريب"));
+  const DeliveryReply list = call("GET", "/delivery/zones", std::nullopt, fourth);
+  ASSERT_EQ(list.status, 200);
+  for (const Json& row : list.body.items()) EXPECT_NO_THROW(api::DeliveryZone::from_json(row));
 }
 
 TEST_F(DeliveryDemo, DiscountsFallbackInNameOrder) {
