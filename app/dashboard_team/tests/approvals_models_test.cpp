@@ -103,6 +103,29 @@ TEST(ApprovalsData, ItemsOfEverySourceNewestFirstWithTheirMarks) {
   EXPECT_EQ(items[2].who, "A ↔ B");
 }
 
+// In Arabic every line of the queue reads right to left from the reading
+// start, also one made only of isolated parts (a request's window and reason).
+TEST(ApprovalsPage, ItsLinesTakeThePagesDirection) {
+  for (const char* lang : {"en", "ar"}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+    w.clock.set_now(kDemoNow);
+    auto page = std::make_unique<ApprovalsPageModel>();
+    page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    page->set_today("2026-10-08");
+    page->attach(w.container);
+    w.settle();
+    const QVariantList items = page->items();
+    ASSERT_FALSE(items.isEmpty());
+    const QChar rlm(0x200F);
+    for (const QVariant& v : items) {
+      const QVariantMap item = v.toMap();
+      EXPECT_EQ(item["detail"].toString().startsWith(rlm), std::string(lang) == "ar") << item["key"].toString().toStdString();
+      EXPECT_EQ(item["who"].toString().startsWith(rlm), std::string(lang) == "ar");
+    }
+  }
+}
+
 TEST(ApprovalsPage, DecidesOnceAndNeverOffersTheManagersOwnRequest) {
   TeamWorld w;
   w.container->override_value(zoneRulesProvider, app::testing::native_rules());

@@ -38,12 +38,10 @@ DashPageScaffold {
         Row {
             spacing: 8
             visible: gate.open
-            DashIconButton {
+            TeamRefreshButton {
                 objectName: "team-refresh"
-                icon.name: "refresh-cw"
-                label: board.fetching ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
-                variant: Kit.Outline
-                onClicked: board.refetch()
+                busy: board.fetching
+                onRefreshRequested: board.refetch()
             }
             DashIntent {
                 visible: board.canPayLine

@@ -25,12 +25,10 @@ DashPageScaffold {
         Row {
             spacing: 8
             visible: gate.open
-            DashIconButton {
+            TeamRefreshButton {
                 objectName: "reports-refresh"
-                icon.name: "refresh-cw"
-                label: rep.fetching ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
-                variant: Kit.Outline
-                onClicked: rep.refetch()
+                busy: rep.fetching
+                onRefreshRequested: rep.refetch()
             }
         }
     }
