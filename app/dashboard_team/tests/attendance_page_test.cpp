@@ -208,6 +208,55 @@ TEST(AttendancePageView, APunchsMethodAndReasonStayInsideTheirRow) {
   }
 }
 
+// Unfolded, the attendance words are a table of terms and what they mean
+// (the meaning after its term at the reading side, in Arabic too), each term
+// above its meaning on a narrow page; overtime reads as time gone by.
+TEST(AttendancePageView, TheWordsUnfoldAsATableAndOvertimeReadsAsTimeGoneBy) {
+  struct Case {
+    const char* lang;
+    int width;
+    bool wide;
+  };
+  for (const Case c : {Case{"en", 1280, true}, Case{"ar", 1280, true}, Case{"en", 600, false}}) {
+    TeamWorld w(mock::Persona::owner, c.lang);
+    w.clock.set_now(kDemoNow);
+    w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+    for (const mock::Row& r : w.db->table("attendance_records").view())
+      w.db->table("attendance_records").update(mock::text_of(r, "id").value_or(""), Json::object().add("overtime_minutes", 65));
+    AttendanceView view(w);
+    ASSERT_TRUE(view.load(c.width));
+    QQuickItem* toggle = view.find("attendance-words-toggle");
+    ASSERT_TRUE(toggle);
+    QMetaObject::invokeMethod(toggle, "clicked");
+    view.pump();
+    QQuickItem* row = view.find("attendance-word-staff.late");
+    ASSERT_TRUE(row && row->isVisible()) << c.lang;
+    std::vector<QQuickItem*> texts;
+    for (QQuickItem* child : row->childItems())
+      if (child->isVisible()) texts.push_back(child);
+    ASSERT_EQ(texts.size(), 2u);
+    const QRectF term = texts[0]->mapRectToScene(QRectF(0, 0, texts[0]->width(), texts[0]->height()));
+    const QRectF meaning = texts[1]->mapRectToScene(QRectF(0, 0, texts[1]->width(), texts[1]->height()));
+    if (!c.wide) {
+      EXPECT_GE(meaning.top(), term.bottom()) << c.lang;
+    } else if (std::string(c.lang) == "ar") {
+      EXPECT_LE(meaning.right(), term.left()) << c.lang;
+    } else {
+      EXPECT_GE(meaning.left(), term.right()) << c.lang;
+    }
+    if (std::string(c.lang) == "en" && c.wide) {
+      bool seen = false;
+      std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+        if (item->objectName() == "overtimeText" && item->property("text").toString() == "1h 05m") seen = true;
+        for (auto* child : item->childItems()) find(child);
+      };
+      find(view.find("attendance-table"));
+      EXPECT_TRUE(seen);
+    }
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/attendance-words-" + c.lang + "-" + QString::number(c.width) + ".png"));
+  }
+}
+
 TEST(AttendancePageView, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

@@ -164,7 +164,15 @@ DashPageScaffold {
             }
             // Wide, a table of the terms (as wide as the widest) and what they
             // mean; narrow, each term above its explanation.
-            FontMetrics { id: termMetrics; font: Theme.bodyMedium }
+            // The terms as they are drawn, to size the terms' column by the widest.
+            Item {
+                visible: false
+                Repeater {
+                    id: termSizes
+                    model: wordList.pairs
+                    delegate: Text { required property var modelData; text: Tr.lang.t(modelData[0]); font: Theme.bodyMedium; textFormat: Text.PlainText }
+                }
+            }
             Column {
                 id: wordList
                 y: 44
@@ -174,7 +182,12 @@ DashPageScaffold {
                 readonly property var pairs: [["staff.late", "kelmoOps.wordLate"], ["kelmoOps.leftEarly", "kelmoOps.wordEarly"],
                                               ["staff.att_absent", "kelmoOps.wordAbsent"], ["staff.att_half_day", "kelmoOps.wordHalf"]]
                 readonly property bool wide: words.width >= 640
-                readonly property real termWidth: Math.ceil(Math.max(...pairs.map((p) => termMetrics.advanceWidth(Tr.lang.t(p[0])))))
+                readonly property real termWidth: {
+                    let widest = 0
+                    for (let i = 0; i < termSizes.count; ++i)
+                        if (termSizes.itemAt(i)) widest = Math.max(widest, termSizes.itemAt(i).implicitWidth)
+                    return Math.ceil(widest)
+                }
                 Repeater {
                     model: wordList.pairs
                     delegate: Item {
