@@ -104,7 +104,8 @@ TEST(ApprovalsData, ItemsOfEverySourceNewestFirstWithTheirMarks) {
 }
 
 // In Arabic every line of the queue reads right to left from the reading
-// start, also one made only of isolated parts (a request's window and reason).
+// start, also one made only of isolated parts (a request's window and reason),
+// as does the cancel dialog's line that starts with a name.
 TEST(ApprovalsPage, ItsLinesTakeThePagesDirection) {
   for (const char* lang : {"en", "ar"}) {
     TeamWorld w(mock::Persona::owner, lang);
@@ -123,6 +124,13 @@ TEST(ApprovalsPage, ItsLinesTakeThePagesDirection) {
       EXPECT_EQ(item["detail"].toString().startsWith(rlm), std::string(lang) == "ar") << item["key"].toString().toStdString();
       EXPECT_EQ(item["who"].toString().startsWith(rlm), std::string(lang) == "ar");
     }
+    // The cancel dialog's subtitle starts with the person's name too.
+    auto inbox = std::make_unique<RequestsPageModel>();
+    inbox->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    inbox->attach(w.container);
+    w.settle();
+    ASSERT_FALSE(inbox->list().empty());
+    EXPECT_EQ(inbox->cancelSubtitle(QString::fromStdString(inbox->list().front().id)).startsWith(rlm), std::string(lang) == "ar");
   }
 }
 
