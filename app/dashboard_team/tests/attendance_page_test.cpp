@@ -257,6 +257,24 @@ TEST(AttendancePageView, TheWordsUnfoldAsATableAndOvertimeReadsAsTimeGoneBy) {
   }
 }
 
+// The totals go four to a row by the window's width: beside the sidebar the
+// page is narrower than the window, and a 1280 window still shows one row.
+TEST(AttendancePageView, TheTotalsGoFourToARowByTheWindow) {
+  TeamWorld w;
+  w.clock.set_now(kDemoNow);
+  w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+  AttendanceView view(w);
+  ASSERT_TRUE(view.load(1280));
+  view.root->setWidth(980);
+  view.pump();
+  QQuickItem* figures = view.find("attendance-figures");
+  ASSERT_TRUE(figures);
+  EXPECT_EQ(figures->property("columns").toInt(), 4);
+  view.harness.window()->resize(1000, 1300);
+  view.pump();
+  EXPECT_EQ(figures->property("columns").toInt(), 2);
+}
+
 TEST(AttendancePageView, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

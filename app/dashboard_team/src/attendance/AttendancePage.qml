@@ -118,7 +118,8 @@ DashPageScaffold {
             objectName: "attendance-figures"
             visible: gate.open
             width: parent.width
-            columns: width >= 1024 ? 4 : 2
+            // Four to a row on a window of 1024 or more (the page beside the sidebar is narrower), else two.
+            columns: (page.Window.window ? page.Window.window.width : page.width) >= 1024 ? 4 : 2
             spacing: 12
             Repeater {
                 model: att.stats
