@@ -19,6 +19,7 @@
 #include <functional>
 
 #include <QDir>
+#include <QAccessible>
 #include <QQuickItem>
 
 namespace palvo::app::team::attendance_page {
@@ -227,8 +228,15 @@ TEST(AttendancePageView, TheWordsUnfoldAsATableAndOvertimeReadsAsTimeGoneBy) {
     ASSERT_TRUE(view.load(c.width));
     QQuickItem* toggle = view.find("attendance-words-toggle");
     ASSERT_TRUE(toggle);
+    // The toggle tells a screen reader whether the words are shown.
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(toggle);
+    ASSERT_TRUE(node);
+    const QString folded = node->text(QAccessible::Description);
+    EXPECT_FALSE(folded.isEmpty());
     QMetaObject::invokeMethod(toggle, "clicked");
     view.pump();
+    EXPECT_NE(node->text(QAccessible::Description), folded);
+    if (std::string(c.lang) == "en") EXPECT_EQ(node->text(QAccessible::Description), QStringLiteral("Expanded"));
     QQuickItem* row = view.find("attendance-word-staff.late");
     ASSERT_TRUE(row && row->isVisible()) << c.lang;
     std::vector<QQuickItem*> texts;
