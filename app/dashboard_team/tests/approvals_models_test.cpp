@@ -103,6 +103,37 @@ TEST(ApprovalsData, ItemsOfEverySourceNewestFirstWithTheirMarks) {
   EXPECT_EQ(items[2].who, "A ↔ B");
 }
 
+// In Arabic every line of the queue reads right to left from the reading
+// start, also one made only of isolated parts (a request's window and reason),
+// as does the cancel dialog's line that starts with a name.
+TEST(ApprovalsPage, ItsLinesTakeThePagesDirection) {
+  for (const char* lang : {"en", "ar"}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+    w.clock.set_now(kDemoNow);
+    auto page = std::make_unique<ApprovalsPageModel>();
+    page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    page->set_today("2026-10-08");
+    page->attach(w.container);
+    w.settle();
+    const QVariantList items = page->items();
+    ASSERT_FALSE(items.isEmpty());
+    const QChar rlm(0x200F);
+    for (const QVariant& v : items) {
+      const QVariantMap item = v.toMap();
+      EXPECT_EQ(item["detail"].toString().startsWith(rlm), std::string(lang) == "ar") << item["key"].toString().toStdString();
+      EXPECT_EQ(item["who"].toString().startsWith(rlm), std::string(lang) == "ar");
+    }
+    // The cancel dialog's subtitle starts with the person's name too.
+    auto inbox = std::make_unique<RequestsPageModel>();
+    inbox->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    inbox->attach(w.container);
+    w.settle();
+    ASSERT_FALSE(inbox->list().empty());
+    EXPECT_EQ(inbox->cancelSubtitle(QString::fromStdString(inbox->list().front().id)).startsWith(rlm), std::string(lang) == "ar");
+  }
+}
+
 TEST(ApprovalsPage, DecidesOnceAndNeverOffersTheManagersOwnRequest) {
   TeamWorld w;
   w.container->override_value(zoneRulesProvider, app::testing::native_rules());

@@ -85,6 +85,84 @@ TEST(ApprovalsPageView, AnAdvanceIsReviewedInPlace) {
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/approvals-review-light-en.png"));
 }
 
+// A rejection the service refuses keeps its reason dialog open with the note
+// typed, ready to be sent again; the next answer closes it. Both pages that
+// reject a request with a note use the one dialog.
+TEST(ApprovalsPageView, ARefusedRejectionKeepsItsDialogOpenWithTheNote) {
+  for (const char* name : {"ApprovalsPage", "RequestsPage"}) {
+    const QByteArray page_name(name);
+    TeamWorld w;
+    w.clock.set_now(kDemoNow);
+    w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+    auto counting = std::make_shared<team::testing::CountingTransport>(w.server, w.clock);
+    w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(counting));
+    StaffPageView view(w);
+    ASSERT_TRUE(view.load(1280, 1300, page_name));
+    QObject* page = view.root->findChild<QObject*>(page_name == "ApprovalsPage" ? "approvalsPage" : "requestsPage");
+    ASSERT_TRUE(page);
+    QString id;
+    if (page_name == "ApprovalsPage") {
+      QVariantMap request;
+      for (const QVariant& v : queue_of(view)->property("items").toList())
+        if (v.toMap()["type"].toString() == "request" && request.isEmpty()) request = v.toMap();
+      ASSERT_FALSE(request.isEmpty());
+      id = request["id"].toString();
+      QMetaObject::invokeMethod(page, "rejectItem", Q_ARG(QVariant, request));
+    } else {
+      QQuickItem* reject = first_shown(view.root, "request-reject-");
+      ASSERT_TRUE(reject);
+      id = reject->objectName().mid(QStringLiteral("request-reject-").size());
+      QMetaObject::invokeMethod(reject, "clicked");
+    }
+    view.pump();
+    auto* dialog = view.root->findChild<QObject*>("approvalsRejectDialog");
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->property("opened").toBool()) << page_name.constData();
+    // The note is optional, seen by the person, and worded so.
+    EXPECT_TRUE(dialog->property("optional").toBool());
+    counting->fail("/staff/requests/" + id.toStdString() + "/decision", 409, 1, "PATCH");
+    dialog->setProperty("note", QStringLiteral("  Not this week  "));
+    QMetaObject::invokeMethod(dialog, "save");
+    view.pump(12);
+    EXPECT_TRUE(dialog->property("opened").toBool()) << page_name.constData();
+    EXPECT_FALSE(dialog->property("busy").toBool());
+    EXPECT_EQ(dialog->property("note").toString(), QStringLiteral("  Not this week  "));
+    EXPECT_FALSE(w.notices->errors.empty()) << page_name.constData();
+    QMetaObject::invokeMethod(dialog, "save");
+    view.pump(12);
+    EXPECT_FALSE(dialog->property("opened").toBool()) << page_name.constData();
+    EXPECT_EQ(counting->sent["PATCH /staff/requests/" + id.toStdString() + "/decision"], 2);
+  }
+}
+
+// A money item's reason is required: an empty one is said at the field and
+// nothing is sent.
+TEST(ApprovalsPageView, AMoneyRejectionNeedsItsReason) {
+  TeamWorld w;
+  w.clock.set_now(kDemoNow);
+  w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+  StaffPageView view(w);
+  ASSERT_TRUE(view.load());
+  QVariantMap money;
+  for (const QVariant& v : queue_of(view)->property("items").toList())
+    if (v.toMap()["needsReason"].toBool() && money.isEmpty()) money = v.toMap();
+  ASSERT_FALSE(money.isEmpty());
+  QMetaObject::invokeMethod(view.root->findChild<QObject*>("approvalsPage"), "rejectItem", Q_ARG(QVariant, money));
+  view.pump();
+  auto* dialog = view.root->findChild<QObject*>("approvalsRejectDialog");
+  ASSERT_TRUE(dialog);
+  EXPECT_FALSE(dialog->property("optional").toBool());
+  dialog->setProperty("note", QStringLiteral("   "));
+  QMetaObject::invokeMethod(dialog, "save");
+  view.pump();
+  EXPECT_TRUE(dialog->property("opened").toBool());
+  EXPECT_FALSE(dialog->property("busy").toBool());
+  EXPECT_FALSE(dialog->property("problem").toString().isEmpty());
+  QQuickItem* field = palvo::testing::find_item(view.harness.window()->contentItem(), "reject-note");
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->property("maxLength").toInt(), 500);
+}
+
 TEST(ApprovalsPageView, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

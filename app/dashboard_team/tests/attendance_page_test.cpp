@@ -19,6 +19,7 @@
 #include <functional>
 
 #include <QDir>
+#include <QAccessible>
 #include <QQuickItem>
 
 namespace palvo::app::team::attendance_page {
@@ -206,6 +207,80 @@ TEST(AttendancePageView, APunchsMethodAndReasonStayInsideTheirRow) {
     }
     EXPECT_TRUE(view.harness.save_png(shots_dir() + "/attendance-reasons-" + lang + ".png"));
   }
+}
+
+// Unfolded, the attendance words are a table of terms and what they mean
+// (the meaning after its term at the reading side, in Arabic too), each term
+// above its meaning on a narrow page; overtime reads as time gone by.
+TEST(AttendancePageView, TheWordsUnfoldAsATableAndOvertimeReadsAsTimeGoneBy) {
+  struct Case {
+    const char* lang;
+    int width;
+    bool wide;
+  };
+  for (const Case c : {Case{"en", 1280, true}, Case{"ar", 1280, true}, Case{"en", 600, false}}) {
+    TeamWorld w(mock::Persona::owner, c.lang);
+    w.clock.set_now(kDemoNow);
+    w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+    for (const mock::Row& r : w.db->table("attendance_records").view())
+      w.db->table("attendance_records").update(mock::text_of(r, "id").value_or(""), Json::object().add("overtime_minutes", 65));
+    AttendanceView view(w);
+    ASSERT_TRUE(view.load(c.width));
+    QQuickItem* toggle = view.find("attendance-words-toggle");
+    ASSERT_TRUE(toggle);
+    // The toggle tells a screen reader whether the words are shown.
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(toggle);
+    ASSERT_TRUE(node);
+    const QString folded = node->text(QAccessible::Description);
+    EXPECT_FALSE(folded.isEmpty());
+    QMetaObject::invokeMethod(toggle, "clicked");
+    view.pump();
+    EXPECT_NE(node->text(QAccessible::Description), folded);
+    if (std::string(c.lang) == "en") EXPECT_EQ(node->text(QAccessible::Description), QStringLiteral("Expanded"));
+    QQuickItem* row = view.find("attendance-word-staff.late");
+    ASSERT_TRUE(row && row->isVisible()) << c.lang;
+    std::vector<QQuickItem*> texts;
+    for (QQuickItem* child : row->childItems())
+      if (child->isVisible()) texts.push_back(child);
+    ASSERT_EQ(texts.size(), 2u);
+    const QRectF term = texts[0]->mapRectToScene(QRectF(0, 0, texts[0]->width(), texts[0]->height()));
+    const QRectF meaning = texts[1]->mapRectToScene(QRectF(0, 0, texts[1]->width(), texts[1]->height()));
+    if (!c.wide) {
+      EXPECT_GE(meaning.top(), term.bottom()) << c.lang;
+    } else if (std::string(c.lang) == "ar") {
+      EXPECT_LE(meaning.right(), term.left()) << c.lang;
+    } else {
+      EXPECT_GE(meaning.left(), term.right()) << c.lang;
+    }
+    if (std::string(c.lang) == "en" && c.wide) {
+      bool seen = false;
+      std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+        if (item->objectName() == "overtimeText" && item->property("text").toString() == "1h 05m") seen = true;
+        for (auto* child : item->childItems()) find(child);
+      };
+      find(view.find("attendance-table"));
+      EXPECT_TRUE(seen);
+    }
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/attendance-words-" + c.lang + "-" + QString::number(c.width) + ".png"));
+  }
+}
+
+// The totals go four to a row by the window's width: beside the sidebar the
+// page is narrower than the window, and a 1280 window still shows one row.
+TEST(AttendancePageView, TheTotalsGoFourToARowByTheWindow) {
+  TeamWorld w;
+  w.clock.set_now(kDemoNow);
+  w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+  AttendanceView view(w);
+  ASSERT_TRUE(view.load(1280));
+  view.root->setWidth(980);
+  view.pump();
+  QQuickItem* figures = view.find("attendance-figures");
+  ASSERT_TRUE(figures);
+  EXPECT_EQ(figures->property("columns").toInt(), 4);
+  view.harness.window()->resize(1000, 1300);
+  view.pump();
+  EXPECT_EQ(figures->property("columns").toInt(), 2);
 }
 
 TEST(AttendancePageView, ScreenshotsInBothThemesAndLanguages) {

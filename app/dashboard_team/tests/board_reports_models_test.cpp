@@ -253,6 +253,25 @@ TEST(TeamBoardModel, ShowsTheDemoDayAndPunchesAColleague) {
   EXPECT_EQ(w.notices->successes.back(), in ? "Punched in" : "Punched out");
 }
 
+// In Arabic a flag's title and a person's line start with a name (Latin in
+// the demo) and still read right to left from the reading start.
+TEST(TeamBoardModel, ItsLinesTakeThePagesDirection) {
+  for (const char* lang : {"en", "ar"}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    w.db->clock.now = mock::MockClock::from_cairo(2026, 10, 8, 10, 0);
+    auto board = attached<TeamBoardModel>(w);
+    const QChar rlm(0x200F);
+    const bool ar = std::string(lang) == "ar";
+    ASSERT_FALSE(board->flagRows().isEmpty());
+    for (const QVariant& f : board->flagRows()) EXPECT_EQ(f.toMap().value("title").toString().startsWith(rlm), ar);
+    ASSERT_FALSE(board->presenceRows().isEmpty());
+    for (const QVariant& r : board->presenceRows()) {
+      const QString subtitle = r.toMap().value("subtitle").toString();
+      if (!subtitle.isEmpty()) EXPECT_EQ(subtitle.startsWith(rlm), ar) << subtitle.toStdString();
+    }
+  }
+}
+
 TEST(TeamBoardModel, AFlagDeductionIsSentAsPiastresAndAHandledFlagClosesTheDialog) {
   TeamWorld w;
   auto board = attached<TeamBoardModel>(w);

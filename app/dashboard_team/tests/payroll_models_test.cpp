@@ -347,7 +347,9 @@ TEST(PayrollLogic, MoneyFieldReportsAreRangeChecked) {
   }
 }
 
-TEST(PayrollLogic, PayListsKeepFormerStaffAndUnknownMethodsOffTheCashList) {
+// Former staff are paid in cash; a way of paying the lists do not know stays on
+// a list of its own rather than dropping the person from every list.
+TEST(PayrollLogic, PayListsPutFormerStaffInCashAndKeepUnknownMethodsApart) {
   std::map<std::string, api::Employee> people;
   auto person = [&](const char* id, const char* method, std::optional<std::string> account) {
     api::Employee e;
@@ -371,11 +373,11 @@ TEST(PayrollLogic, PayListsKeepFormerStaffAndUnknownMethodsOffTheCashList) {
   EXPECT_EQ(lists.bank[0].account, "EG12");
   EXPECT_EQ(lists.bank[1].account, "");
   EXPECT_EQ(lists.wallet.size(), 1u);
-  ASSERT_EQ(lists.cash.size(), 1u);
+  ASSERT_EQ(lists.cash.size(), 2u);
   EXPECT_EQ(lists.cash[0].name, "cash");
-  ASSERT_EQ(lists.other.size(), 2u);
+  EXPECT_EQ(lists.cash[1].name, "gone");
+  ASSERT_EQ(lists.other.size(), 1u);
   EXPECT_EQ(lists.other[0].method, "card");
-  EXPECT_EQ(lists.other[1].name, "gone");
 }
 
 TEST(PayrollLogic, FileNamesAreMadeSafe) {
@@ -1198,6 +1200,19 @@ TEST(PayslipPdf, WrittenInBothLanguagesAndReadBack) {
       ASSERT_FALSE(digits.isEmpty()) << l.amount;
       EXPECT_TRUE(text.contains(digits)) << l.amount << "\n" << text.toStdString();
     }
+    // The net stands out in both languages: its figures are set larger than a
+    // line's (right to left, the figures are runs of their own inside the cell).
+    const auto height_of = [&](const std::string& amount) {
+      const QString digits = QRegularExpression("[0-9][0-9.,]*[0-9]").match(QString::fromStdString(amount)).captured();
+      const QRegularExpression box(R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
+      for (auto it = box.globalMatch(boxes); it.hasNext();) {
+        const auto m = it.next();
+        if (!digits.isEmpty() && m.captured(3).contains(digits)) return m.captured(2).toDouble() - m.captured(1).toDouble();
+      }
+      return 0.0;
+    };
+    ASSERT_FALSE(doc->lines.empty());
+    EXPECT_GT(height_of(doc->net), 1.3 * height_of(doc->lines.front().amount)) << lang << "\n" << boxes.toStdString();
     const QString fonts = run_tool("pdffonts", {file});
     EXPECT_TRUE(fonts.contains("IBMPlexSansArabic")) << fonts.toStdString();
     EXPECT_TRUE(run_tool("pdfinfo", {file}).contains(QRegularExpression("Pages:\\s+1\\b")));

@@ -88,7 +88,7 @@ std::vector<GuardClass> team_table() {
             }}}),
       guard_class<AttendanceAddDialogModel>("", "openFor set", {refused("save", "hr.attendance.create", "problems")}),
       guard_class<AttendanceCorrectDialogModel>("", "openFor set", {kept("save", "hr.attendance.edit", "canSave")}),
-      guard_class<AttendancePageModel>("recordOf", "setRange setPerson setStatus warm retry refetch resumed",
+      guard_class<AttendancePageModel>("recordOf", "setRange setPerson setStatus warm warmAdd retry refetch resumed",
                                        {{.method = "exportRecords", .capability = "", .shows = "exporting"}}),
       guard_class<CoverageCardModel>("", "setCell retry", {kept("save", "hr.schedule.edit", "dirty")}),
       guard_class<DayEditorModel>(
@@ -140,7 +140,7 @@ std::vector<GuardClass> team_table() {
       // Opened for one row of the team board; Save waits for the row and a reason.
       guard_class<PunchDialogModel>("", "openFor setReason quick", {kept("save", "hr.attendance.create", "canSave")}),
       guard_class<RequestsPageModel>(
-          "cancelProblem cancelSubtitle requestOf", "checkMission warmMission warmList warmNewRequest showPending retry resumed",
+          "cancelProblem cancelSubtitle requestOf", "checkMission warmMission warmList warmNewRequest showPending retry refetch resumed",
           {{.method = "approve", .capability = "hr.leave.edit",
             .args_from = [](QObject& vm, GuardWorld&) { return QVariantList{guard_row(vm, "rows", "id")}; }},
            {.method = "reject", .capability = "hr.leave.edit",

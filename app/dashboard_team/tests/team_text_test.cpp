@@ -199,6 +199,15 @@ TEST(TeamText, DurationsAndDays) {
   EXPECT_EQ(fmt_hours("en", 150), "2h 30m");
   EXPECT_EQ(fmt_hours("en", -90), "\xE2\x88\x92" "1h 30m");
   EXPECT_EQ(fmt_hours("ar", 150), "\xE2\x81\xA7" "2 س 30 د" "\xE2\x81\xA9");
+  // A time that went by, in the place's words: minutes, hours and two-digit
+  // minutes, days and hours; a negative one with a true minus.
+  if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
+  const DashFormat cairo(app::testing::native_rules(), "en", "Africa/Cairo");
+  EXPECT_EQ(fmt_minutes(&cairo, "en", 45), "45m");
+  EXPECT_EQ(fmt_minutes(&cairo, "en", 485), "8h 05m");
+  EXPECT_EQ(fmt_minutes(&cairo, "en", 1560), "1d 02h");
+  EXPECT_EQ(fmt_minutes(&cairo, "en", -90), "\xE2\x88\x92" "1h 30m");
+  EXPECT_EQ(fmt_minutes(nullptr, "en", 150), "2h 30m");
   EXPECT_EQ(add_days("2024-02-28", 1), "2024-02-29");
   EXPECT_EQ(add_days("2024-03-01", -1), "2024-02-29");
   EXPECT_EQ(add_days("2023-12-31", 1), "2024-01-01");

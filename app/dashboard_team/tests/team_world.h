@@ -49,7 +49,7 @@ class NoticeRecorder final : public NoticeSink {
 };
 
 // Counts the requests each path gets on the way to the demo service, and
-// fails the next few reads of one path when asked.
+// fails the next few requests of one path (reads unless told) when asked.
 // Answers come on the clock's next turn, as a network's would.
 class CountingTransport final : public ApiTransport {
  public:
@@ -57,7 +57,7 @@ class CountingTransport final : public ApiTransport {
   Future<ApiResponse> send(const ApiRequest& request) override {
     ++sent[request.method + " " + request.path];
     Future<ApiResponse> answer;
-    if (request.method == "GET" && request.path == fail_path && fail_count > 0) {
+    if (request.method == fail_method && request.path == fail_path && fail_count > 0) {
       --fail_count;
       answer = Future<ApiResponse>::failed(std::make_exception_ptr(ApiException(fail_status, std::nullopt, "Service is busy")));
     } else {
@@ -68,12 +68,14 @@ class CountingTransport final : public ApiTransport {
     return later.future();
   }
   Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
-  void fail(const std::string& path, int status, int count) {
+  void fail(const std::string& path, int status, int count, const std::string& method = "GET") {
+    fail_method = method;
     fail_path = path;
     fail_status = status;
     fail_count = count;
   }
   std::map<std::string, int> sent;
+  std::string fail_method = "GET";
   std::string fail_path;
   int fail_status = 0;
   int fail_count = 0;

@@ -49,13 +49,11 @@ DashPageScaffold {
     }
 
     actions: Component {
-        DashIconButton {
+        TeamRefreshButton {
             objectName: "approvals-refresh"
             visible: gate.open
-            icon.name: "refresh-cw"
-            label: queue.loading ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
-            variant: Kit.Outline
-            onClicked: queue.refetch()
+            busy: queue.fetching
+            onRefreshRequested: queue.refetch()
         }
     }
 
@@ -116,39 +114,56 @@ DashPageScaffold {
             objectName: "approvals-batch"
             visible: gate.open && queue.showBatch && queue.items.length > 0
             width: parent.width
-            height: batchRow.implicitHeight + 8
+            height: batchRow.height + 8
             radius: 12
             color: Theme.transparent
             border.width: 1
             border.color: Theme.divider
-            Flow {
+            readonly property real inset: (Window.window ? Window.window.width : width) >= 640 ? 20 : 16
+            // Select-all at the start, the approve group at the end; stacked when they do not fit side by side.
+            Item {
                 id: batchRow
-                x: 16; y: 4
-                width: parent.width - 32
-                spacing: 12
-                DashCheckbox {
-                    objectName: "approvals-select-all"
-                    value: queue.picked === 0 ? false : (queue.picked === queue.eligible ? true : undefined)
-                    label: Tr.lang.t("kelmoOps.selectAll", "", { count: queue.eligible }, queue.eligible)
-                    onChanged: queue.pickAll(queue.picked !== queue.eligible)
+                x: parent.inset; y: 4
+                width: parent.width - 2 * parent.inset
+                readonly property bool stacked: pickGroup.width + approveGroup.width + 12 > width
+                height: stacked ? pickGroup.height + 4 + approveGroup.height : Math.max(pickGroup.height, approveGroup.height)
+                Row {
+                    id: pickGroup
+                    anchors.left: parent.left
+                    y: batchRow.stacked ? 0 : (batchRow.height - height) / 2
+                    spacing: 8
+                    DashCheckbox {
+                        objectName: "approvals-select-all"
+                        value: queue.picked === 0 ? false : (queue.picked === queue.eligible ? true : undefined)
+                        label: Tr.lang.t("kelmoOps.selectAll", "", { count: queue.eligible }, queue.eligible)
+                        onChanged: queue.pickAll(queue.picked !== queue.eligible)
+                    }
+                    Text {
+                        objectName: "approvals-select-all-label"
+                        height: 36
+                        verticalAlignment: Text.AlignVCenter
+                        text: Tr.lang.t("kelmoOps.selectAll", "", { count: queue.eligible }, queue.eligible)
+                        font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                        TapHandler { onTapped: queue.pickAll(queue.picked !== queue.eligible) }
+                    }
                 }
-                Text {
-                    objectName: "approvals-select-all-label"
-                    height: 36
-                    verticalAlignment: Text.AlignVCenter
-                    text: Tr.lang.t("kelmoOps.selectAll", "", { count: queue.eligible }, queue.eligible)
-                    font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
-                    TapHandler { onTapped: queue.pickAll(queue.picked !== queue.eligible) }
-                }
-                Text { visible: queue.picked === 0; height: 36; verticalAlignment: Text.AlignVCenter; text: Tr.lang.t("kelmoOps.pickToBatch"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                DashButton {
-                    objectName: "approvals-approve-picked"
-                    icon.name: "check"
-                    size: Kit.Compact
-                    enabled: queue.picked > 0 && queue.busyKey.length === 0
-                    loading: queue.busyKey === "bulk"
-                    text: queue.picked > 0 ? Tr.lang.t("kelmoOps.approveCount", "", { count: queue.picked }, queue.picked) : Tr.lang.t("kelmoOps.approveSelected")
-                    onClicked: bulkConfirm.ask()
+                Row {
+                    id: approveGroup
+                    objectName: "approvals-approve-group"
+                    anchors.right: parent.right
+                    y: batchRow.stacked ? pickGroup.height + 4 : (batchRow.height - height) / 2
+                    spacing: 12
+                    Text { visible: queue.picked === 0; height: 36; verticalAlignment: Text.AlignVCenter; text: Tr.lang.t("kelmoOps.pickToBatch"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                    DashButton {
+                        objectName: "approvals-approve-picked"
+                        anchors.verticalCenter: parent.verticalCenter
+                        icon.name: "check"
+                        size: Kit.Compact
+                        enabled: queue.picked > 0 && queue.busyKey.length === 0
+                        loading: queue.busyKey === "bulk"
+                        text: queue.picked > 0 ? Tr.lang.t("kelmoOps.approveCount", "", { count: queue.picked }, queue.picked) : Tr.lang.t("kelmoOps.approveSelected")
+                        onClicked: bulkConfirm.ask()
+                    }
                 }
             }
         }
@@ -237,7 +252,7 @@ DashPageScaffold {
         }
         onAnswered: (yes) => { if (yes) queue.approvePicked() }
     }
-    ApprovalsRejectDialog { id: rejectDialog; onSubmitted: (key, note) => queue.reject(key, note) }
+    ApprovalsRejectDialog { id: rejectDialog; source: queue }
     ApproveWithPayDialog { id: payDialog; source: queue }
 
     // A requested salary advance is reviewed here with the payroll page's

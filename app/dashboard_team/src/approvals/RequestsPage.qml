@@ -30,12 +30,10 @@ DashPageScaffold {
         Row {
             spacing: 8
             visible: gate.open
-            DashIconButton {
+            TeamRefreshButton {
                 objectName: "requests-refresh"
-                icon.name: "refresh-cw"
-                label: inbox.loading ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
-                variant: Kit.Outline
-                onClicked: inbox.retry()
+                busy: inbox.loading
+                onRefreshRequested: inbox.refetch()
             }
             DashButton {
                 objectName: "requests-new"
@@ -201,7 +199,10 @@ DashPageScaffold {
                                 // Not while an approval of this page runs.
                                 enabled: inbox.approving.length === 0
                                 label: Tr.lang.t("common.reject")
-                                onClicked: noteDialog.ask(row.modelData, false)
+                                onClicked: {
+                                    rejectDialog.titleText = Tr.lang.t("staff.rejectRequestTitle", "", { name: row.modelData.who || "" })
+                                    rejectDialog.ask({ key: row.modelData.id, who: row.modelData.who, type: "request", needsReason: false })
+                                }
                             }
                             DashIconButton {
                                 objectName: "request-cancel-" + row.modelData.id
@@ -218,71 +219,8 @@ DashPageScaffold {
         }
     }
 
-    // The note of a rejection (optional) or a cancellation (needed for someone else's or an approved request).
-    TeamDialogFrame {
-        id: noteDialog
-        objectName: "requestNoteDialog"
-        maxWidth: 448
-        property var row: ({})
-        property bool cancelling: false
-        property string note
-        property bool tried: false
-        readonly property string problem: {
-            const t = note.trim()
-            if (cancelling && row.noteRequired && t.length === 0) return Tr.lang.t("staff.reasonRequired")
-            if (KitLogic.charCount(t) > 500) return Tr.lang.t("staff.noteTooLong")
-            return ""
-        }
-        function ask(r, cancel) { row = r; cancelling = cancel; note = ""; tried = false; open() }
-        // Made the first time the dialog opens, and kept.
-        onAboutToShow: noteBody.active = true
-        contentItem: Loader {
-            id: noteBody
-            active: false
-            focus: true
-            sourceComponent: Column {
-                LayoutMirroring.enabled: Tr.rightToLeft
-                LayoutMirroring.childrenInherit: true
-                padding: 24
-                spacing: 12
-                readonly property real inner: width - 48
-                Text {
-                    width: parent.inner - 32; wrapMode: Text.Wrap; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-                    text: noteDialog.cancelling ? Tr.lang.t("staff.cancelRequest") : Tr.lang.t("staff.rejectRequestTitle", "", { name: noteDialog.row.who || "" })
-                }
-                Text {
-                    width: parent.inner; wrapMode: Text.Wrap; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
-                    text: noteDialog.cancelling ? Tr.lang.t("staff.cancelRequestHint") : Tr.lang.t("staff.rejectRequestHint")
-                }
-                DashTextAreaField {
-                    objectName: "request-note"
-                    width: parent.inner
-                    label: Tr.lang.t("staff.note")
-                    value: noteDialog.note
-                    errorText: noteDialog.tried ? noteDialog.problem : ""
-                    onChanged: (t) => noteDialog.note = t
-                }
-                Row {
-                    anchors.right: parent.right
-                    anchors.rightMargin: 24
-                    spacing: 8
-                    DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: noteDialog.close() }
-                    DashButton {
-                        objectName: "request-note-submit"
-                        variant: Kit.Destructive
-                        text: noteDialog.cancelling ? Tr.lang.t("staff.cancelRequest") : Tr.lang.t("common.reject")
-                        onClicked: {
-                            noteDialog.tried = true
-                            if (noteDialog.problem.length > 0) return
-                            if (noteDialog.cancelling) inbox.cancel(noteDialog.row.id, noteDialog.note)
-                            else inbox.reject(noteDialog.row.id, noteDialog.note)
-                            noteDialog.close()
-                        }
-                    }
-                }
-            }
-        }
-    }
+    // A rejection, with a note the person sees (it may stay empty).
+    ApprovalsRejectDialog { id: rejectDialog; source: inbox }
     // Withdrawing a request: a note says why (it may stay empty only for one's
     // own request not yet approved); the dialog waits for the answer and stays
     // open with the note when it is refused.

@@ -7,6 +7,7 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
+#include "palvo/app/team/team_text.h"
 #include "palvo/json.h"
 #include "../shared/team_calls.h"
 #include "../shared/team_strings.h"
@@ -36,6 +37,7 @@ inline PendingWords request_words(const ScreenModel& screen, const std::optional
   w.time = [f](const std::optional<DateTime>& t) { return t && f ? f->fmt_time(LooseValue(*t)) : std::string("—"); };
   w.money = [](int64_t p) { return std::to_string(p); };
   w.wire_time = [f](const std::string& t) { return t.empty() ? t : (f ? f->fmt_wire_time(t.substr(0, 5)) : t.substr(0, 5)); };
+  w.minutes = [f, lang = w.language](int64_t m) { return fmt_minutes(f ? &*f : nullptr, lang, m); };
   return w;
 }
 inline PendingWords request_words(const ScreenModel& screen) { return request_words(screen, format_in(screen.container())); }

@@ -60,6 +60,8 @@ struct PendingWords {
   std::function<std::string(const std::optional<DateTime>& at)> time;
   std::function<std::string(int64_t piastres)> money;
   std::function<std::string(const std::string& wire)> wire_time;
+  // Minutes as a time that went by (the place's words); hours and minutes when unset.
+  std::function<std::string(int64_t minutes)> minutes;
   std::string language = "en";
 };
 
@@ -80,6 +82,8 @@ class ApprovalsPageModel : public TeamScreen {
   Q_PROPERTY(QVariantList items READ items NOTIFY queueChanged)
   Q_PROPERTY(QVariantList loadErrors READ loadErrors NOTIFY queueChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY queueChanged)
+  // Any source (or the employees) being read, also again behind what is shown.
+  Q_PROPERTY(bool fetching READ fetching NOTIFY queueChanged)
   Q_PROPERTY(bool showBatch READ showBatch NOTIFY queueChanged)
   Q_PROPERTY(int eligible READ eligible NOTIFY queueChanged)
   Q_PROPERTY(int picked READ pickedCount NOTIFY queueChanged)
@@ -94,6 +98,7 @@ class ApprovalsPageModel : public TeamScreen {
   QVariantList items() const;
   QVariantList loadErrors() const;
   bool loading() const;
+  bool fetching() const;
   bool showBatch() const { return eligible() > 1; }
   int eligible() const;
   int pickedCount() const;
@@ -131,6 +136,9 @@ class ApprovalsPageModel : public TeamScreen {
   // Two or more items of a batch failed: the title names the first, `details`
   // lists the others one a line (the page shows it as a longer error toast).
   void bulkFailed(const QString& title, const QString& details);
+  // A rejection asked with reject() has its answer: the reason dialog closes
+  // on success and stays open with what was typed otherwise.
+  void rejectAnswered(const QString& key, bool ok);
 
  protected:
   void reload() override;
@@ -142,7 +150,7 @@ class ApprovalsPageModel : public TeamScreen {
   const Pending* find(const std::string& key) const;
   Future<Done> approve_call(const Pending& p);
   Future<Done> reject_call(const Pending& p, const std::string& note);
-  void run(const std::string& key, Future<Done> call);
+  void run(const std::string& key, Future<Done> call, bool rejecting = false);
   void rebuild();
 
   std::string section_ = "all";
@@ -152,6 +160,7 @@ class ApprovalsPageModel : public TeamScreen {
   std::optional<std::string> user_id_;
   std::vector<std::pair<std::string, std::exception_ptr>> errors_;
   std::map<std::string, bool> loading_;
+  std::map<std::string, bool> fetching_;  // by source label ("" for the employees)
   std::map<std::string, std::function<void()>> again_;  // reads a source again, by its label
   std::set<std::string> picked_, done_;
   std::string busy_;
@@ -218,6 +227,8 @@ class RequestsPageModel : public TeamScreen {
   Q_INVOKABLE QVariantMap requestOf(const QString& id) const;
   Q_INVOKABLE void showPending();
   Q_INVOKABLE void retry();
+  // The refresh button: every staff read fetches again.
+  Q_INVOKABLE void refetch();
   Q_INVOKABLE void resumed();
   // A filter about to be chosen: its list is read ahead ("__all__" for every
   // status, "" for every kind).
@@ -234,6 +245,9 @@ class RequestsPageModel : public TeamScreen {
   // `days` is empty when nobody punched in on the mission's days (or they could not be read).
   void missionChecked(const QString& id, const QString& who, const QString& days);
   void cancelled();
+  // A rejection has its answer: the reason dialog closes on success and stays
+  // open with what was typed otherwise.
+  void rejectAnswered(const QString& key, bool ok);
 
  protected:
   void reload() override;

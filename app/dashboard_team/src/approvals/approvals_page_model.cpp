@@ -116,6 +116,7 @@ void ApprovalsPageModel::reload() {
   src_ = PendingSources{};
   errors_.clear();
   loading_.clear();
+  fetching_.clear();
   if (container() == nullptr) return;
   if (!restored_) {
     restored_ = true;
@@ -136,6 +137,7 @@ void ApprovalsPageModel::reload() {
       // A source that fails to refresh while its items are shown says so once.
       show_refresh_failure(this, container(), watches_[label], v.error, v.has_value(), v.retrying);
       if (v.has_value()) slot = *v.value;
+      fetching_[label] = v.loading;
       loading_[label] = !v.has_value() && !(v.has_error() && !v.retrying);
       errors_.erase(std::remove_if(errors_.begin(), errors_.end(), [&](const auto& e) { return e.first == label; }), errors_.end());
       if (v.has_error() && !v.has_value() && !v.retrying) errors_.push_back({label, v.error});
@@ -147,6 +149,7 @@ void ApprovalsPageModel::reload() {
     source("staff.requests", src_.requests, approvalsRequestsProvider, std::string());
     follow(employeesListProvider, EmployeesKey{org(), std::nullopt, std::nullopt}, [this](const AsyncValue<std::vector<api::Employee>>& v) {
       if (v.has_value()) employees_ = *v.value;
+      fetching_[""] = v.loading;
       rebuild();
     });
   }
@@ -222,6 +225,10 @@ QVariantList ApprovalsPageModel::sections() const {
 QVariantList ApprovalsPageModel::items() const {
   QVariantList out;
   const bool batch = showBatch();
+  // A line whose parts are all isolated (a request's window and reason, an
+  // advance's figures) has no direction of its own and would read left to
+  // right, from the wrong edge, in Arabic: the mark gives it the page's.
+  const std::string mark = lang() == "ar" ? "\u200F" : "";
   for (const auto& p : shown()) {
     QVariantList badges;
     for (const auto& b : p.badges)
@@ -231,10 +238,10 @@ QVariantList ApprovalsPageModel::items() const {
                            {"id", q(p.id)},
                            {"type", q(p.type)},
                            {"icon", q(p.icon)},
-                           {"who", q(p.who)},
+                           {"who", q(mark + p.who)},
                            {"kindLabel", q(p.kind_label)},
                            {"badges", badges},
-                           {"detail", q(p.detail)},
+                           {"detail", q(p.detail.empty() ? p.detail : mark + p.detail)},
                            {"means", q(p.reject_only ? "" : p.means)},
                            {"mode", q(p.mode)},
                            {"rejectOnly", p.reject_only},
@@ -260,6 +267,10 @@ QVariantList ApprovalsPageModel::loadErrors() const {
 
 bool ApprovalsPageModel::loading() const {
   return std::any_of(loading_.begin(), loading_.end(), [](const auto& kv) { return kv.second; });
+}
+
+bool ApprovalsPageModel::fetching() const {
+  return std::any_of(fetching_.begin(), fetching_.end(), [](const auto& kv) { return kv.second; });
 }
 
 int ApprovalsPageModel::eligible() const {
@@ -305,7 +316,7 @@ Future<Done> ApprovalsPageModel::approve_call(const Pending& p) {
     return staff.decide_claim(api::DecideRoster{true}, p.id).then([this, g = guard()](const api::ClaimDecision& c) {
       if (g.alive())
         for (const auto& w : c.warnings) {
-          notify(NoticeKind::Error, qtext("kelmo.limitWarning", args({{"limit", code_text("kelmo.warn_", w.kind)},
+          notify(NoticeKind::Warning, qtext("kelmo.limitWarning", args({{"limit", code_text("kelmo.warn_", w.kind)},
                                                                        {"minutes", fmt_hours(lang(), w.minutes)},
                                                                        {"cap", fmt_hours(lang(), w.limit_minutes)}})));
         }
@@ -347,23 +358,25 @@ Future<Done> ApprovalsPageModel::reject_call(const Pending& p, const std::string
   return staff.decide_overtime(api::Decide{false}, p.id).then(done);
 }
 
-void ApprovalsPageModel::run(const std::string& key, Future<Done> call) {
+void ApprovalsPageModel::run(const std::string& key, Future<Done> call, bool rejecting) {
   busy_ = key;
   emit queueChanged();
   write<Done>(
       worded(std::move(call), team_words(container())), {kStaffPath},
-      [this, key](const Done&) {
+      [this, key, rejecting](const Done&) {
         done_.insert(key);
         picked_.erase(key);
         busy_.clear();
         emit queueChanged();
+        if (rejecting) emit rejectAnswered(q(key), true);
       },
       WriteNotice{"staff.decisionSaved"},
-      [this](std::exception_ptr) {
+      [this, key, rejecting](std::exception_ptr) {
         busy_.clear();
         // A stale row (already decided elsewhere) goes once the reads come back.
         if (container() != nullptr) container()->notifier(staffRevisionsProvider).invalidate_staff();
         emit queueChanged();
+        if (rejecting) emit rejectAnswered(q(key), false);
       });
 }
 
@@ -375,11 +388,13 @@ void ApprovalsPageModel::approve(const QString& key) {
 }
 
 void ApprovalsPageModel::reject(const QString& key, const QString& note) {
-  if (!busy_.empty() || container() == nullptr) return;
-  const Pending* p = find(key.toStdString());
-  if (p == nullptr) return;
-  if (p->needs_reason && trim(note.toStdString()).empty()) return;
-  run(p->key, reject_call(*p, note.toStdString()));
+  const Pending* p = container() == nullptr ? nullptr : find(key.toStdString());
+  // Nothing is sent: the dialog that asked stays open as it is.
+  if (!busy_.empty() || p == nullptr || (p->needs_reason && trim(note.toStdString()).empty())) {
+    emit rejectAnswered(key, false);
+    return;
+  }
+  run(p->key, reject_call(*p, note.toStdString()), true);
 }
 
 QString ApprovalsPageModel::bulkSummary() const {

@@ -235,7 +235,8 @@ std::vector<Pending> build_pending(const PendingSources& s, const std::set<std::
     for (const auto& a : *s.overtime) {
       if (a.overtime_status != std::optional<std::string>("pending")) continue;
       Pending p = punch_item(a, "t|", "overtime", "timer", "kelmo.overtime", "kelmoOps.meansOvertime");
-      p.detail = joined({fmt_hours(w.language, a.overtime_minutes), w.date(a.business_date)});
+      p.detail = joined({w.minutes ? w.minutes(a.overtime_minutes) : fmt_hours(w.language, a.overtime_minutes),
+                         w.date(a.business_date)});
       p.when = iso_or(a.check_out_at, a.created_at);
       out.push_back(std::move(p));
     }

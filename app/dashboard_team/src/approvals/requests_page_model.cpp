@@ -262,25 +262,31 @@ QVariantMap RequestsPageModel::requestOf(const QString& id) const {
 }
 
 void RequestsPageModel::decide(const std::string& id, api::RequestDecision d, const char* notice) {
-  if (container() == nullptr) return;
+  if (container() == nullptr) {
+    if (d.status == "rejected") emit rejectAnswered(q(id), false);
+    return;
+  }
   const bool one_click = d.status == "approved";
   if (one_click) {
     if (!approving_.empty()) return;
     approving_ = id;
     emit listChanged();
   }
+  const bool rejecting = d.status == "rejected";
   write<api::StaffRequest>(
       worded(api().staff().decide_request(d, id), team_words(container())), {kStaffPath},
-      [this, one_click](const api::StaffRequest&) {
+      [this, one_click, rejecting, id](const api::StaffRequest&) {
         if (one_click) approving_.clear();
         emit listChanged();
+        if (rejecting) emit rejectAnswered(q(id), true);
       },
       WriteNotice{notice},
-      [this, one_click](std::exception_ptr) {
+      [this, one_click, rejecting, id](std::exception_ptr) {
         if (one_click) approving_.clear();
         // A request decided elsewhere meanwhile shows its new state once the reads come back.
         if (container() != nullptr) container()->notifier(staffRevisionsProvider).invalidate_staff();
         emit listChanged();
+        if (rejecting) emit rejectAnswered(q(id), false);
       });
 }
 
@@ -314,7 +320,8 @@ QString RequestsPageModel::cancelSubtitle(const QString& id) const {
   const auto it = std::find_if(all.begin(), all.end(), [&](const api::StaffRequest& r) { return q(r.id) == id; });
   if (it == all.end()) return {};
   const PendingWords w = request_words(*this);
-  return q(it->employee_name.value_or("") + " · " + describe_window(*it, w));
+  // Starting with a name, the line in Arabic still reads right to left.
+  return q(std::string(lang() == "ar" ? "\u200F" : "") + it->employee_name.value_or("") + " · " + describe_window(*it, w));
 }
 
 QString RequestsPageModel::cancel(const QString& id, const QString& note) {
@@ -337,6 +344,10 @@ void RequestsPageModel::retry() {
   // A failed read is read again, not only listened to again.
   retry_failed_reads();
   refresh_reads();
+}
+
+void RequestsPageModel::refetch() {
+  if (container() != nullptr) container()->notifier(staffRevisionsProvider).refetch({kStaffPath});
 }
 
 void RequestsPageModel::resumed() {

@@ -31,12 +31,10 @@ DashPageScaffold {
         Row {
             spacing: 8
             visible: gate.open
-            DashIconButton {
+            TeamRefreshButton {
                 objectName: "attendance-refresh"
-                icon.name: "refresh-cw"
-                label: att.loading ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
-                variant: Kit.Outline
-                onClicked: if (!att.loading) att.refetch()
+                busy: att.loading
+                onRefreshRequested: att.refetch()
             }
             DashExportButton {
                 objectName: "attendance-export"
@@ -50,6 +48,7 @@ DashPageScaffold {
                 icon.name: "plus"
                 text: Tr.lang.t("staff.addRecord")
                 onClicked: addDialog.openFor(att.branchId)
+                onIntent: att.warmAdd()
             }
         }
     }
@@ -119,7 +118,8 @@ DashPageScaffold {
             objectName: "attendance-figures"
             visible: gate.open
             width: parent.width
-            columns: width >= 1024 ? 4 : 2
+            // Four to a row on a window of 1024 or more (the page beside the sidebar is narrower), else two.
+            columns: (page.Window.window ? page.Window.window.width : page.width) >= 1024 ? 4 : 2
             spacing: 12
             Repeater {
                 model: att.stats
@@ -153,6 +153,8 @@ DashPageScaffold {
                 width: parent.width
                 height: 44
                 Accessible.name: Tr.lang.t("kelmoOps.wordsTitle")
+                // Whether the words are shown: this Qt's accessibility has no expanded state of its own.
+                Accessible.description: Tr.lang.t(words.unfolded ? "kelmoOps.wordsUnfolded" : "kelmoOps.wordsFolded")
                 onClicked: words.unfolded = !words.unfolded
                 Row {
                     anchors.verticalCenter: parent.verticalCenter
@@ -163,27 +165,61 @@ DashPageScaffold {
                     Text { text: Tr.lang.t("kelmoOps.wordsTitle"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                 }
             }
-            Grid {
+            // Wide, a table of the terms (as wide as the widest) and what they
+            // mean; narrow, each term above its explanation.
+            // The terms as they are drawn, to size the terms' column by the widest.
+            Item {
+                visible: false
+                Repeater {
+                    id: termSizes
+                    model: wordList.pairs
+                    delegate: Text { required property var modelData; text: Tr.lang.t(modelData[0]); font: Theme.bodyMedium; textFormat: Text.PlainText }
+                }
+            }
+            Column {
                 id: wordList
                 y: 44
                 x: 16
                 width: parent.width - 32
-                columns: words.width >= 640 ? 2 : 1
-                columnSpacing: 16
-                rowSpacing: 8
+                spacing: 8
+                readonly property var pairs: [["staff.late", "kelmoOps.wordLate"], ["kelmoOps.leftEarly", "kelmoOps.wordEarly"],
+                                              ["staff.att_absent", "kelmoOps.wordAbsent"], ["staff.att_half_day", "kelmoOps.wordHalf"]]
+                readonly property bool wide: words.width >= 640
+                readonly property real termWidth: {
+                    let widest = 0
+                    for (let i = 0; i < termSizes.count; ++i)
+                        if (termSizes.itemAt(i)) widest = Math.max(widest, termSizes.itemAt(i).implicitWidth)
+                    return Math.ceil(widest)
+                }
                 Repeater {
-                    model: [["staff.late", "kelmoOps.wordLate"], ["kelmoOps.leftEarly", "kelmoOps.wordEarly"],
-                            ["staff.att_absent", "kelmoOps.wordAbsent"], ["staff.att_half_day", "kelmoOps.wordHalf"]]
-                    delegate: Text {
+                    model: wordList.pairs
+                    delegate: Item {
                         required property var modelData
-                        required property int index
-                        width: wordList.columns === 2 ? (wordList.width - 16) / 2 : wordList.width
-                        horizontalAlignment: Text.AlignLeft
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
-                        font: Theme.small
-                        color: Theme.textSecondary
-                        text: Tr.lang.t(modelData[0]) + " — " + Tr.lang.t(modelData[1])
+                        objectName: "attendance-word-" + modelData[0]
+                        width: wordList.width
+                        height: wordList.wide ? Math.max(term.implicitHeight, meaning.implicitHeight) : term.implicitHeight + 2 + meaning.implicitHeight
+                        Text {
+                            id: term
+                            anchors.left: parent.left
+                            width: wordList.wide ? wordList.termWidth : parent.width
+                            wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
+                            font: Theme.bodyMedium
+                            color: Theme.textPrimary
+                            text: Tr.lang.t(modelData[0])
+                        }
+                        Text {
+                            id: meaning
+                            anchors.left: wordList.wide ? term.right : parent.left
+                            anchors.leftMargin: wordList.wide ? 16 : 0
+                            anchors.right: parent.right
+                            y: wordList.wide ? 0 : term.implicitHeight + 2
+                            wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
+                            font: Theme.small
+                            color: Theme.textSecondary
+                            text: Tr.lang.t(modelData[1])
+                        }
                     }
                 }
             }
@@ -210,7 +246,7 @@ DashPageScaffold {
             emptyMessage: Tr.lang.t("staff.noAttendanceHint")
             rowLabel: (record) => record.name
             onRetry: att.retry()
-            cellViews: ({ name: nameCell, statusText: statusCell, inTime: inCell, outTime: outCell, late: lateCell })
+            cellViews: ({ name: nameCell, statusText: statusCell, inTime: inCell, outTime: outCell, late: lateCell, overtime: overtimeCell })
             columns: [
                 { id: "name", label: Tr.lang.t("staff.name"), flex: 2, minWidth: 120, phoneRole: "title", searchable: true },
                 { id: "dateText", label: Tr.lang.t("staff.date"), role: "date", numeric: true, align: "start", flex: 1, minWidth: 120, searchable: true },
@@ -313,6 +349,25 @@ DashPageScaffold {
             Text { visible: parent.none; width: parent.width; horizontalAlignment: Text.AlignRight; text: "—"; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
             Text { visible: (rec.late || "").length > 0; width: parent.width; horizontalAlignment: Text.AlignRight; text: rec.late || ""; font: Theme.body; color: Theme.colors.toneForeground(Theme.Warning); elide: Text.ElideLeft; textFormat: Text.PlainText }
             Text { visible: (rec.early || "").length > 0; width: parent.width; horizontalAlignment: Text.AlignRight; text: rec.early || ""; font: Theme.body; color: Theme.colors.toneForeground(Theme.Warning); elide: Text.ElideLeft; textFormat: Text.PlainText }
+        }
+    }
+    // Overtime reads as time earned: in the success tone, "—" without any.
+    Component {
+        id: overtimeCell
+        Item {
+            readonly property var rec: parent && parent.record ? parent.record : ({})
+            readonly property bool none: (rec.overtime || "—") === "—"
+            Text {
+                objectName: "overtimeText"
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                horizontalAlignment: Text.AlignRight
+                text: parent.rec.overtime || "—"
+                font: parent.none ? Theme.body : Theme.mono
+                color: parent.none ? Theme.textSecondary : Theme.colors.toneForeground(Theme.Success)
+                elide: Text.ElideLeft
+                textFormat: Text.PlainText
+            }
         }
     }
     Component {

@@ -10,6 +10,7 @@
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/brand.h"
+#include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/setup.h"
@@ -104,6 +105,17 @@ std::string AttendanceBase::fmt_number(double v) const {
   } catch (const std::exception&) {
   }
   return std::to_string(static_cast<int64_t>(v));
+}
+
+std::string AttendanceBase::fmt_span(int64_t minutes) const {
+  try {
+    if (container() != nullptr) {
+      const DashFormat format = container()->read(formatProvider);
+      return fmt_minutes(&format, lang(), minutes);
+    }
+  } catch (const std::exception&) {
+  }
+  return fmt_minutes(nullptr, lang(), minutes);
 }
 
 TextOf AttendanceBase::text_fn() const {
@@ -272,11 +284,11 @@ QVariantMap AttendancePageModel::row_of(const api::AttendanceRecord& r) const {
     distance = text("staff.metres", args({{"n", fmt_number(std::round(*r.check_in_distance_meters))}}));
   std::string late, early;
   if (r.late_minutes > 0) {
-    late = fmt_hours(lang(), r.late_minutes);
+    late = fmt_span(r.late_minutes);
     if (r.scheduled_start_at) late += " · " + text("kelmoOps.lateAfter", args({{"time", fmt_time(r.scheduled_start_at, zone)}}));
   }
   if (r.early_leave_minutes > 0) {
-    early = fmt_hours(lang(), r.early_leave_minutes);
+    early = fmt_span(r.early_leave_minutes);
     if (r.scheduled_end_at) early += " · " + text("kelmoOps.earlyBefore", args({{"time", fmt_time(r.scheduled_end_at, zone)}}));
   }
   const auto coverer = record_coverer(list(), r);
@@ -302,10 +314,10 @@ QVariantMap AttendancePageModel::row_of(const api::AttendanceRecord& r) const {
       {"autoClosed", auto_closed},
       {"outReason", q(r.check_out_reason.value_or(""))},
       // Someone still at work has no worked time yet, not none: "—" until they punch out.
-      {"worked", r.check_in_at && !r.check_out_at ? QStringLiteral("—") : q(fmt_hours(lang(), r.worked_minutes))},
+      {"worked", r.check_in_at && !r.check_out_at ? QStringLiteral("—") : q(fmt_span(r.worked_minutes))},
       {"late", q(late)},
       {"early", q(early)},
-      {"overtime", q(r.overtime_minutes < 1 ? "—" : fmt_hours(lang(), r.overtime_minutes))},
+      {"overtime", q(r.overtime_minutes < 1 ? "—" : fmt_span(r.overtime_minutes))},
       {"canCorrect", canEdit() && !month_closed},
   };
 }
@@ -352,6 +364,14 @@ void AttendancePageModel::warm(const QString& from, const QString& to, const QSt
                           status.isEmpty() ? status_filter_ : (status == "__all__" ? std::nullopt : opt(status)));
   prefetch(*container(), attendanceListProvider, k);
   prefetch(*container(), attendanceSummaryProvider, k);
+}
+
+void AttendancePageModel::warmAdd() {
+  if (container() == nullptr) return;
+  dash_warm(*container(), staffActiveEmployeesProvider);
+  dash_warm(*container(), staffWorkShiftsProvider);
+  const std::string today = today_iso();
+  prefetch(*container(), attendanceListProvider, AttendanceKey{std::nullopt, std::nullopt, today, std::nullopt, add_days(today, 40)});
 }
 
 void AttendancePageModel::retry() {

@@ -38,6 +38,8 @@ class AttendanceBase : public TeamScreen {
   std::string fmt_time(const std::optional<DateTime>& at, const std::string& zone) const;
   std::string fmt_date(const std::string& date) const;
   std::string fmt_number(double v) const;
+  // Minutes as a time that went by, in the place's words.
+  std::string fmt_span(int64_t minutes) const;
   TextOf text_fn() const;
   // Every record status with its words, as a choice.
   QVariantList status_choices() const;
@@ -97,6 +99,8 @@ class AttendancePageModel : public AttendanceBase {
   Q_INVOKABLE void setStatus(const QString& status);
   // Reads ahead what a filter choice would show: an empty text keeps the current value.
   Q_INVOKABLE void warm(const QString& from, const QString& to, const QString& person, const QString& status);
+  // The add dialog is about to open: the people, the shifts and the records it reads for today are read ahead.
+  Q_INVOKABLE void warmAdd();
   Q_INVOKABLE void retry();
   Q_INVOKABLE void refetch();
   // The program is active again: reads again when the last load is 30 s old or more.

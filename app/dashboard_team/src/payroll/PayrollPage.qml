@@ -132,7 +132,8 @@ DashPageScaffold {
             id: figures
             visible: gate.open
             width: parent.width
-            columns: width >= 1024 ? 4 : 2
+            // Four to a row on a window of 1024 or more (the page beside the sidebar is narrower), else two.
+            columns: (page.Window.window ? page.Window.window.width : page.width) >= 1024 ? 4 : 2
             columnSpacing: 12
             rowSpacing: 12
             readonly property real cell: (width - (columns - 1) * columnSpacing) / columns

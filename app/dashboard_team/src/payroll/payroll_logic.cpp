@@ -474,8 +474,10 @@ PayLists pay_lists(const std::vector<SlipRow>& rows, const std::map<std::string,
     if (r.net_piastres <= 0) continue;
     auto it = people.find(r.employee_id);
     PayListRow row{r.name, "", "", r.net_piastres};
+    // Someone no longer among the active people (ended since) is paid in cash.
     if (it == people.end()) {
-      out.other.push_back(row);
+      row.method = "cash";
+      out.cash.push_back(row);
       continue;
     }
     row.method = it->second.pay_method;

@@ -140,8 +140,8 @@ TypedMoney piastres_figure(const QVariant& reported, bool allow_zero = true);
 TypedMoney dialog_money(const QVariant& amount, bool allow_zero = false);
 
 // The pay lists of an approved month: who is paid how much, by each way of
-// paying. Payslips of people no longer among the active employees, and of pay
-// methods the lists do not know, go on the "other" list rather than the cash one.
+// paying. People no longer among the active employees are paid in cash; a pay
+// method the lists do not know goes on the "other" list, so nobody is left off.
 struct PayListRow {
   std::string name;
   std::string account;

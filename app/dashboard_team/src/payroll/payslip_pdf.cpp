@@ -31,26 +31,29 @@ QString esc(const std::string& s) { return QString::fromStdString(s).toHtmlEscap
 // Text for a right-to-left page: its figures (the digits of amounts, dates and
 // counts) set in the monospaced face. Inside an Arabic run the Arabic face
 // shapes digits into glyphs that a PDF reader cannot turn back into text, so
-// the payslip could not be searched or read aloud.
-QString figures(const QString& escaped) {
+// the payslip could not be searched or read aloud. `css` is the look of the
+// text around them: a figure's span does not take its cell's size or weight.
+QString figures(const QString& escaped, const QString& css) {
   static const QRegularExpression run(QStringLiteral("[0-9][0-9.,:]*"));
   QString out;
   qsizetype at = 0;
   for (auto it = run.globalMatch(escaped); it.hasNext();) {
     const auto m = it.next();
     out += escaped.mid(at, m.capturedStart() - at);
-    out += QStringLiteral("<span style=\"font-family:'IBM Plex Mono'\">") + m.captured() + QStringLiteral("</span>");
+    out += QStringLiteral("<span style=\"font-family:'IBM Plex Mono'%1\">").arg(css.isEmpty() ? QString() : "; " + css) + m.captured() +
+           QStringLiteral("</span>");
     at = m.capturedEnd();
   }
   return out + escaped.mid(at);
 }
 
-QString esc(const std::string& s, bool rtl) { return rtl ? figures(esc(s)) : esc(s); }
+QString esc(const std::string& s, bool rtl, const QString& css = QString()) { return rtl ? figures(esc(s), css) : esc(s); }
 
 // One row of the lines or totals table. Its cells stand and align the same
 // way in both languages: the label first and to the left of its cell, the
-// amount last and to the right of its own.
-QString row_of(const QString& label, const QString& amount, const QString& style) {
+// amount last and to the right of its own. `css` is the cells' own look.
+QString row_of(const QString& label, const QString& amount, const QString& css) {
+  const QString style = css.isEmpty() ? QString() : QStringLiteral(" style=\"%1\"").arg(css);
   return QStringLiteral("<tr><td width=\"72%\" align=\"left\"%1>%2</td><td width=\"28%\" align=\"right\"%1>%3</td></tr>")
       .arg(style, label, amount);
 }
@@ -64,7 +67,7 @@ QString line_rows(const PayslipDoc& doc, size_t from, size_t to) {
     QString label = esc(l.label, doc.rtl);
     if (l.waived && l.note) label += QStringLiteral(" (") + esc(*l.note, doc.rtl) + QStringLiteral(")");
     QString amount = esc(l.amount, doc.rtl);
-    const QString style = l.waived ? QStringLiteral(" style=\"color:#888888\"") : QString();
+    const QString style = l.waived ? QStringLiteral("color:#888888") : QString();
     if (l.waived) {
       label = QStringLiteral("<s>") + label + QStringLiteral("</s>");
       amount = QStringLiteral("<s>") + amount + QStringLiteral("</s>");
@@ -121,7 +124,8 @@ QString html_of(const PayslipDoc& doc, qreal label_width, const PagePart& part) 
   html += line_rows(doc, part.from, part.to);
   if (part.totals) {
     html += QStringLiteral("<tr><td colspan=\"2\" class=\"bar\"></td></tr>");
-    html += row_of(esc(doc.net_label, doc.rtl), esc(doc.net, doc.rtl), QStringLiteral(" style=\"font-size:16pt; font-weight:700\""));
+    const QString total = QStringLiteral("font-size:16pt; font-weight:700");
+    html += row_of(esc(doc.net_label, doc.rtl, total), esc(doc.net, doc.rtl, total), total);
     if (doc.carry_label && doc.carry) html += row_of(esc(*doc.carry_label, doc.rtl), esc(*doc.carry, doc.rtl), QString());
   }
   html += QStringLiteral("</table></body></html>");

@@ -341,6 +341,12 @@ std::string fmt_hours(const std::string& language, int64_t minutes) {
   return out;
 }
 
+std::string fmt_minutes(const DashFormat* format, const std::string& language, int64_t minutes) {
+  if (format == nullptr) return fmt_hours(language, minutes);
+  const std::string text = format->fmt_elapsed_ms((minutes < 0 ? -minutes : minutes) * 60'000);
+  return minutes < 0 ? "\xE2\x88\x92" + text : text;
+}
+
 namespace {
 std::chrono::sys_days day_of(const std::string& date) {
   int y = 0, m = 0, d = 0;

@@ -38,12 +38,10 @@ DashPageScaffold {
         Row {
             spacing: 8
             visible: gate.open
-            DashIconButton {
+            TeamRefreshButton {
                 objectName: "team-refresh"
-                icon.name: "refresh-cw"
-                label: board.fetching ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
-                variant: Kit.Outline
-                onClicked: board.refetch()
+                busy: board.fetching
+                onRefreshRequested: board.refetch()
             }
             DashIntent {
                 visible: board.canPayLine
@@ -107,7 +105,8 @@ DashPageScaffold {
             objectName: "team-figures"
             visible: gate.open
             width: parent.width
-            columns: page.width >= 1024 ? 4 : 2
+            // Four to a row on a window of 1024 or more (the page beside the sidebar is narrower), else two.
+            columns: (page.Window.window ? page.Window.window.width : page.width) >= 1024 ? 4 : 2
             spacing: 12
             Repeater {
                 model: board.stats

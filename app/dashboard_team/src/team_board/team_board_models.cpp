@@ -157,7 +157,8 @@ QVariantList TeamBoardModel::flagRows() const {
     std::string subtitle = when;
     if (f.minutes_away != 0) subtitle += " · " + text("kelmo.minutesAway", args({{"m", Json(f.minutes_away)}}));
     out.append(QVariantMap{{"id", q(f.id)},
-                           {"title", q(f.employee_name + " · " + text(meta.label_key))},
+                           // Starting with a name, the line in Arabic still reads right to left.
+                           {"title", q(std::string(lang() == "ar" ? "\u200F" : "") + f.employee_name + " · " + text(meta.label_key))},
                            {"subtitle", q(subtitle)},
                            {"icon", q(meta.icon)},
                            {"pressable", may_edit}});
@@ -207,6 +208,8 @@ QVariantList TeamBoardModel::presenceRows() const {
     }
     std::string subtitle;
     for (const auto& p : parts) subtitle += (subtitle.empty() ? "" : " · ") + p;
+    // Starting with a branch's name, the line in Arabic still reads right to left.
+    if (!subtitle.empty() && lang() == "ar") subtitle = "\u200F" + subtitle;
     const bool on_shift = r.check_in_at && !r.check_out_at;
     std::optional<std::string> coverer;
     if (!on_shift && !presence_->business_date.empty() && can_punch())

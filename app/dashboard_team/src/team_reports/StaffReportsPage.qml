@@ -25,12 +25,10 @@ DashPageScaffold {
         Row {
             spacing: 8
             visible: gate.open
-            DashIconButton {
+            TeamRefreshButton {
                 objectName: "reports-refresh"
-                icon.name: "refresh-cw"
-                label: rep.fetching ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
-                variant: Kit.Outline
-                onClicked: rep.refetch()
+                busy: rep.fetching
+                onRefreshRequested: rep.refetch()
             }
         }
     }
@@ -86,7 +84,8 @@ DashPageScaffold {
             objectName: "reports-cards"
             visible: gate.open && !rep.backwards && rep.tab.length > 0
             width: parent.width
-            columns: page.width >= 1024 ? rep.cardsPerRow : 2
+            // The tab's count to a row on a window of 1024 or more (the page beside the sidebar is narrower), else two.
+            columns: (page.Window.window ? page.Window.window.width : page.width) >= 1024 ? rep.cardsPerRow : 2
             spacing: 12
             Repeater {
                 model: rep.cards

@@ -59,6 +59,9 @@ std::string phone_cell(const std::string& phone);
 
 // Signed minutes as hours and minutes ("2h 30m"; Arabic units, wrapped in isolation marks).
 std::string fmt_hours(const std::string& language, int64_t minutes);
+// Signed minutes as the place writes a time that went by ("45m", "2h 05m",
+// "1d 02h"; U+2212 before a negative one); fmt_hours without a format.
+std::string fmt_minutes(const DashFormat* format, const std::string& language, int64_t minutes);
 
 // Day arithmetic on date texts; weekdays 0 = Sunday .. 6 = Saturday.
 std::string add_days(const std::string& date, int64_t days);
