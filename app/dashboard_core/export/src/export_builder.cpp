@@ -94,6 +94,16 @@ std::optional<Instant> instant_of(const LooseValue& v) {
   return parse_js_date(js_string_of(v));
 }
 
+// A text that is a calendar day alone, "YYYY-MM-DD".
+bool is_calendar_day(const LooseValue& v) {
+  const auto* s = std::get_if<std::string>(&v);
+  if (s == nullptr || s->size() != 10 || (*s)[4] != '-' || (*s)[7] != '-') return false;
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if ((*s)[i] < '0' || (*s)[i] > '9') return false;
+  }
+  return true;
+}
+
 // Spreadsheet programs run a cell that starts with one of these as a formula.
 bool formula_lead(const std::string& text) {
   return !text.empty() &&
@@ -432,6 +442,10 @@ SheetCell excel_cell_value(const LooseValue& v, std::optional<ExcelColumnType> t
     case ExcelColumnType::DateTime: {
       auto t = instant_of(v);
       if (!t) return std::monostate{};
+      // A calendar day ("2026-03-05", a business date) names that day
+      // wherever the business is: read as midnight UTC and moved into a zone
+      // west of UTC it would show the day before.
+      if (is_calendar_day(v)) return static_cast<double>(unix_ms(*t)) / 86'400'000.0 + 25569;
       return to_excel_date_serial(rules, *t, zone);
     }
     case ExcelColumnType::Bool:

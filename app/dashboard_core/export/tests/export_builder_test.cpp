@@ -220,6 +220,14 @@ TEST(ExportHelpers, CellValues) {
       {std::string("Infinity"), ExcelColumnType::Number, std::numeric_limits<double>::infinity()},
   };
   for (const auto& c : cases) EXPECT_EQ(excel_cell_value(c.v, c.type, *rules, "UTC"), c.expected) << c.v.index();
+  // A calendar day is that day in any zone; an instant is its wall clock there.
+  for (const char* zone : {"Africa/Cairo", "America/New_York", "Asia/Tokyo"})
+    EXPECT_EQ(excel_cell_value(std::string("2026-03-05"), ExcelColumnType::Date, *rules, zone), SheetCell(46086.0))
+        << zone;
+  const SheetCell noon = excel_cell_value(palvo::app::testing::at("2026-03-05T12:00:00Z"), ExcelColumnType::DateTime,
+                                          *rules, "Africa/Cairo");
+  ASSERT_TRUE(std::holds_alternative<double>(noon));
+  EXPECT_NEAR(std::get<double>(noon), 46086.5 + 2.0 / 24, 1e-9);
 }
 
 TEST_F(ExporterTest, TheSpecificationsTextIsItsMapWritten) {
