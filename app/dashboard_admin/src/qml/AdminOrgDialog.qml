@@ -142,6 +142,8 @@ DashDialog {
                         DashTextField {
                             objectName: "org-social-" + link.modelData.key
                             width: parent.width
+                            // Read by the platform's name, as its label line says it.
+                            control.semanticLabel: Tr.lang.t("orgs.social." + link.modelData.key)
                             value: form.socialValues[link.modelData.key] || ""
                             placeholder: link.modelData.placeholder
                             errorText: link.err
