@@ -40,6 +40,7 @@
 #include <QElapsedTimer>
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -48,6 +49,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -313,6 +315,10 @@ TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
       view.pump();
       ASSERT_TRUE(issue->findChild<QQuickItem*>("issued-code"));
       EXPECT_TRUE(issue->findChild<QQuickItem*>("issued-code")->isVisible());
+      if (QAccessibleInterface* said = QAccessible::queryAccessibleInterface(issue->findChild<QQuickItem*>("issued-code"))) {
+        // Said as it appears: the code is read off the screen once.
+        EXPECT_EQ(said->role(), QAccessible::AlertMessage);
+      }
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-code-" + tag + ".png"));
       QMetaObject::invokeMethod(issue, "close");
       view.pump();
@@ -884,6 +890,30 @@ TEST(AdminOrgsPage, RetiringAsksTheKitsQuestionAndDeletesOnYes) {
   QObject* page = view.root->findChild<QObject*>("adminOrgsPage");
   QObject* retire = view.root->findChild<QObject*>("adminOrgRetire");
   ASSERT_TRUE(page && retire);
+  {
+    // A social link's box reads by its platform's name, not by its example link.
+    QObject* dialog = view.root->findChild<QObject*>("adminOrgDialog");
+    ASSERT_TRUE(dialog);
+    dialog->setProperty("subject", model->org(bakehouse));
+    QMetaObject::invokeMethod(dialog, "open");
+    view.pump(4);
+    ASSERT_TRUE(dialog && dialog->property("visible").toBool());
+    // Made by a repeater: found along the item tree, not among the dialog's children.
+    std::function<QQuickItem*(QQuickItem*)> find_in = [&](QQuickItem* item) -> QQuickItem* {
+      if (item->objectName() == QLatin1String("org-social-instagram")) return item;
+      for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = find_in(child)) return found;
+      }
+      return nullptr;
+    };
+    QQuickItem* instagram = find_in(dialog->property("contentItem").value<QQuickItem*>());
+    ASSERT_TRUE(instagram);
+    QObject* box = instagram->property("control").value<QObject*>();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->property("semanticLabel").toString(), QStringLiteral("Instagram"));
+    dialog->setProperty("visible", false);
+    view.pump();
+  }
   for (const bool yes : {false, true}) {
     QMetaObject::invokeMethod(page, "askDelete", Q_ARG(QVariant, QVariant(bakehouse)));
     view.pump();
@@ -2351,6 +2381,15 @@ TEST(AdminBranchBuilder, TheActionBarFitsTheNarrowWidthsWithItsWords) {
         for (const auto& [other, seen] : boxes) EXPECT_FALSE(box.intersects(seen)) << name << " over " << other << " " << tag.toStdString();
         boxes.emplace_back(name, box);
       }
+      // The counts stand 12 in from the canvas's end and bottom edges.
+      QQuickItem* counts = s.view.find("bb-counts");
+      ASSERT_TRUE(counts && counts->isVisible());
+      const QRectF frame = s.canvas->parentItem()->mapRectToScene(
+          QRectF(0, 0, s.canvas->parentItem()->width(), s.canvas->parentItem()->height()));
+      const QRectF at = counts->mapRectToScene(QRectF(0, 0, counts->width(), counts->height()));
+      EXPECT_DOUBLE_EQ(lang == "ar" ? at.left() - frame.left() : frame.right() - at.right(), 12) << tag.toStdString();
+      // Card details in the secondary text colour.
+      EXPECT_EQ(s.canvas->property("secondaryColor").value<QColor>(), s.view.theme()->property("textSecondary").value<QColor>());
     }
   }
 }
