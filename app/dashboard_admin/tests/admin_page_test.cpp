@@ -163,6 +163,13 @@ TEST(AdminRolesPage, ShowsTheRolesAndTheChosenRolesSwitches) {
   view.pump(4);
   EXPECT_TRUE(page_model(view)->advancedOpen());
   EXPECT_TRUE(advanced->property("expanded").toBool());
+  if (auto* page = qobject_cast<QQuickItem*>(view.root->findChild<QObject*>("adminRolesPage"))) {
+    // The toggle in view, open and focused from the keyboard.
+    const QPointF at = advanced->mapToItem(page->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+    page->setProperty("contentY", std::max(0.0, at.y() - 200));
+    view.pump(2);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/roles-advanced-open-en.png"));
+  }
 }
 
 // The limits panel stays open while the rows are built anew, follows fresh limits
@@ -263,6 +270,25 @@ TEST(AdminOrgsPage, ScreenshotsOfTheListTheDialogAndTheRetirement) {
       QMetaObject::invokeMethod(page, "openOrg", Q_ARG(QVariant, QVariant(cafe)));
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/org-dialog-" + tag + ".png"));
+      {
+        // The logo box stands at the reading start, as the fields under it.
+        QObject* dialog = view.root->findChild<QObject*>("adminOrgDialog");
+        std::function<QQuickItem*(QQuickItem*, const QString&)> find_in = [&](QQuickItem* item, const QString& name) -> QQuickItem* {
+          if (item->objectName() == name) return item;
+          for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = find_in(child, name)) return found;
+          }
+          return nullptr;
+        };
+        QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
+        QQuickItem* logo = find_in(content, "org-logo");
+        QQuickItem* name = find_in(content, "org-name");
+        ASSERT_TRUE(logo && name);
+        const QRectF a = logo->mapRectToScene(QRectF(0, 0, logo->width(), logo->height()));
+        const QRectF b = name->mapRectToScene(QRectF(0, 0, name->width(), name->height()));
+        if (lang == "ar") EXPECT_NEAR(a.right(), b.right(), 1) << tag.toStdString();
+        else EXPECT_NEAR(a.left(), b.left(), 1) << tag.toStdString();
+      }
       view.root->findChild<QObject*>("adminOrgDialog")->setProperty("visible", false);
       QMetaObject::invokeMethod(page, "askDelete", Q_ARG(QVariant, QVariant(cafe)));
       view.pump();
@@ -271,6 +297,27 @@ TEST(AdminOrgsPage, ScreenshotsOfTheListTheDialogAndTheRetirement) {
       QMetaObject::invokeMethod(view.root->findChild<QObject*>("adminProvisionDialog"), "open");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/org-provision-" + tag + ".png"));
+      {
+        // The steps, the logo box and the fields start at one edge: the reading start.
+        QQuickItem* content = view.root->findChild<QObject*>("adminProvisionDialog")->property("contentItem").value<QQuickItem*>();
+        std::function<QQuickItem*(QQuickItem*, const QString&)> find_in = [&](QQuickItem* item, const QString& name) -> QQuickItem* {
+          if (item->objectName() == name) return item;
+          for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = find_in(child, name)) return found;
+          }
+          return nullptr;
+        };
+        QQuickItem* field = find_in(content, "wizard-name");
+        ASSERT_TRUE(field);
+        const QRectF f = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+        for (const char* name : {"wizard-progress", "wizard-logo"}) {
+          QQuickItem* item = find_in(content, name);
+          ASSERT_TRUE(item) << name;
+          const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+          if (lang == "ar") EXPECT_NEAR(r.right(), f.right(), 1) << name << " " << tag.toStdString();
+          else EXPECT_NEAR(r.left(), f.left(), 1) << name << " " << tag.toStdString();
+        }
+      }
     }
   }
 }
