@@ -2155,6 +2155,41 @@ TEST(AdminBranchBuilder, TheCanvasSelectsDragsLinksAndZoomsByPointer) {
   EXPECT_DOUBLE_EQ(s.canvas->viewScale(), 1);
 }
 
+// The chosen link is that link, not a place in the list: a link that comes to
+// stand before it (a new till's receipt printer) leaves it chosen, and removing
+// the choice removes it, not its neighbour.
+TEST(AdminBranchBuilder, TheChosenLinkStaysChosenWhenOthersComeBeforeIt) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  s.model->setEditing(true);
+  s.model->addPiece("pos");
+  s.view.pump(2);
+  ASSERT_EQ(s.model->selection().size(), 1u);
+  const std::string till = *s.model->selection().begin();
+  const auto before = layout::links_of(*s.model->plan());
+  ASSERT_GE(before.size(), 2u);
+  const layout::PlanLink chosen = before.back();
+  s.model->selectLink(static_cast<int>(before.size() - 1));
+  ASSERT_TRUE(s.model->linkSelected());
+  // The new till prints on the plan's receipt printer: a receipt link, listed first.
+  std::string receipt;
+  for (const auto& p : s.model->plan()->printers) {
+    if (p.role == "receipt") receipt = layout::piece_key(layout::PieceKind::printer, p.id);
+  }
+  ASSERT_FALSE(receipt.empty());
+  ASSERT_TRUE(s.model->link(QString::fromStdString(till), QString::fromStdString(receipt)));
+  s.view.pump(2);
+  const auto after = layout::links_of(*s.model->plan());
+  ASSERT_EQ(after.size(), before.size() + 1);
+  ASSERT_TRUE(s.model->selected_link());
+  EXPECT_EQ(after[*s.model->selected_link()], chosen);
+  s.model->unlinkSelected();
+  s.view.pump(2);
+  const auto left = layout::links_of(*s.model->plan());
+  EXPECT_EQ(std::find(left.begin(), left.end(), chosen), left.end());
+  EXPECT_EQ(left.size(), before.size());
+}
+
 // A link whose press is taken from the canvas (a touch the page's scrolling
 // claims) ends there: a later release anywhere links nothing.
 TEST(AdminBranchBuilder, ALinkWhosePressIsTakenAwayLinksNothing) {
