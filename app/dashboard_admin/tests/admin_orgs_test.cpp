@@ -65,25 +65,25 @@ TEST(OrgsRules, PercentsAndFractions) {
   EXPECT_EQ(fraction_to_percent_text(0.125), "12.5");
 }
 
-TEST(OrgsPage, RetiringAnOrganisationNeedsItsShortNameTyped) {
+TEST(OrgsPage, RetiringAnOrganisationSendsOnlyWhatWasAskedAbout) {
   OrgsWorld w;
   auto page = w.make<OrgsPageModel>();
   // The demo's own organisation, the bakehouse, the bistro and the café that stopped.
   ASSERT_EQ(page->total(), 4);
-  const QString bakehouse = QString::fromStdString(mock::SeedIds::bakehouse_org());
-  page->askDelete(bakehouse);
-  const QString slug = page->deleteSlug();
-  EXPECT_FALSE(slug.isEmpty());
-  for (const QString& typed : {QString(), slug.toUpper(), slug + " ", slug.left(3)}) {
-    page->setDeleteTyped(typed);
-    EXPECT_FALSE(page->deleteReady()) << typed.toStdString();
-    page->confirmDelete();
-  }
+  // Nothing asked about, or an id the list does not hold: nothing goes.
+  page->confirmDelete();
+  page->askDelete("no-such-org");
+  EXPECT_FALSE(page->deleteReady());
+  page->confirmDelete();
   w.settle();
   EXPECT_EQ(page->total(), 4);
+  const QString bakehouse = QString::fromStdString(mock::SeedIds::bakehouse_org());
   page->askDelete(bakehouse);
-  page->setDeleteTyped(slug);
   EXPECT_TRUE(page->deleteReady());
+  EXPECT_FALSE(page->deleteName().isEmpty());
+  page->confirmDelete();
+  // The answer is taken once: a second confirmation sends nothing more.
+  EXPECT_FALSE(page->deleteReady());
   page->confirmDelete();
   w.settle();
   EXPECT_EQ(page->total(), 3);

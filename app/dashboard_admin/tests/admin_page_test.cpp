@@ -5,6 +5,7 @@
 #include "branches/branches_models.h"
 #include "layout/builder_canvas.h"
 #include "layout/builder_model.h"
+#include "orgs/orgs_models.h"
 
 #include "palvo/app/admin/admin_mocks.h"
 #include "palvo/app/design/theme.h"
@@ -39,6 +40,7 @@
 #include <QElapsedTimer>
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -47,6 +49,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -145,6 +148,28 @@ TEST(AdminRolesPage, ShowsTheRolesAndTheChosenRolesSwitches) {
   view.pump(4);
   EXPECT_EQ(page_model(view)->selectedId().toStdString(), mock::AdminSeed::senior_cashier());
   EXPECT_TRUE(cashier->property("selected").toBool());
+  // The advanced toggle: its count in parentheses in the secondary colour;
+  // the keyboard reaches it, Space opens it, and it reads as expanded.
+  QQuickItem* advanced = view.find("caps-advanced");
+  ASSERT_TRUE(advanced);
+  QQuickItem* count = view.find("advanced-count");
+  ASSERT_TRUE(count);
+  EXPECT_EQ(count->property("text").toString(), QStringLiteral("(47)"));
+  EXPECT_EQ(count->property("color").value<QColor>(), view.theme()->property("textSecondary").value<QColor>());
+  EXPECT_FALSE(page_model(view)->advancedOpen());
+  EXPECT_TRUE(advanced->activeFocusOnTab());
+  advanced->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(view.harness.window(), Qt::Key_Space);
+  view.pump(4);
+  EXPECT_TRUE(page_model(view)->advancedOpen());
+  EXPECT_TRUE(advanced->property("expanded").toBool());
+  if (auto* page = qobject_cast<QQuickItem*>(view.root->findChild<QObject*>("adminRolesPage"))) {
+    // The toggle in view, open and focused from the keyboard.
+    const QPointF at = advanced->mapToItem(page->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+    page->setProperty("contentY", std::max(0.0, at.y() - 200));
+    view.pump(2);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/roles-advanced-open-en.png"));
+  }
 }
 
 // The limits panel stays open while the rows are built anew, follows fresh limits
@@ -245,6 +270,25 @@ TEST(AdminOrgsPage, ScreenshotsOfTheListTheDialogAndTheRetirement) {
       QMetaObject::invokeMethod(page, "openOrg", Q_ARG(QVariant, QVariant(cafe)));
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/org-dialog-" + tag + ".png"));
+      {
+        // The logo box stands at the reading start, as the fields under it.
+        QObject* dialog = view.root->findChild<QObject*>("adminOrgDialog");
+        std::function<QQuickItem*(QQuickItem*, const QString&)> find_in = [&](QQuickItem* item, const QString& name) -> QQuickItem* {
+          if (item->objectName() == name) return item;
+          for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = find_in(child, name)) return found;
+          }
+          return nullptr;
+        };
+        QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
+        QQuickItem* logo = find_in(content, "org-logo");
+        QQuickItem* name = find_in(content, "org-name");
+        ASSERT_TRUE(logo && name);
+        const QRectF a = logo->mapRectToScene(QRectF(0, 0, logo->width(), logo->height()));
+        const QRectF b = name->mapRectToScene(QRectF(0, 0, name->width(), name->height()));
+        if (lang == "ar") EXPECT_NEAR(a.right(), b.right(), 1) << tag.toStdString();
+        else EXPECT_NEAR(a.left(), b.left(), 1) << tag.toStdString();
+      }
       view.root->findChild<QObject*>("adminOrgDialog")->setProperty("visible", false);
       QMetaObject::invokeMethod(page, "askDelete", Q_ARG(QVariant, QVariant(cafe)));
       view.pump();
@@ -253,6 +297,27 @@ TEST(AdminOrgsPage, ScreenshotsOfTheListTheDialogAndTheRetirement) {
       QMetaObject::invokeMethod(view.root->findChild<QObject*>("adminProvisionDialog"), "open");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/org-provision-" + tag + ".png"));
+      {
+        // The steps, the logo box and the fields start at one edge: the reading start.
+        QQuickItem* content = view.root->findChild<QObject*>("adminProvisionDialog")->property("contentItem").value<QQuickItem*>();
+        std::function<QQuickItem*(QQuickItem*, const QString&)> find_in = [&](QQuickItem* item, const QString& name) -> QQuickItem* {
+          if (item->objectName() == name) return item;
+          for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = find_in(child, name)) return found;
+          }
+          return nullptr;
+        };
+        QQuickItem* field = find_in(content, "wizard-name");
+        ASSERT_TRUE(field);
+        const QRectF f = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+        for (const char* name : {"wizard-progress", "wizard-logo"}) {
+          QQuickItem* item = find_in(content, name);
+          ASSERT_TRUE(item) << name;
+          const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+          if (lang == "ar") EXPECT_NEAR(r.right(), f.right(), 1) << name << " " << tag.toStdString();
+          else EXPECT_NEAR(r.left(), f.left(), 1) << name << " " << tag.toStdString();
+        }
+      }
     }
   }
 }
@@ -297,6 +362,10 @@ TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
       view.pump();
       ASSERT_TRUE(issue->findChild<QQuickItem*>("issued-code"));
       EXPECT_TRUE(issue->findChild<QQuickItem*>("issued-code")->isVisible());
+      if (QAccessibleInterface* said = QAccessible::queryAccessibleInterface(issue->findChild<QQuickItem*>("issued-code"))) {
+        // Said as it appears: the code is read off the screen once.
+        EXPECT_EQ(said->role(), QAccessible::AlertMessage);
+      }
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-code-" + tag + ".png"));
       QMetaObject::invokeMethod(issue, "close");
       view.pump();
@@ -313,6 +382,11 @@ TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
       ASSERT_TRUE(shownCode);
       EXPECT_EQ(shownCode->property("text").toString(), codes->get(0).value("code").toString());
       EXPECT_FALSE(shownCode->property("text").toString().contains(QString::fromUtf8("•")));
+      // Issued without a label: the label column shows the muted dash.
+      QQuickItem* blank = view.find("device-label-" + newest);
+      ASSERT_TRUE(blank);
+      EXPECT_EQ(blank->property("text").toString(), QString::fromUtf8("—"));
+      EXPECT_EQ(blank->property("color").value<QColor>(), view.theme()->property("textMuted").value<QColor>());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-code-shown-" + tag + ".png"));
       // The clients view, as its switch writes it into the address.
       QMetaObject::invokeMethod(view.find("devices-view"), "changed", Q_ARG(QVariant, QVariant(QStringLiteral("clients"))));
@@ -846,6 +920,58 @@ void empty_maadi(mock::MockDb& db) {
   const std::string maadi = mock::MockSeed::branch_id_of("maadi");
   db.table("devices").remove_where([&](const mock::Row& r) { return mock::text_of(r, "branch_id") == maadi; });
   mock::set_member(db.table("branches").get(maadi), "printer_ip", mock::Json());
+}
+
+// Retiring an organisation is the kit's destructive question: its name in the
+// title, nothing to type, and the delete goes on yes only.
+TEST(AdminOrgsPage, RetiringAsksTheKitsQuestionAndDeletesOnYes) {
+  AdminWorld w("en", true);
+  AdminView view(w);
+  ASSERT_TRUE(view.load(1280, 800, "AdminOrgsPage"));
+  OrgsPageModel* model = find_object<OrgsPageModel>(view);
+  ASSERT_TRUE(model);
+  const int before = model->total();
+  const QString bakehouse = QString::fromStdString(mock::SeedIds::bakehouse_org());
+  const QString name = model->org(bakehouse).value("name").toString();
+  ASSERT_FALSE(name.isEmpty());
+  QObject* page = view.root->findChild<QObject*>("adminOrgsPage");
+  QObject* retire = view.root->findChild<QObject*>("adminOrgRetire");
+  ASSERT_TRUE(page && retire);
+  {
+    // A social link's box reads by its platform's name, not by its example link.
+    QObject* dialog = view.root->findChild<QObject*>("adminOrgDialog");
+    ASSERT_TRUE(dialog);
+    dialog->setProperty("subject", model->org(bakehouse));
+    QMetaObject::invokeMethod(dialog, "open");
+    view.pump(4);
+    ASSERT_TRUE(dialog && dialog->property("visible").toBool());
+    // Made by a repeater: found along the item tree, not among the dialog's children.
+    std::function<QQuickItem*(QQuickItem*)> find_in = [&](QQuickItem* item) -> QQuickItem* {
+      if (item->objectName() == QLatin1String("org-social-instagram")) return item;
+      for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = find_in(child)) return found;
+      }
+      return nullptr;
+    };
+    QQuickItem* instagram = find_in(dialog->property("contentItem").value<QQuickItem*>());
+    ASSERT_TRUE(instagram);
+    QObject* box = instagram->property("control").value<QObject*>();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->property("semanticLabel").toString(), QStringLiteral("Instagram"));
+    dialog->setProperty("visible", false);
+    view.pump();
+  }
+  for (const bool yes : {false, true}) {
+    QMetaObject::invokeMethod(page, "askDelete", Q_ARG(QVariant, QVariant(bakehouse)));
+    view.pump();
+    EXPECT_TRUE(retire->property("visible").toBool());
+    EXPECT_TRUE(retire->property("destructive").toBool());
+    EXPECT_TRUE(retire->property("title").toString().contains(name));
+    EXPECT_FALSE(view.find("org-delete-typed"));
+    QMetaObject::invokeMethod(retire, "finish", Q_ARG(QVariant, QVariant(yes)));
+    view.pump(4);
+    EXPECT_EQ(model->total(), yes ? before - 1 : before) << yes;
+  }
 }
 
 TEST(AdminBranchBuilder, NoBranchInScopeAsksForOne) {
@@ -2029,6 +2155,89 @@ TEST(AdminBranchBuilder, TheCanvasSelectsDragsLinksAndZoomsByPointer) {
   EXPECT_DOUBLE_EQ(s.canvas->viewScale(), 1);
 }
 
+// The chosen link is that link, not a place in the list: a link that comes to
+// stand before it (a new till's receipt printer) leaves it chosen, and removing
+// the choice removes it, not its neighbour.
+TEST(AdminBranchBuilder, TheChosenLinkStaysChosenWhenOthersComeBeforeIt) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  s.model->setEditing(true);
+  s.model->addPiece("pos");
+  s.view.pump(2);
+  ASSERT_EQ(s.model->selection().size(), 1u);
+  const std::string till = *s.model->selection().begin();
+  const auto before = layout::links_of(*s.model->plan());
+  ASSERT_GE(before.size(), 2u);
+  const layout::PlanLink chosen = before.back();
+  s.model->selectLink(static_cast<int>(before.size() - 1));
+  ASSERT_TRUE(s.model->linkSelected());
+  // The new till prints on the plan's receipt printer: a receipt link, listed first.
+  std::string receipt;
+  for (const auto& p : s.model->plan()->printers) {
+    if (p.role == "receipt") receipt = layout::piece_key(layout::PieceKind::printer, p.id);
+  }
+  ASSERT_FALSE(receipt.empty());
+  ASSERT_TRUE(s.model->link(QString::fromStdString(till), QString::fromStdString(receipt)));
+  s.view.pump(2);
+  const auto after = layout::links_of(*s.model->plan());
+  ASSERT_EQ(after.size(), before.size() + 1);
+  ASSERT_TRUE(s.model->selected_link());
+  EXPECT_EQ(after[*s.model->selected_link()], chosen);
+  s.model->unlinkSelected();
+  s.view.pump(2);
+  const auto left = layout::links_of(*s.model->plan());
+  EXPECT_EQ(std::find(left.begin(), left.end(), chosen), left.end());
+  EXPECT_EQ(left.size(), before.size());
+}
+
+// A link whose press is taken from the canvas (a touch the page's scrolling
+// claims) ends there: a later release anywhere links nothing.
+TEST(AdminBranchBuilder, ALinkWhosePressIsTakenAwayLinksNothing) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.canvas && s.model && s.model->plan());
+  s.model->setEditing(true);
+  s.view.pump(2);
+  s.canvas->setView(1, -40, -40);
+  s.view.pump(2);
+  CanvasPointer ptr{s};
+  const std::string kitchen = mock::BranchPlanSeed::station_id("heliopolis", "kitchen");
+  ASSERT_TRUE(s.model->plan()->section(kitchen)->screen_ids.empty());
+  // From the Kitchen section's port towards the screen, as the pointer walk above.
+  ptr.send(QEvent::MouseButtonPress, ptr.at(556 + 10, 232 - 8), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  ptr.send(QEvent::MouseMove, ptr.at(700, 100), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  s.canvas->ungrabMouse();
+  ptr.send(QEvent::MouseMove, ptr.at(790, 38), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  ptr.send(QEvent::MouseButtonRelease, ptr.at(790, 38), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  s.view.pump(2);
+  EXPECT_TRUE(s.model->plan()->section(kitchen)->screen_ids.empty());
+  EXPECT_FALSE(s.model->canUndo());
+  // No rubber band is left behind: the cursor is the canvas's hand again.
+  EXPECT_EQ(s.canvas->cursor().shape(), Qt::OpenHandCursor);
+  // The canvas is free again: the same gesture, whole, links.
+  ptr.drag({{556 + 10, 232 - 8}, {700, 100}, {790, 38}});
+  EXPECT_EQ(s.model->plan()->section(kitchen)->screen_ids.size(), 1u);
+}
+
+// The lock is a toggle: read as one, on while open, and filled in the primary
+// colour while editing (outlined while locked).
+TEST(AdminBranchBuilder, TheLockReadsAsAToggleAndIsFilledWhileOpen) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  QQuickItem* lock = s.view.find("bb-lock");
+  ASSERT_TRUE(lock);
+  const auto colour = [&](const char* role) { return s.view.theme()->property(role).value<QColor>(); };
+  EXPECT_TRUE(lock->property("announceChecked").toBool());
+  EXPECT_FALSE(lock->property("checked").toBool());
+  EXPECT_EQ(lock->property("foreground").value<QColor>(), colour("textPrimary"));
+  press_item(s.view, lock);
+  EXPECT_TRUE(s.model->editing());
+  EXPECT_TRUE(lock->property("checked").toBool());
+  EXPECT_EQ(lock->property("foreground").value<QColor>(), colour("onPrimary"));
+  press_item(s.view, lock);
+  EXPECT_FALSE(s.model->editing());
+  EXPECT_FALSE(lock->property("checked").toBool());
+}
+
 TEST(AdminBranchBuilder, TwoFingersZoomAboutTheirMidpoint) {
   BuilderScreen s("heliopolis");
   ASSERT_TRUE(s.canvas && s.model && s.model->plan());
@@ -2223,6 +2432,46 @@ TEST(AdminBranchBuilder, NarrowScreenshotsOfANewSlotAndAKitchenScreen) {
       s.model->select(QString::fromStdString(key_of(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("screen"))));
       s.view.pump();
       EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-narrow-screen-" + tag + ".png"));
+    }
+  }
+}
+
+// With unsaved edits the action bar holds its most: the unsaved words, the
+// zoom, the versions, the lock, discard and save. At the widths people use it
+// every one stands inside the page, none over another or over the title.
+TEST(AdminBranchBuilder, TheActionBarFitsTheNarrowWidthsWithItsWords) {
+  for (const int width : {640, 1024, 1280}) {
+    for (const std::string lang : {"en", "ar"}) {
+      BuilderScreen s("heliopolis", lang, {}, width);
+      ASSERT_TRUE(s.model && s.model->plan());
+      s.model->setEditing(true);
+      s.model->addPiece("pos");
+      s.view.pump();
+      ASSERT_TRUE(s.model->dirty());
+      const QString tag = QStringLiteral("%1-%2").arg(width).arg(QString::fromStdString(lang));
+      EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-actions-" + tag + ".png"));
+      QQuickItem* unsaved = s.view.find("bb-unsaved");
+      ASSERT_TRUE(unsaved && unsaved->isVisible()) << tag.toStdString();
+      EXPECT_FALSE(text_of(unsaved).isEmpty()) << tag.toStdString() << ": the marker says it in words";
+      std::vector<std::pair<const char*, QRectF>> boxes;
+      for (const char* name : {"bb-title", "bb-unsaved", "bb-zoom-out", "bb-fit", "bb-zoom-in", "bb-history", "bb-lock", "bb-discard", "bb-fix-first"}) {
+        QQuickItem* item = s.view.find(name);
+        ASSERT_TRUE(item && item->isVisible()) << name << " " << tag.toStdString();
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        EXPECT_GE(box.left(), 0) << name << " " << tag.toStdString();
+        EXPECT_LE(box.right(), width) << name << " " << tag.toStdString();
+        for (const auto& [other, seen] : boxes) EXPECT_FALSE(box.intersects(seen)) << name << " over " << other << " " << tag.toStdString();
+        boxes.emplace_back(name, box);
+      }
+      // The counts stand 12 in from the canvas's end and bottom edges.
+      QQuickItem* counts = s.view.find("bb-counts");
+      ASSERT_TRUE(counts && counts->isVisible());
+      const QRectF frame = s.canvas->parentItem()->mapRectToScene(
+          QRectF(0, 0, s.canvas->parentItem()->width(), s.canvas->parentItem()->height()));
+      const QRectF at = counts->mapRectToScene(QRectF(0, 0, counts->width(), counts->height()));
+      EXPECT_DOUBLE_EQ(lang == "ar" ? at.left() - frame.left() : frame.right() - at.right(), 12) << tag.toStdString();
+      // Card details in the secondary text colour.
+      EXPECT_EQ(s.canvas->property("secondaryColor").value<QColor>(), s.view.theme()->property("textSecondary").value<QColor>());
     }
   }
 }

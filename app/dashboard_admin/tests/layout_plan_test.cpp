@@ -610,6 +610,11 @@ TEST(LayoutPlanChecks, Table) {
     cases.push_back({"two defaults", p, {{P::noDefaultSection, ""}}});
     for (auto& s : p.sections) s.is_default = false;
     cases.push_back({"no default", p, {{P::noDefaultSection, ""}}});
+    // Letters beyond ASCII and Latin-1 have their case too.
+    p.sections = {section("a", "\u011Eril", true, {}, {"r"}), section("b", "\u011Fril", false, {}, {"r"}),
+                  section("c", "\u0141\u00D3D\u0179", false, {}, {"r"}), section("d", "\u0142\u00F3d\u017A", false, {}, {"r"})};
+    cases.push_back({"cased letters", p, {{P::sectionDuplicateName, "a"}, {P::sectionDuplicateName, "b"},
+                                          {P::sectionDuplicateName, "c"}, {P::sectionDuplicateName, "d"}}});
   }
   {
     BuilderPlan p;

@@ -12,6 +12,9 @@ Item {
     property bool compact: false
     signal excel()
     signal csvRequested()
+    // The pointer resting on the button or the keyboard reaching it: what the
+    // export needs can be read ahead.
+    signal intent()
     implicitWidth: button.implicitWidth
     implicitHeight: button.implicitHeight
 
@@ -25,6 +28,7 @@ Item {
         trailingIcon: exporter.csv ? "chevron-down" : ""
         loading: exporter.loading
         enabled: exporter.enabled
+        onIntent: exporter.intent()
         onActivated: {
             if (!exporter.csv) {
                 exporter.excel()

@@ -2115,8 +2115,14 @@ TEST(DashFiltersTest, TheFirstOptionMeansNoFilterAndExportOffersItsFormats) {
                        filterOptions: [{value: "z", label: "Zamalek"}, {value: "m", label: "Maadi"}]
                        onFilterChanged: (v) => root.chosen = v }
     DashExportButton { objectName: "plain"; x: 10; y: 100; enabled: false; onExcel: root.excels++ }
-    DashExportButton { objectName: "both"; x: 300; y: 100; csv: true; onExcel: root.excels++; onCsvRequested: root.csvs++ })",
+    property int intents: 0
+    DashExportButton { objectName: "both"; x: 300; y: 100; csv: true; onExcel: root.excels++; onCsvRequested: root.csvs++
+                       onIntent: root.intents++ })",
                      800, 600));
+  // The keyboard reaching the button reports the intent, so what the export
+  // needs is read ahead.
+  h.find("both")->findChild<QQuickItem*>("exportButton")->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_GE(h.root->property("intents").toInt(), 1);
   auto* f = h.find("f");
   click(h, f->findChild<QQuickItem*>("selectTrigger"));
   auto* popover = f->property("popover").value<QObject*>();

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
+#include <QFont>
 #include <QQuickItem>
 #include <QTest>
 
@@ -76,6 +78,11 @@ TEST(SchedulePageView, ShowsTheWeekAndItsControlsByRights) {
       std::vector<std::string> went;
       w.container->notifier(routerLocationProvider).set_navigator(&went, [&](const std::string& to) { went.push_back(to); });
       QQuickItem* link = view.find("schedule-edit-pattern");
+      // Its words are underlined body text in the primary text colour.
+      QQuickItem* words = link->property("contentItem").value<QQuickItem*>();
+      ASSERT_TRUE(words);
+      EXPECT_EQ(words->property("color").value<QColor>(), view.theme()->property("textPrimary").value<QColor>());
+      EXPECT_TRUE(words->property("font").value<QFont>().underline());
       link->forceActiveFocus(Qt::TabFocusReason);
       EXPECT_TRUE(link->hasActiveFocus());
       QTest::keyClick(link->window(), Qt::Key_Return);

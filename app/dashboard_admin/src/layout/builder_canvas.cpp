@@ -418,6 +418,21 @@ void BuilderCanvas::mouseReleaseEvent(QMouseEvent* e) {
   update();
 }
 
+void BuilderCanvas::mouseUngrabEvent() {
+  if (gesture_ == Gesture::none && link_from_.empty()) return;
+  const bool dragged = gesture_ == Gesture::move && gesture_started_;
+  if (dragged && model_) model_->end_drag();
+  gesture_ = Gesture::none;
+  link_from_.clear();
+  link_target_.clear();
+  drag_start_.clear();
+  still_valid_ = false;
+  still_layer_ = QImage();
+  update_cursor();
+  if (dragged) emit cardsChanged();
+  update();
+}
+
 void BuilderCanvas::wheelEvent(QWheelEvent* e) {
   // In pixels, positive downwards (a wheel notch is 100 pixels).
   const QPointF d = !e->pixelDelta().isNull() ? -QPointF(e->pixelDelta()) : -QPointF(e->angleDelta()) * (100.0 / 120.0);
@@ -699,12 +714,12 @@ void BuilderCanvas::paint_card(QPainter& p, const PieceBox& box) {
     p.drawEllipse(dot);
     x += 12 * u;
     const double w = std::max(0.0, std::min(fm.horizontalAdvance(face.presence), end - x));
-    p.setPen(face.tone == layout::Presence::online ? success_ : muted_);
+    p.setPen(face.tone == layout::Presence::online ? success_ : secondary_);
     p.drawText(mirrored(QRectF(x, row2_top, w, row2_h)), text_align, fm.elidedText(face.presence, Qt::ElideRight, w));
     x += w + 8 * u;
   }
   if (!face.detail.isEmpty() && end - x > 4) {
-    p.setPen(muted_);
+    p.setPen(secondary_);
     p.drawText(mirrored(QRectF(x, row2_top, end - x, row2_h)), text_align,
                fm.elidedText(face.detail, Qt::ElideRight, end - x));
   }

@@ -39,6 +39,8 @@ class BuilderCanvas : public QQuickPaintedItem {
   Q_PROPERTY(QColor borderColor MEMBER border_ NOTIFY coloursChanged)
   Q_PROPERTY(QColor textColor MEMBER text_ NOTIFY coloursChanged)
   Q_PROPERTY(QColor mutedColor MEMBER muted_ NOTIFY coloursChanged)
+  // A card's detail line and a presence other than online.
+  Q_PROPERTY(QColor secondaryColor MEMBER secondary_ NOTIFY coloursChanged)
   Q_PROPERTY(QColor primaryColor MEMBER primary_ NOTIFY coloursChanged)
   Q_PROPERTY(QColor dangerColor MEMBER danger_ NOTIFY coloursChanged)
   Q_PROPERTY(QColor warningColor MEMBER warning_ NOTIFY coloursChanged)
@@ -93,6 +95,9 @@ class BuilderCanvas : public QQuickPaintedItem {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // The press was taken away (a touch the page's scrolling claimed, a window
+  // gone): the gesture ends as a release would, and a link being drawn is dropped.
+  void mouseUngrabEvent() override;
   void wheelEvent(QWheelEvent* event) override;
   void hoverMoveEvent(QHoverEvent* event) override;
   void hoverLeaveEvent(QHoverEvent* event) override;
@@ -147,8 +152,8 @@ class BuilderCanvas : public QQuickPaintedItem {
   QImage still_layer_;
   bool still_valid_ = false;
   QColor background_{0xF7, 0xF7, 0xF5}, surface_{0xFF, 0xFF, 0xFF}, border_{0xDD, 0xDD, 0xDA}, text_{0x1A, 0x1A, 0x1A},
-      muted_{0x70, 0x70, 0x70}, primary_{0x0D, 0x62, 0x73}, danger_{0xC2, 0x41, 0x41}, warning_{0xB7, 0x79, 0x1F},
-      success_{0x2E, 0x8B, 0x57};
+      muted_{0x70, 0x70, 0x70}, secondary_{0x55, 0x55, 0x55}, primary_{0x0D, 0x62, 0x73}, danger_{0xC2, 0x41, 0x41},
+      warning_{0xB7, 0x79, 0x1F}, success_{0x2E, 0x8B, 0x57};
 };
 
 // One link kind's line for the legend: its colour, width and dash in pixels.

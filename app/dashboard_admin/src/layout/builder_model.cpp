@@ -227,7 +227,10 @@ void BranchBuilderModel::after_change() {
     std::set<std::string> keys;
     for (const auto& b : boxes) keys.insert(b.key);
     std::erase_if(selection_, [&](const std::string& k) { return !keys.count(k); });
-    if (selected_link_ && *selected_link_ >= links_of(*p).size()) selected_link_.reset();
+    if (selected_link_) {
+      const auto links = links_of(*p);
+      if (std::find(links.begin(), links.end(), *selected_link_) == links.end()) selected_link_.reset();
+    }
   }
   ++revision_;
   emit_once_read(&BranchBuilderModel::changed);
@@ -817,8 +820,8 @@ void BranchBuilderModel::unlinkSelected() {
   const PlanPtr& plan = draft_.plan();
   if (!plan || !selected_link_) return;
   const auto links = links_of(*plan);
-  if (*selected_link_ >= links.size()) return;
-  const PlanLink l = links[*selected_link_];
+  if (std::find(links.begin(), links.end(), *selected_link_) == links.end()) return;
+  const PlanLink l = *selected_link_;
   selected_link_.reset();
   edit([l](const PlanPtr& p) { return remove_link(p, l); });
   after_change();
@@ -1023,13 +1026,21 @@ void BranchBuilderModel::select(const QString& key, bool add) {
 void BranchBuilderModel::selectLink(int index) {
   // Choosing a link clears the pieces; choosing none leaves them alone.
   if (index >= 0) selection_.clear();
-  if (index < 0) {
-    selected_link_.reset();
-  } else {
-    selected_link_ = static_cast<size_t>(index);
+  selected_link_.reset();
+  if (index >= 0 && draft_.plan()) {
+    const auto links = links_of(*draft_.plan());
+    if (static_cast<size_t>(index) < links.size()) selected_link_ = links[static_cast<size_t>(index)];
   }
   ++revision_;
   emit changed();
+}
+
+std::optional<size_t> BranchBuilderModel::selected_link() const {
+  if (!selected_link_ || !draft_.plan()) return std::nullopt;
+  const auto links = links_of(*draft_.plan());
+  const auto at = std::find(links.begin(), links.end(), *selected_link_);
+  if (at == links.end()) return std::nullopt;
+  return static_cast<size_t>(at - links.begin());
 }
 
 void BranchBuilderModel::clearSelection() { select(QString()); }

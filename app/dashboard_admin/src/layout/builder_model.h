@@ -144,7 +144,8 @@ class BranchBuilderModel : public ScreenModel {
     return draft_.plan() ? branch() + (draft_.plan()->is_empty() ? ":false" : ":true") : std::string();
   }
   const std::set<std::string>& selection() const { return selection_; }
-  std::optional<size_t> selected_link() const { return selected_link_; }
+  // Where the chosen link stands in links_of() of the plan now (none when no link is chosen).
+  std::optional<size_t> selected_link() const;
   // Blocking (2), warning (1) or no (0) finding for a piece key.
   int finding_at(const std::string& key) const;
   layout::Presence presence_at(const std::string& key) const;
@@ -210,7 +211,10 @@ class BranchBuilderModel : public ScreenModel {
   std::vector<layout::Problem> problems_;
   std::map<std::string, int> findings_;
   std::set<std::string> selection_;
-  std::optional<size_t> selected_link_;
+  // The chosen link itself, by its kind and ends: an edit, an undo or a fresh
+  // plan that moves it within the list of links keeps it chosen; one that
+  // takes it away lets it go.
+  std::optional<layout::PlanLink> selected_link_;
   QVariantList versions_;
   bool versions_loading_ = true;
   void show_versions();

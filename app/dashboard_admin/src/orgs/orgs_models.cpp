@@ -187,21 +187,12 @@ QVariantMap OrgsPageModel::org(const QString& id) const {
 
 void OrgsPageModel::askDelete(const QString& id) {
   deleting_.clear();
-  deleting_slug_.clear();
   deleting_name_.clear();
-  typed_.clear();
   for (const auto& o : list_) {
     if (qo(o.id) != id) continue;
     deleting_ = o.id;
     deleting_name_ = o.name;
-    const std::string slug = o.slug.value_or("");
-    deleting_slug_ = slug.empty() ? o.name : slug;
   }
-  emit deleteChanged();
-}
-
-void OrgsPageModel::setDeleteTyped(const QString& text) {
-  typed_ = text.toStdString();
   emit deleteChanged();
 }
 
@@ -209,7 +200,6 @@ void OrgsPageModel::confirmDelete() {
   if (!deleteReady() || !platform()) return;
   const std::string id = deleting_;
   deleting_.clear();
-  typed_.clear();
   emit deleteChanged();
   write<Done>([id](api::DashboardApi& a) { return a.orgs().delete_org(id); }, {api::orgs_prefixes::orgs}, {},
               WriteNotice{"orgs.deletedToast"});

@@ -45,8 +45,6 @@ class OrgsPageModel : public AdminListPage {
   Q_PROPERTY(int inactive READ inactive NOTIFY listChanged)
   Q_PROPERTY(QString averageTax READ averageTax NOTIFY listChanged)
   Q_PROPERTY(bool platform READ platform NOTIFY permissionsChanged)
-  Q_PROPERTY(QString deleteTyped READ deleteTyped WRITE setDeleteTyped NOTIFY deleteChanged)
-  Q_PROPERTY(QString deleteSlug READ deleteSlug NOTIFY deleteChanged)
   Q_PROPERTY(QString deleteName READ deleteName NOTIFY deleteChanged)
   Q_PROPERTY(bool deleteReady READ deleteReady NOTIFY deleteChanged)
 
@@ -64,12 +62,9 @@ class OrgsPageModel : public AdminListPage {
   Q_INVOKABLE void warmEditor(bool wizard);
   // Warms the brand whose logo the workbook carries.
   Q_INVOKABLE void warmExport();
-  QString deleteTyped() const { return QString::fromStdString(typed_); }
-  void setDeleteTyped(const QString& text);
-  QString deleteSlug() const { return QString::fromStdString(deleting_slug_); }
   QString deleteName() const { return QString::fromStdString(deleting_name_); }
-  // The typed text is exactly the organisation's short name (or its name when it has none).
-  bool deleteReady() const { return !deleting_.empty() && typed_ == deleting_slug_; }
+  // An organisation of the list was asked about and not yet answered.
+  bool deleteReady() const { return !deleting_.empty(); }
 
   Q_INVOKABLE QVariantMap org(const QString& id) const;
   // What the location's "edit" opens: "new" (the provisioning wizard) or an
@@ -77,7 +72,7 @@ class OrgsPageModel : public AdminListPage {
   // only); empty while the organisation is not in the list.
   Q_INVOKABLE QVariantMap dialogFor(const QString& value) const;
   Q_INVOKABLE void askDelete(const QString& id);
-  // Retires the organisation asked about, only once its short name was typed.
+  // Retires the organisation asked about, once the user has confirmed.
   Q_INVOKABLE void confirmDelete();
 
  signals:
@@ -90,7 +85,7 @@ class OrgsPageModel : public AdminListPage {
  private:
   RecordListModel rows_;
   std::vector<api::Org> list_;
-  std::string deleting_, deleting_slug_, deleting_name_, typed_;
+  std::string deleting_, deleting_name_;
 };
 
 // The social platforms an organisation may link, in the order the dialog shows them.

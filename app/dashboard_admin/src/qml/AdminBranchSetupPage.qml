@@ -77,16 +77,35 @@ Item {
             Item {
                 id: titleLine
                 width: parent.width
-                // The actions go under the title when both do not fit on one line.
-                readonly property bool stacked: actions.visible && titleText.implicitWidth + 16 + actions.implicitWidth > width
+                // The actions go under the title when both do not fit on one
+                // line; the unsaved marker then stands at the title line's end.
+                readonly property bool stacked: actions.visible
+                                                && titleText.implicitWidth + 16 + actions.implicitWidth
+                                                   + (unsaved.visible ? unsaved.implicitWidth + 8 : 0) > width
                 height: stacked ? titleText.implicitHeight + 8 + actions.implicitHeight
                                 : Math.max(titleText.implicitHeight, actions.visible ? actions.implicitHeight : 0)
                 Text {
                     id: titleText
+                    objectName: "bb-title"
                     anchors.left: parent.left
                     y: titleLine.stacked ? 0 : (titleLine.height - implicitHeight) / 2
                     text: Tr.lang.t("builder.title")
                     font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                }
+                // Unsaved edits, said in words: before the actions, or, when they
+                // stand under the title, at the end of the title's line.
+                Row {
+                    id: unsaved
+                    objectName: "bb-unsaved"
+                    visible: builder.hasBranch && builder.dirty
+                    anchors.right: titleLine.stacked ? parent.right : actions.left
+                    anchors.rightMargin: titleLine.stacked ? 0 : 8
+                    anchors.verticalCenter: titleLine.stacked ? titleText.verticalCenter : actions.verticalCenter
+                    spacing: 6
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: Tr.lang.t("builder.unsaved")
+                    DashIcon { name: "circle-dot"; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
+                    Text { text: Tr.lang.t("builder.unsaved"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
                 }
                 Row {
                     id: actions
@@ -94,17 +113,6 @@ Item {
                     anchors.right: parent.right
                     y: titleLine.stacked ? titleText.implicitHeight + 8 : (titleLine.height - implicitHeight) / 2
                     spacing: 8
-                    // Unsaved edits, said where the save button is.
-                    Row {
-                        objectName: "bb-unsaved"
-                        visible: builder.dirty
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 6
-                        Accessible.role: Accessible.AlertMessage
-                        Accessible.name: Tr.lang.t("builder.unsaved")
-                        DashIcon { name: "circle-dot"; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
-                        Text { visible: page.wide; text: Tr.lang.t("builder.unsaved"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
-                    }
                     // The view's zoom, locked or not.
                     // Always there, also before the first plan and after a failed first load:
                     // the viewport is the builder's own, whatever the plan holds.
@@ -128,9 +136,12 @@ Item {
                     DashButton {
                         objectName: "bb-lock"
                         visible: builder.canEdit
-                        variant: builder.editing ? Kit.Outline : Kit.Ghost
+                        variant: builder.editing ? Kit.Primary : Kit.Outline
                         icon.name: builder.editing ? "lock-open" : "lock"
                         text: builder.editing ? Tr.lang.t("floor.editing") : Tr.lang.t("floor.locked")
+                        // Read as a toggle, on while the lock is open.
+                        announceChecked: true
+                        checked: builder.editing
                         onClicked: builder.editing = !builder.editing
                     }
                     DashButton {
@@ -320,6 +331,7 @@ Item {
                     borderColor: Theme.divider
                     textColor: Theme.textPrimary
                     mutedColor: Theme.textMuted
+                    secondaryColor: Theme.textSecondary
                     primaryColor: Theme.primary
                     dangerColor: Theme.danger
                     warningColor: Theme.warning
@@ -473,9 +485,10 @@ Item {
                     objectName: "bb-counts"
                     visible: builder.hasPlan && !builder.empty
                     // Above the legend when both do not fit on one line.
-                    readonly property bool besideLegend: legendPanel.width + width + 28 <= canvasFrame.width
-                    anchors.right: parent.right; anchors.rightMargin: 10
-                    anchors.bottom: parent.bottom; anchors.bottomMargin: besideLegend ? 10 : 48
+                    // 12 in from the edges, 8 from the legend beside it or under it.
+                    readonly property bool besideLegend: legendPanel.width + width + 12 + 8 + 12 <= canvasFrame.width
+                    anchors.right: parent.right; anchors.rightMargin: 12
+                    anchors.bottom: parent.bottom; anchors.bottomMargin: besideLegend ? 12 : 12 + legendPanel.height + 8
                     width: countsText.implicitWidth + 20; height: 30; radius: 8
                     color: Theme.background; border.width: 1; border.color: Theme.divider
                     Text { id: countsText; anchors.centerIn: parent; text: builder.counts; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
@@ -485,7 +498,7 @@ Item {
                 Rectangle {
                     id: legendPanel
                     visible: builder.hasPlan && !builder.empty
-                    anchors.left: parent.left; anchors.bottom: parent.bottom; anchors.margins: 10
+                    anchors.left: parent.left; anchors.bottom: parent.bottom; anchors.margins: 12
                     width: legendRow.implicitWidth + 20; height: 30; radius: 8
                     color: Theme.background; border.width: 1; border.color: Theme.divider
                     Row {

@@ -86,7 +86,7 @@ Flickable {
                     emptyIcon: "tablet"
                     trailing: deviceActions
                     trailingWidth: 48
-                    cellViews: ({ code: codeCell, state: deviceStateCell, last_seen_at: stampCell })
+                    cellViews: ({ code: codeCell, label: wordsCell, kind: wordsCell, app: wordsCell, state: deviceStateCell, last_seen_at: stampCell })
                     columns: [
                         { id: "code", label: Tr.lang.t("devices.code"), flex: 1, minWidth: 150, phoneRole: "title" },
                         { id: "label", label: Tr.lang.t("devices.label"), flex: 2, minWidth: 150 },
@@ -135,7 +135,7 @@ Flickable {
                         emptyIcon: "key-round"
                         trailing: codeActions
                         trailingWidth: 96
-                        cellViews: ({ code: activationCell, state: codeStateCell, when: stampCell })
+                        cellViews: ({ code: activationCell, label: wordsCell, kind: wordsCell, state: codeStateCell, when: stampCell })
                         columns: [
                             { id: "code", label: Tr.lang.t("devices.activation.code"), flex: 1, minWidth: 150, phoneRole: "title" },
                             { id: "label", label: Tr.lang.t("devices.label"), flex: 2, minWidth: 150 },
@@ -411,6 +411,34 @@ Flickable {
         const dialog = deviceLater.make().dialog
         dialog.subject = d
         dialog.open()
+    }
+
+    // A label, a kind or a device's program: up to two lines, at the reading
+    // start; a muted dash when there is none. The program is secondary.
+    Component {
+        id: wordsCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            readonly property string column: parent && parent.columnId !== undefined ? parent.columnId : ""
+            readonly property string words: record && record[column] !== undefined ? String(record[column]) : ""
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Text {
+                objectName: parent.record ? "device-" + parent.column + "-" + parent.record.id : ""
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                text: parent.words.length > 0 ? parent.words : "—"
+                font: Theme.body
+                color: parent.words.length === 0 ? Theme.textMuted : parent.column === "app" ? Theme.textSecondary : Theme.textPrimary
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                // At the reading start (the page's mirroring turns it right in
+                // Arabic); each text keeps its own direction.
+                horizontalAlignment: Text.AlignLeft
+                textFormat: Text.PlainText
+            }
+        }
     }
 
     // The device's code, with a warning when another device of the branch carries it too.

@@ -67,7 +67,8 @@ DashDialog {
                 color: Theme.surfaceSunken
                 border.width: 1
                 border.color: Theme.divider
-                Accessible.role: Accessible.StaticText
+                // Said as soon as it shows: the code is read off the screen once.
+                Accessible.role: Accessible.AlertMessage
                 Accessible.name: issuing.issued
                 Text {
                     id: issuedText

@@ -60,9 +60,11 @@ DashDialog {
             Column {
                 width: parent.width
                 spacing: 6
-                Text { text: Tr.lang.t("orgs.logo"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { width: parent.width; text: Tr.lang.t("orgs.logo"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                 DashImageUploader {
                     objectName: "org-logo"
+                    // At the reading start, as the label above it (mirrored in Arabic).
+                    anchors.left: parent.left
                     width: 200
                     square: true
                     imageUrl: form.logoUrl
@@ -142,6 +144,8 @@ DashDialog {
                         DashTextField {
                             objectName: "org-social-" + link.modelData.key
                             width: parent.width
+                            // Read by the platform's name, as its label line says it.
+                            control.semanticLabel: Tr.lang.t("orgs.social." + link.modelData.key)
                             value: form.socialValues[link.modelData.key] || ""
                             placeholder: link.modelData.placeholder
                             errorText: link.err

@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Templates as T
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Admin
 
 // The platform's organisations: each one's short name, currency and tax,
-// changing one, and retiring one once its short name is typed out.
+// changing one, and retiring one once the user confirms.
 Flickable {
     id: page
     objectName: "adminOrgsPage"
@@ -59,8 +58,9 @@ Flickable {
                 enabled: model.total > 0
                 loading: model.exporting
                 onExcel: model.exportAll()
-                // The workbook carries the brand's logo: read it ahead.
-                HoverHandler { onHoveredChanged: if (hovered) model.warmExport() }
+                // The workbook carries the brand's logo: read it ahead, on the
+                // pointer's or the keyboard's way to the button.
+                onIntent: model.warmExport()
             }
             DashButton {
                 id: newOrg
@@ -231,34 +231,14 @@ Flickable {
     AdminOrgDialog { id: dialog }
     AdminProvisionDialog { id: provision }
 
-    // Retiring an organisation asks for its short name typed out.
-    T.Popup {
+    // Retiring an organisation asks first, in the kit's destructive question.
+    DashConfirmDialog {
         id: retire
         objectName: "adminOrgRetire"
-        parent: T.Overlay.overlay
-        modal: true
-        dim: true
-        closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-        anchors.centerIn: parent
-        width: Math.min(440, (parent ? parent.width : 440) - 32)
-        implicitHeight: contentItem ? contentItem.implicitHeight : 0
-        padding: 0
-        T.Overlay.modal: Rectangle { color: Theme.scrim }
-        background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
-        contentItem: Column {
-            LayoutMirroring.enabled: Tr.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            padding: 24
-            spacing: 12
-            Text { width: parent.width - 48; text: Tr.lang.t("orgs.deleteTitle", "", { name: model.deleteName }); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-            Text { width: parent.width - 48; text: Tr.lang.t("orgs.deleteDescription"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-            Text { width: parent.width - 48; text: Tr.lang.t("orgs.deleteTypeSlug", "", { slug: model.deleteSlug }); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-            DashTextInput { objectName: "org-delete-typed"; width: parent.width - 48; value: model.deleteTyped; textDirection: Kit.LeftToRight; placeholder: model.deleteSlug; onEdited: (t) => model.deleteTyped = t }
-            Row {
-                spacing: 8
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: retire.close() }
-                DashButton { objectName: "org-delete-confirm"; variant: Kit.Destructive; enabled: model.deleteReady; text: Tr.lang.t("common.delete"); onClicked: { model.confirmDelete(); retire.close() } }
-            }
-        }
+        title: Tr.lang.t("orgs.deleteTitle", "", { name: model.deleteName })
+        message: Tr.lang.t("orgs.deleteDescription")
+        confirmLabel: Tr.lang.t("common.delete")
+        destructive: true
+        onAnswered: (yes) => { if (yes) model.confirmDelete() }
     }
 }

@@ -234,14 +234,13 @@ DashSidePanel {
                 }
             }
 
-            DashButton {
+            AdminAdvancedToggle {
                 objectName: "access-advanced"
                 visible: body.shown && person.advancedCount > 0
                 width: body.width
-                variant: Kit.Secondary
-                trailingIcon: person.advancedOpen ? "chevron-up" : "chevron-down"
-                text: Tr.lang.t("access.advanced") + " (" + Kit.lang.number(person.advancedCount) + ")"
-                onClicked: person.advancedOpen = !person.advancedOpen
+                count: person.advancedCount
+                open: person.advancedOpen
+                onFlip: person.advancedOpen = !person.advancedOpen
             }
             Repeater {
                 model: body.shown && person.advancedOpen ? person.advancedGroups : []

@@ -54,6 +54,8 @@ DashDialog {
             // The steps: done ones ticked, the current one highlighted.
             Row {
                 objectName: "wizard-progress"
+                // From the reading start (mirrored in Arabic).
+                anchors.left: parent.left
                 spacing: 16
                 Accessible.role: Accessible.List
                 Accessible.name: Tr.lang.t("orgs.wizard.progress")
@@ -103,9 +105,11 @@ DashDialog {
                 Column {
                     width: parent.width
                     spacing: 6
-                    Text { text: Tr.lang.t("orgs.logo"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Text { width: parent.width; text: Tr.lang.t("orgs.logo"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                     DashImageUploader {
                         objectName: "wizard-logo"
+                        // At the reading start, as the label above it (mirrored in Arabic).
+                        anchors.left: parent.left
                         width: 200
                         square: true
                         imageUrl: form.logoPreview
@@ -124,6 +128,8 @@ DashDialog {
                     width: parent.width
                     spacing: 6
                     Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         text: Tr.lang.t("orgs.wizard.template")
                         font: Theme.bodyMedium
                         color: form.errors.template ? Theme.errorText : Theme.textPrimary

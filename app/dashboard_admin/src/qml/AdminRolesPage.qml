@@ -186,14 +186,13 @@ Flickable {
                     model: model.roleEditable ? page.groupList.length : 0
                     delegate: capabilityGroup
                 }
-                DashButton {
+                AdminAdvancedToggle {
                     objectName: "caps-advanced"
                     visible: model.roleEditable && model.advancedCount > 0
                     width: parent.width
-                    variant: Kit.Secondary
-                    trailingIcon: model.advancedOpen ? "chevron-up" : "chevron-down"
-                    text: Tr.lang.t("access.advanced") + " (" + Kit.lang.number(model.advancedCount) + ")"
-                    onClicked: model.advancedOpen = !model.advancedOpen
+                    count: model.advancedCount
+                    open: model.advancedOpen
+                    onFlip: model.advancedOpen = !model.advancedOpen
                 }
                 Repeater {
                     model: model.roleEditable && model.advancedOpen ? page.advancedList.length : 0

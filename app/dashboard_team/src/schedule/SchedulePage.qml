@@ -98,7 +98,7 @@ DashPageScaffold {
                     font.pixelSize: Theme.bodyMedium.pixelSize
                     font.weight: Theme.bodyMedium.weight
                     font.underline: !patternLink.hovered
-                    color: Theme.primary
+                    color: Theme.textPrimary
                     textFormat: Text.PlainText
                     Accessible.ignored: true
                 }

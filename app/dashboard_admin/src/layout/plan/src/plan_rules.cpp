@@ -1,6 +1,8 @@
 #include "palvo/app/admin/layout/plan_rules.h"
 #include "palvo/text.h"
 
+#include <QString>
+
 #include "palvo/app/admin/layout/plan_edits.h"
 
 #include <algorithm>
@@ -29,30 +31,9 @@ uint32_t decode_at(std::string_view s, size_t i, size_t& len) {
 }
 
 std::string lower_text(const std::string& s) {
-  // ASCII and the two-byte Latin-1, Greek and Cyrillic capitals with a simple
-  // lower form; Arabic has no case, and other letters stay as written.
-  std::string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    size_t len = 1;
-    uint32_t c = decode_at(s, i, len);
-    if (len == 1) {
-      out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : s[i];
-    } else if (len == 2) {
-      if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
-          (c >= 0x410 && c <= 0x42F)) {
-        c += 32;
-      } else if (c >= 0x400 && c <= 0x40F) {
-        c += 80;
-      }
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out.append(s, i, len);
-    }
-    i += len;
-  }
-  return out;
+  // Unicode lower-casing, whatever the user's language: "Ğrill" and "ğrill"
+  // are one name (Arabic has no case and stays as written).
+  return QString::fromStdString(s).toLower().toStdString();
 }
 
 }  // namespace
