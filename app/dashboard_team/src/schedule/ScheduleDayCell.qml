@@ -19,7 +19,22 @@ Rectangle {
     height: implicitHeight
     Accessible.name: day.label || ""
     Accessible.role: canEdit ? Accessible.Button : Accessible.StaticText
+    Accessible.onPressAction: if (cell.canEdit) cell.opened()
     signal opened()
+
+    // Reached by Tab and opened by Enter or Space, as a kit pressable is; its
+    // ring is made the first time the keyboard brings it the focus (a press
+    // of the pointer gives no focus), not for every person and day.
+    activeFocusOnTab: canEdit
+    Keys.onSpacePressed: if (cell.canEdit) cell.opened()
+    Keys.onReturnPressed: if (cell.canEdit) cell.opened()
+    Keys.onEnterPressed: if (cell.canEdit) cell.opened()
+    property Item ring: null
+    onActiveFocusChanged: if (activeFocus && ring === null) ring = ringMaker.createObject(cell)
+    Component {
+        id: ringMaker
+        DashFocusRing { shown: cell.activeFocus; cornerRadius: cell.radius }
+    }
 
     // Pressable only for those who may change the roster.
     readonly property bool lit: canEdit && press.containsMouse

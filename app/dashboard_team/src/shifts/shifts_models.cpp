@@ -81,11 +81,22 @@ void WorkShiftsPageModel::reload() {
     if (v.has_value() && *v.value) branches_ = **v.value;
     emit_once_read(&WorkShiftsPageModel::listChanged);
   });
+  // The grid under the list shows these; the refresh button turns while they load too.
+  follow(staffActiveEmployeesProvider, std::string(), [this](const AsyncValue<std::vector<api::Employee>>& v) {
+    people_loading_ = v.loading;
+    emit_once_read(&WorkShiftsPageModel::listChanged);
+  });
+  follow(shiftsRosterProvider, OrgKey{org()}, [this](const AsyncValue<std::vector<api::ScheduleAssignment>>& v) {
+    week_loading_ = v.loading;
+    emit_once_read(&WorkShiftsPageModel::listChanged);
+  });
 }
 
 void WorkShiftsPageModel::resumed() {
   if (!due_on_return(container(), loaded_at_ms_)) return;
   container()->invalidate(staffWorkShiftsProvider, std::string());
+  container()->invalidate(staffActiveEmployeesProvider);
+  container()->invalidate(shiftsRosterProvider, OrgKey{org()}.key_text());
 }
 
 bool WorkShiftsPageModel::can_edit(const api::WorkShift& s) const {

@@ -41,13 +41,16 @@ class WorkShiftsPageModel : public ScreenModel {
   QString listError() const { return list_error_; }
   int count() const { return list_ ? static_cast<int>(list_->size()) : 0; }
   bool canCreate() const { return can("hr.schedule.create"); }
-  bool refreshing() const { return refreshing_; }
+  // Any of the page's reads loading: the shifts, or the people and the
+  // standing week under them.
+  bool refreshing() const { return refreshing_ || people_loading_ || week_loading_; }
 
   Q_INVOKABLE void remove(const QString& id);
   Q_INVOKABLE void retry();
   Q_INVOKABLE void refetch();
-  // The program came back to the front: the shifts are read again when the
-  // last load is at least 30 seconds old.
+  // The program came back to the front: the shifts, the active people and the
+  // standing week are read again when the list's last load is at least 30
+  // seconds old.
   Q_INVOKABLE void resumed();
   Q_INVOKABLE QString nameOf(const QString& id) const;
 
@@ -70,6 +73,7 @@ class WorkShiftsPageModel : public ScreenModel {
   std::vector<BranchRecord> branches_;
   QString list_error_;
   bool refreshing_ = false;
+  bool people_loading_ = false, week_loading_ = false;
 };
 
 class WorkShiftDialogModel : public FormModel {

@@ -27,12 +27,10 @@ DashPageScaffold {
     actions: Component {
         Row {
             spacing: 8
-            DashIconButton {
+            TeamRefreshButton {
                 objectName: "shifts-refresh"
-                icon.name: "refresh-cw"
-                label: shifts.refreshing ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
-                variant: Kit.Outline
-                onClicked: if (!shifts.refreshing) shifts.refetch()
+                busy: shifts.refreshing
+                onRefreshRequested: shifts.refetch()
             }
             DashButton {
                 objectName: "shifts-new"
