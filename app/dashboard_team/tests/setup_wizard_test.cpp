@@ -311,21 +311,23 @@ TEST(SetupWizardView, ScreenshotsOfEveryStepInBothThemesAndLanguages) {
       ASSERT_TRUE(view.find("setupReady"));
       EXPECT_TRUE(view.find("setupReady")->isVisible());
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
-      for (const char* step : {"branches", "employees", "shifts", "rules"}) {
-        QMetaObject::invokeMethod(view.find(QStringLiteral("setup-step-%1").arg(step)), "clicked");
-        view.pump();
-        EXPECT_TRUE(view.harness.save_png(dir + "/setup-" + step + "-" + tag + ".png"));
-      }
-      // On the rules step the facts and the rungs' first cells stand at the
-      // reading start: the right edge in Arabic.
+      // What stands at the reading start of a step's card: the right edge in Arabic.
       const bool rtl = std::string(lang) == "ar";
-      QQuickItem* card = view.find("setupStepCard");
-      for (const char* name : {"setupFacts", "setupRungRange"}) {
+      const auto at_start = [&](const char* name) {
+        QQuickItem* card = view.find("setupStepCard");
         QQuickItem* item = view.find(name);
         ASSERT_TRUE(card && item) << name;
         const QRectF r = item->mapRectToItem(card, QRectF(0, 0, item->width(), item->height()));
         if (rtl) EXPECT_GT(r.right(), card->width() * 0.75) << name << " " << tag.toStdString();
         else EXPECT_LT(r.left(), card->width() * 0.25) << name << " " << tag.toStdString();
+      };
+      for (const char* step : {"branches", "employees", "shifts", "rules"}) {
+        QMetaObject::invokeMethod(view.find(QStringLiteral("setup-step-%1").arg(step)), "clicked");
+        view.pump();
+        EXPECT_TRUE(view.harness.save_png(dir + "/setup-" + step + "-" + tag + ".png"));
+        if (std::string(step) == "employees") at_start("setupPeopleActions");
+        if (std::string(step) == "rules")
+          for (const char* name : {"setupFacts", "setupRungRange"}) at_start(name);
       }
       EXPECT_EQ(view.find("setupRungRange")->property("effectiveHorizontalAlignment").toInt(), rtl ? Qt::AlignRight : Qt::AlignLeft);
     }

@@ -85,7 +85,8 @@ Column {
             Text { width: step.width - 24 - 24; wrapMode: Text.Wrap; text: step.wizard.noSalaryText; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
         }
     }
-    Loader { visible: step.wizard.peopleCount > 0; sourceComponent: actions }
+    // At the reading start under the people (the anchor mirrors in Arabic).
+    Loader { objectName: "setupPeopleActions"; anchors.left: parent.left; visible: step.wizard.peopleCount > 0; sourceComponent: actions }
 
     AddEmployeeDialog { id: addDialog }
     ImportPeopleDialog { id: importDialog }

@@ -59,7 +59,8 @@ Column {
         objectName: "setupFacts"
         // From the reading start (the anchor mirrors in Arabic; the grid's x would not).
         anchors.left: parent.left
-        columns: 2
+        // Two by two (absence beside overtime, pay day beside grace); a line each on a phone.
+        columns: Theme.isPhone(Window.window ? Window.window.width : step.width) ? 1 : 2
         columnSpacing: 24
         rowSpacing: 8
         Text { text: Tr.lang.t("kelmo.setupAbsence", "", { n: step.wizard.absenceDays }); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }

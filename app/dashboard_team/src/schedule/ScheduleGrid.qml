@@ -321,9 +321,16 @@ Rectangle {
         // The legend.
         Rectangle { width: parent.width; height: 1; color: Theme.border }
         Flow {
+            id: legend
             objectName: "schedule-legend"
-            x: 16
-            width: parent.width - 32
+            // Centred: as wide as its entries on one line, narrower only to wrap them.
+            readonly property real natural: {
+                let w = spacing * Math.max(0, children.length - 1)
+                for (let i = 0; i < children.length; ++i) w += children[i].width
+                return w
+            }
+            width: Math.min(parent.width - 32, natural)
+            x: (parent.width - width) / 2
             topPadding: 10; bottomPadding: 10
             spacing: 20
             Row { spacing: 6; DashIcon { name: "info"; size: 14; color: Theme.textPrimary } Text { text: Tr.lang.t("kelmoOps.legend"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }

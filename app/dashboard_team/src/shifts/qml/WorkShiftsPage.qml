@@ -104,7 +104,8 @@ DashPageScaffold {
                             title: shiftItem.modelData.name
                             subtitle: shiftItem.modelData.subtitle
                             glyph: shiftItem.modelData.icon
-                            opacity: shiftItem.modelData.active ? 1 : 0.72
+                            // An inactive shift's name is faint; its buttons still work and look it.
+                            titleColor: shiftItem.modelData.active ? Theme.textPrimary : Theme.textMuted
                             trailing: Component {
                                 Row {
                                     spacing: 4
