@@ -326,6 +326,12 @@ TEST(SetupWizardView, ScreenshotsOfEveryStepInBothThemesAndLanguages) {
         view.pump();
         EXPECT_TRUE(view.harness.save_png(dir + "/setup-" + step + "-" + tag + ".png"));
         if (std::string(step) == "employees") at_start("setupPeopleActions");
+        if (std::string(step) == "shifts") {
+          // "8 س" is not isolated left to right, which would show it as "h 8" to an Arabic reader.
+          QQuickItem* span = view.find("setupShiftSpan");
+          ASSERT_TRUE(span);
+          EXPECT_EQ(span->property("text").toString().contains(QChar(0x2066)), !rtl) << tag.toStdString();
+        }
         if (std::string(step) == "rules")
           for (const char* name : {"setupFacts", "setupRungRange"}) at_start(name);
       }
