@@ -74,7 +74,7 @@ void WorkShiftsPageModel::reload() {
     if (v.has_error() && !v.retrying && !v.has_value()) list_error_ = q(shift_error_message(v.error, container()));
     // A failed refetch keeps the older list and says so.
     if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, q(shift_error_message(v.error, container())));
-    refreshing_ = v.loading;
+    set_loading(refreshing_, v.loading);
     emit_once_read(&WorkShiftsPageModel::listChanged);
   });
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
@@ -83,13 +83,17 @@ void WorkShiftsPageModel::reload() {
   });
   // The grid under the list shows these; the refresh button turns while they load too.
   follow(staffActiveEmployeesProvider, std::string(), [this](const AsyncValue<std::vector<api::Employee>>& v) {
-    people_loading_ = v.loading;
-    emit_once_read(&WorkShiftsPageModel::listChanged);
+    set_loading(people_loading_, v.loading);
   });
   follow(shiftsRosterProvider, OrgKey{org()}, [this](const AsyncValue<std::vector<api::ScheduleAssignment>>& v) {
-    week_loading_ = v.loading;
-    emit_once_read(&WorkShiftsPageModel::listChanged);
+    set_loading(week_loading_, v.loading);
   });
+}
+
+void WorkShiftsPageModel::set_loading(bool& flag, bool loading) {
+  if (flag == loading) return;
+  flag = loading;
+  emit_once_read(&WorkShiftsPageModel::refreshingChanged);
 }
 
 void WorkShiftsPageModel::resumed() {

@@ -32,7 +32,7 @@ class WorkShiftsPageModel : public ScreenModel {
   Q_PROPERTY(QString listError READ listError NOTIFY listChanged)
   Q_PROPERTY(int count READ count NOTIFY listChanged)
   Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
-  Q_PROPERTY(bool refreshing READ refreshing NOTIFY listChanged)
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 
  public:
   explicit WorkShiftsPageModel(QObject* parent = nullptr);
@@ -60,12 +60,15 @@ class WorkShiftsPageModel : public ScreenModel {
 
  signals:
   void listChanged();
+  // Only the refresh button's turning: the list's rows are not made again for it.
+  void refreshingChanged();
 
  protected:
   void reload() override;
 
  private:
   bool can_edit(const api::WorkShift& s) const;
+  void set_loading(bool& flag, bool loading);
   bool can_remove(const api::WorkShift& s) const;
 
   std::optional<int64_t> loaded_at_ms_;  // the last completed load of the list
