@@ -177,10 +177,22 @@ Column {
                                     width: parent.width
                                     spacing: 6
                                     Text {
-                                        objectName: pinStep.wizard.pinText.length > 0 ? "setupPinAt" : "setupPinNone"
-                                        text: pinStep.wizard.pinText.length > 0 ? Tr.lang.t("kelmo.pinAt") + " \u2066" + pinStep.wizard.pinText + "\u2069"
-                                                                              : Tr.lang.t("kelmo.pinNone2")
+                                        objectName: "setupPinNone"
+                                        visible: pinStep.wizard.pinText.length === 0
+                                        text: Tr.lang.t("kelmo.pinNone2")
                                         font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                                    }
+                                    Text {
+                                        visible: pinStep.wizard.pinText.length > 0
+                                        text: Tr.lang.t("kelmo.pinAt")
+                                        font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                                    }
+                                    // The pin in the figures' face, left to right.
+                                    Text {
+                                        objectName: "setupPinAt"
+                                        visible: pinStep.wizard.pinText.length > 0
+                                        text: "\u2066" + pinStep.wizard.pinText + "\u2069"
+                                        font: Theme.font("mono", Theme.body.pixelSize); color: Theme.textPrimary; textFormat: Text.PlainText
                                     }
                                     Text { visible: pinStep.wizard.pinText.length > 0; text: "\u00B7"; font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
                                     DashButton {

@@ -63,6 +63,7 @@ TeamDialogFrame {
                 Column {
                     width: content.inner
                     spacing: 8
+                    Accessible.role: Accessible.Grouping
                     Accessible.name: Tr.lang.t("kelmo.shiftsThatDay")
                     Text { anchors.left: parent.left; visible: day.shifts.length === 0; text: Tr.lang.t("kelmo.off"); font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
                     Repeater {

@@ -94,7 +94,8 @@ Rectangle {
                     visible: !entry.marked
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: entry.modelData.times || ""
-                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                    // The shift times' face: mono at 11, as the day editor shows them.
+                    font: Theme.font("mono", 11); color: Theme.textSecondary; textFormat: Text.PlainText
                 }
                 Loader {
                     active: entry.marked
@@ -143,7 +144,7 @@ Rectangle {
                         Row {
                             anchors.horizontalCenter: parent.horizontalCenter
                             spacing: 4
-                            Text { text: shift.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            Text { text: shift.times; font: Theme.font("mono", 11); color: Theme.textSecondary; textFormat: Text.PlainText }
                             // Ends the next day: a moon and "+1".
                             Row {
                                 objectName: "nextDayMark"

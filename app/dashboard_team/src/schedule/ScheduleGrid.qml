@@ -137,6 +137,7 @@ Rectangle {
                                 width: grid.column; height: 60
                                 Accessible.role: Accessible.ColumnHeader
                                 Accessible.name: modelData.day + " " + modelData.date
+                                Accessible.selected: modelData.today === true
                                 Rectangle { anchors.fill: parent; visible: modelData.today; color: Theme.alpha(Theme.primary, 0.02) }
                                 Column {
                                     anchors.centerIn: parent
