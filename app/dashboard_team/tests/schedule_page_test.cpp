@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -344,12 +346,27 @@ TEST(SchedulePageView, InArabicTheWeekAndTheNamesStartAtTheRight) {
   }
 }
 
-// A narrow window scrolls the dates sideways under the pinned names.
+// A narrow window scrolls the dates sideways under the pinned names, and a
+// suggestion's buttons go under its texts, at the end side (the left in Arabic).
 TEST(SchedulePageView, ANarrowWindowInArabic) {
   ScheduleWorld w(mock::Persona::owner, "ar");
   ScheduleView view(w);
-  ASSERT_TRUE(view.load(600, 1500));
+  ASSERT_TRUE(view.load(600, 2400));
   EXPECT_TRUE(view.find("schedule-grid")->isVisible());
+  std::function<QQuickItem*(QQuickItem*, const QString&)> first = [&](QQuickItem* item, const QString& prefix) -> QQuickItem* {
+    if (item == nullptr) return nullptr;
+    if (item->isVisible() && item->objectName().startsWith(prefix)) return item;
+    for (QQuickItem* child : item->childItems())
+      if (QQuickItem* found = first(child, prefix)) return found;
+    return nullptr;
+  };
+  QQuickItem* accept = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { view.pump(); return (accept = first(view.root, "suggestion-accept-")) != nullptr; }, 3000));
+  QQuickItem* row = first(view.root, "suggestion-");
+  ASSERT_TRUE(row);
+  const QRectF a = accept->mapRectToItem(row, QRectF(0, 0, accept->width(), accept->height()));
+  EXPECT_GT(a.top(), 40) << "under the tile and texts";
+  EXPECT_LT(a.left(), row->width() / 2) << "at the end side";
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-narrow-ar.png"));
 }
 
