@@ -18,6 +18,9 @@ DashPressable {
     property bool figure: false
     property Component trailing: null
     property bool pressable: false
+    // The title's colour: faint on a disabled row, or where the caller says
+    // the record is out of use while its buttons still work.
+    property color titleColor: row.enabled ? Theme.textPrimary : Theme.textMuted
     readonly property real sidePadding: Window.window && Window.window.width < 640 ? 16 : 20
     interactive: pressable && enabled
     semanticLabel: title
@@ -48,7 +51,7 @@ DashPressable {
                 width: content.width - (lead.visible ? lead.width + 12 : 0) - (valueText.visible ? valueText.implicitWidth + 12 : 0)
                        - (trail.visible ? trail.width + 12 : 0) - (chevron.visible ? 28 : 0)
                 spacing: 2
-                PalvoClippedText { width: parent.width; text: row.title; font: Theme.bodyStrong; color: row.enabled ? Theme.textPrimary : Theme.textMuted }
+                PalvoClippedText { width: parent.width; text: row.title; font: Theme.bodyStrong; color: row.titleColor }
                 PalvoClippedText { visible: row.subtitle.length > 0; width: parent.width; text: row.subtitle; font: Theme.meta; color: Theme.textSecondary }
             }
             Text {

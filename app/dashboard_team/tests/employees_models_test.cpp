@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 namespace palvo::app::team {
 namespace {
@@ -898,10 +899,19 @@ TEST(EmployeeDialog, ANewNumberForAPairedPhoneWaitsForTheUsersYes) {
   auto d = employee_dialog(w, a6);
   ASSERT_TRUE(d->loaded());
   EXPECT_EQ(d->signOutQuestion(), "");
+  QSignalSpy asked(d.get(), &EmployeeDialogModel::signOutAsked);
+  // A number that is no phone is refused at its field first: nothing is asked of the user.
+  d->set("phone", "0100");
+  d->save();
+  w.settle();
+  EXPECT_EQ(asked.count(), 0);
+  EXPECT_EQ(d->problemOf("phone").toStdString(), "That isn't a phone number");
   d->set("phone", "01009998877");
   EXPECT_EQ(d->signOutQuestion().toStdString(), "The new number signs the Samsung Galaxy A54 out of the staff app.");
   d->save();
   w.settle();
+  ASSERT_EQ(asked.count(), 1);
+  EXPECT_EQ(asked.at(0).at(0).toString(), d->signOutQuestion());
   EXPECT_EQ(mock::text_of(*w.db->table("employees").find(a6), "phone"), std::optional<std::string>("+201001110006"));
   d->save(true);
   w.settle();

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <functional>
 
 #include <QDir>
@@ -594,7 +596,7 @@ TEST(TeamTimeRangeView, ShowsTheSpanTheNextDayMarkAndTheFix) {
     TeamWorld w(mock::Persona::owner, lang);
     TeamView view(w);
     ASSERT_TRUE(view.load_body("Column { x: 24; y: 24; spacing: 24; width: 420;"
-                               " TeamTimeRangeField { objectName: \"overnight\"; width: 420; start: \"22:00\"; end: \"06:00\"; startLabel: \"Start\"; endLabel: \"End\" }"
+                               " TeamTimeRangeField { objectName: \"overnight\"; width: 420; start: \"22:00\"; end: \"06:00\"; startLabel: \"Start\"; endLabel: \"End\"; groupLabel: \"Shift times\" }"
                                " TeamTimeRangeField { objectName: \"longOvernight\"; width: 420; start: \"14:00\"; end: \"11:00\"; startLabel: \"Start\"; endLabel: \"End\" }"
                                " TeamTimeRangeField { width: 420; start: \"09:00\"; end: \"09:00\"; startLabel: \"Start\"; endLabel: \"End\" }"
                                " TeamTimeRangeField { objectName: \"compactRange\"; compact: true; width: 420; start: \"09:00\"; end: \"17:00\"; startLabel: \"From\"; endLabel: \"To\" } }",
@@ -628,6 +630,17 @@ TEST(TeamTimeRangeView, ShowsTheSpanTheNextDayMarkAndTheFix) {
     EXPECT_TRUE(pill->isVisible());
     EXPECT_EQ(pill->property("label").toString().toStdString(), words->text("inputs.endsNextDay", "", Json::object()));
     EXPECT_EQ(pill->property("icon").toString(), QStringLiteral("moon-star"));
+    // Read as one named group, whose length line (with the next-day mark) and
+    // error are announced as they change.
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(view.find("overnight"));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("Shift times"));
+    QAccessibleInterface* status =
+        QAccessible::queryAccessibleInterface(palvo::testing::find_item(view.find("overnight"), "timeRangeStatus"));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->role(), QAccessible::AlertMessage);
+    EXPECT_TRUE(status->text(QAccessible::Name).endsWith(pill->property("label").toString())) << status->text(QAccessible::Name).toStdString();
     EXPECT_TRUE(view.harness.save_png(shots_dir() + "/time-range-" + lang + ".png"));
   }
 }

@@ -424,6 +424,31 @@ TEST(SchedulePage, SuggestionsWithTheirReasonsAndDecisions) {
   for (const QVariant& v : p.m->suggestions()) EXPECT_NE(v.toMap().value("id"), pattern.value("id"));
 }
 
+// A14's night runs into the next day: its times stay the times, and the mark
+// after them is its own ("+1 day", beside a moon); A7's morning has none.
+TEST(DayEditor, ANightShiftCarriesTheNextDayMark) {
+  Page p;
+  struct Case {
+    const char* label;
+    const char* date;
+    bool next_day;
+  };
+  for (const Case& c : std::vector<Case>{{"A14", "2026-10-07", true}, {"A7", "2026-10-05", false}}) {
+    SCOPED_TRACE(c.label);
+    DayEditorModel day;
+    day.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    day.setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+    day.attach(p.w.container);
+    day.openFor(QString::fromStdString(mock::SeedIds::employee(c.label)), c.date);
+    p.w.settle();
+    ASSERT_FALSE(day.shifts().isEmpty());
+    const QVariantMap shift = day.shifts().last().toMap();
+    EXPECT_EQ(shift.value("nextDay").toBool(), c.next_day);
+    EXPECT_EQ(shift.value("nextDayText").toString(), c.next_day ? "+1 day" : "");
+    EXPECT_EQ(shift.value("times").toString().indexOf("day"), -1) << shift.value("times").toString().toStdString();
+  }
+}
+
 // A7's morning handed to a colleague: offered to everyone else on the roster,
 // held back while it would run into the colleague's own shift, then moved.
 TEST(DayEditor, HandsAShiftToAColleague) {

@@ -17,10 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QColor>
 #include <QDir>
 #include <QFont>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 namespace palvo::app::team::schedule_page {
@@ -265,12 +268,112 @@ TEST(SchedulePageView, RowsOutOfSightTakeTheNextWeekToo) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return shows(0, first_week); }, 3000));
 }
 
-// A narrow window scrolls the dates sideways under the pinned names.
+QQuickItem* focused(ScheduleView& view) { return view.harness.window()->activeFocusItem(); }
+
+// The keyboard reaches what the pointer presses: Tab goes from a person's
+// preferences button on to their days in date order, each with its ring,
+// and Enter opens the day; in an open shift's menu Tab reaches each shift
+// of the day and Enter posts it.
+TEST(SchedulePageView, TheKeyboardOpensADayAndPostsAnOpenShift) {
+  ScheduleWorld w;
+  ScheduleView view(w);
+  ASSERT_TRUE(view.load());
+  QQuickWindow* window = view.harness.window();
+  QQuickItem* prefs = view.find("prefs-of-" + id_of("A7"));
+  ASSERT_TRUE(prefs);
+  prefs->forceActiveFocus(Qt::TabFocusReason);
+  for (const char* date : {"2026-10-03", "2026-10-04"}) {
+    QTest::keyClick(window, Qt::Key_Tab);
+    view.pump();
+    ASSERT_TRUE(focused(view));
+    EXPECT_EQ(focused(view)->objectName(), "schedule-cell-" + id_of("A7") + "|" + date);
+    auto* ring = focused(view)->property("ring").value<QQuickItem*>();
+    ASSERT_TRUE(ring) << date;
+    EXPECT_TRUE(ring->isVisible()) << date;
+  }
+  auto* editor = view.root->findChild<QObject*>("dayEditor");
+  ASSERT_TRUE(editor);
+  EXPECT_FALSE(editor->property("visible").toBool());
+  QTest::keyClick(window, Qt::Key_Return);
+  view.pump();
+  EXPECT_TRUE(editor->property("visible").toBool());
+  QTest::keyClick(window, Qt::Key_Escape);
+  view.pump();
+  EXPECT_FALSE(editor->property("visible").toBool());
+
+  QQuickItem* day = view.find("schedule-open-2026-10-09");
+  ASSERT_TRUE(day);
+  const auto chips = [&] {
+    int n = 0;
+    for (QQuickItem* i : day->childItems())
+      if (i->isVisible() && i->objectName().startsWith("open-chip-")) ++n;
+    return n;
+  };
+  const int before = chips();
+  auto* menu = view.root->findChild<QObject*>("open-post-menu");
+  ASSERT_TRUE(menu);
+  QMetaObject::invokeMethod(view.find("open-post-2026-10-09"), "clicked");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 3000));
+  view.pump();
+  for (int i = 0; i < 6 && !(focused(view) && focused(view)->objectName().startsWith("offer-")); ++i) {
+    QTest::keyClick(window, Qt::Key_Tab);
+    view.pump();
+  }
+  ASSERT_TRUE(focused(view));
+  ASSERT_TRUE(focused(view)->objectName().startsWith("offer-")) << focused(view)->objectName().toStdString();
+  QTest::keyClick(window, Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->property("opened").toBool(); }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { view.pump(); return chips() == before + 1; }, 3000)) << chips() << " after " << before;
+  EXPECT_EQ(w.notices->successes.back(), "Open shift posted");
+}
+
+// Right to left the week's controls start 16 from the bar's right edge, as
+// they start 16 from its left in English, and the pinned column's texts
+// stand at its right side, names in any script included.
+TEST(SchedulePageView, InArabicTheWeekAndTheNamesStartAtTheRight) {
+  for (const char* lang : {"en", "ar"}) {
+    const bool rtl = std::string(lang) == "ar";
+    ScheduleWorld w(mock::Persona::owner, lang);
+    ScheduleView view(w);
+    ASSERT_TRUE(view.load());
+    QQuickItem* bar = view.find("schedule-week-bar");
+    QQuickItem* group = view.find("schedule-week-group");
+    ASSERT_TRUE(bar && group);
+    const QRectF g = group->mapRectToItem(bar, QRectF(0, 0, group->width(), group->height()));
+    if (rtl) EXPECT_NEAR(bar->width() - g.right(), 16, 0.5) << lang;
+    else EXPECT_NEAR(g.left(), 16, 0.5) << lang;
+    QQuickItem* grid = view.find("schedule-grid");
+    QQuickItem* head = view.find("schedule-name-head");
+    QQuickItem* name = view.find("schedule-name-" + id_of("A7"));
+    ASSERT_TRUE(grid && head && name);
+    const QRectF h = head->mapRectToItem(grid, QRectF(0, 0, head->width(), head->height()));
+    if (rtl) EXPECT_NEAR(grid->width() - h.right(), 16, 0.5) << lang;
+    else EXPECT_NEAR(h.left(), 16, 0.5) << lang;
+    EXPECT_EQ(name->property("effectiveHorizontalAlignment").toInt(), rtl ? Qt::AlignRight : Qt::AlignLeft) << lang;
+  }
+}
+
+// A narrow window scrolls the dates sideways under the pinned names, and a
+// suggestion's buttons go under its texts, at the end side (the left in Arabic).
 TEST(SchedulePageView, ANarrowWindowInArabic) {
   ScheduleWorld w(mock::Persona::owner, "ar");
   ScheduleView view(w);
-  ASSERT_TRUE(view.load(600, 1500));
+  ASSERT_TRUE(view.load(600, 2400));
   EXPECT_TRUE(view.find("schedule-grid")->isVisible());
+  std::function<QQuickItem*(QQuickItem*, const QString&)> first = [&](QQuickItem* item, const QString& prefix) -> QQuickItem* {
+    if (item == nullptr) return nullptr;
+    if (item->isVisible() && item->objectName().startsWith(prefix)) return item;
+    for (QQuickItem* child : item->childItems())
+      if (QQuickItem* found = first(child, prefix)) return found;
+    return nullptr;
+  };
+  QQuickItem* accept = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { view.pump(); return (accept = first(view.root, "suggestion-accept-")) != nullptr; }, 3000));
+  QQuickItem* row = first(view.root, "suggestion-");
+  ASSERT_TRUE(row);
+  const QRectF a = accept->mapRectToItem(row, QRectF(0, 0, accept->width(), accept->height()));
+  EXPECT_GT(a.top(), 40) << "under the tile and texts";
+  EXPECT_LT(a.left(), row->width() / 2) << "at the end side";
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-narrow-ar.png"));
 }
 

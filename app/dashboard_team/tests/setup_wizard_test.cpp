@@ -116,6 +116,49 @@ TEST(SetupWizard, OpensOnTheFirstOpenStepAndMovesOnlyWhenAsked) {
   EXPECT_TRUE(wizard.shifts()[1].toMap()["nextDay"].toBool());
 }
 
+// Each branch's row keeps what was typed in it while another is open; a
+// saved row starts again from the branch's values.
+TEST(SetupWizard, EachBranchRowKeepsItsOwnEdits) {
+  TeamWorld w;
+  serve_shifts_and_rules(w, true);
+  unpin_two(w);
+  SetupWizardModel wizard;
+  wizard.attach(w.container);
+  w.settle();
+  ASSERT_TRUE(wizard.ready()) << wizard.loadError().toStdString();
+  const QString first = wizard.openBranch();
+  ASSERT_FALSE(first.isEmpty());
+  const QString second = QString::fromStdString(first.toStdString() == mock::SeedIds::zamalek() ? mock::SeedIds::maadi()
+                                                                                                : mock::SeedIds::zamalek());
+  wizard.paste("30.0609, 31.2197");
+  wizard.setRadius(350);
+  wizard.toggleBranch(second);
+  EXPECT_EQ(wizard.openBranch(), second);
+  EXPECT_TRUE(wizard.pasted().isEmpty());
+  wizard.paste("29.9602, 31.2569");
+  wizard.toggleBranch(first);
+  EXPECT_EQ(wizard.pasted(), "30.0609, 31.2197");
+  EXPECT_EQ(wizard.pinText(), "30.06090, 31.21970");
+  EXPECT_EQ(wizard.radius(), 350);
+  // Closed and opened again: still there.
+  wizard.toggleBranch(first);
+  EXPECT_TRUE(wizard.openBranch().isEmpty());
+  wizard.toggleBranch(first);
+  EXPECT_EQ(wizard.pinText(), "30.06090, 31.21970");
+  ASSERT_TRUE(wizard.canSavePin());
+  wizard.savePin();
+  w.settle();
+  // On to the other branch, with what was typed there.
+  EXPECT_EQ(wizard.openBranch(), second);
+  EXPECT_EQ(wizard.pasted(), "29.9602, 31.2569");
+  // The saved one opens with its stored pin and nothing typed.
+  wizard.toggleBranch(first);
+  EXPECT_TRUE(wizard.pasted().isEmpty());
+  EXPECT_EQ(wizard.pinText(), "30.06090, 31.21970");
+  EXPECT_EQ(wizard.radius(), 350);
+  EXPECT_FALSE(wizard.canSavePin());
+}
+
 TEST(SetupWizard, AReadThatFailsFirstShowsTheErrorUntilRetried) {
   TeamWorld w;
   // The rules read fails until the service answers it again.
@@ -268,12 +311,47 @@ TEST(SetupWizardView, ScreenshotsOfEveryStepInBothThemesAndLanguages) {
       ASSERT_TRUE(view.find("setupReady"));
       EXPECT_TRUE(view.find("setupReady")->isVisible());
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      // What stands at the reading start of a step's card: the right edge in Arabic.
+      const bool rtl = std::string(lang) == "ar";
+      const auto at_start = [&](const char* name) {
+        QQuickItem* card = view.find("setupStepCard");
+        QQuickItem* item = view.find(name);
+        ASSERT_TRUE(card && item) << name;
+        const QRectF r = item->mapRectToItem(card, QRectF(0, 0, item->width(), item->height()));
+        if (rtl) EXPECT_GT(r.right(), card->width() * 0.75) << name << " " << tag.toStdString();
+        else EXPECT_LT(r.left(), card->width() * 0.25) << name << " " << tag.toStdString();
+      };
       for (const char* step : {"branches", "employees", "shifts", "rules"}) {
         QMetaObject::invokeMethod(view.find(QStringLiteral("setup-step-%1").arg(step)), "clicked");
         view.pump();
         EXPECT_TRUE(view.harness.save_png(dir + "/setup-" + step + "-" + tag + ".png"));
+        if (std::string(step) == "employees") at_start("setupPeopleActions");
+        if (std::string(step) == "shifts") {
+          // "8 س" is not isolated left to right, which would show it as "h 8" to an Arabic reader.
+          QQuickItem* span = view.find("setupShiftSpan");
+          ASSERT_TRUE(span);
+          EXPECT_EQ(span->property("text").toString().contains(QChar(0x2066)), !rtl) << tag.toStdString();
+        }
+        if (std::string(step) == "rules")
+          for (const char* name : {"setupFacts", "setupRungRange"}) at_start(name);
       }
+      EXPECT_EQ(view.find("setupRungRange")->property("effectiveHorizontalAlignment").toInt(), rtl ? Qt::AlignRight : Qt::AlignLeft);
     }
+  }
+}
+
+// A rung's minutes keep their order inside an Arabic line: "15–30", not "30–15".
+TEST(SetupWizard, ARungsRangeReadsFromItsFirstMinuteInArabic) {
+  for (const char* lang : {"en", "ar"}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    serve_shifts_and_rules(w, true);
+    SetupWizardModel wizard;
+    wizard.attach(w.container);
+    w.settle();
+    ASSERT_EQ(wizard.ladder().size(), 2) << lang;
+    const QString range = wizard.ladder()[0].toMap()["range"].toString();
+    if (std::string(lang) == "ar") EXPECT_TRUE(range.contains(QStringLiteral("\u200E15\u201330\u200E"))) << range.toStdString();
+    else EXPECT_TRUE(range.contains(QStringLiteral("15\u201330"))) << range.toStdString();
   }
 }
 

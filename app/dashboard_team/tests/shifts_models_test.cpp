@@ -183,24 +183,41 @@ TEST(RosterLookups, OfferedShiftsAndTheirTimesOnADay) {
   EXPECT_EQ(times_on(weekdays, 1), "08:30\u20138:30");
 }
 
-TEST(WorkShiftsPage, ComingBackAfterHalfAMinuteReadsTheShiftsAgain) {
+QVariantMap cell_of(const RosterGridModel& grid, const std::string& employee, int day);
+
+// Changed elsewhere meanwhile: a shift added and a person's standing day
+// cleared. Coming back reads the shifts and the standing week under them.
+TEST(WorkShiftsPage, ComingBackAfterHalfAMinuteReadsTheShiftsAndTheStandingWeekAgain) {
   TeamWorld w;
   auto page = attached<WorkShiftsPageModel>(w);
+  auto grid = attached<RosterGridModel>(w);
   ASSERT_EQ(page->list().size(), 2u);
+  const auto& slot = mock::team_roster().front();
+  const std::string person = mock::text_of(slot.employee, "id").value_or("");
+  const int day = (slot.day_off + 1) % 7;
+  ASSERT_EQ(cell_of(*grid, person, day).value("kind").toString(), "own");
   Json copy = *w.db->table("work_shifts").find(page->list()[0].id);
   for (auto& [k, v] : copy.members()) {
     if (k == "id") v = Json("shift-from-elsewhere");
     if (k == "name") v = Json("Late");
   }
   w.db->table("work_shifts").put(copy);
+  w.db->table("schedule_assignments").remove_where([&](const mock::Row& a) {
+    const Json* d = mock::member(a, "day_of_week");
+    return mock::text_of(a, "employee_id") == std::optional<std::string>(person) && d != nullptr &&
+           d->as_i64() == std::optional<int64_t>(day);
+  });
   w.clock.advance(29'000);
   page->resumed();
   w.settle();
   EXPECT_EQ(page->list().size(), 2u);
+  EXPECT_EQ(cell_of(*grid, person, day).value("kind").toString(), "own");
   w.clock.advance(1'000);
   page->resumed();
   w.settle();
   EXPECT_EQ(page->list().size(), 3u);
+  EXPECT_NE(cell_of(*grid, person, day).value("kind").toString(), "own");
+  EXPECT_FALSE(page->refreshing());
 }
 
 TEST(WorkShiftsPage, RowsTellTimesBadgesAndRights) {

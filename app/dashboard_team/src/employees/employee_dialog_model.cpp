@@ -347,7 +347,12 @@ void EmployeeDialogModel::save(bool confirmed) {
   emit formChanged();
   if (saving() || !attached() || !employee_ || !problems().empty()) return;
   // A save that signs a paired phone out is sent only once the user agreed.
-  if (!confirmed && !signOutQuestion().isEmpty()) return;
+  if (!confirmed) {
+    if (const QString question = signOutQuestion(); !question.isEmpty()) {
+      emit signOutAsked(question);
+      return;
+    }
+  }
   const auto body = request();
   const std::string id = id_;
   auto words = team_words(container());

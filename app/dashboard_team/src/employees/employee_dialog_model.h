@@ -88,6 +88,9 @@ class EmployeeDialogModel : public FormModel {
   // (a new number, or the staff app turned off); "" when there is none.
   Q_INVOKABLE QString signOutQuestion() const;
   // Saves; `confirmed` is the answer to signOutQuestion() when there was one.
+  // A form with problems shows them and sends nothing, and is never asked
+  // about; a valid one whose save would sign the phone out asks first
+  // (signOutAsked) and waits for save(true).
   Q_INVOKABLE void save(bool confirmed = false);
 
   std::map<std::string, std::string> problems() const;
@@ -97,6 +100,8 @@ class EmployeeDialogModel : public FormModel {
   void formChanged();
   void optionsChanged();
   void saved();
+  // The save waits for the user's yes to signing the paired phone out.
+  void signOutAsked(const QString& question);
 
  protected:
   void reload() override;

@@ -22,7 +22,11 @@ TeamDialogFrame {
         form.record = dialog.record
     }
 
-    EmployeeDialogModel { id: form; onSaved: dialog.close() }
+    EmployeeDialogModel {
+        id: form
+        onSaved: dialog.close()
+        onSignOutAsked: (question) => { signOut.message = question; signOut.open() }
+    }
 
     DashConfirmDialog {
         id: signOut
@@ -229,11 +233,7 @@ TeamDialogFrame {
                     text: Tr.lang.t("common.save")
                     loading: form.saving
                     enabled: !form.saving
-                    onClicked: {
-                        const question = form.signOutQuestion()
-                        if (question.length > 0) { signOut.message = question; signOut.open() }
-                        else form.save(false)
-                    }
+                    onClicked: form.save(false)
                 }
             }
         }

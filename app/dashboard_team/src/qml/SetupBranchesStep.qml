@@ -18,18 +18,26 @@ Column {
         icon: "map-pin"
         title: Tr.lang.t("kelmo.setupNoBranches")
         message: Tr.lang.t("kelmo.setupNoBranchesHint")
-        DashButton { text: Tr.lang.t("kelmo.setupAddBranch"); onClicked: pinStep.wizard.go("/branches?edit=new") }
+        DashIntent {
+            onIntent: pinStep.wizard.warm("/branches")
+            DashButton { objectName: "setupAddBranch"; text: Tr.lang.t("kelmo.setupAddBranch"); onClicked: pinStep.wizard.go("/branches?edit=new") }
+        }
     }
 
-    Text {
+    Row {
         objectName: "setupPinNoAccess"
         visible: pinStep.wizard.branches.length > 0 && !pinStep.wizard.canEditBranches
         width: parent.width
-        wrapMode: Text.Wrap
-        text: Tr.lang.t("kelmo.setupPinNoAccess")
-        font: Theme.body
-        color: Theme.warning
-        textFormat: Text.PlainText
+        spacing: 8
+        DashIcon { name: "triangle-alert"; size: 16; color: Theme.warning }
+        Text {
+            width: parent.width - 24
+            wrapMode: Text.Wrap
+            text: Tr.lang.t("kelmo.setupPinNoAccess")
+            font: Theme.body
+            color: Theme.warning
+            textFormat: Text.PlainText
+        }
     }
 
     // By count: a pasted link or a typed radius changes the branches'
@@ -57,7 +65,8 @@ Column {
                     objectName: "setup-pin-toggle-" + card.modelData.id
                     width: parent.width
                     height: 44
-                    Accessible.name: card.modelData.name
+                    // The name, the pin's state and what a press does, as the row shows them.
+                    Accessible.name: card.modelData.name + ", " + summary.text + ", " + action.text
                     onClicked: pinStep.wizard.toggleBranch(card.modelData.id)
                     Row {
                         anchors.left: parent.left
@@ -67,6 +76,7 @@ Column {
                         Column {
                             Text { anchors.left: parent.left; text: card.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                             Text {
+                                id: summary
                                 anchors.left: parent.left
                                 text: card.modelData.pinned ? Tr.lang.t("kelmo.pinnedSummary", "", { radius: card.modelData.radius }) : Tr.lang.t("kelmo.notPinned")
                                 font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
@@ -74,6 +84,7 @@ Column {
                         }
                     }
                     Text {
+                        id: action
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: card.open ? Tr.lang.t("common.close") : card.modelData.pinned ? Tr.lang.t("common.edit") : Tr.lang.t("kelmo.pinIt")
@@ -84,23 +95,44 @@ Column {
                     visible: card.open
                     width: parent.width
                     spacing: 12
-                    Flow {
+                    // Locating and pasting side by side; one above the other on a phone.
+                    Grid {
+                        id: pinWays
+                        readonly property bool stacked: Theme.isPhone(Window.window ? Window.window.width : width)
+                        readonly property real cell: stacked ? width : (width - 16) / 2
                         width: parent.width
-                        spacing: 8
-                        Text {
-                            height: 36
-                            verticalAlignment: Text.AlignVCenter
-                            text: Tr.lang.t("kelmo.pinHere")
-                            font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                        columns: stacked ? 1 : 2
+                        columnSpacing: 16
+                        rowSpacing: 12
+                        Flow {
+                            width: pinWays.cell
+                            spacing: 8
+                            Text {
+                                height: 36
+                                verticalAlignment: Text.AlignVCenter
+                                text: Tr.lang.t("kelmo.pinHere")
+                                font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                            }
+                            DashButton {
+                                objectName: "setup-locate-" + card.modelData.id
+                                variant: Kit.Outline
+                                icon.name: "locate-fixed"
+                                text: Tr.lang.t("kelmo.useMyLocation")
+                                enabled: pinStep.wizard.canEditBranches
+                                loading: pinStep.wizard.locating
+                                onClicked: pinStep.wizard.locate()
+                            }
                         }
-                        DashButton {
-                            objectName: "setup-locate-" + card.modelData.id
-                            variant: Kit.Outline
-                            icon.name: "locate-fixed"
-                            text: Tr.lang.t("kelmo.useMyLocation")
+                        DashTextField {
+                            objectName: "setup-paste-" + card.modelData.id
+                            width: pinWays.cell
+                            label: Tr.lang.t("kelmo.pastePin")
+                            value: pinStep.wizard.pasted
                             enabled: pinStep.wizard.canEditBranches
-                            loading: pinStep.wizard.locating
-                            onClicked: pinStep.wizard.locate()
+                            textDirection: Kit.LeftToRight
+                            placeholder: pinStep.wizard.pastePlaceholder
+                            errorText: pinStep.wizard.pasteError.length > 0 ? Tr.lang.t(pinStep.wizard.pasteError) : ""
+                            onChanged: (t) => pinStep.wizard.paste(t)
                         }
                     }
                     Text {
@@ -111,17 +143,7 @@ Column {
                         text: pinStep.wizard.locateFailure.length > 0 ? Tr.lang.t(pinStep.wizard.locateFailure) : ""
                         font: Theme.small; color: Theme.warning; textFormat: Text.PlainText
                         Accessible.role: Accessible.AlertMessage
-                    }
-                    DashTextField {
-                        objectName: "setup-paste-" + card.modelData.id
-                        width: parent.width
-                        label: Tr.lang.t("kelmo.pastePin")
-                        value: pinStep.wizard.pasted
-                        enabled: pinStep.wizard.canEditBranches
-                        textDirection: Kit.LeftToRight
-                        placeholder: pinStep.wizard.pastePlaceholder
-                        errorText: pinStep.wizard.pasteError.length > 0 ? Tr.lang.t(pinStep.wizard.pasteError) : ""
-                        onChanged: (t) => pinStep.wizard.paste(t)
+                        Accessible.name: text
                     }
                     // Both on the reading start side (the layout mirrors the anchors in Arabic).
                     Text { anchors.left: parent.left; text: Tr.lang.t("kelmo.radius"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
@@ -155,10 +177,22 @@ Column {
                                     width: parent.width
                                     spacing: 6
                                     Text {
-                                        objectName: pinStep.wizard.pinText.length > 0 ? "setupPinAt" : "setupPinNone"
-                                        text: pinStep.wizard.pinText.length > 0 ? Tr.lang.t("kelmo.pinAt") + " \u2066" + pinStep.wizard.pinText + "\u2069"
-                                                                              : Tr.lang.t("kelmo.pinNone2")
+                                        objectName: "setupPinNone"
+                                        visible: pinStep.wizard.pinText.length === 0
+                                        text: Tr.lang.t("kelmo.pinNone2")
                                         font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                                    }
+                                    Text {
+                                        visible: pinStep.wizard.pinText.length > 0
+                                        text: Tr.lang.t("kelmo.pinAt")
+                                        font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                                    }
+                                    // The pin in the figures' face, left to right.
+                                    Text {
+                                        objectName: "setupPinAt"
+                                        visible: pinStep.wizard.pinText.length > 0
+                                        text: "\u2066" + pinStep.wizard.pinText + "\u2069"
+                                        font: Theme.font("mono", Theme.body.pixelSize); color: Theme.textPrimary; textFormat: Text.PlainText
                                     }
                                     Text { visible: pinStep.wizard.pinText.length > 0; text: "\u00B7"; font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
                                     DashButton {
@@ -172,10 +206,14 @@ Column {
                                     }
                                 }
                                 Text {
+                                    objectName: "setupPinNotEgypt"
                                     anchors.left: parent.left
                                     visible: pinStep.wizard.notHome
                                     text: Tr.lang.t("kelmo.pinNotEgypt")
                                     font: Theme.small; color: Theme.warning; textFormat: Text.PlainText
+                                    // Announced when a pasted pin lands outside the country.
+                                    Accessible.role: Accessible.AlertMessage
+                                    Accessible.name: text
                                 }
                             }
                             DashButton {

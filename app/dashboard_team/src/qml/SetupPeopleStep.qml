@@ -81,10 +81,12 @@ Column {
             x: 12; y: 12
             spacing: 8
             DashIcon { name: "triangle-alert"; size: 16; color: Theme.warning }
-            Text { text: step.wizard.noSalaryText; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+            // Wraps inside the box on a narrow window.
+            Text { width: step.width - 24 - 24; wrapMode: Text.Wrap; text: step.wizard.noSalaryText; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
         }
     }
-    Loader { visible: step.wizard.peopleCount > 0; sourceComponent: actions }
+    // At the reading start under the people (the anchor mirrors in Arabic).
+    Loader { objectName: "setupPeopleActions"; anchors.left: parent.left; visible: step.wizard.peopleCount > 0; sourceComponent: actions }
 
     AddEmployeeDialog { id: addDialog }
     ImportPeopleDialog { id: importDialog }

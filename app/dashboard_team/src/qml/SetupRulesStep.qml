@@ -35,19 +35,20 @@ Column {
                 color: Theme.surfaceSunken
                 Row {
                     x: 12; width: parent.width - 24; anchors.verticalCenter: parent.verticalCenter
-                    Text { width: parent.width / 3; text: Tr.lang.t("kelmo.setupLateBy"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
-                    Text { width: parent.width / 3; text: Tr.lang.t("staff.deduct"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { width: parent.width / 3; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("kelmo.setupLateBy"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { width: parent.width / 3; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("staff.deduct"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
                     Text { width: parent.width / 3; horizontalAlignment: Text.AlignRight; text: Tr.lang.t("kelmo.setupOnSalary"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
                 }
             }
-            Text { visible: step.wizard.ladder.length === 0; x: 12; height: 36; verticalAlignment: Text.AlignVCenter; text: Tr.lang.t("staff.noTiers"); font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
+            Text { visible: step.wizard.ladder.length === 0; anchors.left: parent.left; anchors.leftMargin: 12; height: 36; verticalAlignment: Text.AlignVCenter; text: Tr.lang.t("staff.noTiers"); font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
             Repeater {
                 model: step.wizard.ladder
                 delegate: Row {
                     required property var modelData
                     x: 12; width: ladder.width - 24; height: 36
-                    Text { width: parent.width / 3; anchors.verticalCenter: parent.verticalCenter; text: "\u2066" + modelData.range + "\u2069"; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                    Text { width: parent.width / 3; anchors.verticalCenter: parent.verticalCenter; text: modelData.cost; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    // Each cell's text at its column's reading start, as the heads stand.
+                    Text { objectName: "setupRungRange"; width: parent.width / 3; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignLeft; text: modelData.range; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Text { width: parent.width / 3; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignLeft; text: modelData.cost; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                     Text { width: parent.width / 3; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: modelData.onSalary; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                 }
             }
@@ -55,7 +56,11 @@ Column {
     }
 
     Grid {
-        columns: 2
+        objectName: "setupFacts"
+        // From the reading start (the anchor mirrors in Arabic; the grid's x would not).
+        anchors.left: parent.left
+        // Two by two (absence beside overtime, pay day beside grace); a line each on a phone.
+        columns: Theme.isPhone(Window.window ? Window.window.width : step.width) ? 1 : 2
         columnSpacing: 24
         rowSpacing: 8
         Text { text: Tr.lang.t("kelmo.setupAbsence", "", { n: step.wizard.absenceDays }); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
@@ -67,12 +72,16 @@ Column {
     Row {
         anchors.left: parent.left
         spacing: 8
-        DashButton { objectName: "setupSaveRules"; visible: !step.wizard.rulesSaved; enabled: !step.wizard.busy; text: Tr.lang.t("kelmo.setupSaveRules"); onClicked: step.wizard.saveRules() }
-        DashButton {
-            objectName: "setupOpenRules"
-            variant: step.wizard.rulesSaved ? Kit.Primary : Kit.Outline
-            text: step.wizard.rulesSaved ? Tr.lang.t("kelmo.setupOpenRules") : Tr.lang.t("kelmo.setupAdjustRules")
-            onClicked: step.wizard.go("/staff/rules")
+        DashButton { objectName: "setupSaveRules"; visible: !step.wizard.rulesSaved; enabled: !step.wizard.busy; loading: step.wizard.busy; text: Tr.lang.t("kelmo.setupSaveRules"); onClicked: step.wizard.saveRules() }
+        // Resting on it or reaching it by Tab reads the rules page ahead.
+        DashIntent {
+            onIntent: step.wizard.warm("/staff/rules")
+            DashButton {
+                objectName: "setupOpenRules"
+                variant: step.wizard.rulesSaved ? Kit.Primary : Kit.Outline
+                text: step.wizard.rulesSaved ? Tr.lang.t("kelmo.setupOpenRules") : Tr.lang.t("kelmo.setupAdjustRules")
+                onClicked: step.wizard.go("/staff/rules")
+            }
         }
     }
 }

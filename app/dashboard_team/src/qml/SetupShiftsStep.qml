@@ -61,7 +61,8 @@ Column {
                             readonly property real lineHeight: Math.max(nextDayPill.implicitHeight, 22)
                             Text { height: shiftLine.lineHeight; verticalAlignment: Text.AlignVCenter; text: modelData.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                             Text { height: shiftLine.lineHeight; verticalAlignment: Text.AlignVCenter; text: modelData.time; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                            Text { height: shiftLine.lineHeight; verticalAlignment: Text.AlignVCenter; visible: modelData.span.length > 0; text: "\u2066" + modelData.span + "\u2069"; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                            // A length in Arabic ("8 س") reads right to left as it is; only a Latin one is isolated.
+                            Text { height: shiftLine.lineHeight; verticalAlignment: Text.AlignVCenter; visible: modelData.span.length > 0; objectName: "setupShiftSpan"; text: Kit.lang.dashFigure(modelData.span); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                             DashStatusPill {
                                 id: nextDayPill
                                 objectName: "setupShiftNextDay"

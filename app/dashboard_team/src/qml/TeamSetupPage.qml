@@ -150,11 +150,11 @@ DashPageScaffold {
                     Text { text: Tr.lang.t("kelmo.setupComplete"); font: Theme.bodyStrong; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
                     DashIntent {
                         onIntent: wizard.warm("/staff/schedule")
-                        DashButton { objectName: "setupGoSchedule"; text: Tr.lang.t("kelmo.setupGoSchedule"); onClicked: wizard.go("/staff/schedule") }
+                        DashButton { objectName: "setupGoSchedule"; size: Kit.Compact; text: Tr.lang.t("kelmo.setupGoSchedule"); onClicked: wizard.go("/staff/schedule") }
                     }
                     DashIntent {
                         onIntent: wizard.warm("/staff/team")
-                        DashButton { objectName: "setupGoTeam"; variant: Kit.Outline; text: Tr.lang.t("kelmo.setupGoTeam"); onClicked: wizard.go("/staff/team") }
+                        DashButton { objectName: "setupGoTeam"; size: Kit.Compact; variant: Kit.Outline; text: Tr.lang.t("kelmo.setupGoTeam"); onClicked: wizard.go("/staff/team") }
                     }
                 }
             }
@@ -168,7 +168,8 @@ DashPageScaffold {
                     spacing: 12
                     Text { width: parent.width; text: Tr.lang.t("kelmo.setupStepOf", "", { n: wizard.currentNumber, total: 4 }); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     Text { objectName: "setupStepTitle"; width: parent.width; text: page.step ? Tr.lang.t(page.step.title) : ""; font: Theme.title; color: Theme.textPrimary; textFormat: Text.PlainText }
-                    Text { width: parent.width; wrapMode: Text.Wrap; text: page.step ? Tr.lang.t(page.step.hint) : ""; font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
+                    // A readable measure: at most 640 wide, from the reading start.
+                    Text { anchors.left: parent.left; width: Math.min(parent.width, 640); wrapMode: Text.Wrap; text: page.step ? Tr.lang.t(page.step.hint) : ""; font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
 
                     SetupBranchesStep { visible: wizard.current === "branches"; width: parent.width; wizard: wizard }
                     SetupPeopleStep { visible: wizard.current === "employees"; width: parent.width; wizard: wizard }

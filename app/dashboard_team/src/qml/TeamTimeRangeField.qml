@@ -22,6 +22,9 @@ Column {
     property string endName: "timeRangeEnd"
     signal changed(string start, string end)
     spacing: 6
+    // One group for assistive technology, named as the range is.
+    Accessible.role: Accessible.Grouping
+    Accessible.name: groupLabel
 
     TimeRangeModel { id: range; start: field.start; end: field.end }
 
@@ -81,7 +84,10 @@ Column {
         width: field.width
         height: Math.max(20, implicitHeight)
         spacing: 4
-        Accessible.role: Accessible.StaticText
+        // Announced as it changes (the length, the next-day mark, equal ends).
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: range.same ? (field.error.length === 0 ? Tr.lang.t("inputs.sameTime") : "")
+                                    : range.span.length === 0 ? "" : range.nextDay ? range.span + ", " + Tr.lang.t("inputs.endsNextDay") : range.span
         Text {
             visible: range.same && field.error.length === 0
             text: Tr.lang.t("inputs.sameTime")
@@ -132,5 +138,7 @@ Column {
         wrapMode: Text.Wrap
         text: field.error
         font: Theme.body; color: Theme.danger; textFormat: Text.PlainText
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
     }
 }

@@ -63,6 +63,7 @@ TeamDialogFrame {
                 Column {
                     width: content.inner
                     spacing: 8
+                    Accessible.role: Accessible.Grouping
                     Accessible.name: Tr.lang.t("kelmo.shiftsThatDay")
                     Text { anchors.left: parent.left; visible: day.shifts.length === 0; text: Tr.lang.t("kelmo.off"); font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
                     Repeater {
@@ -93,6 +94,26 @@ TeamDialogFrame {
                                         spacing: 8
                                         Text { anchors.verticalCenter: parent.verticalCenter; text: item.modelData.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                                         Text { anchors.verticalCenter: parent.verticalCenter; text: item.modelData.times; font: Theme.font("mono", 11); color: Theme.textSecondary; textFormat: Text.PlainText }
+                                        // Ends the next day: a moon and "+1 day" on a small chip.
+                                        Rectangle {
+                                            objectName: "day-next-day-" + item.modelData.id
+                                            visible: item.modelData.nextDay === true
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            width: nextDayRow.implicitWidth + 8
+                                            height: nextDayRow.implicitHeight + 4
+                                            radius: 4
+                                            color: Theme.surfaceSunken
+                                            Accessible.role: Accessible.StaticText
+                                            Accessible.name: Tr.lang.t("staff.endsNextDay")
+                                            PalvoHoldHint { message: Tr.lang.t("staff.endsNextDay") }
+                                            Row {
+                                                id: nextDayRow
+                                                anchors.centerIn: parent
+                                                spacing: 2
+                                                DashIcon { name: "moon"; size: 10; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                                                Text { text: item.modelData.nextDayText || ""; font: Theme.font("smallStrong", 10); color: Theme.textPrimary; textFormat: Text.PlainText }
+                                            }
+                                        }
                                         DashBadge { visible: item.modelData.edited; anchors.verticalCenter: parent.verticalCenter; label: Tr.lang.t("kelmo.edited") }
                                         DashBadge { visible: item.modelData.changed; anchors.verticalCenter: parent.verticalCenter; outlined: true; label: Tr.lang.t("kelmo.changedAfterPublish") }
                                     }

@@ -54,6 +54,7 @@ TeamDialogFrame {
                 Flow {
                     width: content.inner
                     spacing: 6
+                    Accessible.role: Accessible.Grouping
                     Accessible.name: Tr.lang.t("kelmo.cantWorkDays")
                     Repeater {
                         model: prefs.days
@@ -85,6 +86,7 @@ TeamDialogFrame {
                     visible: prefs.logState === "ready" && prefs.log.length > 0
                     width: content.inner
                     spacing: 4
+                    Accessible.role: Accessible.Grouping
                     Accessible.name: Tr.lang.t("kelmo.prefsLog")
                     Repeater {
                         model: prefs.log

@@ -19,7 +19,22 @@ Rectangle {
     height: implicitHeight
     Accessible.name: day.label || ""
     Accessible.role: canEdit ? Accessible.Button : Accessible.StaticText
+    Accessible.onPressAction: if (cell.canEdit) cell.opened()
     signal opened()
+
+    // Reached by Tab and opened by Enter or Space, as a kit pressable is; its
+    // ring is made the first time the keyboard brings it the focus (a press
+    // of the pointer gives no focus), not for every person and day.
+    activeFocusOnTab: canEdit
+    Keys.onSpacePressed: if (cell.canEdit) cell.opened()
+    Keys.onReturnPressed: if (cell.canEdit) cell.opened()
+    Keys.onEnterPressed: if (cell.canEdit) cell.opened()
+    property Item ring: null
+    onActiveFocusChanged: if (activeFocus && ring === null) ring = ringMaker.createObject(cell)
+    Component {
+        id: ringMaker
+        DashFocusRing { shown: cell.activeFocus; cornerRadius: cell.radius }
+    }
 
     // Pressable only for those who may change the roster.
     readonly property bool lit: canEdit && press.containsMouse
@@ -79,7 +94,8 @@ Rectangle {
                     visible: !entry.marked
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: entry.modelData.times || ""
-                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                    // The shift times' face: mono at 11, as the day editor shows them.
+                    font: Theme.font("mono", 11); color: Theme.textSecondary; textFormat: Text.PlainText
                 }
                 Loader {
                     active: entry.marked
@@ -128,7 +144,7 @@ Rectangle {
                         Row {
                             anchors.horizontalCenter: parent.horizontalCenter
                             spacing: 4
-                            Text { text: shift.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            Text { text: shift.times; font: Theme.font("mono", 11); color: Theme.textSecondary; textFormat: Text.PlainText }
                             // Ends the next day: a moon and "+1".
                             Row {
                                 objectName: "nextDayMark"

@@ -137,6 +137,7 @@ Rectangle {
                                 width: grid.column; height: 60
                                 Accessible.role: Accessible.ColumnHeader
                                 Accessible.name: modelData.day + " " + modelData.date
+                                Accessible.selected: modelData.today === true
                                 Rectangle { anchors.fill: parent; visible: modelData.today; color: Theme.alpha(Theme.primary, 0.02) }
                                 Column {
                                     anchors.centerIn: parent
@@ -148,7 +149,8 @@ Rectangle {
                         }
                         ScheduleNameBox {
                             x: grid.nameX; width: grid.nameWidth; height: parent.height
-                            Text { anchors.verticalCenter: parent.verticalCenter; x: grid.phone ? 8 : 16; text: Tr.lang.t("staff.employee"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            // At the reading start of the pinned column (the anchors mirror in Arabic).
+                            Text { objectName: "schedule-name-head"; anchors.verticalCenter: parent.verticalCenter; anchors.left: parent.left; anchors.leftMargin: grid.phone ? 8 : 16; text: Tr.lang.t("staff.employee"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
                         }
                         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.border }
                     }
@@ -183,6 +185,34 @@ Rectangle {
                             height: Math.max(base, cellsRow.tallest + 8)
                             Rectangle { width: parent.width; height: 1; color: Theme.border }
 
+                            // Before the days in the Tab order (the reading order), painted above them.
+                            ScheduleNameBox {
+                                z: 1
+                                x: grid.nameX; width: grid.nameWidth; height: parent.height
+                                Column {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    x: grid.phone ? 8 : 16
+                                    width: parent.width - 2 * x
+                                    Row {
+                                        width: parent.width
+                                        spacing: 2
+                                        // A name in any script starts at the reading start (the alignment mirrors in Arabic).
+                                        Text { objectName: "schedule-name-" + personRow.personId; width: parent.width - 30; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignLeft; text: personRow.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
+                                        DashIconButton {
+                                            objectName: "prefs-of-" + personRow.personId
+                                            width: 28; height: 28
+                                            variant: Kit.Ghost
+                                            icon.name: "sliders-horizontal"
+                                            iconSize: 14
+                                            label: Tr.lang.t("kelmo.prefsOf", "", { name: personRow.name })
+                                            onClicked: grid.prefsRequested(personRow.personId)
+                                            onIntent: grid.vm.warmPreferences(personRow.personId)
+                                        }
+                                    }
+                                    Text { visible: personRow.prefsLine.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: personRow.prefsLine; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; elide: Text.ElideRight }
+                                }
+                            }
+
                             Item {
                                 id: cellsRow
                                 property real tallest: 0
@@ -205,30 +235,6 @@ Rectangle {
                                         onImplicitHeightChanged: cellsRow.tallest = Math.max(cellsRow.tallest, implicitHeight)
                                         Component.onCompleted: cellsRow.tallest = Math.max(cellsRow.tallest, implicitHeight)
                                     }
-                                }
-                            }
-                            ScheduleNameBox {
-                                x: grid.nameX; width: grid.nameWidth; height: parent.height
-                                Column {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    x: grid.phone ? 8 : 16
-                                    width: parent.width - 2 * x
-                                    Row {
-                                        width: parent.width
-                                        spacing: 2
-                                        Text { width: parent.width - 30; anchors.verticalCenter: parent.verticalCenter; text: personRow.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
-                                        DashIconButton {
-                                            objectName: "prefs-of-" + personRow.personId
-                                            width: 28; height: 28
-                                            variant: Kit.Ghost
-                                            icon.name: "sliders-horizontal"
-                                            iconSize: 14
-                                            label: Tr.lang.t("kelmo.prefsOf", "", { name: personRow.name })
-                                            onClicked: grid.prefsRequested(personRow.personId)
-                                            onIntent: grid.vm.warmPreferences(personRow.personId)
-                                        }
-                                    }
-                                    Text { visible: personRow.prefsLine.length > 0; width: parent.width; text: personRow.prefsLine; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; elide: Text.ElideRight }
                                 }
                             }
                         }
@@ -306,7 +312,7 @@ Rectangle {
                         }
                         ScheduleNameBox {
                             x: grid.nameX; width: grid.nameWidth; height: parent.height
-                            Text { anchors.verticalCenter: parent.verticalCenter; x: grid.phone ? 8 : 16; text: Tr.lang.t("kelmo.openShifts"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            Text { anchors.verticalCenter: parent.verticalCenter; anchors.left: parent.left; anchors.leftMargin: grid.phone ? 8 : 16; text: Tr.lang.t("kelmo.openShifts"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
                         }
                     }
                 }
@@ -316,15 +322,34 @@ Rectangle {
         // The legend.
         Rectangle { width: parent.width; height: 1; color: Theme.border }
         Flow {
+            id: legend
             objectName: "schedule-legend"
-            x: 16
-            width: parent.width - 32
+            // Centred: as wide as its entries on one line, narrower only to wrap them.
+            readonly property real natural: {
+                let w = spacing * Math.max(0, children.length - 1)
+                for (let i = 0; i < children.length; ++i) w += children[i].width
+                return w
+            }
+            width: Math.min(parent.width - 32, natural)
+            x: (parent.width - width) / 2
             topPadding: 10; bottomPadding: 10
             spacing: 20
             Row { spacing: 6; DashIcon { name: "info"; size: 14; color: Theme.textPrimary } Text { text: Tr.lang.t("kelmoOps.legend"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
             Row { spacing: 6; Text { text: Tr.lang.t("kelmo.off"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } Text { text: Tr.lang.t("kelmoOps.legendOff"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
             Row { spacing: 6; Text { text: Tr.lang.t("kelmo.dayOffSet"); font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText } Text { text: Tr.lang.t("kelmoOps.legendDayOff"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
-            Row { spacing: 6; Text { text: Tr.lang.t("inputs.nextDayShort"); font: Theme.smallMedium; color: Theme.textSecondary; textFormat: Text.PlainText } Text { text: Tr.lang.t("staff.endsNextDay"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
+            // The cells' own next-day mark: a moon and "+1".
+            Row {
+                spacing: 6
+                Row {
+                    objectName: "legendNextDayMark"
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 2
+                    Accessible.ignored: true
+                    DashIcon { name: "moon"; size: 10; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                    Text { text: "+1"; font: Theme.font("smallStrong", 10); color: Theme.textPrimary; textFormat: Text.PlainText }
+                }
+                Text { text: Tr.lang.t("staff.endsNextDay"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+            }
             Row { spacing: 6; Text { text: Tr.lang.t("kelmo.edited"); font: Theme.smallMedium; color: Theme.primary; textFormat: Text.PlainText } Text { text: Tr.lang.t("kelmoOps.legendEdited"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
             Row { spacing: 6; Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 6; height: 6; radius: 3; color: Theme.textPrimary } Text { text: Tr.lang.t("kelmo.changedAfterPublish"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
             Row { spacing: 6; DashIcon { name: "triangle-alert"; size: 14; color: Theme.colors.toneForeground(Theme.Warning) } Text { text: Tr.lang.t("kelmoOps.legendWarning"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
@@ -362,22 +387,30 @@ Rectangle {
                 Repeater {
                     model: postMenu.day.offers || []
                     delegate: Rectangle {
+                        id: offer
                         required property var modelData
                         objectName: "offer-" + modelData.id
                         width: 216; height: 40; radius: 8
-                        color: pick.containsMouse ? Theme.surfaceSunken : Theme.transparent
+                        color: pick.containsMouse || pick.pressed || activeFocus ? Theme.surfaceSunken : Theme.transparent
+                        // Tab reaches each shift of the day, Enter or Space posts it.
+                        activeFocusOnTab: true
                         Accessible.role: Accessible.MenuItem
                         Accessible.name: modelData.name + " " + modelData.times
+                        Accessible.onPressAction: choose()
+                        function choose() {
+                            const date = postMenu.day.date, shift = offer.modelData.id
+                            postMenu.closeThen(() => grid.vm.postOpen(date, shift))
+                        }
+                        Keys.onSpacePressed: choose()
+                        Keys.onReturnPressed: choose()
+                        Keys.onEnterPressed: choose()
                         Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: 110; elide: Text.ElideRight; text: modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                         Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
                         MouseArea {
                             id: pick
                             anchors.fill: parent
                             hoverEnabled: true
-                            onClicked: {
-                                const date = postMenu.day.date, shift = modelData.id
-                                postMenu.closeThen(() => grid.vm.postOpen(date, shift))
-                            }
+                            onClicked: offer.choose()
                         }
                     }
                 }

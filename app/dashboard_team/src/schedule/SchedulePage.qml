@@ -287,13 +287,13 @@ DashPageScaffold {
                 width: parent.width
                 Repeater {
                     model: vm.suggestions
-                    delegate: DashListRow {
+                    delegate: PhoneListRow {
                         required property var modelData
                         objectName: "suggestion-" + modelData.id
                         glyph: "sparkles"
                         title: modelData.title
                         subtitle: modelData.subtitle
-                        trailing: Component {
+                        controls: Component {
                             Row {
                                 spacing: 4
                                 DashBadge { anchors.verticalCenter: parent.verticalCenter; label: modelData.confidence }
@@ -347,13 +347,13 @@ DashPageScaffold {
                 width: parent.width
                 Repeater {
                     model: vm.holidays
-                    delegate: DashListRow {
+                    delegate: PhoneListRow {
                         required property var modelData
                         objectName: "holiday-" + modelData.date
                         glyph: "party-popper"
                         title: modelData.title
                         subtitle: modelData.subtitle
-                        trailing: Component {
+                        controls: Component {
                             Row {
                                 spacing: 4
                                 DashStatusPill {
@@ -448,5 +448,33 @@ DashPageScaffold {
             open()
         }
         onAnswered: (yes) => { if (yes) vm.cancelOpen(openId) }
+    }
+
+    // A row of the suggestions and holidays panels: its controls at the row's
+    // end, or under the tile and texts, at the end side, on a phone.
+    component PhoneListRow: Column {
+        id: listRow
+        property string glyph
+        property string title
+        property string subtitle
+        property Component controls: null
+        readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
+        width: parent ? parent.width : 0
+        bottomPadding: phone ? 10 : 0
+        DashListRow {
+            width: parent.width
+            glyph: listRow.glyph
+            title: listRow.title
+            subtitle: listRow.subtitle
+            trailing: listRow.phone ? null : listRow.controls
+        }
+        Loader {
+            objectName: "phoneControls"
+            active: listRow.phone
+            visible: active
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            sourceComponent: listRow.controls
+        }
     }
 }

@@ -31,9 +31,13 @@ Rectangle {
             Flow {
                 id: controls
                 objectName: "schedule-week-group"
-                x: 16; y: 12
+                // From the reading start (the anchor mirrors in Arabic; an x would not).
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                y: 12
                 width: parent.width - state.width - 48
                 spacing: 8
+                Accessible.role: Accessible.Grouping
                 Accessible.name: Tr.lang.t("kelmo.week")
 
                 DashIconButton {
@@ -114,7 +118,9 @@ Rectangle {
             font: Theme.small
             color: Theme.textSecondary
             textFormat: Text.PlainText
-            Accessible.role: Accessible.StaticText
+            // Announced when it changes (publishing, another week), as the kit's live notices are.
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
         }
     }
 }

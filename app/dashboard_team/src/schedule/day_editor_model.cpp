@@ -132,11 +132,13 @@ QString DayEditorModel::elsewhere() const {
 QVariantList DayEditorModel::shifts() const {
   QVariantList out;
   for (const auto& s : index_.shifts_of(employee_, date_)) {
-    std::string times = ltr(cut5(s.start_time) + "\u2013" + cut5(s.end_time));
-    if (s.crosses_midnight) times += " " + text("kelmoOps.plusOneDay");
+    const std::string times = ltr(cut5(s.start_time) + "\u2013" + cut5(s.end_time));
     out.append(QVariantMap{{"id", q(s.work_shift_id)},
                            {"name", q(s.shift_name)},
                            {"times", q(times)},
+                           // The next-day mark after the times: a moon and "+1 day" on a chip.
+                           {"nextDay", s.crosses_midnight},
+                           {"nextDayText", s.crosses_midnight ? qtext("kelmoOps.plusOneDay") : QString()},
                            {"edited", s.times_edited},
                            {"changed", s.changed},
                            {"timesLabel", qtext("kelmo.editTimesOf", Json::object().add("shift", s.shift_name))},

@@ -95,12 +95,20 @@ const BranchRecord* SetupWizardModel::branch_by_id(const std::string& id) const 
 }
 
 void SetupWizardModel::open_row(const std::optional<std::string>& id) {
+  // Another row opening, or this one closing, keeps what was typed in this one.
+  if (open_ && row_.edited && open_ != id) parked_[*open_] = row_;
   open_ = id;
   row_ = BranchPinRow();
   locating_ = false;
   locate_failure_.reset();
-  if (id)
-    if (const BranchRecord* b = branch_by_id(*id)) row_ = BranchPinRow::from(*b);
+  if (id) {
+    if (auto it = parked_.find(*id); it != parked_.end()) {
+      row_ = it->second;
+      parked_.erase(it);
+    } else if (const BranchRecord* b = branch_by_id(*id)) {
+      row_ = BranchPinRow::from(*b);
+    }
+  }
   emit pinChanged();
 }
 
@@ -198,7 +206,13 @@ QVariantList SetupWizardModel::ladder() const {
   if (!rules_) return out;
   const PayExample example = rules_->example();
   for (const auto& t : rules_->tiers) {
-    const Json range_args = t.to_minutes ? Json::object().add("from", t.from_minutes).add("to", *t.to_minutes)
+    // "15–30" keeps its order inside Arabic text: left-to-right marks around
+    // the two figures make them and the dash one left-to-right run (the
+    // isolating marks are not honoured by the text layout).
+    const std::string mark = lang() == "ar" ? "\u200E" : "";
+    const Json range_args = t.to_minutes ? Json::object()
+                                               .add("from", mark + std::to_string(t.from_minutes))
+                                               .add("to", std::to_string(*t.to_minutes) + mark)
                                          : Json::object().add("from", t.from_minutes);
     const std::string range = text(t.to_minutes ? "staff.tierRange" : "staff.tierFromOnly", range_args);
     std::string cost;
@@ -256,6 +270,9 @@ void SetupWizardModel::savePin() {
                      {"/branches"},
                      [this, before, id](const api::Branch&) {
                        if (container()) container()->invalidate(branchesProvider);
+                       // Saved: the row's edits are the branch's values now.
+                       parked_.erase(id);
+                       if (open_ == id) row_.edited = false;
                        open_row(next_unpinned(before, id));
                      },
                      WriteNotice{"kelmo.pinSaved", Json::object().add("name", name)});

@@ -12,6 +12,9 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <map>
+#include <string>
+
 namespace palvo::app::team {
 
 class SetupWizardModel : public ScreenModel {
@@ -144,6 +147,9 @@ class SetupWizardModel : public ScreenModel {
   std::exception_ptr error_;
   std::optional<std::string> open_;
   BranchPinRow row_;
+  // Rows closed with edits in them, by branch id: opened again, they show
+  // what was typed, as the row left open does.
+  std::map<std::string, BranchPinRow> parked_;
   bool opened_once_ = false;
   std::optional<int64_t> last_refresh_ms_;
   bool locating_ = false;

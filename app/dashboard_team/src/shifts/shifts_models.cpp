@@ -74,18 +74,33 @@ void WorkShiftsPageModel::reload() {
     if (v.has_error() && !v.retrying && !v.has_value()) list_error_ = q(shift_error_message(v.error, container()));
     // A failed refetch keeps the older list and says so.
     if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, q(shift_error_message(v.error, container())));
-    refreshing_ = v.loading;
+    set_loading(refreshing_, v.loading);
     emit_once_read(&WorkShiftsPageModel::listChanged);
   });
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     if (v.has_value() && *v.value) branches_ = **v.value;
     emit_once_read(&WorkShiftsPageModel::listChanged);
   });
+  // The grid under the list shows these; the refresh button turns while they load too.
+  follow(staffActiveEmployeesProvider, std::string(), [this](const AsyncValue<std::vector<api::Employee>>& v) {
+    set_loading(people_loading_, v.loading);
+  });
+  follow(shiftsRosterProvider, OrgKey{org()}, [this](const AsyncValue<std::vector<api::ScheduleAssignment>>& v) {
+    set_loading(week_loading_, v.loading);
+  });
+}
+
+void WorkShiftsPageModel::set_loading(bool& flag, bool loading) {
+  if (flag == loading) return;
+  flag = loading;
+  emit_once_read(&WorkShiftsPageModel::refreshingChanged);
 }
 
 void WorkShiftsPageModel::resumed() {
   if (!due_on_return(container(), loaded_at_ms_)) return;
   container()->invalidate(staffWorkShiftsProvider, std::string());
+  container()->invalidate(staffActiveEmployeesProvider);
+  container()->invalidate(shiftsRosterProvider, OrgKey{org()}.key_text());
 }
 
 bool WorkShiftsPageModel::can_edit(const api::WorkShift& s) const {

@@ -32,7 +32,7 @@ class WorkShiftsPageModel : public ScreenModel {
   Q_PROPERTY(QString listError READ listError NOTIFY listChanged)
   Q_PROPERTY(int count READ count NOTIFY listChanged)
   Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
-  Q_PROPERTY(bool refreshing READ refreshing NOTIFY listChanged)
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 
  public:
   explicit WorkShiftsPageModel(QObject* parent = nullptr);
@@ -41,13 +41,16 @@ class WorkShiftsPageModel : public ScreenModel {
   QString listError() const { return list_error_; }
   int count() const { return list_ ? static_cast<int>(list_->size()) : 0; }
   bool canCreate() const { return can("hr.schedule.create"); }
-  bool refreshing() const { return refreshing_; }
+  // Any of the page's reads loading: the shifts, or the people and the
+  // standing week under them.
+  bool refreshing() const { return refreshing_ || people_loading_ || week_loading_; }
 
   Q_INVOKABLE void remove(const QString& id);
   Q_INVOKABLE void retry();
   Q_INVOKABLE void refetch();
-  // The program came back to the front: the shifts are read again when the
-  // last load is at least 30 seconds old.
+  // The program came back to the front: the shifts, the active people and the
+  // standing week are read again when the list's last load is at least 30
+  // seconds old.
   Q_INVOKABLE void resumed();
   Q_INVOKABLE QString nameOf(const QString& id) const;
 
@@ -57,12 +60,15 @@ class WorkShiftsPageModel : public ScreenModel {
 
  signals:
   void listChanged();
+  // Only the refresh button's turning: the list's rows are not made again for it.
+  void refreshingChanged();
 
  protected:
   void reload() override;
 
  private:
   bool can_edit(const api::WorkShift& s) const;
+  void set_loading(bool& flag, bool loading);
   bool can_remove(const api::WorkShift& s) const;
 
   std::optional<int64_t> loaded_at_ms_;  // the last completed load of the list
@@ -70,6 +76,7 @@ class WorkShiftsPageModel : public ScreenModel {
   std::vector<BranchRecord> branches_;
   QString list_error_;
   bool refreshing_ = false;
+  bool people_loading_ = false, week_loading_ = false;
 };
 
 class WorkShiftDialogModel : public FormModel {

@@ -54,7 +54,8 @@ Rectangle {
             rotation: section.open ? 180 : 0
             Behavior on rotation { enabled: !Theme.reducedMotion; NumberAnimation { duration: 160 } }
         }
-        DashFocusRing { shown: header.activeFocus; cornerRadius: 8 }
+        // Inside the header's edges: the section clips what stands outside it.
+        DashFocusRing { objectName: "collapsibleRing"; shown: header.activeFocus; cornerRadius: 8; inside: true }
         MouseArea { id: press; anchors.fill: parent; hoverEnabled: true; onClicked: section.toggled() }
     }
     Rectangle { visible: section.open; y: header.height; width: parent.width; height: 1; color: Theme.border }

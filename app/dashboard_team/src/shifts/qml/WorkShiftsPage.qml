@@ -27,12 +27,10 @@ DashPageScaffold {
     actions: Component {
         Row {
             spacing: 8
-            DashIconButton {
+            TeamRefreshButton {
                 objectName: "shifts-refresh"
-                icon.name: "refresh-cw"
-                label: shifts.refreshing ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
-                variant: Kit.Outline
-                onClicked: if (!shifts.refreshing) shifts.refetch()
+                busy: shifts.refreshing
+                onRefreshRequested: shifts.refetch()
             }
             DashButton {
                 objectName: "shifts-new"
@@ -106,7 +104,8 @@ DashPageScaffold {
                             title: shiftItem.modelData.name
                             subtitle: shiftItem.modelData.subtitle
                             glyph: shiftItem.modelData.icon
-                            opacity: shiftItem.modelData.active ? 1 : 0.72
+                            // An inactive shift's name is faint; its buttons still work and look it.
+                            titleColor: shiftItem.modelData.active ? Theme.textPrimary : Theme.textMuted
                             trailing: Component {
                                 Row {
                                     spacing: 4
