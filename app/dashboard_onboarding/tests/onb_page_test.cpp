@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QBuffer>
 #include <QImage>
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -29,6 +32,24 @@ QQuickItem* shown(OnbView& view, const QString& name) {
   QQuickItem* item = view.find(name);
   if (item == nullptr && view.harness.window()) item = palvo::testing::find_item(view.harness.window()->contentItem(), name);
   return item && item->isVisible() ? item : nullptr;
+}
+
+// What `item` draws, grabbed on its own (nothing over it).
+QImage grab(OnbView& view, QQuickItem* item) {
+  const QSharedPointer<QQuickItemGrabResult> result = item->grabToImage();
+  if (!result) return {};
+  bool done = false;
+  QObject::connect(result.data(), &QQuickItemGrabResult::ready, [&done] { done = true; });
+  for (int i = 0; i < 100 && !done; ++i) view.pump(1);
+  return done ? result->image().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// How sharp a picture is: the mean difference between neighbouring pixels.
+double sharpness(const QImage& image) {
+  double sum = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 1; x < image.width(); ++x) sum += std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x - 1, y)));
+  return sum / double(image.height() * (image.width() - 1));
 }
 
 TEST(OnboardingScreen, ShowsTheStepsThePanelAndThePreview) {
@@ -46,6 +67,23 @@ TEST(OnboardingScreen, ShowsTheStepsThePanelAndThePreview) {
   ASSERT_TRUE(shown(view, "onb-nav-go_live"));
   EXPECT_FALSE(shown(view, "onb-nav-go_live")->property("interactive").toBool()) << "locked until the service allows it";
   EXPECT_TRUE(shown(view, "onb-nav-branch")->property("interactive").toBool());
+
+  // The coverage ring is painted again in the other theme's colours.
+  view.theme()->setMode(design::Theme::Mode::Dark);
+  view.pump();
+  QQuickItem* ring = shown(view, "onbCoverageRing");
+  ASSERT_TRUE(ring);
+  const QImage drawn = grab(view, ring);
+  ASSERT_FALSE(drawn.isNull());
+  const QColor track = drawn.pixelColor(drawn.width() / 2, 4);
+  const QColor sunken = view.theme()->property("surfaceSunken").value<QColor>();
+  EXPECT_LE(std::abs(track.red() - sunken.red()) + std::abs(track.green() - sunken.green()) +
+                std::abs(track.blue() - sunken.blue()),
+            12)
+      << "the track at twelve o'clock is " << track.name().toStdString() << ", the dark sunken colour "
+      << sunken.name().toStdString();
+  view.theme()->setMode(design::Theme::Mode::Light);
+  view.pump();
 
   // A narrow window has no navigator: Back and Continue move.
   OnbWorld narrow;
@@ -454,6 +492,29 @@ TEST(OnboardingScreen, TheTeamStepOpensTheUserDialog) {
   }
 }
 
+// The celebration's cover draws the page behind it, blurred: the same picture
+// seen from afar, with its edges gone soft.
+void expect_a_blurred_picture_of_the_page(OnbView& view) {
+  QQuickItem* blur = shown(view, "onb-celebration-blur");
+  QQuickItem* behind = view.find("onbBehind");
+  ASSERT_TRUE(blur && behind);
+  for (int i = 0; i < 100 && !blur->property("ready").toBool(); ++i) view.pump(1);
+  ASSERT_TRUE(blur->property("ready").toBool()) << "the page behind was grabbed and blurred";
+  const QImage page = grab(view, behind), blurred = grab(view, blur);
+  ASSERT_FALSE(page.isNull());
+  ASSERT_EQ(page.size(), blurred.size());
+  EXPECT_LT(sharpness(blurred), sharpness(page) / 3) << "the page's edges are soft";
+  EXPECT_GT(sharpness(blurred), 0.0) << "a picture, not a plain fill";
+  // From afar (a 24-pixel grid of averages) the two are the same picture.
+  const QSize far(page.width() / 24, page.height() / 24);
+  const QImage a = page.scaled(far, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage b = blurred.scaled(far, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  double apart = 0;
+  for (int y = 0; y < far.height(); ++y)
+    for (int x = 0; x < far.width(); ++x) apart += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+  EXPECT_LT(apart / double(far.width() * far.height()), 8.0) << "the blur shows the page behind, in its place";
+}
+
 TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -547,6 +608,7 @@ TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
       QMetaObject::invokeMethod(shown(view, "onbFinish"), "clicked");
       view.pump();
       EXPECT_TRUE(shown(view, "onb-celebration"));
+      expect_a_blurred_picture_of_the_page(view);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/celebration-" + tag + ".png"));
     }
   }

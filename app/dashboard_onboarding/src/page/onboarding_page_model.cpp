@@ -146,6 +146,7 @@ void OnboardingPageModel::reload() {
          [this](const AsyncValue<api::PaginatedMenuItems>& v) {
            // A failed first read shows the failure block (with its retry), not a placeholder;
            // the block stays while the retry reads.
+           items_loading_ = v.is_loading();
            if (!v.has_value()) {
              if (v.has_error() && !v.is_loading()) items_error_ = error_text(v.error);
              emit_once_read(&OnboardingPageModel::itemsChanged);
@@ -238,6 +239,8 @@ void OnboardingPageModel::warm(const QString& stepKey, bool form) {
     dash_warm(c, menu::ingredientCategoriesProvider, org());
   } else if (key == "addons" && form) {
     prefetch(c, menu::modifierGroupsProvider, menu::GroupListKey{.org_id = org()});
+  } else if (key == "branch" && form) {
+    warm_setup_dialog(c, c.read(areaOpenersProvider).branch_dialog, org());
   } else if (key == "team" && form) {
     warm_setup_dialog(c, c.read(areaOpenersProvider).user_dialog, org());
   }
