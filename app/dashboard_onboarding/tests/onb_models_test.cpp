@@ -141,6 +141,23 @@ TEST(OnboardingPage, TheTeamStepWarmsTheOrganisationsForThePlatformOnly) {
   EXPECT_EQ(w.requests->count("GET", "/orgs"), before + 1);
 }
 
+// The item steps' buttons warm every read the item dialog opens on; the recipes
+// step's button for one item warms that item as stored too.
+TEST(OnboardingPage, TheItemStepsWarmWhatTheItemDialogReads) {
+  OnbWorld w;
+  auto page = w.make<OnboardingPageModel>();
+  w.settle();
+  const size_t addons = w.requests->count("GET", "/addon-items");
+  const size_t groups = w.requests->count("GET", "/modifier-groups");
+  page->warm("menu_items", true);
+  w.settle();
+  EXPECT_EQ(w.requests->count("GET", "/addon-items"), addons + 1);
+  EXPECT_EQ(w.requests->count("GET", "/modifier-groups"), groups + 1);
+  page->warmItem("item-in-question");
+  w.settle();
+  EXPECT_EQ(w.requests->count("GET", "/menu-items/item-in-question"), 1u);
+}
+
 // The branch step's button warms the time zones its dialog offers.
 TEST(OnboardingPage, TheBranchStepWarmsTheTimeZones) {
   OnbWorld w;

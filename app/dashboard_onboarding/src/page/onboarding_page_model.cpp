@@ -234,7 +234,13 @@ void OnboardingPageModel::warm(const QString& stepKey, bool form) {
   } else if (key == "menu_items" || key == "recipes") {
     dash_warm(c, menu::menuCategoriesProvider, org());
     if (key == "recipes") prefetch(c, menu::menuCatalogProvider, menu::CatalogQuery{.org_id = org()});
-    if (form) warm_setup_dialog(c, c.read(areaOpenersProvider).item_dialog, org());
+    if (form) {
+      // Everything the item dialog reads as it opens: its lists and the organisation's tax.
+      warm_setup_dialog(c, c.read(areaOpenersProvider).item_dialog, org());
+      dash_warm(c, menu::addonItemsProvider, org());
+      prefetch(c, menu::modifierGroupsProvider, menu::GroupListKey{.org_id = org()});
+      dash_warm(c, onbOrgProvider, org());
+    }
   } else if (key == "ingredients" && form) {
     dash_warm(c, menu::ingredientCategoriesProvider, org());
   } else if (key == "addons" && form) {
@@ -244,6 +250,11 @@ void OnboardingPageModel::warm(const QString& stepKey, bool form) {
   } else if (key == "team" && form) {
     warm_setup_dialog(c, c.read(areaOpenersProvider).user_dialog, org());
   }
+}
+
+void OnboardingPageModel::warmItem(const QString& itemId) {
+  warm(QStringLiteral("recipes"), true);
+  if (container() && !itemId.isEmpty()) dash_warm(*container(), menu::menuItemFullProvider, itemId.toStdString());
 }
 
 void OnboardingPageModel::warmHome() {

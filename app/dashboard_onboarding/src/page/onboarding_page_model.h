@@ -128,6 +128,8 @@ class OnboardingPageModel : public ScreenModel {
   // Warms what a step's body (or its form, `form` true) reads first, on the
   // user's intent (hover, focus, press) before moving or opening.
   Q_INVOKABLE void warm(const QString& stepKey, bool form = false);
+  // The recipes step's button for one item: the item dialog's reads and the item as stored.
+  Q_INVOKABLE void warmItem(const QString& itemId);
   // Warms the home page, where skipping leads (the route's own warm-up).
   Q_INVOKABLE void warmHome();
   // How long the celebration shows before the page leaves for home.

@@ -157,7 +157,7 @@ DashCard {
                                 text: Tr.lang.t("onboarding.steps.recipes.addFor")
                                 // The menu's item dialog, when the program has it.
                                 enabled: recipeDialog.status === Loader.Ready
-                                onIntent: panel.model.warm("recipes", true)
+                                onIntent: panel.model.warmItem(itemRow.item.id)
                                 onClicked: {
                                     recipeDialog.item.itemId = itemRow.item.id
                                     recipeDialog.item.open()
