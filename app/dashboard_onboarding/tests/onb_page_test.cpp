@@ -300,6 +300,17 @@ TEST(OnboardingScreen, ScreenshotsOfEveryStepInBothThemesAndLanguages) {
   OnbView view(w);
   ASSERT_TRUE(view.open(720, 1400));
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/narrow-light-en.png"));
+  // On a phone the payment method's two labels stand one above the other.
+  model_of(view)->goTo(step_index("payment_methods"));
+  view.pump();
+  QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
+  view.pump();
+  QQuickItem* english = shown(view, "quickName");
+  QQuickItem* arabic = shown(view, "pm-label-ar");
+  ASSERT_TRUE(english && arabic);
+  EXPECT_GE(arabic->mapToScene({0, 0}).y(), english->mapToScene({0, english->height()}).y());
+  EXPECT_EQ(arabic->width(), english->width());
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/narrow-dialog-payment-light-en.png"));
 }
 
 // The add-ons step opens the add-on dialog, which opens the group editor; a
