@@ -371,6 +371,14 @@ TEST(OnboardingScreen, TheAddonsStepOpensTheAddonDialogAndTheGroupEditor) {
       view.pump();
       EXPECT_TRUE(shown(view, "grp-option-grid-1"));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-group-" + tag + ".png"));
+      // Removing the first option renumbers the fields; each card keeps its own key.
+      editor->addOption();
+      editor->setOptionField(2, "name", "Hazelnut");
+      editor->removeOption(0);
+      view.pump();
+      EXPECT_FALSE(shown(view, "grp-option-0"));
+      EXPECT_TRUE(shown(view, "grp-option-1") && shown(view, "grp-option-2"));
+      EXPECT_TRUE(shown(view, "grp-option-name-1") && !shown(view, "grp-option-name-2"));
       // Saved: the editor closes and the add-on dialog takes the new group.
       QMetaObject::invokeMethod(shown(view, "grp-save"), "clicked");
       view.pump(10);
