@@ -267,6 +267,15 @@ TEST(OnboardingScreen, ScreenshotsOfEveryStepInBothThemesAndLanguages) {
         vm->goTo(i);
         view.pump();
         EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/step-%1-%2.png").arg(vm->currentKey(), tag)));
+        // The body's button stands at the reading start, on the right in Arabic.
+        QQuickItem* body = shown(view, "onb-body-" + vm->currentKey());
+        QQuickItem* button = shown(view, vm->currentKey() == "org_profile" ? QStringLiteral("onbOrgSave") : QStringLiteral("onbAdd"));
+        if (body && button) {
+          const bool rtl = std::string(lang) == "ar";
+          const qreal start = body->mapToScene({rtl ? body->width() : 0, 0}).x();
+          const qreal at = button->mapToScene({rtl ? button->width() : 0, 0}).x();
+          EXPECT_NEAR(at, start, 1.0) << vm->currentKey().toStdString() << " " << lang;
+        }
       }
       // The payment method form with its icon and colours.
       vm->goTo(step_index("payment_methods"));
