@@ -125,8 +125,7 @@ Column {
                             placeholder: "1.5"
                             semanticLabel: modelData.labelText
                             textDirection: Kit.LeftToRight
-                            // Figures stand at the end, as the quantities below do.
-                            horizontalAlignment: Text.AlignRight
+                            horizontalAlignment: Text.AlignLeft
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
                             leadingItem: Component {
                                 Text { text: "\u00D7"; font: Theme.body; color: Theme.textMuted; verticalAlignment: Text.AlignVCenter; textFormat: Text.PlainText }
