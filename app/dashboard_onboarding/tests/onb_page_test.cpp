@@ -612,6 +612,16 @@ TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
       view.pump();
       EXPECT_TRUE(shown(view, "recipe-size-1")) << "a section for each size";
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-menu-item-" + tag + ".png"));
+      // The recipe with its scale panel, scrolled into view, for a person to look at.
+      if (QQuickItem* section = shown(view, "recipe-size-0")) {
+        QQuickItem* up = section->parentItem();
+        while (up && !up->inherits("QQuickFlickable")) up = up->parentItem();
+        if (up) {
+          up->setProperty("contentY", section->mapToItem(up->property("contentItem").value<QQuickItem*>(), {0, 0}).y() - 160);
+          view.pump();
+          EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-menu-item-recipe-" + tag + ".png"));
+        }
+      }
       QMetaObject::invokeMethod(dialog, "close");
       view.pump();
       // The recipes step lists the item; its button opens the item as stored.
