@@ -622,6 +622,18 @@ TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
           EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-menu-item-recipe-" + tag + ".png"));
         }
       }
+      // A size's add-line strip reads from the reading start: its label on the right in Arabic.
+      if (QQuickItem* strip = shown(view, "recipe-add-0")) {
+        QQuickItem* label = nullptr;
+        for (QQuickItem* child : strip->findChildren<QQuickItem*>()) {
+          if (child->inherits("QQuickText") && !child->property("text").toString().isEmpty()) label = child;
+        }
+        ASSERT_TRUE(label);
+        const qreal middle = strip->mapToScene({strip->width() / 2, 0}).x();
+        const qreal at = label->mapToScene({label->width() / 2, 0}).x();
+        if (std::string(lang) == "ar") EXPECT_GT(at, middle);
+        else EXPECT_LT(at, middle);
+      }
       QMetaObject::invokeMethod(dialog, "close");
       view.pump();
       // The recipes step lists the item; its button opens the item as stored.
