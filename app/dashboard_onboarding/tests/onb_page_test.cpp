@@ -380,6 +380,41 @@ TEST(OnboardingScreen, TheAddonsStepOpensTheAddonDialogAndTheGroupEditor) {
       view.pump();
       EXPECT_TRUE(shown(view, "grp-option-grid-1"));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-group-" + tag + ".png"));
+      // The per-size grid, scrolled into view, for a person to look at.
+      if (QQuickItem* grid = shown(view, "grp-option-grid-1")) {
+        QQuickItem* up = grid->parentItem();
+        while (up && !up->inherits("QQuickFlickable")) up = up->parentItem();
+        if (up) {
+          up->setProperty("contentY", grid->mapToItem(up->property("contentItem").value<QQuickItem*>(), {0, 0}).y() - 200);
+          view.pump();
+          EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-group-grid-" + tag + ".png"));
+          // The grid's ingredient names, the add-line and add-option buttons read from the start.
+          const bool rtl = std::string(lang) == "ar";
+          bool named = false;
+          std::vector<QQuickItem*> under{grid};
+          for (size_t i = 0; i < under.size(); ++i) {
+            for (QQuickItem* c : under[i]->childItems()) under.push_back(c);
+          }
+          for (QQuickItem* child : under) {
+            const QString text = child->property("text").toString();
+            if (!child->inherits("QQuickText") || (text != "Vanilla syrup" && text != "Caramel sauce")) continue;
+            named = true;
+            EXPECT_EQ(child->property("effectiveHorizontalAlignment").toInt(), rtl ? Qt::AlignRight : Qt::AlignLeft);
+          }
+          EXPECT_TRUE(named);
+          for (const char* key : {"grp-add-line-0", "grp-add-option"}) {
+            QQuickItem* button = shown(view, key);
+            QQuickItem* card = shown(view, key == std::string("grp-add-option") ? "grp-option-1" : "grp-option-0");
+            ASSERT_TRUE(button && card) << key;
+            const qreal inner = card->mapToScene({card->width() / 2, 0}).x();
+            const qreal at = button->mapToScene({button->width() / 2, 0}).x();
+            if (rtl) EXPECT_GT(at, inner) << key;
+            else EXPECT_LT(at, inner) << key;
+          }
+          up->setProperty("contentY", 0);
+          view.pump();
+        }
+      }
       // Removing the first option renumbers the fields; each card keeps its own key.
       editor->addOption();
       editor->setOptionField(2, "name", "Hazelnut");

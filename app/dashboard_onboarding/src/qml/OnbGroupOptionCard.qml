@@ -220,6 +220,8 @@ Rectangle {
                 }
             }
             Row {
+                // A column places by x alone: the anchor follows the reading start.
+                anchors.left: parent.left
                 visible: !card.option.labelled
                 spacing: 12
                 DashButton {
