@@ -578,6 +578,39 @@ void expect_a_blurred_picture_of_the_page(OnbView& view) {
   EXPECT_LT(apart / double(far.width() * far.height()), 8.0) << "the blur shows the page behind, in its place";
 }
 
+// Each opening of the celebration takes a fresh picture of what stands behind
+// it; closing it drops the picture, so nothing of it is kept or drawn.
+TEST(OnboardingScreen, TheCelebrationBlursWhatIsBehindItAtEachOpening) {
+  OnbWorld w;
+  OnbView view(w);
+  ASSERT_TRUE(view.load(OnbView::surface("import Palvo.Onboarding",
+                                         "Rectangle { id: behind; objectName: 'behind'; anchors.fill: parent; color: 'white';"
+                                         "  Rectangle { objectName: 'mark'; x: 100; y: 100; width: 200; height: 40; color: 'black' } }"
+                                         "OnbCelebration { objectName: 'cover'; anchors.fill: parent; behind: behind; visible: false }"),
+                        640, 480));
+  QQuickItem* cover = view.find("cover");
+  QQuickItem* blur = view.find("onb-celebration-blur");
+  QQuickItem* mark = view.find("mark");
+  ASSERT_TRUE(cover && blur && mark);
+  auto open = [&] {
+    cover->setVisible(true);
+    for (int i = 0; i < 100 && !blur->property("ready").toBool(); ++i) view.pump(1);
+    return blur->property("ready").toBool();
+  };
+  ASSERT_TRUE(open());
+  const QImage first = grab(view, blur);
+  cover->setVisible(false);
+  view.pump();
+  EXPECT_FALSE(blur->property("ready").toBool()) << "closed: the picture is dropped";
+  // What stands behind changed: the next opening shows it, not the old picture.
+  mark->setX(360);
+  ASSERT_TRUE(open());
+  const QImage second = grab(view, blur);
+  ASSERT_FALSE(first.isNull() || second.isNull());
+  EXPECT_GT(qGray(second.pixel(200, 120)), qGray(first.pixel(200, 120)) + 60) << "the mark moved away from there";
+  EXPECT_LT(qGray(second.pixel(460, 120)), qGray(first.pixel(460, 120)) - 60) << "and is seen where it went";
+}
+
 TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
