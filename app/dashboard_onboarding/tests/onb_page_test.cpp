@@ -690,6 +690,20 @@ TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
           EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-menu-item-recipe-" + tag + ".png"));
         }
       }
+      // The figures of a line and of a scale factor line up at the end of their fields (the
+      // right: they are written left to right), in both languages.
+      const QString large = QString::fromUtf8(lang == std::string("ar") ? "كبير" : "Large");
+      recipe.call("setFactor", large, "1.5");
+      view.pump(2);
+      for (const QString& key : {QStringLiteral("recipe-qty-%1").arg(line), QStringLiteral("recipe-factor-") + large}) {
+        QQuickItem* box = shown(view, key);
+        ASSERT_TRUE(box) << key.toStdString();
+        auto* field = box->property("input").value<QQuickItem*>();
+        ASSERT_TRUE(field);
+        QRectF first;
+        QMetaObject::invokeMethod(field, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, 0));
+        EXPECT_GT(first.x(), field->width() / 2) << key.toStdString() << " " << lang;
+      }
       // A size's add-line strip reads from the reading start: its label on the right in Arabic.
       if (QQuickItem* strip = shown(view, "recipe-add-0")) {
         QQuickItem* label = nullptr;

@@ -125,7 +125,7 @@ Column {
                             placeholder: "1.5"
                             semanticLabel: modelData.labelText
                             textDirection: Kit.LeftToRight
-                            horizontalAlignment: Text.AlignLeft
+                            alignEnd: true
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
                             leadingItem: Component {
                                 Text { text: "\u00D7"; font: Theme.body; color: Theme.textMuted; verticalAlignment: Text.AlignVCenter; textFormat: Text.PlainText }
@@ -231,7 +231,7 @@ Column {
                                     value: line.modelData.quantity
                                     placeholder: "0.000"
                                     textDirection: Kit.LeftToRight
-                                    horizontalAlignment: Text.AlignRight
+                                    alignEnd: true
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                                     semanticLabel: Tr.lang.t("modeling.grid.cellAria", "",
                                                              { ingredient: line.modelData.name.length > 0 ? line.modelData.name : Tr.lang.t("recipes.ingredient"),
