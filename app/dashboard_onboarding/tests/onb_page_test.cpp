@@ -704,6 +704,28 @@ TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
         QMetaObject::invokeMethod(field, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, 0));
         EXPECT_GT(first.x(), field->width() / 2) << key.toStdString() << " " << lang;
       }
+      // A size's long label is cut in its pill, short of the figures.
+      {
+        const QString long_label = QStringLiteral("Extra large with an extra shot of espresso, oat milk, vanilla syrup and a very long name");
+        form.call("setSizeLabel", form.size_key(1), long_label);
+        view.pump();
+        QQuickItem* section = shown(view, "recipe-size-1");
+        ASSERT_TRUE(section);
+        std::vector<QQuickItem*> under{section};
+        for (size_t i = 0; i < under.size(); ++i) {
+          for (QQuickItem* c : under[i]->childItems()) under.push_back(c);
+        }
+        bool found = false, cut = false;
+        for (QQuickItem* c : under) {
+          if (!c->inherits("QQuickText") || c->property("text").toString() != long_label) continue;
+          found = true;
+          cut = c->property("truncated").toBool();
+        }
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(cut) << "the pill cuts the label";
+        form.call("setSizeLabel", form.size_key(1), large);
+        view.pump();
+      }
       // A size's add-line strip reads from the reading start: its label on the right in Arabic.
       if (QQuickItem* strip = shown(view, "recipe-add-0")) {
         QQuickItem* label = nullptr;

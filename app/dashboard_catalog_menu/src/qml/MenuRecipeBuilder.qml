@@ -165,9 +165,10 @@ Column {
                     width: parent.width; height: 40
                     Rectangle {
                         anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
-                        width: pill.implicitWidth + 16; height: 24; radius: 12
+                        width: pill.width + 16; height: 24; radius: 12
                         color: Theme.surfaceSunken
-                        Text { id: pill; anchors.centerIn: parent; text: section.modelData.labelText; font: Theme.smallStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                        // One line, cut where a long label would reach the figures.
+                        Text { id: pill; anchors.centerIn: parent; width: Math.min(implicitWidth, sectionBody.width / 2); text: section.modelData.labelText; font: Theme.smallStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
                     }
                     Row {
                         anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
@@ -247,7 +248,7 @@ Column {
                                     fontSizeMode: Text.HorizontalFit
                                     text: line.hasCost ? Kit.lang.money(line.modelData.cost) : "\u2014"
                                     font: line.hasCost ? Theme.bodyMedium : Theme.small
-                                    color: line.hasCost ? Theme.textPrimary : Theme.textMuted
+                                    color: line.hasCost ? Theme.textPrimary : Theme.textSecondary
                                     textFormat: Text.PlainText
                                 }
                                 DashIconButton {
