@@ -65,11 +65,14 @@ DashFieldShell {
     property int inputMethodHints: Qt.ImhNone
     property int horizontalAlignment: Text.AlignLeft
     property int textDirection: Kit.NoDirection
+    // A field of its own direction that stands at that direction's end instead
+    // (figures lined up on their last digit).
+    property bool alignEnd: false
     // A field of its own direction (a phone, an address, an Arabic name) starts at
     // that direction's side whatever the page's; the page mirrors the alignment
     // it is given, so the side is asked for through it.
     readonly property int effectiveAlignment: textDirection === Kit.NoDirection ? horizontalAlignment
-        : (textDirection === Kit.RightToLeft) !== Kit.rightToLeft ? Text.AlignRight : Text.AlignLeft
+        : ((textDirection === Kit.RightToLeft) !== Kit.rightToLeft) !== alignEnd ? Text.AlignRight : Text.AlignLeft
     readonly property alias input: field
     readonly property bool multiLine: !obscure && maxLines !== 1
     readonly property bool clearShown: clearable && enabled && value.length > 0

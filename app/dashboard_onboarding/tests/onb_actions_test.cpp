@@ -43,7 +43,7 @@ std::vector<GuardClass> onb_table() {
           "setPerSize gridSetCell gridAddRow gridRemoveRow gridAddLabel gridRemoveLabel",
           {{.method = "save", .capability = "menu.items.edit", .before = {guard_set("name", "Toppings")}}}),
       guard_class<OnboardingPageModel>(
-          "", "retryCategories retryItems goTo select back next skip refreshStatus warm warmHome",
+          "", "retryCategories retryItems goTo select back next skip refreshStatus warm warmItem warmHome",
           // Go-live waits for the service's status to allow it; then the service decides.
           {{.method = "finish", .capability = "org.settings.edit", .enabled = "canComplete"}}),
       guard_class<OrgIdentityModel>("", "pickLogo retry",

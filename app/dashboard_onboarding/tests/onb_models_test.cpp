@@ -141,6 +141,34 @@ TEST(OnboardingPage, TheTeamStepWarmsTheOrganisationsForThePlatformOnly) {
   EXPECT_EQ(w.requests->count("GET", "/orgs"), before + 1);
 }
 
+// The item steps' buttons warm every read the item dialog opens on; the recipes
+// step's button for one item warms that item as stored too.
+TEST(OnboardingPage, TheItemStepsWarmWhatTheItemDialogReads) {
+  OnbWorld w;
+  auto page = w.make<OnboardingPageModel>();
+  w.settle();
+  const size_t addons = w.requests->count("GET", "/addon-items");
+  const size_t groups = w.requests->count("GET", "/modifier-groups");
+  page->warm("menu_items", true);
+  w.settle();
+  EXPECT_EQ(w.requests->count("GET", "/addon-items"), addons + 1);
+  EXPECT_EQ(w.requests->count("GET", "/modifier-groups"), groups + 1);
+  page->warmItem("item-in-question");
+  w.settle();
+  // (An id the service does not know: the read may be tried again.)
+  EXPECT_GE(w.requests->count("GET", "/menu-items/item-in-question"), 1u);
+}
+
+// The branch step's button warms the time zones its dialog offers.
+TEST(OnboardingPage, TheBranchStepWarmsTheTimeZones) {
+  OnbWorld w;
+  auto page = w.make<OnboardingPageModel>();
+  const size_t before = w.requests->count("GET", "/timezones");
+  page->warm("branch", true);
+  w.settle();
+  EXPECT_EQ(w.requests->count("GET", "/timezones"), before + 1);
+}
+
 TEST(OnboardingPage, AFailedItemsReadShowsItsFailureAndRetries) {
   OnbWorld w;
   w.server->on("GET", "/costing/catalog", [](mock::MockRequest&) {
@@ -156,8 +184,16 @@ TEST(OnboardingPage, AFailedItemsReadShowsItsFailureAndRetries) {
   EXPECT_TRUE(page->itemsError().contains("resting")) << page->itemsError().toStdString();
   const size_t reads = w.requests->count("GET", "/costing/catalog");
   page->retryItems();
+  EXPECT_TRUE(page->itemsLoading()) << "the retry spins";
+  EXPECT_FALSE(page->itemsError().isEmpty()) << "under the failure block, which stays";
   w.settle();
   EXPECT_EQ(w.requests->count("GET", "/costing/catalog"), reads + 1);
+  for (int i = 0; i < 10; ++i) {
+    w.clock.advance(60'000);
+    w.settle();
+  }
+  EXPECT_FALSE(page->itemsLoading()) << "the spinner stops when the retries give up";
+  EXPECT_FALSE(page->itemsError().isEmpty());
 }
 
 // The menu items step needs the categories: a failed read says why and reads again on request.
@@ -806,6 +842,20 @@ TEST(QuickAdd, ChecksWhatIsTypedBeforeSending) {
     EXPECT_EQ(pm->errorKey("name").toStdString(), "common.requiredField") << "the label is still missing";
     pm->setIdentifier("");
     EXPECT_EQ(pm->errorKey("identifier").toStdString(), "common.requiredField") << "cleared again: the message is back";
+  }
+  // A category's "required" goes when a name is typed, not when the Arabic
+  // name is, nor when the name is emptied again.
+  {
+    auto category = w.make<QuickAddModel>();
+    category->setKind("categories");
+    category->save();
+    ASSERT_EQ(category->errorKey("name").toStdString(), "common.requiredField");
+    category->setName("");
+    EXPECT_EQ(category->errorKey("name").toStdString(), "common.requiredField") << "still no name";
+    category->setNameAr(QString::fromUtf8("كعك"));
+    EXPECT_EQ(category->errorKey("name").toStdString(), "common.requiredField") << "the Arabic name is no English one";
+    category->setName("C");
+    EXPECT_EQ(category->errorKey("name").toStdString(), "") << "one character answers it";
   }
   // The identifier keeps only what the tills accept, one "_" per other character.
   struct Id {

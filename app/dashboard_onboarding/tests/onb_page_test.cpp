@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QBuffer>
 #include <QImage>
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -29,6 +32,24 @@ QQuickItem* shown(OnbView& view, const QString& name) {
   QQuickItem* item = view.find(name);
   if (item == nullptr && view.harness.window()) item = palvo::testing::find_item(view.harness.window()->contentItem(), name);
   return item && item->isVisible() ? item : nullptr;
+}
+
+// What `item` draws, grabbed on its own (nothing over it).
+QImage grab(OnbView& view, QQuickItem* item) {
+  const QSharedPointer<QQuickItemGrabResult> result = item->grabToImage();
+  if (!result) return {};
+  bool done = false;
+  QObject::connect(result.data(), &QQuickItemGrabResult::ready, [&done] { done = true; });
+  for (int i = 0; i < 100 && !done; ++i) view.pump(1);
+  return done ? result->image().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// How sharp a picture is: the mean difference between neighbouring pixels.
+double sharpness(const QImage& image) {
+  double sum = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 1; x < image.width(); ++x) sum += std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x - 1, y)));
+  return sum / double(image.height() * (image.width() - 1));
 }
 
 TEST(OnboardingScreen, ShowsTheStepsThePanelAndThePreview) {
@@ -46,6 +67,23 @@ TEST(OnboardingScreen, ShowsTheStepsThePanelAndThePreview) {
   ASSERT_TRUE(shown(view, "onb-nav-go_live"));
   EXPECT_FALSE(shown(view, "onb-nav-go_live")->property("interactive").toBool()) << "locked until the service allows it";
   EXPECT_TRUE(shown(view, "onb-nav-branch")->property("interactive").toBool());
+
+  // The coverage ring is painted again in the other theme's colours.
+  view.theme()->setMode(design::Theme::Mode::Dark);
+  view.pump();
+  QQuickItem* ring = shown(view, "onbCoverageRing");
+  ASSERT_TRUE(ring);
+  const QImage drawn = grab(view, ring);
+  ASSERT_FALSE(drawn.isNull());
+  const QColor track = drawn.pixelColor(drawn.width() / 2, 4);
+  const QColor sunken = view.theme()->property("surfaceSunken").value<QColor>();
+  EXPECT_LE(std::abs(track.red() - sunken.red()) + std::abs(track.green() - sunken.green()) +
+                std::abs(track.blue() - sunken.blue()),
+            12)
+      << "the track at twelve o'clock is " << track.name().toStdString() << ", the dark sunken colour "
+      << sunken.name().toStdString();
+  view.theme()->setMode(design::Theme::Mode::Light);
+  view.pump();
 
   // A narrow window has no navigator: Back and Continue move.
   OnbWorld narrow;
@@ -229,6 +267,15 @@ TEST(OnboardingScreen, ScreenshotsOfEveryStepInBothThemesAndLanguages) {
         vm->goTo(i);
         view.pump();
         EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/step-%1-%2.png").arg(vm->currentKey(), tag)));
+        // The body's button stands at the reading start, on the right in Arabic.
+        QQuickItem* body = shown(view, "onb-body-" + vm->currentKey());
+        QQuickItem* button = shown(view, vm->currentKey() == "org_profile" ? QStringLiteral("onbOrgSave") : QStringLiteral("onbAdd"));
+        if (body && button) {
+          const bool rtl = std::string(lang) == "ar";
+          const qreal start = body->mapToScene({rtl ? body->width() : 0, 0}).x();
+          const qreal at = button->mapToScene({rtl ? button->width() : 0, 0}).x();
+          EXPECT_NEAR(at, start, 1.0) << vm->currentKey().toStdString() << " " << lang;
+        }
       }
       // The payment method form with its icon and colours.
       vm->goTo(step_index("payment_methods"));
@@ -262,6 +309,17 @@ TEST(OnboardingScreen, ScreenshotsOfEveryStepInBothThemesAndLanguages) {
   OnbView view(w);
   ASSERT_TRUE(view.open(720, 1400));
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/narrow-light-en.png"));
+  // On a phone the payment method's two labels stand one above the other.
+  model_of(view)->goTo(step_index("payment_methods"));
+  view.pump();
+  QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
+  view.pump();
+  QQuickItem* english = shown(view, "quickName");
+  QQuickItem* arabic = shown(view, "pm-label-ar");
+  ASSERT_TRUE(english && arabic);
+  EXPECT_GE(arabic->mapToScene({0, 0}).y(), english->mapToScene({0, english->height()}).y());
+  EXPECT_EQ(arabic->width(), english->width());
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/narrow-dialog-payment-light-en.png"));
 }
 
 // The add-ons step opens the add-on dialog, which opens the group editor; a
@@ -322,6 +380,49 @@ TEST(OnboardingScreen, TheAddonsStepOpensTheAddonDialogAndTheGroupEditor) {
       view.pump();
       EXPECT_TRUE(shown(view, "grp-option-grid-1"));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-group-" + tag + ".png"));
+      // The per-size grid, scrolled into view, for a person to look at.
+      if (QQuickItem* grid = shown(view, "grp-option-grid-1")) {
+        QQuickItem* up = grid->parentItem();
+        while (up && !up->inherits("QQuickFlickable")) up = up->parentItem();
+        if (up) {
+          up->setProperty("contentY", grid->mapToItem(up->property("contentItem").value<QQuickItem*>(), {0, 0}).y() - 200);
+          view.pump();
+          EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-group-grid-" + tag + ".png"));
+          // The grid's ingredient names, the add-line and add-option buttons read from the start.
+          const bool rtl = std::string(lang) == "ar";
+          bool named = false;
+          std::vector<QQuickItem*> under{grid};
+          for (size_t i = 0; i < under.size(); ++i) {
+            for (QQuickItem* c : under[i]->childItems()) under.push_back(c);
+          }
+          for (QQuickItem* child : under) {
+            const QString text = child->property("text").toString();
+            if (!child->inherits("QQuickText") || (text != "Vanilla syrup" && text != "Caramel sauce")) continue;
+            named = true;
+            EXPECT_EQ(child->property("effectiveHorizontalAlignment").toInt(), rtl ? Qt::AlignRight : Qt::AlignLeft);
+          }
+          EXPECT_TRUE(named);
+          for (const char* key : {"grp-add-line-0", "grp-add-option"}) {
+            QQuickItem* button = shown(view, key);
+            QQuickItem* card = shown(view, key == std::string("grp-add-option") ? "grp-option-1" : "grp-option-0");
+            ASSERT_TRUE(button && card) << key;
+            const qreal inner = card->mapToScene({card->width() / 2, 0}).x();
+            const qreal at = button->mapToScene({button->width() / 2, 0}).x();
+            if (rtl) EXPECT_GT(at, inner) << key;
+            else EXPECT_LT(at, inner) << key;
+          }
+          up->setProperty("contentY", 0);
+          view.pump();
+        }
+      }
+      // Removing the first option renumbers the fields; each card keeps its own key.
+      editor->addOption();
+      editor->setOptionField(2, "name", "Hazelnut");
+      editor->removeOption(0);
+      view.pump();
+      EXPECT_FALSE(shown(view, "grp-option-0"));
+      EXPECT_TRUE(shown(view, "grp-option-1") && shown(view, "grp-option-2"));
+      EXPECT_TRUE(shown(view, "grp-option-name-1") && !shown(view, "grp-option-name-2"));
       // Saved: the editor closes and the add-on dialog takes the new group.
       QMetaObject::invokeMethod(shown(view, "grp-save"), "clicked");
       view.pump(10);
@@ -454,6 +555,62 @@ TEST(OnboardingScreen, TheTeamStepOpensTheUserDialog) {
   }
 }
 
+// The celebration's cover draws the page behind it, blurred: the same picture
+// seen from afar, with its edges gone soft.
+void expect_a_blurred_picture_of_the_page(OnbView& view) {
+  QQuickItem* blur = shown(view, "onb-celebration-blur");
+  QQuickItem* behind = view.find("onbBehind");
+  ASSERT_TRUE(blur && behind);
+  for (int i = 0; i < 100 && !blur->property("ready").toBool(); ++i) view.pump(1);
+  ASSERT_TRUE(blur->property("ready").toBool()) << "the page behind was grabbed and blurred";
+  const QImage page = grab(view, behind), blurred = grab(view, blur);
+  ASSERT_FALSE(page.isNull());
+  ASSERT_EQ(page.size(), blurred.size());
+  EXPECT_LT(sharpness(blurred), sharpness(page) / 3) << "the page's edges are soft";
+  EXPECT_GT(sharpness(blurred), 0.0) << "a picture, not a plain fill";
+  // From afar (a 24-pixel grid of averages) the two are the same picture.
+  const QSize far(page.width() / 24, page.height() / 24);
+  const QImage a = page.scaled(far, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage b = blurred.scaled(far, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  double apart = 0;
+  for (int y = 0; y < far.height(); ++y)
+    for (int x = 0; x < far.width(); ++x) apart += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+  EXPECT_LT(apart / double(far.width() * far.height()), 8.0) << "the blur shows the page behind, in its place";
+}
+
+// Each opening of the celebration takes a fresh picture of what stands behind
+// it; closing it drops the picture, so nothing of it is kept or drawn.
+TEST(OnboardingScreen, TheCelebrationBlursWhatIsBehindItAtEachOpening) {
+  OnbWorld w;
+  OnbView view(w);
+  ASSERT_TRUE(view.load(OnbView::surface("import Palvo.Onboarding",
+                                         "Rectangle { id: behind; objectName: 'behind'; anchors.fill: parent; color: 'white';"
+                                         "  Rectangle { objectName: 'mark'; x: 100; y: 100; width: 200; height: 40; color: 'black' } }"
+                                         "OnbCelebration { objectName: 'cover'; anchors.fill: parent; behind: behind; visible: false }"),
+                        640, 480));
+  QQuickItem* cover = view.find("cover");
+  QQuickItem* blur = view.find("onb-celebration-blur");
+  QQuickItem* mark = view.find("mark");
+  ASSERT_TRUE(cover && blur && mark);
+  auto open = [&] {
+    cover->setVisible(true);
+    for (int i = 0; i < 100 && !blur->property("ready").toBool(); ++i) view.pump(1);
+    return blur->property("ready").toBool();
+  };
+  ASSERT_TRUE(open());
+  const QImage first = grab(view, blur);
+  cover->setVisible(false);
+  view.pump();
+  EXPECT_FALSE(blur->property("ready").toBool()) << "closed: the picture is dropped";
+  // What stands behind changed: the next opening shows it, not the old picture.
+  mark->setX(360);
+  ASSERT_TRUE(open());
+  const QImage second = grab(view, blur);
+  ASSERT_FALSE(first.isNull() || second.isNull());
+  EXPECT_GT(qGray(second.pixel(200, 120)), qGray(first.pixel(200, 120)) + 60) << "the mark moved away from there";
+  EXPECT_LT(qGray(second.pixel(460, 120)), qGray(first.pixel(460, 120)) - 60) << "and is seen where it went";
+}
+
 TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -523,6 +680,64 @@ TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
       view.pump();
       EXPECT_TRUE(shown(view, "recipe-size-1")) << "a section for each size";
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-menu-item-" + tag + ".png"));
+      // The recipe with its scale panel, scrolled into view, for a person to look at.
+      if (QQuickItem* section = shown(view, "recipe-size-0")) {
+        QQuickItem* up = section->parentItem();
+        while (up && !up->inherits("QQuickFlickable")) up = up->parentItem();
+        if (up) {
+          up->setProperty("contentY", section->mapToItem(up->property("contentItem").value<QQuickItem*>(), {0, 0}).y() - 160);
+          view.pump();
+          EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-menu-item-recipe-" + tag + ".png"));
+        }
+      }
+      // The figures of a line and of a scale factor line up at the end of their fields (the
+      // right: they are written left to right), in both languages.
+      const QString large = QString::fromUtf8(lang == std::string("ar") ? "كبير" : "Large");
+      recipe.call("setFactor", large, "1.5");
+      view.pump(2);
+      for (const QString& key : {QStringLiteral("recipe-qty-%1").arg(line), QStringLiteral("recipe-factor-") + large}) {
+        QQuickItem* box = shown(view, key);
+        ASSERT_TRUE(box) << key.toStdString();
+        auto* field = box->property("input").value<QQuickItem*>();
+        ASSERT_TRUE(field);
+        QRectF first;
+        QMetaObject::invokeMethod(field, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, 0));
+        EXPECT_GT(first.x(), field->width() / 2) << key.toStdString() << " " << lang;
+      }
+      // A size's long label is cut in its pill, short of the figures.
+      {
+        const QString long_label = QStringLiteral("Extra large with an extra shot of espresso, oat milk, vanilla syrup and a very long name");
+        form.call("setSizeLabel", form.size_key(1), long_label);
+        view.pump();
+        QQuickItem* section = shown(view, "recipe-size-1");
+        ASSERT_TRUE(section);
+        std::vector<QQuickItem*> under{section};
+        for (size_t i = 0; i < under.size(); ++i) {
+          for (QQuickItem* c : under[i]->childItems()) under.push_back(c);
+        }
+        bool found = false, cut = false;
+        for (QQuickItem* c : under) {
+          if (!c->inherits("QQuickText") || c->property("text").toString() != long_label) continue;
+          found = true;
+          cut = c->property("truncated").toBool();
+        }
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(cut) << "the pill cuts the label";
+        form.call("setSizeLabel", form.size_key(1), large);
+        view.pump();
+      }
+      // A size's add-line strip reads from the reading start: its label on the right in Arabic.
+      if (QQuickItem* strip = shown(view, "recipe-add-0")) {
+        QQuickItem* label = nullptr;
+        for (QQuickItem* child : strip->findChildren<QQuickItem*>()) {
+          if (child->inherits("QQuickText") && !child->property("text").toString().isEmpty()) label = child;
+        }
+        ASSERT_TRUE(label);
+        const qreal middle = strip->mapToScene({strip->width() / 2, 0}).x();
+        const qreal at = label->mapToScene({label->width() / 2, 0}).x();
+        if (std::string(lang) == "ar") EXPECT_GT(at, middle);
+        else EXPECT_LT(at, middle);
+      }
       QMetaObject::invokeMethod(dialog, "close");
       view.pump();
       // The recipes step lists the item; its button opens the item as stored.
@@ -547,6 +762,7 @@ TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
       QMetaObject::invokeMethod(shown(view, "onbFinish"), "clicked");
       view.pump();
       EXPECT_TRUE(shown(view, "onb-celebration"));
+      expect_a_blurred_picture_of_the_page(view);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/celebration-" + tag + ".png"));
     }
   }

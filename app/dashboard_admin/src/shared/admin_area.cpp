@@ -43,11 +43,13 @@ AreaModule area_module() {
   m.capabilities = {"staff.permissions.read", "staff.roles.manage", "staff.users.read", "staff.users.create",
                     "staff.users.edit",       "staff.users.delete", "staff.permissions.edit", "branches.create", "branches.edit", "branches.delete", "org.settings.edit", "approvals.review", "kitchen.stations.read", "kitchen.stations.edit"};
   // Other areas open the branch and account dialogs in place (the onboarding's
-  // branch and team steps). The account dialog offers the platform the
-  // organisations to create it in.
+  // branch and team steps). The branch dialog offers the time zones; the
+  // account dialog offers the platform the organisations to create it in.
   m.install = [](Container& c) {
     add_area_openers(c, [](AreaOpeners& o) {
-      o.branch_dialog = SetupDialogOpener{"qrc:/qt/qml/Palvo/Admin/AdminBranchDialog.qml", nullptr};
+      o.branch_dialog = SetupDialogOpener{"qrc:/qt/qml/Palvo/Admin/AdminBranchDialog.qml", [](Container& at, const std::string&) {
+                                            prefetch(at, branchTimezonesProvider);
+                                          }};
       o.user_dialog = SetupDialogOpener{"qrc:/qt/qml/Palvo/Admin/AdminUserDialog.qml", [](Container& at, const std::string&) {
                                           if (at.read(authzProvider).platform()) prefetch(at, orgsProvider);
                                         }};

@@ -36,8 +36,10 @@ DashPressable {
         }
     }
     contentItem: Item {
+        // From the reading start: an anchor follows the layout's mirroring, an x does not.
         Row {
-            x: 12
+            anchors.left: parent.left
+            anchors.leftMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
             DashIcon { name: "plus"; size: 16; color: strip.lit ? Theme.textPrimary : Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }

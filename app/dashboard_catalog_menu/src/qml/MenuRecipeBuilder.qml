@@ -125,7 +125,7 @@ Column {
                             placeholder: "1.5"
                             semanticLabel: modelData.labelText
                             textDirection: Kit.LeftToRight
-                            horizontalAlignment: Text.AlignLeft
+                            alignEnd: true
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
                             leadingItem: Component {
                                 Text { text: "\u00D7"; font: Theme.body; color: Theme.textMuted; verticalAlignment: Text.AlignVCenter; textFormat: Text.PlainText }
@@ -165,9 +165,10 @@ Column {
                     width: parent.width; height: 40
                     Rectangle {
                         anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
-                        width: pill.implicitWidth + 16; height: 24; radius: 12
+                        width: pill.width + 16; height: 24; radius: 12
                         color: Theme.surfaceSunken
-                        Text { id: pill; anchors.centerIn: parent; text: section.modelData.labelText; font: Theme.smallStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                        // One line, cut where a long label would reach the figures.
+                        Text { id: pill; anchors.centerIn: parent; width: Math.min(implicitWidth, sectionBody.width / 2); text: section.modelData.labelText; font: Theme.smallStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
                     }
                     Row {
                         anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
@@ -231,7 +232,7 @@ Column {
                                     value: line.modelData.quantity
                                     placeholder: "0.000"
                                     textDirection: Kit.LeftToRight
-                                    horizontalAlignment: Text.AlignRight
+                                    alignEnd: true
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                                     semanticLabel: Tr.lang.t("modeling.grid.cellAria", "",
                                                              { ingredient: line.modelData.name.length > 0 ? line.modelData.name : Tr.lang.t("recipes.ingredient"),
@@ -247,7 +248,7 @@ Column {
                                     fontSizeMode: Text.HorizontalFit
                                     text: line.hasCost ? Kit.lang.money(line.modelData.cost) : "\u2014"
                                     font: line.hasCost ? Theme.bodyMedium : Theme.small
-                                    color: line.hasCost ? Theme.textPrimary : Theme.textMuted
+                                    color: line.hasCost ? Theme.textPrimary : Theme.textSecondary
                                     textFormat: Text.PlainText
                                 }
                                 DashIconButton {

@@ -146,6 +146,7 @@ void OnboardingPageModel::reload() {
          [this](const AsyncValue<api::PaginatedMenuItems>& v) {
            // A failed first read shows the failure block (with its retry), not a placeholder;
            // the block stays while the retry reads.
+           items_loading_ = v.is_loading();
            if (!v.has_value()) {
              if (v.has_error() && !v.is_loading()) items_error_ = error_text(v.error);
              emit_once_read(&OnboardingPageModel::itemsChanged);
@@ -233,14 +234,27 @@ void OnboardingPageModel::warm(const QString& stepKey, bool form) {
   } else if (key == "menu_items" || key == "recipes") {
     dash_warm(c, menu::menuCategoriesProvider, org());
     if (key == "recipes") prefetch(c, menu::menuCatalogProvider, menu::CatalogQuery{.org_id = org()});
-    if (form) warm_setup_dialog(c, c.read(areaOpenersProvider).item_dialog, org());
+    if (form) {
+      // Everything the item dialog reads as it opens: its lists and the organisation's tax.
+      warm_setup_dialog(c, c.read(areaOpenersProvider).item_dialog, org());
+      dash_warm(c, menu::addonItemsProvider, org());
+      prefetch(c, menu::modifierGroupsProvider, menu::GroupListKey{.org_id = org()});
+      dash_warm(c, onbOrgProvider, org());
+    }
   } else if (key == "ingredients" && form) {
     dash_warm(c, menu::ingredientCategoriesProvider, org());
   } else if (key == "addons" && form) {
     prefetch(c, menu::modifierGroupsProvider, menu::GroupListKey{.org_id = org()});
+  } else if (key == "branch" && form) {
+    warm_setup_dialog(c, c.read(areaOpenersProvider).branch_dialog, org());
   } else if (key == "team" && form) {
     warm_setup_dialog(c, c.read(areaOpenersProvider).user_dialog, org());
   }
+}
+
+void OnboardingPageModel::warmItem(const QString& itemId) {
+  warm(QStringLiteral("recipes"), true);
+  if (container() && !itemId.isEmpty()) dash_warm(*container(), menu::menuItemFullProvider, itemId.toStdString());
 }
 
 void OnboardingPageModel::warmHome() {

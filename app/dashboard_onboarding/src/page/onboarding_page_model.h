@@ -57,6 +57,8 @@ class OnboardingPageModel : public ScreenModel {
   Q_PROPERTY(bool itemsLoaded READ itemsLoaded NOTIFY itemsChanged)
   // The items read failed with nothing to show: its message ("" otherwise).
   Q_PROPERTY(QString itemsError READ itemsError NOTIFY itemsChanged)
+  // The items are being read (again, under a failure block: its retry spins).
+  Q_PROPERTY(bool itemsLoading READ itemsLoading NOTIFY itemsChanged)
   // The onboarding's words for the item dialog's price checks (a price that is
   // not a number, a negative one), which the menu's dialog does not make.
   Q_PROPERTY(QVariantMap itemPriceMessages READ itemPriceMessages CONSTANT)
@@ -100,6 +102,7 @@ class OnboardingPageModel : public ScreenModel {
   QVariantList recipeItems() const { return recipe_items_; }
   bool itemsLoaded() const { return items_loaded_; }
   QString itemsError() const { return items_error_; }
+  bool itemsLoading() const { return items_loading_; }
   // Reads the items again (the failure block's retry).
   Q_INVOKABLE void retryItems();
   QVariantMap itemPriceMessages() const { return item_price_messages(); }
@@ -125,6 +128,8 @@ class OnboardingPageModel : public ScreenModel {
   // Warms what a step's body (or its form, `form` true) reads first, on the
   // user's intent (hover, focus, press) before moving or opening.
   Q_INVOKABLE void warm(const QString& stepKey, bool form = false);
+  // The recipes step's button for one item: the item dialog's reads and the item as stored.
+  Q_INVOKABLE void warmItem(const QString& itemId);
   // Warms the home page, where skipping leads (the route's own warm-up).
   Q_INVOKABLE void warmHome();
   // How long the celebration shows before the page leaves for home.
@@ -159,6 +164,7 @@ class OnboardingPageModel : public ScreenModel {
   QVariantList recipe_items_;
   bool items_loaded_ = false;
   QString items_error_;
+  bool items_loading_ = false;
 };
 
 }  // namespace palvo::app::onboarding

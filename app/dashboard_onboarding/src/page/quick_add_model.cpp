@@ -46,9 +46,9 @@ std::string QuickAddModel::identifier_of(const std::string& typed) {
   return out;
 }
 
-void QuickAddModel::edit() {
+void QuickAddModel::edit(bool clears) {
   mark_edited();
-  clear_errors();
+  if (clears) clear_errors();
   // After the first save the payment method's messages follow every edit.
   if (submitted_ && kind_ == "payment_methods") check_payment_method();
   emit formChanged();
@@ -71,11 +71,13 @@ void QuickAddModel::setKind(const QString& v) {
 }
 void QuickAddModel::setName(const QString& v) {
   name_ = v.toStdString();
-  edit();
+  // A category's "required" stays until a name is there again.
+  edit(kind_ != "categories" || !name_.empty());
 }
 void QuickAddModel::setNameAr(const QString& v) {
   name_ar_ = v.toStdString();
-  edit();
+  // The Arabic name answers no check of a category's English one.
+  edit(kind_ != "categories");
 }
 void QuickAddModel::setIdentifier(const QString& v) {
   identifier_ = identifier_of(v.toStdString());

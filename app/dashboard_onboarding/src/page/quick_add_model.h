@@ -91,7 +91,8 @@ class QuickAddModel : public FormModel {
   void reload() override;
 
  private:
-  void edit();
+  // `clears`: the edit answers the fields' messages (they go until the next save).
+  void edit(bool clears = true);
   // The payment method's checks; marks the fields and answers whether all pass.
   bool check_payment_method();
   std::string kind_, name_, name_ar_, identifier_, address_, unit_ = "g", cost_, category_id_;

@@ -57,6 +57,8 @@ Column {
     }
     DashButton {
         objectName: "onbAdd"
+        // A column places by x alone: the anchor keeps the button at the reading start.
+        anchors.left: parent.left
         visible: body.hasForm
         variant: body.count < 1 ? Kit.Primary : Kit.Outline
         icon.name: "plus"

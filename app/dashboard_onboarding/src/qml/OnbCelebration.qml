@@ -2,6 +2,7 @@ import QtQuick
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
+import Palvo.Onboarding
 
 // Covers the page after a successful finish: falling confetti (none under
 // reduced motion), the badge and the two lines.
@@ -9,10 +10,22 @@ Item {
     id: cover
     objectName: "onb-celebration"
     property bool active: false
+    // The page it covers, blurred once as the celebration opens: what stands
+    // behind it no longer changes while it is up.
+    property Item behind: null
     Accessible.role: Accessible.AlertMessage
     Accessible.name: Tr.lang.t("onboarding.celebrate.title")
 
-    // The page behind is mostly covered.
+    // The page behind is blurred and mostly covered.
+    StillBlur {
+        id: blur
+        objectName: "onb-celebration-blur"
+        anchors.fill: parent
+        source: cover.behind
+        radius: 24
+    }
+    onVisibleChanged: visible ? blur.capture() : blur.clear()
+    Component.onCompleted: if (visible) blur.capture()
     Rectangle { anchors.fill: parent; color: Theme.alpha(Theme.background, 0.92) }
     MouseArea { anchors.fill: parent; hoverEnabled: true }
 

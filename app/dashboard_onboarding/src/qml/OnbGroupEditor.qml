@@ -217,6 +217,8 @@ DashDialog {
                     }
                     DashButton {
                         objectName: "grp-add-option"
+                        // A column places by x alone: the anchor follows the reading start.
+                        anchors.left: parent.left
                         variant: Kit.Outline; size: Kit.Compact
                         icon.name: "plus"
                         text: Tr.lang.t("menu.groups.editor.addOption")

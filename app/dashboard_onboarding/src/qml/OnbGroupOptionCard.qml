@@ -17,7 +17,8 @@ Rectangle {
     readonly property real inner: width - 24
     // Name and Arabic name share what the price, switches and remove button leave.
     readonly property real nameWidth: phone ? inner : Math.max(120, (inner - 112 - 300 - 36) / 2)
-    objectName: "grp-option-" + optionIndex
+    // The option's own key: it stays with the option when one before it goes.
+    objectName: option && option.key ? option.key : "grp-option-" + optionIndex
     height: column.implicitHeight + 24
     radius: 12
     color: Theme.transparent
@@ -219,6 +220,8 @@ Rectangle {
                 }
             }
             Row {
+                // A column places by x alone: the anchor follows the reading start.
+                anchors.left: parent.left
                 visible: !card.option.labelled
                 spacing: 12
                 DashButton {

@@ -116,12 +116,14 @@ DashCard {
                     Text {
                         objectName: "onbMirrorTitle"
                         width: parent.width
+                        // From the reading start, whatever the name's own script.
+                        horizontalAlignment: Text.AlignLeft
                         elide: Text.ElideRight
                         text: mirror.model && mirror.model.orgName.length > 0 ? mirror.model.orgName : Tr.lang.t("onboarding.mirror.yourCafe")
                         textFormat: Text.PlainText
                         font: Theme.bodyStrong; color: Theme.textPrimary
                     }
-                    Text { text: Tr.lang.t("onboarding.mirror.dashboard"); font: Theme.meta; color: Theme.textMuted }
+                    Text { anchors.left: parent.left; text: Tr.lang.t("onboarding.mirror.dashboard"); font: Theme.meta; color: Theme.textMuted }
                 }
             }
             Text {
@@ -180,7 +182,9 @@ DashCard {
                             x: 10; y: 10
                             width: parent.width - 20
                             spacing: 4
+                            // A column places by x alone: the anchors follow the reading start.
                             Rectangle {
+                                anchors.left: parent.left
                                 width: 24; height: 24; radius: 8
                                 color: tile.spec.live ? tile.badgeColor : Theme.transparent
                                 DashIcon {
@@ -198,18 +202,20 @@ DashCard {
                                 font: Theme.meta; color: Theme.textSecondary
                             }
                             Text {
+                                anchors.left: parent.left
                                 visible: !tile.spec.live
                                 text: "—"
                                 textFormat: Text.PlainText
-                                font: Theme.statFigure(20)
+                                font: Theme.statFigure(24)
                                 color: Theme.textMuted
                             }
                             CountUp {
                                 id: tileCount
                                 objectName: "onb-count-" + tile.spec.key
+                                anchors.left: parent.left
                                 visible: tile.spec.live
                                 value: tile.spec.count
-                                font: Theme.statFigure(20)
+                                font: Theme.statFigure(24)
                                 color: Theme.textPrimary
                             }
                         }
@@ -233,11 +239,15 @@ DashCard {
                     spacing: 16
                     Canvas {
                         id: ring
+                        objectName: "onbCoverageRing"
                         width: 76; height: 76
                         Accessible.ignored: true
                         property real shown: mirror.model ? mirror.model.coverage : 0
                         property bool first: true
                         readonly property bool rtl: Tr.rightToLeft
+                        // The theme's colours change under a painted ring: paint again.
+                        readonly property color trackColor: Theme.surfaceSunken
+                        readonly property color progressColor: Theme.accent
                         Behavior on shown {
                             enabled: !ring.first && !Theme.reducedMotion
                             NumberAnimation { duration: 700; easing.type: Easing.OutCubic }
@@ -245,17 +255,19 @@ DashCard {
                         Component.onCompleted: first = false
                         onShownChanged: requestPaint()
                         onRtlChanged: requestPaint()
+                        onTrackColorChanged: requestPaint()
+                        onProgressColorChanged: requestPaint()
                         onPaint: {
                             const ctx = getContext("2d")
                             ctx.reset()
                             const r = (width - 8) / 2
                             ctx.lineWidth = 8
-                            ctx.strokeStyle = Theme.surfaceSunken
+                            ctx.strokeStyle = trackColor
                             ctx.beginPath()
                             ctx.arc(width / 2, height / 2, r, 0, 2 * Math.PI)
                             ctx.stroke()
                             if (shown > 0) {
-                                ctx.strokeStyle = Theme.accent
+                                ctx.strokeStyle = progressColor
                                 ctx.lineCap = "round"
                                 ctx.beginPath()
                                 const start = -Math.PI / 2
@@ -268,10 +280,11 @@ DashCard {
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 2
-                        Text { text: Tr.lang.t("onboarding.mirror.coverage"); font: Theme.bodyMedium; color: Theme.textPrimary }
-                        Text { text: Tr.lang.t("onboarding.mirror.coverageHint"); font: Theme.meta; color: Theme.textMuted }
+                        Text { anchors.left: parent.left; text: Tr.lang.t("onboarding.mirror.coverage"); font: Theme.bodyMedium; color: Theme.textPrimary }
+                        Text { anchors.left: parent.left; text: Tr.lang.t("onboarding.mirror.coverageHint"); font: Theme.meta; color: Theme.textMuted }
                         Text {
                             objectName: "onbCoveragePct"
+                            anchors.left: parent.left
                             text: Kit.lang.number(mirror.model ? mirror.model.coveragePercent : 0) + "%"
                             textFormat: Text.PlainText
                             font: Theme.statFigure(18); color: Theme.textPrimary
@@ -300,6 +313,7 @@ DashCard {
                     width: parent.width - 24
                     spacing: 6
                     Row {
+                        anchors.left: parent.left
                         spacing: 8
                         DashIcon { visible: !sales.live; name: "lock"; size: 14; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
                         Text { text: Tr.lang.t("onboarding.mirror.sales"); font: Theme.bodyMedium; color: Theme.textPrimary }
@@ -315,6 +329,7 @@ DashCard {
                     }
                     // A fixed sketch of bars, not data.
                     Row {
+                        anchors.left: parent.left
                         visible: sales.live
                         height: 36
                         spacing: 6

@@ -88,6 +88,8 @@ Column {
     }
     DashButton {
         objectName: "onbOrgSave"
+        // A column places by x alone: the anchor keeps the button at the reading start.
+        anchors.left: parent.left
         visible: org.status === ViewModel.Ready
         text: Tr.lang.t("onboarding.steps.org_profile.save")
         loading: org.saving

@@ -110,13 +110,16 @@ T.Popup {
                 onEnglishChanged: (text) => form.name = text
                 onArabicChanged: (text) => form.nameAr = text
             }
-            Row {
+            // A payment method's two labels side by side, one above the other on a phone.
+            Flow {
                 visible: dialog.kind !== "categories"
                 width: parent.inner
                 spacing: 12
+                readonly property real half: dialog.kind === "payment_methods" && !Theme.isPhone(Window.width > 0 ? Window.width : width)
+                                             ? (width - 12) / 2 : width
                 DashTextField {
                     objectName: "quickName"
-                    width: dialog.kind === "payment_methods" ? (parent.width - 12) / 2 : parent.width
+                    width: parent.half
                     label: Tr.lang.t(dialog.kind === "payment_methods" ? "settings.pm.labelEn"
                                      : dialog.kind === "ingredients" ? "inventory.catalog.name" : "common.name")
                     placeholder: dialog.kind === "payment_methods" ? "Visa Card" : ""
@@ -127,8 +130,9 @@ T.Popup {
                     onSubmitted: form.save()
                 }
                 DashTextField {
+                    objectName: "pm-label-ar"
                     visible: dialog.kind === "payment_methods"
-                    width: (parent.width - 12) / 2
+                    width: parent.half
                     label: Tr.lang.t("settings.pm.labelAr")
                     placeholder: "فيزا"
                     value: form.nameAr

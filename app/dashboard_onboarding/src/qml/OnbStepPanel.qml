@@ -104,6 +104,7 @@ DashCard {
                 width: parent.width
                 message: panel.model.itemsError
                 canRetry: true
+                retrying: panel.model.itemsLoading
                 onRetry: panel.model.retryItems()
             }
             OnbDashedNote {
@@ -139,6 +140,8 @@ DashCard {
                                 anchors.right: addFor.left
                                 anchors.rightMargin: 8
                                 anchors.verticalCenter: parent.verticalCenter
+                                // From the reading start, whatever the name's own script.
+                                horizontalAlignment: Text.AlignLeft
                                 elide: Text.ElideRight
                                 text: itemRow.item ? itemRow.item.name : ""
                                 textFormat: Text.PlainText
@@ -154,7 +157,7 @@ DashCard {
                                 text: Tr.lang.t("onboarding.steps.recipes.addFor")
                                 // The menu's item dialog, when the program has it.
                                 enabled: recipeDialog.status === Loader.Ready
-                                onIntent: panel.model.warm("recipes", true)
+                                onIntent: panel.model.warmItem(itemRow.item.id)
                                 onClicked: {
                                     recipeDialog.item.itemId = itemRow.item.id
                                     recipeDialog.item.open()

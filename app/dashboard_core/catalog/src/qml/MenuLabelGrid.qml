@@ -171,6 +171,8 @@ Column {
                                 Text {
                                     width: parent.width
                                     text: gridRow.modelData.name
+                                    // From the reading start, whatever the name's own script.
+                                    horizontalAlignment: Text.AlignLeft
                                     elide: Text.ElideRight
                                     font: Theme.body; color: gridRow.locked ? Theme.textMuted : Theme.textPrimary; textFormat: Text.PlainText
                                 }
