@@ -15,12 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPointingDevice>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace palvo::app::reports {
 namespace {
@@ -75,6 +78,39 @@ TEST(FinancialPage, TheFiguresTheTargetAndTheLedgerShow) {
   // Every tab the owner may open, sales first, then the stock's.
   EXPECT_EQ(fin->allowedTabs(), (QStringList{"profitability", "revenue", "channel", "valuation", "supplierSpend",
                                              "materialCostTrend"}));
+}
+
+// The controls and figures narrower than the page stand at its start edge:
+// the right in Arabic, the left in English (a column places its children at
+// the left in either direction).
+TEST(FinancialPage, NarrowPartsStandAtTheStartEdgeInEitherLanguage) {
+  for (const char* lang : {"en", "ar"}) {
+    ReportsWorld w(lang);
+    FinancialView view(w);
+    ASSERT_TRUE(view.load());
+    QQuickItem* page = view.find("financialReportPage");
+    QQuickItem* tabs = view.find("finTabs");
+    ASSERT_TRUE(page && tabs);
+    const bool rtl = std::string(lang) == "ar";
+    // The start edge of the page's body, as the full-width tab row gives it.
+    const double start = rtl ? tabs->mapToScene(QPointF(tabs->width(), 0)).x() : tabs->mapToScene(QPointF(0, 0)).x();
+    const auto at_start = [&](const char* name) {
+      QQuickItem* item = view.find(QString::fromLatin1(name));
+      ASSERT_TRUE(shown(item)) << name << " " << lang;
+      ASSERT_LT(item->width(), tabs->width() - 100) << name << " is narrower than the page";
+      const double edge = rtl ? item->mapToScene(QPointF(item->width(), 0)).x() : item->mapToScene(QPointF(0, 0)).x();
+      EXPECT_NEAR(edge, start, 1.0) << name << " " << lang;
+    };
+    at_start("fin-view");
+    at_start("finCostUnknown");
+    page->setProperty("tab", QStringLiteral("valuation"));
+    view.pump(8);
+    at_start("finInvScope");
+    at_start("finValuationStrip");
+    page->setProperty("tab", QStringLiteral("revenue"));
+    view.pump(8);
+    at_start("finGranularity");
+  }
 }
 
 // The tab row stays where it is whichever tab is open, so the next press on
@@ -214,6 +250,61 @@ TEST(FinancialPage, TheQuadrantDrawsItsPopularitySplitAsADashedLine) {
   EXPECT_GT(ink_down(image, split_x, top, bottom), 0.3);
   EXPECT_LT(ink_down(image, split_x + 5, top, bottom), 0.2);
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-quadrant-light-en.png"));
+}
+
+// The quadrant's points are picked by the kit's rule for charts: a mouse by
+// hovering (its click keeps the point), a finger by tapping (a second tap lets
+// go), and a press elsewhere on the page lets go.
+TEST(FinancialPage, TheQuadrantPicksAPointByHoverOrTapAndAPressElsewhereLetsGo) {
+  ReportsWorld w;
+  FinancialView view(w);
+  ASSERT_TRUE(view.load());
+  view.model()->setQuadrant(true);
+  view.pump(8);
+  QQuickItem* card = view.find("finQuadrant");
+  QQuickItem* plot = view.find("fin-quadrant-plot");
+  ASSERT_TRUE(card && shown(plot));
+  const QVariantMap q = view.model()->quadrantData();
+  const QVariantMap first = q.value("points").toList().value(0).toMap();
+  const double area_w = plot->width() - 64 - 20, area_h = plot->height() - 28 - 10;
+  const QPoint at = plot
+                        ->mapToScene(QPointF(64 + area_w * (first.value("x").toDouble() - q.value("xLower").toDouble()) /
+                                                      q.value("xSpan").toDouble(),
+                                             10 + area_h - area_h * (first.value("y").toDouble() - q.value("yLower").toDouble()) /
+                                                               q.value("ySpan").toDouble()))
+                        .toPoint();
+  QQuickWindow* win = view.harness.window();
+  ASSERT_LT(at.y(), win->height()) << "the plot is in view";
+  const auto selected = [&] { return card->property("selected").toInt(); };
+  QTest::mouseMove(win, at);
+  view.pump(2);
+  const int hovered = selected();
+  ASSERT_GE(hovered, 0) << "a point under the pointer is picked";
+  EXPECT_TRUE(shown(view.find("finQuadrantTip")));
+  QTest::mouseClick(win, Qt::LeftButton, {}, at);
+  view.pump(1);
+  EXPECT_EQ(selected(), hovered) << "a mouse click does not let go";
+  QTest::mouseMove(win, plot->mapToScene(QPointF(plot->width() / 2, -60)).toPoint());
+  view.pump(1);
+  EXPECT_EQ(selected(), -1) << "leaving lets a hovered point go";
+
+  const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+  auto tap = [&](QPoint p) {
+    QTest::touchEvent(win, device.get()).press(0, p, win);
+    view.pump(1);
+    QTest::touchEvent(win, device.get()).release(0, p, win);
+    view.pump(1);
+  };
+  tap(at);
+  EXPECT_EQ(selected(), hovered);
+  tap(at);
+  EXPECT_EQ(selected(), -1) << "the same point tapped again lets go";
+  tap(at);
+  ASSERT_EQ(selected(), hovered);
+  QTest::mouseClick(win, Qt::LeftButton, {}, QPoint(win->width() - 10, win->height() - 10));
+  view.pump(1);
+  EXPECT_EQ(selected(), -1) << "a press elsewhere lets go";
+  EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
 }
 
 void fin_quadrant_shot(FinancialView& view, const QString& tag) {

@@ -44,11 +44,14 @@ DashDataTable {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 spacing: 8
-                Text {
+                // A name cut short shows whole in a hover or hold hint.
+                PalvoClippedText {
+                    objectName: "finDecisionItem"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, parent.width - (size.visible ? size.width + 8 : 0))
                     text: itemView.record.item || ""
-                    font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                    font: Theme.bodyMedium
+                    color: Theme.textPrimary
                 }
                 DashBadge {
                     id: size

@@ -126,6 +126,13 @@ Flickable {
 
         // The profitability tab's margin target, under the tab row: the row
         // keeps its place whichever tab is open.
+        // The target line's place while the first ledger is on its way.
+        DashSkeleton {
+            objectName: "finTargetSkeleton"
+            anchors.left: parent.left
+            width: 176; height: 20; radius: 8
+            visible: page.profitability && fin.orgId.length > 0 && fin.awaiting && fin.status !== ViewModel.Error && !fin.hasReport
+        }
         FinTargetEditor {
             width: body.width
             visible: page.profitability && fin.hasReport && fin.orgId.length > 0 && fin.canEditTarget
@@ -167,9 +174,11 @@ Flickable {
             }
         }
 
+        // At the start edge: a column places its children at the left in either direction.
         Loader {
             active: page.stockTab && fin.orgId.length > 0 && stock.canScopeOrg
             visible: active
+            anchors.left: parent.left
             sourceComponent: DashSegmentedControl {
                 objectName: "finInvScope"
                 semanticLabel: Tr.lang.t("inventory.reports.scope")
@@ -246,6 +255,7 @@ Flickable {
 
         Row {
             objectName: "finCostUnknown"
+            anchors.left: parent.left
             visible: page.profitability && fin.costUnknownText.length > 0
             spacing: 8
             DashIcon { name: "info"; size: 16; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
@@ -261,6 +271,7 @@ Flickable {
                    { value: "repricing", label: Tr.lang.t("insights.profitability.repricingTab") },
                    { value: "decisions", label: Tr.lang.t("insights.profitability.decisionsTab") }]
             onSelect: (value) => page.innerTab = value
+            onIntent: (value) => fin.warmInner(value)
         }
 
         Loader {
@@ -281,6 +292,7 @@ Flickable {
 
         DashSegmentedControl {
             objectName: "fin-view"
+            anchors.left: parent.left
             visible: page.profitability && fin.orgId.length > 0 && page.innerTab === "ledger"
             semanticLabel: Tr.lang.t("insights.profitability.ledgerTab")
             options: [{ value: false, label: Tr.lang.t("insights.profitability.viewTable") },
