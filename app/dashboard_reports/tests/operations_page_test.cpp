@@ -15,10 +15,10 @@
 #include "operations/tables_model.h"
 #include "reports_world.h"
 
-#include <QFont>
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFont>
 #include <QQuickItem>
 
 namespace palvo::app::reports {
@@ -124,6 +124,15 @@ TEST(OperationsPage, EachRankingTabShowsItsChartAndTable) {
     EXPECT_EQ(visible_item(view.find("opsBranchBars")), branches) << tab;
     EXPECT_TRUE(visible_item(view.find("opsTable"))) << tab;
     EXPECT_EQ(visible_item(view.find("opsCoverage")), std::string(tab) == "waiters") << tab;
+    // The name in the medium body weight, the takings in the strong figures.
+    for (const auto& [cell, style] : {std::pair{"opsStaffName", "bodyMedium"}, std::pair{"opsStaffRevenue", "monoStrong"}}) {
+      QQuickItem* item = view.find(QString::fromLatin1(cell));
+      ASSERT_TRUE(item && !item->childItems().isEmpty()) << tab << " " << cell;
+      const QFont font = item->childItems().front()->property("font").value<QFont>();
+      const QFont want = view.theme()->property(style).value<QFont>();
+      EXPECT_EQ(font.family(), want.family()) << tab << " " << cell;
+      EXPECT_EQ(font.weight(), want.weight()) << tab << " " << cell;
+    }
   }
   EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
 }
