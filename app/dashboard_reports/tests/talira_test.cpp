@@ -723,6 +723,10 @@ TEST(TaliraPage, MidStreamAndNarrowWindow) {
     c.send(R"({"event":"querying","dataset":"sales","title":"Orders"})");
     view.pump(4);
     EXPECT_TRUE(view.find("taliraWorking")->isVisible());
+    // The working line and the disclaimer read in the muted colour.
+    const QColor muted = view.theme()->property("textMuted").value<QColor>();
+    EXPECT_EQ(view.find("taliraWorkingText")->property("color").value<QColor>(), muted);
+    EXPECT_EQ(view.find("taliraDisclaimer")->property("color").value<QColor>(), muted);
     view.harness.save_png(talira_shot("midstream", false, lang));
     c.streams.back().close();
     view.pump(4);

@@ -89,7 +89,7 @@ Item {
             width: chart.horizontal ? implicitWidth : chart.axisBand - 8
             horizontalAlignment: Text.AlignRight
             text: chart.block.ticks[index]
-            font: Theme.font("small", 11); color: Theme.textSecondary; textFormat: Text.PlainText
+            font: Theme.font("small", 11); color: Theme.textMuted; textFormat: Text.PlainText
         }
     }
 
@@ -112,7 +112,7 @@ Item {
                 horizontalAlignment: chart.horizontal ? Text.AlignRight : Text.AlignHCenter
                 rotation: chart.slanted ? -25 : 0
                 text: group.modelData
-                font: Theme.font("small", 11); color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+                font: Theme.font("small", 11); color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText
             }
             Repeater {
                 model: chart.series
@@ -183,7 +183,7 @@ Item {
                     Text { text: "● "; font: Theme.small; color: chart.colors[index % 8] }
                     // The two spaces as their own run: inside an Arabic label they
                     // would be laid out at its left, against the value.
-                    Text { text: modelData.label; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { text: modelData.label; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     Text { text: "  "; font: Theme.small }
                     Text {
                         objectName: "barTipValue"
