@@ -113,6 +113,50 @@ TEST(FinancialPage, NarrowPartsStandAtTheStartEdgeInEitherLanguage) {
   }
 }
 
+// While the first ledger is on its way a placeholder holds the target line's
+// place; the line itself takes it once the ledger is in.
+TEST(FinancialPage, APlaceholderHoldsTheTargetLinesPlaceUntilTheLedgerIsIn) {
+  ReportsWorld w;
+  w.transport->hold = [](const ApiRequest& r) { return r.path.find("/menu-margin") != std::string::npos; };
+  FinancialView view(w);
+  ASSERT_TRUE(view.load());
+  QQuickItem* skeleton = view.find("finTargetSkeleton");
+  ASSERT_TRUE(shown(skeleton));
+  EXPECT_EQ(skeleton->width(), 176);
+  EXPECT_EQ(skeleton->height(), 20);
+  EXPECT_FALSE(shown(view.find("finTargetEditor")));
+  w.transport->hold = nullptr;
+  w.transport->release();
+  view.pump(8);
+  EXPECT_FALSE(shown(view.find("finTargetSkeleton")));
+  EXPECT_TRUE(shown(view.find("finTargetEditor")));
+}
+
+// The revenue tab: the revenue card stands at once; the orders card and then
+// the discounts card rise in after it.
+TEST(FinancialPage, TheOrdersAndDiscountsChartsRiseInOneByOneAfterTheRevenueCard) {
+  ReportsWorld w;
+  FinancialView view(w);
+  ASSERT_TRUE(view.load());
+  view.theme()->setReducedMotion(false);
+  // Read before the event loop runs again: the tab is made at once and its animations have not moved yet.
+  view.find("financialReportPage")->setProperty("tab", QStringLiteral("revenue"));
+  const auto shown_by = [&](const char* card) {
+    QQuickItem* item = view.find(QString::fromLatin1(card));
+    // The card's own opacity times that of the reveal around it, if any.
+    double o = 1;
+    for (QQuickItem* at = item; at != nullptr; at = at->parentItem()) o *= at->opacity();
+    return o;
+  };
+  ASSERT_TRUE(view.find("finRevenueCard") && view.find("finOrdersCard") && view.find("finDiscountsCard"));
+  EXPECT_DOUBLE_EQ(shown_by("finRevenueCard"), 1.0);
+  EXPECT_LT(shown_by("finOrdersCard"), 1.0);
+  EXPECT_LE(shown_by("finDiscountsCard"), shown_by("finOrdersCard"));
+  palvo::testing::wait_until([&] { return shown_by("finDiscountsCard") >= 1.0; }, std::chrono::milliseconds(2000));
+  EXPECT_DOUBLE_EQ(shown_by("finOrdersCard"), 1.0);
+  EXPECT_DOUBLE_EQ(shown_by("finDiscountsCard"), 1.0);
+}
+
 // The tab row stays where it is whichever tab is open, so the next press on
 // it lands on the tab the pointer is over; the target line shows under it on
 // the profitability tab only.
