@@ -599,6 +599,13 @@ TEST(FinancialPage, ScreenshotsInBothThemesAndLanguages) {
       view.find("financialReportPage")->setProperty("innerTab", QStringLiteral("decisions"));
       view.pump(8);
       EXPECT_TRUE(shown(view.find("finDecisions")));
+      // A decision's time stands at its cell's start: the right in Arabic.
+      {
+        QQuickItem* when = view.find("finDecisionWhen");
+        ASSERT_TRUE(shown(when));
+        const int effective = when->property("effectiveHorizontalAlignment").toInt();
+        EXPECT_EQ(effective, std::string(lang) == "ar" ? Qt::AlignRight : Qt::AlignLeft) << tag.toStdString();
+      }
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-decisions-" + tag + ".png"));
       view.find("financialReportPage")->setProperty("tab", QStringLiteral("channel"));
       view.pump(8);

@@ -101,10 +101,18 @@ DashDataTable {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 spacing: 2
-                Text { text: Kit.lang.dashFigure(whenView.record.when || ""); font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText }
+                // Both at the cell's start in either direction (a column places them at the left).
+                Text {
+                    objectName: "finDecisionWhen"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignLeft
+                    text: Kit.lang.dashFigure(whenView.record.when || "")
+                    font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
+                }
                 Text {
                     visible: (whenView.record.by || "").length > 0
                     width: parent.width
+                    horizontalAlignment: Text.AlignLeft
                     text: whenView.record.by || ""
                     font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
                 }
