@@ -82,8 +82,9 @@ TEST(FinancialPage, TheFiguresTheTargetAndTheLedgerShow) {
 
 // The controls and figures narrower than the page stand at its start edge:
 // the right in Arabic, the left in English (a column places its children at
-// the left in either direction).
-TEST(FinancialPage, NarrowPartsStandAtTheStartEdgeInEitherLanguage) {
+// the left in either direction). The cost note stands 8 under the figures,
+// the tab's content 24 under the note.
+TEST(FinancialPage, NarrowPartsStandAtTheStartEdgeAndTheFiguresKeepTheirSpacing) {
   for (const char* lang : {"en", "ar"}) {
     ReportsWorld w(lang);
     FinancialView view(w);
@@ -103,6 +104,17 @@ TEST(FinancialPage, NarrowPartsStandAtTheStartEdgeInEitherLanguage) {
     };
     at_start("fin-view");
     at_start("finCostUnknown");
+    // The cost note 8 under the figures; the tab's content 24 under the note.
+    if (rtl) {
+      QQuickItem* strip = view.find("finStrip");
+      QQuickItem* note = view.find("finCostUnknown");
+      QQuickItem* switcher = view.find("fin-view");
+      const double strip_end = strip->mapToScene(QPointF(0, strip->height())).y();
+      const double note_top = note->mapToScene(QPointF(0, 0)).y();
+      const double note_end = note->mapToScene(QPointF(0, note->height())).y();
+      EXPECT_NEAR(note_top - strip_end, 8, 0.5);
+      EXPECT_NEAR(switcher->mapToScene(QPointF(0, 0)).y() - note_end, 24, 0.5);
+    }
     page->setProperty("tab", QStringLiteral("valuation"));
     view.pump(8);
     at_start("finInvScope");

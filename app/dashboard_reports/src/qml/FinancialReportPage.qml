@@ -279,21 +279,27 @@ Flickable {
             }
         }
 
-        DashLedgerStrip {
-            objectName: "finStrip"
+        // The figures with the cost note 8 under them, and 24 to the tab's content.
+        Column {
             visible: fin.orgId.length > 0 && page.profitability
             width: body.width
-            items: fin.strip.map(s => ({ id: s.id, label: s.label, text: s.value, tone: page.toneOf(s.tone),
-                                         delta: s.change === undefined ? null : s.change, hint: s.hint, loading: s.loading }))
-        }
-
-        Row {
-            objectName: "finCostUnknown"
-            anchors.left: parent.left
-            visible: page.profitability && fin.costUnknownText.length > 0
             spacing: 8
-            DashIcon { name: "info"; size: 16; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: fin.costUnknownText; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+            bottomPadding: 8
+            DashLedgerStrip {
+                objectName: "finStrip"
+                width: body.width
+                items: fin.strip.map(s => ({ id: s.id, label: s.label, text: s.value, tone: page.toneOf(s.tone),
+                                             delta: s.change === undefined ? null : s.change, hint: s.hint, loading: s.loading }))
+            }
+
+            Row {
+                objectName: "finCostUnknown"
+                anchors.left: parent.left
+                visible: fin.costUnknownText.length > 0
+                spacing: 8
+                DashIcon { name: "info"; size: 16; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                Text { text: fin.costUnknownText; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+            }
         }
 
         Loader {
