@@ -2105,6 +2105,63 @@ TEST(DashChartsTest, TouchTapsToggleALongPressSelectsAndAPressOutsideClears) {
   EXPECT_EQ(c->property("selected").toInt(), -1);
 }
 
+// The picker laid over a chart that finds its own elements: four 100-px
+// bands here. A mouse selects by hovering and its click keeps the element; a
+// finger toggles by tapping and moves it by sliding; a press elsewhere clears.
+TEST(DashChartsTest, ThePickerTurnsPointerAndTouchIntoTheOneSelectionRule) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    DashChartPicker { objectName: "p"; x: 0; y: 0; width: 400; height: 200
+                      elementAt: (x, y) => y < 160 ? Math.floor(x / 100) : -1 })",
+                     640, 480));
+  auto* p = h.find("p");
+  auto* w = h.harness.window();
+  settle(h);
+  const auto selected = [&] { return p->property("selected").toInt(); };
+  QTest::mouseMove(w, QPoint(150, 50));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(selected(), 1);
+  EXPECT_TRUE(p->property("hover").toBool());
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(150, 50));
+  EXPECT_EQ(selected(), 1) << "a mouse click keeps it";
+  QTest::mouseMove(w, QPoint(150, 180));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(selected(), -1) << "hovering over no element selects none";
+  QTest::mouseMove(w, QPoint(600, 400));
+  QCoreApplication::processEvents();
+
+  const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+  QPointingDevice* touch = device.get();
+  auto tap = [&](QPoint at) {
+    QTest::touchEvent(w, touch).press(0, at, w);
+    QCoreApplication::processEvents();
+    QTest::touchEvent(w, touch).release(0, at, w);
+    QCoreApplication::processEvents();
+  };
+  tap(QPoint(250, 50));
+  EXPECT_EQ(selected(), 2);
+  EXPECT_FALSE(p->property("hover").toBool());
+  tap(QPoint(250, 50));
+  EXPECT_EQ(selected(), -1) << "the same element tapped again clears it";
+  // A slide from the first band to the last moves the selection; lifting keeps it.
+  QTest::touchEvent(w, touch).press(0, QPoint(50, 50), w);
+  QCoreApplication::processEvents();
+  for (int x = 60; x <= 350; x += 10) {
+    QTest::touchEvent(w, touch).move(0, QPoint(x, 50), w);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(selected(), 3);
+  QTest::touchEvent(w, touch).release(0, QPoint(350, 50), w);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(selected(), 3);
+  // The owner's own choice goes in; a press outside clears it.
+  p->setProperty("selected", 0);
+  EXPECT_EQ(selected(), 0);
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(600, 400));
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(600, 400));
+  EXPECT_EQ(selected(), -1);
+}
+
 TEST(DashFiltersTest, TheFirstOptionMeansNoFilterAndExportOffersItsFormats) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(

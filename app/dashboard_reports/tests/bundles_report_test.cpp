@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <QDir>
 #include <QFont>
 #include <QQuickItem>
@@ -242,6 +245,48 @@ class BundlesView : public app::testing::PageView {
 };
 
 bool bundle_shown(QQuickItem* item) { return item && item->isVisible() && item->height() > 0; }
+
+// A pick's size follows its name after a dot, in reading order: in Arabic the
+// name at the right, the dot, then the size, also for a size in Latin letters.
+TEST(BundlesPage, AMixPicksDotStandsBetweenItsNameAndItsSize) {
+  for (const char* lang : {"en", "ar"}) {
+    ReportsWorld w(lang);
+    BundlesView view(w);
+    ASSERT_TRUE(view.load());
+    auto* model = qobject_cast<BundlesReportModel*>(view.find("bundlesReportPage")->property("model").value<QObject*>());
+    ASSERT_NE(model, nullptr);
+    QMetaObject::invokeMethod(view.find("bundlesReportPage"), "openMix", Q_ARG(QVariant, model->rows()->get(0).value("id")));
+    view.pump(12);
+    std::vector<QQuickItem*> sizes;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+      if (item->objectName() == QStringLiteral("mixPickSize")) sizes.push_back(item);
+      for (QQuickItem* child : item->childItems()) collect(child);
+    };
+    collect(view.harness.window()->contentItem());
+    int checked = 0;
+    for (QQuickItem* size : sizes) {
+      if (!size->isVisible()) continue;
+      QQuickItem* row = size->parentItem();
+      QQuickItem* name = palvo::testing::find_item(row, "mixPickName");
+      QQuickItem* dot = nullptr;
+      for (QQuickItem* child : row->childItems())
+        if (child->property("text").toString() == QStringLiteral(" · ")) dot = child;
+      ASSERT_TRUE(name && dot);
+      const double n = name->mapToScene(QPointF(name->width() / 2, 0)).x();
+      const double d = dot->mapToScene(QPointF(dot->width() / 2, 0)).x();
+      const double z = size->mapToScene(QPointF(size->width() / 2, 0)).x();
+      if (std::string(lang) == "ar") {
+        EXPECT_GT(n, d) << size->property("text").toString().toStdString();
+        EXPECT_GT(d, z) << size->property("text").toString().toStdString();
+      } else {
+        EXPECT_LT(n, d);
+        EXPECT_LT(d, z);
+      }
+      ++checked;
+    }
+    EXPECT_GT(checked, 0) << lang;
+  }
+}
 
 TEST(BundlesPage, CombosDealsAndTheMixWithScreenshots) {
   const QString dir = QStringLiteral(PALVO_REPORTS_SHOTS);

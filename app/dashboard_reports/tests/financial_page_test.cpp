@@ -15,12 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPointingDevice>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace palvo::app::reports {
 namespace {
@@ -75,6 +78,95 @@ TEST(FinancialPage, TheFiguresTheTargetAndTheLedgerShow) {
   // Every tab the owner may open, sales first, then the stock's.
   EXPECT_EQ(fin->allowedTabs(), (QStringList{"profitability", "revenue", "channel", "valuation", "supplierSpend",
                                              "materialCostTrend"}));
+}
+
+// The controls and figures narrower than the page stand at its start edge:
+// the right in Arabic, the left in English (a column places its children at
+// the left in either direction). The cost note stands 8 under the figures,
+// the tab's content 24 under the note.
+TEST(FinancialPage, NarrowPartsStandAtTheStartEdgeAndTheFiguresKeepTheirSpacing) {
+  for (const char* lang : {"en", "ar"}) {
+    ReportsWorld w(lang);
+    FinancialView view(w);
+    ASSERT_TRUE(view.load());
+    QQuickItem* page = view.find("financialReportPage");
+    QQuickItem* tabs = view.find("finTabs");
+    ASSERT_TRUE(page && tabs);
+    const bool rtl = std::string(lang) == "ar";
+    // The start edge of the page's body, as the full-width tab row gives it.
+    const double start = rtl ? tabs->mapToScene(QPointF(tabs->width(), 0)).x() : tabs->mapToScene(QPointF(0, 0)).x();
+    const auto at_start = [&](const char* name) {
+      QQuickItem* item = view.find(QString::fromLatin1(name));
+      ASSERT_TRUE(shown(item)) << name << " " << lang;
+      ASSERT_LT(item->width(), tabs->width() - 100) << name << " is narrower than the page";
+      const double edge = rtl ? item->mapToScene(QPointF(item->width(), 0)).x() : item->mapToScene(QPointF(0, 0)).x();
+      EXPECT_NEAR(edge, start, 1.0) << name << " " << lang;
+    };
+    at_start("fin-view");
+    at_start("finCostUnknown");
+    // The cost note 8 under the figures; the tab's content 24 under the note.
+    if (rtl) {
+      QQuickItem* strip = view.find("finStrip");
+      QQuickItem* note = view.find("finCostUnknown");
+      QQuickItem* switcher = view.find("fin-view");
+      const double strip_end = strip->mapToScene(QPointF(0, strip->height())).y();
+      const double note_top = note->mapToScene(QPointF(0, 0)).y();
+      const double note_end = note->mapToScene(QPointF(0, note->height())).y();
+      EXPECT_NEAR(note_top - strip_end, 8, 0.5);
+      EXPECT_NEAR(switcher->mapToScene(QPointF(0, 0)).y() - note_end, 24, 0.5);
+    }
+    page->setProperty("tab", QStringLiteral("valuation"));
+    view.pump(8);
+    at_start("finInvScope");
+    at_start("finValuationStrip");
+    page->setProperty("tab", QStringLiteral("revenue"));
+    view.pump(8);
+    at_start("finGranularity");
+  }
+}
+
+// While the first ledger is on its way a placeholder holds the target line's
+// place; the line itself takes it once the ledger is in.
+TEST(FinancialPage, APlaceholderHoldsTheTargetLinesPlaceUntilTheLedgerIsIn) {
+  ReportsWorld w;
+  w.transport->hold = [](const ApiRequest& r) { return r.path.find("/menu-margin") != std::string::npos; };
+  FinancialView view(w);
+  ASSERT_TRUE(view.load());
+  QQuickItem* skeleton = view.find("finTargetSkeleton");
+  ASSERT_TRUE(shown(skeleton));
+  EXPECT_EQ(skeleton->width(), 176);
+  EXPECT_EQ(skeleton->height(), 20);
+  EXPECT_FALSE(shown(view.find("finTargetEditor")));
+  w.transport->hold = nullptr;
+  w.transport->release();
+  view.pump(8);
+  EXPECT_FALSE(shown(view.find("finTargetSkeleton")));
+  EXPECT_TRUE(shown(view.find("finTargetEditor")));
+}
+
+// The revenue tab: the revenue card stands at once; the orders card and then
+// the discounts card rise in after it.
+TEST(FinancialPage, TheOrdersAndDiscountsChartsRiseInOneByOneAfterTheRevenueCard) {
+  ReportsWorld w;
+  FinancialView view(w);
+  ASSERT_TRUE(view.load());
+  view.theme()->setReducedMotion(false);
+  // Read before the event loop runs again: the tab is made at once and its animations have not moved yet.
+  view.find("financialReportPage")->setProperty("tab", QStringLiteral("revenue"));
+  const auto shown_by = [&](const char* card) {
+    QQuickItem* item = view.find(QString::fromLatin1(card));
+    // The card's own opacity times that of the reveal around it, if any.
+    double o = 1;
+    for (QQuickItem* at = item; at != nullptr; at = at->parentItem()) o *= at->opacity();
+    return o;
+  };
+  ASSERT_TRUE(view.find("finRevenueCard") && view.find("finOrdersCard") && view.find("finDiscountsCard"));
+  EXPECT_DOUBLE_EQ(shown_by("finRevenueCard"), 1.0);
+  EXPECT_LT(shown_by("finOrdersCard"), 1.0);
+  EXPECT_LE(shown_by("finDiscountsCard"), shown_by("finOrdersCard"));
+  palvo::testing::wait_until([&] { return shown_by("finDiscountsCard") >= 1.0; }, std::chrono::milliseconds(2000));
+  EXPECT_DOUBLE_EQ(shown_by("finOrdersCard"), 1.0);
+  EXPECT_DOUBLE_EQ(shown_by("finDiscountsCard"), 1.0);
 }
 
 // The tab row stays where it is whichever tab is open, so the next press on
@@ -214,6 +306,61 @@ TEST(FinancialPage, TheQuadrantDrawsItsPopularitySplitAsADashedLine) {
   EXPECT_GT(ink_down(image, split_x, top, bottom), 0.3);
   EXPECT_LT(ink_down(image, split_x + 5, top, bottom), 0.2);
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-quadrant-light-en.png"));
+}
+
+// The quadrant's points are picked by the kit's rule for charts: a mouse by
+// hovering (its click keeps the point), a finger by tapping (a second tap lets
+// go), and a press elsewhere on the page lets go.
+TEST(FinancialPage, TheQuadrantPicksAPointByHoverOrTapAndAPressElsewhereLetsGo) {
+  ReportsWorld w;
+  FinancialView view(w);
+  ASSERT_TRUE(view.load());
+  view.model()->setQuadrant(true);
+  view.pump(8);
+  QQuickItem* card = view.find("finQuadrant");
+  QQuickItem* plot = view.find("fin-quadrant-plot");
+  ASSERT_TRUE(card && shown(plot));
+  const QVariantMap q = view.model()->quadrantData();
+  const QVariantMap first = q.value("points").toList().value(0).toMap();
+  const double area_w = plot->width() - 64 - 20, area_h = plot->height() - 28 - 10;
+  const QPoint at = plot
+                        ->mapToScene(QPointF(64 + area_w * (first.value("x").toDouble() - q.value("xLower").toDouble()) /
+                                                      q.value("xSpan").toDouble(),
+                                             10 + area_h - area_h * (first.value("y").toDouble() - q.value("yLower").toDouble()) /
+                                                               q.value("ySpan").toDouble()))
+                        .toPoint();
+  QQuickWindow* win = view.harness.window();
+  ASSERT_LT(at.y(), win->height()) << "the plot is in view";
+  const auto selected = [&] { return card->property("selected").toInt(); };
+  QTest::mouseMove(win, at);
+  view.pump(2);
+  const int hovered = selected();
+  ASSERT_GE(hovered, 0) << "a point under the pointer is picked";
+  EXPECT_TRUE(shown(view.find("finQuadrantTip")));
+  QTest::mouseClick(win, Qt::LeftButton, {}, at);
+  view.pump(1);
+  EXPECT_EQ(selected(), hovered) << "a mouse click does not let go";
+  QTest::mouseMove(win, plot->mapToScene(QPointF(plot->width() / 2, -60)).toPoint());
+  view.pump(1);
+  EXPECT_EQ(selected(), -1) << "leaving lets a hovered point go";
+
+  const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+  auto tap = [&](QPoint p) {
+    QTest::touchEvent(win, device.get()).press(0, p, win);
+    view.pump(1);
+    QTest::touchEvent(win, device.get()).release(0, p, win);
+    view.pump(1);
+  };
+  tap(at);
+  EXPECT_EQ(selected(), hovered);
+  tap(at);
+  EXPECT_EQ(selected(), -1) << "the same point tapped again lets go";
+  tap(at);
+  ASSERT_EQ(selected(), hovered);
+  QTest::mouseClick(win, Qt::LeftButton, {}, QPoint(win->width() - 10, win->height() - 10));
+  view.pump(1);
+  EXPECT_EQ(selected(), -1) << "a press elsewhere lets go";
+  EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
 }
 
 void fin_quadrant_shot(FinancialView& view, const QString& tag) {
@@ -464,6 +611,13 @@ TEST(FinancialPage, ScreenshotsInBothThemesAndLanguages) {
       view.find("financialReportPage")->setProperty("innerTab", QStringLiteral("decisions"));
       view.pump(8);
       EXPECT_TRUE(shown(view.find("finDecisions")));
+      // A decision's time stands at its cell's start: the right in Arabic.
+      {
+        QQuickItem* when = view.find("finDecisionWhen");
+        ASSERT_TRUE(shown(when));
+        const int effective = when->property("effectiveHorizontalAlignment").toInt();
+        EXPECT_EQ(effective, std::string(lang) == "ar" ? Qt::AlignRight : Qt::AlignLeft) << tag.toStdString();
+      }
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-decisions-" + tag + ".png"));
       view.find("financialReportPage")->setProperty("tab", QStringLiteral("channel"));
       view.pump(8);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
 #include <QQuickItem>
 
@@ -269,6 +270,58 @@ TEST(LegalPage, TaxAndAuditTabsWithScreenshots) {
       }
       EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
     }
+  }
+}
+
+// The history of deduction changes: on a wide row each change stands at the
+// row's end beside its lines, on a row narrower than 560 under them; the
+// detail lines read in the muted colour, the tax rate note too.
+TEST(LegalPage, AHistoryRowsChangeStandsBesideItsLinesOrUnderThemWhenNarrow) {
+  for (const int width : {1280, 520}) {
+    ReportsWorld w("en");
+    Subscription held = w.container->listen(authzProvider, [](const Authz&) {}, false);
+    w.clock.run_pending();
+    LegalView view(w);
+    ASSERT_TRUE(view.load(width));
+    view.open("tax");
+    QQuickItem* note = view.find("legalRateNote");
+    ASSERT_TRUE(legal_shown(note));
+    EXPECT_EQ(note->property("color").value<QColor>(), view.theme()->property("textMuted").value<QColor>());
+    view.open("deductionOverrides");
+    QQuickItem* card = view.find("legal-card-history");
+    ASSERT_TRUE(legal_shown(card)) << width;
+    QQuickItem* detail = palvo::testing::find_item(card, "legalRowDetail");
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->property("color").value<QColor>(), view.theme()->property("textMuted").value<QColor>());
+    // The first row with an amount change: its lines' box and the change.
+    QQuickItem* row = detail->parentItem()->parentItem();
+    ASSERT_TRUE(row);
+    QQuickItem* lines = detail->parentItem();
+    QQuickItem* change = nullptr;
+    for (QQuickItem* child : row->childItems())
+      if (child != lines && !child->property("text").toString().isEmpty()) change = child;
+    if (change == nullptr) GTEST_SKIP() << "the demo's first history row has no amount change";
+    const bool under = row->width() < 560;
+    EXPECT_EQ(change->y() >= lines->y() + lines->height(), under) << width;
+    if (!under) EXPECT_LE(lines->x() + lines->width(), change->x()) << width;
+  }
+}
+
+// A deduction change's reason, written in English, stands at the start of the
+// row in Arabic too: at the right, ending where the row's lines end.
+TEST(LegalPage, AHistoryReasonStandsAtTheReadingStart) {
+  for (const char* lang : {"en", "ar"}) {
+    ReportsWorld w(lang);
+    Subscription held = w.container->listen(authzProvider, [](const Authz&) {}, false);
+    w.clock.run_pending();
+    LegalView view(w);
+    ASSERT_TRUE(view.load());
+    view.open("deductionOverrides");
+    QQuickItem* reason = view.find("legalHistoryReason");
+    ASSERT_TRUE(legal_shown(reason)) << lang;
+    const bool rtl = std::string(lang) == "ar";
+    const int effective = reason->property("effectiveHorizontalAlignment").toInt();
+    EXPECT_EQ(effective, rtl ? Qt::AlignRight : Qt::AlignLeft) << lang;
   }
 }
 

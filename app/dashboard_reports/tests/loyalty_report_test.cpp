@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
 #include <QQuickItem>
 
@@ -142,6 +143,12 @@ TEST(LoyaltyPage, EveryTabAndScreenshots) {
         view.open(tab);
         EXPECT_TRUE(loyalty_shown(view.find(shown))) << tab;
         view.harness.save_png(dir + QStringLiteral("/loyalty-%1-%2-%3.png").arg(tab, dark ? "dark" : "light", lang));
+        // A campaign's hint line reads in the muted colour, under its name and bar.
+        if (std::string(tab) == "campaigns") {
+          QQuickItem* hint = view.find("loyaltyCampaignHint");
+          ASSERT_TRUE(loyalty_shown(hint));
+          EXPECT_EQ(hint->property("color").value<QColor>(), view.theme()->property("textMuted").value<QColor>());
+        }
       }
       // The latest week always carries its label.
       auto* model = view.find("loyaltyReportPage")->property("model").value<QObject*>();

@@ -15,11 +15,13 @@
 #include "operations/tables_model.h"
 #include "reports_world.h"
 
-#include <QFont>
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFont>
 #include <QQuickItem>
+
+#include <algorithm>
 
 namespace palvo::app::reports {
 namespace {
@@ -124,6 +126,15 @@ TEST(OperationsPage, EachRankingTabShowsItsChartAndTable) {
     EXPECT_EQ(visible_item(view.find("opsBranchBars")), branches) << tab;
     EXPECT_TRUE(visible_item(view.find("opsTable"))) << tab;
     EXPECT_EQ(visible_item(view.find("opsCoverage")), std::string(tab) == "waiters") << tab;
+    // The name in the medium body weight, the takings in the strong figures.
+    for (const auto& [cell, style] : {std::pair{"opsStaffName", "bodyMedium"}, std::pair{"opsStaffRevenue", "monoStrong"}}) {
+      QQuickItem* item = view.find(QString::fromLatin1(cell));
+      ASSERT_TRUE(item && !item->childItems().isEmpty()) << tab << " " << cell;
+      const QFont font = item->childItems().front()->property("font").value<QFont>();
+      const QFont want = view.theme()->property(style).value<QFont>();
+      EXPECT_EQ(font.family(), want.family()) << tab << " " << cell;
+      EXPECT_EQ(font.weight(), want.weight()) << tab << " " << cell;
+    }
   }
   EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
 }
@@ -131,6 +142,32 @@ TEST(OperationsPage, EachRankingTabShowsItsChartAndTable) {
 // The tellers' bars: the selected row's card floats over the chart with the
 // popover's shadow under it, and the tick figures are set in digits of one
 // width so they line up.
+// A tables read the service refuses in part: the failure stands alone, 24
+// under the tab's header, in place of the figures, charts and table.
+TEST(OperationsPage, AFailedTablesReadStandsUnderTheHeader) {
+  ReportsWorld w;
+  w.server->on("POST", "/metrics/query", [](mock::MockRequest&) {
+    return mock::MockResponse::ok(json::parse(
+        R"({"scope":{"all_branches":true,"branches":[],"label":"x"},"timezone":"Africa/Cairo","results":{)"
+        R"("byHour":{"status":"error","error":"Unknown measure"}}})").value());
+  });
+  OperationsView view(w);
+  ASSERT_TRUE(view.load());
+  QQuickItem* error = view.find("opsTablesError");
+  ASSERT_TRUE(visible_item(error));
+  EXPECT_FALSE(visible_item(view.find("opsTablesStrip")));
+  EXPECT_FALSE(visible_item(view.find("ops-tables-table")));
+  // Where the header ends: the lowest edge of what the tab shows above the failure.
+  QQuickItem* tab = view.find("ops-tab-tables");
+  ASSERT_TRUE(tab);
+  const double error_top = error->mapToItem(tab, QPointF(0, 0)).y();
+  double header_end = 0;
+  for (QQuickItem* item : tab->childItems())
+    if (item->isVisible() && item != error->parentItem() && item->y() < error_top)
+      header_end = std::max(header_end, item->y() + item->height());
+  EXPECT_NEAR(error_top - header_end, 24, 0.5);
+}
+
 TEST(OperationsPage, TheStaffBarsTipHasAShadowAndTheTicksAreTabular) {
   ReportsWorld w;
   OperationsView view(w);

@@ -187,6 +187,35 @@ TEST(Profitability, ADismissedSignalIsRecordedForEveryBranchAndLeavesTheLedger) 
   EXPECT_FALSE(still);
 }
 
+// Pointing at an inner tab starts the reads its tab will watch: the branch's
+// repricing suggestions, or the decisions with the users who took them.
+TEST(Profitability, IntentOnAnInnerTabStartsItsReads) {
+  ReportsWorld w;
+  w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
+  ProfitabilityModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  const auto users_read = [&] {
+    for (const auto& r : w.transport->sent)
+      if (r.path.find("users") != std::string::npos) return true;
+    return false;
+  };
+  w.transport->sent.clear();
+  model.warmInner("ledger");
+  w.clock.run_pending();
+  EXPECT_TRUE(w.transport->sent.empty()) << "the ledger is already read";
+  model.warmInner("repricing");
+  w.clock.run_pending();
+  EXPECT_NE(last_to(w, "/insights/branches/" + mock::SeedIds::zamalek() + "/repricing"), nullptr);
+  EXPECT_EQ(last_to(w, "/insights/decisions"), nullptr);
+  model.warmInner("decisions");
+  w.clock.run_pending();
+  const ApiRequest* decisions = last_to(w, "/insights/decisions");
+  ASSERT_NE(decisions, nullptr);
+  EXPECT_TRUE(decisions->query.find("branch_id"));
+  EXPECT_TRUE(users_read());
+}
+
 TEST(Profitability, TheMarginTargetOfTheBranchInScope) {
   ReportsWorld w;
   w.container->notifier(scopeProvider).set_branch(mock::SeedIds::maadi());
@@ -663,6 +692,38 @@ TEST(FinExports, TheOperationsWorkbookShowsItsBusyNoticeAndPeriodButTheCsvNeithe
   ASSERT_EQ(x.notices->seen.size(), 1u);
   EXPECT_EQ(x.notices->seen[0].rfind("keep " + kSuccess + " ", 0), 0u) << x.notices->seen[0];
   EXPECT_TRUE(busy.empty());
+}
+
+// Each operations tab has its own export button: a tab's workbook under way
+// holds that tab's button busy and no other, and a CSV file has no such guard.
+TEST(FinExports, AnOperationsWorkbookHoldsOnlyItsOwnTabsButtonBusy) {
+  ReportsWorld w;
+  FinExports x(w);
+  OpsExportModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  w.transport->hold = [](const ApiRequest& r) { return r.path.find("/tellers") != std::string::npos; };
+  model.exportTab(QStringLiteral("tellers"), false);
+  w.clock.run_pending();
+  ASSERT_FALSE(w.transport->held.empty());
+  EXPECT_TRUE(model.exporting());
+  EXPECT_TRUE(model.busyFor(QStringLiteral("tellers")));
+  EXPECT_FALSE(model.busyFor(QStringLiteral("waiters")));
+
+  model.exportTab(QStringLiteral("waiters"), true);
+  w.clock.run_pending();
+  ASSERT_FALSE(x.notices->seen.empty());
+  EXPECT_EQ(x.notices->seen.back().rfind("keep " + kSuccess + " ", 0), 0u) << x.notices->seen.back();
+  model.exportTab(QStringLiteral("tellers"), true);
+  w.clock.run_pending();
+  EXPECT_EQ(w.transport->held.size(), 2u) << "a CSV file of the busy tab is read all the same";
+
+  w.transport->hold = nullptr;
+  w.transport->release();
+  w.clock.run_pending();
+  EXPECT_FALSE(model.exporting());
+  EXPECT_FALSE(model.busyFor(QStringLiteral("tellers")));
+  EXPECT_EQ(x.workbooks->built.size(), 1u);
 }
 
 }  // namespace

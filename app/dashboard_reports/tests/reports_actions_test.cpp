@@ -77,7 +77,7 @@ std::vector<GuardClass> reports_table() {
       guard_class<LoyaltyReportModel>("", "retry warm"),
       guard_class<OpsCustomerSheetModel>("", "retry warmOrder"),
       guard_class<OpsExcludeModel>("", "toggle clear warmToggle warmClear"),
-      guard_class<OpsExportModel>("canExport", "retryAccess warmTab", {exported("exportTab", {QString("overview"), false})}),
+      guard_class<OpsExportModel>("canExport busyFor", "retryAccess warmTab", {exported("exportTab", {QString("overview"), false})}),
       guard_class<OpsItemsModel>("", "retryItems retryAddons"),
       guard_class<OpsOrderSheetModel>("", "retry"),
       guard_class<OpsOverviewModel>("", "retry warmMenuItems"),
@@ -85,7 +85,7 @@ std::vector<GuardClass> reports_table() {
       guard_class<OpsTableSheetModel>("", "openCustomer warmCustomer"),
       guard_class<OpsTablesModel>("", "retry warmTable"),
       guard_class<ProfitabilityModel>(
-          "", "retryAccess retry warmBasis warmTab warmFix warmTargets",
+          "", "retryAccess retry warmBasis warmTab warmInner warmFix warmTargets",
           {{.method = "decide",
             .capability = "insights.decisions.create",
             .args_from = [](QObject& vm, GuardWorld& g) {

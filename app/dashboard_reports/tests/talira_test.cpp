@@ -30,6 +30,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 namespace palvo::app::reports {
 namespace {
@@ -616,6 +617,25 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
       EXPECT_LE(tip->x() + tip->width(), bars->width() + 0.5);
       EXPECT_LE(tip->width(), 240);
       view.harness.save_png(talira_shot("bartip", dark, lang));
+      // A mouse over the last category's bar picks it; over empty plot, none.
+      {
+        bars->setProperty("selected", -1);
+        const int last = static_cast<int>(bars->property("labels").toStringList().size()) - 1;
+        ASSERT_GE(last, 0);
+        const double slot = bars->property("slot").toDouble();
+        const double band = bars->property("axisBand").toDouble();
+        const double plot = bars->property("plotLength").toDouble();
+        QQuickWindow* win = view.harness.window();
+        QTest::mouseMove(win, bars->mapToScene(QPointF(band + (last + 0.5) * slot, plot - 2)).toPoint());
+        view.pump(2);
+        EXPECT_EQ(bars->property("selected").toInt(), last) << lang;
+        QTest::mouseMove(win, bars->mapToScene(QPointF(band + (last + 0.5) * slot, 2)).toPoint());
+        view.pump(2);
+        if (last > 0) EXPECT_EQ(bars->property("selected").toInt(), -1) << "far above a shorter bar: " << lang;
+        QTest::mouseMove(win, QPoint(1, 1));
+        view.pump(2);
+        bars->setProperty("selected", -1);
+      }
       // Revenue and orders answered: the bars chart the revenue alone (a count
       // read off the money axis would mislead), so no legend is needed.
       {
@@ -723,6 +743,10 @@ TEST(TaliraPage, MidStreamAndNarrowWindow) {
     c.send(R"({"event":"querying","dataset":"sales","title":"Orders"})");
     view.pump(4);
     EXPECT_TRUE(view.find("taliraWorking")->isVisible());
+    // The working line and the disclaimer read in the muted colour.
+    const QColor muted = view.theme()->property("textMuted").value<QColor>();
+    EXPECT_EQ(view.find("taliraWorkingText")->property("color").value<QColor>(), muted);
+    EXPECT_EQ(view.find("taliraDisclaimer")->property("color").value<QColor>(), muted);
     view.harness.save_png(talira_shot("midstream", false, lang));
     c.streams.back().close();
     view.pump(4);

@@ -17,7 +17,11 @@
 
 #include <QColor>
 #include <QDir>
+#include <QPointingDevice>
 #include <QQuickItem>
+#include <QTest>
+
+#include <memory>
 
 namespace palvo::app::reports {
 namespace {
@@ -252,6 +256,109 @@ TEST(TillsPage, EachTabShowsItsContentAndScreenshots) {
       wide.harness.save_png(dir + QStringLiteral("/tills-sessions-wide-%1-%2.png").arg(dark ? "dark" : "light", lang));
       EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
     }
+  }
+}
+
+// The hour chart's selection by pointer and finger, and where its tooltip
+// stands: 16 above the taller bar of the selected hour, inside the chart.
+TEST(TillsPage, HourChartSelectsByHoverTapHoldAndSlideAndATapElsewhereClears) {
+  const QString dir = QStringLiteral(PALVO_REPORTS_SHOTS);
+  QDir().mkpath(dir);
+  for (const char* lang : {"en", "ar"}) {
+    ReportsWorld w(lang);
+    TillsView view(w);
+    ASSERT_TRUE(view.load(1280, 1100));
+    view.open("timing");
+    QQuickItem* chart = view.find("tillHourChart");
+    QQuickItem* tip = view.find("tillHourTip");
+    ASSERT_TRUE(chart && tip);
+    QQuickWindow* win = view.harness.window();
+    const QVariantList hours = chart->property("hours").toList();
+    const double plot_left = chart->property("plotLeft").toDouble();
+    const double plot_height = chart->property("plotHeight").toDouble();
+    const double slot = chart->property("slot").toDouble();
+    const int top = chart->property("axisTop").toInt();
+    // The busiest hour, and where its taller bar ends (chart coordinates).
+    int busy = 0;
+    auto tall = [&](int h) {
+      const QVariantMap m = hours.at(h).toMap();
+      return std::max(m.value("opened").toInt(), m.value("closed").toInt());
+    };
+    for (int h = 1; h < 24; ++h)
+      if (tall(h) > tall(busy)) busy = h;
+    ASSERT_GT(tall(busy), 0);
+    const int quiet = busy < 12 ? busy + 6 : busy - 6;
+    auto at = [&](int h) {
+      return chart->mapToScene(QPointF(plot_left + (h + 0.5) * slot, plot_height - 4)).toPoint();
+    };
+    ASSERT_LT(at(busy).y(), win->height()) << "the chart is in view";
+    auto selected = [&] { return chart->property("selected").toInt(); };
+
+    // A mouse selects by hovering; its click keeps the hour; leaving clears it.
+    QTest::mouseMove(win, at(busy));
+    view.pump(2);
+    EXPECT_EQ(selected(), busy) << lang;
+    ASSERT_TRUE(till_shown(tip));
+    const double bar_top = plot_height - plot_height * tall(busy) / std::max(top, 1);
+    const double tip_bottom = tip->y() + tip->height();
+    if (bar_top - 16 >= tip->height()) {
+      EXPECT_DOUBLE_EQ(tip_bottom, bar_top - 16) << lang;
+    } else {
+      EXPECT_DOUBLE_EQ(tip->y(), 0) << "kept inside the chart: " << lang;
+    }
+    EXPECT_GE(tip->x(), 0);
+    EXPECT_LE(tip->x() + tip->width(), chart->width());
+    view.harness.save_png(dir + QStringLiteral("/tills-timing-hover-%1.png").arg(lang));
+    QTest::mouseClick(win, Qt::LeftButton, {}, at(busy));
+    view.pump(1);
+    EXPECT_EQ(selected(), busy) << "a mouse click does not toggle";
+    QTest::mouseMove(win, chart->mapToScene(QPointF(chart->width() / 2, -40)).toPoint());
+    view.pump(1);
+    EXPECT_EQ(selected(), -1) << "leaving clears a hover selection";
+    EXPECT_FALSE(tip->isVisible());
+
+    // A finger: a tap toggles, a hold selects, a slide moves it, lifting keeps it.
+    const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    QPointingDevice* touch = device.get();
+    auto tap = [&](QPoint p) {
+      QTest::touchEvent(win, touch).press(0, p, win);
+      view.pump(1);
+      QTest::touchEvent(win, touch).release(0, p, win);
+      view.pump(1);
+    };
+    tap(at(busy));
+    EXPECT_EQ(selected(), busy) << lang;
+    EXPECT_FALSE(chart->property("hoverSelection").toBool());
+    tap(at(busy));
+    EXPECT_EQ(selected(), -1) << "the same hour tapped again clears it";
+    for (QObject* handler : chart->findChildren<QObject*>())
+      if (handler->metaObject()->indexOfProperty("longPressThreshold") >= 0)
+        handler->setProperty("longPressThreshold", 0.1);
+    QTest::touchEvent(win, touch).press(0, at(quiet), win);
+    palvo::testing::wait_until([&] { return selected() == quiet; }, std::chrono::milliseconds(1000));
+    EXPECT_EQ(selected(), quiet) << "a hold selects";
+    QTest::qWait(300);
+    QTest::touchEvent(win, touch).release(0, at(quiet), win);
+    view.pump(1);
+    EXPECT_EQ(selected(), quiet) << "lifting after a hold keeps it";
+    // A slide from the quiet hour to the busy one, in small steps.
+    QTest::touchEvent(win, touch).press(0, at(quiet), win);
+    view.pump(1);
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+      const QPoint p = at(quiet) + (at(busy) - at(quiet)) * i / steps;
+      QTest::touchEvent(win, touch).move(0, p, win);
+      view.pump(1);
+    }
+    EXPECT_EQ(selected(), busy) << "a slide moves the selection: " << lang;
+    QTest::touchEvent(win, touch).release(0, at(busy), win);
+    view.pump(1);
+    EXPECT_EQ(selected(), busy) << "lifting after a slide keeps it";
+    // A press elsewhere on the page clears it.
+    QTest::mouseClick(win, Qt::LeftButton, {}, QPoint(win->width() / 2, win->height() - 10));
+    view.pump(1);
+    EXPECT_EQ(selected(), -1) << lang;
+    EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
   }
 }
 

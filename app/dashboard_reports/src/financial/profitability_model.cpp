@@ -447,6 +447,17 @@ void ProfitabilityModel::warmTab(const QString& tab, const QString& gran) {
   }
 }
 
+void ProfitabilityModel::warmInner(const QString& tab) {
+  if (!container() || org().empty()) return;
+  if (tab == "repricing") {
+    dash_warm(*container(), finRepricingProvider, branch().empty() ? std::string(kAllBranches) : branch());
+  } else if (tab == "decisions") {
+    // The decisions' key as their tab reads it: the organisation, then the branch when one is in scope.
+    dash_warm(*container(), finDecisionsProvider, branch().empty() ? org() : org() + "\n" + branch());
+    dash_warm(*container(), finUsersProvider, org());
+  }
+}
+
 const api::MarginLedgerRow* ProfitabilityModel::row_of(const QString& key) const {
   if (!report_) return nullptr;
   for (const auto& row : report_->rows) {

@@ -98,6 +98,9 @@ class ProfitabilityModel : public ScreenModel {
   // Intent on a tab of the report: the tab's first reads started ahead (the
   // revenue tab's at the granularity it will open on).
   Q_INVOKABLE void warmTab(const QString& tab, const QString& gran);
+  // Intent on an inner tab: the repricing suggestions, or the decisions with
+  // the names of who took them, start loading (the ledger is already in).
+  Q_INVOKABLE void warmInner(const QString& tab);
   // A signal's chip: "dismissed" or "snoozed"; or the fix, which records "acted" and opens the fix page.
   Q_INVOKABLE void decide(const QString& rowKey, const QString& kind, const QString& action);
   Q_INVOKABLE void fix(const QString& rowKey, const QString& kind);

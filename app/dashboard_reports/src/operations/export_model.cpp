@@ -23,7 +23,8 @@ OpsExportModel::OpsExportModel(QObject* parent) : ScreenModel(parent) { use_fail
 
 void OpsExportModel::exportTab(const QString& tab_name, bool csv) {
   const std::string tab = tab_name.toStdString();
-  if (exporting_ || !container() || !canExport(tab_name)) return;
+  // A tab's workbook under way holds its button busy; a CSV file has no such guard.
+  if ((!csv && busy_tabs_.count(tab) > 0) || !container() || !canExport(tab_name)) return;
   OpsExportScope scope;
   std::string note;
   try {
@@ -48,8 +49,11 @@ void OpsExportModel::exportTab(const QString& tab_name, bool csv) {
   // Only a workbook holds the button busy, from the read to the file.
   std::function<void(bool)> busy;
   if (!csv) {
-    busy = [this](bool on) {
-      exporting_ = on;
+    busy = [this, tab](bool on) {
+      if (on)
+        busy_tabs_.insert(tab);
+      else
+        busy_tabs_.erase(tab);
       emit exportingChanged();
     };
     busy(true);

@@ -6,6 +6,9 @@
 
 #include "palvo/app/scaffold/screen_model.h"
 
+#include <set>
+#include <string>
+
 namespace palvo::app::reports {
 
 class OpsExportModel : public ScreenModel {
@@ -19,7 +22,10 @@ class OpsExportModel : public ScreenModel {
 
  public:
   explicit OpsExportModel(QObject* parent = nullptr);
-  bool exporting() const { return exporting_; }
+  // A workbook of some tab is being made.
+  bool exporting() const { return !busy_tabs_.empty(); }
+  // A workbook of this tab is being made: each tab's button is busy on its own.
+  Q_INVOKABLE bool busyFor(const QString& tab) const { return busy_tabs_.count(tab.toStdString()) > 0; }
   QString access() const { return access_; }
   QString accessError() const { return access_error_; }
   bool allowed() const { return can("orders.read"); }
@@ -38,7 +44,7 @@ class OpsExportModel : public ScreenModel {
   void attached_once(Container& container) override;
 
  private:
-  bool exporting_ = false;
+  std::set<std::string> busy_tabs_;
   QString access_ = "loading", access_error_;
   std::vector<Subscription> warm_;
 };

@@ -232,16 +232,24 @@ Flickable {
                                         TextMetrics { id: pickNameWidth; font: Theme.body; text: pick.modelData.item }
                                         Text {
                                             objectName: "mixPickName"
-                                            width: Math.min(Math.ceil(pickNameWidth.advanceWidth) + 1, parent.width - (pickSize.visible ? pickSize.implicitWidth : 0))
+                                            width: Math.min(Math.ceil(pickNameWidth.advanceWidth) + 1, parent.width - (pickSize.visible ? pickSize.implicitWidth + pickDot.implicitWidth : 0))
                                             text: pick.modelData.item
                                             font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
                                             elide: Text.ElideRight
+                                        }
+                                        // The dot on its own, so that it stands between the name and a
+                                        // size in Latin letters in Arabic too.
+                                        Text {
+                                            id: pickDot
+                                            visible: pickSize.visible
+                                            text: " · "
+                                            font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
                                         }
                                         Text {
                                             id: pickSize
                                             objectName: "mixPickSize"
                                             visible: pick.modelData.size.length > 0
-                                            text: " · " + pick.modelData.size
+                                            text: pick.modelData.size
                                             font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
                                         }
                                     }

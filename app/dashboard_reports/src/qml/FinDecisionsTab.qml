@@ -44,11 +44,14 @@ DashDataTable {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 spacing: 8
-                Text {
+                // A name cut short shows whole in a hover or hold hint.
+                PalvoClippedText {
+                    objectName: "finDecisionItem"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, parent.width - (size.visible ? size.width + 8 : 0))
                     text: itemView.record.item || ""
-                    font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                    font: Theme.bodyMedium
+                    color: Theme.textPrimary
                 }
                 DashBadge {
                     id: size
@@ -98,10 +101,18 @@ DashDataTable {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 spacing: 2
-                Text { text: Kit.lang.dashFigure(whenView.record.when || ""); font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText }
+                // Both at the cell's start in either direction (a column places them at the left).
+                Text {
+                    objectName: "finDecisionWhen"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignLeft
+                    text: Kit.lang.dashFigure(whenView.record.when || "")
+                    font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
+                }
                 Text {
                     visible: (whenView.record.by || "").length > 0
                     width: parent.width
+                    horizontalAlignment: Text.AlignLeft
                     text: whenView.record.by || ""
                     font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
                 }

@@ -188,23 +188,26 @@ DashChartCard {
                 }
             }
 
-            MouseArea {
-                anchors.fill: parent
-                hoverEnabled: true
-                // The point within 8 of the pointer, or none.
-                function pick(mx, my) {
-                    const pts = card.quadrant.points || []
-                    let best = -1, bestD = 64
-                    for (let i = 0; i < pts.length; ++i) {
-                        const dx = plot.px(pts[i].x) - mx, dy = plot.py(pts[i].y) - my
-                        const d2 = dx * dx + dy * dy
-                        if (d2 <= bestD) { best = i; bestD = d2 }
-                    }
-                    return best
+            // The point within 8 of (mx, my), or none (-1).
+            function pointAt(mx, my) {
+                const pts = card.quadrant.points || []
+                let best = -1, bestD = 64
+                for (let i = 0; i < pts.length; ++i) {
+                    const dx = plot.px(pts[i].x) - mx, dy = plot.py(pts[i].y) - my
+                    const d2 = dx * dx + dy * dy
+                    if (d2 <= bestD) { best = i; bestD = d2 }
                 }
-                onPositionChanged: (mouse) => card.selected = pick(mouse.x, mouse.y)
-                onExited: card.selected = -1
-                onClicked: (mouse) => { const i = pick(mouse.x, mouse.y); card.selected = i === card.selected ? -1 : i }
+                return best
+            }
+            DashChartPicker {
+                id: pick
+                anchors.fill: parent
+                elementAt: (x, y) => plot.pointAt(x, y)
+                onSelectedChanged: if (card.selected !== pick.selected) card.selected = pick.selected
+            }
+            Connections {
+                target: card
+                function onSelectedChanged() { if (pick.selected !== card.selected) pick.selected = card.selected }
             }
 
             Rectangle {

@@ -65,8 +65,10 @@ Column {
         }
     }
 
+    // At the start edge, scrolling sideways when the tab is narrower than the control.
     Flickable {
-        width: tab.width
+        anchors.left: parent.left
+        width: Math.min(tab.width, granularity.implicitWidth)
         height: granularity.implicitHeight
         contentWidth: granularity.implicitWidth
         clip: true
@@ -82,34 +84,31 @@ Column {
             onIntent: (value) => revenue.warmGranularity(value)
         }
     }
-    FinReveal {
-        index: 0
+    // The revenue card stands at once; the orders and discounts cards rise in after it, one by one.
+    Card {
+        objectName: "finRevenueCard"
+        chartName: "revenue"
         width: tab.width
-        Card {
-            objectName: "finRevenueCard"
-            chartName: "revenue"
-            width: tab.width
-            title: Tr.lang.t(revenue.granularity === "peak_hours" ? "analytics.revenueByHour"
-                             : revenue.granularity === "peak_days" ? "analytics.revenueByWeekday" : "analytics.revenueOverTime")
-            values: revenue.revenue
-            line: revenue.granularity === "daily"
-            seriesIndex: 0
-            axisLabel: (v) => Kit.lang.moneyCompact(v)
-        }
+        title: Tr.lang.t(revenue.granularity === "peak_hours" ? "analytics.revenueByHour"
+                         : revenue.granularity === "peak_days" ? "analytics.revenueByWeekday" : "analytics.revenueOverTime")
+        values: revenue.revenue
+        line: revenue.granularity === "daily"
+        seriesIndex: 0
+        axisLabel: (v) => Kit.lang.moneyCompact(v)
     }
-    FinReveal {
-        index: 1
+    Grid {
         width: tab.width
-        Grid {
-            width: tab.width
-            columns: tab.wide ? 2 : 1
-            columnSpacing: 16
-            rowSpacing: 16
-            readonly property real cell: tab.wide ? (width - 16) / 2 : width
+        columns: tab.wide ? 2 : 1
+        columnSpacing: 16
+        rowSpacing: 16
+        readonly property real cell: tab.wide ? (width - 16) / 2 : width
+        FinReveal {
+            index: 0
+            width: parent.cell
             Card {
                 objectName: "finOrdersCard"
                 chartName: "orders"
-                width: parent.cell
+                width: parent.width
                 title: Tr.lang.t(revenue.granularity === "peak_hours" ? "analytics.ordersByHour"
                                  : revenue.granularity === "peak_days" ? "analytics.ordersByWeekday" : "analytics.ordersOverTime")
                 values: revenue.orders
@@ -118,10 +117,14 @@ Column {
                 axisWidth: 36
                 axisLabel: revenue.peak ? (v) => Kit.lang.figure(v, 1, 0) : (v) => Kit.lang.figure(v, 0, 0)
             }
+        }
+        FinReveal {
+            index: 1
+            width: parent.cell
             Card {
                 objectName: "finDiscountsCard"
                 chartName: "discounts"
-                width: parent.cell
+                width: parent.width
                 title: Tr.lang.t(revenue.granularity === "peak_hours" ? "analytics.discountsByHour"
                                  : revenue.granularity === "peak_days" ? "analytics.discountsByWeekday" : "analytics.discountsOverTime")
                 values: revenue.discounts

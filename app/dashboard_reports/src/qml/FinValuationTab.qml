@@ -25,6 +25,8 @@ Column {
 
     DashLedgerStrip {
         objectName: "finValuationStrip"
+        // At the start edge when narrower than the tab (a column places it at the left).
+        anchors.left: parent.left
         visible: tab.model.status !== ViewModel.Error
         width: Window.window && Window.window.width >= 1024 ? Math.min(672, tab.width) : tab.width
         items: tab.model.strip.map(s => ({ id: s.id, label: s.label, text: s.value, icon: s.icon,
@@ -86,6 +88,8 @@ Column {
                                 anchors.left: parent.left
                                 anchors.right: figure.left; anchors.rightMargin: 16
                                 text: group.modelData.name
+                                // At the reading start whatever the script of the name.
+                                horizontalAlignment: Text.AlignLeft
                                 font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight
                                 textFormat: Text.PlainText
                             }
@@ -111,7 +115,7 @@ Column {
             objectName: "finNoValuation"
             visible: !tab.model.awaiting && !tab.model.categoriesAwaiting && tab.model.categories.length === 0
             width: parent.width
-            message: Tr.lang.t("inventory.reports.noValuation")
+            title: Tr.lang.t("inventory.reports.noValuation")
             icon: "bar-chart-3"
         }
     }

@@ -55,11 +55,11 @@ Flickable {
 
         Item {
             width: body.width
-            implicitHeight: Math.max(titles.implicitHeight, basis.implicitHeight)
+            implicitHeight: titles.implicitHeight
             Column {
                 id: titles
                 anchors.left: parent.left
-                anchors.right: basis.left; anchors.rightMargin: 16
+                anchors.right: parent.right; anchors.rightMargin: 16
                 spacing: 4
                 Text {
                     width: parent.width
@@ -97,18 +97,6 @@ Flickable {
                     onCsvRequested: stock.exportSheet(true)
                 }
             }
-            DashSegmentedControl {
-                id: basis
-                objectName: "finBasis"
-                anchors.right: parent.right
-                visible: page.profitability && fin.orgId.length > 0
-                semanticLabel: Tr.lang.t("insights.profitability.basis")
-                options: [{ value: false, label: Tr.lang.t("insights.profitability.basisSnapshot") },
-                          { value: true, label: Tr.lang.t("insights.profitability.basisCurrent") }]
-                value: fin.current
-                onChanged: (value) => fin.current = value
-                onIntent: (value) => fin.warmBasis(value)
-            }
         }
 
         DashTabStrip {
@@ -124,22 +112,75 @@ Flickable {
             }
         }
 
-        // The profitability tab's margin target, under the tab row: the row
-        // keeps its place whichever tab is open.
-        FinTargetEditor {
+        // The profitability view's own header, under the tab row: its title
+        // with the margin target under it at the start, the cost basis at the
+        // end; then its inner tabs, above its figures.
+        Item {
+            objectName: "finProfitabilityHeader"
+            visible: page.profitability && fin.orgId.length > 0
             width: body.width
-            visible: page.profitability && fin.hasReport && fin.orgId.length > 0 && fin.canEditTarget
-            orgId: fin.orgId
-            branchId: fin.branchId
-            text: fin.targetText
-            warm: fin.warmTargets
+            implicitHeight: Math.max(profitHead.implicitHeight, basis.implicitHeight)
+            Column {
+                id: profitHead
+                anchors.left: parent.left
+                anchors.right: basis.left; anchors.rightMargin: 16
+                spacing: 4
+                Text {
+                    objectName: "finProfitabilityTitle"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignLeft
+                    text: Tr.lang.t("insights.profitability.title")
+                    font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                // The target line's place while the first ledger is on its way.
+                DashSkeleton {
+                    objectName: "finTargetSkeleton"
+                    anchors.left: parent.left
+                    width: 176; height: 20; radius: 8
+                    visible: fin.awaiting && fin.status !== ViewModel.Error && !fin.hasReport
+                }
+                FinTargetEditor {
+                    width: parent.width
+                    visible: fin.hasReport && fin.canEditTarget
+                    orgId: fin.orgId
+                    branchId: fin.branchId
+                    text: fin.targetText
+                    warm: fin.warmTargets
+                }
+                Text {
+                    objectName: "finTargetReadOnly"
+                    width: parent.width
+                    visible: fin.hasReport && !fin.canEditTarget
+                    text: fin.targetText
+                    font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+            }
+            DashSegmentedControl {
+                id: basis
+                objectName: "finBasis"
+                anchors.right: parent.right
+                anchors.top: parent.top
+                semanticLabel: Tr.lang.t("insights.profitability.basis")
+                options: [{ value: false, label: Tr.lang.t("insights.profitability.basisSnapshot") },
+                          { value: true, label: Tr.lang.t("insights.profitability.basisCurrent") }]
+                value: fin.current
+                onChanged: (value) => fin.current = value
+                onIntent: (value) => fin.warmBasis(value)
+            }
         }
-        Text {
-            objectName: "finTargetReadOnly"
+
+        DashTabStrip {
+            objectName: "finInnerTabs"
+            visible: fin.orgId.length > 0 && page.profitability
             width: body.width
-            visible: page.profitability && fin.hasReport && !(fin.orgId.length > 0 && fin.canEditTarget)
-            text: fin.targetText
-            font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            selected: page.innerTab
+            tabs: [{ value: "ledger", label: Tr.lang.t("insights.profitability.ledgerTab") },
+                   { value: "repricing", label: Tr.lang.t("insights.profitability.repricingTab") },
+                   { value: "decisions", label: Tr.lang.t("insights.profitability.decisionsTab") }]
+            onSelect: (value) => page.innerTab = value
+            onIntent: (value) => fin.warmInner(value)
         }
 
         // The states and controls the ledger does not show are made when they show.
@@ -167,9 +208,11 @@ Flickable {
             }
         }
 
+        // At the start edge: a column places its children at the left in either direction.
         Loader {
             active: page.stockTab && fin.orgId.length > 0 && stock.canScopeOrg
             visible: active
+            anchors.left: parent.left
             sourceComponent: DashSegmentedControl {
                 objectName: "finInvScope"
                 semanticLabel: Tr.lang.t("inventory.reports.scope")
@@ -236,31 +279,27 @@ Flickable {
             }
         }
 
-        DashLedgerStrip {
-            objectName: "finStrip"
+        // The figures with the cost note 8 under them, and 24 to the tab's content.
+        Column {
             visible: fin.orgId.length > 0 && page.profitability
             width: body.width
-            items: fin.strip.map(s => ({ id: s.id, label: s.label, text: s.value, tone: page.toneOf(s.tone),
-                                         delta: s.change === undefined ? null : s.change, hint: s.hint, loading: s.loading }))
-        }
-
-        Row {
-            objectName: "finCostUnknown"
-            visible: page.profitability && fin.costUnknownText.length > 0
             spacing: 8
-            DashIcon { name: "info"; size: 16; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: fin.costUnknownText; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
-        }
+            bottomPadding: 8
+            DashLedgerStrip {
+                objectName: "finStrip"
+                width: body.width
+                items: fin.strip.map(s => ({ id: s.id, label: s.label, text: s.value, tone: page.toneOf(s.tone),
+                                             delta: s.change === undefined ? null : s.change, hint: s.hint, loading: s.loading }))
+            }
 
-        DashTabStrip {
-            objectName: "finInnerTabs"
-            visible: fin.orgId.length > 0 && page.profitability
-            width: body.width
-            selected: page.innerTab
-            tabs: [{ value: "ledger", label: Tr.lang.t("insights.profitability.ledgerTab") },
-                   { value: "repricing", label: Tr.lang.t("insights.profitability.repricingTab") },
-                   { value: "decisions", label: Tr.lang.t("insights.profitability.decisionsTab") }]
-            onSelect: (value) => page.innerTab = value
+            Row {
+                objectName: "finCostUnknown"
+                anchors.left: parent.left
+                visible: fin.costUnknownText.length > 0
+                spacing: 8
+                DashIcon { name: "info"; size: 16; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                Text { text: fin.costUnknownText; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+            }
         }
 
         Loader {
@@ -281,6 +320,7 @@ Flickable {
 
         DashSegmentedControl {
             objectName: "fin-view"
+            anchors.left: parent.left
             visible: page.profitability && fin.orgId.length > 0 && page.innerTab === "ledger"
             semanticLabel: Tr.lang.t("insights.profitability.ledgerTab")
             options: [{ value: false, label: Tr.lang.t("insights.profitability.viewTable") },

@@ -33,9 +33,10 @@ Rectangle {
             }
         }
         Text {
+            objectName: "legalNothingRecorded"
             visible: frame.rows.length === 0
             text: Tr.lang.t("reports.legal.empty")
-            font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+            font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
             anchors.left: parent.left
         }
         // The lines in groups of ten, each group made at once when it stands in
@@ -70,24 +71,31 @@ Rectangle {
                             spacing: 0
                             Rectangle { width: parent.width; height: line.at > 0 ? 1 : 0; color: Theme.divider }
                             Item {
+                                id: lineBox
                                 width: parent.width
-                                implicitHeight: lines.implicitHeight + 20
+                                // A history row narrower than 560 puts its amount change under its lines.
+                                readonly property bool under: frame.card.type === "history" && width < 560 && amount.text.length > 0
+                                implicitHeight: lines.implicitHeight + 20 + (under ? amount.implicitHeight + 4 : 0)
                                 Column {
                                     id: lines
                                     anchors.left: parent.left
-                                    anchors.right: amount.left; anchors.rightMargin: 12
-                                    anchors.verticalCenter: parent.verticalCenter
+                                    anchors.right: lineBox.under ? parent.right : amount.left
+                                    anchors.rightMargin: lineBox.under ? 0 : 12
+                                    anchors.verticalCenter: lineBox.under ? undefined : parent.verticalCenter
+                                    y: lineBox.under ? 10 : 0
                                     spacing: 2
                                     // The head line: the label, or the name with the action, or the order with its kind.
                                     Flow {
                                         width: parent.width
                                         spacing: 8
-                                        Text {
+                                        // Cut short, the whole text shows in a hover or hold hint.
+                                        PalvoClippedText {
+                                            objectName: "legalRowLabel"
                                             width: Math.min(implicitWidth, lines.width)
                                             text: frame.card.type === "history" ? line.modelData.name
                                                   : frame.card.type === "entries" ? line.modelData.order : line.modelData.label
-                                            font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
-                                            elide: Text.ElideRight; maximumLineCount: 1
+                                            font: Theme.bodyMedium
+                                            color: Theme.textPrimary
                                         }
                                         // The parts of one kind of card only: made on the rows that show them.
                                         Loader {
@@ -100,7 +108,7 @@ Rectangle {
                                             visible: active
                                             sourceComponent: Text {
                                                 text: [line.modelData.kind, line.modelData.preset].filter(t => t && t.length).join(" · ")
-                                                font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                                                font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
                                             }
                                         }
                                         Loader {
@@ -119,8 +127,9 @@ Rectangle {
                                     }
                                     Text {
                                         width: parent.width
+                                        objectName: "legalRowDetail"
                                         text: frame.card.type === "breakdown" ? line.modelData.events : line.modelData.detail
-                                        font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                                        font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                                         wrapMode: Text.Wrap
                                         horizontalAlignment: Text.AlignLeft
                                     }
@@ -129,18 +138,22 @@ Rectangle {
                                         visible: active
                                         width: parent.width
                                         sourceComponent: Text {
+                                            objectName: "legalHistoryReason"
                                             width: parent.width
                                             text: line.modelData.reason || ""
                                             font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText
                                             wrapMode: Text.Wrap
-                                            horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+                                            // At the page's reading start whatever the script of the reason
+                                            // (the mirrored layout turns the left into the right).
+                                            horizontalAlignment: Text.AlignLeft
                                         }
                                     }
                                 }
                                 Text {
                                     id: amount
                                     anchors.right: parent.right
-                                    anchors.verticalCenter: parent.verticalCenter
+                                    anchors.verticalCenter: lineBox.under ? undefined : parent.verticalCenter
+                                    y: lineBox.under ? lines.y + lines.height + 4 : 0
                                     text: frame.card.type === "history" ? line.modelData.change : line.modelData.amount
                                     font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
                                 }

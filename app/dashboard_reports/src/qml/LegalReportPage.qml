@@ -103,7 +103,7 @@ Flickable {
                 anchors.right: exportButton.left; anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: legal.rateNote
-                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignLeft
             }
             DashExportButton {

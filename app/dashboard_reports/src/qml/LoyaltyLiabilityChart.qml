@@ -27,6 +27,20 @@ Item {
     }
     readonly property int every: Math.max(1, Math.ceil((widest + 8) / Math.max(slot, 1)))
     function yOf(v) { return plotHeight * (axisMax - v) / span }
+    // The week whose bar is within 4 of x (at any height), or -1.
+    function barAt(x) {
+        const i = Math.floor((x - plotLeft) / slot)
+        if (i < 0 || i >= count) return -1
+        const left = plotLeft + i * slot + (slot - barWidth) / 2
+        return x >= left - 4 && x <= left + barWidth + 4 ? i : -1
+    }
+    DashChartPicker {
+        id: pick
+        width: chart.width; height: chart.plotHeight
+        elementAt: (x, y) => chart.barAt(x)
+        onSelectedChanged: if (chart.selected !== pick.selected) chart.selected = pick.selected
+    }
+    onSelectedChanged: if (pick.selected !== selected) pick.selected = selected
     implicitHeight: 288
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
@@ -106,8 +120,6 @@ Item {
                 text: group.modelData.label
                 font: chart.axisFont; color: Theme.textMuted; textFormat: Text.PlainText
             }
-            HoverHandler { onHoveredChanged: chart.selected = hovered ? group.index : (chart.selected === group.index ? -1 : chart.selected) }
-            TapHandler { onTapped: chart.selected = chart.selected === group.index ? -1 : group.index }
         }
     }
 

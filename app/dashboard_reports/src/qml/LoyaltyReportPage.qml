@@ -135,8 +135,9 @@ Flickable {
                         }
                         Text {
                             width: parent.width
+                            objectName: "loyaltyCampaignHint"
                             text: campaign.modelData.hint
-                            font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                            font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignLeft
                         }
                     }

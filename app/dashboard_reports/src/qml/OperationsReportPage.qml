@@ -55,7 +55,8 @@ Flickable {
                 anchors.verticalCenter: parent.verticalCenter
                 csv: true
                 enabled: exporter.canExport(tabs.tab)
-                loading: exporter.exporting
+                // Its own tab's workbook only (the read of `exporting` keeps it current).
+                loading: exporter.exporting && exporter.busyFor(tabs.tab)
                 onExcel: exporter.exportTab(tabs.tab, false)
                 onCsvRequested: exporter.exportTab(tabs.tab, true)
             }

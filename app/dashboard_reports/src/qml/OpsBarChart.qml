@@ -21,13 +21,6 @@ Item {
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
 
-    ChartSelection {
-        id: pick
-        area: chart
-        onSelectedChanged: if (chart.selected !== pick.selected) chart.selected = pick.selected
-    }
-    onSelectedChanged: if (pick.selected !== selected) pick.selected = selected
-
     ReportChartPaint {
         id: paint
         objectName: "opsBarPaint"
@@ -45,17 +38,13 @@ Item {
         tickLabels: chart.ticks.map(t => Kit.lang.dashFigure(t))
         theme: Theme.colors
     }
-    HoverHandler {
-        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-        onPointChanged: if (hovered) pick.hovered(paint.indexAt(point.position.x))
-        onHoveredChanged: if (!hovered) pick.exited()
+    DashChartPicker {
+        id: pick
+        anchors.fill: parent
+        elementAt: (x, y) => paint.indexAt(x)
+        onSelectedChanged: if (chart.selected !== pick.selected) chart.selected = pick.selected
     }
-    TapHandler {
-        id: tapper
-        acceptedDevices: PointerDevice.TouchScreen | PointerDevice.Stylus
-        onTapped: (point) => pick.tapped(paint.indexAt(point.position.x), false)
-        onLongPressed: pick.longPressed(paint.indexAt(tapper.point.position.x))
-    }
+    onSelectedChanged: if (pick.selected !== selected) pick.selected = selected
 
     Rectangle {
         id: tipBox

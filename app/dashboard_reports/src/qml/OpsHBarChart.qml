@@ -37,6 +37,18 @@ Item {
 
     FontMetrics { id: tickMetrics; font: chart.tickFont }
 
+    // A row is picked anywhere across its band of the plot's height.
+    DashChartPicker {
+        id: pick
+        width: chart.width; height: chart.plotHeight
+        elementAt: (x, y) => {
+            const i = Math.floor(y / chart.rowHeight)
+            return i >= 0 && i < chart.bars.length ? i : -1
+        }
+        onSelectedChanged: if (chart.selected !== pick.selected) chart.selected = pick.selected
+    }
+    onSelectedChanged: if (pick.selected !== selected) pick.selected = selected
+
     Repeater {
         model: 5
         delegate: Canvas {
@@ -87,8 +99,6 @@ Item {
                     NumberAnimation { duration: Theme.motion(320); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1.0, 0.5, 1.0, 1, 1] }
                 }
             }
-            HoverHandler { onHoveredChanged: chart.selected = hovered ? row.index : (chart.selected === row.index ? -1 : chart.selected) }
-            TapHandler { onTapped: chart.selected = chart.selected === row.index ? -1 : row.index }
         }
     }
 

@@ -98,6 +98,8 @@ Column {
                 canRetry: true
                 onRetry: staff.retry()
                 emptyTitle: Tr.lang.t("analytics.noData")
+                // Names in the medium weight, takings in the strong figures, as in every report table.
+                cellViews: ({ name: nameCell, revenue: revenueCell })
                 columns: tab.kind === "tellers" ? [
                     { id: "name", label: Tr.lang.t("tills.teller"), flex: 2, minWidth: 120, phoneRole: "title" },
                     { id: "orders", label: Tr.lang.t("dashboard.orders"), numeric: true, flex: 1, minWidth: 80 },
@@ -130,4 +132,7 @@ Column {
             }
         }
     }
+
+    Component { id: nameCell; ReportNameCell { objectName: "opsStaffName" } }
+    Component { id: revenueCell; ReportFigureCell { objectName: "opsStaffRevenue"; role: "revenue" } }
 }

@@ -157,6 +157,8 @@ DashSidePanel {
                                     id: guest
                                     objectName: "ops-customer-" + bill.modelData.customerId + "-" + bill.modelData.key
                                     visible: bill.modelData.customerId.length > 0 && sheet.canViewCustomers
+                                    // At the reading start (a column places it at the left in either direction).
+                                    anchors.left: parent.left
                                     width: Math.min(parent.width, guestName.implicitWidth)
                                     implicitHeight: 44
                                     semanticLabel: bill.modelData.label

@@ -47,15 +47,22 @@ Column {
         }
     }
 
-    DashErrorState {
-        objectName: "opsTablesError"
+    // 24 under the header: the column's 16 and 8 of its own.
+    Item {
         visible: tables.failed
         width: tab.width
-        title: Tr.lang.t("tablesInsights.loadFailed")
-        message: tables.errorText
-        canRetry: true
-        retrying: tables.status === ViewModel.Loading
-        onRetry: tables.retry()
+        implicitHeight: tablesError.implicitHeight + 8
+        DashErrorState {
+            id: tablesError
+            objectName: "opsTablesError"
+            y: 8
+            width: parent.width
+            title: Tr.lang.t("tablesInsights.loadFailed")
+            message: tables.errorText
+            canRetry: true
+            retrying: tables.status === ViewModel.Loading
+            onRetry: tables.retry()
+        }
     }
 
     DashLedgerStrip {

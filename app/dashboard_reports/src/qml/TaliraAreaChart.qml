@@ -128,7 +128,7 @@ Item {
                     Text { text: "● "; font: Theme.small; color: paint.colors[modelData] || Theme.textSecondary }
                     // The two spaces as their own run: inside an Arabic label they
                     // would be laid out at its left, against the value.
-                    Text { text: parent.line.label; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { text: parent.line.label; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     Text { text: "  "; font: Theme.small }
                     Text {
                         objectName: "areaTipValue"

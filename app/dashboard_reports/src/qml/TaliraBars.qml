@@ -52,6 +52,20 @@ Item {
         return false
     }
     readonly property real zero: at(0)
+    // The group whose bar is within 4 of (px, py) in the chart's coordinates, or -1.
+    function groupAt(px, py) {
+        const along = horizontal ? py : px - axisBand
+        const i = Math.floor(along / slot)
+        if (i < 0 || i >= labels.length) return -1
+        return nearBar(i, horizontal ? px : px - axisBand - i * slot, horizontal ? py - i * slot : py) ? i : -1
+    }
+    DashChartPicker {
+        id: pick
+        anchors.fill: parent
+        elementAt: (x, y) => chart.groupAt(x, y)
+        onSelectedChanged: if (chart.selected !== pick.selected) chart.selected = pick.selected
+    }
+    onSelectedChanged: if (pick.selected !== selected) pick.selected = selected
 
     // The grid: a dashed line at every interval across the value axis, none
     // along the categories, no border.
@@ -75,7 +89,7 @@ Item {
             width: chart.horizontal ? implicitWidth : chart.axisBand - 8
             horizontalAlignment: Text.AlignRight
             text: chart.block.ticks[index]
-            font: Theme.font("small", 11); color: Theme.textSecondary; textFormat: Text.PlainText
+            font: Theme.font("small", 11); color: Theme.textMuted; textFormat: Text.PlainText
         }
     }
 
@@ -98,7 +112,7 @@ Item {
                 horizontalAlignment: chart.horizontal ? Text.AlignRight : Text.AlignHCenter
                 rotation: chart.slanted ? -25 : 0
                 text: group.modelData
-                font: Theme.font("small", 11); color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+                font: Theme.font("small", 11); color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText
             }
             Repeater {
                 model: chart.series
@@ -120,21 +134,6 @@ Item {
                     Behavior on y { NumberAnimation { duration: chart.motion; easing.type: Easing.Linear } }
                     Behavior on width { NumberAnimation { duration: chart.motion; easing.type: Easing.Linear } }
                     Behavior on height { NumberAnimation { duration: chart.motion; easing.type: Easing.Linear } }
-                }
-            }
-            HoverHandler {
-                onPointChanged: {
-                    if (!hovered) return
-                    const near = chart.nearBar(group.index, point.position.x, point.position.y)
-                    if (near) chart.selected = group.index
-                    else if (chart.selected === group.index) chart.selected = -1
-                }
-                onHoveredChanged: if (!hovered && chart.selected === group.index) chart.selected = -1
-            }
-            TapHandler {
-                onTapped: (point) => {
-                    if (chart.nearBar(group.index, point.position.x, point.position.y))
-                        chart.selected = chart.selected === group.index ? -1 : group.index
                 }
             }
         }
@@ -184,7 +183,7 @@ Item {
                     Text { text: "● "; font: Theme.small; color: chart.colors[index % 8] }
                     // The two spaces as their own run: inside an Arabic label they
                     // would be laid out at its left, against the value.
-                    Text { text: modelData.label; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { text: modelData.label; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     Text { text: "  "; font: Theme.small }
                     Text {
                         objectName: "barTipValue"

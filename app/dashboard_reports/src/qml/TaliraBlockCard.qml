@@ -61,7 +61,7 @@ Rectangle {
                 delegate: Column {
                     required property var modelData
                     spacing: 4
-                    Text { text: modelData.label; font: Theme.meta; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { objectName: "blockKpiLabel"; text: modelData.label; font: Theme.font("meta", -1, Font.Medium); color: Theme.textMuted; textFormat: Text.PlainText }
                     Text { text: modelData.value; font: Theme.statFigure(24); color: Theme.textPrimary; textFormat: Text.PlainText }
                 }
             }
@@ -190,7 +190,7 @@ Rectangle {
                     Item { width: heat.keyWidth; height: 16 }
                     Repeater {
                         model: heat.cols
-                        delegate: Text { required property var modelData; width: heat.cell; horizontalAlignment: Text.AlignHCenter; text: modelData; font: Theme.font("mono", 10); color: Theme.textSecondary; textFormat: Text.PlainText }
+                        delegate: Text { required property var modelData; width: heat.cell; horizontalAlignment: Text.AlignHCenter; text: modelData; font: Theme.font("mono", 10); color: Theme.textMuted; textFormat: Text.PlainText }
                     }
                 }
                 Repeater {
@@ -199,7 +199,7 @@ Rectangle {
                         id: heatRow
                         required property var modelData
                         spacing: 2
-                        Text { width: heat.keyWidth; height: heat.cell; verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignRight; rightPadding: 8; text: heatRow.modelData.key; font: Theme.font("mono", 10); color: Theme.textSecondary; textFormat: Text.PlainText }
+                        Text { width: heat.keyWidth; height: heat.cell; verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignRight; rightPadding: 8; text: heatRow.modelData.key; font: Theme.font("mono", 10); color: Theme.textMuted; textFormat: Text.PlainText }
                         Repeater {
                             model: heatRow.modelData.cells
                             delegate: Rectangle {
@@ -218,8 +218,9 @@ Rectangle {
 
         Text {
             visible: (card.block.note || "").length > 0
+            objectName: "blockNote"
             text: card.block.note || ""
-            font: Theme.font("small", 11); color: Theme.textSecondary; textFormat: Text.PlainText
+            font: Theme.font("small", 11); color: Theme.textMuted; textFormat: Text.PlainText
         }
 
         Rectangle { width: parent.width; height: 1; color: Theme.divider }
@@ -248,9 +249,9 @@ Rectangle {
                 x: 8; y: 8
                 width: parent.width - 16
                 spacing: 6
-                Text { width: parent.width; text: (card.block.provenance || ["", ""])[0]; font: Theme.font("mono", 11); color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Text { width: parent.width; text: (card.block.provenance || ["", ""])[0]; font: Theme.font("mono", 11); color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 Rectangle { width: parent.width; height: 1; color: Theme.divider }
-                Text { width: parent.width; text: (card.block.provenance || ["", ""])[1]; font: Theme.font("mono", 11); color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Text { width: parent.width; text: (card.block.provenance || ["", ""])[1]; font: Theme.font("mono", 11); color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
             }
         }
     }

@@ -159,7 +159,7 @@ Item {
                             anchors.left: parent.left
                             width: Math.min(parent.width, 640)
                             text: Tr.lang.t("talira.welcomeBody")
-                            font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                            font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
                         }
                         Grid {
                             id: starters
@@ -237,8 +237,9 @@ Item {
                                 spacing: 8
                                 PalvoSpinner { width: 14; height: 14; anchors.verticalCenter: parent.verticalCenter }
                                 Text {
+                                    objectName: "taliraWorkingText"
                                     text: exchange.modelData.working
-                                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                                    font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                                     Accessible.role: Accessible.AlertMessage
                                 }
                             }
@@ -364,8 +365,9 @@ Item {
                     }
                     Text {
                         width: parent.width
+                        objectName: "taliraDisclaimer"
                         text: Tr.lang.t("talira.disclaimer")
-                        font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
                     }
                 }
             }

@@ -4,8 +4,10 @@ import Palvo.Kit
 import Palvo.Scaffold
 
 // Tills opened and closed in each hour of the day as paired bars against a
-// whole-number axis; the hovered or tapped hour shows its counts. Laid out
-// left to right in every language and read out as one image.
+// whole-number axis; the selected hour shows its counts. Selection is the
+// kit's one rule for charts: a mouse selects by hovering, a finger toggles by
+// tapping and moves it by holding or sliding, a press elsewhere clears it.
+// Laid out left to right in every language and read out as one image.
 Item {
     id: chart
     property var hours: []
@@ -13,6 +15,7 @@ Item {
     property int axisStep: 1
     property string summary
     property int selected: -1
+    readonly property bool hoverSelection: pick.hover
     readonly property real plotLeft: 32
     readonly property real plotHeight: 252 - 28
     readonly property real slot: Math.max((width - 32) / 24, 1)
@@ -23,11 +26,27 @@ Item {
         while (every < 12 && every * slot < zeroLabel.implicitWidth + 8) every *= 2
         return every
     }
+    // The hour whose bars are under x: a touch counts up to 4 px beside the
+    // pair, at any height; elsewhere none (-1).
+    function hourAt(x) {
+        const h = Math.floor((x - plotLeft) / slot)
+        if (h < 0 || h >= hours.length) return -1
+        const start = plotLeft + h * slot + (slot - 2 * barWidth - gap) / 2
+        return x >= start - 4 && x <= start + 2 * barWidth + gap + 4 ? h : -1
+    }
     implicitHeight: 252 + 12 + legend.implicitHeight
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
     Accessible.role: Accessible.Graphic
     Accessible.name: summary
+
+    DashChartPicker {
+        id: pick
+        width: chart.width; height: 252
+        elementAt: (x, y) => chart.hourAt(x)
+        onSelectedChanged: if (chart.selected !== pick.selected) chart.selected = pick.selected
+    }
+    onSelectedChanged: if (pick.selected !== selected) pick.selected = selected
 
     // The axes' labels: the table-header face at the regular weight, without its letter spacing.
     readonly property font axisFont: Theme.withLetterSpacing(Theme.font("tableHeader", -1, Font.Normal), 0)
@@ -100,20 +119,21 @@ Item {
                 text: group.modelData.label
                 font: chart.axisFont; color: Theme.textSecondary; textFormat: Text.PlainText
             }
-            HoverHandler { onHoveredChanged: chart.selected = hovered ? group.index : (chart.selected === group.index ? -1 : chart.selected) }
-            TapHandler { onTapped: chart.selected = chart.selected === group.index ? -1 : group.index }
         }
     }
 
     // The selected hour's counts.
     Rectangle {
         objectName: "tillHourTip"
-        visible: chart.selected >= 0
-        readonly property var hour: chart.selected >= 0 ? chart.hours[chart.selected] : null
+        visible: hour !== null
+        readonly property var hour: chart.selected >= 0 && chart.selected < chart.hours.length ? chart.hours[chart.selected] : null
+        // The top of the group's taller bar; the tip stands 16 above it, and
+        // inside the chart's 252 when the bar reaches the top.
+        readonly property real barTop: hour ? chart.plotHeight - chart.plotHeight * Math.max(hour.opened, hour.closed) / Math.max(chart.axisTop, 1) : 0
         width: Math.min(tipText.implicitWidth + 24, 220)
         height: tipText.implicitHeight + 16
         x: Math.max(0, Math.min(chart.width - width, chart.plotLeft + (chart.selected + 0.5) * chart.slot - width / 2))
-        y: 16
+        y: Math.max(0, Math.min(252 - height, barTop - 16 - height))
         radius: 8
         color: Theme.surface; border.color: Theme.divider
         // The hour, then a line per series: its dot in the series colour, its

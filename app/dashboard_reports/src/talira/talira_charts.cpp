@@ -247,7 +247,7 @@ void TaliraAreaPaint::applyTheme() {
   if (!theme_) return;
   const auto& p = theme_->palette();
   spec_.gridColor = p.border;
-  spec_.labelColor = p.textSecondary;
+  spec_.labelColor = p.textMuted;
   spec_.ringColor = p.surface;
   spec_.colors.clear();
   for (size_t i = 0; i < spec_.series.size(); ++i) spec_.colors.push_back(kit::seriesColor(p, static_cast<int>(i)));

@@ -5,6 +5,7 @@
 
 #include "palvo/app/mock/sales_figures.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/reports/report_mocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -316,11 +317,18 @@ Json OverviewFigures::margin_watch(MockRequest& r) {
   const auto previous = previous_window(from, to, r.now());
   const auto rows = orders_in(*r.db, scope, from, to);
   const auto prev_rows = previous ? orders_in(*r.db, scope, previous->first, previous->second) : OrderSet{};
-  return margin_watch_of(branch_id, from, rows, prev_rows, to);
+  // The branch's target as the financial ledger resolves it (the branch's own,
+  // else the organisation's, else the built-in 60), so that home and the
+  // ledger judge an item against the same figure.
+  const std::optional<std::string> target_branch =
+      branch_id == kAllBranchesId ? std::nullopt : std::optional<std::string>(branch_id);
+  const double target = fin_resolve_target(*r.db, r.org_id().value_or(SeedIds::cafe_org()), target_branch).first;
+  return margin_watch_of(branch_id, from, rows, prev_rows, to, target);
 }
 
 Json OverviewFigures::margin_watch_of(const std::string& branch_id, std::optional<Instant> from,
-                                      const OrderSet& rows, const OrderSet& previous, std::optional<Instant> to) {
+                                      const OrderSet& rows, const OrderSet& previous, std::optional<Instant> to,
+                                      double target_pct) {
   struct Key {
     std::string id, label;
   };
@@ -406,17 +414,17 @@ Json OverviewFigures::margin_watch_of(const std::string& branch_id, std::optiona
       p.add("revenue", revenue);
       p.add("cost", cost);
       signal("below_cost", "pricing", std::move(p));
-    } else if (has_pct && pct < 60 && quantity > 4) {
+    } else if (has_pct && pct < target_pct && quantity > 4) {
       Json p = Json::object();
       p.add("margin_pct", round1(pct));
-      p.add("target_pct", 60.0);
+      p.add("target_pct", target_pct);
       signal("below_target", "pricing", std::move(p));
     }
     if (has_pct && has_threshold && quantity >= threshold && pct < 55 && has_cost && quantity > 4) {
       const double suggested = std::ceil(static_cast<double>(cost) / static_cast<double>(quantity) / 0.4 / 100.0) * 100;
       Json p = Json::object();
       p.add("margin_pct", round1(pct));
-      p.add("target_pct", 60.0);
+      p.add("target_pct", target_pct);
       p.add("suggested_price", static_cast<int64_t>(suggested));
       p.add("last_worked", Json());
       signal("price_candidate", "pricing", std::move(p));
@@ -459,7 +467,8 @@ Json OverviewFigures::margin_watch_of(const std::string& branch_id, std::optiona
       t_revenue_unknown += revenue;
       ++cost_unknown_rows;
     }
-    if (has_pct && pct < 60) t_gap += static_cast<int64_t>(static_cast<double>(revenue) * 0.6 - static_cast<double>(margin));
+    if (has_pct && pct < target_pct)
+      t_gap += static_cast<int64_t>(static_cast<double>(revenue) * (target_pct / 100.0) - static_cast<double>(margin));
     ledger.push_back({std::move(row), has_cost ? std::optional<int64_t>(margin) : std::nullopt, revenue});
   }
   int64_t prev_revenue = 0;
@@ -505,7 +514,7 @@ Json OverviewFigures::margin_watch_of(const std::string& branch_id, std::optiona
   out.add("bottom", std::move(bottom));
   out.add("open_signals", open_signals);
   out.add("rows_cost_unknown", cost_unknown_rows);
-  out.add("target_pct", 60);
+  out.add("target_pct", target_pct);
   out.add("totals", std::move(totals));
   return out;
 }

@@ -228,6 +228,36 @@ TEST_F(Overview, SeededFiguresItemsAndTills) {
   EXPECT_DOUBLE_EQ(*other.find("recipe_coverage")->as_double(), 0.0);
 }
 
+// The margin watch judges by the target the financial ledger resolves for its
+// branch: Zamalek's own 72, the organisation's 68 for a branch without one
+// and for all branches; every "below target" reason names that figure.
+TEST_F(Overview, MarginWatchJudgesByTheBranchesResolvedTarget) {
+  make();
+  struct Case {
+    std::string branch;
+    double target;
+    bool some_below;  // one of the weakest margins falls under the target
+  };
+  for (const Case& c : {Case{SeedIds::zamalek(), 72.0, false}, Case{SeedIds::heliopolis(), 68.0, false},
+                        Case{std::string(kAllBranchesId), 68.0, true}}) {
+    const Json watch = ok("/insights/branches/" + c.branch + "/margin-watch", {{"from", "2026-09-01T00:00:00Z"}});
+    EXPECT_DOUBLE_EQ(watch.find("target_pct")->as_double().value_or(0), c.target) << c.branch;
+    int below = 0;
+    for (const char* part : {"top", "bottom"}) {
+      for (const Json& row : watch.find(part)->items()) {
+        for (const Json& flag : row.find("flags")->items()) {
+          if (flag.find("kind")->text() != "below_target") continue;
+          ++below;
+          const Json* params = flag.find("params");
+          EXPECT_DOUBLE_EQ(params->find("target_pct")->as_double().value_or(0), c.target) << c.branch;
+          EXPECT_LT(params->find("margin_pct")->as_double().value_or(100), c.target) << c.branch;
+        }
+      }
+    }
+    if (c.some_below) EXPECT_GT(below, 0) << "the weakest margins of " << c.branch << " fall under its target";
+  }
+}
+
 TEST(OverviewLines, AgreeWithTheSeedsOrderItems) {
   const MockSeed& seed = MockSeed::instance();
   OverviewFigures figures(seed);

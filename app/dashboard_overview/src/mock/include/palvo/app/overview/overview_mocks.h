@@ -21,8 +21,11 @@ class OverviewFigures : public OrderFigures {
   Json comparison(MockRequest& r);
   Json delivery_sales(MockRequest& r);
   Json margin_watch(MockRequest& r);
+  // `target_pct`: the margin target the rows are judged against, the one the
+  // financial ledger resolves for the branch (60, the built-in default, when
+  // the organisation has set none).
   Json margin_watch_of(const std::string& branch_id, std::optional<Instant> from, const OrderSet& rows,
-                       const OrderSet& previous, std::optional<Instant> to);
+                       const OrderSet& previous, std::optional<Instant> to, double target_pct = 60.0);
   Json onboarding(MockDb& db, const std::string& org_id);
 };
 
