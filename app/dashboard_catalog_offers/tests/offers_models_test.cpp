@@ -1744,6 +1744,37 @@ TEST(OffersPages, ANarrowChoiceRowPutsKindAndRemoveAboveTheChoice) {
   }
 }
 
+// On a wide page the price check stands beside the sections and stays in
+// view while they scroll; on a narrow one it follows them down the page.
+TEST(OffersPages, ThePriceCheckStaysInViewBesideTheSectionsOnAWidePage) {
+  for (const int width : {1400, 800}) {
+    SCOPED_TRACE(width);
+    OffersWorld w(mock::Persona::owner, "en");
+    OffersView view(w);
+    const std::string body = "ComboEditorPage { anchors.fill: parent; comboId: \"" +
+                             mock::OffersSeed::combo_id("morning-croissant") + "\" }";
+    ASSERT_TRUE(view.load_page(body.c_str(), width, 800));
+    view.pump(10);
+    QQuickItem* frame = view.find("comboEditorFrame");
+    QQuickItem* card = view.find("comboEconomics");
+    ASSERT_TRUE(frame && card);
+    const qreal most = frame->property("contentHeight").toDouble() - frame->height();
+    ASSERT_GT(most, 300) << "the sections are taller than the view";
+    const qreal before = card->mapToScene(QPointF(0, 0)).y();
+    const qreal scrolled = std::min<qreal>(300, most);
+    frame->setProperty("contentY", frame->property("contentY").toDouble() + scrolled);
+    view.pump(2);
+    const qreal after = card->mapToScene(QPointF(0, 0)).y();
+    if (width >= 1024) {
+      EXPECT_GE(after, 0) << "it stays in view";
+      EXPECT_LT(before - after, scrolled - 1) << "it does not scroll away with the sections";
+      EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combo-editor-scrolled-light-en.png"));
+    } else {
+      EXPECT_NEAR(before - after, scrolled, 1) << "it follows the sections";
+    }
+  }
+}
+
 TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

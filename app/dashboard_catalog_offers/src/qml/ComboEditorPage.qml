@@ -268,100 +268,126 @@ Item {
                     }
                 }
             }
-            DashCard {
-                objectName: "comboEconomics"
+            // Beside the sections on a wide page the price check stays in
+            // view while they scroll, and scrolls on its own when it is
+            // taller than the view; on a narrow page it follows them.
+            Item {
+                id: econSlot
                 width: body.wide ? 320 : body.width
-                insets: 16
-                Column {
-                    width: parent.width - 32
-                    spacing: 8
-                    Text { text: Tr.lang.t("combos.econ.title"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading; Accessible.name: text }
-                    Text {
-                        objectName: "comboEconScope"
-                        width: parent.width; wrapMode: Text.Wrap
-                        text: Tr.lang.t("combos.econ.pricesAt", "", { scope: editor.econScope })
-                        font: Theme.small; color: Theme.textSecondary
-                    }
-                    Text {
-                        visible: editor.econState === "needsInput" || editor.econState === "failed"
-                        width: parent.width; wrapMode: Text.Wrap
-                        text: editor.econState === "failed" ? Tr.lang.t("combos.econ.failed") : Tr.lang.t("combos.econ.needsInput")
-                        font: Theme.body; color: Theme.textSecondary
-                        Accessible.role: Accessible.AlertMessage
-                    }
-                    Text {
-                        visible: editor.econState === "failed" && editor.econError.length > 0
-                        width: parent.width; wrapMode: Text.Wrap
-                        text: editor.econError
-                        textFormat: Text.PlainText
-                        font: Theme.small; color: Theme.textSecondary
-                    }
-                    Repeater {
-                        model: editor.econState === "loading" ? 5 : 0
-                        delegate: DashSkeleton { width: parent.width; height: 24 }
-                    }
-                    Repeater {
-                        model: editor.econState === "ready" ? editor.econRows : []
-                        delegate: Item {
-                            required property var modelData
-                            width: parent.width
-                            height: Math.max(label.implicitHeight, figure.implicitHeight) + 12
-                            Text { id: label; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: modelData.label; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                height: body.wide ? econView.height : econCard.height
+                // Where the slot stands in the page's content, read again as the page scrolls.
+                readonly property real contentTop: {
+                    frame.contentY; frame.contentHeight; body.y; body.parent.y
+                    return econSlot.mapToItem(frame.contentItem, 0, 0).y
+                }
+                Flickable {
+                    id: econView
+                    objectName: "comboEconomicsView"
+                    width: parent.width
+                    height: body.wide ? Math.min(econCard.height, Math.max(120, frame.height - 24)) : econCard.height
+                    y: body.wide ? Math.max(0, Math.min(frame.contentY + 12 - econSlot.contentTop, body.height - height)) : 0
+                    contentWidth: width
+                    contentHeight: econCard.height
+                    interactive: body.wide && contentHeight > height
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: interactive
+                    DashCard {
+                        id: econCard
+                        objectName: "comboEconomics"
+                        width: parent.width
+                        insets: 16
+                        Column {
+                            width: parent.width - 32
+                            spacing: 8
+                            Text { text: Tr.lang.t("combos.econ.title"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading; Accessible.name: text }
+                            Text {
+                                objectName: "comboEconScope"
+                                width: parent.width; wrapMode: Text.Wrap
+                                text: Tr.lang.t("combos.econ.pricesAt", "", { scope: editor.econScope })
+                                font: Theme.small; color: Theme.textSecondary
+                            }
+                            Text {
+                                visible: editor.econState === "needsInput" || editor.econState === "failed"
+                                width: parent.width; wrapMode: Text.Wrap
+                                text: editor.econState === "failed" ? Tr.lang.t("combos.econ.failed") : Tr.lang.t("combos.econ.needsInput")
+                                font: Theme.body; color: Theme.textSecondary
+                                Accessible.role: Accessible.AlertMessage
+                            }
+                            Text {
+                                visible: editor.econState === "failed" && editor.econError.length > 0
+                                width: parent.width; wrapMode: Text.Wrap
+                                text: editor.econError
+                                textFormat: Text.PlainText
+                                font: Theme.small; color: Theme.textSecondary
+                            }
+                            Repeater {
+                                model: editor.econState === "loading" ? 5 : 0
+                                delegate: DashSkeleton { width: parent.width; height: 24 }
+                            }
+                            Repeater {
+                                model: editor.econState === "ready" ? editor.econRows : []
+                                delegate: Item {
+                                    required property var modelData
+                                    width: parent.width
+                                    height: Math.max(label.implicitHeight, figure.implicitHeight) + 12
+                                    Text { id: label; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: modelData.label; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                    Column {
+                                        id: figure
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        Text {
+                                            anchors.right: parent.right
+                                            horizontalAlignment: Text.AlignRight
+                                            text: Kit.lang.dashFigure(modelData.value)
+                                            textFormat: Text.PlainText
+                                            font: Theme.mono
+                                            color: modelData.tone === "warning" ? Theme.colors.toneForeground(Theme.Warning)
+                                                 : modelData.tone === "success" ? Theme.colors.toneForeground(Theme.Success) : Theme.textPrimary
+                                        }
+                                        Text { anchors.right: parent.right; visible: modelData.note.length > 0; text: modelData.note; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                    }
+                                }
+                            }
                             Column {
-                                id: figure
-                                anchors.right: parent.right
-                                anchors.verticalCenter: parent.verticalCenter
-                                Text {
-                                    anchors.right: parent.right
-                                    horizontalAlignment: Text.AlignRight
-                                    text: Kit.lang.dashFigure(modelData.value)
-                                    textFormat: Text.PlainText
-                                    font: Theme.mono
-                                    color: modelData.tone === "warning" ? Theme.colors.toneForeground(Theme.Warning)
-                                         : modelData.tone === "success" ? Theme.colors.toneForeground(Theme.Success) : Theme.textPrimary
-                                }
-                                Text { anchors.right: parent.right; visible: modelData.note.length > 0; text: modelData.note; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-                            }
-                        }
-                    }
-                    Column {
-                        objectName: "comboEconWarnings"
-                        width: parent.width
-                        spacing: 6
-                        visible: editor.econState === "ready" && editor.econWarnings.length > 0
-                        Accessible.role: Accessible.Grouping
-                        Accessible.name: Tr.lang.t("combos.econ.warnings")
-                        Repeater {
-                            model: editor.econState === "ready" ? editor.econWarnings : []
-                            delegate: Rectangle {
-                                required property string modelData
+                                objectName: "comboEconWarnings"
                                 width: parent.width
-                                height: warnRow.implicitHeight + 20
-                                radius: 8
-                                color: Theme.colors.toneSoft(Theme.Warning)
-                                Row {
-                                    id: warnRow
-                                    x: 10; y: 10
-                                    width: parent.width - 20
-                                    spacing: 8
-                                    DashIcon { name: "alert-triangle"; size: 16; color: Theme.colors.toneForeground(Theme.Warning) }
-                                    Text { width: parent.width - 24; wrapMode: Text.Wrap; text: modelData; font: Theme.body; color: Theme.colors.toneForeground(Theme.Warning); textFormat: Text.PlainText }
+                                spacing: 6
+                                visible: editor.econState === "ready" && editor.econWarnings.length > 0
+                                Accessible.role: Accessible.Grouping
+                                Accessible.name: Tr.lang.t("combos.econ.warnings")
+                                Repeater {
+                                    model: editor.econState === "ready" ? editor.econWarnings : []
+                                    delegate: Rectangle {
+                                        required property string modelData
+                                        width: parent.width
+                                        height: warnRow.implicitHeight + 20
+                                        radius: 8
+                                        color: Theme.colors.toneSoft(Theme.Warning)
+                                        Row {
+                                            id: warnRow
+                                            x: 10; y: 10
+                                            width: parent.width - 20
+                                            spacing: 8
+                                            DashIcon { name: "alert-triangle"; size: 16; color: Theme.colors.toneForeground(Theme.Warning) }
+                                            Text { width: parent.width - 24; wrapMode: Text.Wrap; text: modelData; font: Theme.body; color: Theme.colors.toneForeground(Theme.Warning); textFormat: Text.PlainText }
+                                        }
+                                    }
                                 }
                             }
+                            Row {
+                                visible: editor.econState === "ready" && editor.econWarnings.length === 0
+                                spacing: 8
+                                DashIcon { anchors.verticalCenter: parent.verticalCenter; name: "check-circle-2"; size: 16; color: Theme.colors.toneForeground(Theme.Success) }
+                                Text { text: Tr.lang.t("combos.econ.noWarnings"); font: Theme.body; color: Theme.colors.toneForeground(Theme.Success) }
+                            }
+                            Row {
+                                visible: editor.econState === "ready"
+                                width: parent.width
+                                spacing: 8
+                                DashIcon { name: "info"; size: 14; color: Theme.textSecondary }
+                                Text { width: parent.width - 22; wrapMode: Text.Wrap; text: Tr.lang.t("combos.econ.neverBlocks"); font: Theme.small; color: Theme.textSecondary }
+                            }
                         }
-                    }
-                    Row {
-                        visible: editor.econState === "ready" && editor.econWarnings.length === 0
-                        spacing: 8
-                        DashIcon { anchors.verticalCenter: parent.verticalCenter; name: "check-circle-2"; size: 16; color: Theme.colors.toneForeground(Theme.Success) }
-                        Text { text: Tr.lang.t("combos.econ.noWarnings"); font: Theme.body; color: Theme.colors.toneForeground(Theme.Success) }
-                    }
-                    Row {
-                        visible: editor.econState === "ready"
-                        width: parent.width
-                        spacing: 8
-                        DashIcon { name: "info"; size: 14; color: Theme.textSecondary }
-                        Text { width: parent.width - 22; wrapMode: Text.Wrap; text: Tr.lang.t("combos.econ.neverBlocks"); font: Theme.small; color: Theme.textSecondary }
                     }
                 }
             }
