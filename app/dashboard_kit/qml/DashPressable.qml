@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Palvo.Design
+import Palvo.Kit
 
 // The base of everything pressable in the kit: one activation from a tap,
 // Enter or Space (key-down, repeats included), the hover, pressed and keyboard
@@ -17,6 +18,10 @@ T.AbstractButton {
     property string semanticLabel: text
     property string holdHint
     property bool selected: false
+    // A pressable that shows or hides something (`expandable`) tells a
+    // screen reader whether that is shown now, in its description: the
+    // accessibility attached type of this Qt has no expanded state.
+    property bool expandable: false
     property bool expanded: false
     property bool announceChecked: false
     property bool announceAsButton: true
@@ -92,6 +97,7 @@ T.AbstractButton {
     Accessible.checkable: announceChecked || checkable
     Accessible.checked: checked
     Accessible.selected: selected
+    Accessible.description: expandable ? Kit.lang.text(expanded ? "common.expanded" : "common.collapsed") : ""
     Accessible.focusable: interactive
     Accessible.onPressAction: control.activate()
 

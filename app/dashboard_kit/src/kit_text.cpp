@@ -30,6 +30,8 @@ const std::vector<KitStringRow> kRows = {
     {"common.clear", "Clear", "مسح"},
     {"common.back", "Back", "رجوع"},
     {"common.close", "Close", "إغلاق"},
+    {"common.expanded", "Expanded", "مفتوح"},
+    {"common.collapsed", "Collapsed", "مطوي"},
     {"common.cancel", "Cancel", "إلغاء"},
     {"common.confirm", "Confirm", "تأكيد"},
     {"common.save", "Save", "حفظ"},

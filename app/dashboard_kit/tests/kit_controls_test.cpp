@@ -1848,6 +1848,9 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
       DashTabRow { objectName: "tabs"; tabs: [{ value: "a", label: "Overview" }, { value: "b", label: "Items" }]; selected: "b" }
       DashSegmentRow { objectName: "segments"; options: [{ value: 1, label: "Today" }, { value: 2, label: "At sale" }]; value: 2 }
       DashPressable { objectName: "checkRow"; width: 100; height: 40; semanticLabel: "Members"; announceAsButton: false; announceChecked: true; checked: true }
+      DashPressable { objectName: "openRow"; width: 100; height: 40; semanticLabel: "Advanced"; expandable: true; expanded: true }
+      DashPressable { objectName: "shutRow"; width: 100; height: 40; semanticLabel: "Advanced"; expandable: true }
+      DashPressable { objectName: "plainRow"; width: 100; height: 40; semanticLabel: "Plain"; expanded: true }
       DashTextInput { objectName: "field"; width: 200; semanticLabel: "Email address" }
       DashTextInput { objectName: "secret"; width: 200; semanticLabel: "Password"; obscure: true; value: "hunter2" }
       DashProgressBar { objectName: "progress"; width: 200; value: 1; max: 8; label: "Milk" }
@@ -1873,6 +1876,10 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
       {"segments", QAccessible::Grouping, ""},
       // A pressable that announces its checked state reads as a toggle button.
       {"checkRow", QAccessible::Button, "Members", true, true},
+      // One that shows or hides something says whether it is shown; another says nothing of it.
+      {"openRow", QAccessible::Button, "Advanced", false, false, false, "Expanded"},
+      {"shutRow", QAccessible::Button, "Advanced", false, false, false, "Collapsed"},
+      {"plainRow", QAccessible::Button, "Plain", false, false, false, ""},
       {"field", QAccessible::EditableText, "Email address"},
       {"progress", QAccessible::ProgressBar, "Milk", false, false, false, "13%"},
       {"heading", QAccessible::Heading, "Margins"},

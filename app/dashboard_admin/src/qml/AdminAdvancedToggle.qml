@@ -15,6 +15,7 @@ DashPressable {
     readonly property string counted: "(" + Kit.lang.number(count) + ")"
     implicitHeight: 40
     semanticLabel: words + " " + counted
+    expandable: true
     expanded: open
     focusRingRadius: 10
     onActivated: bar.flip()

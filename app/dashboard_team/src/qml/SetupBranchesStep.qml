@@ -67,6 +67,8 @@ Column {
                     height: 44
                     // The name, the pin's state and what a press does, as the row shows them.
                     Accessible.name: card.modelData.name + ", " + summary.text + ", " + action.text
+                    expandable: true
+                    expanded: card.open
                     onClicked: pinStep.wizard.toggleBranch(card.modelData.id)
                     Row {
                         anchors.left: parent.left

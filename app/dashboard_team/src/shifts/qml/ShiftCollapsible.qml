@@ -30,6 +30,7 @@ Rectangle {
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: section.title + ". " + section.summary
+        Accessible.description: Kit.lang.text(section.open ? "common.expanded" : "common.collapsed")
         Keys.onSpacePressed: section.toggled()
         Keys.onReturnPressed: section.toggled()
         Column {
