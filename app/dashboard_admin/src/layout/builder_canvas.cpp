@@ -114,14 +114,7 @@ void BuilderCanvas::setPinching(bool on) {
   if (pinching_ == on) return;
   pinching_ = on;
   if (on) {
-    if (gesture_ == Gesture::move && gesture_started_ && model_) model_->end_drag();
-    gesture_ = Gesture::none;
-    link_from_.clear();
-    link_target_.clear();
-    drag_start_.clear();
-    still_valid_ = false;
-    still_layer_ = QImage();
-    update_cursor();
+    (void)drop_gesture();
     emit cardsChanged();
     update();
   }
@@ -420,6 +413,11 @@ void BuilderCanvas::mouseReleaseEvent(QMouseEvent* e) {
 
 void BuilderCanvas::mouseUngrabEvent() {
   if (gesture_ == Gesture::none && link_from_.empty()) return;
+  if (drop_gesture()) emit cardsChanged();
+  update();
+}
+
+bool BuilderCanvas::drop_gesture() {
   const bool dragged = gesture_ == Gesture::move && gesture_started_;
   if (dragged && model_) model_->end_drag();
   gesture_ = Gesture::none;
@@ -429,8 +427,7 @@ void BuilderCanvas::mouseUngrabEvent() {
   still_valid_ = false;
   still_layer_ = QImage();
   update_cursor();
-  if (dragged) emit cardsChanged();
-  update();
+  return dragged;
 }
 
 void BuilderCanvas::wheelEvent(QWheelEvent* e) {

@@ -116,6 +116,9 @@ class BuilderCanvas : public QQuickPaintedItem {
   bool accepts(const std::string& key) const;
   QString link_label(layout::LinkKind kind) const;
   void update_cursor();
+  // Ends the gesture under way (a drag, a link being drawn) without acting on
+  // it: a drag's moves stand, the rest is forgotten. Whether a drag ended.
+  bool drop_gesture();
   bool dragging() const { return gesture_ == Gesture::move && gesture_started_; }
   // What a pass paints: everything, all but the cards being dragged (and their
   // links), or only those.
