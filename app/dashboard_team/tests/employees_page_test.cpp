@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTextLayout>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -181,6 +182,18 @@ TEST(EmployeesPageView, APhonesShownFormStandsAtTheReadingStart) {
         EXPECT_LT(first, 8) << field_name << ": starts at the left edge";
         EXPECT_LT(last, line->width() / 2) << field_name;
       }
+      // Its figures still read left to right: "+20" before "0006".
+      const QString text = line->property("text").toString();
+      QTextLayout layout(text, line->property("font").value<QFont>());
+      QTextOption option;
+      option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      QTextLine laid = layout.createLine();
+      laid.setLineWidth(1.0e6);
+      layout.endLayout();
+      const int country = text.indexOf(QStringLiteral("20")), subscriber = text.indexOf(QStringLiteral("0006"));
+      EXPECT_LT(laid.cursorToX(country), laid.cursorToX(subscriber)) << field_name;
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/" + shot + "-phone-shown-" + lang + ".png"));
     };
     QMetaObject::invokeMethod(view.find("employeesAdd"), "clicked");
