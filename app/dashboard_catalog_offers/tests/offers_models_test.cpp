@@ -1248,6 +1248,117 @@ TEST(DealDialogPage, ARefusedSaveShowsTheFirstMarkedFieldAndSaysSoAtItsButtons) 
   EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/deal-dialog-refused-scrolled-light-en.png"));
 }
 
+// What a person types into a box of the dialog, as key presses one character
+// at a time, then as one paste into what the box held.
+void type_into(QQuickWindow* win, QQuickItem* input, const QString& typed, bool paste) {
+  input->forceActiveFocus();
+  input->setProperty("cursorPosition", input->property("length"));
+  if (paste) {
+    QMetaObject::invokeMethod(input, "insert", Q_ARG(int, input->property("length").toInt()), Q_ARG(QString, typed));
+    return;
+  }
+  for (const QChar c : typed) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(win, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(win, &release);
+  }
+}
+
+// The number boxes of the discount and deal dialogs take Arabic-Indic and
+// Extended Arabic-Indic digits as the same numbers (shown and kept in Latin
+// ones), and refuse an edit that brings any other character whole, typed or
+// pasted: before, "٢٥" read as no number and "1o" could be saved as typed.
+TEST(OffersNumberBoxes, ArabicDigitsAreTheSameNumberAndOtherCharactersAreRefused) {
+  using namespace Qt::StringLiterals;
+  // What the box held, what is typed key by key or pasted at its end, and
+  // what the form keeps each way: a key with another character is refused
+  // alone, a paste holding one is refused whole.
+  struct Case {
+    QString held, typed, keptTyped, keptPasted;
+  };
+  const std::vector<Case> cases{
+      {"", u"\u0662\u0665"_s, "25", "25"},         // Arabic-Indic
+      {"", u"\u06F1\u06F2"_s, "12", "12"},         // Extended Arabic-Indic (Persian)
+      {"1", u"\u0665.\u0665"_s, "15.5", "15.5"},   // mixed with Latin and a point
+      {"12", "a", "12", "12"},                       // a letter
+      {"12", u"\u0663x"_s, "123", "12"},           // a digit then a letter
+      {"7", " ", "7", "7"},                          // a space
+      {"", u"\u0665\u066A"_s, "5", ""},           // the Arabic percent sign
+  };
+  const auto check = [&](QQuickWindow* win, QObject* form, QQuickItem* box, const char* property) {
+    QQuickItem* input = text_box(box);
+    ASSERT_TRUE(input) << property;
+    for (const bool paste : {false, true}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(property) + (paste ? " pasted " : " typed ") + c.typed.toStdString());
+        form->setProperty(property, c.held);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(input->property("text").toString(), c.held);
+        type_into(win, input, c.typed, paste);
+        QCoreApplication::processEvents();
+        const QString kept = paste ? c.keptPasted : c.keptTyped;
+        EXPECT_EQ(form->property(property).toString(), kept);
+        EXPECT_EQ(input->property("text").toString(), kept) << "the box shows what the form keeps";
+      }
+    }
+  };
+
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    OffersWorld w(mock::Persona::owner, lang);
+    {
+      OffersView view(w);
+      ASSERT_TRUE(view.load_page("DiscountDialog { discountId: \"new\" }", 1280, 900));
+      QObject* dialog = view.root->findChild<QObject*>("discountDialog");
+      ASSERT_TRUE(dialog);
+      QMetaObject::invokeMethod(dialog, "open");
+      view.pump();
+      auto* form = view.root->findChild<DiscountDialogModel*>();
+      ASSERT_TRUE(form);
+      QQuickWindow* win = view.harness.window();
+      win->requestActivate();
+      check(win, form, palvo::testing::find_item(win->contentItem(), "discountValue"), "value");
+      // A value typed in Arabic-Indic digits saves as the same value.
+      form->setName("Staff");
+      form->setValue(QString());
+      type_into(win, text_box(palvo::testing::find_item(win->contentItem(), "discountValue")), u"\u0661\u0665"_s, false);
+      view.pump();
+      EXPECT_TRUE(form->valueError().isEmpty());
+      if (std::string(lang) == "ar")
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/discount-dialog-arabic-digits-light-ar.png"));
+      form->save();
+      w.settle();
+      const auto* made = w.db->table("discounts").first_where(
+          [](const mock::Row& r) { return mock::text_of(r, "name") == std::optional<std::string>("Staff"); });
+      ASSERT_TRUE(made);
+      EXPECT_EQ(mock::member(*made, "value_rate")->as_double(), 0.15) << "15 percent stored";
+    }
+    {
+      OffersView view(w);
+      ASSERT_TRUE(view.load_page("DealDialog { dealId: \"new\" }", 1280, 900));
+      QObject* dialog = view.root->findChild<QObject*>("dealDialog");
+      ASSERT_TRUE(dialog);
+      QMetaObject::invokeMethod(dialog, "open");
+      view.pump();
+      auto* form = view.root->findChild<DealDialogModel*>();
+      ASSERT_TRUE(form);
+      form->setProperty("kind", "buy_get");
+      view.pump();
+      QQuickWindow* win = view.harness.window();
+      win->requestActivate();
+      for (const char* f : {"qty", "getQty", "getPercent", "maxPerOrder"})
+        check(win, form, palvo::testing::find_item(win->contentItem(), (std::string("deal_") + f).c_str()), f);
+      if (std::string(lang) == "ar") {
+        form->setProperty("qty", u"\u0663"_s);
+        form->setProperty("getPercent", u"\u0665\u0660"_s);
+        view.pump();
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/deal-dialog-arabic-digits-light-ar.png"));
+      }
+    }
+  }
+}
+
 // Typing into a slot keeps its field (the cards are not rebuilt by the value
 // typed); the size part shows for an item in two sizes; a refused save brings
 // the first field in error (here in the third slot) into view.

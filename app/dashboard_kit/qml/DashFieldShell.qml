@@ -74,10 +74,14 @@ Rectangle {
                  : row.width - (lead.visible ? lead.width + 6 : 0) - (trail.visible ? trail.width + 6 : 0)
             // The tallest child, from sizes only: a child centred on this box moves
             // when its height changes, and a binding on childrenRect would see that
-            // move while the height is still being written.
+            // move while the height is still being written. A child that fills the
+            // box takes its height from it and is left out, or a text growing under
+            // a fallback font (Arabic-Indic digits in the monospaced face) would
+            // feed the box's new height back into this binding.
             height: {
                 let tallest = shell.multiline ? 0 : 28
-                for (let i = 0; i < children.length; ++i) tallest = Math.max(tallest, children[i].height)
+                for (let i = 0; i < children.length; ++i)
+                    if (children[i].anchors.fill !== contentHolder) tallest = Math.max(tallest, children[i].height)
                 return tallest
             }
             anchors.verticalCenter: shell.multiline ? undefined : parent.verticalCenter

@@ -252,6 +252,29 @@ TEST(DashTextInputTest, TypingReportsAndAnOwnersReformattingKeepsTheCaret) {
   EXPECT_EQ(field->property("cursorPosition").toInt(), 2);
 }
 
+// Arabic-Indic digits typed into a monospaced box are drawn in a fallback
+// face of another height, then folded into Latin ones by the owner: the box
+// takes the new height without a binding loop being logged.
+TEST(DashTextInputTest, ArabicDigitsInAMonospacedBoxLogNothing) {
+  using namespace Qt::StringLiterals;
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(uR"(
+      property string owned: ""
+      DashTextInput { objectName: "box"; x: 10; y: 10; width: 200; mono: true; textDirection: Kit.LeftToRight
+                      value: root.owned
+                      onEdited: (t) => root.owned = t.replace(/[\u0660-\u0669]/g, (d) => String(d.charCodeAt(0) - 0x0660)) })"_s));
+    NoWarnings guard;
+    auto* field = h.find("box")->findChild<QQuickItem*>("textField");
+    field->forceActiveFocus();
+    type(h.harness.window(), u"\u0662\u0665"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h.root->property("owned").toString(), "25");
+    EXPECT_EQ(field->property("text").toString(), "25");
+  }
+}
+
 // A composer of several lines where Enter sends: Enter and the keypad's Enter
 // submit what was typed and type no line break; Shift with either adds a line.
 TEST(DashTextInputTest, EnterSubmitsAndShiftEnterAddsALineWhereEnterSends) {

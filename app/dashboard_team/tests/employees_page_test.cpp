@@ -23,8 +23,12 @@
 #include <QAccessible>
 
 #include <functional>
+#include <map>
+#include <algorithm>
 
 #include <QDir>
+#include <QImage>
+#include <QTextLayout>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -127,6 +131,85 @@ QObject* in_dialog(QObject* dialog, const char* name) {
   if (!dialog) return nullptr;
   if (QObject* o = dialog->findChild<QObject*>(name)) return o;
   return palvo::testing::find_item(dialog->property("contentItem").value<QQuickItem*>(), name);
+}
+
+// The columns of a grab of the window that hold drawing other than the
+// item's most common colour (its background), from the first to the last.
+std::pair<int, int> inked_columns(QQuickWindow* win, QQuickItem* item) {
+  const QImage shot = win->grabWindow();
+  const qreal dpr = shot.devicePixelRatio();
+  const QRect r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toRect();
+  const QRect px(qRound(r.x() * dpr), qRound(r.y() * dpr), qRound(r.width() * dpr), qRound(r.height() * dpr));
+  std::map<QRgb, int> counts;
+  for (int y = px.top(); y <= px.bottom(); ++y)
+    for (int x = px.left(); x <= px.right(); ++x) ++counts[shot.pixel(x, y)];
+  const QRgb ground = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  int first = -1, last = -1;
+  for (int x = px.left(); x <= px.right(); ++x)
+    for (int y = px.top(); y <= px.bottom(); ++y)
+      if (qAbs(qGray(shot.pixel(x, y)) - qGray(ground)) > 40) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {qRound(first / dpr) - r.x(), qRound(last / dpr) - r.x()};
+}
+
+// The shown form of a valid phone ("+20 100 111 0006") stands under its field
+// at the reading start, the right edge in Arabic, in the add-employee dialog
+// and the employee dialog alike (it stood at the left edge in Arabic before).
+TEST(EmployeesPageView, APhonesShownFormStandsAtTheReadingStart) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    const bool rtl = std::string(lang) == "ar";
+    TeamWorld w(mock::Persona::owner, lang);
+    TeamView view(w);
+    ASSERT_TRUE(view.load());
+    const auto check = [&](QObject* dialog, const char* field_name, const QString& shot) {
+      QObject* field = in_dialog(dialog, field_name);
+      ASSERT_TRUE(field) << field_name;
+      QMetaObject::invokeMethod(field, "changed", Q_ARG(QString, QStringLiteral("01001110006")));
+      view.pump();
+      auto* line = palvo::testing::find_item(qobject_cast<QQuickItem*>(field), "fieldMessage");
+      ASSERT_TRUE(line && line->isVisible()) << field_name;
+      EXPECT_TRUE(line->property("text").toString().contains(QStringLiteral("+20 100 111 0006"))) << field_name;
+      const auto [first, last] = inked_columns(view.harness.window(), line);
+      ASSERT_GE(first, 0) << field_name << ": the line draws nothing";
+      if (rtl) {
+        EXPECT_GT(last, line->width() - 8) << field_name << ": ends at the right edge";
+        EXPECT_GT(first, line->width() / 2) << field_name;
+      } else {
+        EXPECT_LT(first, 8) << field_name << ": starts at the left edge";
+        EXPECT_LT(last, line->width() / 2) << field_name;
+      }
+      // Its figures still read left to right: "+20" before "0006".
+      const QString text = line->property("text").toString();
+      QTextLayout layout(text, line->property("font").value<QFont>());
+      QTextOption option;
+      option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      QTextLine laid = layout.createLine();
+      laid.setLineWidth(1.0e6);
+      layout.endLayout();
+      const int country = text.indexOf(QStringLiteral("20")), subscriber = text.indexOf(QStringLiteral("0006"));
+      EXPECT_LT(laid.cursorToX(country), laid.cursorToX(subscriber)) << field_name;
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/" + shot + "-phone-shown-" + lang + ".png"));
+    };
+    QMetaObject::invokeMethod(view.find("employeesAdd"), "clicked");
+    view.pump();
+    QObject* add = view.root->findChild<QObject*>("addEmployeeDialog");
+    ASSERT_TRUE(add);
+    check(add, "addEmployeePhone", "add-employee");
+    QMetaObject::invokeMethod(add, "close");
+    view.pump();
+    QMetaObject::invokeMethod(view.find("employeesPage"), "openEmployee",
+                              Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::employee("A6"))));
+    view.pump();
+    QObject* person = view.root->findChild<QObject*>("employeeDialog");
+    ASSERT_TRUE(person);
+    check(person, "employeePhone", "employee");
+  }
 }
 
 // Every opening of the page's dialogs starts from the record or the defaults:

@@ -175,6 +175,9 @@ TEST(PayrollPageView, ScreenshotsInBothThemesAndLanguages) {
       const double current = overrideDialog->property("amount").toDouble();
       EXPECT_GT(current, 0);
       EXPECT_FALSE(overrideDialog->property("touched").toBool());
+      // A money dialog as wide as the others: 512 on a wide window (it was narrower, 440).
+      const qreal overrideWidth = overrideDialog->property("width").toReal();
+      EXPECT_EQ(overrideWidth, 512);
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payslip-override-" + tag + ".png"));
       // The amount follows the month until a field first has the focus, then keeps what is there.
       auto* amountBox = palvo::testing::find_item(in_window(view, "overrideAmount"), QStringLiteral("numberBox"));
@@ -213,6 +216,7 @@ TEST(PayrollPageView, ScreenshotsInBothThemesAndLanguages) {
       auto* line = view.root->findChild<QObject*>("payLineDialog");
       EXPECT_TRUE(line->property("visible").toBool());
       EXPECT_EQ(line->property("kind").toString(), "deduction");
+      EXPECT_EQ(line->property("width").toReal(), overrideWidth);
       EXPECT_FALSE(in_window(view, "payLinePerson")->isVisible());
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payslip-add-deduction-" + tag + ".png"));
       QMetaObject::invokeMethod(line, "close");

@@ -22,6 +22,7 @@
 #include <functional>
 
 #include <QDir>
+#include <QTextLayout>
 #include <QQuickItem>
 #include <QTest>
 
@@ -286,6 +287,51 @@ TEST(RulesPageView, TheFirstSetupNoteSaysTheLadderIsSuggested) {
     EXPECT_FALSE(detail->property("text").toString().isEmpty()) << lang;
     EXPECT_NE(detail->property("color"), palvo::testing::find_item(note, QStringLiteral("rulesNoteText"))->property("color"));
     EXPECT_TRUE(view.harness.save_png(shots() + "/rules-first-setup-light-" + QString::fromLatin1(lang) + ".png"));
+  }
+}
+
+// Where a figure of a text stands when the text is laid out as the item lays
+// it out (its font, the paragraph's direction from the page's language): the
+// left edge of the first digit of the `nth` run of digits.
+qreal figure_x(QQuickItem* item, int nth, bool rtl) {
+  const QString text = item->property("text").toString();
+  int at = -1;
+  for (int i = 0, runs = 0; i < text.size(); ++i)
+    if (text[i].isDigit() && (i == 0 || !text[i - 1].isDigit()) && runs++ == nth) {
+      at = i;
+      break;
+    }
+  if (at < 0) return -1;
+  QTextLayout layout(text, item->property("font").value<QFont>());
+  QTextOption option;
+  option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1.0e6);
+  layout.endLayout();
+  return std::min(line.cursorToX(at), line.cursorToX(at + 1));
+}
+
+// A rung's minutes keep their order inside an Arabic line: its described line
+// and its row of the preview's sample table read "16–30", not "30–16".
+TEST(RulesPageView, ARungsRangeReadsFromItsFirstMinuteInArabic) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    const bool rtl = std::string(lang) == "ar";
+    TeamWorld w(mock::Persona::owner, lang);
+    with_zones(w);
+    RulesView view(w);
+    ASSERT_TRUE(view.load());
+    for (const char* name : {"rules-tier-1-described", "rules-preview-sample-1-label"}) {
+      QQuickItem* item = view.find(name);
+      ASSERT_TRUE(item) << name;
+      const QString text = item->property("text").toString();
+      ASSERT_TRUE(text.contains(QStringLiteral("16")) && text.contains(QStringLiteral("30"))) << name << " " << text.toStdString();
+      const qreal from = figure_x(item, 0, rtl), to = figure_x(item, 1, rtl);
+      ASSERT_GE(from, 0) << name;
+      EXPECT_LT(from, to) << name << ": the first minute stands left of the last, " << text.toStdString();
+    }
   }
 }
 

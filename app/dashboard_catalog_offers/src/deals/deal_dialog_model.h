@@ -7,6 +7,7 @@
 
 #include "deal_form.h"
 #include "palvo/app/catalog_offers/offers_data.h"
+#include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/scaffold/form_model.h"
 #include "palvo/app/services/scope.h"
 
@@ -63,15 +64,15 @@ class DealDialogModel : public FormModel {
   QString kind() const { return q(v_.kind); }
   void setKind(const QString& s);
   QString qty() const { return q(v_.qty); }
-  void setQty(const QString& s) { edit([&](DealDraft& d) { d.qty = s.toStdString(); }); }
+  void setQty(const QString& s) { edit([&](DealDraft& d) { d.qty = digits(s); }); }
   QString price() const { return q(v_.price); }
   void setPrice(const QString& s) { edit([&](DealDraft& d) { d.price = s.toStdString(); }); }
   QString getQty() const { return q(v_.get_qty); }
-  void setGetQty(const QString& s) { edit([&](DealDraft& d) { d.get_qty = s.toStdString(); }); }
+  void setGetQty(const QString& s) { edit([&](DealDraft& d) { d.get_qty = digits(s); }); }
   QString getPercent() const { return q(v_.get_percent); }
-  void setGetPercent(const QString& s) { edit([&](DealDraft& d) { d.get_percent = s.toStdString(); }); }
+  void setGetPercent(const QString& s) { edit([&](DealDraft& d) { d.get_percent = digits(s); }); }
   QString maxPerOrder() const { return q(v_.max_per_order); }
-  void setMaxPerOrder(const QString& s) { edit([&](DealDraft& d) { d.max_per_order = s.toStdString(); }); }
+  void setMaxPerOrder(const QString& s) { edit([&](DealDraft& d) { d.max_per_order = digits(s); }); }
   bool active() const { return v_.is_active; }
   void setActive(bool on) { edit([&](DealDraft& d) { d.is_active = on; }); }
   bool useRewardPool() const { return v_.use_reward_pool; }
@@ -117,6 +118,8 @@ class DealDialogModel : public FormModel {
 
  private:
   static QString q(const std::string& s) { return QString::fromStdString(s); }
+  // Counts and the percent typed in Arabic-Indic digits are kept in Latin ones, as their boxes show them.
+  static std::string digits(const QString& s) { return ::palvo::kit::latinDigits(s).toStdString(); }
   QString err(const std::string& key) const { return key.empty() ? QString() : qtext(key); }
   DealErrors shown_errors() const { return show_errors_ ? validate_deal(v_) : DealErrors{}; }
   QVariantList entries(const std::vector<PoolEntryDraft>& list, const std::vector<std::string>& errors) const;

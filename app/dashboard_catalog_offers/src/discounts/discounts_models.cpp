@@ -4,6 +4,7 @@
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/prefetch.h"
 #include "palvo/json.h"
@@ -190,7 +191,8 @@ void DiscountDialogModel::setDtype(const QString& v) {
 }
 void DiscountDialogModel::setValue(const QString& v) {
   mark_edited();
-  value_ = v.toStdString();
+  // A value typed in Arabic-Indic digits is kept in Latin ones, as the box shows it.
+  value_ = ::palvo::kit::latinDigits(v).toStdString();
   emit formChanged();
 }
 void DiscountDialogModel::setActive(bool v) {

@@ -92,6 +92,9 @@ DashDialog {
                         value: form.value
                         textDirection: Kit.LeftToRight
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        // Digits (Latin or Arabic-Indic), a point and a minus: an edit with
+                        // anything else is refused whole; the form keeps the digits in Latin.
+                        allowedCharacters: /[0-9\u0660-\u0669\u06F0-\u06F9.\-]/
                         onEdited: (text) => form.value = text
                         onSubmitted: form.save()
                     }

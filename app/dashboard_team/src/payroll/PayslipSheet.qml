@@ -217,7 +217,6 @@ DashSidePanel {
         property string error
         // Each field's problem by field ("amount", "reason"), as the page model answers a save.
         property var problems: ({})
-        maxWidth: 440
         // Set once a field has had the focus or was edited; until then the
         // amount follows the deduction's current amount through refetches.
         property bool touched: false

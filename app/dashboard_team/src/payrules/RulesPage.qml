@@ -291,7 +291,7 @@ DashPageScaffold {
                                         // from its implicit width loops (it lays out again at each width).
                                         FontMetrics { id: tierLineFont; font: Theme.small }
                                         FontMetrics { id: tierExampleFont; font: Theme.font("mono", Theme.small.pixelSize) }
-                                        Text { width: Math.min(Math.ceil(tierLineFont.advanceWidth(text)), parent.width); wrapMode: Text.Wrap; text: rung.modelData.described || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                        Text { objectName: "rules-tier-" + rung.modelData.index + "-described"; width: Math.min(Math.ceil(tierLineFont.advanceWidth(text)), parent.width); wrapMode: Text.Wrap; text: rung.modelData.described || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                                         Text { visible: (rung.modelData.example || "").length > 0; text: "\u00b7"; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                                         Text { width: Math.min(Math.ceil(tierExampleFont.advanceWidth(text)), parent.width); wrapMode: Text.Wrap; text: rung.modelData.example || ""; font: tierExampleFont.font; color: Theme.textMuted; textFormat: Text.PlainText }
                                     }
@@ -445,6 +445,7 @@ DashPageScaffold {
                                     color: modelData.selected ? Theme.alpha(Theme.primary, 0.05) : Theme.transparent
                                     Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.border }
                                     Text {
+                                        objectName: "rules-preview-sample-" + index + "-label"
                                         x: 12; anchors.verticalCenter: parent.verticalCenter
                                         width: parent.width / 2
                                         text: modelData.label; font: Theme.font("mono", Theme.small.pixelSize); color: Theme.textMuted

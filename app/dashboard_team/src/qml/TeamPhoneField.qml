@@ -20,7 +20,10 @@ DashTextField {
     errorText: formError.length > 0 ? formError : (phone.problem.length > 0 ? Kit.lang.text(phone.problem) : "")
     description: {
         const lines = []
-        if (errorText.length === 0 && phone.valid) lines.push("\u2066" + phone.shown + "\u2069")
+        // The figures read left to right; a leading right-to-left mark in Arabic
+        // puts the line at the reading start, where a line of figures alone
+        // would stand at the left edge.
+        if (errorText.length === 0 && phone.valid) lines.push((Kit.rightToLeft ? "\u200F" : "") + "\u2066" + phone.shown + "\u2069")
         if (note.length > 0) lines.push(note)
         return lines.join("\n")
     }
