@@ -87,6 +87,10 @@ void fail_reads(mock::DemoService& service, bool failing) {
   });
 }
 
+size_t reads_failed(mock::DemoService& service) {
+  return service.with_server([](mock::MockServer& s) { return s.reads_failed(); });
+}
+
 // Signs the owner in with the first branch in scope, shown in the language and
 // theme asked for pictures (PALVO_WALK_SHOTS): PALVO_READS_SHOWN_AS=ar/dark.
 // Answers what the walk's name carries of it ("" or "/ar/dark").
@@ -121,6 +125,7 @@ TEST(ReadFailures, EveryPageSaysItsReadFailedAndItsRetryBringsItBack) {
   int failing_pages = 0;
   for (const auto& location : locations) {
     fail_reads(*service, true);
+    const size_t failed_before = reads_failed(*service);
     testing::WalkStop stop = walk.open(location);
     const std::string where = stop.where();
     if (const QByteArray dir = qgetenv("PALVO_WALK_SHOTS"); !dir.isEmpty()) {
@@ -146,7 +151,12 @@ TEST(ReadFailures, EveryPageSaysItsReadFailedAndItsRetryBringsItBack) {
     for (const auto& f : failures) {
       if (!f.retry) problems << "says a read failed without a retry: " + f.where;
     }
-    const bool reads_nothing = read_before_opening().count(location) != 0 || no_access_state(testing::shown_empty_states(screen).join(u';'));
+    // A page whose reads were all answered from what an earlier page read
+    // moments ago (fresh in the cache) asks the service nothing, so no read
+    // of it failed: it has nothing to tell.
+    const bool reads_nothing = read_before_opening().count(location) != 0 ||
+                               no_access_state(testing::shown_empty_states(screen).join(u';')) ||
+                               reads_failed(*service) == failed_before;
     if (failures.empty() && !reads_nothing) problems << QStringLiteral("says nothing of its failed reads");
     if (!failures.empty()) ++failing_pages;
 

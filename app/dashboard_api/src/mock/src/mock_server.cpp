@@ -328,7 +328,10 @@ MockResponse MockServer::dispatch(const ApiRequest& request, Persona as) {
   const bool read = method == "GET" || (method == "POST" && request.path.rfind("/metrics/query", 0) == 0);
   if (read) {
     for (const auto& prefix : failing_reads_) {
-      if (request.path.rfind(prefix, 0) == 0) return MockResponse::error(500, "Internal error: reads are failing");
+      if (request.path.rfind(prefix, 0) == 0) {
+        ++reads_failed_;
+        return MockResponse::error(500, "Internal error: reads are failing");
+      }
     }
     if (request.path.rfind("/authz/", 0) != 0) {
       for (const auto& prefix : refused_reads_) {

@@ -112,6 +112,8 @@ class MockServer : public ApiTransport {
   // dispatch lock (DemoService::with_server) while it serves.
   void fail_reads(std::vector<std::string> prefixes) { failing_reads_ = std::move(prefixes); }
   const std::vector<std::string>& failing_reads() const { return failing_reads_; }
+  // How many reads the list above has failed so far.
+  size_t reads_failed() const { return reads_failed_; }
   // Test tooling, reads refused for lack of a right: every GET whose path
   // starts with one of `prefixes` answers 403 without a code, as the service
   // refuses a read the caller may not make, until the list is set empty. The
@@ -148,6 +150,7 @@ class MockServer : public ApiTransport {
   std::vector<Route> not_found_;
   std::vector<ApiOperation> operations_;
   std::vector<std::string> failing_reads_;
+  size_t reads_failed_ = 0;
   std::vector<std::string> refused_reads_;
   bool holding_writes_ = false;
   std::vector<std::string> held_writes_;
