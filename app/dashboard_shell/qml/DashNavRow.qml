@@ -33,6 +33,7 @@ DashPressable {
     holdHint: rail ? (railHint.length > 0 ? railHint : label) : ""
     semanticLabel: label
     selected: active
+    expandable: disclosure
     expanded: disclosure && open
     background: Rectangle {
         x: 8; width: row.width - 16; height: row.height - 2
