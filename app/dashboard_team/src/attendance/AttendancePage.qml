@@ -153,8 +153,8 @@ DashPageScaffold {
                 width: parent.width
                 height: 44
                 Accessible.name: Tr.lang.t("kelmoOps.wordsTitle")
-                // Whether the words are shown: this Qt's accessibility has no expanded state of its own.
-                Accessible.description: Tr.lang.t(words.unfolded ? "kelmoOps.wordsUnfolded" : "kelmoOps.wordsFolded")
+                expandable: true
+                expanded: words.unfolded
                 onClicked: words.unfolded = !words.unfolded
                 Row {
                     anchors.verticalCenter: parent.verticalCenter
