@@ -1,13 +1,18 @@
 #include "palvo/testing/qml_harness.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
 
 namespace palvo::testing {
 
@@ -19,6 +24,49 @@ struct QmlHarness::Impl {
 
 QmlHarness::QmlHarness() : impl_(std::make_unique<Impl>()) {}
 namespace {
+
+bool is_opaque(const QImage& image) {
+  if (!image.hasAlphaChannel()) return true;
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x) {
+      if (qAlpha(row[x]) != 255) return false;
+    }
+  }
+  return true;
+}
+
+// The suite writes some sixteen hundred pictures of whole pages. Qt's writer
+// leaves libpng to try every row filter on every row, which costs more than
+// the deflating; unfiltered rows deflated at the quickest level are written
+// in less than half the time and come out no larger for these flat pages.
+bool write_png(const QImage& image, const QString& path) {
+  const bool opaque = is_opaque(image);
+  const QImage pixels = image.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+  std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  bool ok = png != nullptr && info != nullptr;
+  // libpng reports a failure by jumping back here; nothing below owns
+  // anything with a destructor.
+  if (ok && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width()), static_cast<png_uint_32>(pixels.height()), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    for (int y = 0; y < pixels.height(); ++y) png_write_row(png, pixels.constScanLine(y));
+    png_write_end(png, info);
+  } else {
+    ok = false;
+  }
+  png_destroy_write_struct(png != nullptr ? &png : nullptr, info != nullptr ? &info : nullptr);
+  return std::fclose(file) == 0 && ok;
+}
 
 // Delegates of closed views wait for the engine's garbage collector with the
 // application as their parent; left there they would be destroyed after the
@@ -104,14 +152,9 @@ bool QmlHarness::save_png(const QString& path) {
   // again, a closed popup) as soon as its event loop turns; a test that pumps
   // events without one keeps them standing, and the picture would show them.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QImage image = win->grabWindow();
+  const QImage image = win->grabWindow();
   if (image.isNull()) return false;
-  // Deflate at its quickest: the suite writes some fourteen hundred pictures,
-  // and at this setting each is about a fifth larger and written in about half
-  // the time of the default (90 and up would store the pixels uncompressed).
-  QImageWriter writer(path, "PNG");
-  writer.setQuality(80);
-  return writer.write(image);
+  return write_png(image, path);
 }
 
 QQuickItem* find_item(QQuickItem* root, const QString& name) {

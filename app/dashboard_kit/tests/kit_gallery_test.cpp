@@ -45,6 +45,11 @@ TEST_P(GalleryTest, LoadsWithoutWarningsAndRendersToPng) {
   qInstallMessageHandler(previous);
   EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(QFile::exists(file));
+  // The picture reads back as the window drew it, pixel for pixel.
+  const QImage drawn = h.harness.window()->grabWindow().convertToFormat(QImage::Format_RGB32);
+  const QImage read = QImage(file).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(read.size(), drawn.size());
+  EXPECT_TRUE(read == drawn);
   EXPECT_EQ(root->property("LayoutMirroring.enabled").isValid(), false);  // mirroring is attached, not a property
   // The shortened money figure offers its full text.
   auto* narrow = root->findChild<QQuickItem*>(QStringLiteral("narrowStat"));
