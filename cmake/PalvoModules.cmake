@@ -83,6 +83,12 @@ endfunction()
 function(palvo_core_module target)
   palvo_warnings(${target})
   palvo_fast_build(${target} KIND library)
+  # clang checks the lock annotations as it compiles the module, at no cost
+  # to the build; scripts/thread-safety-check then passes over what the build
+  # compiled so and checks the rest.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Wthread-safety -Werror=thread-safety)
+  endif()
   set_property(GLOBAL APPEND PROPERTY PALVO_CORELINK_MODULES ${target})
 endfunction()
 
@@ -625,6 +631,12 @@ endfunction()
 function(palvo_core_module target)
   palvo_warnings(${target})
   palvo_fast_build(${target} KIND library)
+  # clang checks the lock annotations as it compiles the module, at no cost
+  # to the build; scripts/thread-safety-check then passes over what the build
+  # compiled so and checks the rest.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Wthread-safety -Werror=thread-safety)
+  endif()
   set_property(GLOBAL APPEND PROPERTY PALVO_CORELINK_MODULES ${target})
 endfunction()
 
