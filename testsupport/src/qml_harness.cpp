@@ -27,7 +27,8 @@ namespace {
 
 bool is_opaque(const QImage& image) {
   if (!image.hasAlphaChannel()) return true;
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  // A window's grab is already in this form, so this copies nothing.
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < argb.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
     for (int x = 0; x < argb.width(); ++x) {
