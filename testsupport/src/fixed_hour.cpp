@@ -52,7 +52,10 @@ int run_at_cairo_time(int argc, char** argv, const char* hh_mm) {
     return 2;
   }
   self[length] = '\0';
-  std::vector<std::string> args = {"faketime", "-m", "-f", shift, self};
+  // Only the wall clock moves: the steady clock the event loop times its
+  // waits by runs on as it is (libfaketime's shifted steady clock loses
+  // timed waits of the threads).
+  std::vector<std::string> args = {"faketime", "-m", "--exclude-monotonic", "-f", shift, self};
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], kCairoTime, sizeof kCairoTime - 1) != 0) args.emplace_back(argv[i]);
   std::vector<char*> raw;
