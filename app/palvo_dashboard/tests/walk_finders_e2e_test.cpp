@@ -116,6 +116,30 @@ TEST(WalkFindersEndToEnd, EachFinderSeesTheControlItLooksFor) {
     EXPECT_TRUE(testing::walk_detail::is_a(menu.get(), "DashMenu")) << menu->metaObject()->className();
   }
 
+  // The objectNames the walks look for stand on the controls they mean: a
+  // select's trigger, the confirm dialog's confirm button (the press walks),
+  // the window's toast layer (the steps walk) and, once signed in, the header
+  // (the keyboard walk).
+  for (const auto& named : {std::pair{"DashSelect {}", "selectTrigger"},
+                            std::pair{"DashConfirmDialog { title: \"Delete?\" }", "confirmButton"}}) {
+    const char* qml = named.first;
+    const QString name = QString::fromLatin1(named.second);
+    QQmlComponent component(&app.harness.engine());
+    component.setData(QByteArray("import Palvo.Kit\n") + qml, QUrl());
+    std::unique_ptr<QObject> made(component.create());
+    ASSERT_TRUE(made) << qml << ": " << component.errorString().toStdString();
+    // A dialog lays out its controls once open, in the window's overlay.
+    made->setProperty("parent", QVariant::fromValue(app.root));
+    if (auto* item = qobject_cast<QQuickItem*>(made.get())) item->setParentItem(app.root);
+    else QMetaObject::invokeMethod(made.get(), "open");
+    EXPECT_TRUE(app.wait([&] { return app.control(name) != nullptr; })) << qml << " holds no " << name.toStdString();
+  }
+  EXPECT_NE(app.root->findChild<QObject*>(QStringLiteral("toastLayer")), nullptr);
+  ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
+  app.sign_in("mona@nile-roasters.example", service->access_code());
+  ASSERT_TRUE(app.wait([&] { return app.control("homePage") != nullptr; }));
+  EXPECT_NE(app.control(QStringLiteral("dashHeader")), nullptr);
+
   // The kit's C++ types the walks match by class name (QObject::inherits)
   // exist under that name.
   for (const char* name : {"palvo::kit::DashButtonItem", "palvo::kit::DashIconButtonItem", "palvo::kit::DashStatCardItem",
