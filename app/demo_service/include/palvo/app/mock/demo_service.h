@@ -28,10 +28,12 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace httplib {
 class Server;
 class DataSink;
+class ContentReader;
 struct Request;
 struct Response;
 }  // namespace httplib
@@ -96,13 +98,24 @@ class DemoService {
     bool listened = false, wrote = false, gone = false, ended = false, failed = false;
   };
 
+  // A request's body as read: its bytes, or its parts when multipart.
+  struct Received {
+    std::string body;
+    std::vector<ApiFilePart> files;
+    bool multipart = false;
+  };
+
   void install_routes();
+  // Reads the body into `out`, at most `limit` bytes however it is framed;
+  // false, with the refusal in `res`, when it is over or cannot be read.
+  static bool read_body(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& content,
+                        size_t limit, Received& out);
   // One turn of a streamed reply: the first listens and writes what the stream
   // makes then; later ones wait a heartbeat and send what came meanwhile.
   bool send_stream(const std::shared_ptr<LiveStream>& live, httplib::DataSink& sink);
-  void handle_login(const httplib::Request& req, httplib::Response& res);
+  void handle_login(const Received& received, httplib::Response& res);
   void handle_stream(const httplib::Request& req, httplib::Response& res);
-  void handle_api(const httplib::Request& req, httplib::Response& res);
+  void handle_api(const httplib::Request& req, const Received& received, httplib::Response& res);
   std::optional<Persona> authenticate(const httplib::Request& req, httplib::Response& res);
   // requires: dispatch_mutex_ held
   void log_channel(const std::string& channel);
