@@ -35,6 +35,7 @@ struct FormModel::Run {
   std::function<void()> done;
   std::shared_ptr<RealtimeBus> bus;
   std::function<void(std::exception_ptr)> notify;  // the save's notice, or its failure
+  std::shared_ptr<WriteKeys> keys;  // the form's, for the steps sent after it closed
   bool went_on = false;  // a step was sent after the form closed
 
   void invalidate_changed() const {
@@ -122,6 +123,7 @@ void FormModel::discard() {
     return;
   }
   discard_pending_ = false;
+  save_keys_->forget();
   discard_entries();
   clear_errors();
   clear_edited();
@@ -149,6 +151,7 @@ void FormModel::run_steps(std::vector<Step> steps, std::function<void()> done, W
   run->bus = container()->read(realtimeBusProvider);
   // The notice is made now: the form may be gone when the save ends.
   run->notify = write_done({}, std::move(notice));
+  run->keys = save_keys_;
   saving_ = true;
   emit savingChanged();
   begin_write();
@@ -169,6 +172,7 @@ void FormModel::run_from(std::shared_ptr<Run> run, size_t index) {
   Step& step = run->steps[index];
   Future<Done> call;
   try {
+    WriteScope keys(run->keys);
     call = step.run();
   } catch (...) {
     call = Future<Done>::failed(std::current_exception());
@@ -210,6 +214,7 @@ void FormModel::run_closed(std::shared_ptr<Run> run, size_t index, std::exceptio
   run->went_on = true;
   Future<Done> call;
   try {
+    WriteScope keys(run->keys);
     call = run->steps[index].run();
   } catch (...) {
     call = Future<Done>::failed(std::current_exception());

@@ -14,6 +14,8 @@
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/services/words.h"
+#include "palvo/app/services/write_keys.h"
+#include "palvo/app/services/api_provider.h"
 
 #include <QSignalSpy>
 
@@ -771,6 +773,105 @@ TEST(FormModel, StepsThatHoldTheirOwnValuesGoOnAfterTheFormCloses) {
       EXPECT_TRUE(rig.sink->seen.empty());
     }
   }
+}
+
+// The transport a save's requests reach, behind the chain's key: each
+// request waits for the test's answer.
+class HeldAnswers final : public ApiTransport {
+ public:
+  std::vector<ApiRequest> sent;
+  std::vector<Promise<ApiResponse>> answers;
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    sent.push_back(request);
+    answers.emplace_back();
+    return answers.back().future();
+  }
+  Stream<std::string> stream(const ApiRequest&) override { return StreamController<std::string>().stream(); }
+  std::string key(size_t i) const {
+    const std::string* k = sent.at(i).headers.find(kIdempotencyHeader);
+    return k ? *k : std::string();
+  }
+};
+
+// A form whose save sends its name, and a screen that sends one write.
+class KeyedForm : public FormModel {
+ public:
+  using FormModel::FormModel;
+  std::string name = "Latte";
+  void save() {
+    run_steps({{"create", [this] { return send(name); }, {"/things"}}}, [] {}, WriteNotice::none());
+  }
+  void edit(const std::string& v) {
+    name = v;
+    mark_edited("name");
+  }
+  Future<Done> send(const std::string& what) {
+    Json body = Json::object();
+    body.add("name", what);
+    return container()->read(transportProvider)->send(ApiRequest{"POST", "/things", {}, body, {}, {}}).then([](const ApiResponse&) {
+      return Done{};
+    });
+  }
+};
+
+// A save whose answer never came is sent again under the same key, also once
+// its values were mended (it is the same save, and the service refuses the
+// key with another body if the first went through); a save that ended
+// otherwise, or a form closed meanwhile, starts with a new key. A screen's
+// writes share a key only when they are the same write.
+TEST(FormModel, ASaveWhoseAnswerNeverCameGoesAgainUnderItsKey) {
+  Rig rig;
+  auto held = std::make_shared<HeldAnswers>();
+  rig.c->override_value(transportProvider, std::shared_ptr<ApiTransport>(std::make_shared<KeyedWrites>(held)));
+  KeyedForm form;
+  form.attach(rig.c);
+  const auto unconfirmed = [] {
+    return std::make_exception_ptr(ApiException(0, std::string(kUnconfirmedWriteCode), "Couldn't confirm"));
+  };
+  const auto created = [] { return ApiResponse{201, {}, "{}"}; };
+
+  form.save();
+  held->answers.back().fail(unconfirmed());
+  form.save();  // as it was
+  held->answers.back().fail(unconfirmed());
+  form.edit("Rose Latte");
+  form.save();  // mended
+  held->answers.back().complete(created());
+  form.save();  // the next save
+  held->answers.back().fail(std::make_exception_ptr(ApiException(409, std::string("TAKEN"), "Taken")));
+  form.save();  // after a refusal
+  held->answers.back().fail(unconfirmed());
+  form.discard();
+  form.save();  // the form opened again
+  held->answers.back().complete(created());
+  ASSERT_EQ(held->sent.size(), 6u);
+  EXPECT_FALSE(held->key(0).empty());
+  EXPECT_EQ(held->key(1), held->key(0));
+  EXPECT_EQ(held->key(2), held->key(0));
+  EXPECT_NE(held->key(3), held->key(0));
+  EXPECT_NE(held->key(4), held->key(3));
+  EXPECT_NE(held->key(5), held->key(4));
+
+  ThingScreen screen;
+  screen.attach(rig.c);
+  const auto screen_write = [&](const std::string& name) {
+    screen.write<ApiResponse>(
+        [&rig, name](api::DashboardApi&) {
+          Json body = Json::object();
+          body.add("name", name);
+          return rig.c->read(transportProvider)->send(ApiRequest{"POST", "/things", {}, body, {}, {}});
+        },
+        {}, {}, WriteNotice::none());
+  };
+  screen_write("a");
+  held->answers.back().fail(unconfirmed());
+  screen_write("b");
+  held->answers.back().complete(created());
+  screen_write("a");
+  held->answers.back().complete(created());
+  ASSERT_EQ(held->sent.size(), 9u);
+  EXPECT_NE(held->key(7), held->key(6)) << "another write";
+  EXPECT_EQ(held->key(8), held->key(6)) << "the same write again";
 }
 
 TEST(BilingualName, SendsArabicOnlyWhenThereIsSomeAndShowsItInArabic) {

@@ -11,7 +11,9 @@
 // fails, or outlives the form. When the form closes while a save runs, the
 // remaining steps are not sent, since their values were the form's, unless a
 // step holds what it needs itself (`outlives_form`): such steps go on, and
-// the outcome is still reported.
+// the outcome is still reported. A save whose answer never came is sent
+// again under the same request keys until the form closes, so that it is
+// not carried out twice.
 
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/json.h"
@@ -127,6 +129,10 @@ class FormModel : public ScreenModel {
   }
   void forget_copy() { copy_.clear(); }
 
+  // The form's own book: its save is the same request however its values
+  // were mended after an attempt whose answer never came, until it closes.
+  std::shared_ptr<WriteKeys> write_keys() const override { return save_keys_; }
+
  private:
   struct Run;
   void run_from(std::shared_ptr<Run> run, size_t index);
@@ -140,6 +146,7 @@ class FormModel : public ScreenModel {
   std::map<std::string, Json> error_values_;  // the values of the errors that have any
   std::string resume_;
   std::string copy_;  // the record the form was last filled from, as written
+  std::shared_ptr<WriteKeys> save_keys_ = std::make_shared<WriteKeys>(false);
 };
 
 }  // namespace palvo::app
