@@ -139,7 +139,36 @@ bool DemoService::start() {
   return true;
 }
 
+void DemoService::hold_answers(std::function<bool(const std::string&, const std::string&)> which) {
+  std::lock_guard lock(hold_mutex_);
+  holding_ = std::move(which);
+}
+
+void DemoService::release_answers() {
+  {
+    std::lock_guard lock(hold_mutex_);
+    holding_ = nullptr;
+    ++hold_round_;
+  }
+  hold_cv_.notify_all();
+}
+
+size_t DemoService::answers_held() {
+  std::lock_guard lock(hold_mutex_);
+  return held_;
+}
+
+void DemoService::hold_answer(const std::string& method, const std::string& path) {
+  std::unique_lock lock(hold_mutex_);
+  if (!holding_ || !holding_(method, path)) return;
+  const uint64_t round = hold_round_;
+  ++held_;
+  hold_cv_.wait(lock, [&] { return hold_round_ != round; });
+  --held_;
+}
+
 void DemoService::stop() {
+  release_answers();
   {
     std::lock_guard lock(log_mutex_);
     stopping_ = true;
@@ -305,6 +334,7 @@ void DemoService::handle_api(const httplib::Request& req, const Received& receiv
     started = std::chrono::steady_clock::now();
     answer = server_->dispatch(request, *persona);
   }
+  hold_answer(request.method, request.path);
   reply(res, answer);
   if (started) {
     handler_ns_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - *started).count();

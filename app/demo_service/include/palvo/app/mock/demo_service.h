@@ -78,6 +78,15 @@ class DemoService {
     return f(*server_);
   }
 
+  // Test tooling, an answer that never comes: a request that `which` picks
+  // (by method and path) is carried out as ever, but its answer is held back
+  // until release_answers() or the service stops, past any client's time
+  // limit. None picks nothing.
+  void hold_answers(std::function<bool(const std::string& method, const std::string& path)> which);
+  void release_answers();
+  // How many answers are being held now.
+  size_t answers_held();
+
   // A fresh random code of 12 letters and digits in three groups ("k7qm-2xwd-9fta").
   static std::string make_access_code();
 
@@ -122,6 +131,8 @@ class DemoService {
   // Moves the demo's "now" on to the clock's (requires: dispatch_mutex_ held).
   void follow_clock();
   void record(const std::string& channel, const std::string& event_text);
+  // Waits while the request's answer is to be held (see hold_answers()).
+  void hold_answer(const std::string& method, const std::string& path);
 
   DemoServiceOptions options_;
   std::string access_code_;
@@ -137,6 +148,12 @@ class DemoService {
 
   std::mutex tokens_mutex_;
   std::unordered_map<std::string, Persona> tokens_;
+
+  std::mutex hold_mutex_;
+  std::condition_variable hold_cv_;
+  std::function<bool(const std::string&, const std::string&)> holding_;  // guarded by hold_mutex_
+  size_t held_ = 0;                                                        // guarded by hold_mutex_
+  uint64_t hold_round_ = 0;  // raised by each release; guarded by hold_mutex_
 
   std::mutex log_mutex_;
   std::condition_variable log_cv_;
