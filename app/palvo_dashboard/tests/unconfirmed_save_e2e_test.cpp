@@ -343,6 +343,48 @@ TEST_P(UnconfirmedSave, IsSaidSoAndItsRetryMakesOneRecord) {
   service->release_answers();
 }
 
+// The service restarts while a new item is being typed (its sign-ins are
+// gone with it): the save is refused, the session ends and the person signs
+// in again. Opening the new item again, what was typed is back.
+TEST(ServiceRestart, WhatWasTypedComesBackAfterTheSignInThatFollows) {
+  auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service->base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.control("signin-email") != nullptr; }));
+  app.sign_in(kOwner, service->access_code());
+  ASSERT_TRUE(app.wait([&] { return app.shell() && app.control("signin-email") == nullptr && !app.shell()->path().isEmpty(); }));
+  app.shell()->navigate(QStringLiteral("/menu/items"));
+  act(app, press("menuNewItem"));
+  act(app, type("itemName", QStringLiteral("KeptProbe")));
+  act(app, choose("itemCategory", QString::fromStdString(mock::MenuSeedIds::category("hot"))));
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+  // The service stops and a new one starts in its place, knowing no one.
+  const int port = service->port();
+  service->stop();
+  mock::DemoServiceOptions options;
+  options.port = port;
+  options.heartbeat = std::chrono::milliseconds(200);
+  options.now = from_unix_ms(SystemClock().now_ms());
+  mock::DemoService restarted(options);
+  ASSERT_TRUE(restarted.start());
+  app.click(QStringLiteral("itemSave"));
+  ASSERT_TRUE(app.wait([&] { return app.control("signin-email") != nullptr; })) << "the session ended";
+
+  app.sign_in(kOwner, restarted.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.control("signin-email") == nullptr && app.control("menuNewItem") != nullptr; }))
+      << app.shell()->location().toStdString();
+  act(app, press("menuNewItem"));
+  ASSERT_TRUE(app.wait([&] {
+    QQuickItem* name = app.control("itemName");
+    return name && name->property("value").toString() == QStringLiteral("KeptProbe");
+  })) << "what was typed is back";
+  QQuickItem* window = app.harness.window() ? app.harness.window()->contentItem() : app.root;
+  EXPECT_TRUE(app.wait([&] { return shows(window, QStringLiteral("What you typed before you were signed out is back")); }));
+  restarted.stop();
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryArea, UnconfirmedSave, ::testing::Range(size_t{0}, creates().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) { return std::string(creates()[info.param].area); });
 

@@ -132,6 +132,8 @@ class ScreenModel : public ViewModel {
   virtual void reload() {}
   // Called once, when attached, before the first reload().
   virtual void attached_once(Container& container) { (void)container; }
+  // The bases' own part of attached_once(), before it (FormModel's).
+  virtual void base_attached(Container& container) { (void)container; }
   // The organisation (or else the branch) changed, before the reads are made again.
   virtual void scope_changed(bool organisation) { (void)organisation; }
   // The shell's branch is about to become `next`: false keeps the screen on
