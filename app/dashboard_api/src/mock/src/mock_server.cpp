@@ -1,4 +1,5 @@
 #include "palvo/app/mock/mock_server.h"
+#include "palvo/app/mock/text_limits.h"
 
 #include <algorithm>
 #include <cctype>
@@ -388,6 +389,9 @@ MockResponse MockServer::plain_dispatch(const ApiRequest& request, Persona as) {
   if (!read && holding_writes_ && request.path.rfind("/auth", 0) != 0) {
     held_writes_.push_back(method + " " + (route != nullptr ? route->tmpl : request.path));
     return MockResponse::error(409, "Writes are held");
+  }
+  if (!read && route != nullptr) {
+    if (auto refused = over_long_text(method, route->tmpl, request.body ? &*request.body : nullptr)) return *refused;
   }
   MockResponse answer = route != nullptr && route->handler
                             ? run(*route, request, as, std::move(params))
