@@ -380,6 +380,10 @@ TEST(ServiceRestart, WhatWasTypedComesBackAfterTheSignInThatFollows) {
     QQuickItem* name = app.control("itemName");
     return name && name->property("value").toString() == QStringLiteral("KeptProbe");
   })) << "what was typed is back";
+  EXPECT_TRUE(app.wait([&] {
+    QQuickItem* category = app.control("itemCategory");
+    return category && category->property("value").toString() == QString::fromStdString(mock::MenuSeedIds::category("hot"));
+  })) << "what was chosen is back";
   QQuickItem* window = app.harness.window() ? app.harness.window()->contentItem() : app.root;
   EXPECT_TRUE(app.wait([&] { return shows(window, QStringLiteral("What you typed before you were signed out is back")); }));
   restarted.stop();

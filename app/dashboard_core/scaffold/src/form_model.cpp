@@ -282,7 +282,7 @@ void FormModel::base_attached(Container& c) {
           auto kept = c.read(keptWorkProvider);
           kept->keep_only(*user);
           work_kept_ = kept->holds(*user, metaObject()->className());
-          bring_back_kept_work();
+          own_property_changed();
           return;
         }
         if (c.notifier(sessionProvider).last_sign_out_reason() == SignOutReason::unauthorized) keep_typed_work();
@@ -292,9 +292,20 @@ void FormModel::base_attached(Container& c) {
 }
 
 void FormModel::own_property_changed() {
-  if (bringing_back_ || edited_) return;
-  opened_ = own_values();
-  bring_back_kept_work();
+  if (bringing_back_) return;
+  if (!edited_) opened_ = own_values();
+  // Looked at once the form's own opening has run its course (a dialog
+  // starts afresh, then sets what it was opened with).
+  if (work_kept_ && !bring_back_queued_) {
+    bring_back_queued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          bring_back_queued_ = false;
+          bring_back_kept_work();
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void FormModel::keep_typed_work() {
@@ -315,8 +326,9 @@ void FormModel::drop_kept_work() {
 }
 
 void FormModel::bring_back_kept_work() {
-  if (!work_kept_ || edited_ || user_.empty() || !attached()) return;
-  const KeptWork::Entry* entry = container()->read(keptWorkProvider)->find(user_, metaObject()->className(), opened_);
+  if (!work_kept_ || user_.empty() || !attached()) return;
+  // Only into the form as it opened: nothing typed over it yet.
+  const KeptWork::Entry* entry = container()->read(keptWorkProvider)->find(user_, metaObject()->className(), own_values());
   if (entry == nullptr) return;
   const QVariantMap typed = entry->typed;
   bringing_back_ = true;

@@ -20,6 +20,7 @@
 #include "palvo/app/services/write_keys.h"
 #include "palvo/app/services/api_provider.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -957,6 +958,7 @@ TEST(FormModel, TypedWorkComesBackAfterTheSignInASignOutOfTheServiceForced) {
     KeptForm again;
     again.setRecordId(c.reopened_for);
     again.attach(rig.c);
+    QCoreApplication::processEvents();  // once the form's own opening has run
     EXPECT_EQ(again.name() == "Rose Latte", c.back);
     EXPECT_EQ(again.edited(), c.back);
     EXPECT_TRUE(again.pin().isEmpty()) << "a PIN is never kept";
@@ -984,8 +986,10 @@ TEST(FormModel, TypedWorkComesBackOnceTheFormIsFilledAsBefore) {
   session.sign_in("mona", "pw");
   KeptForm again;
   again.attach(rig.c);
+  QCoreApplication::processEvents();
   EXPECT_EQ(again.name(), "");
   again.setRecordId("r1");
+  QCoreApplication::processEvents();
   EXPECT_EQ(again.name(), "Rose Latte");
 }
 

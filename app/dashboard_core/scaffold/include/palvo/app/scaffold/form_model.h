@@ -164,6 +164,7 @@ class FormModel : public ScreenModel {
   bool work_kept_ = false;     // this person has work kept for this form
   bool brought_back_ = false;  // it was brought back (and not typed over yet)
   bool bringing_back_ = false;
+  bool bring_back_queued_ = false;
   void drop_kept_work();
 };
 
