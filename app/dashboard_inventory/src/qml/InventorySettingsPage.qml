@@ -271,6 +271,7 @@ Item {
                                             anchors.verticalCenter: parent.verticalCenter
                                             icon.name: "pencil"
                                             label: Kit.lang.text("common.edit")
+                                            semanticLabel: Tr.lang.t("named.edit", "", { name: cat.name })
                                             onClicked: settings.startRename(cat.id)
                                         }
                                         Item {
@@ -283,6 +284,7 @@ Item {
                                                 objectName: "inv-category-delete-" + cat.id
                                                 icon.name: "trash-2"
                                                 label: Kit.lang.text("common.delete")
+                                                semanticLabel: Tr.lang.t("named.delete", "", { name: cat.name })
                                                 color: Theme.textMuted
                                                 enabled: settings.canDelete
                                                 onClicked: {
