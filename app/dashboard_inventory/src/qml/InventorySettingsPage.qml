@@ -317,6 +317,7 @@ Item {
                             objectName: "inv-settings-new-name"
                             width: Math.min(320, cats.width - addButton.width - 12)
                             placeholder: Tr.lang.t("inventory.catalog.newCategoryName")
+                            semanticLabel: Tr.lang.t("inventory.settings.newCategory")
                             onEdited: (text) => newName.value = text
                             onSubmitted: addButton.add()
                         }
