@@ -601,6 +601,7 @@ TEST(FloorPages, ATablesBoxNamesItAndReadsItsHistoryAheadWhileEditing) {
       if (QByteArray(c->metaObject()->className()).startsWith("DashFocusRing")) ring = c;
     ASSERT_TRUE(ring);
     EXPECT_TRUE(ring->isVisible());
+    if (key == Qt::Key_Return) EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-table-focused-light-en.png"));
     QTest::keyClick(view.harness.window(), key);
     view.pump(4);
     EXPECT_EQ(model->selection(), std::set<std::string>{id}) << key;

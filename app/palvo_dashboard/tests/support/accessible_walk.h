@@ -14,13 +14,15 @@
 //
 // A name says which one: no two controls of one kind (two buttons, two
 // fields) in one part of the window (the frame around the page, the page,
-// what stands over it) share a name unless they stand in one row (one list
-// delegate, card or table row: a row's own button and its "Edit" may both
-// name the row's record); a reader says a control's kind with its name and
-// reads the frame's navigation apart from the page, so the sidebar's
-// "Discounts" and a report's tab "Discounts" are told apart. No field is
-// named by its placeholder, by a dash or by a raw code ("one_size"), and no
-// control reads as a colour's code.
+// what stands over it, an empty list's state) share a name unless they stand
+// in one row (one list delegate, repeated card or table row: a row's own
+// button and its "Edit" may both name the row's record) or side by side in
+// one line (a switch and its pressable label); a reader says a control's
+// kind with its name and reads the frame's navigation apart from the page,
+// so the sidebar's "Discounts" and a report's tab "Discounts" are told
+// apart. No field is named by its placeholder (a search box may go by a hint
+// that says what it searches), by a dash or by a raw code ("one_size"), and
+// no control reads as a colour's code.
 //
 // PALVO_WALK_A11Y_TABLE=1 prints each stop's count of controls, how many are
 // named, how many names more than one row shares, and their roles.
@@ -234,9 +236,7 @@ inline std::map<QString, QStringList> names_shared_across_rows(const std::vector
     if (all_share(&ReadControl::row) || all_share(&ReadControl::line)) continue;
     QStringList who;
     for (const ReadControl* c : readers)
-      who << role_name(c->role) + (c->object_name.isEmpty() ? QString() : " #" + c->object_name) +
-                 (qEnvironmentVariableIsSet("A11Y_DEBUG") ? " [" + c->region + "|" + c->row + "|" + c->line + "]"
-                                                          : QString());
+      who << role_name(c->role) + (c->object_name.isEmpty() ? QString() : " #" + c->object_name);
     who.removeDuplicates();
     out[name] += who;
   }
