@@ -1934,14 +1934,16 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
 }
 
 // What names a control where several stand side by side: a tappable card is
-// one button (not the card and its pressable, one over the other), and a
-// segment reads the name its option gives it, its label otherwise.
+// one button (not the card and its pressable, one over the other), a segment
+// reads the name its option gives it, its label otherwise, and a form field's
+// input its field's label.
 TEST(KitAccessibilityTest, ACardReadsOnceAndASegmentByTheNameItsOptionGives) {
   KitHarness h;
   QQuickItem* root = h.load(R"(
     Column {
       DashCard { width: 200; height: 60; tappable: true; semanticLabel: "Accountant daily"; selected: true }
       DashCard { width: 200; height: 60; semanticLabel: "Totals" }
+      DashFormField { width: 200; label: "Yield %"; DashTextInput { width: 200; placeholder: "100" } }
       DashSegmentRow { objectName: "segments"; value: "allow"
                        options: [{ value: "allow", label: "Allow", semanticLabel: "Allow, Void orders" },
                                  { value: "deny", label: "Deny" }] }
@@ -1959,6 +1961,9 @@ TEST(KitAccessibilityTest, ACardReadsOnceAndASegmentByTheNameItsOptionGives) {
   EXPECT_EQ(read[QStringLiteral("Allow, Void orders")], std::vector<QAccessible::Role>{QAccessible::RadioButton});
   EXPECT_EQ(read[QStringLiteral("Deny")], std::vector<QAccessible::Role>{QAccessible::RadioButton});
   EXPECT_TRUE(read[QStringLiteral("Allow")].empty());
+  // A form field's input reads by the field's label, not by its placeholder (an example of what to type).
+  EXPECT_EQ(read[QStringLiteral("Yield %")], std::vector<QAccessible::Role>{QAccessible::EditableText});
+  EXPECT_TRUE(read[QStringLiteral("100")].empty());
 }
 
 }  // namespace
