@@ -29,7 +29,7 @@ const std::vector<TextLimit>& text_limits() {
     add("POST", api::staff_paths::create_employee, employee);
     add("PUT", api::staff_paths::put_employee_route, employee);
     add("POST", api::integrations_paths::create_credential, {{"name", 120}});
-    add("POST", api::authz_paths::create_role, {{"name_en", 80}, {"name_ar", 80}});
+    // (A new role's names are the roles demo's own to refuse, in its own words.)
     add("PATCH", api::authz_paths::rename_role_route, {{"name_en", 80}, {"name_ar", 80}});
     return t;
   }();
