@@ -81,7 +81,10 @@ T.Dialog {
         NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] }
         NumberAnimation { property: "scale"; from: 0.95; to: 1; duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] }
     }
-    exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Theme.motion(160) } }
+    // No exit transition: a close is over as it is asked, however it is asked,
+    // so its outcome is reported and its forms discarded before anything else
+    // can happen. A dialog opened again while a fade-out ran would never get
+    // its close: it kept the last opening's entries and lost its outcome.
     background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
     onClosed: {
         if (!reported) { reported = true; closedWith(outcome) }

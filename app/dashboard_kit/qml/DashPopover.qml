@@ -33,11 +33,12 @@ T.Popup {
         afterClose = done
         close()
     }
-    onClosed: {
+    function runAfterClose() {
         const done = afterClose
         afterClose = null
         if (done) done()
     }
+    onClosed: runAfterClose()
 
     function placeNow() {
         if (!anchor || !anchor.Window.window) return { x: 0, y: 0, width: panelWidth, heightLimit: 120 }
@@ -82,7 +83,12 @@ T.Popup {
     // calendar, a search box) has it already.
     onOpened: if (autofocus && contentItem && !holdsFocus()) contentItem.forceActiveFocus()
     // The window gives the focus back to the trigger once the panel closes.
-    onAboutToShow: DashOverlays.keepFocus(anchor)
+    // Opened again while its fade-out ran, it never closed: what the last
+    // closing was to run runs now, before the new opening.
+    onAboutToShow: {
+        runAfterClose()
+        DashOverlays.keepFocus(anchor)
+    }
     function holdsFocus() {
         for (let i = contentItem ? contentItem.Window.activeFocusItem : null; i; i = i.parent)
             if (i === contentItem) return true

@@ -1,0 +1,143 @@
+// The kit's dialogs and side panels as a person meets them: opened again at
+// once after a close, they start afresh.
+#include "kit_fixture.h"
+#include "palvo/app/scaffold/form_model.h"
+
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QTest>
+
+namespace palvo::kit {
+namespace {
+
+using testing::KitHarness;
+using testing::findItem;
+
+// A form that, like most of the screens' forms, is filled by its start() and
+// counts on its dialog's discard for the rest (errors, edited mark).
+class StartedForm : public app::FormModel {
+  Q_OBJECT
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
+
+ public:
+  explicit StartedForm(QObject* parent = nullptr) : FormModel(parent) {}
+  QString name() const { return name_; }
+  void setName(const QString& v) {
+    if (v == name_) return;
+    name_ = v;
+    mark_edited("name");
+    emit changed();
+  }
+  Q_INVOKABLE void start(const QString& name) {
+    name_ = name;
+    emit changed();
+  }
+  Q_INVOKABLE void refuse() { set_error("name", "common.requiredField"); }
+
+ signals:
+  void changed();
+
+ protected:
+  void discard_entries() override {
+    name_.clear();
+    emit changed();
+  }
+
+ private:
+  QString name_;
+};
+
+void registerForm() {
+  static const int id = qmlRegisterType<StartedForm>("KitDialogTest", 1, 0, "StartedForm");
+  (void)id;
+}
+
+QQuickItem* contentOf(QObject* popup) { return popup->property("contentItem").value<QQuickItem*>(); }
+
+void typeInto(KitHarness& h, QQuickItem* box, const QString& text) {
+  auto* field = findItem(box, "textField");
+  ASSERT_TRUE(field);
+  field->forceActiveFocus(Qt::MouseFocusReason);
+  for (const QChar c : text) QTest::keyClick(h.harness.window(), c.toLatin1());
+}
+
+// Closed and at once opened again for another row, with the new row's values
+// set just before: the dialog shows that row and nothing of the last one (no
+// error, no edited mark, no text typed and never taken), and the last
+// opening's outcome has been reported, once. With the motion the window
+// really has (a fade would still be running).
+TEST(DashDialogTest, ReopenedAtOnceAfterACloseItStartsAfresh) {
+  registerForm();
+  for (const char* opener : {"DashDialog", "DashSidePanel"}) {
+    SCOPED_TRACE(opener);
+    testing::NoWarnings quiet;
+    KitHarness h;
+    h.imports = QStringLiteral("import KitDialogTest\n");
+    h.theme()->setReducedMotion(false);
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      property var outcomes: []
+      %1 { id: dlg; objectName: "dlg"
+        onClosedWith: (o) => root.outcomes = root.outcomes.concat([String(o)])
+        StartedForm { id: form; objectName: "form" }
+        contentItem: Column { padding: 24; spacing: 8
+          DashTextInput { objectName: "name"; width: 200; value: form.name; onEdited: (t) => form.name = t }
+          // Shows the form's name and takes nothing typed: what is typed is a draft.
+          DashTextInput { objectName: "echo"; width: 200; value: form.name } } })")
+                           .arg(QString::fromLatin1(opener)),
+                       900, 600));
+    QObject* dlg = h.root->findChild<QObject*>("dlg");
+    auto* form = h.root->findChild<StartedForm*>("form");
+    ASSERT_TRUE(dlg && form);
+    form->start("Zone 2");
+    QMetaObject::invokeMethod(dlg, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
+    typeInto(h, findItem(contentOf(dlg), "name"), "x");
+    typeInto(h, findItem(contentOf(dlg), "echo"), "typed");
+    form->refuse();
+    ASSERT_TRUE(form->edited());
+    QMetaObject::invokeMethod(dlg, "finish", Q_ARG(QVariant, QVariant(QStringLiteral("first"))));
+
+    form->start("Zone 4");
+    QMetaObject::invokeMethod(dlg, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
+    EXPECT_EQ(h.root->property("outcomes").toStringList(), QStringList{"first"});
+    EXPECT_EQ(findItem(contentOf(dlg), "name")->property("value").toString(), "Zone 4") << "the prefill stands";
+    EXPECT_EQ(findItem(findItem(contentOf(dlg), "echo"), "textField")->property("text").toString(), "Zone 4");
+    EXPECT_FALSE(form->edited());
+    EXPECT_TRUE(form->errors().isEmpty());
+
+    QMetaObject::invokeMethod(dlg, "close");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->property("visible").toBool(); }, 3000));
+    EXPECT_EQ(h.root->property("outcomes").toStringList(), (QStringList{"first", "undefined"}));
+  }
+}
+
+// A choice made in a list or menu reaches its owner once the panel has
+// closed: opened again at once, the panel still hands the last one on first.
+TEST(DashPopoverTest, AChoiceStillArrivesWhenThePanelIsOpenedAgainAtOnce) {
+  testing::NoWarnings quiet;
+  KitHarness h;
+  h.theme()->setReducedMotion(false);
+  ASSERT_TRUE(h.load(R"(
+    property var picks: []
+    Item { id: anchorItem; x: 100; y: 40; width: 120; height: 40 }
+    DashPopover { id: pop; objectName: "pop"; anchor: anchorItem
+      contentItem: Item { implicitHeight: 80 } })",
+                     900, 600));
+  QObject* pop = h.root->findChild<QObject*>("pop");
+  QMetaObject::invokeMethod(pop, "open");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pop->property("opened").toBool(); }, 3000));
+  QQmlExpression pick(qmlContext(h.root), h.root, "pop.closeThen(() => root.picks = root.picks.concat(['Latte']))");
+  pick.evaluate();
+  QMetaObject::invokeMethod(pop, "open");
+  EXPECT_EQ(h.root->property("picks").toStringList(), QStringList{"Latte"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pop->property("opened").toBool(); }, 3000));
+  QMetaObject::invokeMethod(pop, "close");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pop->property("visible").toBool(); }, 3000));
+  EXPECT_EQ(h.root->property("picks").toStringList(), QStringList{"Latte"}) << "reported once";
+}
+
+}  // namespace
+}  // namespace palvo::kit
+
+#include "kit_dialog_test.moc"
