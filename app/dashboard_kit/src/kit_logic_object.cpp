@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
@@ -271,6 +272,8 @@ QString KitLogic::ruleTile(const QColor& colour, int height) const {
 QString KitLogic::dotTile(const QColor& colour, int phase) const {
   return tileAddress(this, QStringLiteral("dots"), colour, dotPhase(phase));
 }
+
+double KitLogic::lineHeight(const QFont& font) const { return QFontMetricsF(font).height(); }
 
 int KitLogic::charCount(const QString& text) const {
   return static_cast<int>(app::char_count(text));

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QFont>
 #include <QPointer>
 #include <QUrl>
 #include <QObject>
@@ -98,6 +99,8 @@ class KitLogic : public QObject {
   // UTF-16 units and cut an emoji in two.
   Q_INVOKABLE int charCount(const QString& text) const;
   Q_INVOKABLE QString cutText(const QString& text, int maxChars) const;
+  // The height of one line of text in `font` as a text box lays it out.
+  Q_INVOKABLE double lineHeight(const QFont& font) const;
   // What a phone and an e-mail address are written with (kit::phoneCharactersOnly, kit::looksLikeEmail).
   Q_INVOKABLE bool isPhoneText(const QString& text) const;
   Q_INVOKABLE bool isEmail(const QString& text) const;

@@ -137,6 +137,59 @@ TEST(DashPopoverTest, AChoiceStillArrivesWhenThePanelIsOpenedAgainAtOnce) {
   EXPECT_EQ(h.root->property("picks").toStringList(), QStringList{"Latte"}) << "reported once";
 }
 
+// A multi-line box is as tall as its text, from its least to its most lines,
+// and a longer text scrolls inside it with the caret kept in sight.
+TEST(DashTextAreaTest, KeepsItsLinesAndScrollsALongerText) {
+  struct Case {
+    int minLines, maxLines, textLines;
+    double shownLines;  // the lines the box shows
+    bool scrolls;
+  };
+  const std::vector<Case> cases = {
+      {2, 4, 1, 2, false}, {2, 4, 3, 3, false}, {3, 6, 6, 6, false},
+      {3, 6, 2100, 6, true},  // a long paste
+      {2, 0, 12, 12, false},  // no most: as tall as the text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.minLines) + " to " + std::to_string(c.maxLines) + " lines, text of " + std::to_string(c.textLines));
+    testing::NoWarnings quiet;
+    KitHarness h;
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      DashTextAreaField { id: area; objectName: "area"; width: 320; label: "Notes"
+        minLines: %1; maxLines: %2
+        onChanged: (t) => value = t }
+      DashButton { objectName: "under"; anchors.top: area.bottom; text: "Save" })")
+                           .arg(c.minLines)
+                           .arg(c.maxLines),
+                       640, 2000));
+    QStringList lines;
+    for (int i = 0; i < c.textLines; ++i) lines << QStringLiteral("line %1").arg(i);
+    h.find("area")->setProperty("value", lines.join('\n'));
+    QCoreApplication::processEvents();
+    auto* box = h.find("area")->property("control").value<QQuickItem*>();
+    auto* field = findItem(box, "textField");
+    ASSERT_TRUE(box && field);
+    // Its lines, the text's 4 px above and below and the frame's 8.
+    const double line = field->property("cursorRectangle").toRectF().height();
+    EXPECT_NEAR(box->height(), std::max(44.0, c.shownLines * line + 8 + 16), 1.0);
+    auto* under = h.find("under");
+    EXPECT_LT(under->y(), c.shownLines * line + 200) << "what stands under the box stays near it";
+    if (!c.scrolls) continue;
+    // The caret at the end of the text: its line is in sight inside the box.
+    const auto caretSeen = [&] {
+      QCoreApplication::processEvents();
+      const QRectF r = field->mapRectToItem(box, field->property("cursorRectangle").toRectF());
+      return r.top() >= 8 - 0.5 && r.bottom() <= box->height() - 8 + 0.5;
+    };
+    field->forceActiveFocus();
+    field->setProperty("cursorPosition", field->property("length"));
+    EXPECT_TRUE(caretSeen());
+    field->setProperty("cursorPosition", 0);
+    EXPECT_TRUE(caretSeen());
+    EXPECT_TRUE(findItem(box, "textScrollBar")) << "a bar says there is more";
+  }
+}
+
 }  // namespace
 }  // namespace palvo::kit
 
