@@ -44,8 +44,12 @@ Item {
         else if (scope && typeof scope.close === "function") scope.close()
     }
 
+    // In a kit dialog the surface is never taller than the dialog's room:
+    // its body scrolls between a header and a footer that stay in sight.
+    readonly property real room: scope && scope.contentRoom !== undefined ? scope.contentRoom : Infinity
     implicitWidth: 480
-    implicitHeight: header.height + contentNeed + footerHeight
+    implicitHeight: mode === "dialog" ? Math.min(header.height + contentNeed + footerHeight, room)
+                                      : header.height + contentNeed + footerHeight
     height: mode === "dialog" ? implicitHeight : (parent ? parent.height : implicitHeight)
     width: parent ? parent.width : implicitWidth
 

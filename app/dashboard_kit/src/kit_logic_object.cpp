@@ -13,6 +13,7 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/scaffold/app_services.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QFile>
 #include <QFontMetricsF>
@@ -340,6 +341,90 @@ QObject* KitLogic::surfaceScopeOf(QObject* item) const {
     at = at->parentItem();
   }
   return nullptr;
+}
+
+bool KitLogic::isScrollView(QObject* item) const { return item != nullptr && item->inherits("QQuickFlickable"); }
+
+void KitLogic::scrollToTop(QQuickItem* root) const {
+  if (root == nullptr) return;
+  if (isScrollView(root)) root->setProperty("contentY", root->property("originY"));
+  for (QQuickItem* child : root->childItems()) scrollToTop(child);
+}
+
+QQuickItem* KitLogic::mainScroller(QQuickItem* root) const {
+  if (root == nullptr) return nullptr;
+  // Breadth first: the outermost one.
+  std::vector<QQuickItem*> level{root};
+  while (!level.empty()) {
+    std::vector<QQuickItem*> next;
+    for (QQuickItem* item : level) {
+      if (!item->isVisible()) continue;
+      if (isScrollView(item) && item->width() >= 0.9 * root->width()) return item;
+      const auto children = item->childItems();
+      next.insert(next.end(), children.begin(), children.end());
+    }
+    level = std::move(next);
+  }
+  return nullptr;
+}
+
+namespace {
+void collectStops(QQuickItem* item, std::vector<QQuickItem*>& out) {
+  if (!item->isVisible() || !item->isEnabled()) return;
+  if (item->activeFocusOnTab()) out.push_back(item);
+  for (QQuickItem* child : item->childItems()) collectStops(child, out);
+}
+bool takesText(const QQuickItem* item) {
+  return (item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput")) && !item->property("readOnly").toBool();
+}
+}  // namespace
+
+namespace {
+// Whether the kit control holding `stop` asks for the focus as it is shown.
+bool asksForFocus(const QQuickItem* stop, const QQuickItem* root) {
+  for (const QQuickItem* i = stop; i != nullptr && i != root; i = i->parentItem()) {
+    const QVariant asks = i->property("autofocus");
+    if (asks.isValid()) return asks.toBool();
+  }
+  return false;
+}
+}  // namespace
+
+QQuickItem* KitLogic::firstStop(QQuickItem* root) const {
+  if (root == nullptr) return nullptr;
+  std::vector<QQuickItem*> stops;
+  collectStops(root, stops);
+  for (QQuickItem* stop : stops)
+    if (asksForFocus(stop, root)) return stop;
+  for (QQuickItem* stop : stops)
+    if (takesText(stop)) return stop;
+  return stops.empty() ? nullptr : stops.front();
+}
+
+void KitLogic::forgetFocus(QQuickItem* scope) const {
+  if (scope == nullptr) return;
+  if (QQuickItem* kept = scope->scopedFocusItem()) kept->setFocus(false);
+}
+
+void KitLogic::moveKeepingFocus(QQuickItem* item, QQuickItem* parent) const {
+  if (item == nullptr || parent == nullptr) return;
+  QQuickItem* scope = item->parentItem();
+  while (scope != nullptr && !scope->isFocusScope()) scope = scope->parentItem();
+  QQuickItem* kept = scope ? scope->scopedFocusItem() : nullptr;
+  item->setParentItem(parent);
+  if (kept != nullptr && !kept->hasFocus()) kept->setFocus(true);
+}
+
+QString KitLogic::headingText(QQuickItem* root) const {
+  if (root == nullptr || !root->isVisible()) return {};
+  if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(root);
+      iface != nullptr && iface->role() == QAccessible::Heading) {
+    const QString text = iface->text(QAccessible::Name).trimmed();
+    if (!text.isEmpty()) return text;
+  }
+  for (QQuickItem* child : root->childItems())
+    if (QString text = headingText(child); !text.isEmpty()) return text;
+  return {};
 }
 
 QVariantList KitLogic::timezoneOptions(const QStringList& zones, const QString& value) const {

@@ -27,6 +27,8 @@ namespace palvo::app {
 class AppServices;
 }
 
+#include <QQuickItem>
+
 namespace palvo::kit {
 
 class KitLogic : public QObject {
@@ -120,6 +122,27 @@ class KitLogic : public QObject {
   // The nearest surface scope above `item`: an item or popup with a
   // `surfaceScopeMode` property ("dialog", "panel", "fullScreen"); null for none.
   Q_INVOKABLE QObject* surfaceScopeOf(QObject* item) const;
+  // Whether an item is a scroll view (a Flickable, a ListView, a GridView).
+  Q_INVOKABLE bool isScrollView(QObject* item) const;
+  // Every scroll view under `root` (itself included) back at its top.
+  Q_INVOKABLE void scrollToTop(QQuickItem* root) const;
+  // The scroll view that scrolls what `root` holds as a whole: the outermost
+  // one under it (itself included) at least nine tenths of its width; null
+  // when there is none.
+  Q_INVOKABLE QQuickItem* mainScroller(QQuickItem* root) const;
+  // Where the keyboard starts in what `root` holds: the control that asks
+  // for the focus (`autofocus`), else its first field that takes text, else
+  // its first stop, in the order Tab meets them; null when it holds none.
+  Q_INVOKABLE QQuickItem* firstStop(QQuickItem* root) const;
+  // The focus scope `scope` forgets which of its items had the focus, so
+  // that it gives none back when it next takes the focus.
+  Q_INVOKABLE void forgetFocus(QQuickItem* scope) const;
+  // Moves `item` under `parent` within the same focus scope, the scope's
+  // focused item (a field that takes the focus as its dialog opens) kept.
+  Q_INVOKABLE void moveKeepingFocus(QQuickItem* item, QQuickItem* parent) const;
+  // The text of the first heading under `root` that a screen reader meets
+  // ("" when there is none): what names a dialog that has no title of its own.
+  Q_INVOKABLE QString headingText(QQuickItem* root) const;
   // [{value, label, hint, enabled}] for the time zone select.
   Q_INVOKABLE QVariantList timezoneOptions(const QStringList& zones, const QString& value) const;
   // {rows: [[cells]], columns, refusal (a kit key or ""), cap}.

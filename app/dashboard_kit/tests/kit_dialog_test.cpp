@@ -3,6 +3,7 @@
 #include "kit_fixture.h"
 #include "palvo/app/scaffold/form_model.h"
 
+#include <QAccessible>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QTest>
@@ -187,6 +188,153 @@ TEST(DashTextAreaTest, KeepsItsLinesAndScrollsALongerText) {
     field->setProperty("cursorPosition", 0);
     EXPECT_TRUE(caretSeen());
     EXPECT_TRUE(findItem(box, "textScrollBar")) << "a bar says there is more";
+  }
+}
+
+// A dialog taller than its window stays inside it and scrolls: whatever its
+// content is, its last button can be reached by Tab and is scrolled into
+// sight, and every opening starts at the top. A DashSurface keeps its
+// header and footer in sight and scrolls its body between them (a press on
+// the footer reaches nothing under it); a content that scrolls as a whole
+// takes the close mark along with its header line.
+TEST(DashDialogTest, ATallDialogStaysInTheWindowAndScrolls) {
+  struct Case {
+    const char* name;
+    const char* content;
+    bool surface;
+  };
+  const std::vector<Case> cases = {
+      {"plain", R"(Column { padding: 24; spacing: 8
+          Text { text: "Title" }
+          Repeater { model: 30; DashTextInput { objectName: "field" + index; width: 300 } }
+          DashButton { objectName: "last"; text: "Save" } })",
+       false},
+      {"surface", R"(DashSurface { title: "Title"
+          actions: [ DashButton { objectName: "last"; text: "Save" } ]
+          Column { spacing: 8
+            Repeater { model: 30; DashTextInput { objectName: "field" + index; width: 300 } } } })",
+       true},
+      {"surface in a loader", R"(Loader { sourceComponent: DashSurface { title: "Title"
+          actions: [ DashButton { objectName: "last"; text: "Save" } ]
+          Column { spacing: 8
+            Repeater { model: 30; DashTextInput { objectName: "field" + index; width: 300 } } } } })",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::NoWarnings quiet;
+    KitHarness h;
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      DashDialog { id: dlg; objectName: "dlg"; contentItem: %1 })")
+                           .arg(QString::fromLatin1(c.content)),
+                       900, 500));
+    QObject* dlg = h.root->findChild<QObject*>("dlg");
+    QQuickWindow* window = h.harness.window();
+    const auto open = [&] {
+      QMetaObject::invokeMethod(dlg, "open");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
+    };
+    open();
+    auto* box = dlg->property("background").value<QQuickItem*>();
+    const QRectF boxAt = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+    EXPECT_GE(boxAt.top(), 15.5);
+    EXPECT_LE(boxAt.bottom(), 500 - 15.5) << "inside the window";
+    QQuickItem* last = findItem(window->contentItem(), "last");
+    ASSERT_TRUE(last);
+    // Tab from the last field reaches the button, scrolled into sight.
+    findItem(window->contentItem(), "field29")->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      const QRectF at = last->mapRectToScene(QRectF(0, 0, last->width(), last->height()));
+      return last->hasActiveFocus() && at.top() >= boxAt.top() && at.bottom() <= boxAt.bottom() + 0.5;
+    }, 3000)) << "the last button in sight with the focus";
+    auto* mark = findItem(dlg->property("header").value<QQuickItem*>(), "dialogClose");
+    ASSERT_TRUE(mark);
+    const double markY = mark->mapToScene(QPointF(0, 0)).y() - boxAt.top();
+    if (c.surface) {
+      EXPECT_DOUBLE_EQ(markY, 20) << "a surface's header stays";
+      // The footer stands over the body: a press on its free part reaches no field.
+      auto* footer = findItem(window->contentItem(), "surfaceFooter");
+      ASSERT_TRUE(footer);
+      const QPointF free = footer->mapToScene(QPointF(30, footer->height() / 2));
+      findItem(window->contentItem(), "field0")->forceActiveFocus();
+      QTest::mouseClick(window, Qt::LeftButton, {}, free.toPoint());
+      QCoreApplication::processEvents();
+      const QQuickItem* now = window->activeFocusItem();
+      EXPECT_FALSE(now && now->objectName() == QLatin1String("textField") &&
+                   now->parentItem() != findItem(findItem(window->contentItem(), "field0"), "textField")->parentItem())
+          << "a field under the footer took the press";
+    } else {
+      EXPECT_LT(markY, 20) << "the mark goes with the header line";
+    }
+    QMetaObject::invokeMethod(dlg, "close");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->property("visible").toBool(); }, 3000));
+    open();
+    QCoreApplication::processEvents();
+    auto* first = findItem(window->contentItem(), "field0");
+    const QRectF firstAt = first->mapRectToScene(QRectF(0, 0, first->width(), first->height()));
+    EXPECT_GE(firstAt.top(), boxAt.top()) << "opened again at the top";
+    EXPECT_LT(firstAt.bottom(), boxAt.top() + 200);
+    EXPECT_DOUBLE_EQ(mark->mapToScene(QPointF(0, 0)).y() - boxAt.top(), 20);
+  }
+}
+
+// A dialog reads to a screen reader as a dialog named by its title (its
+// opener's, its surface's or its first heading), and opens with the keyboard
+// on its first field, else on its first control, each time afresh; a field
+// the content focuses itself keeps the focus.
+TEST(DashDialogTest, OpensNamedByItsTitleWithTheKeyboardOnItsFirstField) {
+  struct Case {
+    const char* name;
+    const char* dialog;
+    const char* title;
+    const char* focused;  // objectName of the focused item or of the kit control holding it
+  };
+  const std::vector<Case> cases = {
+      {"heading", R"(DashDialog { contentItem: Column { padding: 24
+          Text { text: "Edit zone"; Accessible.role: Accessible.Heading; Accessible.name: text }
+          DashButton { objectName: "help"; text: "Help" }
+          DashTextInput { objectName: "first"; width: 200 }
+          DashTextInput { objectName: "second"; width: 200 } } })",
+       "Edit zone", "first"},
+      {"surface", R"(DashDialog { contentItem: DashSurface { title: "New branch"
+          Column { DashTextInput { objectName: "first"; width: 200 } DashTextInput { objectName: "second"; width: 200 } } } })",
+       "New branch", "first"},
+      {"question", R"(DashConfirmDialog { title: "Delete zone?"; message: "It goes for good." })", "Delete zone?",
+       "cancelButton"},
+      {"own title", R"(DashDialog { title: "Given"; contentItem: Column { padding: 24
+          Text { text: "Shown"; Accessible.role: Accessible.Heading; Accessible.name: text }
+          DashTextInput { objectName: "first"; width: 200 }
+          DashTextInput { objectName: "second"; width: 200; autofocus: true } } })",
+       "Given", "second"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::NoWarnings quiet;
+    KitHarness h;
+    ASSERT_TRUE(h.load(QStringLiteral("property var d: %1").arg(QString::fromLatin1(c.dialog)), 900, 600));
+    QObject* dlg = h.root->property("d").value<QObject*>();
+    ASSERT_TRUE(dlg);
+    QQuickWindow* window = h.harness.window();
+    const auto holder = [&]() -> QString {
+      for (QQuickItem* i = window->activeFocusItem(); i != nullptr; i = i->parentItem())
+        if (!i->objectName().isEmpty() && !i->objectName().startsWith(QLatin1String("text"))) return i->objectName();
+      return {};
+    };
+    for (int round = 0; round < 2; ++round) {
+      QMetaObject::invokeMethod(dlg, "open");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool() && holder() == c.focused; }, 3000))
+          << "round " << round << ": the focus is on " << holder().toStdString();
+      auto* frame = dlg->property("background").value<QQuickItem*>()->parentItem();
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(frame);
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->role(), QAccessible::Dialog);
+      EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8(c.title));
+      // The next stop, then closed: the next opening starts afresh.
+      QTest::keyClick(window, Qt::Key_Tab);
+      QMetaObject::invokeMethod(dlg, "close");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->property("visible").toBool(); }, 3000));
+    }
   }
 }
 
