@@ -113,7 +113,12 @@ T.Dialog {
     modal: true
     dim: true
     focus: true
-    closePolicy: barrierDismissible ? T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside : T.Popup.CloseOnEscape
+    // A press beside a dialog that holds what was typed or changed in it
+    // leaves it open (the window sets `pressBesideCloses` just before each
+    // press, and marks `typed`); Escape, Cancel and the close mark still close it.
+    property bool typed: false
+    property bool pressBesideCloses: true
+    closePolicy: barrierDismissible && pressBesideCloses ? T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside : T.Popup.CloseOnEscape
     anchors.centerIn: parent
     width: Math.min(maxWidth, (parent ? parent.width : maxWidth) - 32)
     height: Math.min(implicitHeight, (parent ? parent.height : implicitHeight) - 32)
@@ -129,7 +134,7 @@ T.Dialog {
         Accessible.role: Accessible.Button
         Accessible.name: dialog.barrierLabel
         Accessible.ignored: !dialog.barrierDismissible
-        Accessible.onPressAction: if (dialog.barrierDismissible) dialog.close()
+        Accessible.onPressAction: if (dialog.barrierDismissible && !Kit.holdsChanges(dialog)) dialog.close()
         DashShadow {
             readonly property Item box: dialog.background ? dialog.background.parent : null
             kind: DashShadow.Modal
@@ -163,6 +168,8 @@ T.Dialog {
     onAboutToShow: {
         reported = false
         outcome = undefined
+        typed = false
+        pressBesideCloses = true
         wrapContent()
         KitLogic.scrollToTop(bodyScroll ? bodyScroll : contentItem)
         DashOverlays.keepFocus(parent)

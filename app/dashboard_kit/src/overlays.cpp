@@ -1,11 +1,14 @@
 #include "overlays.h"
 
+#include "palvo/app/scaffold/form_model.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -81,7 +84,39 @@ void scrollIntoSight(QQuickItem* item) {
   }
 }
 
+// A key that changes the text it is typed into.
+bool typesText(const QKeyEvent& key) {
+  if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete) return true;
+  if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Undo) ||
+      key.matches(QKeySequence::Redo))
+    return true;
+  const QString text = key.text();
+  return !text.isEmpty() && text.at(0).isPrint() && !(key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+}
+
 }  // namespace
+
+bool holdsChanges(const QObject* popup) {
+  if (popup == nullptr) return false;
+  if (popup->property("typed").toBool()) return true;
+  const QQmlListReference objects(const_cast<QObject*>(popup), "contentData");
+  for (qsizetype i = 0; objects.isValid() && i < objects.count(); ++i) {
+    if (const auto* form = qobject_cast<const app::FormModel*>(objects.at(i)); form && form->edited()) return true;
+  }
+  return false;
+}
+
+void FocusReturn::guardPressBeside() {
+  if (!window_) return;
+  for (QQuickItem* layer : window_->contentItem()->childItems()) {
+    if (!layer->inherits("QQuickOverlay")) continue;
+    for (QQuickItem* item : layer->childItems()) {
+      QObject* popup = item->inherits("QQuickPopupItem") ? item->parent() : nullptr;
+      if (popup == nullptr || !popupShown(popup) || !popup->property("pressBesideCloses").isValid()) continue;
+      popup->setProperty("pressBesideCloses", !holdsChanges(popup));
+    }
+  }
+}
 
 FocusReturn::FocusReturn(QQuickWindow* window) : QObject(window), window_(window) {
   current_ = window->activeFocusItem();
@@ -98,8 +133,13 @@ FocusReturn* FocusReturn::of(QQuickWindow* window) {
 bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
-      const int key = static_cast<QKeyEvent*>(event)->key();
+      const auto* press = static_cast<QKeyEvent*>(event);
+      const int key = press->key();
       keyboard_ = true;
+      if (typesText(*press)) {
+        QObject* popup = window_ ? popupOf(window_->activeFocusItem()) : nullptr;
+        if (popup && popup->property("typed").isValid()) popup->setProperty("typed", true);
+      }
       ++watch_;  // the user acts: a focus given back is no longer watched over
       tabbing_ = key == Qt::Key_Tab || key == Qt::Key_Backtab;
       // The control Enter or Space acts on: what an overlay opening now was opened from.
@@ -113,6 +153,7 @@ bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
     case QEvent::TabletPress:
+      guardPressBeside();
       keyboard_ = false;
       tabbing_ = false;
       ++watch_;

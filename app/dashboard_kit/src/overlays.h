@@ -27,6 +27,11 @@ class QQuickWindow;
 
 namespace palvo::kit {
 
+// Whether a kit dialog or panel holds what the user changed since it opened:
+// a form of it marked edited, or text typed in it. A press beside it then
+// leaves it open rather than losing that work without a word.
+bool holdsChanges(const QObject* popup);
+
 // Hands a dialog's closedWith(outcome) on to a callback, once, then lets the
 // dialog go.
 class OverlayRelay : public QObject {
@@ -47,7 +52,10 @@ class OverlayRelay : public QObject {
 // opened; when that control has gone with what the overlay changed, to the
 // control the overlay it stood in was opened from. And a control reached by
 // Tab is scrolled into sight in every view it stands in, so its focus ring
-// shows. One per window, made on first need and kept by the window.
+// shows. It also marks a kit dialog typed in (`typed`), and tells each one
+// shown, just before a press reaches them, whether a press beside it may
+// close it (`pressBesideCloses`). One per window, made on first need and
+// kept by the window.
 class FocusReturn : public QObject {
   Q_OBJECT
 
@@ -61,6 +69,9 @@ class FocusReturn : public QObject {
   explicit FocusReturn(QQuickWindow* window);
   void focusMoved();
   void popupClosed(QObject* popup);
+  // Before a press: each shown kit dialog closes on a press beside it only
+  // while it holds no changes.
+  void guardPressBeside();
  private slots:
   void onPopupClosed();
 

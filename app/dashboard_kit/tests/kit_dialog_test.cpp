@@ -338,6 +338,54 @@ TEST(DashDialogTest, OpensNamedByItsTitleWithTheKeyboardOnItsFirstField) {
   }
 }
 
+// A press on the veil beside a dialog closes it while nothing was changed in
+// it; once something was typed or a form of it edited, the dialog stays, and
+// Escape still closes it. The next opening starts unchanged again.
+TEST(DashDialogTest, APressBesideADialogHoldingChangesLeavesItOpen) {
+  registerForm();
+  enum Change { None, Typed, Edited };
+  struct Case {
+    const char* name;
+    Change change;
+    bool closes;
+  };
+  const std::vector<Case> cases = {{"nothing changed", None, true}, {"typed", Typed, false}, {"form edited", Edited, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::NoWarnings quiet;
+    KitHarness h;
+    h.imports = QStringLiteral("import KitDialogTest\n");
+    ASSERT_TRUE(h.load(R"(
+      DashDialog { id: dlg; objectName: "dlg"
+        StartedForm { id: form; objectName: "form" }
+        contentItem: Column { padding: 24
+          DashTextInput { objectName: "note"; width: 200; value: form.name; onEdited: (t) => form.start(t) } } })",
+                       900, 600));
+    QObject* dlg = h.root->findChild<QObject*>("dlg");
+    auto* form = h.root->findChild<StartedForm*>("form");
+    QQuickWindow* window = h.harness.window();
+    const auto open = [&] {
+      QMetaObject::invokeMethod(dlg, "open");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
+    };
+    const auto pressBeside = [&] {
+      QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
+      QCoreApplication::processEvents();
+    };
+    open();
+    if (c.change == Typed) typeInto(h, findItem(contentOf(dlg), "note"), "Ring twice");
+    if (c.change == Edited) form->setName("Zone 9");
+    pressBeside();
+    EXPECT_EQ(!dlg->property("visible").toBool(), c.closes);
+    if (c.closes) continue;
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->property("visible").toBool(); }, 3000)) << "Escape closes it";
+    open();
+    pressBeside();
+    EXPECT_FALSE(dlg->property("visible").toBool()) << "opened again unchanged, a press beside closes it";
+  }
+}
+
 }  // namespace
 }  // namespace palvo::kit
 
