@@ -149,7 +149,8 @@ T.Dialog {
     }
     // What the veil reads as.
     property string barrierLabel: Kit.lang.text("common.close")
-    readonly property real boxRadius: 12
+    // The corners of its box, which its shadows follow.
+    property real boxRadius: 12
     enter: Transition {
         NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] }
         NumberAnimation { property: "scale"; from: 0.95; to: 1; duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] }

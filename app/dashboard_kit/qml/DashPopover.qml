@@ -50,10 +50,25 @@ T.Popup {
     }
 
     parent: T.Overlay.overlay
-    // Modal without a dim: presses outside close the panel and reach nothing
-    // under it (not even the trigger's own toggle).
+    // Modal: presses outside close the panel and reach nothing under it (not
+    // even the trigger's own toggle).
     modal: true
-    dim: false
+    // Its veil is clear: it only casts the panel's shadows, from under the
+    // panel (which clips what it holds), and is no part of what a screen
+    // reader reads.
+    dim: true
+    T.Overlay.modal: Item {
+        DashShadow {
+            readonly property Item box: popover.background ? popover.background.parent : null
+            kind: DashShadow.Popover
+            radius: 12
+            x: box ? box.x : 0
+            y: box ? box.y : 0
+            width: box ? box.width : 0
+            height: box ? box.height : 0
+            opacity: box ? box.opacity : 0
+        }
+    }
     focus: autofocus
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     x: placed >= 0 && (opened || visible) ? placeNow().x : 0

@@ -9,6 +9,7 @@ DashDialog {
     id: panel
     property real panelWidth: 480
     surfaceScopeMode: "panel"
+    boxRadius: 0
     anchors.centerIn: undefined
     width: KitLogic.sidePanelWidth(panelWidth, parent ? parent.width : panelWidth)
     height: parent ? parent.height : 0

@@ -59,6 +59,7 @@ Item {
                     color: tone >= 0 ? Theme.mix(Theme.surface, Theme.colors.toneSoft(tone), 0.9) : Theme.surface
                     border.width: 1
                     border.color: tone >= 0 ? Theme.alpha(Theme.colors.toneForeground(tone), 0.25) : Theme.divider
+                    DashShadow { anchors.fill: parent; z: -1; kind: DashShadow.Popover; radius: card.radius }
                     Accessible.role: Accessible.AlertMessage
                     Accessible.name: title
                     opacity: 0

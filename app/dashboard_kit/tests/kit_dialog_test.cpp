@@ -1,7 +1,13 @@
 // The kit's dialogs and side panels as a person meets them: opened again at
 // once after a close, they start afresh.
 #include "kit_fixture.h"
+#include "palvo/app/design/colors.h"
+#include "palvo/app/design/scene_paint.h"
 #include "palvo/app/scaffold/form_model.h"
+#include "palvo/app/state/clock.h"
+#include "toast_sink.h"
+
+#include <QPainter>
 
 #include <QAccessible>
 #include <QQmlContext>
@@ -384,6 +390,117 @@ TEST(DashDialogTest, APressBesideADialogHoldingChangesLeavesItOpen) {
     pressBeside();
     EXPECT_FALSE(dlg->property("visible").toBool()) << "opened again unchanged, a press beside closes it";
   }
+}
+
+// An overlay's shadows as they are painted: clear inside the box, cast
+// downward, gone by their reach; darker in the dark theme.
+TEST(DashShadowTest, CastDownwardAndLeaveTheBoxClear) {
+  const QSizeF box(200, 100);
+  for (const bool dark : {false, true}) {
+    const auto shadows = design::modalShadows(dark);
+    const qreal reach = design::shadowReach(shadows);
+    const QImage image = design::shadowImage(shadows, 12, box, 1);
+    ASSERT_EQ(image.size(), QSize(int(200 + 2 * reach), int(100 + 2 * reach)));
+    const auto alpha = [&](qreal x, qreal y) { return qAlpha(image.pixel(int(reach + x), int(reach + y))); };
+    EXPECT_EQ(alpha(100, 50), 0) << "the box is clear";
+    EXPECT_GT(alpha(100, 103), alpha(100, -3)) << "cast down";
+    EXPECT_GT(alpha(100, 103), alpha(100, 103 + 12));
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() - 1)), 0) << "gone by its reach";
+  }
+  // Just under the box's bottom edge.
+  const auto under = [&](bool dark) {
+    const auto shadows = design::modalShadows(dark);
+    const qreal reach = design::shadowReach(shadows);
+    return qAlpha(design::shadowImage(shadows, 12, box, 1).pixel(int(reach + 100), int(reach + 103)));
+  };
+  EXPECT_GT(under(true), under(false)) << "darker in the dark theme";
+}
+
+// A box of any size is drawn, from its shared pieces, as its own shadows
+// painted whole would look: a long box from a small texture, a small one
+// from its own.
+TEST(DashShadowTest, DrawsEveryBoxAsItsOwnPaintedShadow) {
+  for (const QSize size : {QSize(420, 300), QSize(360, 48)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    KitHarness h;
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      Rectangle { anchors.fill: parent; color: "white" }
+      DashShadow { x: 100; y: 80; width: %1; height: %2; kind: DashShadow.Modal; radius: 12 })")
+                           .arg(size.width())
+                           .arg(size.height()),
+                       700, 500));
+    const QImage shown = h.harness.window()->grabWindow().convertToFormat(QImage::Format_ARGB32);
+    const auto shadows = design::modalShadows(false);
+    const qreal reach = design::shadowReach(shadows);
+    QImage expected(shown.size(), QImage::Format_ARGB32);
+    expected.fill(Qt::white);
+    {
+      QPainter p(&expected);
+      p.drawImage(QPointF(100 - reach, 80 - reach), design::shadowImage(shadows, 12, size, 1));
+    }
+    int worst = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      }
+    EXPECT_LE(worst, 3);
+  }
+}
+
+// Every overlay casts its shadow: just outside its box the window is darker
+// than a little further away (under the box for a dialog, a popover, a menu
+// and a toast; at the start edge for a side panel).
+TEST(DashShadowTest, EveryOverlayCastsItsShadow) {
+  struct Case {
+    const char* name;
+    const char* qml;
+    bool panel;
+  };
+  const std::vector<Case> cases = {
+      {"dialog", R"(DashDialog { id: o; contentItem: Item { implicitWidth: 300; implicitHeight: 120 } })", false},
+      {"confirm", R"(DashConfirmDialog { id: o; title: "Delete?"; message: "It goes." })", false},
+      {"side panel", R"(DashSidePanel { id: o; panelWidth: 300; contentItem: Item {} })", true},
+      {"popover", R"(DashPopover { id: o; anchor: anchorItem; contentItem: Item { implicitHeight: 120 } })", false},
+      {"menu", R"(DashMenu { id: o; anchor: anchorItem; items: [{ label: "Edit" }, { label: "Delete", danger: true }] })",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KitHarness h;
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      Item { id: anchorItem; x: 200; y: 60; width: 120; height: 40 }
+      property var o: %1)")
+                           .arg(QString::fromLatin1(c.qml)),
+                       900, 600));
+    QObject* o = h.root->property("o").value<QObject*>();
+    QMetaObject::invokeMethod(o, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return o->property("opened").toBool(); }, 3000));
+    QCoreApplication::processEvents();
+    auto* box = o->property("background").value<QQuickItem*>();
+    const QRectF at = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+    const QImage shown = h.harness.window()->grabWindow();
+    const auto light = [&](QPointF p) { return qGray(shown.pixel(p.toPoint())); };
+    if (c.panel) {
+      EXPECT_LT(light({at.left() - 3, at.center().y()}), light({at.left() - 40, at.center().y()}));
+    } else {
+      EXPECT_LT(light({at.center().x(), at.bottom() + 4}), light({at.center().x(), at.bottom() + 40}));
+    }
+  }
+  // A toast.
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(DashToastStack { })", 900, 600));
+  auto* sink = h.harness.engine().singletonInstance<ToastSink*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+  sink->setClock(std::make_shared<app::ManualClock>());
+  sink->success("Saved");
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (card = findItem(h.harness.window()->contentItem(), "toast0")) && card->height() > 0; }, 3000));
+  QCoreApplication::processEvents();
+  const QRectF at = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+  const QImage shown = h.harness.window()->grabWindow();
+  EXPECT_LT(qGray(shown.pixel(QPointF(at.center().x(), at.bottom() + 4).toPoint())),
+            qGray(shown.pixel(QPointF(at.center().x(), at.bottom() + 40).toPoint())));
 }
 
 }  // namespace
