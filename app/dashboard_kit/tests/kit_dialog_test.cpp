@@ -7,6 +7,7 @@
 #include "palvo/app/state/clock.h"
 #include "toast_sink.h"
 
+#include <QDir>
 #include <QPainter>
 
 #include <QAccessible>
@@ -486,6 +487,13 @@ TEST(DashShadowTest, EveryOverlayCastsItsShadow) {
       EXPECT_LT(light({at.left() - 3, at.center().y()}), light({at.left() - 40, at.center().y()}));
     } else {
       EXPECT_LT(light({at.center().x(), at.bottom() + 4}), light({at.center().x(), at.bottom() + 40}));
+    }
+    // Its picture in both themes, for a person to look at.
+    QDir().mkpath(QStringLiteral("kit_dialog"));
+    for (const bool dark : {false, true}) {
+      h.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      QCoreApplication::processEvents();
+      h.harness.save_png(QStringLiteral("kit_dialog/shadow-%1-%2.png").arg(QString::fromLatin1(c.name).replace(' ', '-'), dark ? "dark" : "light"));
     }
   }
   // A toast.
