@@ -62,9 +62,16 @@ Item {
                     DashShadow { anchors.fill: parent; z: -1; kind: DashShadow.Popover; radius: card.radius }
                     Accessible.role: Accessible.AlertMessage
                     Accessible.name: title
-                    opacity: 0
-                    Component.onCompleted: opacity = 1
-                    Behavior on opacity { NumberAnimation { duration: Theme.motion(220) } }
+                    // Shown first, it fades in sliding down 8 px to its place; a card
+                    // updated in place or moved down by a newer one does not.
+                    property bool entered: false
+                    Component.onCompleted: entered = true
+                    opacity: entered ? 1 : 0
+                    transform: Translate {
+                        y: card.entered ? 0 : -8
+                        Behavior on y { NumberAnimation { duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] } }
+                    }
+                    Behavior on opacity { NumberAnimation { duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] } }
                     Row {
                         id: content
                         x: 12; y: 12

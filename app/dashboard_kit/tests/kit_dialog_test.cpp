@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QQmlContext>
+#include <QQmlListReference>
 #include <QQmlExpression>
 #include <QTest>
 
@@ -509,6 +510,54 @@ TEST(DashShadowTest, EveryOverlayCastsItsShadow) {
   const QImage shown = h.harness.window()->grabWindow();
   EXPECT_LT(qGray(shown.pixel(QPointF(at.center().x(), at.bottom() + 4).toPoint())),
             qGray(shown.pixel(QPointF(at.center().x(), at.bottom() + 40).toPoint())));
+}
+
+// Toasts come and go without the others being made again: a shown card keeps
+// its place in the stack, its state and the focus on its close mark while a
+// newer one arrives, it is updated or another is closed; only a new card
+// enters, fading in as it slides down 8 px.
+TEST(DashToastTest, ACardStaysItselfWhileOthersComeAndGo) {
+  testing::NoWarnings quiet;
+  KitHarness h;
+  h.theme()->setReducedMotion(false);
+  ASSERT_TRUE(h.load(R"(DashToastStack { })", 900, 600));
+  auto* sink = h.harness.engine().singletonInstance<ToastSink*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+  sink->setClock(std::make_shared<app::ManualClock>());
+  QQuickWindow* window = h.harness.window();
+  const auto cardOf = [&](int id) -> QQuickItem* {
+    QQuickItem* column = findItem(window->contentItem(), "toastColumn");
+    for (QQuickItem* card : column ? column->childItems() : QList<QQuickItem*>())
+      if (card->property("toastId").toInt() == id) return card;
+    return nullptr;
+  };
+  const auto slideOf = [](QQuickItem* card) {
+    QQmlListReference transforms(card, "transform");
+    return transforms.count() > 0 ? transforms.at(0)->property("y").toReal() : 0.0;
+  };
+  const int a = sink->info("Exported");
+  QQuickItem* first = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (first = cardOf(a)) && first->opacity() == 1 && slideOf(first) == 0; }, 3000));
+  QQuickItem* close = findItem(first, "toastClose");
+  close->forceActiveFocus(Qt::TabFocusReason);
+
+  const int b = sink->error("Could not save");
+  QQuickItem* second = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (second = cardOf(b)) != nullptr; }, 3000));
+  EXPECT_LT(slideOf(second), -0.5) << "the new card slides in from above";
+  EXPECT_LT(second->opacity(), 1);
+  EXPECT_EQ(cardOf(a), first) << "the shown card is not made again";
+  EXPECT_DOUBLE_EQ(slideOf(first), 0);
+  EXPECT_DOUBLE_EQ(first->opacity(), 1);
+  EXPECT_TRUE(close->hasActiveFocus());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return slideOf(second) == 0 && second->opacity() == 1; }, 3000));
+  EXPECT_LT(second->y(), first->y()) << "newest on top";
+
+  sink->update(a, ToastSink::Success, "Exported 12 rows");
+  EXPECT_EQ(cardOf(a), first);
+  EXPECT_EQ(first->property("title").toString(), "Exported 12 rows");
+  sink->dismiss(b);
+  EXPECT_EQ(cardOf(a), first);
+  EXPECT_TRUE(close->hasActiveFocus());
 }
 
 }  // namespace
