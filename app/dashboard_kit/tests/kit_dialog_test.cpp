@@ -8,6 +8,7 @@
 #include "toast_sink.h"
 
 #include <QDir>
+#include <QFont>
 #include <QPainter>
 
 #include <QAccessible>
@@ -558,6 +559,70 @@ TEST(DashToastTest, ACardStaysItselfWhileOthersComeAndGo) {
   sink->dismiss(b);
   EXPECT_EQ(cardOf(a), first);
   EXPECT_TRUE(close->hasActiveFocus());
+}
+
+// The yes/no question at 640 wide and more: the warning disc (44) at the
+// start beside start-aligned texts in the pane title's type, the buttons at
+// the end, cancel first; narrower: the disc above centred texts and the
+// buttons across the width, confirm on top. Tab meets the buttons as they
+// stand, in both languages.
+TEST(DashConfirmDialogTest, WideAndNarrowLayouts) {
+  for (const char* language : {"en", "ar"}) {
+    for (const int width : {640, 639}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+      testing::NoWarnings quiet;
+      KitHarness h(QString::fromLatin1(language));
+      ASSERT_TRUE(h.load(R"(
+        DashOverlayMirroring {}
+        DashConfirmDialog { id: q; objectName: "q"; title: "Delete zone?"; message: "Orders to it keep their fee."
+          confirmLabel: "Delete"; destructive: true })",
+                         width, 600));
+      QObject* q = h.root->findChild<QObject*>("q");
+      QMetaObject::invokeMethod(q, "open");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return q->property("opened").toBool(); }, 3000));
+      QCoreApplication::processEvents();
+      QQuickItem* content = contentOf(q);
+      const auto rect = [&](const char* name) {
+        QQuickItem* i = findItem(content, QString::fromLatin1(name));
+        return i ? i->mapRectToScene(QRectF(0, 0, i->width(), i->height())) : QRectF();
+      };
+      const bool wide = width >= 640, rtl = std::string(language) == "ar";
+      const QRectF disc = rect("confirmDisc"), title = rect("confirmTitle"), cancel = rect("cancelButton"),
+                   confirm = rect("confirmButton");
+      auto* box = q->property("background").value<QQuickItem*>();
+      const QRectF frame = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+      EXPECT_EQ(disc.size(), QSizeF(44, 44));
+      EXPECT_EQ(findItem(content, "confirmTitle")->property("font").value<QFont>(), h.theme()->paneTitleFont());
+      const int alignment = findItem(content, "confirmTitle")->property("horizontalAlignment").toInt();
+      if (wide) {
+        EXPECT_NE(alignment, int(Qt::AlignHCenter));
+        EXPECT_NEAR(disc.top(), title.top(), 1) << "side by side";
+        EXPECT_EQ(rtl ? disc.left() > title.left() : disc.left() < title.left(), true) << "the disc at the start";
+        EXPECT_DOUBLE_EQ(cancel.top(), confirm.top());
+        EXPECT_EQ(rtl ? cancel.left() > confirm.left() : cancel.left() < confirm.left(), true) << "cancel first";
+        EXPECT_NEAR(rtl ? confirm.left() - frame.left() : frame.right() - confirm.right(), 24, 1) << "at the end";
+      } else {
+        EXPECT_EQ(alignment, int(Qt::AlignHCenter));
+        EXPECT_LT(disc.bottom(), title.top()) << "the disc above";
+        EXPECT_NEAR(disc.center().x(), frame.center().x(), 1);
+        EXPECT_LT(confirm.top(), cancel.top()) << "confirm on top";
+        EXPECT_NEAR(confirm.width(), frame.width() - 48, 1);
+        EXPECT_NEAR(cancel.width(), frame.width() - 48, 1);
+      }
+      // Tab, from the first stop, goes on to the button that stands next.
+      QQuickItem* firstButton = findItem(content, wide ? "cancelButton" : "confirmButton");
+      QQuickItem* next = findItem(content, wide ? "confirmButton" : "cancelButton");
+      firstButton->forceActiveFocus(Qt::TabFocusReason);
+      QTest::keyClick(h.harness.window(), Qt::Key_Tab);
+      EXPECT_TRUE(next->hasActiveFocus());
+      QDir().mkpath(QStringLiteral("kit_dialog"));
+      for (const bool dark : {false, true}) {
+        h.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        QCoreApplication::processEvents();
+        h.harness.save_png(QStringLiteral("kit_dialog/confirm-%1-%2-%3.png").arg(QString::fromLatin1(language)).arg(width).arg(dark ? "dark" : "light"));
+      }
+    }
+  }
 }
 
 }  // namespace
