@@ -329,3 +329,41 @@ TEST(DashSheetHostTest, ShowsEachSheetAskedForOverTheScreenOneAtATime) {
 
 }  // namespace
 }  // namespace palvo::kit
+
+namespace palvo::kit {
+namespace {
+
+// A page's insets come from the window's width, not the page's own (the
+// sidebar takes some of the window): at the sides 32 from 1024, 24 from 640,
+// else 16; at the top 16 from 1024, else 12; 32 under the content.
+TEST(DashPageScaffoldTest, InsetsFollowTheWindowsWidth) {
+  struct Case {
+    int window;
+    double side, top;
+  };
+  for (const Case& c : std::vector<Case>{{1024, 32, 16}, {1023, 24, 12}, {640, 24, 12}, {639, 16, 12}}) {
+    SCOPED_TRACE(c.window);
+    KitHarness h;
+    ASSERT_TRUE(h.load(R"(
+      DashPageScaffold { objectName: "page"; x: 240; width: parent.width - 240; height: parent.height
+        maxContentWidth: 560; title: "Stock"
+        Rectangle { objectName: "body"; width: parent.width; height: 2000 } })",
+                       c.window, 700));
+    auto* page = h.find("page");
+    auto* body = h.find("body");
+    ASSERT_TRUE(body);
+    const QRectF content = body->mapRectToItem(page, QRectF(0, 0, body->width(), body->height()));
+    EXPECT_NEAR(content.width(), std::min(560.0, page->width() - 2 * c.side), 0.5);
+    // The header (the same in each case) stands at the top inset, the body under it.
+    static double headerAndGap = -1;
+    if (headerAndGap < 0) headerAndGap = content.top() - c.top;
+    EXPECT_NEAR(content.top() - c.top, headerAndGap, 0.5);
+    EXPECT_NEAR(content.left(), (page->width() - content.width()) / 2, 0.5);
+    EXPECT_NEAR(page->property("contentHeight").toReal(), content.bottom() + 32, 0.5) << "32 under the content";
+    EXPECT_DOUBLE_EQ(page->property("inset").toReal(), c.side);
+  }
+}
+
+}  // namespace
+}  // namespace palvo::kit
+
