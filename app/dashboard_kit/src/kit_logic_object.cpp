@@ -415,6 +415,16 @@ void KitLogic::moveKeepingFocus(QQuickItem* item, QQuickItem* parent) const {
   if (kept != nullptr && !kept->hasFocus()) kept->setFocus(true);
 }
 
+bool KitLogic::escapeClosesAround(QQuickItem* item) const {
+  constexpr int kCloseOnEscape = 0x10;  // Popup.CloseOnEscape
+  for (const QQuickItem* i = item; i != nullptr; i = i->parentItem()) {
+    if (!i->inherits("QQuickPopupItem")) continue;
+    const QObject* popup = i->parent();
+    return popup && popup->property("visible").toBool() && (popup->property("closePolicy").toInt() & kCloseOnEscape);
+  }
+  return false;
+}
+
 QString KitLogic::headingText(QQuickItem* root) const {
   if (root == nullptr || !root->isVisible()) return {};
   if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(root);

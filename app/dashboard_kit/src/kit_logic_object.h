@@ -137,6 +137,9 @@ class KitLogic : public QObject {
   // The focus scope `scope` forgets which of its items had the focus, so
   // that it gives none back when it next takes the focus.
   Q_INVOKABLE void forgetFocus(QQuickItem* scope) const;
+  // Whether Escape pressed on `item` is the panel's it stands in: a shown
+  // dialog, panel or popover that Escape closes.
+  Q_INVOKABLE bool escapeClosesAround(QQuickItem* item) const;
   // Moves `item` under `parent` within the same focus scope, the scope's
   // focused item (a field that takes the focus as its dialog opens) kept.
   Q_INVOKABLE void moveKeepingFocus(QQuickItem* item, QQuickItem* parent) const;

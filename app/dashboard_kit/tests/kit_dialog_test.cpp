@@ -625,6 +625,34 @@ TEST(DashConfirmDialogTest, WideAndNarrowLayouts) {
   }
 }
 
+// Escape in a search box: on a page it clears the box; in a dialog that
+// Escape closes, one Escape closes the dialog and the text stays.
+TEST(DashSearchInputTest, EscapeClearsOnAPageAndClosesADialog) {
+  testing::NoWarnings quiet;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    DashSearchInput { objectName: "onPage"; width: 240; onSearched: (t) => value = t }
+    DashDialog { id: dlg; objectName: "dlg"
+      contentItem: Column { padding: 24
+        DashSearchInput { objectName: "inDialog"; width: 240; onSearched: (t) => value = t } } })",
+                     900, 600));
+  QQuickWindow* window = h.harness.window();
+  auto* onPage = h.find("onPage");
+  typeInto(h, findItem(onPage, "searchBox"), "latte");
+  ASSERT_EQ(onPage->property("value").toString(), "latte");
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_EQ(onPage->property("value").toString(), "") << "cleared on a page";
+
+  QObject* dlg = h.root->findChild<QObject*>("dlg");
+  QMetaObject::invokeMethod(dlg, "open");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
+  auto* inDialog = findItem(contentOf(dlg), "inDialog");
+  typeInto(h, findItem(inDialog, "searchBox"), "mocha");
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg->property("visible").toBool(); }, 3000)) << "one Escape closes the dialog";
+  EXPECT_EQ(inDialog->property("value").toString(), "mocha") << "and keeps the text";
+}
+
 }  // namespace
 }  // namespace palvo::kit
 
