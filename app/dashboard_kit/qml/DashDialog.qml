@@ -189,8 +189,15 @@ T.Dialog {
         const now = frame ? frame.Window.activeFocusItem : null
         for (let i = now; i && i !== frame; i = i.parent) if (i.parent === frame) return
         const first = KitLogic.firstStop(contentItem)
-        if (first) first.forceActiveFocus(Qt.PopupFocusReason)
+        if (!first) return
+        placingFocus = true
+        first.forceActiveFocus(Qt.PopupFocusReason)
+        placingFocus = false
     }
+    // True while the dialog itself puts the keyboard on its first field as it
+    // opens: a content that takes a field's focus for the user's touch (and
+    // stops following fresh data then) leaves this one out.
+    property bool placingFocus: false
     onOpened: findScroller()
     // A screen reader reads the dialog by its title: the one its opener gave,
     // else its surface's, else the first heading it shows (taken anew at
