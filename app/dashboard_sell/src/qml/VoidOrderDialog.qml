@@ -83,10 +83,9 @@ DashDialog {
                     onChanged: (value) => form.restoreInventory = value
                 }
             }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            DashActionRow {
                 width: parent.width - 48
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
                 DashButton {
                     objectName: "void-submit"
                     enabled: !form.noteMissing
@@ -95,7 +94,6 @@ DashDialog {
                     loading: form.busy
                     onClicked: form.submit()
                 }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             }
         }
     }

@@ -238,10 +238,9 @@ TeamDialogFrame {
                     }
                 }
             }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            DashActionRow {
                 width: content.inner
+                DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.close"); onClicked: dialog.close() }
                 DashButton {
                     objectName: "importRun"
                     icon.name: "upload"
@@ -250,7 +249,6 @@ TeamDialogFrame {
                     loading: sheet.running
                     onClicked: sheet.run()
                 }
-                DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.close"); onClicked: dialog.close() }
             }
         }
     }
