@@ -46,16 +46,20 @@ TEST(DashSurfaceTest, APhoneDialogCentresItsTitleAndStacksActionsLastOnTop) {
         Text { text: "Sure?" } })", width, 600));
     auto* cancel = h.find("cancel");
     auto* confirm = h.find("confirm");
+    auto* s = h.find("s");
+    // Where each button stands in the surface (the footer's positioners place them before a frame).
+    const auto at = [&](QQuickItem* b) { return b->mapRectToItem(s, QRectF(0, 0, b->width(), b->height())); };
     const bool phone = width < 760;
+    QTest::qWaitFor([&] { return at(confirm).top() != at(cancel).top() || at(confirm).left() != at(cancel).left(); }, 2000);
     EXPECT_EQ(part(h, "s", "surfaceTitle")->property("horizontalAlignment").toInt(),
               phone ? int(Qt::AlignHCenter) : int(Qt::AlignLeft));
     if (phone) {
-      EXPECT_LT(confirm->y(), cancel->y()) << "the last action on top";
+      EXPECT_LT(at(confirm).top(), at(cancel).top()) << "the last action on top";
       EXPECT_EQ(confirm->width(), 420 - 48);
     } else {
-      EXPECT_EQ(confirm->y(), cancel->y());
-      EXPECT_LT(cancel->x(), confirm->x());
-      EXPECT_NEAR(confirm->x() + confirm->width(), 420 - 48, 0.5) << "aligned to the end";
+      EXPECT_EQ(at(confirm).top(), at(cancel).top());
+      EXPECT_LT(at(cancel).left(), at(confirm).left());
+      EXPECT_NEAR(at(confirm).right(), 420 - 24, 0.5) << "aligned to the end";
     }
     EXPECT_FALSE(part(h, "s", "surfaceFooterBorder")->isVisible()) << "no border in a dialog";
   }
@@ -84,7 +88,9 @@ TEST(DashSurfaceTest, PanelAndFullScreenScopes) {
   auto* title = part(h, "f", "surfaceTitle");
   EXPECT_LT(close->x(), title->mapToItem(full, QPointF(0, 0)).x()) << "close opens the header";
   EXPECT_EQ(part(h, "f", "surfaceClose")->property("iconSize").toReal(), 18);
-  EXPECT_LT(h.find("last")->y(), h.find("first")->y());
+  // Stacked, the last on top (once the footer's column has placed them).
+  const auto top = [&](const char* name) { return h.find(name)->mapToItem(full, QPointF(0, 0)).y(); };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return top("last") < top("first"); }, 2000));
 
   EXPECT_FALSE(part(h, "bare", "surfaceCloseHolder")->isVisible());
   EXPECT_FALSE(part(h, "bare", "surfaceFooter")->isVisible());
