@@ -34,6 +34,20 @@ QObject* popupOf(const QQuickItem* item) {
 
 bool popupShown(const QObject* popup) { return popup && popup->property("visible").toBool(); }
 
+// The window an item belongs to, also while it stands in an overlay that has
+// just closed (its panel is out of the window then, but the overlay it is
+// shown in is not): a sheet that closes as it opens the next one still has
+// a window to open it in.
+QQuickWindow* windowOf(const QQuickItem* item) {
+  if (item == nullptr) return nullptr;
+  if (QQuickWindow* w = item->window()) return w;
+  const QQuickItem* top = item;
+  while (top->parentItem() != nullptr) top = top->parentItem();
+  if (!top->inherits("QQuickPopupItem") || top->parent() == nullptr) return nullptr;
+  const auto* shownIn = top->parent()->property("parent").value<QQuickItem*>();
+  return shownIn ? shownIn->window() : nullptr;
+}
+
 // Whether a view scrolls along an axis: it may be flicked that way (or
 // decides by its content) and its content overflows it.
 bool scrolls(const QObject* view, bool vertical) {
@@ -325,10 +339,11 @@ DashOverlays* DashOverlays::create(QQmlEngine* engine, QJSEngine*) { return new 
 
 QObject* DashOverlays::open(const char* file, QQuickItem* from, QQmlComponent* content, const QVariantMap& props,
                             std::function<void(const QVariant&)> done) {
-  if (!engine_ || !from || !from->window()) return nullptr;
-  FocusReturn::of(from->window());
+  QQuickWindow* window = windowOf(from);
+  if (!engine_ || !window) return nullptr;
+  FocusReturn::of(window);
   QObject* created = make_over(engine_, QUrl(QStringLiteral("qrc:/qt/qml/Palvo/Kit/%1").arg(QLatin1String(file))),
-                              props, from->window()->contentItem());
+                              props, window->contentItem());
   if (!created) return nullptr;
   if (content) {
     QObject* inner = content->beginCreate(qmlContext(content) ? qmlContext(content) : engine_->rootContext());
@@ -345,13 +360,12 @@ QObject* DashOverlays::open(const char* file, QQuickItem* from, QQmlComponent* c
   return created;
 }
 
-void DashOverlays::keepFocus(QQuickItem* from) {
-  if (from) FocusReturn::of(from->window());
-}
+void DashOverlays::keepFocus(QQuickItem* from) { FocusReturn::of(windowOf(from)); }
 
 QObject* DashOverlays::makeSheet(const QUrl& source, QQuickItem* from, const QVariantMap& props) {
   if (!engine_ || !from || source.isEmpty()) return nullptr;
-  QObject* created = make_over(engine_, source, props, from->window() ? from->window()->contentItem() : from);
+  QQuickWindow* window = windowOf(from);
+  QObject* created = make_over(engine_, source, props, window ? window->contentItem() : from);
   if (!created) return nullptr;
   if (created->metaObject()->indexOfSignal("closed()") >= 0)
     connect(created, SIGNAL(closed()), created, SLOT(deleteLater()));
