@@ -96,6 +96,9 @@ FocusScope {
             // filter's "All") equals nothing the owner holds.
             readonly property var value: list.filtered[index] ? list.filtered[index].value : undefined
             width: rows.width
+            // A row made beyond what the list shows (made ahead for scrolling)
+            // is clipped away: it is no part of what a screen reader reads either.
+            visible: y + height > rows.contentY + 0.5 && y < rows.contentY + rows.height - 0.5
             readonly property bool heading: (modelData.group || "").length > 0 && (index === 0 || (list.filtered[index - 1].group || "") !== modelData.group)
             Text {
                 visible: entry.heading

@@ -15,6 +15,7 @@
 #include <QQmlContext>
 #include <QQmlListReference>
 #include <QQmlExpression>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace palvo::kit {
@@ -651,6 +652,57 @@ TEST(DashSearchInputTest, EscapeClearsOnAPageAndClosesADialog) {
   QTest::keyClick(window, Qt::Key_Escape);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg->property("visible").toBool(); }, 3000)) << "one Escape closes the dialog";
   EXPECT_EQ(inDialog->property("value").toString(), "mocha") << "and keeps the text";
+}
+
+// What a screen reader is handed of a long option list is what the panel
+// shows: the rows made beyond it for scrolling are out of the tree until
+// they are scrolled into sight.
+TEST(DashOptionListTest, RowsClippedOffThePanelAreNotRead) {
+  struct Case {
+    const char* name;
+    const char* qml;
+    const char* opener;
+  };
+  const std::vector<Case> cases = {
+      {"select", R"(DashSelect { objectName: "picker"; x: 40; y: 40; width: 240
+          options: { const o = []; for (let i = 0; i < 60; ++i) o.push({ value: i, label: "Flour " + i }); return o } })",
+       "selectTrigger"},
+      {"searchable select", R"(DashSelect { objectName: "picker"; x: 40; y: 40; width: 240; searchable: true
+          options: { const o = []; for (let i = 0; i < 60; ++i) o.push({ value: i, label: "Flour " + i }); return o } })",
+       "selectTrigger"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KitHarness h;
+    ASSERT_TRUE(h.load(QString::fromLatin1(c.qml), 600, 420));
+    QQuickWindow* window = h.harness.window();
+    QQuickItem* opener = findItem(window->contentItem(), QString::fromLatin1(c.opener));
+    ASSERT_TRUE(opener);
+    const QPointF at = opener->mapToScene(QPointF(opener->width() / 2, opener->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, at.toPoint());
+    QQuickItem* panel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      for (QQuickItem* layer : window->contentItem()->childItems())
+        if (layer->inherits("QQuickOverlay"))
+          for (QQuickItem* p : layer->childItems())
+            if (p->inherits("QQuickPopupItem") && p->isVisible() && p->height() > 100) panel = p;
+      return panel != nullptr;
+    }, 3000));
+    QCoreApplication::processEvents();
+    const QRectF shown = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+    int read = 0, beyond = 0;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* i) {
+      if (!i || i->state().invisible) return;
+      if (i->role() == QAccessible::Button && i->text(QAccessible::Name).contains(QRegularExpression("^Flour "))) {
+        ++read;
+        if (!i->rect().intersects(shown.toRect())) ++beyond;
+      }
+      for (int k = 0; k < i->childCount(); ++k) walk(i->child(k));
+    };
+    walk(QAccessible::queryAccessibleInterface(panel));
+    EXPECT_GT(read, 3);
+    EXPECT_EQ(beyond, 0) << read << " rows read";
+  }
 }
 
 }  // namespace
