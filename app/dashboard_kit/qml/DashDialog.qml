@@ -163,6 +163,7 @@ T.Dialog {
     onClosed: {
         if (!reported) { reported = true; closedWith(outcome) }
         Kit.discardForms(dialog)
+        DashOverlays.modalChanged(parent)
     }
     // The window gives the focus back to what opened the dialog once it
     // closes. Every opening starts at the top of what it holds.
@@ -198,7 +199,7 @@ T.Dialog {
     // opens: a content that takes a field's focus for the user's touch (and
     // stops following fresh data then) leaves this one out.
     property bool placingFocus: false
-    onOpened: findScroller()
+    onOpened: { findScroller(); DashOverlays.modalChanged(parent) }
     // A screen reader reads the dialog by its title: the one its opener gave,
     // else its surface's, else the first heading it shows (taken anew at
     // each opening, as the heading may say what it was opened for).

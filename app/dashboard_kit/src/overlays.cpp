@@ -1,7 +1,9 @@
 #include "overlays.h"
+#include "window_accessible.h"
 
 #include "palvo/app/scaffold/form_model.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -133,6 +135,13 @@ void FocusReturn::guardPressBeside() {
 }
 
 FocusReturn::FocusReturn(QQuickWindow* window) : QObject(window), window_(window) {
+  installWindowAccessible();
+  // A reader that looked at the window before (Qt Quick's own interface for
+  // it) is handed the window's own from now on.
+  if (QAccessibleInterface* before = QAccessible::queryAccessibleInterface(window);
+      before != nullptr && dynamic_cast<WindowAccessible*>(before) == nullptr) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(before));
+  }
   current_ = window->activeFocusItem();
   connect(window, &QQuickWindow::activeFocusItemChanged, this, &FocusReturn::focusMoved);
   window->installEventFilter(this);
@@ -361,6 +370,8 @@ QObject* DashOverlays::open(const char* file, QQuickItem* from, QQmlComponent* c
 }
 
 void DashOverlays::keepFocus(QQuickItem* from) { FocusReturn::of(windowOf(from)); }
+
+void DashOverlays::modalChanged(QQuickItem* from) { announceWindowChildren(windowOf(from)); }
 
 QObject* DashOverlays::makeSheet(const QUrl& source, QQuickItem* from, const QVariantMap& props) {
   if (!engine_ || !from || source.isEmpty()) return nullptr;

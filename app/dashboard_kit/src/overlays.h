@@ -139,6 +139,10 @@ class DashOverlays : public QObject {
   // Makes sure the window of `from` gives the focus back from its overlays
   // (FocusReturn); an overlay calls it as it is about to show.
   Q_INVOKABLE void keepFocus(QQuickItem* from);
+  // A dialog or side panel opened or closed over the window of `from`: a
+  // reader is told the window's children changed (the page leaves the tree
+  // while a modal one stands open, and comes back).
+  Q_INVOKABLE void modalChanged(QQuickItem* from);
 
   // A sheet by its QML address (DashSheetOpener), made on the window of
   // `from` with `props` in the engine's own context, so that it outlives the

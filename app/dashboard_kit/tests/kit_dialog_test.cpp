@@ -5,6 +5,7 @@
 #include "palvo/app/design/scene_paint.h"
 #include "palvo/app/scaffold/form_model.h"
 #include "palvo/app/state/clock.h"
+#include "overlays.h"
 #include "toast_sink.h"
 
 #include <QDir>
@@ -702,6 +703,59 @@ TEST(DashOptionListTest, RowsClippedOffThePanelAreNotRead) {
     walk(QAccessible::queryAccessibleInterface(panel));
     EXPECT_GT(read, 3);
     EXPECT_EQ(beyond, 0) << read << " rows read";
+  }
+}
+
+// While a dialog or side panel stands open, a screen reader is handed the
+// window without the page it covers (and with the toasts over it); once it
+// closes, the page is back. A popover leaves the page in the tree.
+TEST(DashDialogTest, ThePageBehindAModalIsOutOfTheAccessibilityTree) {
+  struct Case {
+    const char* name;
+    const char* overlay;
+    bool hidesPage;
+  };
+  const std::vector<Case> cases = {
+      {"dialog", R"(DashDialog { contentItem: Column { padding: 24; DashButton { text: "Save zone" } } })", true},
+      {"side panel", R"(DashSidePanel { contentItem: Column { padding: 24; DashButton { text: "Save zone" } } })", true},
+      {"popover", R"(DashPopover { anchor: pageButton; contentItem: Column { DashButton { text: "Save zone" } } })", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KitHarness h;
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      DashButton { id: pageButton; objectName: "pageButton"; x: 40; y: 40; text: "Export orders" }
+      DashToastStack { }
+      property var o: %1)")
+                           .arg(QString::fromLatin1(c.overlay)),
+                       900, 600));
+    auto* sink = h.harness.engine().singletonInstance<ToastSink*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+    sink->setClock(std::make_shared<app::ManualClock>());
+    QQuickWindow* window = h.harness.window();
+    const auto names = [&] {
+      QStringList out;
+      std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* i, int depth) {
+        if (!i || depth > 60 || i->state().invisible) return;
+        if (i->role() == QAccessible::Button || i->role() == QAccessible::AlertMessage) out << i->text(QAccessible::Name);
+        for (int k = 0; k < i->childCount(); ++k) walk(i->child(k), depth + 1);
+      };
+      walk(QAccessible::queryAccessibleInterface(window), 0);
+      return out;
+    };
+    QObject* o = h.root->property("o").value<QObject*>();
+    DashOverlays* overlays = h.harness.engine().singletonInstance<DashOverlays*>(qmlTypeId("Palvo.Kit", 1, 0, "DashOverlays"));
+    overlays->keepFocus(h.find("pageButton"));  // the window's overlays as the program has them
+    EXPECT_TRUE(names().contains("Export orders"));
+    QMetaObject::invokeMethod(o, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return o->property("opened").toBool(); }, 3000));
+    sink->info("Zone saved");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return names().contains("Zone saved"); }, 3000)) << names().join(", ").toStdString();
+    const QStringList open = names();
+    EXPECT_TRUE(open.contains("Save zone"));
+    EXPECT_EQ(!open.contains("Export orders"), c.hidesPage) << open.join(", ").toStdString();
+    QMetaObject::invokeMethod(o, "close");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !o->property("visible").toBool(); }, 3000));
+    EXPECT_TRUE(names().contains("Export orders")) << "the page is back";
   }
 }
 

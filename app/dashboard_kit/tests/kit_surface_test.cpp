@@ -50,7 +50,8 @@ TEST(DashSurfaceTest, APhoneDialogCentresItsTitleAndStacksActionsLastOnTop) {
     // Where each button stands in the surface (the footer's positioners place them before a frame).
     const auto at = [&](QQuickItem* b) { return b->mapRectToItem(s, QRectF(0, 0, b->width(), b->height())); };
     const bool phone = width < 760;
-    QTest::qWaitFor([&] { return at(confirm).top() != at(cancel).top() || at(confirm).left() != at(cancel).left(); }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return at(confirm).top() != at(cancel).top() || at(confirm).left() != at(cancel).left(); }, 2000))
+        << "the buttons are placed";
     EXPECT_EQ(part(h, "s", "surfaceTitle")->property("horizontalAlignment").toInt(),
               phone ? int(Qt::AlignHCenter) : int(Qt::AlignLeft));
     if (phone) {
