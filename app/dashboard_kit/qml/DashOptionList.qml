@@ -118,7 +118,8 @@ FocusScope {
                 readonly property bool isSelected: entry.value === list.selectedValue
                 x: 4
                 width: parent.width - 8
-                implicitHeight: 40
+                // At least 40; an option with a second line has room for both.
+                implicitHeight: Math.max(40, contentItem ? contentItem.implicitHeight + 8 : 0)
                 interactive: usable
                 selected: isSelected
                 semanticLabel: entry.modelData.label

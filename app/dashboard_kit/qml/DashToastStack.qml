@@ -30,9 +30,17 @@ Item {
         background: null
         // Open while there is a toast and the stack stands in a window.
         visible: Toasts.count > 0 && stack.Window.window !== null
-        width: Math.min(360, (parent ? parent.width : stack.width) - 32)
+        // Centred at the top of the window; with a side panel open and room
+        // beside it, centred in that room, so a toast never hides the top of
+        // the sheet it reports on.
+        readonly property real room: parent ? parent.width : stack.width
+        readonly property real besidePanel: room - DashOverlays.panelWidth
+        readonly property bool clearOfPanel: DashOverlays.panelWidth > 0 && besidePanel >= 360 + 32
+        width: Math.min(360, room - 32)
         height: column.implicitHeight
-        x: parent ? Math.round((parent.width - width) / 2) : 0
+        x: !clearOfPanel ? Math.round((room - width) / 2)
+           : Kit.rightToLeft ? Math.round(DashOverlays.panelWidth + (besidePanel - width) / 2)
+           : Math.round((besidePanel - width) / 2)
         y: stack.topInset + 16
         contentItem: Column {
             id: column

@@ -373,6 +373,28 @@ void DashOverlays::keepFocus(QQuickItem* from) { FocusReturn::of(windowOf(from))
 
 void DashOverlays::modalChanged(QQuickItem* from) { announceWindowChildren(windowOf(from)); }
 
+void DashOverlays::panelShown(QObject* panel, double width) {
+  const double before = panelWidth();
+  panels_.erase(std::remove_if(panels_.begin(), panels_.end(),
+                               [panel](const auto& p) { return p.first.isNull() || p.first == panel; }),
+                panels_.end());
+  if (panel != nullptr && width > 0) {
+    panels_.emplace_back(panel, width);
+    // Gone without closing (its page went with it): forgotten.
+    connect(panel, &QObject::destroyed, this, &DashOverlays::forgetGonePanels, Qt::UniqueConnection);
+  }
+  if (panelWidth() != before) emit panelWidthChanged();
+}
+
+void DashOverlays::forgetGonePanels() { panelShown(nullptr, 0); }
+
+double DashOverlays::panelWidth() const {
+  double widest = 0;
+  for (const auto& [panel, width] : panels_)
+    if (!panel.isNull()) widest = std::max(widest, width);
+  return widest;
+}
+
 QObject* DashOverlays::makeSheet(const QUrl& source, QQuickItem* from, const QVariantMap& props) {
   if (!engine_ || !from || source.isEmpty()) return nullptr;
   QQuickWindow* window = windowOf(from);

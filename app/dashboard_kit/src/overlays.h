@@ -122,6 +122,9 @@ class DashOverlays : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
+  // The width the side panels standing open take at the window's end edge
+  // (0 when none): the toasts keep clear of them.
+  Q_PROPERTY(double panelWidth READ panelWidth NOTIFY panelWidthChanged)
 
  public:
   explicit DashOverlays(QQmlEngine* engine, QObject* parent = nullptr);
@@ -154,7 +157,18 @@ class DashOverlays : public QObject {
   // C++ callers.
   QObject* confirm(QQuickItem* from, const QVariantMap& props, std::function<void(bool)> onAnswer);
 
+  // A side panel opened (its width) or closed (0).
+  Q_INVOKABLE void panelShown(QObject* panel, double width);
+  double panelWidth() const;
+
+ signals:
+  void panelWidthChanged();
+
+ private slots:
+  void forgetGonePanels();
+
  private:
+  std::vector<std::pair<QPointer<QObject>, double>> panels_;
   QObject* open(const char* file, QQuickItem* from, QQmlComponent* content, const QVariantMap& props,
                 std::function<void(const QVariant&)> done);
   QPointer<QQmlEngine> engine_;

@@ -759,6 +759,49 @@ TEST(DashDialogTest, ThePageBehindAModalIsOutOfTheAccessibilityTree) {
   }
 }
 
+// A toast raised while a side panel stands open shows in the room beside the
+// panel when there is room for it, so it never hides the top of the sheet;
+// without a panel, or without room, it is centred at the window's top.
+TEST(DashToastTest, ToastsKeepClearOfAnOpenSidePanel) {
+  struct Case {
+    const char* language;
+    int window;
+    bool panel;
+    bool beside;  // shown in the room beside the panel
+  };
+  const std::vector<Case> cases = {
+      {"en", 1280, true, true}, {"ar", 1280, true, true}, {"en", 1280, false, false}, {"en", 800, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.window) + (c.panel ? " with a panel" : ""));
+    KitHarness h(QString::fromLatin1(c.language));
+    ASSERT_TRUE(h.load(R"(
+      DashOverlayMirroring {}
+      DashToastStack { }
+      DashSidePanel { id: sheet; objectName: "sheet"; panelWidth: 480; contentItem: Item {} })",
+                       c.window, 700));
+    auto* sink = h.harness.engine().singletonInstance<ToastSink*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+    sink->setClock(std::make_shared<app::ManualClock>());
+    QObject* sheet = h.root->findChild<QObject*>("sheet");
+    if (c.panel) {
+      QMetaObject::invokeMethod(sheet, "open");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 3000));
+    }
+    sink->success("Customer saved");
+    QQuickItem* card = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (card = findItem(h.harness.window()->contentItem(), "toast0")) && card->width() > 0; }, 3000));
+    const QRectF at = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    const bool rtl = std::string(c.language) == "ar";
+    const QRectF panel = rtl ? QRectF(0, 0, 480, 700) : QRectF(c.window - 480, 0, 480, 700);
+    if (c.beside) {
+      EXPECT_FALSE(at.intersects(panel)) << "beside the panel";
+      const QRectF room = rtl ? QRectF(480, 0, c.window - 480, 700) : QRectF(0, 0, c.window - 480, 700);
+      EXPECT_NEAR(at.center().x(), room.center().x(), 1) << "centred in the room";
+    } else {
+      EXPECT_NEAR(at.center().x(), c.window / 2.0, 1) << "centred in the window";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace palvo::kit
 
