@@ -66,6 +66,17 @@ void registerForm() {
 
 QQuickItem* contentOf(QObject* popup) { return popup->property("contentItem").value<QQuickItem*>(); }
 
+// Opens a dialog, panel or popover and waits until it has opened; closes one
+// and waits until it has gone.
+bool openNow(QObject* popup) {
+  QMetaObject::invokeMethod(popup, "open");
+  return QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 3000);
+}
+bool closeNow(QObject* popup) {
+  QMetaObject::invokeMethod(popup, "close");
+  return QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, 3000);
+}
+
 void typeInto(KitHarness& h, QQuickItem* box, const QString& text) {
   auto* field = findItem(box, "textField");
   ASSERT_TRUE(field);
@@ -101,8 +112,7 @@ TEST(DashDialogTest, ReopenedAtOnceAfterACloseItStartsAfresh) {
     auto* form = h.root->findChild<StartedForm*>("form");
     ASSERT_TRUE(dlg && form);
     form->start("Zone 2");
-    QMetaObject::invokeMethod(dlg, "open");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
+    ASSERT_TRUE(openNow(dlg));
     typeInto(h, findItem(contentOf(dlg), "name"), "x");
     typeInto(h, findItem(contentOf(dlg), "echo"), "typed");
     form->refuse();
@@ -110,16 +120,14 @@ TEST(DashDialogTest, ReopenedAtOnceAfterACloseItStartsAfresh) {
     QMetaObject::invokeMethod(dlg, "finish", Q_ARG(QVariant, QVariant(QStringLiteral("first"))));
 
     form->start("Zone 4");
-    QMetaObject::invokeMethod(dlg, "open");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
+    ASSERT_TRUE(openNow(dlg));
     EXPECT_EQ(h.root->property("outcomes").toStringList(), QStringList{"first"});
     EXPECT_EQ(findItem(contentOf(dlg), "name")->property("value").toString(), "Zone 4") << "the prefill stands";
     EXPECT_EQ(findItem(findItem(contentOf(dlg), "echo"), "textField")->property("text").toString(), "Zone 4");
     EXPECT_FALSE(form->edited());
     EXPECT_TRUE(form->errors().isEmpty());
 
-    QMetaObject::invokeMethod(dlg, "close");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->property("visible").toBool(); }, 3000));
+    ASSERT_TRUE(closeNow(dlg));
     EXPECT_EQ(h.root->property("outcomes").toStringList(), (QStringList{"first", "undefined"}));
   }
 }
@@ -137,15 +145,13 @@ TEST(DashPopoverTest, AChoiceStillArrivesWhenThePanelIsOpenedAgainAtOnce) {
       contentItem: Item { implicitHeight: 80 } })",
                      900, 600));
   QObject* pop = h.root->findChild<QObject*>("pop");
-  QMetaObject::invokeMethod(pop, "open");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return pop->property("opened").toBool(); }, 3000));
+  ASSERT_TRUE(openNow(pop));
   QQmlExpression pick(qmlContext(h.root), h.root, "pop.closeThen(() => root.picks = root.picks.concat(['Latte']))");
   pick.evaluate();
   QMetaObject::invokeMethod(pop, "open");
   EXPECT_EQ(h.root->property("picks").toStringList(), QStringList{"Latte"});
   ASSERT_TRUE(QTest::qWaitFor([&] { return pop->property("opened").toBool(); }, 3000));
-  QMetaObject::invokeMethod(pop, "close");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !pop->property("visible").toBool(); }, 3000));
+  ASSERT_TRUE(closeNow(pop));
   EXPECT_EQ(h.root->property("picks").toStringList(), QStringList{"Latte"}) << "reported once";
 }
 
@@ -241,11 +247,7 @@ TEST(DashDialogTest, ATallDialogStaysInTheWindowAndScrolls) {
                        900, 500));
     QObject* dlg = h.root->findChild<QObject*>("dlg");
     QQuickWindow* window = h.harness.window();
-    const auto open = [&] {
-      QMetaObject::invokeMethod(dlg, "open");
-      ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
-    };
-    open();
+    ASSERT_TRUE(openNow(dlg));
     auto* box = dlg->property("background").value<QQuickItem*>();
     const QRectF boxAt = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
     EXPECT_GE(boxAt.top(), 15.5);
@@ -278,9 +280,8 @@ TEST(DashDialogTest, ATallDialogStaysInTheWindowAndScrolls) {
     } else {
       EXPECT_LT(markY, 20) << "the mark goes with the header line";
     }
-    QMetaObject::invokeMethod(dlg, "close");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->property("visible").toBool(); }, 3000));
-    open();
+    ASSERT_TRUE(closeNow(dlg));
+    ASSERT_TRUE(openNow(dlg));
     QCoreApplication::processEvents();
     auto* first = findItem(window->contentItem(), "field0");
     const QRectF firstAt = first->mapRectToScene(QRectF(0, 0, first->width(), first->height()));
@@ -343,8 +344,7 @@ TEST(DashDialogTest, OpensNamedByItsTitleWithTheKeyboardOnItsFirstField) {
       EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8(c.title));
       // The next stop, then closed: the next opening starts afresh.
       QTest::keyClick(window, Qt::Key_Tab);
-      QMetaObject::invokeMethod(dlg, "close");
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->property("visible").toBool(); }, 3000));
+      ASSERT_TRUE(closeNow(dlg));
     }
   }
 }
@@ -375,15 +375,11 @@ TEST(DashDialogTest, APressBesideADialogHoldingChangesLeavesItOpen) {
     QObject* dlg = h.root->findChild<QObject*>("dlg");
     auto* form = h.root->findChild<StartedForm*>("form");
     QQuickWindow* window = h.harness.window();
-    const auto open = [&] {
-      QMetaObject::invokeMethod(dlg, "open");
-      ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
-    };
     const auto pressBeside = [&] {
       QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
       QCoreApplication::processEvents();
     };
-    open();
+    ASSERT_TRUE(openNow(dlg));
     if (c.change == Typed) typeInto(h, findItem(contentOf(dlg), "note"), "Ring twice");
     if (c.change == Edited) form->setName("Zone 9");
     pressBeside();
@@ -391,7 +387,7 @@ TEST(DashDialogTest, APressBesideADialogHoldingChangesLeavesItOpen) {
     if (c.closes) continue;
     QTest::keyClick(window, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->property("visible").toBool(); }, 3000)) << "Escape closes it";
-    open();
+    ASSERT_TRUE(openNow(dlg));
     pressBeside();
     EXPECT_FALSE(dlg->property("visible").toBool()) << "opened again unchanged, a press beside closes it";
   }
@@ -480,8 +476,7 @@ TEST(DashShadowTest, EveryOverlayCastsItsShadow) {
                            .arg(QString::fromLatin1(c.qml)),
                        900, 600));
     QObject* o = h.root->property("o").value<QObject*>();
-    QMetaObject::invokeMethod(o, "open");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return o->property("opened").toBool(); }, 3000));
+    ASSERT_TRUE(openNow(o));
     QCoreApplication::processEvents();
     auto* box = o->property("background").value<QQuickItem*>();
     const QRectF at = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
@@ -580,8 +575,7 @@ TEST(DashConfirmDialogTest, WideAndNarrowLayouts) {
           confirmLabel: "Delete"; destructive: true })",
                          width, 600));
       QObject* q = h.root->findChild<QObject*>("q");
-      QMetaObject::invokeMethod(q, "open");
-      ASSERT_TRUE(QTest::qWaitFor([&] { return q->property("opened").toBool(); }, 3000));
+      ASSERT_TRUE(openNow(q));
       QCoreApplication::processEvents();
       QQuickItem* content = contentOf(q);
       const auto rect = [&](const char* name) {
@@ -646,8 +640,7 @@ TEST(DashSearchInputTest, EscapeClearsOnAPageAndClosesADialog) {
   EXPECT_EQ(onPage->property("value").toString(), "") << "cleared on a page";
 
   QObject* dlg = h.root->findChild<QObject*>("dlg");
-  QMetaObject::invokeMethod(dlg, "open");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
+  ASSERT_TRUE(openNow(dlg));
   auto* inDialog = findItem(contentOf(dlg), "inDialog");
   typeInto(h, findItem(inDialog, "searchBox"), "mocha");
   QTest::keyClick(window, Qt::Key_Escape);
@@ -746,15 +739,13 @@ TEST(DashDialogTest, ThePageBehindAModalIsOutOfTheAccessibilityTree) {
     DashOverlays* overlays = h.harness.engine().singletonInstance<DashOverlays*>(qmlTypeId("Palvo.Kit", 1, 0, "DashOverlays"));
     overlays->keepFocus(h.find("pageButton"));  // the window's overlays as the program has them
     EXPECT_TRUE(names().contains("Export orders"));
-    QMetaObject::invokeMethod(o, "open");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return o->property("opened").toBool(); }, 3000));
+    ASSERT_TRUE(openNow(o));
     sink->info("Zone saved");
     ASSERT_TRUE(QTest::qWaitFor([&] { return names().contains("Zone saved"); }, 3000)) << names().join(", ").toStdString();
     const QStringList open = names();
     EXPECT_TRUE(open.contains("Save zone"));
     EXPECT_EQ(!open.contains("Export orders"), c.hidesPage) << open.join(", ").toStdString();
-    QMetaObject::invokeMethod(o, "close");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !o->property("visible").toBool(); }, 3000));
+    ASSERT_TRUE(closeNow(o));
     EXPECT_TRUE(names().contains("Export orders")) << "the page is back";
   }
 }
@@ -783,8 +774,7 @@ TEST(DashToastTest, ToastsKeepClearOfAnOpenSidePanel) {
     sink->setClock(std::make_shared<app::ManualClock>());
     QObject* sheet = h.root->findChild<QObject*>("sheet");
     if (c.panel) {
-      QMetaObject::invokeMethod(sheet, "open");
-      ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 3000));
+      ASSERT_TRUE(openNow(sheet));
     }
     sink->success("Customer saved");
     QQuickItem* card = nullptr;
