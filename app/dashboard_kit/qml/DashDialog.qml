@@ -65,7 +65,8 @@ T.Dialog {
             contentHeight: dialog.contentItem ? dialog.contentItem.implicitHeight : 0
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            interactive: contentHeight > height + 0.5
+            // A content that scrolls itself (made as it opened) is not scrolled twice.
+            interactive: contentHeight > height + 0.5 && dialog.ownScroller === null
         }
     }
     // A content that does not scroll itself goes into the kit's view, once,

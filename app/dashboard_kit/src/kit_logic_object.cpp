@@ -352,18 +352,23 @@ void KitLogic::scrollToTop(QQuickItem* root) const {
 }
 
 QQuickItem* KitLogic::mainScroller(QQuickItem* root) const {
-  if (root == nullptr) return nullptr;
-  // Breadth first: the outermost one.
-  std::vector<QQuickItem*> level{root};
-  while (!level.empty()) {
-    std::vector<QQuickItem*> next;
-    for (QQuickItem* item : level) {
-      if (!item->isVisible()) continue;
-      if (isScrollView(item) && item->width() >= 0.9 * root->width()) return item;
-      const auto children = item->childItems();
-      next.insert(next.end(), children.begin(), children.end());
+  // Down from the content while it is one thing: a scroll view, or a Loader
+  // or an item holding one thing only. A list standing among other things
+  // scrolls a part, not the whole.
+  for (QQuickItem* at = root; at != nullptr;) {
+    if (!at->isVisible()) return nullptr;
+    if (isScrollView(at)) return at;
+    if (const QVariant loaded = at->property("item"); loaded.isValid() && at->inherits("QQuickLoader")) {
+      at = loaded.value<QQuickItem*>();
+      continue;
     }
-    level = std::move(next);
+    QQuickItem* only = nullptr;
+    for (QQuickItem* child : at->childItems()) {
+      if (!child->isVisible()) continue;
+      if (only != nullptr) return nullptr;
+      only = child;
+    }
+    at = only;
   }
   return nullptr;
 }

@@ -126,8 +126,8 @@ class KitLogic : public QObject {
   Q_INVOKABLE bool isScrollView(QObject* item) const;
   // Every scroll view under `root` (itself included) back at its top.
   Q_INVOKABLE void scrollToTop(QQuickItem* root) const;
-  // The scroll view that scrolls what `root` holds as a whole: the outermost
-  // one under it (itself included) at least nine tenths of its width; null
+  // The scroll view that scrolls what `root` holds as a whole: `root` itself,
+  // or the one it holds alone (through Loaders and single holders); null
   // when there is none.
   Q_INVOKABLE QQuickItem* mainScroller(QQuickItem* root) const;
   // Where the keyboard starts in what `root` holds: the control that asks

@@ -231,6 +231,20 @@ TEST(DashDialogTest, ATallDialogStaysInTheWindowAndScrolls) {
           Column { spacing: 8
             Repeater { model: 30; DashTextInput { objectName: "field" + index; width: 300 } } } })",
        true},
+      // A content that scrolls itself (made as it opens, and kept).
+      {"its own scroll view", R"(Flickable { implicitHeight: body.implicitHeight; contentHeight: body.implicitHeight; clip: true
+          Column { id: body; width: parent.width; padding: 24; spacing: 8
+            Text { text: "Title" }
+            Repeater { model: 30; DashTextInput { objectName: "field" + index; width: 300 } }
+            DashButton { objectName: "last"; text: "Save" } } })",
+       false},
+      {"its own scroll view in a loader", R"(Loader { sourceComponent: Flickable {
+          implicitHeight: body.implicitHeight; contentHeight: body.implicitHeight; clip: true
+          Column { id: body; width: parent.width; padding: 24; spacing: 8
+            Text { text: "Title" }
+            Repeater { model: 30; DashTextInput { objectName: "field" + index; width: 300 } }
+            DashButton { objectName: "last"; text: "Save" } } } })",
+       false},
       {"surface in a loader", R"(Loader { sourceComponent: DashSurface { title: "Title"
           actions: [ DashButton { objectName: "last"; text: "Save" } ]
           Column { spacing: 8
