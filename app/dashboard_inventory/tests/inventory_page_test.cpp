@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QSet>
 #include <QDir>
 #include <QPointer>
 #include <QTest>
@@ -535,6 +537,35 @@ TEST(StockPage, TodayPageSectionsAndLayouts) {
     EXPECT_FALSE(view.find("today-waste")->isVisible());
     EXPECT_TRUE(view.harness.save_png(shots_dir() + "/today-organisation.png"));
   }
+}
+
+// A reader tells today's deliveries apart by their orders: each one's
+// "Receive" names its order, so two of them in view never share a name.
+TEST(StockPage, TodaysDeliveriesReadByTheirOrders) {
+  StockWorld w;
+  // On the demo's day: the orders due by its end.
+  w.clock.set_now(std::chrono::duration_cast<std::chrono::milliseconds>(w.db->clock.now.time_since_epoch()).count());
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryTodayPage", 1280, 1000));
+  scope_to(view, mock::SeedIds::zamalek());
+  // Made by the rows' own loaders: found through the item tree.
+  std::vector<QQuickItem*> receive;
+  std::function<void(QQuickItem*)> look = [&](QQuickItem* at) {
+    if (at->objectName().startsWith(QLatin1String("today-receive-")) && at->isVisible()) receive.push_back(at);
+    for (QQuickItem* child : at->childItems()) look(child);
+  };
+  look(view.root);
+  ASSERT_GE(receive.size(), 2u) << "two deliveries show the fault";
+  QSet<QString> names;
+  for (QQuickItem* button : receive) {
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(button);
+    ASSERT_TRUE(read);
+    const QString id = button->objectName().mid(int(strlen("today-receive-")));
+    const QString title = view.find("today-arriving-" + id)->property("title").toString();
+    EXPECT_EQ(read->text(QAccessible::Name).toStdString(), ("Receive, " + title).toStdString());
+    names.insert(read->text(QAccessible::Name));
+  }
+  EXPECT_EQ(names.size(), static_cast<qsizetype>(receive.size()));
 }
 
 // A new ingredient's dialog: its details open and the reorder levels per branch.
