@@ -225,6 +225,9 @@ void ChartSelectionModel::watch_window() {
 bool ChartSelectionModel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_) {
     if (event->type() == QEvent::TouchBegin) touching_ = true;
+    if (event->type() == QEvent::TouchBegin || event->type() == QEvent::MouseButtonPress ||
+        event->type() == QEvent::TabletPress)
+      held_ = false;
     if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel) touching_ = false;
   }
   if (watched == window_ && area_ && area_->isVisible() &&

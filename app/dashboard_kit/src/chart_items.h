@@ -154,8 +154,17 @@ class ChartSelectionModel : public QObject {
     if (!touching_) apply(ChartSelection::Event::Hover, element);
   }
   Q_INVOKABLE void exited() { apply(ChartSelection::Event::Exit, -1); }
-  Q_INVOKABLE void tapped(int element, bool mouse) { apply(ChartSelection::Event::TapUp, element, mouse); }
-  Q_INVOKABLE void longPressed(int element) { apply(ChartSelection::Event::LongPress, element); }
+  // A press that was held ends in its long press, not also in a tap: Qt's
+  // hold timer may fire a little before the hold's own time has passed, and a
+  // finger lifted then is told as both, which would toggle the hold's choice
+  // off again.
+  Q_INVOKABLE void tapped(int element, bool mouse) {
+    if (!held_) apply(ChartSelection::Event::TapUp, element, mouse);
+  }
+  Q_INVOKABLE void longPressed(int element) {
+    held_ = true;
+    apply(ChartSelection::Event::LongPress, element);
+  }
   Q_INVOKABLE void panned(int element) { apply(ChartSelection::Event::Pan, element); }
   Q_INVOKABLE void tappedOutside() { apply(ChartSelection::Event::TapOutside, -1); }
 
@@ -174,6 +183,7 @@ class ChartSelectionModel : public QObject {
   QPointer<QQuickItem> area_;
   QPointer<QQuickWindow> window_;
   bool touching_ = false;
+  bool held_ = false;  // the press now down (or last lifted) was held
 };
 
 }  // namespace palvo::kit

@@ -2114,10 +2114,8 @@ TEST(DashChartsTest, TouchTapsToggleALongPressSelectsAndAPressOutsideClears) {
     if (handler->metaObject()->indexOfProperty("longPressThreshold") >= 0) handler->setProperty("longPressThreshold", 0.1);
   }
   QTest::touchEvent(w, touch).press(0, wed, w);
-  palvo::testing::wait_until([&] { return c->property("selected").toInt() == 2; }, std::chrono::milliseconds(1000));
-  EXPECT_EQ(c->property("selected").toInt(), 2);
+  ASSERT_TRUE(palvo::testing::wait_until([&] { return c->property("selected").toInt() == 2; }));
   EXPECT_FALSE(c->property("hoverSelection").toBool());
-  QTest::qWait(300);  // held well past the threshold: the release ends a long press, not a tap
   QTest::touchEvent(w, touch).release(0, wed, w);
   QCoreApplication::processEvents();
   EXPECT_EQ(c->property("selected").toInt(), 2) << "lifting the finger keeps it";
@@ -2183,6 +2181,37 @@ TEST(DashChartsTest, ThePickerTurnsPointerAndTouchIntoTheOneSelectionRule) {
   QTest::mousePress(w, Qt::LeftButton, {}, QPoint(600, 400));
   QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(600, 400));
   EXPECT_EQ(selected(), -1);
+}
+
+// Qt's hold timer may fire a little before the hold's time has passed; a
+// finger lifted then is told as a long press and also as a tap. The hold's
+// choice stays, and the next press taps as before.
+TEST(DashChartsTest, AHoldEndsInItsLongPressAloneThoughQtAlsoTellsATap) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    DashChartPicker { objectName: "p"; x: 0; y: 0; width: 400; height: 200
+                      elementAt: (x, y) => Math.floor(x / 100) })",
+                     640, 480));
+  auto* p = h.find("p");
+  auto* w = h.harness.window();
+  settle(h);
+  QObject* tapper = nullptr;
+  for (QObject* handler : p->findChildren<QObject*>())
+    if (handler->inherits("QQuickTapHandler")) tapper = handler;
+  ASSERT_TRUE(tapper);
+  const auto selected = [&] { return p->property("selected").toInt(); };
+  const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+  QPointingDevice* touch = device.get();
+  // The hold's signal as Qt's timer gives it, then a lift well inside the
+  // threshold, which Qt tells as a tap as well.
+  QTest::touchEvent(w, touch).press(0, QPoint(150, 50), w);
+  QMetaObject::invokeMethod(tapper, "longPressed");
+  EXPECT_EQ(selected(), 1);
+  QTest::touchEvent(w, touch).release(0, QPoint(150, 50), w);
+  EXPECT_EQ(selected(), 1) << "lifting after a hold keeps its choice";
+  QTest::touchEvent(w, touch).press(0, QPoint(150, 50), w);
+  QTest::touchEvent(w, touch).release(0, QPoint(150, 50), w);
+  EXPECT_EQ(selected(), -1) << "the next tap toggles as before";
 }
 
 TEST(DashFiltersTest, TheFirstOptionMeansNoFilterAndExportOffersItsFormats) {
