@@ -296,8 +296,7 @@ TEST(TillsPage, HourChartSelectsByHoverTapHoldAndSlideAndATapElsewhereClears) {
 
     // A mouse selects by hovering; its click keeps the hour; leaving clears it.
     QTest::mouseMove(win, at(busy));
-    view.pump(2);
-    EXPECT_EQ(selected(), busy) << lang;
+    ASSERT_TRUE(palvo::testing::wait_until([&] { return selected() == busy; })) << lang;
     ASSERT_TRUE(till_shown(tip));
     const double bar_top = plot_height - plot_height * tall(busy) / std::max(top, 1);
     const double tip_bottom = tip->y() + tip->height();
@@ -310,21 +309,19 @@ TEST(TillsPage, HourChartSelectsByHoverTapHoldAndSlideAndATapElsewhereClears) {
     EXPECT_LE(tip->x() + tip->width(), chart->width());
     view.harness.save_png(dir + QStringLiteral("/tills-timing-hover-%1.png").arg(lang));
     QTest::mouseClick(win, Qt::LeftButton, {}, at(busy));
-    view.pump(1);
     EXPECT_EQ(selected(), busy) << "a mouse click does not toggle";
     QTest::mouseMove(win, chart->mapToScene(QPointF(chart->width() / 2, -40)).toPoint());
-    view.pump(1);
-    EXPECT_EQ(selected(), -1) << "leaving clears a hover selection";
+    EXPECT_TRUE(palvo::testing::wait_until([&] { return selected() == -1; })) << "leaving clears a hover selection";
     EXPECT_FALSE(tip->isVisible());
 
     // A finger: a tap toggles, a hold selects, a slide moves it, lifting keeps it.
     const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
     QPointingDevice* touch = device.get();
+    // Pressed and lifted with no events run between (each is handled as it
+    // is sent): a busy machine cannot make a tap into a hold.
     auto tap = [&](QPoint p) {
-      QTest::touchEvent(win, touch).press(0, p, win);
-      view.pump(1);
-      QTest::touchEvent(win, touch).release(0, p, win);
-      view.pump(1);
+      QTest::touchEvent(win, touch).press(0, p, win).commit(false);
+      QTest::touchEvent(win, touch).release(0, p, win).commit(false);
     };
     tap(at(busy));
     EXPECT_EQ(selected(), busy) << lang;
@@ -334,29 +331,32 @@ TEST(TillsPage, HourChartSelectsByHoverTapHoldAndSlideAndATapElsewhereClears) {
     for (QObject* handler : chart->findChildren<QObject*>())
       if (handler->metaObject()->indexOfProperty("longPressThreshold") >= 0)
         handler->setProperty("longPressThreshold", 0.1);
+    // A hold: the finger stays down until the hold has selected.
     QTest::touchEvent(win, touch).press(0, at(quiet), win);
-    palvo::testing::wait_until([&] { return selected() == quiet; }, std::chrono::milliseconds(1000));
-    EXPECT_EQ(selected(), quiet) << "a hold selects";
-    QTest::qWait(300);
+    ASSERT_TRUE(palvo::testing::wait_until([&] { return selected() == quiet; })) << "a hold selects";
     QTest::touchEvent(win, touch).release(0, at(quiet), win);
-    view.pump(1);
     EXPECT_EQ(selected(), quiet) << "lifting after a hold keeps it";
-    // A slide from the quiet hour to the busy one, in small steps.
+    // A slide from the quiet hour to the busy one, an hour at a time. A
+    // finger's moves reach the chart with the window's next frame: each step
+    // is waited for, first the few points that start the slide, then each
+    // hour it passes over.
+    QObject* slide = nullptr;
+    for (QObject* handler : chart->findChildren<QObject*>())
+      if (handler->inherits("QQuickDragHandler")) slide = handler;
+    ASSERT_TRUE(slide);
     QTest::touchEvent(win, touch).press(0, at(quiet), win);
-    view.pump(1);
-    const int steps = 12;
-    for (int i = 1; i <= steps; ++i) {
-      const QPoint p = at(quiet) + (at(busy) - at(quiet)) * i / steps;
-      QTest::touchEvent(win, touch).move(0, p, win);
-      view.pump(1);
+    const int way = busy > quiet ? 1 : -1;
+    QTest::touchEvent(win, touch).move(0, at(quiet) + QPoint(way * 12, 0), win);
+    ASSERT_TRUE(palvo::testing::wait_until([&] { return slide->property("active").toBool(); })) << lang;
+    for (int h = quiet + way; h != busy + way; h += way) {
+      QTest::touchEvent(win, touch).move(0, at(h), win);
+      ASSERT_TRUE(palvo::testing::wait_until([&] { return selected() == h; }))
+          << "a slide moves the selection to " << h << ": " << selected() << " " << lang;
     }
-    EXPECT_EQ(selected(), busy) << "a slide moves the selection: " << lang;
     QTest::touchEvent(win, touch).release(0, at(busy), win);
-    view.pump(1);
     EXPECT_EQ(selected(), busy) << "lifting after a slide keeps it";
     // A press elsewhere on the page clears it.
     QTest::mouseClick(win, Qt::LeftButton, {}, QPoint(win->width() / 2, win->height() - 10));
-    view.pump(1);
     EXPECT_EQ(selected(), -1) << lang;
     EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
   }
