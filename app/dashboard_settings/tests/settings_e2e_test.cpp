@@ -455,6 +455,50 @@ TEST(SettingsEndToEnd, PlatformStaffIssueAndRotateACredential) {
   ASSERT_TRUE(app.wait([&] { return !handoff->pending(); }));
 }
 
+// A payment method the service refuses (its identifier is taken) leaves the
+// dialog open over the same page with what was typed, to be mended and sent
+// again.
+TEST(SettingsEndToEnd, ARefusedPaymentMethodKeepsWhatWasTyped) {
+  const auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
+  Running app;
+  ASSERT_TRUE(app.boot(service->base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service->access_code());
+  ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
+  app.shell()->setBranch(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  app.shell()->navigate("/settings/payment-methods");
+  ASSERT_TRUE(app.wait([&] { return app.find("paymentMethodsPage") != nullptr; }));
+  auto* list = app.find("paymentMethodsPage")->findChild<settings::PaymentMethodsPageModel*>();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(app.wait([&] { return list->loaded() && list->totalCount() > 0; }));
+  app.click("pm-add");
+  ASSERT_TRUE(app.wait([&] {
+    QObject* d = app.root->findChild<QObject*>("paymentMethodDialog");
+    return d && d->property("opened").toBool();
+  })) << app.shell()->location().toStdString();
+  const QPointer<QQuickItem> page = app.find("paymentMethodsPage");
+  const QPointer<QObject> dialog = app.root->findChild<QObject*>("paymentMethodDialog");
+  const QPointer<settings::PaymentMethodDialogModel> form = dialog->findChild<settings::PaymentMethodDialogModel*>();
+  ASSERT_TRUE(page && form);
+  auto in_dialog = [&](const char* name) { return dialog->findChild<QQuickItem*>(name); };
+  QMetaObject::invokeMethod(in_dialog("pm-id"), "edited", Q_ARG(QString, QStringLiteral("cash")));
+  QMetaObject::invokeMethod(in_dialog("pm-label-en"), "edited", Q_ARG(QString, QStringLiteral("Cash again")));
+  QMetaObject::invokeMethod(in_dialog("pm-label-ar"), "edited", Q_ARG(QString, QStringLiteral("نقدي")));
+  bool answered = false;
+  QObject::connect(form, &settings::PaymentMethodDialogModel::savingChanged, form,
+                   [&] { answered = answered || !form->saving(); });
+  QMetaObject::invokeMethod(in_dialog("pm-save"), "clicked");
+  ASSERT_TRUE(app.wait([&] { return !form || answered; }));
+  ASSERT_TRUE(form) << "the page was built again and its dialog with it";
+  EXPECT_TRUE(page);
+  EXPECT_TRUE(dialog->property("opened").toBool());
+  EXPECT_EQ(form->name(), "cash");
+  EXPECT_EQ(form->labelEn(), "Cash again");
+  EXPECT_EQ(form->labelAr(), QString::fromUtf8("نقدي"));
+  EXPECT_TRUE(app.shell()->location().contains("edit=new")) << app.shell()->location().toStdString();
+}
+
 // The users page keeps what was typed in its search while a person's dialogs
 // open and close: each writes the address, and the shell keeps a page that
 // follows its address instead of building it again. A dialog opened right
