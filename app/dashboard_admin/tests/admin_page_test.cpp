@@ -459,6 +459,37 @@ TEST(AdminBranchesPage, ScreenshotsOfTheListAndTheDialog) {
   }
 }
 
+// A row's Edit and Delete read, and the keyboard reaches them, in the order
+// they stand in from the reading start: Edit, then Delete, in either language.
+TEST(AdminBranchesAndOrgsPages, EditComesBeforeDeleteInTheRowsActions) {
+  const struct {
+    const char* page;
+    bool platform;
+    std::string id;
+    const char* edit;
+    const char* remove;
+  } pages[] = {{"AdminBranchesPage", false, mock::SeedIds::zamalek(), "branch-edit-", "branch-delete-"},
+               {"AdminOrgsPage", true, mock::SeedIds::cafe_org(), "org-edit-", "org-delete-"}};
+  for (const auto& c : pages) {
+    for (const std::string lang : {"en", "ar"}) {
+      SCOPED_TRACE(std::string(c.page) + " " + lang);
+      AdminWorld w(lang, c.platform);
+      AdminView view(w);
+      ASSERT_TRUE(view.load(1280, 900, c.page));
+      view.pump();
+      QQuickItem* edit = view.find(QString::fromLatin1(c.edit) + QString::fromStdString(c.id));
+      QQuickItem* remove = view.find(QString::fromLatin1(c.remove) + QString::fromStdString(c.id));
+      ASSERT_TRUE(edit && remove);
+      ASSERT_EQ(edit->parentItem(), remove->parentItem());
+      const QList<QQuickItem*> order = edit->parentItem()->childItems();
+      EXPECT_LT(order.indexOf(edit), order.indexOf(remove));
+      const double edit_x = edit->mapToScene(QPointF(0, 0)).x(), remove_x = remove->mapToScene(QPointF(0, 0)).x();
+      if (lang == "ar") EXPECT_GT(edit_x, remove_x);
+      else EXPECT_LT(edit_x, remove_x);
+    }
+  }
+}
+
 // The whole branch dialog as the platform sees it: location, and the branch's own tax terms switched on.
 TEST(AdminBranchesPage, ScreenshotsOfTheWholeDialogForThePlatform) {
   for (const bool dark : {false, true}) {

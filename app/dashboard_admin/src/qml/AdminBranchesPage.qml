@@ -249,25 +249,32 @@ Flickable {
     }
     Component {
         id: branchRowActions
-        Row {
+        // At the end of the row, in their reading order: the keyboard reaches
+        // them from the row's start, as they stand.
+        Item {
+            id: branchActionsCell
             readonly property var record: parent && parent.row !== undefined ? branchesTable.state_.rowAt(parent.row) : null
-            layoutDirection: Qt.RightToLeft
             width: 2 * 40 + 8
-            AdminRowAction {
-                objectName: parent.record ? "branch-delete-" + parent.record.id : ""
-                icon.name: "trash-2"
-                label: Tr.lang.t("common.delete")
-                semanticLabel: parent.record ? Tr.lang.t("named.delete", "", { name: parent.record.name }) : label
-                danger: true
-                run: () => page.askDelete(parent.record)
-            }
-            AdminRowAction {
-                objectName: parent.record ? "branch-edit-" + parent.record.id : ""
-                icon.name: "pencil"
-                label: Tr.lang.t("common.edit")
-                semanticLabel: parent.record ? Tr.lang.t("named.edit", "", { name: parent.record.name }) : label
-                onIntent: model.warm()
-                run: () => page.openBranch(parent.record.id, "")
+            height: branchRow.height
+            Row {
+                id: branchRow
+                anchors.right: parent.right
+                AdminRowAction {
+                    objectName: branchActionsCell.record ? "branch-edit-" + branchActionsCell.record.id : ""
+                    icon.name: "pencil"
+                    label: Tr.lang.t("common.edit")
+                    semanticLabel: branchActionsCell.record ? Tr.lang.t("named.edit", "", { name: branchActionsCell.record.name }) : label
+                    onIntent: model.warm()
+                    run: () => page.openBranch(branchActionsCell.record.id, "")
+                }
+                AdminRowAction {
+                    objectName: branchActionsCell.record ? "branch-delete-" + branchActionsCell.record.id : ""
+                    icon.name: "trash-2"
+                    label: Tr.lang.t("common.delete")
+                    semanticLabel: branchActionsCell.record ? Tr.lang.t("named.delete", "", { name: branchActionsCell.record.name }) : label
+                    danger: true
+                    run: () => page.askDelete(branchActionsCell.record)
+                }
             }
         }
     }

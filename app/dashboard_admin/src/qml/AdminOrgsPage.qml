@@ -206,27 +206,34 @@ Flickable {
     }
     Component {
         id: orgRowActions
-        Row {
+        // At the end of the row, in their reading order: the keyboard reaches
+        // them from the row's start, as they stand.
+        Item {
+            id: orgActionsCell
             readonly property var record: parent && parent.row !== undefined ? orgsTable.state_.rowAt(parent.row) : null
-            layoutDirection: Qt.RightToLeft
             width: 2 * 40 + 8
-            AdminRowAction {
-                objectName: parent.record ? "org-delete-" + parent.record.id : ""
-                visible: model.platform
-                icon.name: "trash-2"
-                label: Tr.lang.t("common.delete")
-                semanticLabel: parent.record ? Tr.lang.t("named.delete", "", { name: parent.record.name }) : label
-                danger: true
-                run: () => page.askDelete(parent.record.id)
-            }
-            AdminRowAction {
-                objectName: parent.record ? "org-edit-" + parent.record.id : ""
-                visible: model.platform
-                icon.name: "pencil"
-                label: Tr.lang.t("common.edit")
-                semanticLabel: parent.record ? Tr.lang.t("named.edit", "", { name: parent.record.name }) : label
-                onIntent: model.warmEditor(false)
-                run: () => page.openOrg(parent.record.id)
+            height: orgRow.height
+            Row {
+                id: orgRow
+                anchors.right: parent.right
+                AdminRowAction {
+                    objectName: orgActionsCell.record ? "org-edit-" + orgActionsCell.record.id : ""
+                    visible: model.platform
+                    icon.name: "pencil"
+                    label: Tr.lang.t("common.edit")
+                    semanticLabel: orgActionsCell.record ? Tr.lang.t("named.edit", "", { name: orgActionsCell.record.name }) : label
+                    onIntent: model.warmEditor(false)
+                    run: () => page.openOrg(orgActionsCell.record.id)
+                }
+                AdminRowAction {
+                    objectName: orgActionsCell.record ? "org-delete-" + orgActionsCell.record.id : ""
+                    visible: model.platform
+                    icon.name: "trash-2"
+                    label: Tr.lang.t("common.delete")
+                    semanticLabel: orgActionsCell.record ? Tr.lang.t("named.delete", "", { name: orgActionsCell.record.name }) : label
+                    danger: true
+                    run: () => page.askDelete(orgActionsCell.record.id)
+                }
             }
         }
     }
