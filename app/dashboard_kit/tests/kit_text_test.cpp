@@ -29,6 +29,8 @@ TEST(KitStringsTest, TablesHoldTheSameHundredAndSixKeys) {
   EXPECT_EQ(kitText("ar", "common.listSeparator"), "\u060C ");
   EXPECT_EQ(kitText("en", "common.export"), kitText("en", "common.exportExcel"));
   EXPECT_NE(kitText("ar", "common.export"), kitText("ar", "common.exportExcel"));
+  EXPECT_EQ(kitText("ar", "inputs.thisPeriod"), "فترة الرواتب الحالية");
+  EXPECT_EQ(kitText("ar", "inputs.lastPeriod"), "فترة الرواتب السابقة");
 }
 
 TEST(KitStringsTest, LookupFallsBackToTheKeyAndFillsPlaceholders) {
