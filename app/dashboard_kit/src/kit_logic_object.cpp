@@ -81,6 +81,18 @@ KitLogic::KitLogic(app::AppServices* services, QObject* parent) : QObject(parent
 
 KitLogic* KitLogic::create(QQmlEngine* engine, QJSEngine*) { return new KitLogic(app::AppServices::of(engine)); }
 
+CalendarRules KitLogic::businessRules() const {
+  if (app::Container* c = services_ ? services_->container().get() : nullptr) {
+    try {
+      if (auto rules = c->read(app::zoneRulesProvider)) return calendarRulesOf(std::move(rules));
+    } catch (const std::exception&) {
+      // A container without the native rules: the kit's own.
+    }
+  }
+  // The kit on its own, with no business.
+  return standardCalendarRules();
+}
+
 QString KitLogic::today() const {
   const std::string day = app::business_today(services_ ? services_->container().get() : nullptr);
   if (!day.empty()) return QString::fromStdString(day);
@@ -156,10 +168,10 @@ QVariantMap KitLogic::quickRange(const QString& key, int payStartDay, const QStr
   QVariantMap m;
   for (const auto& [name, range] : kNames) {
     if (key != QLatin1String(name)) continue;
-    const auto r =
-        kit::quickRange(range, payStartDay, day(todayText).value_or(*day(today())), standardCalendarRules());
-    m[QStringLiteral("start")] = ymd(r.first);
-    m[QStringLiteral("end")] = ymd(r.second);
+    const auto r = kit::quickRange(range, payStartDay, day(todayText).value_or(*day(today())), businessRules());
+    if (!r) continue;
+    m[QStringLiteral("start")] = ymd(r->first);
+    m[QStringLiteral("end")] = ymd(r->second);
   }
   return m;
 }

@@ -19,6 +19,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include "palvo/app/kit/kit_inputs.h"
+
 class QQmlEngine;
 class QJSEngine;
 
@@ -34,7 +36,9 @@ class KitLogic : public QObject {
   QML_SINGLETON
 
  public:
-  explicit KitLogic(app::AppServices* services = nullptr, QObject* parent = nullptr);
+  // Not default-constructible, so that the engine makes the singleton
+  // through create() with its services (Qt prefers a default constructor).
+  explicit KitLogic(app::AppServices* services, QObject* parent = nullptr);
   static KitLogic* create(QQmlEngine* engine, QJSEngine* js);
 
   // Numbers: {kind: "value"|"empty"|"invalid", value, message (a kit key), outOfRange}.
@@ -132,6 +136,9 @@ class KitLogic : public QObject {
   Q_INVOKABLE QString contentDisposition(const QString& fieldName, const QString& fileName) const;
 
  private:
+  // The calendar rules of the business: the native core's through the
+  // application's time rules, else the kit's own.
+  CalendarRules businessRules() const;
   // The application's services; none for the kit on its own (its tests and gallery).
   QPointer<app::AppServices> services_;
 };

@@ -2,6 +2,9 @@
 // options, the bilingual field's layout, the segmented control and the
 // checkbox row, loaded offscreen and driven.
 #include "kit_fixture.h"
+#include "other_rules.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/state/clock.h"
 #include "palvo/app/kit/kit_forms.h"
 
 #include <QTest>
@@ -273,6 +276,32 @@ TEST(DashDateRangeFieldTest, AnEndBeforeTheStartIsFlaggedAndChipsMatchTheirRange
   EXPECT_TRUE(findItem(r, "rangeTo")->property("invalid").toBool());
   h.root->setProperty("to", "2025-03-10");
   EXPECT_FALSE(findItem(r, "rangeMessage")->isVisible());
+}
+
+TEST(DashDateRangeFieldTest, QuickRangesAreTheBusinessRules) {
+  KitHarness h;
+  app::ManualClock clock;
+  auto container = std::make_shared<app::Container>(clock);
+  container->override_value(app::zoneRulesProvider, std::shared_ptr<const app::ZoneRules>(
+                                                         std::make_shared<testing::OtherRules>()));
+  h.services->setContainer(container);
+  ASSERT_TRUE(h.load(R"(
+    property string from: "2025-03-01"
+    property string to: "2025-03-02"
+    DashDateRangeField { objectName: "r"; width: 560; from: root.from; to: root.to; today: "2025-03-12"
+                         periodStartDay: 25; quickRanges: ["thisWeek", "thisPeriod"]
+                         onChanged: (f, t) => { root.from = f; root.to = t } })", 640, 400));
+  auto* r = h.find("r");
+  const std::pair<const char*, std::pair<const char*, const char*>> chips[] = {
+      {"quick-thisWeek", {"2025-03-10", "2025-03-16"}},    // from Monday
+      {"quick-thisPeriod", {"2025-03-10", "2025-04-09"}},  // from the 10th
+  };
+  for (const auto& [chip, range] : chips) {
+    SCOPED_TRACE(chip);
+    QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, findItem(r, chip)->mapToScene(QPointF(20, 22)).toPoint());
+    EXPECT_EQ(h.root->property("from").toString(), range.first);
+    EXPECT_EQ(h.root->property("to").toString(), range.second);
+  }
 }
 
 }  // namespace

@@ -37,6 +37,13 @@ class ZoneRules {
   // [start, end) in Unix ms of the local day `date`.
   virtual std::optional<std::pair<int64_t, int64_t>> day_bounds(const std::string& zone,
                                                                 const std::string& date) const = 0;
+  // The business's calendar: the first day (Saturday) of the week that holds
+  // `date` ("YYYY-MM-DD"), and the first and last day of the pay period that
+  // holds it when periods start on `start_day` (clamped into 1..28). None for
+  // a date the rules do not read.
+  virtual std::optional<std::string> week_start(const std::string& date) const = 0;
+  virtual std::optional<std::pair<std::string, std::string>> pay_period(const std::string& date,
+                                                                        int64_t start_day) const = 0;
 };
 
 // A wall-clock reading: the fields of the local time in a zone (month 1..12).
