@@ -1756,6 +1756,42 @@ TEST(DashDataTableTest, TabReachesEachPressableRowThenItsControls) {
   }
 }
 
+TEST(DashDataTableTest, ARowReportsIntentOnceThePointerRestsOnItOrGoesDown) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    ListModel { id: rows; ListElement { key: "a"; name: "Latte" } ListElement { key: "b"; name: "Mocha" } ListElement { key: "c"; name: "Chai" } }
+    property var intents: []
+    DashDataTable { objectName: "t"; width: 900; source: rows; rowKeyRole: "key"; rowsPressable: true
+      onRowIntent: (row, record) => root.intents = root.intents.concat([record.name])
+      columns: [{id: "n", role: "name", label: "Name", flex: 1, minWidth: 100}] })",
+                     1000, 400));
+  settle(h);
+  QQuickWindow* w = h.harness.window();
+  auto intents = [&] { return h.root->property("intents").toStringList().join(",").toStdString(); };
+  // The grid's rows are 57 high, in the model's order.
+  auto* grid = h.find("tableGrid");
+  ASSERT_TRUE(grid);
+  auto rowCentre = [&](const char* name) {
+    const int row = QString::fromLatin1(name) == QLatin1String("Latte") ? 0 : QString::fromLatin1(name) == QLatin1String("Mocha") ? 1 : 2;
+    return grid->mapToScene(QPointF(100, row * 57 + 28)).toPoint();
+  };
+  // A rest that no run of this test reaches: passing over the rows reports
+  // nothing, going down on one reports it at once.
+  auto* table = h.find("t");
+  table->setProperty("intentRest", 3'600'000);
+  for (const char* row : {"Latte", "Mocha", "Chai"}) QTest::mouseMove(w, rowCentre(row));
+  EXPECT_EQ(intents(), "");
+  QTest::mousePress(w, Qt::LeftButton, {}, rowCentre("Chai"));
+  EXPECT_EQ(intents(), "Chai");
+  QTest::mouseRelease(w, Qt::LeftButton, {}, rowCentre("Chai"));
+  // With the rest of 90 ms, the row the pointer comes to rest on reports.
+  table->setProperty("intentRest", 90);
+  QTest::mouseMove(w, rowCentre("Latte"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return intents() != "Chai"; }));
+  EXPECT_EQ(intents(), "Chai,Latte");
+  QTest::mouseRelease(w, Qt::LeftButton, {}, rowCentre("Chai"));
+}
+
 // Every item with that object name, in visual-tree order.
 void findAll(QQuickItem* root, const QString& name, QList<QQuickItem*>& out) {
   if (!root) return;
