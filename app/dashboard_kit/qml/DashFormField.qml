@@ -4,8 +4,10 @@ import Palvo.Kit
 
 // The frame of every labelled input: label (with " *" when required) and an
 // optional hint, the input, then the message or the description. With a
-// `validator` the message appears after `validate()` and follows later edits
-// of `value`; an `error` from the owner always wins (an empty one is none).
+// `validator` the message appears when the enclosing DashForm (or the field
+// itself) validates, and while one shows, later edits of `value` check it
+// again after the frame (a field that shows none stays quiet); an `error` from
+// the owner always wins (an empty one is none).
 Column {
     id: field
     property string label
@@ -19,13 +21,20 @@ Column {
     property bool reserveMessage: false
     property var value
     property var validator: null        // function(value) → message or ""
-    property bool validated: false
-    readonly property string message: error.length > 0 ? error : (validated && validator ? (validator(value) || "") : "")
+    readonly property bool kitFormField: true
+    // The validator's message as the last validation left it.
+    property string checkedMessage
+    readonly property string message: error.length > 0 ? error : checkedMessage
     readonly property bool invalid: message.length > 0
     default property alias input: holder.data
 
-    function validate() { validated = true; return !invalid }
-    function reset() { validated = false }
+    function validate() {
+        checkedMessage = validator ? (validator(value) || "") : ""
+        return checkedMessage.length === 0
+    }
+    function reset() { checkedMessage = "" }
+    onValueChanged: if (checkedMessage.length > 0) Qt.callLater(field.recheck)
+    function recheck() { if (checkedMessage.length > 0) validate() }
 
     spacing: 8
     width: 320

@@ -1,5 +1,6 @@
 #include "kit_logic_object.h"
 
+#include <QJSValue>
 #include <QQuickItem>
 
 #include <algorithm>
@@ -404,6 +405,41 @@ QVariantMap KitLogic::checkImageFile(const QUrl& url, double maxBytes) const {
   else if (static_cast<double>(info.size()) > maxBytes) m[QStringLiteral("error")] = QStringLiteral("uploader.tooLarge");
   else m[QStringLiteral("error")] = QString();
   return m;
+}
+
+namespace {
+
+// The fields of a form, in the order of the item tree.
+void collectFormFields(QQuickItem* item, QList<QQuickItem*>& out) {
+  for (QQuickItem* child : item->childItems()) {
+    if (child->property("kitForm").toBool()) continue;  // a form of its own
+    if (child->property("kitFormField").toBool() && child->property("validator").value<QJSValue>().isCallable()) {
+      out << child;
+    }
+    collectFormFields(child, out);
+  }
+}
+
+}  // namespace
+
+bool KitLogic::validateForm(QQuickItem* form) const {
+  if (form == nullptr) return true;
+  QList<QQuickItem*> fields;
+  collectFormFields(form, fields);
+  bool valid = true;
+  for (QQuickItem* field : fields) {
+    QVariant ok;
+    QMetaObject::invokeMethod(field, "validate", Q_RETURN_ARG(QVariant, ok));
+    valid = ok.toBool() && valid;
+  }
+  return valid;
+}
+
+void KitLogic::resetForm(QQuickItem* form) const {
+  if (form == nullptr) return;
+  QList<QQuickItem*> fields;
+  collectFormFields(form, fields);
+  for (QQuickItem* field : fields) QMetaObject::invokeMethod(field, "reset");
 }
 
 QString KitLogic::contentDisposition(const QString& fieldName, const QString& fileName) const {

@@ -23,6 +23,7 @@
 
 class QQmlEngine;
 class QJSEngine;
+class QQuickItem;
 
 namespace palvo::app {
 class AppServices;
@@ -134,6 +135,12 @@ class KitLogic : public QObject {
   Q_INVOKABLE QVariantMap checkImageFile(const QUrl& url, double maxBytes) const;
   // The Content-Disposition header of a multipart file part.
   Q_INVOKABLE QString contentDisposition(const QString& fieldName, const QString& fileName) const;
+
+  // A DashForm's fields: every DashFormField with a validator among the
+  // items inside the form (not inside a form within it). validateForm checks
+  // them all and answers whether none shows a message; resetForm clears them.
+  Q_INVOKABLE bool validateForm(QQuickItem* form) const;
+  Q_INVOKABLE void resetForm(QQuickItem* form) const;
 
  private:
   // The calendar rules of the business: the native core's through the

@@ -227,7 +227,7 @@ TEST(DashTextFieldTest, AnOutsideErrorTurnsTheBorderRedAndAValidatorWaitsForVali
   checked->findChild<QQuickItem*>("textField")->forceActiveFocus();
   typeText(h.harness.window(), "A1");
   EXPECT_EQ(h.root->property("owned").toString(), "A1");
-  EXPECT_FALSE(checked->property("invalid").toBool());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !checked->property("invalid").toBool(); }));
 }
 
 TEST(DashTimeFieldTest, EachSlotRowShowsItsNoteWhenThereIsOne) {
@@ -302,6 +302,65 @@ TEST(DashDateRangeFieldTest, QuickRangesAreTheBusinessRules) {
     EXPECT_EQ(h.root->property("from").toString(), range.first);
     EXPECT_EQ(h.root->property("to").toString(), range.second);
   }
+}
+
+TEST(DashFormTest, AFormValidatesAndResetsAllItsFieldsAtOnce) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string name: ""
+    property string code: "x"
+    property string inner: ""
+    function needsText(v) { return v.length > 0 ? "" : "Needs a value" }
+    Column {
+      DashForm {
+        id: form; objectName: "form"; width: 400
+        Column {
+          width: 400
+          DashFormField { objectName: "name"; label: "Name"; value: root.name; validator: root.needsText }
+          Repeater {
+            model: 1
+            DashFormField { objectName: "code"; label: "Code"; value: root.code
+                            validator: (v) => v.length === 3 ? "" : "Three letters" }
+          }
+          DashFormField { objectName: "free"; label: "Note"; value: "" }
+          DashForm {
+            objectName: "innerForm"; width: 400
+            DashFormField { objectName: "inner"; label: "Inner"; value: root.inner; validator: root.needsText }
+          }
+        }
+      }
+    })", 640, 480));
+  auto message = [&](const char* field) { return findItem(h.root, field)->property("message").toString().toStdString(); };
+  auto* form = h.find("form");
+  auto validate = [&] {
+    QVariant ok;
+    QMetaObject::invokeMethod(form, "validate", Q_RETURN_ARG(QVariant, ok));
+    return ok.toBool();
+  };
+  // Nothing shows before the form validates; then every field of this form
+  // (not of the form inside it) shows its message.
+  EXPECT_EQ(message("name"), "");
+  EXPECT_FALSE(validate());
+  EXPECT_EQ(message("name"), "Needs a value");
+  EXPECT_EQ(message("code"), "Three letters");
+  EXPECT_EQ(message("free"), "");
+  EXPECT_EQ(message("inner"), "");
+  // A shown message follows the corrected value after the frame, without the
+  // form validating again.
+  h.root->setProperty("name", "Latte");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return message("name").empty(); }));
+  EXPECT_EQ(message("code"), "Three letters");
+  // A field that shows no message stays quiet when its value goes wrong.
+  h.root->setProperty("name", "");
+  h.root->setProperty("code", "abc");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return message("code").empty(); }));
+  EXPECT_EQ(message("name"), "");
+  EXPECT_FALSE(validate());
+  EXPECT_EQ(message("name"), "Needs a value");
+  QMetaObject::invokeMethod(form, "reset");
+  EXPECT_EQ(message("name"), "");
+  h.root->setProperty("name", "Tea");
+  EXPECT_TRUE(validate());
 }
 
 }  // namespace

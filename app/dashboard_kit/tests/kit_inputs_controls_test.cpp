@@ -421,7 +421,8 @@ TEST(DashFormFieldTest, ValidatorMessagesAppearAfterValidationAndFollowEdits) {
   QMetaObject::invokeMethod(f, "validate");
   EXPECT_EQ(f->property("message").toString(), "Required");
   h.root->setProperty("owned", "Latte");
-  EXPECT_EQ(f->property("message").toString(), "");
+  // Checked again after the frame.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f->property("message").toString().isEmpty(); }));
   auto* label = f->findChild<QQuickItem*>("fieldLabel");
   EXPECT_TRUE(label->property("text").toString().endsWith(" *"));
   EXPECT_FALSE(h.find("g")->property("invalid").toBool());
