@@ -17,6 +17,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QInputDevice>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
 #include <QFileInfo>
@@ -388,6 +390,18 @@ QVariantList KitLogic::rowMaps(const QVariantList& rows, const QStringList& mapp
   return out;
 }
 
+namespace {
+
+bool drawable(const QString& path) {
+  QImageReader reader(path);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return false;
+  const qint64 limit = qint64{QImageReader::allocationLimit()} * 1024 * 1024;  // 0: none
+  return limit == 0 || qint64{size.width()} * size.height() * 4 <= limit;
+}
+
+}  // namespace
+
 QVariantMap KitLogic::checkImageFile(const QUrl& url, double maxBytes) const {
   QVariantMap m;
   const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
@@ -400,11 +414,24 @@ QVariantMap KitLogic::checkImageFile(const QUrl& url, double maxBytes) const {
   if (file.open(QIODevice::ReadOnly)) head = file.read(16);
   const QString type = sniffImageType(head);
   m[QStringLiteral("contentType")] = type;
-  // The type is tested first, then the size (exactly the limit is accepted).
+  // The type is tested first, then the size (exactly the limit is accepted),
+  // then whether the picture can be drawn at all: its pixels are read from
+  // its header, and one that the decoder would refuse (too many pixels for
+  // its memory limit, or no readable size) is refused here with words rather
+  // than taken and shown as an empty box.
   if (type.isEmpty()) m[QStringLiteral("error")] = QStringLiteral("uploader.notAnImage");
   else if (static_cast<double>(info.size()) > maxBytes) m[QStringLiteral("error")] = QStringLiteral("uploader.tooLarge");
+  else if (!drawable(path)) m[QStringLiteral("error")] = QStringLiteral("uploader.processingFailed");
   else m[QStringLiteral("error")] = QString();
   return m;
+}
+
+bool KitLogic::mouseConnected() const {
+  const auto devices = QInputDevice::devices();
+  if (devices.isEmpty()) return true;
+  return std::any_of(devices.begin(), devices.end(), [](const QInputDevice* d) {
+    return d->type() == QInputDevice::DeviceType::Mouse || d->type() == QInputDevice::DeviceType::TouchPad;
+  });
 }
 
 namespace {

@@ -133,6 +133,9 @@ class KitLogic : public QObject {
   // url, name, contentType (from the first bytes), size}. Only the first bytes
   // and the size are read.
   Q_INVOKABLE QVariantMap checkImageFile(const QUrl& url, double maxBytes) const;
+  // Whether the system has a mouse or a touchpad (when it lists its input
+  // devices at all; one that lists none counts as having one).
+  Q_INVOKABLE bool mouseConnected() const;
   // The Content-Disposition header of a multipart file part.
   Q_INVOKABLE QString contentDisposition(const QString& fieldName, const QString& fileName) const;
 

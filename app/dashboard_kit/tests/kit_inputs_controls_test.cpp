@@ -10,6 +10,9 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QBuffer>
+#include <QImage>
+#include <QPointingDevice>
 #include <QTest>
 
 #include "palvo/testing/wait.h"
@@ -2329,7 +2332,15 @@ TEST(DashImageUploaderTest, RefusesByTheFirstBytesAndHandsOnAcceptedFiles) {
     f.write(bytes);
     return QUrl::fromLocalFile(f.fileName());
   };
-  const QByteArray png = QByteArray::fromHex("89504E470D0A1A0A0000000D49484452");
+  const QByteArray png = [] {
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+  }();
   auto* u = h.find("u");
   // A PDF named like a picture is refused by its content.
   QMetaObject::invokeMethod(u, "filePicked", Q_ARG(QVariant, write("logo.png", "%PDF-1.7 not an image")));
@@ -2338,6 +2349,10 @@ TEST(DashImageUploaderTest, RefusesByTheFirstBytesAndHandsOnAcceptedFiles) {
   QMetaObject::invokeMethod(u, "filePicked",
                             Q_ARG(QVariant, write("big.png", png + QByteArray(5'242'880 - png.size() + 1, '\0'))));
   EXPECT_EQ(u->property("error").toString(), h.kit()->text("uploader.tooLarge"));
+  // A PNG's first bytes with no picture behind them cannot be drawn.
+  QMetaObject::invokeMethod(u, "filePicked",
+                            Q_ARG(QVariant, write("cut.png", QByteArray::fromHex("89504E470D0A1A0A0000000D49484452"))));
+  EXPECT_EQ(u->property("error").toString(), h.kit()->text("uploader.processingFailed"));
   QMetaObject::invokeMethod(u, "filePicked", Q_ARG(QVariant, write("logo \"x\".bin", png)));
   EXPECT_EQ(u->property("error").toString(), "");
   EXPECT_TRUE(u->property("uploading").toBool());
@@ -2348,6 +2363,98 @@ TEST(DashImageUploaderTest, RefusesByTheFirstBytesAndHandsOnAcceptedFiles) {
   EXPECT_FALSE(u->property("localUrl").toString().isEmpty());  // no address: the picked file is shown
   u->setProperty("imageUrl", "https://cdn.example/new.png");
   EXPECT_TRUE(u->property("localUrl").toString().isEmpty());
+}
+
+// A PNG of `width` × `height` pixels: a real one (one bit a pixel, so that
+// even a large one stays small), or only its header when `header_only`.
+QByteArray pngOf(int width, int height, bool header_only = false) {
+  if (header_only) {
+    // Signature, then the header chunk with its checksum: the size a reader
+    // takes without decoding anything.
+    QByteArray chunk("IHDR");
+    for (int v : {width, height}) chunk += QByteArray::fromHex(QByteArray::number(v, 16).rightJustified(8, '0'));
+    chunk += QByteArray::fromHex("0100000000");  // 1 bit, greyscale
+    quint32 crc = 0xFFFFFFFFu;
+    for (unsigned char c : chunk) {
+      crc ^= c;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    return QByteArray::fromHex("89504E470D0A1A0A0000000D") + chunk +
+           QByteArray::fromHex(QByteArray::number(crc, 16).rightJustified(8, '0'));
+  }
+  QImage picture(width, height, QImage::Format_Mono);
+  picture.fill(1);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return bytes;
+}
+
+TEST(DashImageUploaderTest, APictureOfManyPixelsIsDrawnScaledAndOneTooLargeToDrawIsRefused) {
+  KitHarness h;
+  QTemporaryDir dir;
+  auto write = [&](const QString& name, const QByteArray& bytes) {
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return QUrl::fromLocalFile(f.fileName());
+  };
+  const QUrl wide = write("wide.png", pngOf(6000, 5000));
+  ASSERT_TRUE(h.load(QStringLiteral(R"(
+    DashImageUploader { objectName: "u"; square: true }
+    DashImageUploader { objectName: "shown"; x: 300; imageUrl: "%1" })").arg(wide.toString())));
+  auto* u = h.find("u");
+  QMetaObject::invokeMethod(u, "filePicked", Q_ARG(QVariant, wide));
+  EXPECT_EQ(u->property("error").toString(), "");
+  EXPECT_TRUE(u->property("uploading").toBool());
+  QMetaObject::invokeMethod(u, "uploadFailed", Q_ARG(QVariant, QString()));
+  // Taken, it is drawn at the box's size.
+  auto* picture = findItem(h.find("shown"), "uploaderPicture");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return picture->property("status").toInt() != 2; }));  // not Loading
+  EXPECT_EQ(picture->property("status").toInt(), 1);  // Ready
+  EXPECT_LE(picture->property("implicitWidth").toDouble(), 2 * 200 * 16.0 / 9 + 1);
+  // One whose pixels would not fit the decoder's memory (a logo of 10000 by
+  // 5000, some 16 KB of file) is refused with words, not taken and left blank.
+  for (const auto& [name, bytes] : {std::pair{"long.png", pngOf(10000, 5000)}, {"huge.png", pngOf(40000, 40000, true)}}) {
+    SCOPED_TRACE(name);
+    QMetaObject::invokeMethod(u, "filePicked", Q_ARG(QVariant, write(name, bytes)));
+    EXPECT_EQ(u->property("error").toString(), h.kit()->text("uploader.processingFailed"));
+    EXPECT_FALSE(u->property("uploading").toBool());
+  }
+}
+
+TEST(DashImageUploaderTest, ReplaceAndRemoveShowForTheKeyboardAndAfterATouch) {
+  KitHarness h;
+  QTemporaryDir dir;
+  QFile f(dir.filePath("logo.png"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(pngOf(64, 64));
+  f.close();
+  ASSERT_TRUE(h.load(QStringLiteral(R"(
+    DashButton { objectName: "before"; text: "Before" }
+    DashImageUploader { objectName: "u"; y: 60; square: true; canRemove: true; imageUrl: "%1" })")
+                         .arg(QUrl::fromLocalFile(f.fileName()).toString())));
+  auto* u = h.find("u");
+  if (u->property("noMouse").toBool()) GTEST_SKIP() << "this platform lists no mouse: the buttons always show";
+  EXPECT_FALSE(u->property("actionsShown").toBool());
+  QQuickWindow* w = h.harness.window();
+  h.find("before")->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(w, Qt::Key_Tab);
+  EXPECT_EQ(w->activeFocusItem()->objectName(), "replaceImage");
+  EXPECT_TRUE(u->property("actionsShown").toBool());
+  QTest::keyClick(w, Qt::Key_Tab);
+  EXPECT_EQ(w->activeFocusItem()->objectName(), "removeImage");
+  EXPECT_TRUE(u->property("actionsShown").toBool());
+  h.find("before")->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(u->property("actionsShown").toBool());
+  // A touch on the picture shows them; another hides them again.
+  QPointingDevice* touch = QTest::createTouchDevice();
+  const QPoint centre = findItem(u, "uploaderBox")->mapToScene(QPointF(100, 100)).toPoint();
+  QTest::touchEvent(w, touch).press(0, centre);
+  QTest::touchEvent(w, touch).release(0, centre);
+  EXPECT_TRUE(u->property("actionsShown").toBool());
 }
 
 TEST(DashInlineCellTest, MoneyCellsEditFromPiastresAndCommitExactAmounts) {
