@@ -2582,6 +2582,46 @@ TEST(DashEditableCardGridTest, ColumnsFollowTheWidthAndCardsLayOutTheirFields) {
 }
 
 
+// Over a list model, the grid reads each field from its role, shows a text
+// from another role while editing starts from the record's own, names its
+// parts for the owner and tells of a card's intent and a menu entry's.
+TEST(DashEditableCardGridTest, AListModelsRowsAreItsRecords) {
+  NoWarnings guard;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    ListModel { id: rows
+      ListElement { key: "1"; own: "Latte"; shown: "لاتيه"; cents: 4500; on: true }
+      ListElement { key: "2"; own: "Mocha"; shown: "موكا"; cents: 5000; on: false } }
+    property var warmed: []
+    property string intended
+    DashEditableCardGrid { objectName: "g"; width: 700; items: rows; keyRole: "key"
+      names: ({ card: "card-", menu: "menu-" })
+      titleField: ({key: "name", role: "own", shownRole: "shown", name: "name-", label: "Name", type: "text"})
+      fields: [{key: "price", role: "cents", name: "price-", label: "Price", type: "money"},
+               {key: "is_active", role: "on", name: "on-", label: "On sale", type: "boolean"}]
+      menuItems: (record) => [{label: "Edit " + record.own}]
+      onWarm: (record) => root.warmed = root.warmed.concat([record.key])
+      onMenuIntended: (record, i) => root.intended = record.own + ":" + i })",
+                     800, 900));
+  settle(h);
+  ASSERT_TRUE(findItem(h.root, "card-1") && findItem(h.root, "card-2"));
+  auto* name = findItem(h.root, "name-2");
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->property("fieldValue").toString(), "موكا");
+  QMetaObject::invokeMethod(name, "startEditing");
+  EXPECT_EQ(name->property("editedText").toString(), "Mocha");
+  EXPECT_EQ(findItem(h.root, "price-1")->property("fieldValue").toInt(), 4500);
+  EXPECT_FALSE(findItem(h.root, "on-2")->property("fieldValue").toBool());
+  QObject* menu = findItem(h.root, "card-1")->findChild<QObject*>("cardMenu");
+  ASSERT_TRUE(menu && findItem(h.root, "menu-1"));
+  QMetaObject::invokeMethod(menu, "intended", Q_ARG(int, 0));
+  EXPECT_EQ(h.root->property("intended").toString(), "Latte:0");
+  // Resting on a card warms its record.
+  QTest::mouseMove(h.harness.window(), findItem(h.root, "card-2")->mapToScene(QPointF(150, 8)).toPoint());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !h.root->property("warmed").toStringList().isEmpty(); }));
+  EXPECT_EQ(h.root->property("warmed").toStringList(), QStringList{"2"});
+}
+
 TEST(DashListSkeletonRowTest, BarsShareTheWidthLeftBesideTheTile) {
   NoWarnings guard;
   KitHarness h;
