@@ -2320,51 +2320,6 @@ TEST(DashFiltersTest, PickingAllWithThePointerClearsTheFilter) {
   EXPECT_TRUE(ticked(s, 0));
 }
 
-TEST(DashImageUploaderTest, RefusesByTheFirstBytesAndHandsOnAcceptedFiles) {
-  KitHarness h;
-  ASSERT_TRUE(h.load(R"(
-    property var sent: null
-    DashImageUploader { objectName: "u"; onUploadRequested: (f) => root.sent = f })"));
-  QTemporaryDir dir;
-  auto write = [&](const QString& name, const QByteArray& bytes) {
-    QFile f(dir.filePath(name));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return QUrl::fromLocalFile(f.fileName());
-  };
-  const QByteArray png = [] {
-    QImage picture(4, 4, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-  }();
-  auto* u = h.find("u");
-  // A PDF named like a picture is refused by its content.
-  QMetaObject::invokeMethod(u, "filePicked", Q_ARG(QVariant, write("logo.png", "%PDF-1.7 not an image")));
-  EXPECT_EQ(u->property("error").toString(), h.kit()->text("uploader.notAnImage"));
-  EXPECT_FALSE(h.root->property("sent").isValid() && !h.root->property("sent").isNull());
-  QMetaObject::invokeMethod(u, "filePicked",
-                            Q_ARG(QVariant, write("big.png", png + QByteArray(5'242'880 - png.size() + 1, '\0'))));
-  EXPECT_EQ(u->property("error").toString(), h.kit()->text("uploader.tooLarge"));
-  // A PNG's first bytes with no picture behind them cannot be drawn.
-  QMetaObject::invokeMethod(u, "filePicked",
-                            Q_ARG(QVariant, write("cut.png", QByteArray::fromHex("89504E470D0A1A0A0000000D49484452"))));
-  EXPECT_EQ(u->property("error").toString(), h.kit()->text("uploader.processingFailed"));
-  QMetaObject::invokeMethod(u, "filePicked", Q_ARG(QVariant, write("logo \"x\".bin", png)));
-  EXPECT_EQ(u->property("error").toString(), "");
-  EXPECT_TRUE(u->property("uploading").toBool());
-  const auto sent = h.root->property("sent").toMap();
-  EXPECT_EQ(sent.value("contentType").toString(), "image/png");
-  QMetaObject::invokeMethod(u, "uploadFinished", Q_ARG(QVariant, QString()), Q_ARG(QVariant, sent));
-  EXPECT_FALSE(u->property("uploading").toBool());
-  EXPECT_FALSE(u->property("localUrl").toString().isEmpty());  // no address: the picked file is shown
-  u->setProperty("imageUrl", "https://cdn.example/new.png");
-  EXPECT_TRUE(u->property("localUrl").toString().isEmpty());
-}
-
 // A PNG of `width` × `height` pixels: a real one (one bit a pixel, so that
 // even a large one stays small), or only its header when `header_only`.
 QByteArray pngOf(int width, int height, bool header_only = false) {
@@ -2392,15 +2347,50 @@ QByteArray pngOf(int width, int height, bool header_only = false) {
   return bytes;
 }
 
+// Writes a file of the test's own and gives its address.
+QUrl writeFile(QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+  QFile f(dir.filePath(name));
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  return QUrl::fromLocalFile(f.fileName());
+}
+
+TEST(DashImageUploaderTest, RefusesByTheFirstBytesAndHandsOnAcceptedFiles) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var sent: null
+    DashImageUploader { objectName: "u"; onUploadRequested: (f) => root.sent = f })"));
+  QTemporaryDir dir;
+  auto write = [&](const QString& name, const QByteArray& bytes) { return writeFile(dir, name, bytes); };
+  const QByteArray png = pngOf(4, 4);
+  auto* u = h.find("u");
+  // A PDF named like a picture is refused by its content.
+  QMetaObject::invokeMethod(u, "filePicked", Q_ARG(QVariant, write("logo.png", "%PDF-1.7 not an image")));
+  EXPECT_EQ(u->property("error").toString(), h.kit()->text("uploader.notAnImage"));
+  EXPECT_FALSE(h.root->property("sent").isValid() && !h.root->property("sent").isNull());
+  QMetaObject::invokeMethod(u, "filePicked",
+                            Q_ARG(QVariant, write("big.png", png + QByteArray(5'242'880 - png.size() + 1, '\0'))));
+  EXPECT_EQ(u->property("error").toString(), h.kit()->text("uploader.tooLarge"));
+  // A PNG's first bytes with no picture behind them cannot be drawn.
+  QMetaObject::invokeMethod(u, "filePicked",
+                            Q_ARG(QVariant, write("cut.png", QByteArray::fromHex("89504E470D0A1A0A0000000D49484452"))));
+  EXPECT_EQ(u->property("error").toString(), h.kit()->text("uploader.processingFailed"));
+  QMetaObject::invokeMethod(u, "filePicked", Q_ARG(QVariant, write("logo \"x\".bin", png)));
+  EXPECT_EQ(u->property("error").toString(), "");
+  EXPECT_TRUE(u->property("uploading").toBool());
+  const auto sent = h.root->property("sent").toMap();
+  EXPECT_EQ(sent.value("contentType").toString(), "image/png");
+  QMetaObject::invokeMethod(u, "uploadFinished", Q_ARG(QVariant, QString()), Q_ARG(QVariant, sent));
+  EXPECT_FALSE(u->property("uploading").toBool());
+  EXPECT_FALSE(u->property("localUrl").toString().isEmpty());  // no address: the picked file is shown
+  u->setProperty("imageUrl", "https://cdn.example/new.png");
+  EXPECT_TRUE(u->property("localUrl").toString().isEmpty());
+}
+
 TEST(DashImageUploaderTest, APictureOfManyPixelsIsDrawnScaledAndOneTooLargeToDrawIsRefused) {
   KitHarness h;
   QTemporaryDir dir;
-  auto write = [&](const QString& name, const QByteArray& bytes) {
-    QFile f(dir.filePath(name));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return QUrl::fromLocalFile(f.fileName());
-  };
+  auto write = [&](const QString& name, const QByteArray& bytes) { return writeFile(dir, name, bytes); };
   const QUrl wide = write("wide.png", pngOf(6000, 5000));
   ASSERT_TRUE(h.load(QStringLiteral(R"(
     DashImageUploader { objectName: "u"; square: true }
@@ -2428,14 +2418,10 @@ TEST(DashImageUploaderTest, APictureOfManyPixelsIsDrawnScaledAndOneTooLargeToDra
 TEST(DashImageUploaderTest, ReplaceAndRemoveShowForTheKeyboardAndAfterATouch) {
   KitHarness h;
   QTemporaryDir dir;
-  QFile f(dir.filePath("logo.png"));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(pngOf(64, 64));
-  f.close();
   ASSERT_TRUE(h.load(QStringLiteral(R"(
     DashButton { objectName: "before"; text: "Before" }
     DashImageUploader { objectName: "u"; y: 60; square: true; canRemove: true; imageUrl: "%1" })")
-                         .arg(QUrl::fromLocalFile(f.fileName()).toString())));
+                         .arg(writeFile(dir, "logo.png", pngOf(64, 64)).toString())));
   auto* u = h.find("u");
   if (u->property("noMouse").toBool()) GTEST_SKIP() << "this platform lists no mouse: the buttons always show";
   EXPECT_FALSE(u->property("actionsShown").toBool());

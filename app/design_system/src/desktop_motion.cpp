@@ -8,11 +8,7 @@
 #include <QTextStream>
 
 #if PALVO_HAVE_GIO
-// GLib's headers use the word Qt's "signals" stands for.
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gio.h>
-#pragma pop_macro("signals")
+#include "with_gio.h"
 #endif
 
 namespace palvo::design {

@@ -13,10 +13,7 @@
 #include <gtest/gtest.h>
 
 #if PALVO_HAVE_GIO
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gio.h>
-#pragma pop_macro("signals")
+#include "with_gio.h"
 #endif
 
 namespace palvo::design {
