@@ -148,7 +148,14 @@ Column {
                 id: slot
                 required property var model
                 required property int index
-                readonly property var record: model.modelData !== undefined ? model.modelData : model
+                // The record, and the last one it had while its row goes (the
+                // row's model is gone before the card is).
+                readonly property var liveRecord: model ? (model.modelData !== undefined ? model.modelData : model) : null
+                property var lastRecord: null
+                onLiveRecordChanged: if (liveRecord !== null) lastRecord = liveRecord
+                Component.onCompleted: lastRecord = liveRecord
+                onRecordChanged: if (record === null) console.warn("DBGREC null", index, model, lastRecord, liveRecord)
+                readonly property var record: liveRecord !== null ? liveRecord : lastRecord
                 readonly property var key: record[grid.keyRole]
                 width: grid.cardWidth
                 // A grid that is not shown makes no card, not even ahead; one
@@ -174,6 +181,8 @@ Column {
                     width: grid.cardWidth
                     implicitHeight: face.height
                     onIntent: grid.warm(record)
+                    // The owner's views go first, while the record they read is there.
+                    Component.onDestruction: { leadingView.active = false; footerView.active = false }
                     function commit(change) { grid.committed(record, change) }
                     function valueOf(f) { const v = record[f.role || f.key]; return v === null ? undefined : v }
                     Rectangle {
@@ -284,6 +293,7 @@ Column {
                                 spacing: 8
                                 Rectangle { objectName: "footerDivider"; width: parent.width; height: 1; color: Theme.divider }
                                 Loader {
+                                    id: footerView
                                     active: grid.footer !== null
                                     width: parent.width
                                     sourceComponent: grid.footer

@@ -186,7 +186,8 @@ TEST(HomeModel, AUserOfOneBranchSeesThatBranchAlone) {
   }
 }
 
-TEST(HomeModel, AnEmptySeriesAnswerIsADecodeErrorNotAnEmptyChart) {
+// A list answered with an empty body has nothing in it.
+TEST(HomeModel, AnEmptySeriesAnswerIsAnEmptyChart) {
   World w;
   w.core->answer_on("/reports/branches/" + std::string(kAllBranches) + "/sales/timeseries", 200, "");
   const std::string key =
@@ -194,8 +195,9 @@ TEST(HomeModel, AnEmptySeriesAnswerIsADecodeErrorNotAnEmptyChart) {
   auto sub = w.c.listen(homeTimeseriesProvider, key, [](const auto&) {});
   w.clock.run_pending();
   const auto& state = w.c.read(homeTimeseriesProvider, key);
-  EXPECT_TRUE(state.error != nullptr);
-  EXPECT_FALSE(state.value.has_value());
+  EXPECT_TRUE(state.error == nullptr);
+  ASSERT_TRUE(state.value.has_value());
+  EXPECT_TRUE(state.value->empty());
   sub.cancel();
 }
 
