@@ -21,6 +21,8 @@ Column {
     property var titleField: ({})
     property var fields: []
     property string searchHint
+    // The search box's accessible name ("Search items"); unset, its hint.
+    property string searchLabel
     property string searchQuery
     property string addLabel: Kit.lang.text("common.add")
     property bool canAdd: true
@@ -112,6 +114,7 @@ Column {
                 width: header.phone ? parent.width : 256
                 value: grid.searchQuery
                 placeholder: grid.searchHint
+                label: grid.searchLabel
                 debounce: 300
                 onSearched: (t) => grid.searched(t)
             }
@@ -178,6 +181,12 @@ Column {
                     readonly property var key: slot.key
                     readonly property bool isSelected: grid.selection.indexOf(key) >= 0
                     readonly property var rowMenu: grid.menuItems !== null ? grid.menuItems(record) : []
+                    // What the card's controls are named with: its title as shown.
+                    readonly property string spokenName: {
+                        const t = grid.titleField
+                        const v = t.shownRole ? record[t.shownRole] : (t.key || t.role) ? valueOf(t) : undefined
+                        return v === undefined || v === null ? "" : String(v)
+                    }
                     width: grid.cardWidth
                     implicitHeight: face.height
                     onIntent: grid.warm(record)
@@ -231,6 +240,8 @@ Column {
                                     anchors.right: parent.right
                                     icon.name: "more-horizontal"
                                     label: Kit.lang.text("common.moreActions")
+                                    // Every card has one: it is named with its record.
+                                    semanticLabel: intent.spokenName.length > 0 ? Kit.lang.text("grid.moreActionsFor", { name: intent.spokenName }) : label
                                     variant: Kit.Ghost
                                     iconSize: 16
                                     onActivated: cardMenu.opened ? cardMenu.close() : cardMenu.open()
@@ -279,6 +290,7 @@ Column {
                                             y: fieldBox.oneLine ? 0 : fieldLabel.implicitHeight
                                             width: fieldBox.oneLine ? 56 : parent.width  // a switch
                                             field: fieldBox.modelData
+                                            subject: intent.spokenName
                                             fieldValue: fieldBox.modelData.shownRole ? intent.record[fieldBox.modelData.shownRole] : intent.valueOf(fieldBox.modelData)
                                             editValue: fieldBox.modelData.shownRole ? intent.valueOf(fieldBox.modelData) : undefined
                                             onCommitted: (c) => intent.commit(c)

@@ -115,6 +115,8 @@ const std::vector<KitStringRow> kRows = {
     {"grid.pasteSummary", "{{valid}} of {{total}} rows are valid", "{{valid}} من {{total}} صفوف صالحة"},
     {"grid.createN", "Create {{count}}", "إنشاء {{count}}"},
     {"grid.pasteRows", "Paste rows", "لصق صفوف"},
+    {"grid.moreActionsFor", "More actions for {{name}}", "إجراءات أخرى: {{name}}"},
+    {"grid.fieldOf", "{{label}}, {{name}}", "{{label}}، {{name}}"},
     {"grid.selectAll", "Select all", "تحديد الكل"},
     {"grid.selectRow", "Select row", "تحديد الصف"},
     {"grid.selectedCount", "{{count}} selected", "{{count}} محدد"},

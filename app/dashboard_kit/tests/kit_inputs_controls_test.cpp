@@ -6,6 +6,7 @@
 #include "toast_sink.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QDir>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -2606,6 +2607,51 @@ TEST(DashEditableCardGridTest, AListModelsRowsAreItsRecords) {
   QTest::mouseMove(h.harness.window(), findItem(h.root, "card-2")->mapToScene(QPointF(150, 8)).toPoint());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !h.root->property("warmed").toStringList().isEmpty(); }));
   EXPECT_EQ(h.root->property("warmed").toStringList(), QStringList{"2"});
+}
+
+// Every card carries the same controls: each is read with its card's name
+// (its title as shown), and the search box with the name its owner gives.
+TEST(DashEditableCardGridTest, EachCardsControlsAreReadWithItsName) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    DashEditableCardGrid { width: 700; searchHint: "Search"; searchLabel: "Search items"
+      items: [{id: "1", name: "Latte", cat: "a", price: 4500, on: true}, {id: "2", name: "Mocha", cat: "b", price: 5000, on: false}]
+      titleField: ({key: "name", label: "Name", type: "text"})
+      fields: [{key: "cat", label: "Category", type: "select", options: [{value: "a", label: "Hot"}, {value: "b", label: "Cold"}]},
+               {key: "price", label: "Price", type: "money"},
+               {key: "on", label: "On sale", type: "boolean"}]
+      menuItems: (record) => [{label: "Delete"}] })",
+                     800, 900));
+  settle(h);
+  std::map<QString, std::vector<QAccessible::Role>> read;
+  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+    if (node == nullptr) return;
+    if (!node->text(QAccessible::Name).isEmpty()) read[node->text(QAccessible::Name)].push_back(node->role());
+    for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
+  };
+  walk(QAccessible::queryAccessibleInterface(h.harness.window()));
+  struct Reading {
+    const char* name;
+    QAccessible::Role role;
+  };
+  const Reading table[] = {
+      {"Search items", QAccessible::EditableText},
+      {"More actions for Latte", QAccessible::Button},
+      {"More actions for Mocha", QAccessible::Button},
+      {"Category, Latte: Hot", QAccessible::ComboBox},
+      {"Category, Mocha: Cold", QAccessible::ComboBox},
+      {"On sale, Latte", QAccessible::CheckBox},
+      {"On sale, Mocha", QAccessible::CheckBox},
+  };
+  for (const auto& row : table)
+    EXPECT_EQ(read[QString::fromUtf8(row.name)], std::vector<QAccessible::Role>{row.role}) << row.name;
+  // Nothing is read by its field's name alone.
+  for (const char* bare : {"More actions", "Category: Hot", "On sale"})
+    EXPECT_EQ(read.count(QString::fromUtf8(bare)), 0u) << bare;
+  for (const auto& [name, roles] : read)
+    if (name.startsWith(QStringLiteral("Price")))
+      EXPECT_TRUE(name.startsWith(QStringLiteral("Price, Latte:")) || name.startsWith(QStringLiteral("Price, Mocha:")))
+          << name.toStdString();
 }
 
 TEST(DashListSkeletonRowTest, BarsShareTheWidthLeftBesideTheTile) {

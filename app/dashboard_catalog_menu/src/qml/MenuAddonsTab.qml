@@ -34,6 +34,7 @@ Column {
                   pager: "addonsPager" })
         loading: tab.model.status === ViewModel.Loading
         searchHint: Tr.lang.t("common.search")
+        searchLabel: Tr.lang.t("menu.searchAddons")
         searchQuery: tab.model.search
         onSearched: (text) => tab.model.search = text
         addLabel: Tr.lang.t("menu.newAddon")
@@ -93,7 +94,7 @@ Column {
                         DashSwitch {
                             anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                             value: record.available
-                            label: Tr.lang.t("menu.overrides.available")
+                            label: Tr.lang.t("named.of", "", { label: Tr.lang.t("menu.overrides.available"), name: record.shownName })
                             enabled: !record.switchBusy
                             changeable: tab.model.caps.canEditAddons
                             onChanged: (on) => tab.model.setAvailable(record.id, on)

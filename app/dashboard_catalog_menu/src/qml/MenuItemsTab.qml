@@ -28,6 +28,7 @@ Column {
                   paste: "menuPasteRows", pasteDialog: "menuPasteDialog", pager: "itemsPager" })
         loading: tab.model.status === ViewModel.Loading
         searchHint: Tr.lang.t("common.search")
+        searchLabel: Tr.lang.t("menu.searchItems")
         searchQuery: tab.model.search
         onSearched: (text) => tab.model.search = text
         addLabel: Tr.lang.t("menu.newItem")
@@ -92,7 +93,7 @@ Column {
                             objectName: "branch-switch-" + record.id
                             anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                             value: record.available
-                            label: Tr.lang.t("menu.overrides.available")
+                            label: Tr.lang.t("named.of", "", { label: Tr.lang.t("menu.overrides.available"), name: record.shownName })
                             enabled: !record.switchBusy
                             changeable: tab.model.caps.canEditItems
                             onChanged: (on) => tab.model.setAvailable(record.id, on)
