@@ -1949,13 +1949,7 @@ TEST(KitAccessibilityTest, ACardReadsOnceAndASegmentByTheNameItsOptionGives) {
                                  { value: "deny", label: "Deny" }] }
     })");
   ASSERT_TRUE(root);
-  std::map<QString, std::vector<QAccessible::Role>> read;
-  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
-    if (node == nullptr) return;
-    if (!node->text(QAccessible::Name).isEmpty()) read[node->text(QAccessible::Name)].push_back(node->role());
-    for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
-  };
-  walk(QAccessible::queryAccessibleInterface(h.harness.window()));
+  auto read = testing::accessibleNames(h.harness.window());
   EXPECT_EQ(read[QStringLiteral("Accountant daily")], std::vector<QAccessible::Role>{QAccessible::Button});
   EXPECT_EQ(read[QStringLiteral("Totals")], std::vector<QAccessible::Role>{QAccessible::Pane});
   EXPECT_EQ(read[QStringLiteral("Allow, Void orders")], std::vector<QAccessible::Role>{QAccessible::RadioButton});

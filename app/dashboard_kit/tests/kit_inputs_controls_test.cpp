@@ -2623,13 +2623,7 @@ TEST(DashEditableCardGridTest, EachCardsControlsAreReadWithItsName) {
       menuItems: (record) => [{label: "Delete"}] })",
                      800, 900));
   settle(h);
-  std::map<QString, std::vector<QAccessible::Role>> read;
-  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
-    if (node == nullptr) return;
-    if (!node->text(QAccessible::Name).isEmpty()) read[node->text(QAccessible::Name)].push_back(node->role());
-    for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
-  };
-  walk(QAccessible::queryAccessibleInterface(h.harness.window()));
+  auto read = testing::accessibleNames(h.harness.window());
   struct Reading {
     const char* name;
     QAccessible::Role role;
