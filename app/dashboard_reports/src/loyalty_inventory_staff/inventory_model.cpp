@@ -210,7 +210,7 @@ ExcelSheet low_stock_sheet(const std::vector<api::LowStockRow>& rows, bool org_m
 }
 
 InventoryReportsModel::InventoryReportsModel(QObject* parent)
-    : ScreenModel(parent), rows_(kInvRowFields, "key", this), low_rows_(kInvLowFields, "key", this) {}
+    : ReportPageModel("inventory.read", parent), rows_(kInvRowFields, "key", this), low_rows_(kInvLowFields, "key", this) {}
 
 void InventoryReportsModel::attached_once(Container& container) {
   remembered_ = std::make_unique<RememberedState>(
@@ -371,6 +371,12 @@ void InventoryReportsModel::reload() {
   low_awaiting_ = false;
   low_refreshing_ = false;
   low_failure_.clear();
+  // Nothing is read without the right to read it.
+  if (!allowed()) {
+    emit_once_read(&InventoryReportsModel::lowChanged);
+    emit_once_read(&InventoryReportsModel::reportChanged);
+    return;
+  }
   const std::string t = open_tab();
   if (t == "lowStock") {
     const std::string k = low_key();

@@ -10,7 +10,7 @@
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/record_list_model.h"
-#include "palvo/app/scaffold/screen_model.h"
+#include "shared/report_page_model.h"
 
 #include <QVariantList>
 
@@ -59,7 +59,7 @@ ExcelSheet inventory_export_sheet(const InvSheetData& data, bool branch_mode, co
 // The low-stock sheet; the branch column in organisation mode only.
 ExcelSheet low_stock_sheet(const std::vector<api::LowStockRow>& rows, bool org_mode, const InvTextFn& text);
 
-class InventoryReportsModel : public ScreenModel {
+class InventoryReportsModel : public ReportPageModel {
   Q_OBJECT
   QML_ELEMENT
   // "consumption", "shrinkage", "waste", "poLeadTime" or "lowStock".

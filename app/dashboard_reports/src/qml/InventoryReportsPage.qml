@@ -17,6 +17,8 @@ Flickable {
     clip: true
 
     InventoryReportsModel { id: inv; objectName: "inventoryReportsModel" }
+    // The page's right is asked before anything is read.
+    ReportGateView { page: page; screen: inv; title: Tr.lang.t("inventory.reports.title") }
 
     Column {
         id: body
