@@ -1080,16 +1080,24 @@ class KitLabelledPressable : public palvo::kit::KitPressable {
   Q_OBJECT
   QML_ANONYMOUS
   Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY iconChanged)
+  // A figure after the label (a count): the kit's figure in the small
+  // monospaced type at 70 % of the label's colour, 6 after it; read after
+  // the label, a space between them.
+  Q_PROPERTY(QString figure READ figure WRITE setFigure NOTIFY figureChanged)
 
  public:
   explicit KitLabelledPressable(QQuickItem* parent = nullptr);
   QString icon() const { return icon_; }
   void setIcon(const QString& v);
+  QString figure() const { return figure_; }
+  void setFigure(const QString& v);
 
  signals:
   void iconChanged();
+  void figureChanged();
 
  protected:
+  QString defaultSemanticLabel() const override { return figure_.isEmpty() ? text() : text() + u' ' + figure_; }
   virtual QColor labelColour() const { return palette().textPrimary; }
   // Where a row `rowWidth` wide starts (the control's width is its own by then).
   virtual qreal rowStart(qreal /*rowWidth*/) const { return 0; }
@@ -1106,8 +1114,8 @@ class KitLabelledPressable : public palvo::kit::KitPressable {
   void relayout();
 
  private:
-  QString icon_;
-  TextPart label_;
+  QString icon_, figure_;
+  TextPart label_, figurePart_;
   QRectF glyphRect_;
   bool inRelayout_ = false;
 };
