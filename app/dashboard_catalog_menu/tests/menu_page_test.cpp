@@ -40,6 +40,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QDir>
 #include <QPointer>
 #include <QQmlEngine>
@@ -140,6 +142,41 @@ TEST(MenuPage, ShowsTheSeededMenuWithItsWriteControls) {
   EXPECT_TRUE(view.find("menuNewItem")->isVisible());
   EXPECT_EQ(row_menu_keys(view.find("item-card-" + latte)), (QStringList{"editor", "duplicate", "delete"}));
   EXPECT_TRUE(view.find("item-menu-" + latte)->isVisible());
+}
+
+// Each tab reads its label, then its count as the kit's figure: the small
+// monospaced type at 70 % of the label's colour, 6 after it; a reader hears
+// the label, a space and the count.
+TEST(MenuPage, TheTabsShowTheirCountsAsFiguresAfterTheirLabels) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  auto* theme = view.theme();
+  for (const char* tab : {"items", "addons", "categories"}) {
+    SCOPED_TRACE(tab);
+    QQuickItem* segment = view.find(QStringLiteral("segment_") + tab);
+    ASSERT_TRUE(segment);
+    const QString label = segment->property("text").toString();
+    const QString figure = segment->property("figure").toString();
+    EXPECT_FALSE(label.isEmpty());
+    EXPECT_FALSE(label.contains(QRegularExpression("[0-9]"))) << label.toStdString();
+    ASSERT_TRUE(figure.contains(QRegularExpression("[0-9]"))) << figure.toStdString();
+    EXPECT_EQ(segment->property("semanticLabel").toString(), label + " " + figure);
+    QQuickItem *shownLabel = nullptr, *shownFigure = nullptr;
+    for (QQuickItem* child : segment->childItems()) {
+      if (child->property("text").toString() == label) shownLabel = child;
+      if (child->property("text").toString() == figure) shownFigure = child;
+    }
+    ASSERT_TRUE(shownLabel && shownFigure);
+    const QFont font = shownFigure->property("font").value<QFont>();
+    EXPECT_EQ(font.family(), theme->monoFont().family());
+    EXPECT_EQ(font.pixelSize(), theme->smallFont().pixelSize());
+    const QColor ink = shownLabel->property("color").value<QColor>();
+    const QColor shade = shownFigure->property("color").value<QColor>();
+    EXPECT_EQ(shade.rgb(), ink.rgb());
+    EXPECT_NEAR(shade.alphaF(), ink.alphaF() * 0.7, 0.01);
+    EXPECT_NEAR(shownFigure->x() - (shownLabel->x() + shownLabel->width()), 6, 0.5);
+  }
 }
 
 // Every card of the page shows the branch switch once a branch is in scope,
