@@ -24,7 +24,7 @@ Item {
     // The kit's one selection rule: hovering selects, a touch tap toggles, a
     // long press or a pan selects, leaving clears a hover's choice, and a
     // press anywhere else in the window clears it.
-    ChartSelection {
+    DashChartSelection {
         id: pick
         area: chart
         onSelectedChanged: if (chart.selected !== pick.selected) chart.selected = pick.selected

@@ -132,7 +132,7 @@ class DashedOutline : public QQuickPaintedItem {
 // A press anywhere in the window outside `area` clears the selection.
 class ChartSelectionModel : public QObject {
   Q_OBJECT
-  QML_NAMED_ELEMENT(ChartSelection)
+  QML_NAMED_ELEMENT(DashChartSelection)
   Q_PROPERTY(int selected READ selected WRITE setSelected NOTIFY selectedChanged)
   Q_PROPERTY(bool hover READ hover NOTIFY selectedChanged)
   Q_PROPERTY(QQuickItem* area READ area WRITE setArea NOTIFY areaChanged)
