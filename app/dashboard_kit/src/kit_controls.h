@@ -1010,9 +1010,12 @@ class DashSelectTriggerItem : public palvo::kit::KitPressable {
   Q_PROPERTY(bool strongLabel READ strongLabel WRITE setStrongLabel NOTIFY strongLabelChanged)
   // Said before the label: the field's name ("Class, All classes").
   Q_PROPERTY(QString semanticPrefix READ semanticPrefix WRITE setSemanticPrefix NOTIFY semanticPrefixChanged)
+  // Read-only: how wide the trigger must be to show its label uncut.
+  Q_PROPERTY(qreal fitWidth READ fitWidth NOTIFY fitWidthChanged)
 
  public:
   explicit DashSelectTriggerItem(QQuickItem* parent = nullptr);
+  qreal fitWidth() const { return fitWidth_; }
   QString label() const { return label_; }
   void setLabel(const QString& v);
   bool placeholderLook() const { return placeholderLook_; }
@@ -1039,6 +1042,7 @@ class DashSelectTriggerItem : public palvo::kit::KitPressable {
   void trailingIconChanged();
   void strongLabelChanged();
   void semanticPrefixChanged();
+  void fitWidthChanged();
 
  protected:
   QString defaultSemanticLabel() const override;
@@ -1057,6 +1061,7 @@ class DashSelectTriggerItem : public palvo::kit::KitPressable {
   // The first look that holds: which one it is (a change of look fades) and its border.
   std::pair<int, QColor> borderLook() const;
   QString label_;
+  qreal fitWidth_ = 0;
   bool placeholderLook_ = false;
   bool invalid_ = false;
   bool warning_ = false;

@@ -1548,6 +1548,26 @@ TEST(DashFieldShellTest, BorderAndGlowByTheFirstLookThatHolds) {
 // glow only while keyboard focus shows, the label (or the placeholder look)
 // between the leading glyph at the start and the chevron at the end, in
 // either language; half opaque when disabled; announced with its prefix.
+// A filter stands at least its minimum width, and as wide as its label needs:
+// its choice is never cut.
+TEST(DashFilterSelectTest, AFilterIsAsWideAsItsLabelNeedsAndAtLeastItsMinimum) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Row {
+      DashFilterSelect { objectName: "short"; minimumWidth: 136; allLabel: "All" }
+      DashFilterSelect { objectName: "long"; minimumWidth: 112; allLabel: "All statuses of every order" }
+    })", 900, 200));
+  EXPECT_DOUBLE_EQ(h.find("short")->width(), 136);
+  QQuickItem* wide = h.find("long");
+  EXPECT_GT(wide->width(), 112);
+  QQuickItem* trigger = h.find("long")->findChild<QQuickItem*>("selectTrigger");
+  ASSERT_TRUE(trigger);
+  QQuickItem* label = trigger->childItems().value(0);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->property("text").toString(), "All statuses of every order");
+  EXPECT_FALSE(label->property("truncated").toBool());
+}
+
 TEST(DashSelectTriggerTest, FrameLooksLabelAndGlyphsInEitherLanguage) {
   for (const char* lang : {"en", "ar"}) {
     KitHarness h(QString::fromLatin1(lang));
