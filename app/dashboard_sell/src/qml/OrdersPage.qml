@@ -72,7 +72,7 @@ DashPageScaffold {
             }
             DashFilterSelect {
                 objectName: "ordersStatus"
-                width: 112
+                minimumWidth: 112
                 label: Tr.lang.t("common.status")
                 allLabel: Tr.lang.t("orders.allStatuses")
                 filterOptions: ["completed", "voided"].map(v => ({ value: v, label: Tr.lang.t("orderStatus." + v) }))
@@ -82,7 +82,7 @@ DashPageScaffold {
             }
             DashFilterSelect {
                 objectName: "ordersPayment"
-                width: 128
+                minimumWidth: 128
                 label: Tr.lang.t("orders.payment")
                 allLabel: Tr.lang.t("orders.allPayments")
                 filterOptions: ["cash", "card", "digital_wallet", "mixed", "talabat_online", "talabat_cash"].map(v => ({ value: v, label: Tr.lang.t("payments." + v) }))
@@ -92,7 +92,7 @@ DashPageScaffold {
             }
             DashFilterSelect {
                 objectName: "ordersType"
-                width: 112
+                minimumWidth: 112
                 label: Tr.lang.t("orders.type")
                 allLabel: Tr.lang.t("orders.allTypes")
                 filterOptions: ["dine_in", "delivery"].map(v => ({ value: v, label: Tr.lang.t(v === "delivery" ? "orders.delivery" : "orders.dineIn") }))
@@ -103,7 +103,7 @@ DashPageScaffold {
             DashFilterSelect {
                 objectName: "ordersChannel"
                 visible: orders.filters.type === "delivery"
-                width: 112
+                minimumWidth: 112
                 label: Tr.lang.t("orders.channel")
                 allLabel: Tr.lang.t("orders.allChannels")
                 filterOptions: ["in_mall", "outside"].map(v => ({ value: v, label: Tr.lang.t(v === "in_mall" ? "delivery.channelInMall" : "orders.deliveryOutside") }))
