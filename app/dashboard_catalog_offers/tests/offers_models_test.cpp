@@ -1428,6 +1428,29 @@ TEST(ComboEditorPage, AMovedSlotTakesItsCardAndTheFocusAlong) {
   EXPECT_EQ(input->property("text").toString(), "main");
 }
 
+// A field given the focus where the floating save bar would cover it (the
+// first slot's counts on a window 800 high) is brought up above the bar.
+TEST(ComboEditorPage, AFocusedFieldIsNeverUnderTheSaveBar) {
+  OffersWorld w;
+  OffersView view(w);
+  ASSERT_TRUE(view.load_page("ComboEditorPage { anchors.fill: parent; comboId: \"new\" }", 1280, 800));
+  view.theme()->setReducedMotion(true);
+  QQuickItem* bar = view.find("comboSaveBar");
+  ASSERT_TRUE(bar && bar->isVisible());
+  view.harness.window()->requestActivate();
+  for (const char* name : {"slot_min0", "slot_max0", "slotName0"}) {
+    SCOPED_TRACE(name);
+    QQuickItem* field = view.find(name);
+    ASSERT_TRUE(field);
+    QQuickItem* input = text_box(field);
+    ASSERT_TRUE(input);
+    input->forceActiveFocus();
+    view.pump(2);
+    const QPointF foot = field->mapToItem(bar->parentItem(), QPointF(0, field->height()));
+    EXPECT_LE(foot.y(), bar->y()) << "the field stands clear of the bar";
+  }
+}
+
 TEST(ComboEditorPage, TypingSizesAndTheFirstFieldInError) {
   OffersWorld w;
   OffersView view(w);
@@ -1464,7 +1487,9 @@ TEST(ComboEditorPage, TypingSizesAndTheFirstFieldInError) {
   view.pump();
   QQuickItem* frame = view.find("comboEditorFrame");
   ASSERT_TRUE(frame);
-  EXPECT_EQ(frame->property("contentY").toReal(), 0);
+  // Back to the top (the name typed in was brought above the save bar).
+  frame->setProperty("contentY", 0);
+  view.pump();
   editor->save();
   view.pump(10);
   EXPECT_GT(frame->property("contentY").toReal(), 100) << "the third slot's name is brought into view";
