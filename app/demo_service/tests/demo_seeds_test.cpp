@@ -1,6 +1,7 @@
 // The demo's areas tell one story of the first business, over real HTTP as
-// the owner reads it: the roles count whoever Users lists under them, and the
-// stock reports name the suppliers the stock buys from.
+// the owner reads it: the roles count whoever Users lists under them, the
+// stock reports name the suppliers the stock buys from, and only the branches
+// that hold stock value and use it.
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/personas.h"
@@ -70,6 +71,20 @@ TEST_F(DemoSeeds, TheStockReportsNameTheSuppliersTheStockBuysFrom) {
   const Json low = get("/reports/orgs/" + SeedIds::cafe_org() + "/low-stock");
   for (const Json& row : low.items())
     EXPECT_TRUE(stock.contains(text_of(row, "supplier_name").value_or(""))) << json::write(row);
+}
+
+// Heliopolis holds no stock: its valuation lists nothing and it uses nothing,
+// which the stock reports say of it; every other branch holds and uses stock.
+TEST_F(DemoSeeds, OnlyTheBranchesThatHoldStockValueAndUseIt) {
+  for (const std::string& branch : SeedIds::cafe_branches()) {
+    const bool none = branch == SeedIds::heliopolis();
+    const Json valuation = get("/reports/branches/" + branch + "/inventory-valuation");
+    ASSERT_NE(valuation.find("items"), nullptr) << branch;
+    EXPECT_EQ(valuation.find("items")->items().empty(), none) << branch;
+    const Json used = get("/reports/branches/" + branch + "/consumption",
+                          {{"from", "2020-01-01T00:00:00.000Z"}, {"to", "2040-01-01T00:00:00.000Z"}});
+    EXPECT_EQ(used.items().empty(), none) << branch;
+  }
 }
 
 }  // namespace

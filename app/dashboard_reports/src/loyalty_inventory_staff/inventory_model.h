@@ -84,6 +84,8 @@ class InventoryReportsModel : public ReportPageModel {
   Q_PROPERTY(int count READ count NOTIFY reportChanged)
   // The lead-time tab's headline figure, as ledger strip items.
   Q_PROPERTY(QVariantList leadStrip READ leadStrip NOTIFY reportChanged)
+  // The branch in scope holds no stock at all: its empty tables say why.
+  Q_PROPERTY(bool keepsNoStock READ keepsNoStock NOTIFY reportChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
   // The low-stock tab.
   Q_PROPERTY(palvo::app::RecordListModel* lowRows READ lowRows CONSTANT)
@@ -113,6 +115,7 @@ class InventoryReportsModel : public ReportPageModel {
   bool refreshing() const { return refreshing_; }
   int count() const { return count_; }
   QVariantList leadStrip() const;
+  bool keepsNoStock() const { return keeps_no_stock_; }
   bool exporting() const { return exporting_; }
   RecordListModel* lowRows() { return &low_rows_; }
   bool lowOrgMode() const { return branch().empty(); }
@@ -169,6 +172,7 @@ class InventoryReportsModel : public ReportPageModel {
   bool awaiting_ = false, refreshing_ = false;
   QString failure_;
   int count_ = 0;
+  bool keeps_no_stock_ = false;
   bool low_awaiting_ = false, low_refreshing_ = false;
   QString low_failure_;
   bool exporting_ = false, low_exporting_ = false;

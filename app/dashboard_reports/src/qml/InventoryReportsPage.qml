@@ -128,6 +128,7 @@ Flickable {
                     refreshing: inv.refreshing
                     onRetry: inv.retry()
                     emptyTitle: Tr.lang.t("inventory.reports.noDataPeriod")
+                    emptyMessage: inv.keepsNoStock ? Tr.lang.t("inventory.reports.keepsNoStock") : ""
                 }
             }
         }
