@@ -1371,6 +1371,16 @@ TEST(MenuPricingPage, ShowsTheSizesOfAnOpenedItemAndScreenshots) {
       const qreal gap = std::string(lang) == "ar" ? name_box.left() - dot_box.right() : dot_box.left() - name_box.right();
       EXPECT_EQ(gap, 8);
       EXPECT_EQ(text->width(), text->property("implicitWidth").toReal()) << "a short name is not stretched";
+      // The catalogue column's head keeps its words whole, inside its 40 px row.
+      QQuickItem* head = view.find("pricingCatalogHead");
+      ASSERT_TRUE(head);
+      EXPECT_LE(head->height(), 40);
+      for (const char* part : {"pricingCatalogName", "pricingCatalogReadOnly"}) {
+        QQuickItem* words = view.find(part);
+        ASSERT_TRUE(words) << part;
+        EXPECT_FALSE(words->property("truncated").toBool()) << part << " " << lang;
+        EXPECT_LE(words->x() + words->width(), head->width() + 0.5) << part << " " << lang << ": inside its column";
+      }
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/pricing-" + tag + ".png"));
     }
