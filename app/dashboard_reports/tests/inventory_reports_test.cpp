@@ -160,29 +160,6 @@ TEST(InventoryModel, EachPeriodTabOverTheScopeToggle) {
   EXPECT_EQ(static_cast<int>(m.sheet().row_count()), m.count());
 }
 
-// The branch valuation of a branch that holds no stock row lists nothing
-// (every stock row is listed, at zero on hand too); `held` lists one row.
-void answer_valuation(testing::ReportsWorld& w, bool held) {
-  w.server->on("GET", "/reports/branches/{branch_id}/inventory-valuation", [held](mock::MockRequest&) {
-    Json items = Json::array();
-    if (held) {
-      Json row = Json::object();
-      row.add("org_ingredient_id", "milk");
-      row.add("ingredient_name", "Milk");
-      row.add("unit", "ml");
-      row.add("on_hand", 0.0);
-      row.add("cost_per_unit", 5);
-      row.add("value", 0);
-      items.push(std::move(row));
-    }
-    Json out = Json::object();
-    out.add("total_value", 0);
-    out.add("unknown_cost_count", 0);
-    out.add("items", std::move(items));
-    return mock::MockResponse::ok(std::move(out));
-  });
-}
-
 // A branch whose valuation lists no stock row keeps no stock, and its period
 // tabs are told so; one that holds a row (even at zero on hand), or the whole
 // organisation, is not.
@@ -197,7 +174,7 @@ TEST(InventoryModel, ABranchThatKeepsNoStockIsToldSo) {
                         Case{false, "consumption", "org", false}, Case{true, "consumption", "branch", false}}) {
     SCOPED_TRACE(std::string(c.held ? "held " : "none ") + c.tab + " " + c.inv);
     ReportsWorld w;
-    answer_valuation(w, c.held);
+    testing::answer_branch_valuation(w, c.held);
     InventoryReportsModel m;
     m.setBranchId(QString::fromStdString(mock::SeedIds::heliopolis()));
     m.attach(w.container);
@@ -374,7 +351,7 @@ TEST(InventoryPage, ABranchThatKeepsNoStockSaysSoUnderItsEmptyReports) {
     for (const char* lang : {"en", "ar"}) {
       SCOPED_TRACE(std::string(lang) + (dark ? " dark" : " light"));
       ReportsWorld w(lang);
-      answer_valuation(w, false);
+      testing::answer_branch_valuation(w, false);
       w.server->on("GET", "/reports/branches/{branch_id}/consumption",
                    [](mock::MockRequest&) { return mock::MockResponse::ok(Json::array()); });
       w.container->notifier(scopeProvider).set_branch(mock::SeedIds::heliopolis());

@@ -198,22 +198,7 @@ TEST(StockCosts, TheValuationTellsABranchThatKeepsNoStock) {
   for (const Case& c : {Case{false, "branch", true}, Case{false, "org", false}, Case{true, "branch", false}}) {
     SCOPED_TRACE(std::string(c.held ? "held " : "none ") + c.inv);
     ReportsWorld w;
-    w.server->on("GET", "/reports/branches/{branch_id}/inventory-valuation", [held = c.held](mock::MockRequest&) {
-      Json items = Json::array();
-      if (held) {
-        Json row = Json::object();
-        row.add("org_ingredient_id", "milk");
-        row.add("ingredient_name", "Milk");
-        row.add("unit", "ml");
-        row.add("on_hand", 0.0);
-        items.push(std::move(row));
-      }
-      Json out = Json::object();
-      out.add("total_value", 0);
-      out.add("unknown_cost_count", held ? 1 : 0);
-      out.add("items", std::move(items));
-      return mock::MockResponse::ok(std::move(out));
-    });
+    testing::answer_branch_valuation(w, c.held);
     StockCostsModel model;
     model.setBranchId(QString::fromStdString(mock::SeedIds::heliopolis()));
     model.setTab("valuation");
