@@ -3,7 +3,6 @@
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/format/number.h"
-#include "palvo/app/sales/phone.h"
 #include "palvo/json.h"
 
 #include <chrono>
@@ -325,12 +324,6 @@ std::string js_number(double value) {
 }
 
 std::string egp_text(int64_t piastres) { return js_number(static_cast<double>(piastres) / 100.0); }
-
-std::string phone_cell(const std::string& phone) {
-  // Grouped as the program shows every phone (+20 100 123 4567), else as stored with one "+".
-  if (sell::canonical_phone(phone)) return sell::format_phone_display(phone);
-  return "+" + (phone.rfind('+', 0) == 0 ? phone.substr(1) : phone);
-}
 
 std::string fmt_hours(const std::string& language, int64_t minutes) {
   const bool ar = language == "ar";
