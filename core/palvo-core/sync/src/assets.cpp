@@ -469,8 +469,18 @@ Status topup(store::Store& store, http::ApiClient& api, const fs::path& dir, std
   std::set<std::string> cooling;
   if (stored->has_value()) {
     if (auto v = json::parse(**stored); v && v.value().is_object()) {
-      for (const auto& [h, t] : v.value().members())
-        if (t.is_number() && t.as_i64().value_or(0) > now) cooling.insert(h);
+      // A map holding anything but whole seconds is not trusted at all.
+      std::set<std::string> held;
+      bool whole = true;
+      for (const auto& [h, t] : v.value().members()) {
+        const auto until = t.as_i64();
+        if (!until) {
+          whole = false;
+          break;
+        }
+        if (*until > now) held.insert(h);
+      }
+      if (whole) cooling = std::move(held);
     }
   }
   std::vector<std::string> ask;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -162,8 +163,9 @@ class DownloadTest : public AssetsTest {
       res.set_content(archive, "application/x-tar");
       seen_auth = req.get_header_value("Authorization");
     });
-    server.post("/sync/assets", [this](const httplib::Request&, httplib::Response& res) {
+    server.post("/sync/assets", [this](const httplib::Request& req, httplib::Response& res) {
       ++topups;
+      asked = req.body;
       res.set_content(member("index.json", R"({"missing":[")" + std::string(64, 'e') + R"("]})") + end_blocks(),
                       "application/x-tar");
     });
@@ -189,7 +191,7 @@ class DownloadTest : public AssetsTest {
   }
   palvo::testing::TestHttpServer server;
   std::shared_ptr<http::ApiClient> api;
-  std::string img, hash, archive, seen_auth;
+  std::string img, hash, archive, seen_auth, asked;
   std::atomic<int> gets{0}, topups{0};
   bool wrong_range = false;
 };
@@ -206,6 +208,31 @@ TEST_F(DownloadTest, BundleOnceByDigestThenTopUpOfWhatIsStillMissing) {
   ASSERT_TRUE(sync_after_pull(*store, *api, dir, kBranch, ref()));
   EXPECT_EQ(gets.load(), after_first);
   EXPECT_EQ(topups.load(), 1);
+}
+
+TEST_F(DownloadTest, ARetryMapOfAnythingButWholeSecondsHoldsNothingBack) {
+  const std::string logo(64, 'e');
+  const int64_t later = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count() +
+                        7200;
+  struct Case {
+    std::string map;
+    bool asked_again;
+  };
+  const Case cases[] = {
+      {R"({")" + logo + R"(":)" + std::to_string(later) + "}", false},
+      {R"({")" + logo + R"(":)" + std::to_string(later) + R"(,"other":"soon"})", true},
+      {R"({")" + logo + R"(":)" + std::to_string(later) + R"(,"other":)" + std::to_string(later) + ".5}", true},
+      {"[]", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.map);
+    ASSERT_TRUE(store->kv_put("assets:missing_retry_at", c.map));
+    asked.clear();
+    ASSERT_TRUE(sync_after_pull(*store, *api, dir, kBranch, std::nullopt));
+    EXPECT_EQ(asked.find(logo) != std::string::npos, c.asked_again) << asked;
+  }
 }
 
 TEST_F(DownloadTest, AnAnswerOutsideTheAskedRangeIsRefused) {
