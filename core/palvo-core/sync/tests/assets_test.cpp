@@ -196,18 +196,23 @@ class DownloadTest : public AssetsTest {
   bool wrong_range = false;
 };
 
-TEST_F(DownloadTest, BundleOnceByDigestThenTopUpOfWhatIsStillMissing) {
+TEST_F(DownloadTest, BundleWhileAnAssetIsMissingThenTopUpOfWhatIsStillMissing) {
   ASSERT_TRUE(sync_after_pull(*store, *api, dir, kBranch, ref()));
   EXPECT_EQ(read_file(dir / (hash + ".webp")), img);
   EXPECT_EQ(seen_auth, "Bearer tok");
   EXPECT_EQ(topups.load(), 1);
   const int after_first = gets.load();
   EXPECT_GE(after_first, 1);
-  // The logo is still missing, but the same bundle is not fetched again, and
-  // the hash the service could not supply cools down.
+  // The logo is still missing, so the announced bundle is fetched again; the
+  // hash the service could not supply cools down and is not asked for.
   ASSERT_TRUE(sync_after_pull(*store, *api, dir, kBranch, ref()));
-  EXPECT_EQ(gets.load(), after_first);
+  EXPECT_GT(gets.load(), after_first);
   EXPECT_EQ(topups.load(), 1);
+  // With nothing missing, the bundle is not fetched at all.
+  ASSERT_TRUE(store->with_conn([](store::Connection& c) { return c.exec("DELETE FROM sync_rows"); }));
+  const int after_second = gets.load();
+  ASSERT_TRUE(sync_after_pull(*store, *api, dir, kBranch, ref()));
+  EXPECT_EQ(gets.load(), after_second);
 }
 
 TEST_F(DownloadTest, ARetryMapOfAnythingButWholeSecondsHoldsNothingBack) {
