@@ -243,7 +243,7 @@ Sent api_send(ApiClient& client, const RawCall& call, const std::optional<std::s
   client.observe_response(response.headers);
   if (response.status >= 200 && response.status <= 299)
     return Answered{response.status, reply_headers(response.headers), std::move(response.body)};
-  return Refused{response.status, utf8_lossy(response.body)};
+  return Refused{response.status, utf8_lossy(response.body), reply_headers(response.headers)};
 }
 
 bool is_arabic(std::string_view locale) {

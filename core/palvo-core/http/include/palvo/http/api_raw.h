@@ -74,6 +74,9 @@ struct Answered {
 struct Refused {
   uint16_t status = 0;
   std::string body_text;  // UTF-8, invalid sequences replaced
+  // As reply_headers lists them. A bridged call drops them; the core's own
+  // reads look at the date and the content type of any answer.
+  std::vector<ApiPair> headers;
 };
 // Answered (2xx), refused (any other status) or unreached (no usable answer).
 using Sent = std::variant<Answered, Refused, CoreError>;
