@@ -48,23 +48,25 @@ Result<DashboardSummaryView> fetch_summary(http::ApiClient& api, const OrgAndBra
   auto sent = get(api, path, std::move(query));
   if (auto* err = std::get_if<CoreError>(&sent)) return *err;
   std::string body;
-  // A refused answer comes without its headers: only its JSON body can be read.
-  std::string content_type = "application/json";
+  const std::vector<http::ApiPair>* headers = nullptr;
   if (auto* refused = std::get_if<http::api_raw::Refused>(&sent)) {
     if (refused->status >= 400 && refused->status <= 599) {
       return http::net::status_to_error(refused->status, refused->body_text);
     }
+    headers = &refused->headers;
     body = std::move(refused->body_text);
   } else {
     auto& answered = std::get<http::api_raw::Answered>(sent);
-    content_type = "application/octet-stream";
-    for (const auto& h : answered.headers) {
-      if (h.name == "content-type") {
-        content_type = h.value;
-        break;
-      }
-    }
+    headers = &answered.headers;
     body = std::move(answered.body);
+  }
+  // Any other answer is read by its content type, whatever its status.
+  std::string content_type = "application/octet-stream";
+  for (const auto& h : *headers) {
+    if (h.name == "content-type") {
+      content_type = h.value;
+      break;
+    }
   }
   const char* model = branch ? "models::BranchSalesReport" : "models::OrgComparisonReport";
   if (content_type.starts_with("text/plain")) {

@@ -42,6 +42,15 @@ TEST(DashboardSummary, TheScopeChoosesTheReportAndTheAnswerIsCheckedBeforeReadin
             "decode: Received `application/xml` content type response that cannot be converted to "
             "`models::OrgComparisonReport`");
 
+  // An answer outside 2xx that is no failure is read by its content type too.
+  status = 302;
+  type = "text/plain";
+  auto moved = reports::fetch_summary(*api, org, "EGP", "en", std::nullopt, std::nullopt);
+  ASSERT_FALSE(moved.ok());
+  EXPECT_EQ(moved.error().detail(),
+            "decode: Received `text/plain` content type response that cannot be converted to "
+            "`models::OrgComparisonReport`");
+
   status = 404;
   type = "application/json";
   auto missing = reports::fetch_summary(*api, org, "EGP", "en", std::nullopt, std::nullopt);
