@@ -246,6 +246,34 @@ Sent api_send(ApiClient& client, const RawCall& call, const std::optional<std::s
   return Refused{response.status, utf8_lossy(response.body), reply_headers(response.headers)};
 }
 
+Result<std::string> json_answer_body(Sent sent, std::string_view model) {
+  if (auto* err = std::get_if<CoreError>(&sent)) return *err;
+  const std::vector<ApiPair>* headers = nullptr;
+  std::string body;
+  if (auto* refused = std::get_if<Refused>(&sent)) {
+    if (refused->status >= 400 && refused->status <= 599)
+      return net::status_to_error(refused->status, refused->body_text);
+    headers = &refused->headers;
+    body = std::move(refused->body_text);
+  } else {
+    auto& answered = std::get<Answered>(sent);
+    headers = &answered.headers;
+    body = std::move(answered.body);
+  }
+  std::string type = "application/octet-stream";
+  for (const auto& h : *headers) {
+    if (h.name != "content-type") continue;
+    if (net::is_visible_ascii(h.value)) type = h.value;
+    break;
+  }
+  if (!(type.starts_with("application") && type.find("json") != std::string::npos)) {
+    const std::string_view shown = type.starts_with("text/plain") ? std::string_view("text/plain") : type;
+    return CoreError::internal("decode: Received `" + std::string(shown) +
+                               "` content type response that cannot be converted to `" + std::string(model) + "`");
+  }
+  return body;
+}
+
 bool is_arabic(std::string_view locale) {
   const size_t cut = locale.find_first_of("_-");
   return locale.substr(0, cut) == "ar";
