@@ -381,8 +381,7 @@ bool CoreSync::refresh_connectivity() {
     auto server = http::net::is_visible_ascii(h.value) ? http::net::parse_http_date(h.value) : std::nullopt;
     if (server) {
       const int64_t now =
-          std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-              .count();
+          std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
       int64_t diff = 0;
       if (__builtin_sub_overflow(*server, now, &diff)) diff = *server > now ? INT64_MAX : INT64_MIN;
       const int64_t skew = http::net::clamp_skew(diff);

@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace palvo {
