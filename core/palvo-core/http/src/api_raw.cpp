@@ -469,6 +469,7 @@ void stream(ApiClient& client, ApiCall call, const CallContext& context, std::st
   bool ok_status = false;
   uint16_t status = 0;
   std::string refused_body;  // the body of a refusal, bounded by the parser limit
+  bool refusal_capped = false;
   SseParser parser;
 
   StreamCallbacks callbacks;
@@ -481,7 +482,10 @@ void stream(ApiClient& client, ApiCall call, const CallContext& context, std::st
   callbacks.on_chunk = [&](std::string_view chunk) {
     if (listener_gone) return false;
     if (!ok_status) {
-      if (refused_body.size() + chunk.size() > SseParser::kMaxEventBytes) return false;  // keep what we have
+      if (refused_body.size() + chunk.size() > SseParser::kMaxEventBytes) {
+        refusal_capped = true;  // keep what we have
+        return false;
+      }
       refused_body.append(chunk);
       return true;
     }
@@ -507,7 +511,8 @@ void stream(ApiClient& client, ApiCall call, const CallContext& context, std::st
   if (listener_gone || stop.stop_requested()) return;
   if (error && !error->cancelled) {
     if (status != 0 && !ok_status) {
-      // A refusal whose body broke off: classify it with what arrived.
+      // A refusal whose body failed to arrive is read as one without a body.
+      if (!refusal_capped) refused_body.clear();
     } else {
       failure = failure_unreached(context.locale, net::classify_transport_error(*error), context.translate);
     }
