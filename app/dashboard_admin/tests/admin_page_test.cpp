@@ -264,6 +264,16 @@ TEST(AdminOrgsPage, ScreenshotsOfTheListTheDialogAndTheRetirement) {
       view.pump();
       const QString cafe = QString::fromStdString(mock::SeedIds::cafe_org());
       ASSERT_TRUE(view.find("org-edit-" + cafe));
+      {
+        // Edit comes before Delete for the keyboard and a reader (the order of
+        // the row's items), and Delete stands at the row's end in either language.
+        QQuickItem* edit = view.find("org-edit-" + cafe);
+        QQuickItem* remove = view.find("org-delete-" + cafe);
+        ASSERT_TRUE(remove && edit->parentItem() == remove->parentItem());
+        const QList<QQuickItem*> order = edit->parentItem()->childItems();
+        EXPECT_LT(order.indexOf(edit), order.indexOf(remove)) << lang;
+        EXPECT_EQ(lang == "en", edit->mapToScene({0, 0}).x() < remove->mapToScene({0, 0}).x()) << lang;
+      }
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/orgs-" + tag + ".png"));
       QObject* page = view.root->findChild<QObject*>("adminOrgsPage");
@@ -459,34 +469,22 @@ TEST(AdminBranchesPage, ScreenshotsOfTheListAndTheDialog) {
   }
 }
 
-// A row's Edit and Delete read, and the keyboard reaches them, in the order
-// they stand in from the reading start: Edit, then Delete, in either language.
-TEST(AdminBranchesAndOrgsPages, EditComesBeforeDeleteInTheRowsActions) {
-  const struct {
-    const char* page;
-    bool platform;
-    std::string id;
-    const char* edit;
-    const char* remove;
-  } pages[] = {{"AdminBranchesPage", false, mock::SeedIds::zamalek(), "branch-edit-", "branch-delete-"},
-               {"AdminOrgsPage", true, mock::SeedIds::cafe_org(), "org-edit-", "org-delete-"}};
-  for (const auto& c : pages) {
-    for (const std::string lang : {"en", "ar"}) {
-      SCOPED_TRACE(std::string(c.page) + " " + lang);
-      AdminWorld w(lang, c.platform);
-      AdminView view(w);
-      ASSERT_TRUE(view.load(1280, 900, c.page));
-      view.pump();
-      QQuickItem* edit = view.find(QString::fromLatin1(c.edit) + QString::fromStdString(c.id));
-      QQuickItem* remove = view.find(QString::fromLatin1(c.remove) + QString::fromStdString(c.id));
-      ASSERT_TRUE(edit && remove);
-      ASSERT_EQ(edit->parentItem(), remove->parentItem());
-      const QList<QQuickItem*> order = edit->parentItem()->childItems();
-      EXPECT_LT(order.indexOf(edit), order.indexOf(remove));
-      const double edit_x = edit->mapToScene(QPointF(0, 0)).x(), remove_x = remove->mapToScene(QPointF(0, 0)).x();
-      if (lang == "ar") EXPECT_GT(edit_x, remove_x);
-      else EXPECT_LT(edit_x, remove_x);
-    }
+// A branch row's Edit and Delete read, and the keyboard reaches them, in the
+// order they stand in from the reading start: Edit, then Delete, in either
+// language.
+TEST(AdminBranchesPage, EditComesBeforeDeleteInTheRowsActions) {
+  const QString zamalek = QString::fromStdString(mock::SeedIds::zamalek());
+  for (const std::string lang : {"en", "ar"}) {
+    AdminWorld w(lang);
+    AdminView view(w);
+    ASSERT_TRUE(view.load(1280, 900, "AdminBranchesPage"));
+    view.pump();
+    QQuickItem* edit = view.find("branch-edit-" + zamalek);
+    QQuickItem* remove = view.find("branch-delete-" + zamalek);
+    ASSERT_TRUE(edit && remove && edit->parentItem() == remove->parentItem()) << lang;
+    const QList<QQuickItem*> order = edit->parentItem()->childItems();
+    EXPECT_LT(order.indexOf(edit), order.indexOf(remove)) << lang;
+    EXPECT_EQ(lang == "en", edit->mapToScene({0, 0}).x() < remove->mapToScene({0, 0}).x()) << lang;
   }
 }
 

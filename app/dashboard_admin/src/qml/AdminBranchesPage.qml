@@ -249,31 +249,32 @@ Flickable {
     }
     Component {
         id: branchRowActions
-        // At the end of the row, in their reading order: the keyboard reaches
-        // them from the row's start, as they stand.
+        // Edit, then Delete: the order a reader and the keyboard meet them in,
+        // at the row's end.
         Item {
-            id: branchActionsCell
+            id: actions
             readonly property var record: parent && parent.row !== undefined ? branchesTable.state_.rowAt(parent.row) : null
             width: 2 * 40 + 8
-            height: branchRow.height
+            height: actionsRow.height
             Row {
-                id: branchRow
+                id: actionsRow
                 anchors.right: parent.right
+                spacing: 8
                 AdminRowAction {
-                    objectName: branchActionsCell.record ? "branch-edit-" + branchActionsCell.record.id : ""
+                    objectName: actions.record ? "branch-edit-" + actions.record.id : ""
                     icon.name: "pencil"
                     label: Tr.lang.t("common.edit")
-                    semanticLabel: branchActionsCell.record ? Tr.lang.t("named.edit", "", { name: branchActionsCell.record.name }) : label
+                    semanticLabel: actions.record ? Tr.lang.t("named.edit", "", { name: actions.record.name }) : label
                     onIntent: model.warm()
-                    run: () => page.openBranch(branchActionsCell.record.id, "")
+                    run: () => page.openBranch(actions.record.id, "")
                 }
                 AdminRowAction {
-                    objectName: branchActionsCell.record ? "branch-delete-" + branchActionsCell.record.id : ""
+                    objectName: actions.record ? "branch-delete-" + actions.record.id : ""
                     icon.name: "trash-2"
                     label: Tr.lang.t("common.delete")
-                    semanticLabel: branchActionsCell.record ? Tr.lang.t("named.delete", "", { name: branchActionsCell.record.name }) : label
+                    semanticLabel: actions.record ? Tr.lang.t("named.delete", "", { name: actions.record.name }) : label
                     danger: true
-                    run: () => page.askDelete(branchActionsCell.record)
+                    run: () => page.askDelete(actions.record)
                 }
             }
         }

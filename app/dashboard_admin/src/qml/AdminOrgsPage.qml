@@ -206,33 +206,34 @@ Flickable {
     }
     Component {
         id: orgRowActions
-        // At the end of the row, in their reading order: the keyboard reaches
-        // them from the row's start, as they stand.
+        // Edit, then Delete: the order a reader and the keyboard meet them in,
+        // at the row's end.
         Item {
-            id: orgActionsCell
+            id: actions
             readonly property var record: parent && parent.row !== undefined ? orgsTable.state_.rowAt(parent.row) : null
             width: 2 * 40 + 8
-            height: orgRow.height
+            height: actionsRow.height
             Row {
-                id: orgRow
+                id: actionsRow
                 anchors.right: parent.right
+                spacing: 8
                 AdminRowAction {
-                    objectName: orgActionsCell.record ? "org-edit-" + orgActionsCell.record.id : ""
+                    objectName: actions.record ? "org-edit-" + actions.record.id : ""
                     visible: model.platform
                     icon.name: "pencil"
                     label: Tr.lang.t("common.edit")
-                    semanticLabel: orgActionsCell.record ? Tr.lang.t("named.edit", "", { name: orgActionsCell.record.name }) : label
+                    semanticLabel: actions.record ? Tr.lang.t("named.edit", "", { name: actions.record.name }) : label
                     onIntent: model.warmEditor(false)
-                    run: () => page.openOrg(orgActionsCell.record.id)
+                    run: () => page.openOrg(actions.record.id)
                 }
                 AdminRowAction {
-                    objectName: orgActionsCell.record ? "org-delete-" + orgActionsCell.record.id : ""
+                    objectName: actions.record ? "org-delete-" + actions.record.id : ""
                     visible: model.platform
                     icon.name: "trash-2"
                     label: Tr.lang.t("common.delete")
-                    semanticLabel: orgActionsCell.record ? Tr.lang.t("named.delete", "", { name: orgActionsCell.record.name }) : label
+                    semanticLabel: actions.record ? Tr.lang.t("named.delete", "", { name: actions.record.name }) : label
                     danger: true
-                    run: () => page.askDelete(orgActionsCell.record.id)
+                    run: () => page.askDelete(actions.record.id)
                 }
             }
         }

@@ -240,8 +240,7 @@ Item {
                                             size: Kit.Compact
                                             icon.name: "package-check"
                                             text: Tr.lang.t("inventory.today.receive")
-                                            // Several orders may arrive today: each says which.
-                                            semanticLabel: Tr.lang.t("named.of", "", { label: text, name: modelData.title })
+                                            semanticLabel: Tr.lang.t("named.of", "", { label: text, name: modelData.title || "" })
                                             onClicked: receiveDialog.show(modelData.id, false)
                                         }
                                     }
