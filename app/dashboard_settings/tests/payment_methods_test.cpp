@@ -152,6 +152,13 @@ TEST(PaymentMethodsPage, TheAddressOpensTheDialogForAnyoneAndTheServiceDecidesTh
     at.notifier.set("/settings/payment-methods?edit=nobody");
     view.pump();
     EXPECT_FALSE(dialog->property("opened").toBool());
+    // The page follows its address: "edit" gone from it (going back) closes the dialog.
+    at.notifier.set("/settings/payment-methods?edit=new");
+    view.pump();
+    EXPECT_TRUE(dialog->property("opened").toBool());
+    at.notifier.set("/settings/payment-methods");
+    view.pump();
+    EXPECT_FALSE(dialog->property("opened").toBool()) << "going back closes it";
   }
   {
     // A waiter may not write, and the service says so: the address opens the

@@ -209,14 +209,14 @@ TEST(SettingsEndToEnd, TableCodesToAPrintableSheetAndASocialLink) {
   ASSERT_TRUE(page);
   ASSERT_TRUE(app.wait([&] { return page->loaded() && page->totalCount() > 0; }));
 
-  // Add: the address opens the dialog, the identifier keeps only what it may hold. The
-  // shell builds the page again for the new address, so the dialog is the new page's.
+  // Add: the address opens the dialog over the same page, the identifier keeps only
+  // what it may hold.
   QPointer<QQuickItem> shown_page = app.find("paymentMethodsPage");
   app.click("pm-add");
-  ASSERT_TRUE(app.wait([&] { return shown_page.isNull() && app.find("paymentMethodsPage") != nullptr; }));
-  EXPECT_TRUE(app.shell()->location().contains("edit=new"));
-  QObject* dialog = app.find("paymentMethodsPage")->findChild<QObject*>("paymentMethodDialog");
-  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(app.wait([&] { return app.shell()->location().contains("edit=new"); }));
+  EXPECT_TRUE(shown_page);
+  QObject* dialog = nullptr;
+  ASSERT_TRUE(app.wait([&] { return (dialog = shown_page->findChild<QObject*>("paymentMethodDialog")) != nullptr; }));
   ASSERT_TRUE(app.wait([&] { return dialog->property("opened").toBool(); }));
   auto in_dialog = [&](const char* name) { return dialog->findChild<QQuickItem*>(name); };
   ASSERT_TRUE(in_dialog("pm-id") && in_dialog("pm-save"));

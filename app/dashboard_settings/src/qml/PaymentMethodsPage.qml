@@ -12,6 +12,9 @@ import Palvo.Settings
 SettingsShell {
     id: page
     objectName: "paymentMethodsPage"
+    // The dialog follows "edit" in the address; the page stays as it changes,
+    // so the dialog being typed in is never replaced by a new page's.
+    followsAddress: true
     pageTitle: Tr.lang.t("settings.paymentMethods")
     pageSubtitle: methods.hasOrg ? Tr.lang.t("settings.paymentMethodsHint") : ""
 
@@ -277,10 +280,15 @@ SettingsShell {
     // After the frame: the dialog opens once the page is in its window.
     Component.onCompleted: Qt.callLater(followAddress)
     function followAddress() {
-        if (methods.editing.length === 0 || !page.Window.window) return
+        if (!page.Window.window) return
+        // "edit" gone from the address (going back): the dialog closes.
+        if (methods.editing.length === 0) {
+            if (dialogLater.item && dialogLater.item.dialog.opened) dialogLater.item.dialog.close()
+            return
+        }
         const dialog = dialogLater.make().dialog
-        if (dialog.opened) return
+        if (dialog.opened && dialog.methodId === methods.editing) return
         dialog.methodId = methods.editing
-        dialog.open()
+        if (!dialog.opened) dialog.open()
     }
 }
