@@ -53,6 +53,9 @@ class CoreTest : public ::testing::Test {
     server.get("/authz/me", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content(authz_body, "application/json");
     });
+    server.post("/sync/replay", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content(replay_body, "application/json");
+    });
     server.start();
   }
 
@@ -87,6 +90,7 @@ class CoreTest : public ::testing::Test {
   int permissions_status = 200;
   std::string login_body = login_answer();
   std::string authz_body = authz_answer(R"("limits":{"orders.void":{"max_amount":500,"own":false},"b":{"max_amount":null}})");
+  std::string replay_body = "{}";
 };
 
 // The one test of this program that turns the error reports on: the process
@@ -101,19 +105,49 @@ TEST_F(CoreTest, ABackgroundWarningOfTheSyncReachesTheErrorReports) {
   unsetenv("PALVO_SENTRY_DSN");
   ASSERT_TRUE(core);
   ASSERT_TRUE(http::obs::enabled());
+  // Other reports of the start may come first.
+  auto reported = [&](const std::string& text) {
+    for (size_t n = 1;; ++n) {
+      const auto seen = reports.requests_when(n);
+      if (seen.size() < n) return false;
+      if (seen.back().body.find(text) != std::string::npos) return true;
+    }
+  };
+  auto noted = [&](const std::string& text) {
+    for (const auto& d : core->diagnostics())
+      if (d.message.find(text) != std::string::npos) return true;
+    return false;
+  };
   const std::string message = "rebuilt 1 from the server (menu_item)";
   core->sync().warn("sync.checksum_repair", message);
-  // Other reports of the start may come first.
-  bool reported = false;
-  for (size_t n = 1; !reported; ++n) {
-    const auto seen = reports.requests_when(n);
-    if (seen.size() < n) break;
-    reported = seen.back().body.find("sync.checksum_repair: " + message) != std::string::npos;
-  }
-  EXPECT_TRUE(reported);
-  bool noted = false;
-  for (const auto& d : core->diagnostics()) noted = noted || d.message == "sync.checksum_repair: " + message;
-  EXPECT_TRUE(noted);
+  EXPECT_TRUE(reported("sync.checksum_repair: " + message));
+  EXPECT_TRUE(noted("sync.checksum_repair: " + message));
+
+  // An acknowledged ticket whose customer record cannot move to the
+  // service's id: the record stays where it was, and the failure is reported.
+  replay_body = R"({"id":"srv-1"})";
+  ASSERT_TRUE(core->store().kv_put("ticket_customer:tmp-1", R"({"customer_id":"c1","sent_seq":0})").ok());
+  ASSERT_TRUE(core->store()
+                  .with_conn([](store::Connection& c) {
+                    return c.exec(
+                        "CREATE TRIGGER kv_refused BEFORE INSERT ON kv WHEN NEW.k='ticket_customer:srv-1' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+                  })
+                  .ok());
+  store::NewOutboxOp ticket;
+  ticket.id = "tmp-1";
+  ticket.op_type = "open_ticket";
+  ticket.idempotency_key = "tmp-1";
+  ticket.payload = R"({"ticket_id":"tmp-1","request":{}})";
+  ticket.event_at = "2024-05-01T10:00:00+00:00";
+  ticket.user_id = "teller-a";
+  ASSERT_TRUE(core->store().enqueue(ticket).ok());
+  core->api().set_bearer("tok-1");
+  ASSERT_TRUE(core->sync().drain().ok());
+  EXPECT_EQ(core->store().kv_get("ticket_customer:tmp-1").value(),
+            std::optional<std::string>(R"({"customer_id":"c1","sent_seq":0})"));
+  EXPECT_TRUE(reported("customers.rekey_ticket_customer: internal: db: refused by the test"));
+  EXPECT_TRUE(noted("customers.rekey_ticket_customer: internal: db: refused by the test"));
 }
 
 TEST_F(CoreTest, ConstructionSettlesTheDeviceAndReadsTheLastRun) {
