@@ -40,6 +40,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QDir>
 #include <QPointer>
 #include <QQmlEngine>
@@ -176,6 +178,41 @@ TEST(MenuPage, EachTabsCardsAreTheKitsEditableCards) {
     QQuickItem* first = view.find_prefix(prefix);
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->findChild<QQuickItem*>(QStringLiteral("cardFields"))) << "a card with its field lines";
+  }
+}
+
+// Each tab reads its label, then its count as the kit's figure: the small
+// monospaced type at 70 % of the label's colour, 6 after it; a reader hears
+// the label, a space and the count.
+TEST(MenuPage, TheTabsShowTheirCountsAsFiguresAfterTheirLabels) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  auto* theme = view.theme();
+  for (const char* tab : {"items", "addons", "categories"}) {
+    SCOPED_TRACE(tab);
+    QQuickItem* segment = view.find(QStringLiteral("segment_") + tab);
+    ASSERT_TRUE(segment);
+    const QString label = segment->property("text").toString();
+    const QString figure = segment->property("figure").toString();
+    EXPECT_FALSE(label.isEmpty());
+    EXPECT_FALSE(label.contains(QRegularExpression("[0-9]"))) << label.toStdString();
+    ASSERT_TRUE(figure.contains(QRegularExpression("[0-9]"))) << figure.toStdString();
+    EXPECT_EQ(segment->property("semanticLabel").toString(), label + " " + figure);
+    QQuickItem *shownLabel = nullptr, *shownFigure = nullptr;
+    for (QQuickItem* child : segment->childItems()) {
+      if (child->property("text").toString() == label) shownLabel = child;
+      if (child->property("text").toString() == figure) shownFigure = child;
+    }
+    ASSERT_TRUE(shownLabel && shownFigure);
+    const QFont font = shownFigure->property("font").value<QFont>();
+    EXPECT_EQ(font.family(), theme->monoFont().family());
+    EXPECT_EQ(font.pixelSize(), theme->smallFont().pixelSize());
+    const QColor ink = shownLabel->property("color").value<QColor>();
+    const QColor shade = shownFigure->property("color").value<QColor>();
+    EXPECT_EQ(shade.rgb(), ink.rgb());
+    EXPECT_NEAR(shade.alphaF(), ink.alphaF() * 0.7, 0.01);
+    EXPECT_NEAR(shownFigure->x() - (shownLabel->x() + shownLabel->width()), 6, 0.5);
   }
 }
 
@@ -1379,6 +1416,16 @@ TEST(MenuPricingPage, ShowsTheSizesOfAnOpenedItemAndScreenshots) {
       const qreal gap = std::string(lang) == "ar" ? name_box.left() - dot_box.right() : dot_box.left() - name_box.right();
       EXPECT_EQ(gap, 8);
       EXPECT_EQ(text->width(), text->property("implicitWidth").toReal()) << "a short name is not stretched";
+      // The catalogue column's head keeps its words whole, inside its 40 px row.
+      QQuickItem* head = view.find("pricingCatalogHead");
+      ASSERT_TRUE(head);
+      EXPECT_LE(head->height(), 40);
+      for (const char* part : {"pricingCatalogName", "pricingCatalogReadOnly"}) {
+        QQuickItem* words = view.find(part);
+        ASSERT_TRUE(words) << part;
+        EXPECT_FALSE(words->property("truncated").toBool()) << part << " " << lang;
+        EXPECT_LE(words->x() + words->width(), head->width() + 0.5) << part << " " << lang << ": inside its column";
+      }
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/pricing-" + tag + ".png"));
     }

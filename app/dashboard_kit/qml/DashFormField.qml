@@ -39,20 +39,34 @@ Column {
     spacing: 8
     width: 320
 
-    Row {
+    // The label keeps its words whole; a hint that does not fit beside it
+    // goes under it rather than squeezing it.
+    Flow {
         visible: field.label.length > 0
         width: parent.width
         spacing: 4
         Text {
+            id: labelText
             objectName: "fieldLabel"
-            width: Math.min(implicitWidth, parent.width - (hintText.visible ? hintText.implicitWidth + 4 : 0))
+            width: Math.min(implicitWidth, parent.width)
             text: field.label + (field.required ? " *" : "")
             font: Theme.bodyMedium
             color: field.invalid ? Theme.errorText : Theme.textPrimary
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }
-        Text { id: hintText; visible: field.hint.length > 0; text: field.hint; font: Theme.small; color: Theme.textMuted; anchors.bottom: parent.bottom; textFormat: Text.PlainText }
+        Text {
+            id: hintText
+            objectName: "fieldHint"
+            visible: field.hint.length > 0
+            width: Math.min(implicitWidth, parent.width)
+            // Beside the label, its foot on the label's.
+            topPadding: Math.max(0, labelText.font.pixelSize - font.pixelSize)
+            text: field.hint
+            font: Theme.small; color: Theme.textMuted
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
     }
     Item {
         id: holder

@@ -2123,6 +2123,37 @@ TEST(DashChartsTest, HoverSelectsACategoryAndLeavingClearsIt) {
   EXPECT_EQ(d->property("selected").toInt(), 0);
 }
 
+// Every chart reads left to right in both languages: the value axis keeps its
+// band at the left and the first category stands at the plot's left edge, in
+// Arabic as in English (the labels and the tooltip keep the reading direction).
+TEST(DashChartsTest, TheLineChartIsLaidOutLeftToRightInEveryLanguage) {
+  std::vector<double> english;
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(
+      DashLineChart { objectName: "c"; x: 0; y: 0; width: 464; axisWidth: 64; labels: ["Mon", "Tue", "Wed"]
+                      series: [{name: "Sales", values: [10, 20, 30], color: Theme.accent}] })",
+                       640, 480));
+    auto* c = h.find("c");
+    settle(h);
+    auto* paint = c->findChild<QQuickItem*>("linePaint");
+    ASSERT_NE(paint, nullptr);
+    std::vector<double> xs;
+    for (int i = 0; i < 3; ++i) {
+      c->setProperty("selected", i);
+      QVariantMap point;
+      QMetaObject::invokeMethod(paint, "selectedPoint", Q_RETURN_ARG(QVariantMap, point), Q_ARG(int, 0));
+      xs.push_back(point.value("x").toDouble());
+    }
+    EXPECT_GE(xs[0], 64) << "the value band stays at the left";
+    EXPECT_LT(xs[0], xs[1]);
+    EXPECT_LT(xs[1], xs[2]);
+    if (english.empty()) english = xs;
+    else EXPECT_EQ(xs, english);
+  }
+}
+
 // On a touch screen a tap toggles the category, a long press selects it, and
 // a press anywhere else in the window clears the selection.
 TEST(DashChartsTest, TouchTapsToggleALongPressSelectsAndAPressOutsideClears) {

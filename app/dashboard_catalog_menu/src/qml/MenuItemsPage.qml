@@ -59,9 +59,9 @@ Flickable {
             // Read once the page is complete, when answers at hand have given
             // every number: each new list makes the strip's segments again.
             readonly property var tabs: !menuPage.complete ? [] : [
-                { value: "items", label: Tr.lang.t("nav.items") + " " + Kit.lang.number(items.total) },
-                { value: "addons", label: Tr.lang.t("menu.addons") + " " + Kit.lang.number(addons.total) },
-                { value: "categories", label: Tr.lang.t("menu.categories") + " " + Kit.lang.number(categories.total) }
+                { value: "items", label: Tr.lang.t("nav.items"), figure: Kit.lang.dashFigure(Kit.lang.number(items.total)) },
+                { value: "addons", label: Tr.lang.t("menu.addons"), figure: Kit.lang.dashFigure(Kit.lang.number(addons.total)) },
+                { value: "categories", label: Tr.lang.t("menu.categories"), figure: Kit.lang.dashFigure(Kit.lang.number(categories.total)) }
             ]
             signal select(var value)
             onSelect: (value) => screen.tab = value

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace palvo::app::overview {
 namespace {
 
@@ -54,6 +56,16 @@ TEST(HomeFigures, BranchesRankBySixBestWithTheirShareOfTheBest) {
   }
   const auto zeros = rank_branches({branch("a", 0), branch("b", 0)});
   EXPECT_DOUBLE_EQ(zeros[0].pct, 0);
+}
+
+TEST(HomeFigures, AShareBarKeepsSmallSharesInSightAndShowsNothingForNothing) {
+  struct Case {
+    double value, max, bar;
+  };
+  for (const Case& c : {Case{100, 100, 100}, Case{40, 100, 40}, Case{1, 100, 2}, Case{0, 100, 0}, Case{-5, 100, 0},
+                        Case{NAN, 100, 0}, Case{5, 0, 0}, Case{3, 1000, 20}}) {
+    EXPECT_DOUBLE_EQ(share_bar(c.value, c.max), c.bar) << c.value << " of " << c.max;
+  }
 }
 
 TEST(HomeFigures, KpisComeFromTheBranchReportOrTheSumOfBranches) {
