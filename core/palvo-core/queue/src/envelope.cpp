@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "palvo/cart/checkout.h"
+#include "palvo/cart/floor_commands.h"
 #include "palvo/ledger/ledger.h"
 #include "palvo/rfc3339.h"
 #include "palvo/store/store.h"
@@ -564,51 +565,41 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
     return envelope(std::move(body), ReplayReading::Dependent);
   }
 
-  // The floor, bookings and the kitchen: members copied as the command holds them.
+  // The floor, bookings and the kitchen: the command is read as the floor
+  // logic reads it (its request required, even where it is not sent), and
+  // its members are copied as it holds them.
   struct Floor {
     std::string_view op_type;
     std::string_view op;
-    std::string_view id_key;  // empty: none
-    bool request;
+    bool id_sent;
+    bool request_sent;
     ReplayReading reading;
   };
   static constexpr std::array<Floor, 11> kFloor = {{
-      {"hold_table", "hold_table", "table_id", true, ReplayReading::Dependent},
-      {"release_table", "release_table", "table_id", true, ReplayReading::Dependent},
-      {"clear_table", "clear_table", "table_id", true, ReplayReading::Dependent},
-      {"swap_tables", "swap_tables", "", true, ReplayReading::Plain},
-      {"create_table_transfer", "create_table_transfer", "", true, ReplayReading::Dependent},
-      {"cancel_table_transfer", "cancel_table_transfer", "transfer_id", false, ReplayReading::Dependent},
-      {"fulfill_table_transfer", "fulfill_table_transfer", "transfer_id", true, ReplayReading::Dependent},
-      {"seat_booking", "seat_booking", "booking_id", true, ReplayReading::Dependent},
-      {"no_show_booking", "no_show_booking", "booking_id", false, ReplayReading::Dependent},
-      {"bump_kitchen", "bump_kitchen_item", "item_id", false, ReplayReading::Dependent},
-      {"unbump_kitchen", "unbump_kitchen_item", "item_id", false, ReplayReading::Dependent},
+      {"hold_table", "hold_table", true, true, ReplayReading::Dependent},
+      {"release_table", "release_table", true, true, ReplayReading::Dependent},
+      {"clear_table", "clear_table", true, true, ReplayReading::Dependent},
+      {"swap_tables", "swap_tables", false, true, ReplayReading::Plain},
+      {"create_table_transfer", "create_table_transfer", false, true, ReplayReading::Dependent},
+      {"cancel_table_transfer", "cancel_table_transfer", true, false, ReplayReading::Dependent},
+      {"fulfill_table_transfer", "fulfill_table_transfer", true, true, ReplayReading::Dependent},
+      {"seat_booking", "seat_booking", true, true, ReplayReading::Dependent},
+      {"no_show_booking", "no_show_booking", true, false, ReplayReading::Dependent},
+      {"bump_kitchen", "bump_kitchen_item", true, false, ReplayReading::Dependent},
+      {"unbump_kitchen", "unbump_kitchen_item", true, false, ReplayReading::Dependent},
   }};
   for (const Floor& f : kFloor) {
     if (op != f.op_type) continue;
-    const bool needs_transfer = op == "create_table_transfer";
-    std::vector<std::string_view> req;
-    if (!f.id_key.empty()) req.push_back(f.id_key);
-    if (needs_transfer) req.push_back("transfer_id");
-    auto v = parse_payload(row.payload);
-    if (auto* e = std::get_if<PayloadError>(&v)) return fail(*e);
-    Value& cmd = std::get<Value>(v);
-    if (!cmd.is_object()) return std::string("payload: invalid type: expected a JSON object");
-    for (std::string_view r : req) {
-      if (cmd.find(r) == nullptr) return "payload: missing field `" + std::string(r) + "`";
-    }
-    for (std::string_view t : {f.id_key, needs_transfer ? std::string_view("transfer_id") : std::string_view()}) {
-      if (t.empty()) continue;
-      if (!cmd.find(t)->is_string()) return "payload: invalid type: expected a string for `" + std::string(t) + "`";
+    auto cmd = floor_commands::read(op, row.payload);
+    if (!cmd) {
+      std::string_view why = cmd.error().detail();
+      if (why.substr(0, 6) == "json: ") why.remove_prefix(6);
+      return "payload: " + std::string(why);
     }
     Value body = Value::object();
-    if (!f.id_key.empty()) body.add(std::string(f.id_key), *cmd.find(f.id_key));
+    if (f.id_sent) body.add(std::string(*floor_commands::shape_of(op)->id_member), Value(cmd->id));
     body.add("op", Value(f.op));
-    if (f.request) {
-      const Value* r = cmd.find("request");  // a free value: missing reads as null
-      body.add("request", r != nullptr ? *r : Value());
-    }
+    if (f.request_sent) body.add("request", cmd->request.value_or(Value()));
     body.add("teller_id", teller);
     return envelope(std::move(body), f.reading);
   }
