@@ -9,6 +9,7 @@
 
 #include "palvo/cart/checkout.h"
 #include "palvo/cart/floor_commands.h"
+#include "palvo/cart/order_commands.h"
 #include "palvo/ledger/ledger.h"
 #include "palvo/rfc3339.h"
 #include "palvo/store/store.h"
@@ -242,6 +243,13 @@ Built fail(const PayloadError& e) {
   return e.message;
 }
 
+// A command its own reader refused: "payload: " and what the reader said.
+std::string payload_failure(const CoreError& e) {
+  std::string_view why = e.detail();
+  if (why.substr(0, 6) == "json: ") why.remove_prefix(6);
+  return "payload: " + std::string(why);
+}
+
 }  // namespace
 
 std::optional<Instant> instant_of(std::string_view text) {
@@ -425,35 +433,35 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
   }
 
   if (op == "void_order") {
-    auto p = parse_record(row.payload, {"order_id", "request"}, {"order_id"});
-    if (auto* e = std::get_if<PayloadError>(&p)) return fail(*e);
-    Value& cmd = std::get<Value>(p);
-    std::string order_id = cmd.find("order_id")->text();
+    auto cmd = order_commands::read(op, row.payload);
+    if (!cmd) return payload_failure(cmd.error());
+    std::string order_id = cmd->ids.find("order_id")->second;
     if (auto sid = lookup_text(host.store(),
                                "SELECT server_id FROM ledger_orders WHERE okey=?1 AND server_id IS NOT NULL AND "
                                "server_id<>okey",
                                order_id))
       order_id = *sid;
-    Value request = *cmd.find("request");
+    Value request = cmd->request;
     rebase_dopt(request, "voided_at", shift);
     Value body = Value::object();
     body.add("op", Value("void_order"));
     body.add("order_id", Value(order_id));
     body.add("request", std::move(request));
     body.add("teller_id", teller);
-    with_approval(body, cmd);
+    if (cmd->approval) body.add("approval", *cmd->approval);
     return envelope(std::move(body), ReplayReading::OrderTarget);
   }
 
   if (op == "refund_order") {
-    auto p = parse_record(row.payload, {"request"});
-    if (auto* e = std::get_if<PayloadError>(&p)) return fail(*e);
-    Value& cmd = std::get<Value>(p);
+    // Read through the earlier till key: a refund queued with "shift_id"
+    // goes with its till as "till_id".
+    auto cmd = order_commands::read(op, row.payload);
+    if (!cmd) return payload_failure(cmd.error());
     Value body = Value::object();
     body.add("op", Value("refund_order"));
-    body.add("request", *cmd.find("request"));
+    body.add("request", cmd->request);
     body.add("teller_id", teller);
-    with_approval(body, cmd);
+    if (cmd->approval) body.add("approval", *cmd->approval);
     return envelope(std::move(body), ReplayReading::Dependent);
   }
 
@@ -516,37 +524,29 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
   // Open tickets.
   if (op == "open_ticket" || op == "ticket_add_round" || op == "void_ticket" || op == "void_ticket_line" ||
       op == "settle_open_ticket") {
-    std::initializer_list<std::string_view> required = {"ticket_id", "request"};
-    auto p = op == "ticket_add_round"
-                 ? parse_record(row.payload, {"ticket_id", "round_id", "request"}, {"ticket_id", "round_id"})
-             : op == "void_ticket_line"
-                 ? parse_record(row.payload, {"ticket_id", "item_id", "request"}, {"ticket_id", "item_id"})
-                 : parse_record(row.payload, required, {"ticket_id"});
-    if (auto* e = std::get_if<PayloadError>(&p)) return fail(*e);
-    Value& cmd = std::get<Value>(p);
+    auto cmd = order_commands::read(op, row.payload);
+    if (!cmd) return payload_failure(cmd.error());
     Value body = Value::object();
-    const std::string ticket = server_ticket_id(host, cmd.find("ticket_id")->text());
+    const std::string ticket = server_ticket_id(host, cmd->ids.find("ticket_id")->second);
     if (op == "open_ticket") {
       body.add("op", Value("fire_open_ticket"));
       body.add("origin_device_id", Value(host.lan_device_id()));
-      body.add("request", *cmd.find("request"));
+      body.add("request", cmd->request);
       body.add("teller_id", teller);
       return envelope(std::move(body), ReplayReading::Dependent);
     }
     if (op == "ticket_add_round") {
       body.add("op", Value("add_ticket_round"));
       body.add("origin_device_id", Value(host.lan_device_id()));
-      body.add("request", *cmd.find("request"));
+      body.add("request", cmd->request);
       body.add("teller_id", teller);
       body.add("ticket_id", Value(ticket));
       return envelope(std::move(body), ReplayReading::Plain);
     }
-    if (op == "void_ticket_line") body.add("item_id", *cmd.find("item_id"));
-    if (op == "settle_open_ticket") {
-      if (const Value* a = cmd.find("approval"); a != nullptr && !a->is_null()) body.add("approval", *a);
-    }
+    if (op == "void_ticket_line") body.add("item_id", Value(cmd->ids.find("item_id")->second));
+    if (cmd->approval) body.add("approval", *cmd->approval);
     body.add("op", Value(op == "void_ticket" ? "void_open_ticket" : op));
-    body.add("request", *cmd.find("request"));
+    body.add("request", cmd->request);
     body.add("teller_id", teller);
     body.add("ticket_id", Value(ticket));
     return envelope(std::move(body), op == "settle_open_ticket" ? ReplayReading::Plain : ReplayReading::Dependent);
@@ -591,11 +591,7 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
   for (const Floor& f : kFloor) {
     if (op != f.op_type) continue;
     auto cmd = floor_commands::read(op, row.payload);
-    if (!cmd) {
-      std::string_view why = cmd.error().detail();
-      if (why.substr(0, 6) == "json: ") why.remove_prefix(6);
-      return "payload: " + std::string(why);
-    }
+    if (!cmd) return payload_failure(cmd.error());
     Value body = Value::object();
     if (f.id_sent) body.add(std::string(*floor_commands::shape_of(op)->id_member), Value(cmd->id));
     body.add("op", Value(f.op));

@@ -151,6 +151,35 @@ TEST_F(EnvelopeTest, TicketIdsAreTranslatedOnceKnown) {
             R"({"op":"fire_open_ticket","origin_device_id":"lan-device","request":{},"teller_id":"teller-a"})");
 }
 
+TEST_F(EnvelopeTest, OrderAndTicketCommandsAreReadAsTheirPayloadsAreWritten) {
+  struct Case {
+    std::string op, payload, want;
+  };
+  const Case cases[] = {
+      // A refund or a settlement queued under the till's earlier name goes with its till.
+      {"refund_order", R"({"request":{"order_id":"o1","shift_id":"t1"}})",
+       R"({"op":"refund_order","request":{"order_id":"o1","till_id":"t1"},"teller_id":"teller-a"})"},
+      {"settle_open_ticket", R"({"ticket_id":"k1","request":{"shift_id":"t1","till_id":"t2"},"approval":null})",
+       R"({"op":"settle_open_ticket","request":{"till_id":"t2"},"teller_id":"teller-a","ticket_id":"k1"})"},
+      // By position, a trailing approval left off.
+      {"settle_open_ticket", R"(["k1",{}])",
+       R"({"op":"settle_open_ticket","request":{},"teller_id":"teller-a","ticket_id":"k1"})"},
+      {"ticket_add_round", R"(["k1","r1",{}])",
+       R"({"op":"add_ticket_round","origin_device_id":"lan-device","request":{},"teller_id":"teller-a","ticket_id":"k1"})"},
+      {"ticket_add_round", R"(["k1","r1"])", "!payload: invalid length 2"},
+      {"void_order", R"({"order_id":"o1","request":{},"approval":""})",
+       R"({"approval":"","op":"void_order","order_id":"o1","request":{},"teller_id":"teller-a"})"},
+      {"void_order", R"({"order_id":null,"request":{}})", "!payload: invalid type for `order_id`"},
+      {"void_ticket_line", R"({"ticket_id":"k1","item_id":"i1","request":{},"ticket_id":"k2"})",
+       "!payload: duplicate field `ticket_id` at line 1 column 57"},
+      {"void_ticket", R"({"ticket_id":"k1","reason":"x"})", "!payload: missing field `request`"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.op + " " + c.payload);
+    EXPECT_EQ(body(item(c.op, c.payload)), c.want);
+  }
+}
+
 TEST(ReplayBackendObject, OnlyAWholeObject) {
   EXPECT_FALSE(replay_backend_object("[1]"));
   EXPECT_FALSE(replay_backend_object(R"("x")"));
