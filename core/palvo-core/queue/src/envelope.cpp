@@ -11,6 +11,7 @@
 #include "palvo/cart/floor_commands.h"
 #include "palvo/cart/order_commands.h"
 #include "palvo/ledger/ledger.h"
+#include "palvo/ledger/till.h"
 #include "palvo/rfc3339.h"
 #include "palvo/store/store.h"
 
@@ -163,13 +164,6 @@ std::variant<Value, PayloadError> parse_record(std::string_view payload,
 std::string text_or_empty(const Value& obj, std::string_view key) {
   const Value* m = obj.find(key);
   return m != nullptr && m->is_string() ? m->text() : std::string();
-}
-
-// A text member that may also be given under a legacy name.
-std::optional<std::string> legacy_text(const Value& obj, std::string_view key, std::string_view legacy) {
-  if (const Value* m = obj.find(key); m != nullptr && m->is_string()) return m->text();
-  if (const Value* m = obj.find(legacy); m != nullptr && m->is_string()) return m->text();
-  return std::nullopt;
 }
 
 bool has_value(const Value& obj, std::string_view key) {
@@ -345,32 +339,29 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
   }
 
   if (op == "close_till" || op == "close_shift" || op == "cash_movement") {
-    auto p = parse_record(row.payload, {"request"}, {"device_id"});
-    if (auto* e = std::get_if<PayloadError>(&p)) return fail(*e);
-    Value& cmd = std::get<Value>(p);
-    auto till_id = legacy_text(cmd, "till_id", "shift_id");
-    if (!till_id) return std::string("payload: missing field `till_id`");
-    Value request = *cmd.find("request");
-    if (!request.is_object()) return std::string("payload: invalid type: expected an object for `request`");
+    // "shift_id" is the till's earlier name for the same member.
+    auto cmd = till::TillCommand::read(row.payload);
+    if (!cmd) return payload_failure(cmd.error());
+    const std::string& till_id = cmd->till_id;
+    Value request = cmd->request;
     const bool close = op != "cash_movement";
     if (close) {
       rebase_dopt(request, "closed_at", shift);
       if (const Value* closed = request.find("closed_at"); closed != nullptr && closed->is_string()) {
         auto closed_ns = instant_of(closed->text());
-        auto opened = till_opened_at(host, *till_id);
+        auto opened = till_opened_at(host, till_id);
         if (closed_ns && opened && *closed_ns < opened->first) put(request, "closed_at", Value(opened->second));
       }
       if (!has_value(request, "reconciliation")) put(request, "reconciliation", Value::array());
     } else {
       rebase_dopt(request, "created_at", shift);
     }
-    const Value* dev = cmd.find("device_id");
     Value body = Value::object();
-    body.add("device_id", dev != nullptr && dev->is_string() ? *dev : Value(host.lan_device_id()));
+    body.add("device_id", Value(cmd->device_id ? *cmd->device_id : host.lan_device_id()));
     body.add("op", Value(close ? "close_till" : "cash_movement"));
     body.add("request", std::move(request));
     body.add("teller_id", teller);
-    body.add("till_id", Value(*till_id));
+    body.add("till_id", Value(till_id));
     return envelope(std::move(body), ReplayReading::Dependent);
   }
 

@@ -151,7 +151,7 @@ TEST_F(EnvelopeTest, TicketIdsAreTranslatedOnceKnown) {
             R"({"op":"fire_open_ticket","origin_device_id":"lan-device","request":{},"teller_id":"teller-a"})");
 }
 
-TEST_F(EnvelopeTest, OrderAndTicketCommandsAreReadAsTheirPayloadsAreWritten) {
+TEST_F(EnvelopeTest, QueuedCommandsAreReadAsTheirPayloadsAreWritten) {
   struct Case {
     std::string op, payload, want;
   };
@@ -173,6 +173,11 @@ TEST_F(EnvelopeTest, OrderAndTicketCommandsAreReadAsTheirPayloadsAreWritten) {
       {"void_ticket_line", R"({"ticket_id":"k1","item_id":"i1","request":{},"ticket_id":"k2"})",
        "!payload: duplicate field `ticket_id` at line 1 column 57"},
       {"void_ticket", R"({"ticket_id":"k1","reason":"x"})", "!payload: missing field `request`"},
+      // A till's earlier name is the same member, not a second one.
+      {"close_till", R"({"till_id":"t1","shift_id":"t1","request":{}})", "!payload: duplicate field `till_id`"},
+      {"cash_movement", R"({"till_id":null,"request":{}})", "!payload: invalid type for `till_id`, expected a string"},
+      {"cash_movement", R"({"shift_id":"t1","device_id":null,"request":{}})",
+       R"({"device_id":"lan-device","op":"cash_movement","request":{},"teller_id":"teller-a","till_id":"t1"})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.op + " " + c.payload);
