@@ -366,10 +366,13 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
   }
 
   if (op == "spot_report_view") {
-    auto p = parse_record(row.payload, {"till_id", "request"}, {"till_id", "device_id"});
+    auto p = parse_record(row.payload, {"till_id", "request"}, {"till_id"});
     if (auto* e = std::get_if<PayloadError>(&p)) return fail(*e);
     Value& cmd = std::get<Value>(p);
+    // An optional device: null is none.
     const Value* dev = cmd.find("device_id");
+    if (dev != nullptr && !dev->is_null() && !dev->is_string())
+      return std::string("payload: invalid type: expected a string for `device_id`");
     Value body = Value::object();
     body.add("device_id", dev != nullptr && dev->is_string() ? *dev : Value(host.lan_device_id()));
     body.add("op", Value("spot_report_view"));

@@ -176,6 +176,10 @@ TEST_F(EnvelopeTest, QueuedCommandsAreReadAsTheirPayloadsAreWritten) {
       // A till's earlier name is the same member, not a second one.
       {"close_till", R"({"till_id":"t1","shift_id":"t1","request":{}})", "!payload: duplicate field `till_id`"},
       {"cash_movement", R"({"till_id":null,"request":{}})", "!payload: invalid type for `till_id`, expected a string"},
+      {"spot_report_view", R"({"till_id":"t1","device_id":null,"request":{}})",
+       R"({"device_id":"lan-device","op":"spot_report_view","request":{},"teller_id":"teller-a","till_id":"t1"})"},
+      {"spot_report_view", R"({"till_id":"t1","device_id":7,"request":{}})",
+       "!payload: invalid type: expected a string for `device_id`"},
       {"cash_movement", R"({"shift_id":"t1","device_id":null,"request":{}})",
        R"({"device_id":"lan-device","op":"cash_movement","request":{},"teller_id":"teller-a","till_id":"t1"})"},
   };
