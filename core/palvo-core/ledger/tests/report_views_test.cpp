@@ -455,16 +455,7 @@ TEST_F(Report, ParityCheckComparesTheServiceReportWithTheLedger) {
   EXPECT_EQ(fetches, 3);  // the sequence moved
   EXPECT_EQ(*store->kv_get("ledger:parity_seq:T"), std::optional<std::string>("7"));
   // A till held back by a queued command is marked as well, without a fetch.
-  store->with_conn([](Connection& c) {
-    store::NewOutboxOp o;
-    o.id = "close";
-    o.op_type = "close_till";
-    o.idempotency_key = "close";
-    o.payload = "{}";
-    o.event_at = "2024-06-10T18:00:00+00:00";
-    o.till_id = "T";
-    ASSERT_TRUE(store::enqueue_on(c, o).ok());
-  });
+  enqueue("close", "close_till", "till", "T", "T");
   write("order", R"({"id":"o3","till_id":"T","branch_id":"B","total_amount":0,"status":"voided"})",
         LedgerSource::Feed, 8);
   clock += 600000;
