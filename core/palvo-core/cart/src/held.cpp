@@ -95,7 +95,8 @@ Result<json::Value> read_field(const Field& f, const json::Value* v) {
       if (!v->is_bool()) return wrong();
       return *v;
     case Kind::Any:
-      return v != nullptr ? *v : json::Value();
+      // Held as read, its object members in name order as every value is written.
+      return v != nullptr ? json::sorted_keys(*v) : json::Value();
     case Kind::Hint:
       if (v == nullptr || v->is_null()) return json::Value();
       return normalise(*v, kHint, "booking hint");

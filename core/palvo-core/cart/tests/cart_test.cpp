@@ -520,7 +520,8 @@ namespace {
 TEST(Held, ReleaseGivesBackOnlyOurResumedOrder) {
   auto st = *store::Store::open("");
   const char* mirror =
-      R"([{"id":"h1","branch_id":"B","status":"resumed","claimed_by_device":"D","revision":3,"updated_at":"x"},)"
+      R"([{"id":"h1","branch_id":"B","status":"resumed","claimed_by_device":"D","revision":3,"updated_at":"x",)"
+      R"("cart":{"note":"n","lines":[]}},)"
       R"({"id":"h2","branch_id":"B","status":"resumed","claimed_by_device":"OTHER","revision":1},)"
       R"({"id":"h3","branch_id":"B","status":"held","claimed_by_device":null,"revision":1}])";
   ASSERT_TRUE(st->kv_put("held:mirror", mirror).ok());
@@ -533,7 +534,9 @@ TEST(Held, ReleaseGivesBackOnlyOurResumedOrder) {
   auto h1 = *get(*st, "h1");
   ASSERT_TRUE(h1);
   EXPECT_EQ(json::write(*h1),
-            R"({"id":"h1","branch_id":"B","table_id":null,"table_label":null,"name":"","cart":null,"status":"held",)"
+            // The parked cart is written back with its members in name order.
+            R"({"id":"h1","branch_id":"B","table_id":null,"table_label":null,"name":"",)"
+            R"("cart":{"lines":[],"note":"n"},"status":"held",)"
             R"("device_id":null,"claimed_by_device":null,"revision":4,"created_at":"",)"
             R"("updated_at":"2024-06-10T12:00:00+00:00"})");
   ASSERT_TRUE(st->kv_put("held:mirror", "[{").ok());
