@@ -570,7 +570,13 @@ TEST_F(Floor, MirrorsKeepTheirKnownKeys) {
   EXPECT_EQ(table_label(*st, "U"), std::optional<std::string>(""));
   EXPECT_FALSE(table_label(*st, "nope"));
   EXPECT_FALSE(save_floor(*st, "[]", R"([{"id":"X"}])").ok());
+  // A booking hint names its booking.
+  EXPECT_FALSE(save_floor(*st, "[]", R"([{"id":"X","label":"x","next_booking":{}}])").ok());
   EXPECT_EQ(load_tables(*st)->size(), 2u);  // left as they were
+  // A table is in use unless its row says otherwise.
+  EXPECT_EQ(table("T", "is_active"), "true");
+  ASSERT_TRUE(save_floor(*st, "[]", R"([{"id":"V","label":"v","is_active":false}])").ok());
+  EXPECT_EQ(table("V", "is_active"), "false");
   ASSERT_TRUE(save_floor(*st, "[]", "[]").ok());
   EXPECT_EQ(**st->kv_get("floor:tables"), "[]");
 }
