@@ -911,7 +911,7 @@ TEST_F(StaffDrinks, UnpricedOrdersQueueOneCommandPerDrink) {
   EXPECT_EQ(diags.size(), 1u);
 }
 
-TEST_F(StaffDrinks, UnpricedOrdersCarryOnlyAReplayableApprovalOfTheirRight) {
+TEST_F(StaffDrinks, UnpricedOrdersCarryOnlyAnApprovalOfTheirRight) {
   const std::string replay = R"({"amount_minor":null,"approver_id":"00000000-0000-4000-8000-0000000000a1",)"
                              R"("capability":"orders.staff_drink.record","id":"00000000-0000-4000-8000-0000000000a2",)"
                              R"("percent_bps":null,"value_minor":null})";
@@ -920,11 +920,13 @@ TEST_F(StaffDrinks, UnpricedOrdersCarryOnlyAReplayableApprovalOfTheirRight) {
     bool carried;
   } cases[] = {
       {replay, true},
-      // Another right, a right without its approver, not an object at all: sent without one.
+      // An approval of this right goes as it was queued, whatever else it holds.
+      {R"({"capability":"orders.staff_drink.record","id":"00000000-0000-4000-8000-0000000000a2"})", true},
+      // Another right, a right that is no text, not an object at all: sent without one.
       {R"({"approver_id":"00000000-0000-4000-8000-0000000000a1","capability":"orders.void",)"
        R"("id":"00000000-0000-4000-8000-0000000000a2"})",
        false},
-      {R"({"capability":"orders.staff_drink.record","id":"00000000-0000-4000-8000-0000000000a2"})", false},
+      {R"({"capability":["orders.staff_drink.record"]})", false},
       {R"("orders.staff_drink.record")", false},
   };
   for (const auto& c : cases) {
