@@ -116,6 +116,16 @@ Result<json::Value> read_field(const Field& f, const json::Value* v) {
 }
 
 Result<json::Value> normalise(const json::Value& v, std::span<const Field> fields, std::string_view what) {
+  if (v.is_array()) {
+    // A record given by position, its members in declaration order; the
+    // fields after the last one given take their defaults.
+    if (v.items().size() > fields.size()) {
+      return fail("invalid length " + std::to_string(v.items().size()) + ", expected " + std::string(what));
+    }
+    json::Value named = json::Value::object();
+    for (size_t n = 0; n < v.items().size(); ++n) named.add(std::string(fields[n].name), v.items()[n]);
+    return normalise(named, fields, what);
+  }
   if (!v.is_object()) return fail("invalid type, expected " + std::string(what));
   json::Value out = json::Value::object();
   for (const Field& f : fields) {

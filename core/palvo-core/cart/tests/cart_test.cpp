@@ -49,11 +49,14 @@ TEST(CartRecords, LinesReadAndWriteBack) {
       {R"([{"item_id":"A","name":"T","unit_price_minor":1,"qty":1,"combo":{}}])", "`picks`"},
       {R"([{"item_id":"A","name":"T","unit_price_minor":1,"qty":9223372036854775808}])", "qty"},
       {R"([{"item_id":"A","name":"T","unit_price_minor":1,"qty":1},{"item_id":"B","name":"T","unit_price_minor":1,"qty":1},
-           {"item_id":"C","name":"T","unit_price_minor":1}])", "`qty`"},
+           {"item_id":"C","name":"T","unit_price_minor":1}])",
+       "`qty`"},
       {R"([{"item_id":"C","name":"T","unit_price_minor":1,"qty":1,"combo":{"picks":[{"slot_id":"s","name":"n",
-           "qty":1,"unit_price_minor":1,"share_minor":1,"surcharge_minor":0}]}}])", "`item_id`"},
+           "qty":1,"unit_price_minor":1,"share_minor":1,"surcharge_minor":0}]}}])",
+       "`item_id`"},
       {R"([{"item_id":"C","name":"T","unit_price_minor":1,"qty":1,"combo":{"picks":[{"slot_id":"s","slot_name":null,
-           "item_id":"i","name":"n","qty":1,"unit_price_minor":1,"share_minor":1,"surcharge_minor":0}]}}])", "slot_name"},
+           "item_id":"i","name":"n","qty":1,"unit_price_minor":1,"share_minor":1,"surcharge_minor":0}]}}])",
+       "slot_name"},
   };
   for (const auto& b : bad) {
     auto r = read_lines_text(b.text);
@@ -577,6 +580,14 @@ TEST_F(Floor, MirrorsKeepTheirKnownKeys) {
   EXPECT_EQ(table("T", "is_active"), "true");
   ASSERT_TRUE(save_floor(*st, "[]", R"([{"id":"V","label":"v","is_active":false}])").ok());
   EXPECT_EQ(table("V", "is_active"), "false");
+  // A record may stand by position, its later members left to their defaults.
+  ASSERT_TRUE(save_floor(*st, R"([["s2","Garden"]])", R"([["W",null,"Window",4]])").ok());
+  EXPECT_EQ(**st->kv_get("floor:sections"), R"([{"id":"s2","name":"Garden","ordering":0,"canvas_w":0,"canvas_h":0}])");
+  EXPECT_EQ(table("W", "seats"), "4");
+  EXPECT_FALSE(save_floor(*st, R"([["s3"]])", "[]").ok());              // its name is required
+  EXPECT_FALSE(save_floor(*st, R"([["s3","n",1,2,3,4]])", "[]").ok());  // one member too many
+  ASSERT_TRUE(st->kv_put("held:mirror", R"([["h9","B",null,null,"",null,"held"]])").ok());
+  ASSERT_TRUE(get(*st, "h9").ok() && *get(*st, "h9"));
   ASSERT_TRUE(save_floor(*st, "[]", "[]").ok());
   EXPECT_EQ(**st->kv_get("floor:tables"), "[]");
 }
