@@ -795,6 +795,9 @@ struct Walk {
     each_item(app.root, [](QQuickItem* i) {
       if (kit_type(i) == QLatin1String("DashDataTable") && !i->property("query").toString().isEmpty())
         i->setProperty("query", QString());
+      // A search box the page's model keeps (the table follows the model).
+      if (kit_type(i) == QLatin1String("DashSearchInput") && !i->property("value").toString().isEmpty())
+        QMetaObject::invokeMethod(i, "searched", Q_ARG(QString, QString()));
     });
     turn();
   }
