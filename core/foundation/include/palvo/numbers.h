@@ -18,6 +18,27 @@
 
 namespace palvo::numbers {
 
+// The largest amount of money one field or stored value takes: EGP
+// 100,000,000.00. With the largest quantity below, one amount times one
+// quantity (a line's cost) stays below 10^18, inside a 64-bit integer, and the
+// sums over such values are checked (checked_add, checked_mul).
+inline constexpr int64_t kMaxFieldPiastres = 10'000'000'000;
+// The largest quantity one field or stored value takes: 100,000,000 units,
+// grams or millilitres.
+inline constexpr int64_t kMaxFieldQuantity = 100'000'000;
+
+// a + b and a × b, or none when the result does not fit 64 bits.
+inline std::optional<int64_t> checked_add(int64_t a, int64_t b) noexcept {
+  int64_t r = 0;
+  if (__builtin_add_overflow(a, b, &r)) return std::nullopt;
+  return r;
+}
+inline std::optional<int64_t> checked_mul(int64_t a, int64_t b) noexcept {
+  int64_t r = 0;
+  if (__builtin_mul_overflow(a, b, &r)) return std::nullopt;
+  return r;
+}
+
 // Plain decimal text: an optional sign ('+' or '-'), digits with at most one
 // '.', at least one digit, then an optional exponent ('e' or 'E', an optional
 // sign, digits). ".5" and "5." are numbers; "", ".", "1e", "0x1", "inf",

@@ -82,6 +82,30 @@ int hex_digit(char c) {
   return -1;
 }
 
+// The library writes every real (values, widths, heights, margins, cached
+// sums) with snprintf, which follows the C library's numeric locale: under
+// de_DE that is "12,5", which no spreadsheet reads as twelve and a half. For
+// the time of one write the calling thread alone works in the "C" locale; the
+// process's locale, which other threads read, stays as the host set it.
+class ThreadCLocale {
+ public:
+  ThreadCLocale() : c_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))) {
+    if (c_ != static_cast<locale_t>(nullptr)) previous_ = uselocale(c_);
+  }
+  ~ThreadCLocale() {
+    if (c_ == static_cast<locale_t>(nullptr)) return;
+    uselocale(previous_);
+    freelocale(c_);
+  }
+  ThreadCLocale(const ThreadCLocale&) = delete;
+  ThreadCLocale& operator=(const ThreadCLocale&) = delete;
+  bool ok() const { return c_ != static_cast<locale_t>(nullptr); }
+
+ private:
+  locale_t c_;
+  locale_t previous_ = static_cast<locale_t>(nullptr);
+};
+
 // Shortest decimal text without exponent that reads back to the same value.
 std::string decimal_text(double v) {
   char buf[400];
@@ -342,16 +366,17 @@ class SheetBuilder {
       if (m.overlaps(rect)) return XlsxFailure::writer("Merged range overlaps an existing merged range.");
     }
     merged_.push_back(rect);
+    const std::string held = detail::escape_xstring(text);
     // Nor does it check the length of a merged range's text, which it would drop.
-    if (detail::decode_utf8(text).size() > kMaxCellText)
+    if (detail::decode_utf8(held).size() > kMaxCellText)
       return XlsxFailure::writer(lxw_text(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED));
     return check(
-        worksheet_merge_range(ws_, r1, static_cast<lxw_col_t>(c1), r2, static_cast<lxw_col_t>(c2), text.c_str(), fmt));
+        worksheet_merge_range(ws_, r1, static_cast<lxw_col_t>(c1), r2, static_cast<lxw_col_t>(c2), held.c_str(), fmt));
   }
 
   std::optional<XlsxFailure> write_text(uint32_t row, size_t col, const std::string& text, lxw_format* fmt) {
     if (col >= LXW_COL_MAX) return XlsxFailure::writer(lxw_text(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
-    return check(worksheet_write_string(ws_, row, static_cast<lxw_col_t>(col), text.c_str(), fmt));
+    return check(worksheet_write_string(ws_, row, static_cast<lxw_col_t>(col), detail::escape_xstring(text).c_str(), fmt));
   }
 
   std::optional<XlsxFailure> write_value(uint32_t row, size_t col, const json::Value& v, lxw_format* fmt) {
@@ -365,9 +390,9 @@ class SheetBuilder {
       case json::Value::Type::Number:
         return check(worksheet_write_number(ws_, row, c, *v.as_double(), fmt));
       case json::Value::Type::String:
-        return check(worksheet_write_string(ws_, row, c, v.text().c_str(), fmt));
+        return check(worksheet_write_string(ws_, row, c, detail::escape_xstring(v.text()).c_str(), fmt));
       default:
-        return check(worksheet_write_string(ws_, row, c, json::write(v).c_str(), fmt));
+        return check(worksheet_write_string(ws_, row, c, detail::escape_xstring(json::write(v)).c_str(), fmt));
     }
   }
 
@@ -631,6 +656,9 @@ std::variant<Bytes, XlsxFailure> write_workbook(const WorkbookSpec& spec, const 
     *slots[i] = std::get<uint32_t>(c);
   }
   const std::optional<Logo> logo = prepare_logo(logo_bytes);
+
+  ThreadCLocale c_locale;
+  if (!c_locale.ok()) return XlsxFailure::writer("cannot make the C locale to write numbers in");
 
   // The library writes only to a file: keep it in a private directory that
   // goes away with everything in it, whatever happens below.

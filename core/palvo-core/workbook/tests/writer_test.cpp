@@ -128,6 +128,45 @@ TEST(WorkbookWriter, CellValuesOfEveryJsonKind) {
       R"j([{"name":"Sheet1","rows":[["true","false",null,"[1,{\"a\":\"b\"}]","{\"formula\":\"SUM(A1:A1)\"}",-0.25],[1e+300]]}])j");
 }
 
+
+// Text is written as it was sent and read back so: the format's own escape
+// "_xHHHH_" typed as text keeps its underscore, control characters go through
+// the same escape, and a NUL (which no cell can hold) is left out rather than
+// ending the cell.
+TEST(WorkbookWriter, TextKeepsEscapeLikeSequencesControlsAndWhatFollowsANul) {
+  struct Case {
+    std::string sent;
+    std::string read;
+  };
+  const std::vector<Case> cases = {
+      {"lit_x0041_eral", "lit_x0041_eral"},
+      {"_x005F_", "_x005F_"},
+      {"_x00e9__x0041_", "_x00e9__x0041_"},
+      {std::string("nul\0inside", 10), "nulinside"},
+      {"bell\x07 esc\x1b back\x08", "bell\x07 esc\x1b back\x08"},
+      {"_x12_ _xZZZZ_ _x0041", "_x12_ _xZZZZ_ _x0041"},
+  };
+  json::Value row = json::Value::array();
+  json::Value columns = json::Value::array();
+  for (const auto& c : cases) {
+    row.push(json::Value(c.sent));
+    columns.push(json::Value::object().add("header", "head_x0041_"));
+  }
+  json::Value sheet = json::Value::object();
+  sheet.add("columns", std::move(columns)).add("header_row", 1).add("first_data_row", 2);
+  sheet.add("rows", json::Value::array().push(std::move(row)));
+  json::Value spec = json::Value::object().add("sheets", json::Value::array().push(std::move(sheet)));
+  Bytes xlsx = written(json::write(spec));
+  EXPECT_TRUE(contains(unzip(xlsx)["xl/sharedStrings.xml"], "lit_x005F_x0041_eral"));
+  auto read = read_sheets(xlsx);
+  ASSERT_TRUE(std::holds_alternative<std::vector<SheetRows>>(read));
+  const auto& got = std::get<std::vector<SheetRows>>(read).front().rows;
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(std::get<std::string>(got[0][0]), "head_x0041_");
+  ASSERT_EQ(got[1].size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(std::get<std::string>(got[1][i]), cases[i].read) << json::write(json::Value(cases[i].sent));
+}
 TEST(WorkbookWriter, SheetNamesAreCleanedShortenedAndUnique) {
   struct Case {
     std::vector<std::string> requested;
