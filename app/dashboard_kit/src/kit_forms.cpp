@@ -2,6 +2,8 @@
 
 #include "palvo/app/format/text_cut.h"
 #include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/kit/kit_text.h"
+#include "palvo/numbers.h"
 #include "palvo/picture.h"
 
 #include <algorithm>
@@ -60,11 +62,22 @@ QString moneyEditText(int64_t piastres) {
 }
 
 std::optional<int64_t> moneyCommit(const QString& text) {
-  auto d = readDecimal(text.trimmed());
-  if (!d) return std::nullopt;
-  auto piastres = d->scaled(2);
-  if (!piastres || *piastres < 0) return std::nullopt;
+  auto piastres = parsePiastres(text);
+  if (!piastres || *piastres < 0 || *piastres > palvo::numbers::kMaxFieldPiastres) return std::nullopt;
   return piastres;
+}
+
+QString moneyCommitWords(const QString& text, const QString& language) {
+  if (moneyCommit(text)) return {};
+  const NumberBounds bounds{0, static_cast<double>(palvo::numbers::kMaxFieldPiastres / 100), 2, false};
+  const NumberRead read = readNumber(text, bounds);
+  KitFormats formats;
+  formats.language = language.toStdString();
+  const QString words = numberWords(read, text, bounds, QString::fromStdString(formats.currencyLabel()), language);
+  // Beyond what a double tells apart the reader may find no fault: say the range.
+  return words.isEmpty() ? numberWords({NumberRead::Kind::Value, 0, QStringLiteral("inputs.between"), true}, text,
+                                       bounds, QString::fromStdString(formats.currencyLabel()), language)
+                         : words;
 }
 
 PastedRows parsePasted(const QString& input, const PasteLimits& limits) {
@@ -166,10 +179,8 @@ QByteArray contentDisposition(const QString& fieldName, const QString& fileName)
 }
 
 std::optional<int64_t> moneyMinor(std::optional<double> amount) {
-  if (!amount || !std::isfinite(*amount)) return std::nullopt;
-  const double scaled = std::round(*amount * 100.0);  // halves away from zero
-  if (scaled >= 9.2e18 || scaled <= -9.2e18) return std::nullopt;
-  return static_cast<int64_t>(scaled);
+  if (!amount) return std::nullopt;
+  return palvo::numbers::to_piastres(*amount);
 }
 
 std::vector<ZoneOption> timezoneOptions(const QStringList& zones, const QString& value) {

@@ -50,6 +50,12 @@ QVariantMap KitLogic::readNumber(const QString& t, double min, bool hasMax, doub
   return m;
 }
 
+QString KitLogic::numberWords(const QString& t, double min, bool hasMax, double max, int places, bool allowEmpty,
+                              const QString& unit, const QString& language) const {
+  const NumberBounds b{min, hasMax ? std::optional<double>(max) : std::nullopt, places, allowEmpty};
+  return kit::numberWords(kit::readNumber(t, b), t, b, unit, language);
+}
+
 QVariant KitLogic::parseNumber(const QString& t) const {
   auto v = kit::parseNumber(t);
   return v ? QVariant(*v) : QVariant();
@@ -294,6 +300,11 @@ QString KitLogic::numberText(double value) const {
   return QString::fromStdString(app::plain_decimal(value));
 }
 
+QString KitLogic::editFigure(double value, int maxDecimals, int minDecimals) const {
+  if (!std::isfinite(value)) return {};
+  return QString::fromStdString(KitFormats::figure(value, maxDecimals, minDecimals)).remove(u',');
+}
+
 QString KitLogic::text(const QString& language, const QString& key, const QVariantMap& args) const {
   QMap<QString, QString> a;
   for (auto it = args.begin(); it != args.end(); ++it) a[it.key()] = it.value().toString();
@@ -311,6 +322,10 @@ QString KitLogic::moneyEditText(double piastres) const {
 QVariant KitLogic::moneyCommit(const QString& t) const {
   auto v = kit::moneyCommit(t);
   return v ? QVariant(static_cast<qlonglong>(*v)) : QVariant();
+}
+
+QString KitLogic::moneyWords(const QString& t, const QString& language) const {
+  return kit::moneyCommitWords(t, language);
 }
 
 QVariant KitLogic::moneyMinor(const QVariant& amount) const {

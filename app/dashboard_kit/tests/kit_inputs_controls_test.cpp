@@ -2323,17 +2323,30 @@ TEST(DashInlineCellTest, MoneyCellsEditFromPiastresAndCommitExactAmounts) {
   QMetaObject::invokeMethod(cell, "startEditing");
   EXPECT_EQ(cell->property("editedText").toString(), "45.5");
   QMetaObject::invokeMethod(cell, "commit");  // unchanged text: nothing
+  // A refused text keeps the cell editing and says why under it.
   struct Case {
     const char* typed;
     QVariant piastres;  // invalid: nothing committed
+    const char* words;
   };
-  const Case cases[] = {{"45.50", 4550}, {"0.125", 13}, {"1.005", 101}, {"-3", QVariant()}, {"abc", QVariant()}};
+  const Case cases[] = {{"45.50", 4550, ""},
+                        {"12,5", 1250, ""},
+                        {"0.125", QVariant(), "At most 2 digits after the point"},
+                        {"4a2", QVariant(), "\"4a2\" isn't a number"},
+                        {"-3", QVariant(), "Between 0 and 100,000,000 EGP"},
+                        {"abc", QVariant(), "\"abc\" isn't a number"}};
   QVariantList want;
   for (const auto& c : cases) {
     QMetaObject::invokeMethod(cell, "startEditing");
     cell->setProperty("editedText", QString::fromUtf8(c.typed));
     QMetaObject::invokeMethod(cell, "commit");
-    EXPECT_FALSE(cell->property("editing").toBool());
+    EXPECT_EQ(cell->property("editing").toBool(), !c.piastres.isValid()) << c.typed;
+    EXPECT_EQ(cell->property("refusal").toString(), QString::fromUtf8(c.words)) << c.typed;
+    if (!c.piastres.isValid()) {
+      auto* line = h.find("cellRefusal");
+      ASSERT_NE(line, nullptr);
+      EXPECT_TRUE(line->isVisible()) << c.typed;
+    }
     if (c.piastres.isValid()) want << c.piastres;
   }
   const auto got = h.root->property("changes").toList();
