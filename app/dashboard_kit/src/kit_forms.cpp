@@ -61,23 +61,10 @@ QString moneyEditText(int64_t piastres) {
   return negative ? u'-' + text : text;
 }
 
-std::optional<int64_t> moneyCommit(const QString& text) {
-  auto piastres = parsePiastres(text);
-  if (!piastres || *piastres < 0 || *piastres > palvo::numbers::kMaxFieldPiastres) return std::nullopt;
-  return piastres;
-}
+std::optional<int64_t> moneyCommit(const QString& text) { return readTypedMoney(text, false, QStringLiteral("en")).piastres; }
 
 QString moneyCommitWords(const QString& text, const QString& language) {
-  if (moneyCommit(text)) return {};
-  const NumberBounds bounds{0, static_cast<double>(palvo::numbers::kMaxFieldPiastres / 100), 2, false};
-  const NumberRead read = readNumber(text, bounds);
-  KitFormats formats;
-  formats.language = language.toStdString();
-  const QString words = numberWords(read, text, bounds, QString::fromStdString(formats.currencyLabel()), language);
-  // Beyond what a double tells apart the reader may find no fault: say the range.
-  return words.isEmpty() ? numberWords({NumberRead::Kind::Value, 0, QStringLiteral("inputs.between"), true}, text,
-                                       bounds, QString::fromStdString(formats.currencyLabel()), language)
-                         : words;
+  return readTypedMoney(text, false, language).words;
 }
 
 PastedRows parsePasted(const QString& input, const PasteLimits& limits) {

@@ -164,6 +164,21 @@ DecimalReading readTypedDecimal(const QString& text) {
 
 std::optional<DecimalText> readDecimal(const QString& text) { return readTypedDecimal(text).value; }
 
+std::string DecimalText::plain() const {
+  std::string w = whole;
+  const auto first = w.find_first_not_of('0');
+  w = first == std::string::npos ? "0" : w.substr(first);
+  std::string f = fraction.substr(0, static_cast<size_t>(places()));
+  const bool zero = w == "0" && f.empty();
+  return (negative && !zero ? "-" : "") + w + (f.empty() ? "" : "." + f);
+}
+
+std::optional<QString> plainNumber(const QString& text) {
+  const auto d = readDecimal(text);
+  if (!d) return std::nullopt;
+  return QString::fromStdString(d->plain());
+}
+
 int DecimalText::places() const {
   const auto last = fraction.find_last_not_of('0');
   return last == std::string::npos ? 0 : static_cast<int>(last + 1);
@@ -284,7 +299,44 @@ QString numberWords(const NumberRead& read, const QString& text, const NumberBou
   values["min"] = bound(bounds.min);
   values["max"] = bound(bounds.max.value_or(kDefaultNumberMax));
   values["unit"] = unit.isEmpty() ? std::string() : " " + unit.toStdString();
-  return QString::fromStdString(kitText(lang, read.messageKey.toStdString(), values));
+  std::string key = read.messageKey.toStdString();
+  if (key == "inputs.placesAtMost" && bounds.places == 1) key = "inputs.placesAtMostOne";
+  return QString::fromStdString(kitText(lang, key, values));
+}
+
+TypedField readTypedField(const QString& text, const NumberBounds& bounds, const QString& unit,
+                          const QString& language) {
+  TypedField out;
+  const NumberRead read = readNumber(text, bounds);
+  out.words = numberWords(read, text, bounds, unit, language);
+  if (out.words.isEmpty() && read.kind == NumberRead::Kind::Value) out.value = read.value;
+  return out;
+}
+
+QString moneyUnit(const QString& language) {
+  KitFormats formats;
+  formats.language = language.toStdString();
+  return QString::fromStdString(formats.currencyLabel());
+}
+
+TypedMoney readTypedMoney(const QString& text, bool allowEmpty, const QString& language, int64_t minPiastres,
+                          int64_t maxPiastres) {
+  TypedMoney out;
+  const NumberBounds bounds{static_cast<double>(minPiastres) / 100, static_cast<double>(maxPiastres) / 100, 2,
+                            allowEmpty};
+  const QString unit = moneyUnit(language);
+  const NumberRead read = readNumber(text, bounds);
+  out.words = numberWords(read, text, bounds, unit, language);
+  if (!out.words.isEmpty() || read.kind != NumberRead::Kind::Value) return out;
+  // The exact piastres of the digits, checked against the bounds in piastres.
+  const auto piastres = readDecimal(text)->scaled(2);
+  if (!piastres || *piastres < minPiastres || *piastres > maxPiastres) {
+    out.words = numberWords({NumberRead::Kind::Value, read.value, QStringLiteral("inputs.between"), true}, text, bounds,
+                            unit, language);
+    return out;
+  }
+  out.piastres = piastres;
+  return out;
 }
 
 double stepValue(std::optional<double> value, double step, int direction, const NumberBounds& bounds) {

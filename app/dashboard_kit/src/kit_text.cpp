@@ -75,6 +75,7 @@ const std::vector<KitStringRow> kRows = {
      "أي رقم تقصد بـ \"{{text}}\"؟ اكتب الآلاف بدون فاصلة (1234) والكسور بنقطة (1.5)"},
     {"inputs.wholeOnly", "A whole number here, like 3", "هنا رقم صحيح فقط، مثل 3"},
     {"inputs.placesAtMost", "At most {{places}} digits after the point", "{{places}} أرقام بعد العلامة العشرية على الأكثر"},
+    {"inputs.placesAtMostOne", "At most one digit after the point", "رقم واحد بعد العلامة العشرية على الأكثر"},
     {"inputs.notAccepted", "This field does not take what was typed", "هذا الحقل لا يقبل ما كُتب"},
     {"inputs.between", "Between {{min}} and {{max}}{{unit}}", "بين {{min}} و{{max}}{{unit}}"},
     {"inputs.atLeast", "{{min}}{{unit}} or more", "{{min}}{{unit}} أو أكثر"},

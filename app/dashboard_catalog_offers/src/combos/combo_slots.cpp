@@ -144,7 +144,7 @@ QVariantList ComboEditorModel::slotCards() const {
     const QString title = trimmed.empty()
                               ? qtext("combos.slots.slotN", Json::object().add("n", static_cast<int64_t>(i + 1)))
                               : qs(trimmed);
-    const double lo = js_number(s.min), hi = js_number(s.max);
+    const double lo = typed_number(s.min), hi = typed_number(s.max);
     QString picks;
     if (std::isnan(lo) || std::isnan(hi) || lo != hi) {
       picks = qtext("combos.slots.pickRange", Json::object()
@@ -195,7 +195,7 @@ QVariantList ComboEditorModel::slotCards() const {
                               {"nameAr", qs(s.name_ar)},
                               {"min", qs(s.min)},
                               {"max", qs(s.max)},
-                              {"optional", js_number(s.min) == 0},
+                              {"optional", typed_number(s.min) == 0},
                               {"nameError", err(se.name)},
                               {"countError", err(se.min.empty() ? se.max : se.min)},
                               {"minInvalid", !se.min.empty()},

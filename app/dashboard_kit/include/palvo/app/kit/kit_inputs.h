@@ -37,6 +37,9 @@ struct DecimalText {
   double toDouble() const;
   // The decimal places the value needs (trailing zeros aside: "12.50" has 1).
   int places() const;
+  // Plain decimal text of the same digits ("-1234.5", "0.5", "12"): what a
+  // reader of plain decimals (a request, a stored draft) takes.
+  std::string plain() const;
 };
 
 // The one rule by which every number, money and quantity field of the
@@ -59,6 +62,8 @@ struct DecimalReading {
   DecimalRefusal refusal = DecimalRefusal::NotANumber;
 };
 DecimalReading readTypedDecimal(const QString& text);
+// The plain decimal text (DecimalText::plain) of what was typed; none when refused.
+std::optional<QString> plainNumber(const QString& text);
 // The value of readTypedDecimal, none when refused.
 std::optional<DecimalText> readDecimal(const QString& text);
 // The same read as a floating-point number.
@@ -110,6 +115,27 @@ NumberRead readNumber(const QString& text, const NumberBounds& bounds);
 // followed by `unit` (" EGP") when given.
 QString numberWords(const NumberRead& read, const QString& text, const NumberBounds& bounds, const QString& unit,
                     const QString& language);
+// A form's typed number as its view-model reads it, by the same rule and with
+// the same words as the kit's number box: the value when the field takes it,
+// else the words the field shows (in the language).
+struct TypedField {
+  std::optional<double> value;  // none when empty or refused
+  QString words;                // "" when the field takes the text
+  bool taken() const { return words.isEmpty(); }
+};
+TypedField readTypedField(const QString& text, const NumberBounds& bounds, const QString& unit,
+                          const QString& language);
+// The currency's label in the language, as a range message of money shows it.
+QString moneyUnit(const QString& language);
+// A typed amount of money, exact in piastres: at most two decimals, within
+// [minPiastres, maxPiastres]; the range said in the currency.
+struct TypedMoney {
+  std::optional<int64_t> piastres;  // none when empty or refused
+  QString words;                    // "" when the field takes the text
+  bool taken() const { return words.isEmpty(); }
+};
+TypedMoney readTypedMoney(const QString& text, bool allowEmpty, const QString& language, int64_t minPiastres = 0,
+                          int64_t maxPiastres = palvo::numbers::kMaxFieldPiastres);
 // The next value of a step button or arrow key (direction +1 or −1).
 double stepValue(std::optional<double> value, double step, int direction, const NumberBounds& bounds);
 
