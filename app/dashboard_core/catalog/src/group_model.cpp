@@ -15,7 +15,7 @@ namespace {
 
 // A typed decimal: blank text is 0, unreadable text NaN.
 double typed_number(const std::string& text) {
-  return js_number(menu_trimmed(text));
+  return menu::typed_number(std::string_view(menu_trimmed(text)));
 }
 
 }  // namespace
@@ -296,8 +296,8 @@ std::optional<GroupDraft> seed_group_draft(const api::GroupOut* group,
 std::optional<int64_t> option_price_piastres(const std::string& price) {
   const std::string t = menu_trimmed(price);
   if (t.empty()) return 0;
-  if (std::isnan(js_number(t))) return std::nullopt;
-  return egp_text_to_piastres(t);
+  if (std::isnan(typed_number(t))) return std::nullopt;
+  return typed_piastres(t);
 }
 
 GroupErrors validate_group(const GroupDraft& draft, const GroupMessages& m) {
@@ -329,7 +329,7 @@ GroupErrors validate_group(const GroupDraft& draft, const GroupMessages& m) {
     if (draft.effect != GroupEffect::adds) continue;
     if (o.labelled) {
       const bool bad = std::any_of(o.lines.begin(), o.lines.end(), [](const OptionLineDraft& l) {
-        const double q = js_number(l.quantity);
+        const double q = typed_number(l.quantity);
         return !(q > 0);
       });
       if (bad) add(GroupField::option_grid(i), m.qty_positive);
