@@ -33,6 +33,8 @@ TEST(SellMoney, TypedAmountsReadExactly) {
       {"19.99", false, 1999, nullptr},
       {"0.1", false, 10, nullptr},
       {"1,250.75", false, 125075, nullptr},
+      {"150,5", false, 15050, nullptr},  // a comma for the decimals
+      {"1,250", false, std::nullopt, "sell.money.notANumber"},  // 1250 or 1.25? refused
       {" 12 ", false, 1200, nullptr},
       {".5", false, 50, nullptr},
       {"\xD9\xA1\xD9\xA5\xD9\xA0\xD9\xAB\xD9\xA5", false, 15050, nullptr},  // ١٥٠٫٥
@@ -47,7 +49,8 @@ TEST(SellMoney, TypedAmountsReadExactly) {
       {"12a", false, std::nullopt, "sell.money.notANumber"},
       {"1.2.3", false, std::nullopt, "sell.money.notANumber"},
       {".", false, std::nullopt, "sell.money.notANumber"},
-      {"92233720368547758.07", false, 9223372036854775807, nullptr},
+      {"100000000", false, 10000000000, nullptr},
+      {"100000000.01", false, std::nullopt, "sell.money.tooLarge"},
       {"92233720368547758.08", false, std::nullopt, "sell.money.tooLarge"},
       {"999999999999999999999", false, std::nullopt, "sell.money.tooLarge"},
   };

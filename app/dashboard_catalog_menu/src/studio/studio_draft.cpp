@@ -450,6 +450,7 @@ std::optional<StudioProblem> validate_studio(const std::vector<SizeBlock>& sizes
   }
   // A pick rule no customer could meet is refused before it reaches the till.
   for (const auto& a : attachments) {
+    if (a.min_typed || a.max_typed) return named("menu.studio.validate.groupCount", "name", a.name);
     if (a.max && *a.max < a.min) return named("menu.studio.validate.groupMaxBelowMin", "name", a.name);
     if ((a.is_required || a.min > 0) && !a.options.empty() && a.offered_count() == 0) {
       return named("menu.studio.validate.groupNoOptions", "name", a.name);
