@@ -1,4 +1,5 @@
 #include "palvo/app/kit/kit_inputs.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/kit/kit_text.h"
 
@@ -430,7 +431,7 @@ QString hhmmOf(int minutes) {
 }
 
 QString nearestSlot(int minutes) {
-  return hhmmOf(static_cast<int>(std::round(minutes / 15.0)) * 15);
+  return hhmmOf(palvo::numbers::whole_number<int>(minutes / 15.0) * 15);
 }
 
 std::optional<int> minutesOf(const QString& text) {

@@ -1,4 +1,5 @@
 #include "kit_logic_object.h"
+#include "palvo/numbers.h"
 
 #include <QQuickItem>
 
@@ -316,7 +317,7 @@ QString KitLogic::text(const QString& language, const QString& key, const QVaria
 
 QString KitLogic::moneyEditText(double piastres) const {
   if (!std::isfinite(piastres)) return {};
-  return kit::moneyEditText(std::llround(piastres));
+  return kit::moneyEditText(palvo::numbers::whole_number<long long>(piastres));
 }
 
 QVariant KitLogic::moneyCommit(const QString& t) const {

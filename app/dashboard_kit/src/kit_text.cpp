@@ -1,4 +1,5 @@
 #include "palvo/app/kit/kit_text.h"
+#include "palvo/numbers.h"
 #include "palvo/app/format/number.h"
 
 #include <QChar>

@@ -1,4 +1,5 @@
 #include "palvo/app/design/scene_paint.h"
+#include "palvo/numbers.h"
 
 #include <QDataStream>
 #include <QHash>
@@ -131,7 +132,7 @@ QRect boundsOf(const std::vector<FaceLayer>& layers) {
 // An icon painted as the icon textures are: `size` logical pixels at `dpr`.
 QImage iconImage(const IconResolution& icon, const QColor& color, const QColor& knockout, bool rightToLeft,
                  const QSizeF& size, qreal dpr) {
-  QImage image(std::max(1, qCeil(size.width() * dpr)), std::max(1, qCeil(size.height() * dpr)),
+  QImage image(std::max(1, palvo::numbers::whole_number<int>(size.width() * dpr, palvo::numbers::Round::Up)), std::max(1, palvo::numbers::whole_number<int>(size.height() * dpr, palvo::numbers::Round::Up)),
                QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(dpr);
   image.fill(Qt::transparent);
@@ -166,7 +167,7 @@ BoxShape rectangleBox(const QRectF& rect, qreal radius, const QColor& fill, qrea
   box.radius = radius;
   box.fill = fill;
   // A Rectangle's border counts only with a colour and a width of a whole pixel or more.
-  const int width = qRound(borderWidth);
+  const int width = palvo::numbers::whole_number<int>(borderWidth);
   if (border.alpha() > 0 && width >= 1) {
     box.borderWidth = width;
     box.border = border;
@@ -184,7 +185,7 @@ void paintBox(QPainter& painter, const BoxShape& box, qreal dpr) {
   const QRect& rect = box.rect;
   const qreal pen = box.borderWidth;
   // The radius never exceeds half the shorter side.
-  const int radius = qFloor(qMin(qMin(rect.width(), rect.height()) * 0.5, box.radius));
+  const int radius = palvo::numbers::whole_number<int>(qMin(qMin(rect.width(), rect.height()) * 0.5, box.radius), palvo::numbers::Round::Down);
   const auto previousHints = painter.renderHints();
   painter.setRenderHint(QPainter::Antialiasing, false);
 
@@ -213,7 +214,7 @@ void paintBox(QPainter& painter, const BoxShape& box, qreal dpr) {
   if (radius > 0) {
     // The four corners come from one disc: the border's colour, then the
     // fill's inside it (replacing, not blending, so a clear fill stays clear).
-    const int edge = qRound(radius * 2 * dpr);
+    const int edge = palvo::numbers::whole_number<int>(radius * 2 * dpr);
     QImage disc(edge, edge, QImage::Format_ARGB32_Premultiplied);
     disc.setDevicePixelRatio(dpr);
     disc.fill(Qt::transparent);
@@ -235,7 +236,7 @@ void paintBox(QPainter& painter, const BoxShape& box, qreal dpr) {
     if (radius * 2 >= rect.width() && radius * 2 >= rect.height()) {
       painter.drawImage(QRectF(rect), disc, QRectF(disc.rect()));
     } else {
-      const int s = qRound(radius * dpr);
+      const int s = palvo::numbers::whole_number<int>(radius * dpr);
       const double l = rect.x(), t = rect.y(), w = rect.width(), h = rect.height();
       painter.drawImage(QRectF(QPointF(l, t), QPointF(l + radius, t + radius)), disc, QRectF(0, 0, s, s));
       painter.drawImage(QRectF(QPointF(l + w - radius, t), QPointF(l + w, t + radius)), disc, QRectF(s, 0, s, s));
@@ -321,7 +322,7 @@ QSGTexture* FaceTextures::acquire(QQuickWindow* window, const QByteArray& key, c
     if (const auto at = std::find(idle_.begin(), idle_.end(), key); at != idle_.end()) idle_.erase(at);
   if (e.texture == nullptr) {
     const qreal dpr = window->effectiveDevicePixelRatio();
-    QImage image(std::max(1, qCeil(bounds.width() * dpr)), std::max(1, qCeil(bounds.height() * dpr)),
+    QImage image(std::max(1, palvo::numbers::whole_number<int>(bounds.width() * dpr, palvo::numbers::Round::Up)), std::max(1, palvo::numbers::whole_number<int>(bounds.height() * dpr, palvo::numbers::Round::Up)),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
@@ -380,7 +381,7 @@ FaceNode* FaceNode::update(QSGNode* old, QQuickWindow* window, const std::vector
   // image span by span and hands many rows to its thread pool, which costs a
   // tall face more than drawing it as a few shorter bands in one go.
   constexpr int kBandRows = 80;
-  const bool wholeRatio = dpr == qRound(dpr);
+  const bool wholeRatio = dpr == palvo::numbers::whole_number<int>(dpr);
   std::vector<Wanted> wanted;
   wanted.reserve(pieces.size() + 2);
   for (const FacePiece& p : pieces) {
@@ -388,7 +389,7 @@ FaceNode* FaceNode::update(QSGNode* old, QQuickWindow* window, const std::vector
       const QRect b = boundsOf(p.layers);
       if (b.isEmpty()) continue;
       const bool exact = wholeRatio && p.origin == QPointF(p.origin.toPoint());
-      const int rows = qCeil(b.height() * dpr);
+      const int rows = palvo::numbers::whole_number<int>(b.height() * dpr, palvo::numbers::Round::Up);
       const int bands = wholeRatio && !exact ? std::max(1, (rows + kBandRows - 1) / kBandRows) : 1;
       const int step = (b.height() + bands - 1) / bands;
       for (int top = b.top(); top <= b.bottom(); top += step)

@@ -157,7 +157,7 @@ Json SlotDraft::to_wire(int64_t sort, const std::optional<std::string>& name_ove
                         const std::vector<ChoiceDraft>* only) const {
   auto count = [](const std::string& t) {
     const double x = typed_number(t);
-    return std::isfinite(x) && std::fabs(x) < 1e15 ? static_cast<int64_t>(std::trunc(x)) : int64_t{0};
+    return std::isfinite(x) && std::fabs(x) < 1e15 ? palvo::numbers::whole_number<int64_t>(x, palvo::numbers::Round::TowardZero) : int64_t{0};
   };
   Json s = Json::object();
   if (id) s.add("id", *id);

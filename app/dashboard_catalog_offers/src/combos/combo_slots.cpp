@@ -2,6 +2,7 @@
 // to the draft. Every change hands the whole new draft to the editor, which
 // refreshes the price check.
 #include "combos/combo_editor_model.h"
+#include "palvo/numbers.h"
 #include "palvo/app/kit/kit_inputs.h"
 #include "combos/window_rows.h"
 #include "deals/deals_page_model.h"
@@ -151,7 +152,7 @@ QVariantList ComboEditorModel::slotCards() const {
                                                   .add("min", s.min.empty() ? std::string("0") : s.min)
                                                   .add("max", s.max.empty() ? std::string("0") : s.max));
     } else {
-      const int64_t n = std::isinf(lo) ? 0 : static_cast<int64_t>(lo);
+      const int64_t n = std::isinf(lo) ? 0 : palvo::numbers::whole_number<int64_t>(lo, palvo::numbers::Round::TowardZero);
       picks = qtext("combos.slots.pickExactly", Json::object().add("count", n));
     }
     // The default may be any item the choices offer, each once, first place kept.

@@ -1,4 +1,5 @@
 #include "palvo/app/catalog/group_model.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/catalog/label_model.h"
 #include "palvo/app/catalog/menu_text.h"
@@ -108,7 +109,7 @@ int64_t GroupDraft::up_to_count() const {
   const double n = typed_number(up_to);
   if (!std::isfinite(n)) return 0;
   if (std::fabs(n) > 1e15) return 0;
-  return static_cast<int64_t>(std::trunc(n));
+  return static_cast<int64_t>(n);
 }
 
 PickRule GroupDraft::pick_rule() const {

@@ -1,4 +1,5 @@
 #include "shared/stock_rules.h"
+#include "palvo/numbers.h"
 #include "palvo/app/format/number.h"
 #include "palvo/app/kit/kit_inputs.h"
 
@@ -191,7 +192,7 @@ bool low_critical(double on_hand) { return !std::isnan(on_hand) && on_hand <= 0;
 int64_t reorder_quantity(double suggested) {
   if (!std::isfinite(suggested) || suggested <= 1) return 1;
   if (suggested >= 1e15) return static_cast<int64_t>(1e15);
-  return static_cast<int64_t>(std::ceil(suggested));
+  return palvo::numbers::whole_number<int64_t>(suggested, palvo::numbers::Round::Up);
 }
 
 std::optional<std::pair<int64_t, int64_t>> today_bounds(const ZoneRules& rules, const std::string& zone,

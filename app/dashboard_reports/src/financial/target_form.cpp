@@ -1,4 +1,5 @@
 #include "financial/target_form.h"
+#include "palvo/numbers.h"
 #include "palvo/app/kit/kit_inputs.h"
 
 #include "palvo/api/dashboard_api.h"

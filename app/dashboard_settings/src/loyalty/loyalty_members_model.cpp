@@ -1,4 +1,5 @@
 #include "loyalty_members_model.h"
+#include "palvo/numbers.h"
 #include "palvo/app/kit/kit_inputs.h"
 
 #include "palvo/app/display/display_providers.h"
@@ -853,7 +854,7 @@ QString AdjustPointsModel::reason_error_of(const QString& text) {
 
 std::optional<int64_t> AdjustPointsModel::signed_points() const {
   if (!amount_error_of(amount_).isEmpty()) return std::nullopt;
-  const auto n = static_cast<int64_t>(amount_.trimmed().toDouble());
+  const int64_t n = ::palvo::kit::readDecimal(amount_.trimmed())->scaled(0).value_or(0);
   return deduct_ ? -n : n;
 }
 

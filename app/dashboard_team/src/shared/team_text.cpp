@@ -360,7 +360,7 @@ int64_t weeks_from_now(const std::string& week_start, const std::string& today) 
   const auto this_week = week_start_of(today);
   if (!this_week) return 0;
   const auto days = (day_of(week_start) - day_of(*this_week)).count();
-  return static_cast<int64_t>(std::llround(static_cast<double>(days) / 7.0));
+  return palvo::numbers::whole_number<int64_t>(static_cast<double>(days) / 7.0);
 }
 
 std::string summarize_days(const std::vector<int>& days, const std::string& language,
@@ -395,7 +395,7 @@ std::string summarize_days(const std::vector<int>& days, const std::string& lang
 }
 
 std::string format_span(double minutes, const std::string& language) {
-  int64_t m = std::isfinite(minutes) ? static_cast<int64_t>(std::llround(minutes)) : 0;
+  int64_t m = std::isfinite(minutes) ? palvo::numbers::whole_number<int64_t>(minutes) : 0;
   if (m < 0) m = 0;
   const bool ar = language == "ar";
   const std::string hu = ar ? "س" : "h", mu = ar ? "د" : "min";

@@ -1,4 +1,5 @@
 #include "palvo/workbook/writer.h"
+#include "palvo/numbers.h"
 
 #include <locale.h>
 #include <stdlib.h>
@@ -399,7 +400,7 @@ class SheetBuilder {
   void insert_logo(double first_width) {
     lxw_image_options opts{};
     double x = std::round(0.2 * (7.0 * first_width + 5.0));
-    opts.x_offset = static_cast<int32_t>(std::clamp(x, 0.0, 1.0e6));
+    opts.x_offset = palvo::numbers::whole_number<int32_t>(std::clamp(x, 0.0, 1.0e6));
     opts.y_offset = 24;
     if (logo_->scale > 0) {
       opts.x_scale = logo_->scale;

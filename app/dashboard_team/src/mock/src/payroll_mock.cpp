@@ -3,6 +3,7 @@
 // closing a month, marking payslips paid and the payroll CSV.
 
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/numbers.h"
 #include "palvo/capabilities.h"
 #include "payroll_guards.h"
 
@@ -136,7 +137,7 @@ std::vector<Json> compute_payslips(MockDb& db, const std::string& org, const std
       if (text_of(a, "overtime_status") == std::optional<std::string>("approved")) overtime += whole_of(a, "overtime_minutes");
     }
     const double o_exact = static_cast<double>(salary * overtime) * multiplier / static_cast<double>(month_minutes);
-    const int64_t overtime_pay = static_cast<int64_t>(std::llround(o_exact));
+    const int64_t overtime_pay = palvo::numbers::whole_number<int64_t>(o_exact);
 
     Json bonuses = Json::array(), deductions = Json::array();
     int64_t bonus_total = 0, deduction_total = 0;
@@ -147,8 +148,7 @@ std::vector<Json> compute_payslips(MockDb& db, const std::string& org, const std
       if (amt != nullptr && amt->is_number()) {
         amount = whole(amt);
       } else if (auto pct = real_of(member(a, "percent_of_base")); pct && std::isfinite(*pct)) {
-        amount = static_cast<int64_t>(
-            std::llround(static_cast<double>(std::max<int64_t>(salary, 0)) * std::max(*pct, 0.0) / 100.0));
+        amount = palvo::numbers::whole_number<int64_t>(static_cast<double>(std::max<int64_t>(salary, 0)) * std::max(*pct, 0.0) / 100.0);
       }
       const bool waived = !is_none(member(a, "waived_at"));
       if (text_of(a, "kind") == std::optional<std::string>("bonus")) {
