@@ -263,8 +263,15 @@ Json stock_valuation(const std::vector<std::string>& branches) {
   int64_t unknown = 0;
   Json items = Json::array();
   for (auto& row : rows) {
-    if (const Json* v = row.find("value")) total += v->as_i64().value_or(0);
-    else ++unknown;
+    Json* v = row.find("value");
+    const auto sum = v ? palvo::numbers::checked_add(total, v->as_i64().value_or(0)) : std::nullopt;
+    if (sum) {
+      total = *sum;
+    } else {
+      // A value the total cannot carry reads as unknown, never wrapped.
+      if (v) *v = Json();
+      ++unknown;
+    }
     items.push(std::move(row));
   }
   out.add("items", std::move(items));
