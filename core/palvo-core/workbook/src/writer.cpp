@@ -20,6 +20,7 @@
 
 #include "image.h"
 #include "palvo/utf8.h"
+#include "number_texts.h"
 #include "utf8.h"
 
 namespace palvo::workbook {
@@ -236,8 +237,8 @@ struct Rect {
 class SheetBuilder {
  public:
   SheetBuilder(lxw_workbook* wb, const Colors& colors, const WorkbookSpec& spec, const std::optional<Logo>& logo,
-               std::map<std::string, lxw_format*>& formats)
-      : wb_(wb), colors_(colors), spec_(spec), logo_(logo), formats_(formats) {}
+               std::map<std::string, lxw_format*>& formats, detail::NumberTexts& numbers)
+      : wb_(wb), colors_(colors), spec_(spec), logo_(logo), formats_(formats), numbers_(numbers) {}
 
   std::optional<XlsxFailure> build(const SheetSpec& sheet, size_t position, std::vector<std::string>& names) {
     std::string name = sheet_name(sheet.name, position, names);
@@ -337,6 +338,7 @@ class SheetBuilder {
           auto col = static_cast<lxw_col_t>(i);
           lxw_error e;
           if (auto sum = sum_value(formula->text(), sheet.rows, sheet.first_data_row)) {
+            numbers_.note(*sum);
             e = worksheet_write_formula_num(ws_, r, col, formula->text().c_str(), fmt, *sum);
           } else {
             e = worksheet_write_formula(ws_, r, col, formula->text().c_str(), fmt);
@@ -389,6 +391,7 @@ class SheetBuilder {
       case json::Value::Type::Bool:
         return check(worksheet_write_string(ws_, row, c, v.as_bool() ? "true" : "false", fmt));
       case json::Value::Type::Number:
+        numbers_.note(*v.as_double());
         return check(worksheet_write_number(ws_, row, c, *v.as_double(), fmt));
       case json::Value::Type::String:
         return check(worksheet_write_string(ws_, row, c, detail::escape_xstring(v.text()).c_str(), fmt));
@@ -501,6 +504,7 @@ class SheetBuilder {
   const WorkbookSpec& spec_;
   const std::optional<Logo>& logo_;
   std::map<std::string, lxw_format*>& formats_;
+  detail::NumberTexts& numbers_;
   lxw_worksheet* ws_ = nullptr;
   std::vector<Rect> merged_;
 };
@@ -681,6 +685,7 @@ std::variant<Bytes, XlsxFailure> write_workbook(const WorkbookSpec& spec, const 
   }
 
   std::map<std::string, lxw_format*> formats;
+  detail::NumberTexts numbers;
   if (spec.sheets.empty()) {
     if (workbook_add_worksheet(wb, nullptr) == nullptr) {
       lxw_workbook_free(wb);
@@ -689,7 +694,7 @@ std::variant<Bytes, XlsxFailure> write_workbook(const WorkbookSpec& spec, const 
   } else {
     std::vector<std::string> names;
     for (size_t p = 0; p < spec.sheets.size(); ++p) {
-      SheetBuilder builder(wb, colors, spec, logo, formats);
+      SheetBuilder builder(wb, colors, spec, logo, formats, numbers);
       if (auto f = builder.build(spec.sheets[p], p + 1, names)) {
         lxw_workbook_free(wb);
         return *f;
@@ -697,6 +702,7 @@ std::variant<Bytes, XlsxFailure> write_workbook(const WorkbookSpec& spec, const 
     }
   }
   if (lxw_error e = workbook_close(wb); e != LXW_NO_ERROR) return XlsxFailure::writer(lxw_text(e));
+  if (!detail::rewrite_number_texts(file, numbers)) return XlsxFailure::writer("cannot write the numbers in their shortest text");
 
   std::ifstream in(file, std::ios::binary);
   if (!in) return XlsxFailure::writer(lxw_text(LXW_ERROR_CREATING_XLSX_FILE));

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 
 #include "image.h"
@@ -167,6 +168,53 @@ TEST(WorkbookWriter, TextKeepsEscapeLikeSequencesControlsAndWhatFollowsANul) {
   for (size_t i = 0; i < cases.size(); ++i)
     EXPECT_EQ(std::get<std::string>(got[1][i]), cases[i].read) << json::write(json::Value(cases[i].sent));
 }
+// Each number is stored in the shortest text that reads back as it (the
+// library's sixteen digits made 74.9 read 74.90000000000001 in every
+// spreadsheet), a cached sum too; a string cell's index is never taken for a
+// number.
+TEST(WorkbookWriter, NumbersAreStoredInTheirShortestText) {
+  struct Case {
+    const char* sent;
+    const char* stored;
+  };
+  const std::vector<Case> cases = {
+      {"74.9", "74.9"},     {"0.749", "0.749"},       {"12.35", "12.35"},
+      {"185", "185"},       {"-2.3", "-2.3"},         {"1e300", "1E+300"},
+      {"0.0001", "0.0001"}, {"123456789.12", "123456789.12"},
+      // A sum with float noise keeps the library's sixteen digits rather than growing to seventeen.
+      {"0.30000000000000004", "0.3"},
+  };
+  std::string row, columns;
+  for (const auto& c : cases) {
+    row += std::string(row.empty() ? "" : ",") + c.sent;
+    columns += std::string(columns.empty() ? "" : ",") + "{}";
+  }
+  // A string cell whose shared-string index ("0") stands where no number is.
+  Bytes xlsx = written(R"({"sheets":[{"columns":[)" + columns + R"(,{}],"header_row":1,"first_data_row":2,"rows":[[)" +
+                       row + R"j(,"text"]],"totals_row":[{"formula":"SUM(A2:A2)"}]}]})j");
+  const std::string sheet = unzip(xlsx)["xl/worksheets/sheet1.xml"];
+  std::map<std::string, std::string> stored;  // cell -> its value's text
+  std::regex re("<c r=\"([A-Z]+[0-9]+)\"[^>]*>(?:<f>[^<]*</f>)?<v>([^<]*)</v>");
+  for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), re); it != std::sregex_iterator(); ++it)
+    stored[(*it)[1]] = (*it)[2];
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::string cell = std::string(1, static_cast<char>('A' + i)) + "2";
+    EXPECT_EQ(stored[cell], cases[i].stored) << cases[i].sent;
+  }
+  EXPECT_EQ(stored[std::string(1, static_cast<char>('A' + cases.size())) + "2"], "0");
+  EXPECT_EQ(stored["A3"], "74.9");  // the cached sum
+  auto read = read_sheets(xlsx);
+  ASSERT_TRUE(std::holds_alternative<std::vector<SheetRows>>(read));
+  // The project's reader takes the shorter texts as the same numbers.
+  const auto& got = std::get<std::vector<SheetRows>>(read).front().rows;
+  const auto data = std::find_if(got.begin(), got.end(), [&](const auto& r) {
+    return r.size() > cases.size() && r[cases.size()] == CellValue(std::string("text"));
+  });
+  ASSERT_NE(data, got.end());
+  EXPECT_EQ((*data)[0], CellValue(74.9));
+  EXPECT_EQ((*data)[1], CellValue(0.749));
+}
+
 TEST(WorkbookWriter, SheetNamesAreCleanedShortenedAndUnique) {
   struct Case {
     std::vector<std::string> requested;
