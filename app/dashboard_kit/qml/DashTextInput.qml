@@ -166,7 +166,9 @@ DashFieldShell {
         onTextChanged: {
             if (syncing) return
             let t = text
-            if (!box.multiLine && t.indexOf("\n") >= 0) t = t.replace(/\n/g, "")
+            // Plain text: the control characters a paste brings are dropped
+            // (and line breaks from a box of one line), never stored.
+            t = KitLogic.plainText(t, box.multiLine)
             // The limit counts characters; a text of no more UTF-16 units has no more of those.
             if (t.length > box.maxLength) t = KitLogic.cutText(t, box.maxLength)
             if (!box.keepsTyped && !box.takes(t)) { box.refuseEdit(); return }

@@ -191,6 +191,31 @@ std::optional<double> parseNumber(const QString& text) {
   return d->toDouble();
 }
 
+QString plainText(const QString& text, bool multiLine) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i].unicode();
+    if (u == '\r') {
+      // CR LF is one break; a lone CR is a break too.
+      if (i + 1 < text.size() && text[i + 1] == QChar('\n')) continue;
+      if (multiLine) out += QChar('\n');
+      continue;
+    }
+    if (u == '\n') {
+      if (multiLine) out += QChar('\n');
+      continue;
+    }
+    if (u == '\t') {
+      out += text[i];
+      continue;
+    }
+    if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) continue;
+    out += text[i];
+  }
+  return out;
+}
+
 bool phoneCharactersOnly(const QString& text) {
   for (const QChar c : text) {
     const char16_t u = c.unicode();

@@ -104,6 +104,8 @@ class KitLogic : public QObject {
   // What a phone and an e-mail address are written with (kit::phoneCharactersOnly, kit::looksLikeEmail).
   Q_INVOKABLE bool isPhoneText(const QString& text) const;
   Q_INVOKABLE bool isEmail(const QString& text) const;
+  // Text without the control characters a box never keeps (kit::plainText).
+  Q_INVOKABLE QString plainText(const QString& text, bool multiLine) const;
   // True when the text holds a letter of any script.
   Q_INVOKABLE bool hasLetter(const QString& text) const;
   Q_INVOKABLE QString firstCharacter(const QString& text) const;

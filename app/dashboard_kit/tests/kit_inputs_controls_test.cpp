@@ -6,6 +6,8 @@
 #include "toast_sink.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -250,6 +252,49 @@ TEST(DashTextInputTest, TypingReportsAndAnOwnersReformattingKeepsTheCaret) {
   EXPECT_EQ(h.root->property("owned").toString(), "AB");
   EXPECT_EQ(field->property("text").toString(), "AB");
   EXPECT_EQ(field->property("cursorPosition").toInt(), 2);
+}
+
+// Text pasted from elsewhere is kept as plain text: the control characters it
+// brings (which every screen showed as boxes and which were stored in names)
+// are dropped; a tab stays, and line breaks stay in a box of several lines
+// only.
+TEST(DashTextInputTest, APasteKeepsPlainTextWithoutControlCharacters) {
+  using namespace Qt::StringLiterals;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string owned: ""
+    property string notes: ""
+    DashTextInput { objectName: "box"; x: 10; y: 10; width: 300; value: root.owned; onEdited: (t) => root.owned = t }
+    DashTextInput { objectName: "notes"; x: 10; y: 100; width: 300; maxLines: 6
+                    value: root.notes; onEdited: (t) => root.notes = t })"));
+  struct Case {
+    QString pasted, oneLine, severalLines;
+  };
+  const std::vector<Case> cases = {
+      {u"bell\x07 esc\x1b[0m back\x08"_s, u"bell esc[0m back"_s, u"bell esc[0m back"_s},
+      {QString::fromUtf16(u"nul\0inside", 10), u"nulinside"_s, u"nulinside"_s},
+      {u"del\x7f c1\u0085\u009b end"_s, u"del c1 end"_s, u"del c1 end"_s},
+      {u"tab\tkept"_s, u"tab\tkept"_s, u"tab\tkept"_s},
+      {u"a\r\nb\rc\nd"_s, u"abcd"_s, u"a\nb\nc\nd"_s},
+      {u"\u0642\u0647\u0648\u0629\u200f \u00e9\u0301"_s, u"\u0642\u0647\u0648\u0629\u200f \u00e9\u0301"_s,
+       u"\u0642\u0647\u0648\u0629\u200f \u00e9\u0301"_s},
+  };
+  QQuickWindow* w = h.harness.window();
+  for (const Case& c : cases) {
+    for (const char* name : {"box", "notes"}) {
+      SCOPED_TRACE(std::string(name) + " " + c.pasted.toStdString());
+      h.root->setProperty(name == std::string("box") ? "owned" : "notes", QString());
+      auto* field = h.find(name)->findChild<QQuickItem*>("textField");
+      ASSERT_TRUE(field);
+      field->forceActiveFocus();
+      QGuiApplication::clipboard()->setText(c.pasted);
+      QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+      const QString want = name == std::string("box") ? c.oneLine : c.severalLines;
+      EXPECT_EQ(h.root->property(name == std::string("box") ? "owned" : "notes").toString().toStdString(),
+                want.toStdString());
+      EXPECT_EQ(field->property("text").toString().toStdString(), want.toStdString());
+    }
+  }
 }
 
 // Arabic-Indic digits typed into a monospaced box are drawn in a fallback

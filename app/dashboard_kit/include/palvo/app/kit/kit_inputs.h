@@ -73,6 +73,13 @@ std::optional<double> parseNumber(const QString& text);
 // piastres hold.
 std::optional<int64_t> parsePiastres(const QString& text);
 
+// Text as a box keeps it: plain text, without the control characters a paste
+// from elsewhere brings (a bell, an escape, a backspace, a NUL, DEL and the
+// C1 controls, which no export can write and every screen shows as boxes).
+// A tab stays; line breaks stay in a box of several lines (a carriage return
+// and CR LF become one line feed) and are dropped from a box of one.
+QString plainText(const QString& text, bool multiLine);
+
 // A phone as typed holds only what a phone number is written with: digits of
 // the three scripts, white space, "+", "-", "(", ")", ".", "/" and the marks
 // that keep it left to right. A letter makes it no phone whatever digits it
