@@ -432,16 +432,22 @@ TEST(OrdersWorkbook, SheetsAndStockTotals) {
           R"("shift_id":"t","status":"completed","subtotal":100,"tax_amount":12,"teller_id":"u",)"
           R"("teller_name":"Mona","till_id":"t","total_amount":100,"items":[{"cost_missing":false,"id":"l1",)"
           R"("item_name":"Latte","line_total":100,"name_translations":{},"order_id":"o1","quantity":1,)"
-          R"("unit_price":100,"deductions_snapshot":[{"ingredient_name":"Milk","quantity":160,"unit":"ml"},)"
-          R"({"ingredient_name":"Beans","quantity":18,"unit":"g"},{"ingredient_name":"Milk","quantity":0.2,"unit":"l"},)"
+          R"("unit_price":100,"deductions_snapshot":[{"ingredient_name":"Milk","quantity":160,"unit":"ml","source":"recipe"},)"
+          R"({"ingredient_name":"Beans","quantity":18,"unit":"g","source":"made_up_source"},)"
+          R"({"ingredient_name":"Milk","quantity":0.2,"unit":"l"},)"
           R"(7,{"ingredient_name":"Milk","quantity":40,"unit":"ml"}]}]})")
           .value());
   const ExcelConfig c = orders_workbook(
-      {order}, [](const std::string& k) { return k; }, "en", "Palvo-Orders");
+      {order}, [](const std::string& k) { return k == "ordersExport.sources.recipe" ? std::string("Recipe") : k; }, "en",
+      "Palvo-Orders");
   ASSERT_EQ(c.sheets.size(), 5u);
   EXPECT_EQ(c.sheets[0].name, "orders");
   EXPECT_EQ(c.sheets[3].name, "deductionsRaw");
   EXPECT_EQ(c.sheets[3].row_count(), 4u);  // the entry that is not an object is passed over
+  // Where the stock went, in words; a source without words reads as its code made readable, never the code.
+  EXPECT_EQ(std::get<std::string>(c.sheets[3].raw_rows[0][6]), "Recipe");
+  EXPECT_EQ(std::get<std::string>(c.sheets[3].raw_rows[1][6]), "Made up source");
+  EXPECT_EQ(std::get<std::string>(c.sheets[3].raw_rows[2][6]), "");
   const auto& agg = c.sheets[4];
   ASSERT_EQ(agg.row_count(), 3u);  // milk in ml and in l stay apart
   EXPECT_EQ(std::get<std::string>(agg.raw_rows[0][0]), "Milk");

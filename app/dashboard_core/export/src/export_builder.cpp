@@ -405,6 +405,11 @@ std::string ExportTooLargeError::message(const Translator& t) const {
   return t("export.tooLarge", o);
 }
 
+double shown_figure(double value, int places) {
+  if (!std::isfinite(value)) return value;
+  return palvo::numbers::read_real(ungrouped(Dec::of(value).round(places), value < 0)).value_or(value);
+}
+
 std::optional<std::string> excel_num_fmt(std::optional<ExcelColumnType> type) {
   if (!type) return std::nullopt;
   switch (*type) {

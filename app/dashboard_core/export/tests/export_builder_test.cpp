@@ -236,6 +236,23 @@ TEST(ExportHelpers, CellValues) {
   EXPECT_NEAR(std::get<double>(noon), 46086.5 + 2.0 / 24, 1e-9);
 }
 
+// A figure the screens show rounded is written as they show it, with no
+// float noise left in the cell.
+TEST(ExportHelpers, FiguresAreWrittenRoundedAsTheScreensShowThem) {
+  struct Case {
+    double value;
+    int places;
+    double want;
+  };
+  const Case cases[] = {
+      {1.7083333333333333, 1, 1.7}, {5.620312499999999, 1, 5.6}, {2.25, 1, 2.3},
+      {-2.25, 1, -2.3},             {0.05, 0, 0.0},              {1234.5678, 2, 1234.57},
+      {-0.04, 1, 0.0},              {12.0, 1, 12.0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shown_figure(c.value, c.places), c.want) << c.value;
+  EXPECT_TRUE(std::isnan(shown_figure(std::nan(""), 1)));
+}
+
 TEST_F(ExporterTest, TheSpecificationsTextIsItsMapWritten) {
   // Every kind of cell, stat and key, texts that need escaping, and sheets
   // with and without totals, stats and padding.

@@ -95,7 +95,7 @@ Future<std::vector<ExcelSheet>> ops_export_sheets(std::shared_ptr<api::Dashboard
                false},
               {col(text, "items"), [](const W& r) { return LooseValue(r.line_items); }, ExcelColumnType::Integer, 14.0,
                true},
-              {col(text, "itemsPerOrder"), [](const W& r) { return LooseValue(r.avg_items_per_order); },
+              {col(text, "itemsPerOrder"), [](const W& r) { return LooseValue(shown_figure(r.avg_items_per_order, 1)); },
                ExcelColumnType::Number, 14.0, false},
               {col(text, "voided"), [](const W& r) { return LooseValue(r.voided); }, ExcelColumnType::Integer, 12.0,
                true}};

@@ -274,7 +274,17 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
        ExcelColumnType::Number, 12.0, true},
       {text("inventory.unit"), [label](const UseRow& r) { return LooseValue(label("inventoryUnits.", r.d.unit)); },
        ExcelColumnType::Text, 10.0, false},
-      {text("common.source"), [](const UseRow& r) { return LooseValue(r.d.source.value_or("")); },
+      // Where the stock was taken for, in words: a source without words reads as its code made readable.
+      {text("common.source"),
+       [label](const UseRow& r) {
+         if (!r.d.source || r.d.source->empty()) return LooseValue(std::string());
+         std::string shown = label("ordersExport.sources.", *r.d.source);
+         if (shown == *r.d.source) {
+           for (char& ch : shown) ch = ch == '_' ? ' ' : ch;
+           if (shown[0] >= 'a' && shown[0] <= 'z') shown[0] = static_cast<char>(shown[0] - 'a' + 'A');
+         }
+         return LooseValue(shown);
+       },
        ExcelColumnType::Text, 15.0, false},
       {text("common.category"), [](const UseRow& r) { return LooseValue(r.d.category.value_or("")); },
        ExcelColumnType::Text, 15.0, false},

@@ -146,13 +146,34 @@ std::optional<double> sum_value(std::string_view formula, const std::vector<std:
   if (!a || !b || a->col != b->col) return std::nullopt;
 
   double sum = 0;
+  // The most decimals a summed value is written with: the exact sum has no
+  // more, so the sum is rounded to them (2431.88 + 6657 adds up to
+  // 9088.880000000001 in binary; the sheet reads 9088.88).
+  int places = 0;
+  bool decimals = true;
   // Only rows that hold data can add anything: walk those, however wide the range.
   const uint64_t data_end = uint64_t{first_data_row} + rows.size();
   const uint64_t from = std::max<uint64_t>(a->row, first_data_row);
   const uint64_t to = std::min<uint64_t>(uint64_t{b->row} + 1, data_end);
   for (uint64_t r = from; r < to; ++r) {
     const auto& row = rows[static_cast<size_t>(r - first_data_row)];
-    if (a->col < row.size() && row[a->col].is_number()) sum += *row[a->col].as_double();
+    if (a->col >= row.size() || !row[a->col].is_number()) continue;
+    const double x = *row[a->col].as_double();
+    sum += x;
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, x);
+    const std::string_view shortest(text, ec == std::errc() ? static_cast<size_t>(end - text) : 0);
+    if (shortest.empty() || shortest.find_first_of("eE") != std::string_view::npos) {
+      decimals = false;
+    } else if (const size_t dot = shortest.find('.'); dot != std::string_view::npos) {
+      places = std::max(places, static_cast<int>(shortest.size() - dot - 1));
+    }
+  }
+  if (decimals && std::isfinite(sum) && std::fabs(sum) < 1e15) {
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, sum, std::chars_format::fixed, places);
+    double rounded = sum;
+    if (ec == std::errc() && std::from_chars(text, end, rounded).ec == std::errc()) return rounded;
   }
   return sum;
 }

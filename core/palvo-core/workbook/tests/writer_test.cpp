@@ -189,9 +189,11 @@ TEST(WorkbookWriter, NumbersAreStoredInTheirShortestText) {
     row += std::string(row.empty() ? "" : ",") + c.sent;
     columns += std::string(columns.empty() ? "" : ",") + "{}";
   }
-  // A string cell whose shared-string index ("0") stands where no number is.
+  // A string cell whose shared-string index ("0") stands where no number is;
+  // two rows of money whose sum in binary is 9088.880000000001.
   Bytes xlsx = written(R"({"sheets":[{"columns":[)" + columns + R"(,{}],"header_row":1,"first_data_row":2,"rows":[[)" +
-                       row + R"j(,"text"]],"totals_row":[{"formula":"SUM(A2:A2)"}]}]})j");
+                       row + R"j(,"text"],[0,2431.88],[0,6657]],"totals_row":[{"formula":"SUM(A2:A4)"},)j" +
+                       R"j({"formula":"SUM(B3:B4)"}]}]})j");
   const std::string sheet = unzip(xlsx)["xl/worksheets/sheet1.xml"];
   std::map<std::string, std::string> stored;  // cell -> its value's text
   std::regex re("<c r=\"([A-Z]+[0-9]+)\"[^>]*>(?:<f>[^<]*</f>)?<v>([^<]*)</v>");
@@ -202,7 +204,8 @@ TEST(WorkbookWriter, NumbersAreStoredInTheirShortestText) {
     EXPECT_EQ(stored[cell], cases[i].stored) << cases[i].sent;
   }
   EXPECT_EQ(stored[std::string(1, static_cast<char>('A' + cases.size())) + "2"], "0");
-  EXPECT_EQ(stored["A3"], "74.9");  // the cached sum
+  EXPECT_EQ(stored["A5"], "74.9");  // the cached sums
+  EXPECT_EQ(stored["B5"], "9088.88");
   auto read = read_sheets(xlsx);
   ASSERT_TRUE(std::holds_alternative<std::vector<SheetRows>>(read));
   // The project's reader takes the shorter texts as the same numbers.
