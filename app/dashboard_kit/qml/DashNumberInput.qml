@@ -51,6 +51,7 @@ Column {
     function figure(v, minD, maxD) { return KitLogic.editFigure(v, maxD, minD) }
     function message(text) { return KitLogic.numberWords(text, min, hasMax, hasMax ? max : 0, places, allowEmpty, unit, Kit.language) }
     function read(text) { return KitLogic.readNumber(text, min, hasMax, hasMax ? max : 0, places, allowEmpty) }
+    function aNumber(v) { return v !== undefined && v !== null && isFinite(v) }
     function valueOf(r) { return r.kind === "empty" ? undefined : r.value }
     function emit_(v) {
         emitted = v
@@ -72,6 +73,10 @@ Column {
     onValueChanged: {
         const same = (value === emitted) || (typeof value === "number" && typeof emitted === "number" && isNaN(value) && isNaN(emitted))
         if (same) return
+        // What was typed reads as no number, and the owner holds none: its
+        // form came back (another field changed), not a value for this box.
+        // The draft and its words stay until a value comes or it is dropped.
+        if (typed !== null && !aNumber(value) && !aNumber(emitted)) return
         if (box.focused && typed !== null) {
             // Read from the value itself: `has` may not have followed it yet,
             // and a typed letter would then wipe the box.

@@ -413,6 +413,45 @@ TEST(DashNumberInputTest, OutOfRangeShowsItsMessageOnLeavingAndStepsClamp) {
   EXPECT_DOUBLE_EQ(h.root->property("owned").toDouble(), 12.5);
 }
 
+// An owner that keeps what does not read as no number (shown as none) and
+// hands its whole form back at every change, as the pay rules page does: the
+// box keeps what was typed and its words while its owner's form changes
+// elsewhere, and gives them up only for a value or when its draft is dropped.
+TEST(DashNumberInputTest, WhatDoesNotReadStaysWithItsWordsWhileTheOwnerHoldsNone) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var form: ({ hours: 48, other: 1 })
+    function keep(v) { return v === undefined || isNaN(v) ? undefined : v }
+    DashNumberInput { objectName: "num"; x: 10; y: 10; width: 300; value: root.form.hours; min: 0; max: 168; decimals: 2
+                      onEdited: (v) => root.form = ({ hours: root.keep(v), other: root.form.other }) }
+    DashTextInput { objectName: "other"; x: 10; y: 200; width: 100 })"));
+  auto* num = h.find("num");
+  auto* field = num->findChild<QQuickItem*>("numberBox")->findChild<QQuickItem*>("textField");
+  for (const char* typed : {"1e3", "4a2"}) {
+    SCOPED_TRACE(typed);
+    field->forceActiveFocus();
+    field->setProperty("text", QString());
+    type(h.harness.window(), QString::fromLatin1(typed));
+    h.find("other")->findChild<QQuickItem*>("textField")->forceActiveFocus();
+    const QString said = num->property("error").toString();
+    EXPECT_FALSE(said.isEmpty());
+    // Another field of the owner's form changes: the box's value is none again.
+    h.root->setProperty("form", QVariantMap{{"other", 2}});
+    EXPECT_EQ(field->property("text").toString(), QString::fromLatin1(typed));
+    EXPECT_EQ(num->property("error").toString(), said);
+  }
+  // A value from the owner replaces the draft, and so does dropping it.
+  h.root->setProperty("form", QVariantMap{{"hours", 40}, {"other", 2}});
+  EXPECT_EQ(field->property("text").toString(), "40");
+  EXPECT_EQ(num->property("error").toString(), "");
+  field->forceActiveFocus();
+  field->setProperty("text", QString());
+  type(h.harness.window(), "1e3");
+  h.find("other")->findChild<QQuickItem*>("textField")->forceActiveFocus();
+  QMetaObject::invokeMethod(num, "discardDraft");
+  EXPECT_EQ(num->property("error").toString(), "");
+}
+
 TEST(DashSelectTest, KeyboardPicksTheActiveRowAndTheSameValueReportsNothing) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(
