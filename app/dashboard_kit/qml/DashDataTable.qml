@@ -35,6 +35,8 @@ Column {
     // The accessible label of a row (function record → text); without it, the first non-empty cell.
     property var rowLabel: null
     property string searchHint
+    // The search box's name for a reader, when the hint does not say what it searches.
+    property string searchLabel
     property Component toolbar: null
     property Component trailing: null        // built with {row: shownRow, record}
     // Cells a page draws itself: {columnId: Component}, each built with
@@ -93,6 +95,8 @@ Column {
     }
     signal rowTapped(int sourceRow, var record)
     signal rowIntent(int sourceRow, var record)
+    // How long the pointer rests on a row before the row reports intent.
+    property int intentRest: 90
     signal retry()
     signal pageRequested(int page)
     signal pageIntent(int page)
@@ -157,6 +161,7 @@ Column {
                     objectName: "tableSearch"
                     value: tableState.query
                     placeholder: table.searchHint
+                    label: table.searchLabel
                     onSearched: (t) => tableState.query = t
                 }
             }
@@ -431,19 +436,29 @@ Column {
             onMovementStarted: keepRowStart = false
             // One pointer handler pair for the whole grid: the row under the pointer.
             function rowAt(pos) { const c = cellAtPosition(pos.x, pos.y, true); return c.y }
+            // A row's intent: the pointer resting on it for 90 ms (moving on to
+            // another row starts the rest again), or going down on it.
+            function rowIntent(r) { if (r >= 0) table.rowIntent(tableState.sourceRow(r), tableState.rowAt(r)) }
+            Timer {
+                id: intentRest
+                interval: table.intentRest
+                onTriggered: grid.rowIntent(grid.hoveredRow)
+            }
             HoverHandler {
                 enabled: table.rowsPressable
                 onPointChanged: {
                     const r = hovered ? grid.rowAt(point.position) : -1
                     if (r !== grid.hoveredRow) {
                         grid.hoveredRow = r
-                        if (r >= 0) table.rowIntent(tableState.sourceRow(r), tableState.rowAt(r))
+                        if (r >= 0) intentRest.restart()
+                        else intentRest.stop()
                     }
                 }
-                onHoveredChanged: if (!hovered) grid.hoveredRow = -1
+                onHoveredChanged: if (!hovered) { grid.hoveredRow = -1; intentRest.stop() }
             }
             TapHandler {
                 enabled: table.rowsPressable
+                onPressedChanged: if (pressed) { intentRest.stop(); grid.rowIntent(grid.rowAt(point.position)) }
                 onTapped: (point) => {
                     const r = grid.rowAt(point.position)
                     if (r >= 0) table.rowTapped(tableState.sourceRow(r), tableState.rowAt(r))

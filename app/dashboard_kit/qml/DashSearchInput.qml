@@ -4,12 +4,16 @@ import Palvo.Kit
 
 // The search box of lists and tables. Reports the trimmed text through
 // `searched`, at once or `debounce` ms after the last key (an emptied box
-// reports "" at once). Escape clears the box, unless `escapeCloses` (a
-// dialog above handles Escape) — then it is left to the dialog.
+// reports "" at once). Escape clears the box, unless a dialog, panel or
+// popover it stands in closes on Escape (or `escapeCloses` says one above
+// does): then the key is left to it, and the text stays.
 Item {
     id: search
     property string value
     property string placeholder
+    // What a reader hears the box by, where the hint does not say what it
+    // searches ("Search items" over a bare "Search"); the hint otherwise.
+    property string label
     property int debounce: 0
     property bool escapeCloses: false
     property alias input: box
@@ -37,12 +41,12 @@ Item {
         anchors.fill: parent
         value: search.value
         placeholder: search.placeholder
-        semanticLabel: search.placeholder
+        semanticLabel: search.label.length > 0 ? search.label : search.placeholder
         leadingIcon: "search"
         clearable: true
         onEdited: (t) => search.changed_(t)
         Keys.onEscapePressed: (event) => {
-            if (box.value.length > 0 && !search.escapeCloses) { search.changed_(""); event.accepted = true }
+            if (box.value.length > 0 && !search.escapeCloses && !KitLogic.escapeClosesAround(search)) { search.changed_(""); event.accepted = true }
             else event.accepted = false
         }
     }

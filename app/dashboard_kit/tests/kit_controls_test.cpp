@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -1548,6 +1549,48 @@ TEST(DashFieldShellTest, BorderAndGlowByTheFirstLookThatHolds) {
 // glow only while keyboard focus shows, the label (or the placeholder look)
 // between the leading glyph at the start and the chevron at the end, in
 // either language; half opaque when disabled; announced with its prefix.
+// A field's label keeps its words whole beside a long hint: the hint goes
+// under it instead of squeezing it one letter a line.
+TEST(DashFormFieldTest, ALongHintGoesUnderTheLabelRatherThanSqueezingIt) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      DashFormField { objectName: "narrow"; width: 220; label: "Price"; hint: "What the guest pays for the whole combo" }
+      DashFormField { objectName: "wide"; width: 600; label: "Price"; hint: "What the guest pays" }
+    })", 800, 400));
+  for (const char* name : {"narrow", "wide"}) {
+    SCOPED_TRACE(name);
+    QQuickItem* field = h.find(name);
+    QQuickItem* label = field->findChild<QQuickItem*>("fieldLabel");
+    QQuickItem* hint = field->findChild<QQuickItem*>("fieldHint");
+    ASSERT_TRUE(label && hint);
+    EXPECT_EQ(label->property("lineCount").toInt(), 1);
+    EXPECT_DOUBLE_EQ(label->width(), label->implicitWidth());
+    const bool under = std::string(name) == "narrow";
+    EXPECT_EQ(hint->y() >= label->y() + label->height(), under);
+  }
+}
+
+// A filter stands at least its minimum width, and as wide as its label needs:
+// its choice is never cut.
+TEST(DashFilterSelectTest, AFilterIsAsWideAsItsLabelNeedsAndAtLeastItsMinimum) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Row {
+      DashFilterSelect { objectName: "short"; minimumWidth: 136; allLabel: "All" }
+      DashFilterSelect { objectName: "long"; minimumWidth: 112; allLabel: "All statuses of every order" }
+    })", 900, 200));
+  EXPECT_DOUBLE_EQ(h.find("short")->width(), 136);
+  QQuickItem* wide = h.find("long");
+  EXPECT_GT(wide->width(), 112);
+  QQuickItem* trigger = h.find("long")->findChild<QQuickItem*>("selectTrigger");
+  ASSERT_TRUE(trigger);
+  QQuickItem* label = trigger->childItems().value(0);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->property("text").toString(), "All statuses of every order");
+  EXPECT_FALSE(label->property("truncated").toBool());
+}
+
 TEST(DashSelectTriggerTest, FrameLooksLabelAndGlyphsInEitherLanguage) {
   for (const char* lang : {"en", "ar"}) {
     KitHarness h(QString::fromLatin1(lang));
@@ -1930,6 +1973,33 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
   };
   walk(QAccessible::queryAccessibleInterface(h.harness.window()));
   EXPECT_EQ(passwords, 1);
+}
+
+// What names a control where several stand side by side: a tappable card is
+// one button (not the card and its pressable, one over the other), a segment
+// reads the name its option gives it, its label otherwise, and a form field's
+// input its field's label.
+TEST(KitAccessibilityTest, ACardReadsOnceAndASegmentByTheNameItsOptionGives) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    Column {
+      DashCard { width: 200; height: 60; tappable: true; semanticLabel: "Accountant daily"; selected: true }
+      DashCard { width: 200; height: 60; semanticLabel: "Totals" }
+      DashFormField { width: 200; label: "Yield %"; DashTextInput { width: 200; placeholder: "100" } }
+      DashSegmentRow { objectName: "segments"; value: "allow"
+                       options: [{ value: "allow", label: "Allow", semanticLabel: "Allow, Void orders" },
+                                 { value: "deny", label: "Deny" }] }
+    })");
+  ASSERT_TRUE(root);
+  auto read = testing::accessibleNames(h.harness.window());
+  EXPECT_EQ(read[QStringLiteral("Accountant daily")], std::vector<QAccessible::Role>{QAccessible::Button});
+  EXPECT_EQ(read[QStringLiteral("Totals")], std::vector<QAccessible::Role>{QAccessible::Pane});
+  EXPECT_EQ(read[QStringLiteral("Allow, Void orders")], std::vector<QAccessible::Role>{QAccessible::RadioButton});
+  EXPECT_EQ(read[QStringLiteral("Deny")], std::vector<QAccessible::Role>{QAccessible::RadioButton});
+  EXPECT_TRUE(read[QStringLiteral("Allow")].empty());
+  // A form field's input reads by the field's label, not by its placeholder (an example of what to type).
+  EXPECT_EQ(read[QStringLiteral("Yield %")], std::vector<QAccessible::Role>{QAccessible::EditableText});
+  EXPECT_TRUE(read[QStringLiteral("100")].empty());
 }
 
 }  // namespace

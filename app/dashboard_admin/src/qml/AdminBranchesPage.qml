@@ -112,6 +112,7 @@ Flickable {
             retrying: model.refreshing
             onRetry: model.retry()
             searchHint: Tr.lang.t("common.search")
+            searchLabel: Tr.lang.t("branches.searchLabel")
             rowsPressable: true
             rowLabel: (r) => r ? r.name : ""
             onRowTapped: (sourceRow, record) => page.openBranch(record.id, "")
@@ -248,23 +249,33 @@ Flickable {
     }
     Component {
         id: branchRowActions
-        Row {
+        // Edit, then Delete: the order a reader and the keyboard meet them in,
+        // at the row's end.
+        Item {
+            id: actions
             readonly property var record: parent && parent.row !== undefined ? branchesTable.state_.rowAt(parent.row) : null
-            layoutDirection: Qt.RightToLeft
             width: 2 * 40 + 8
-            AdminRowAction {
-                objectName: parent.record ? "branch-delete-" + parent.record.id : ""
-                icon.name: "trash-2"
-                label: Tr.lang.t("common.delete")
-                danger: true
-                run: () => page.askDelete(parent.record)
-            }
-            AdminRowAction {
-                objectName: parent.record ? "branch-edit-" + parent.record.id : ""
-                icon.name: "pencil"
-                label: Tr.lang.t("common.edit")
-                onIntent: model.warm()
-                run: () => page.openBranch(parent.record.id, "")
+            height: actionsRow.height
+            Row {
+                id: actionsRow
+                anchors.right: parent.right
+                spacing: 8
+                AdminRowAction {
+                    objectName: actions.record ? "branch-edit-" + actions.record.id : ""
+                    icon.name: "pencil"
+                    label: Tr.lang.t("common.edit")
+                    semanticLabel: actions.record ? Tr.lang.t("named.edit", "", { name: actions.record.name }) : label
+                    onIntent: model.warm()
+                    run: () => page.openBranch(actions.record.id, "")
+                }
+                AdminRowAction {
+                    objectName: actions.record ? "branch-delete-" + actions.record.id : ""
+                    icon.name: "trash-2"
+                    label: Tr.lang.t("common.delete")
+                    semanticLabel: actions.record ? Tr.lang.t("named.delete", "", { name: actions.record.name }) : label
+                    danger: true
+                    run: () => page.askDelete(actions.record)
+                }
             }
         }
     }

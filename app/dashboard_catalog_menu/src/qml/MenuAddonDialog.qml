@@ -38,10 +38,13 @@ MenuDialogFrame {
             width: content.bodyWidth
             spacing: 4
             Text {
+                id: dialogTitle
                 width: parent.width
                 text: form.editing ? Tr.lang.t("menu.editAddon") : Tr.lang.t("menu.newAddon")
                 font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
             }
+            // The dialog is named by this heading for a screen reader.
+            Binding { target: dialog; property: "title"; value: dialogTitle.text }
             Text {
                 width: content.bodyWidth
                 text: Tr.lang.t("menu.addonDesc")
@@ -119,10 +122,9 @@ MenuDialogFrame {
             DashSwitch { objectName: "addonActive"; value: form.active; label: Tr.lang.t("common.active"); onChanged: (on) => form.active = on }
             Text { text: Tr.lang.t("common.active"); font: Theme.body; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
         }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
+        DashActionRow {
             width: content.bodyWidth
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             DashButton {
                 objectName: "addonSave"
                 text: Tr.lang.t("common.save")
@@ -130,7 +132,6 @@ MenuDialogFrame {
                 enabled: form.caps.canEditAddons
                 onClicked: form.save()
             }
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
         }
     }
 }

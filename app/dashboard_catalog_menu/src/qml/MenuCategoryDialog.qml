@@ -8,6 +8,8 @@ import Palvo.Menu
 MenuDialogFrame {
     id: dialog
     objectName: "menuCategoryDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property string categoryId
     maxWidth: 512
 
@@ -28,6 +30,7 @@ MenuDialogFrame {
             width: parent.width - 48
             spacing: 4
             Text {
+                id: dialogTitle
                 width: parent.width
                 text: form.editing ? Tr.lang.t("menu.editCategory") : Tr.lang.t("menu.newCategory")
                 font: Theme.paneTitle; color: Theme.textPrimary
@@ -69,12 +72,10 @@ MenuDialogFrame {
             DashSwitch { value: form.active; label: Tr.lang.t("common.active"); onChanged: (on) => form.active = on }
             Text { text: Tr.lang.t("common.active"); font: Theme.body; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
         }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
+        DashActionRow {
             width: parent.width - 48
-            DashButton { objectName: "categorySave"; text: Tr.lang.t("common.save"); loading: form.saving; onClicked: form.save() }
             DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+            DashButton { objectName: "categorySave"; text: Tr.lang.t("common.save"); loading: form.saving; onClicked: form.save() }
         }
     }
 }

@@ -9,6 +9,8 @@ import Palvo.Menu
 MenuDialogFrame {
     id: dialog
     objectName: "menuCreateIngredientDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     maxWidth: 512
     signal made(string id, string name, string unit)
 
@@ -32,7 +34,7 @@ MenuDialogFrame {
         Column {
             width: content.bodyWidth
             spacing: 4
-            Text { width: parent.width; text: Tr.lang.t("recipes.createIngredient"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { id: dialogTitle; width: parent.width; text: Tr.lang.t("recipes.createIngredient"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
             Text { width: parent.width; text: Tr.lang.t("recipes.subtitle"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
         }
         DashFormField {
@@ -103,10 +105,9 @@ MenuDialogFrame {
                 onSubmitted: form.save()
             }
         }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
+        DashActionRow {
             width: content.bodyWidth
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             DashButton {
                 objectName: "ingredientSave"
                 text: Tr.lang.t("common.save")
@@ -114,7 +115,6 @@ MenuDialogFrame {
                 enabled: form.canSave
                 onClicked: form.save()
             }
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
         }
     }
 }

@@ -79,7 +79,7 @@ Item {
                 }
                 DashFilterSelect {
                     objectName: "combosCategory"
-                    width: 160
+                    minimumWidth: 160
                     label: Tr.lang.t("combos.col.category")
                     allLabel: Tr.lang.t("combos.allCategories")
                     filterOptions: combos.categoryOptions.slice(1)
@@ -89,7 +89,7 @@ Item {
                 }
                 DashFilterSelect {
                     objectName: "combosStatus"
-                    width: 128
+                    minimumWidth: 128
                     label: Tr.lang.t("combos.col.status")
                     allLabel: Tr.lang.t("combos.allStatuses")
                     filterOptions: [{ value: "true", label: Tr.lang.t("common.active") },
@@ -286,12 +286,14 @@ Item {
             DashIconButton {
                 icon.name: "pencil"
                 label: Tr.lang.t("common.edit")
+                semanticLabel: actionsRow.record ? Tr.lang.t("named.edit", "", { name: actionsRow.record.name }) : label
                 onClicked: if (actionsRow.record) combos.open(actionsRow.record.id)
             }
             DashIconButton {
                 objectName: "combosDelete"
                 icon.name: "trash-2"
                 label: Tr.lang.t("common.delete")
+                semanticLabel: actionsRow.record ? Tr.lang.t("named.delete", "", { name: actionsRow.record.name }) : label
                 color: Theme.colors.toneForeground(Theme.Danger)
                 onClicked: if (actionsRow.record) page.askDelete(actionsRow.record.id)
             }

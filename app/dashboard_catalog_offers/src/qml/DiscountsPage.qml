@@ -73,6 +73,7 @@ Item {
                 width: Theme.isPhone(page.width) ? parent.width : 288
                 value: discounts.search
                 placeholder: Tr.lang.t("common.search")
+                label: Tr.lang.t("discounts.searchLabel")
                 onSearched: (text) => discounts.search = text
                 Keys.onEscapePressed: discounts.search = ""
             }
@@ -185,8 +186,8 @@ Item {
                 ringRadius: -1
                 interactive: discounts.canEdit && statusItem.record !== null && !discounts.isBusy(statusItem.record.id)
                 // What a press does, for a screen reader.
-                semanticLabel: Tr.lang.t(statusItem.record && statusItem.record.active ? "discounts.deactivate" : "discounts.activate")
-                holdHint: semanticLabel
+                holdHint: Tr.lang.t(statusItem.record && statusItem.record.active ? "discounts.deactivate" : "discounts.activate")
+                semanticLabel: statusItem.record ? Tr.lang.t("named.of", "", { label: holdHint, name: statusItem.record.name }) : holdHint
                 onActivated: discounts.toggle(statusItem.record.id)
                 DashStatusPill {
                     id: pill
@@ -212,12 +213,14 @@ Item {
                 visible: discounts.canEdit
                 icon.name: "pencil"
                 label: Tr.lang.t("common.edit")
+                semanticLabel: actionsRow.record ? Tr.lang.t("named.edit", "", { name: actionsRow.record.name }) : label
                 onClicked: if (actionsRow.record) page.openDialog(actionsRow.record.id)
             }
             DashIconButton {
                 visible: discounts.canDelete
                 icon.name: "trash-2"
                 label: Tr.lang.t("common.delete")
+                semanticLabel: actionsRow.record ? Tr.lang.t("named.delete", "", { name: actionsRow.record.name }) : label
                 color: Theme.colors.toneForeground(Theme.Danger)
                 onClicked: if (actionsRow.record) page.askDelete(actionsRow.record.id)
             }

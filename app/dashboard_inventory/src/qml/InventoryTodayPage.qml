@@ -172,6 +172,10 @@ Item {
                                 size: Kit.Compact
                                 icon.name: "shopping-cart"
                                 text: Tr.lang.t("inventory.today.createPo")
+                                // One ingredient may run low at several branches.
+                                semanticLabel: Tr.lang.t("named.of", "", { label: text, name: parent.record.branch
+                                    ? Tr.lang.t("named.of", "", { label: parent.record.name || "", name: parent.record.branch })
+                                    : (parent.record.name || "") })
                                 onClicked: page.reorder(parent.record.id)
                             }
                         }
@@ -236,6 +240,7 @@ Item {
                                             size: Kit.Compact
                                             icon.name: "package-check"
                                             text: Tr.lang.t("inventory.today.receive")
+                                            semanticLabel: Tr.lang.t("named.of", "", { label: text, name: modelData.title || "" })
                                             onClicked: receiveDialog.show(modelData.id, false)
                                         }
                                     }

@@ -38,12 +38,15 @@ DashDialog {
                     width: parent.width - closeMark.width - 8
                     spacing: 4
                     Text {
+                        id: dialogTitle
                         width: parent.width
                         text: Tr.lang.t("menu.newAddon")
                         font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                         Accessible.role: Accessible.Heading
                         Accessible.name: text
                     }
+                    // The dialog is named by this heading for a screen reader.
+                    Binding { target: dialog; property: "title"; value: dialogTitle.text }
                     Text {
                         width: parent.width
                         text: Tr.lang.t("menu.addonDesc")
@@ -108,17 +111,15 @@ DashDialog {
                 value: form.isActive
                 onChanged: (on) => form.isActive = on
             }
-            Row {
+            DashActionRow {
                 width: content.inner
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
                 DashButton {
                     objectName: "addon-save"
                     text: Tr.lang.t("common.save")
                     loading: form.saving
                     onClicked: form.save()
                 }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             }
 
             OnbGroupEditor {

@@ -9,6 +9,8 @@ import Palvo.People
 DashSidePanel {
     id: sheet
     objectName: "customerSheet"
+    // Named by the customer it shows, for a screen reader.
+    title: sheet.shownName || Tr.lang.t("customers.customer")
     panelWidth: 672
     readonly property string customerId: model.customerId
     // Opened from another area: no edit, merge or erase.
@@ -105,6 +107,11 @@ DashSidePanel {
                     visible: model.loaded
                     width: parent.width
                     cells: model.stats
+                }
+                NoteText {
+                    objectName: "customerStatsNote"
+                    visible: model.loaded && model.statsNote.length > 0
+                    text: model.statsNote
                 }
 
                 // What the user may do to the customer.

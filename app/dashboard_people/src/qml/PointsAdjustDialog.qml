@@ -44,11 +44,14 @@ DashDialog {
             padding: 24
             spacing: 16
             Text {
+                id: dialogTitle
                 wrapMode: Text.Wrap
                 width: (parent.width - 48) - 32
                 text: Tr.lang.t("loyalty.adjustTitle", "", { name: dialog.memberName })
                 font: Theme.paneTitle; color: Theme.textPrimary
             }
+            // The dialog is named by this heading for a screen reader.
+            Binding { target: dialog; property: "title"; value: dialogTitle.text }
             Text {
                 width: parent.width - 48
                 wrapMode: Text.Wrap
@@ -99,17 +102,15 @@ DashDialog {
                 errorText: form.reasonError
                 onChanged: (text) => form.reason = text
             }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            DashActionRow {
                 width: parent.width - 48
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
                 DashButton {
                     objectName: "adjust-submit"
                     text: Tr.lang.t("loyalty.adjustConfirm")
                     loading: form.busy
                     onClicked: form.submit()
                 }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             }
         }
     }

@@ -51,7 +51,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-TillsReportModel::TillsReportModel(QObject* parent) : ScreenModel(parent), rows_(kTillFields, "id", this) {}
+TillsReportModel::TillsReportModel(QObject* parent) : ReportPageModel("till.read.branch", parent), rows_(kTillFields, "id", this) {}
 
 void TillsReportModel::attached_once(Container& container) {
   keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));
@@ -68,10 +68,11 @@ void TillsReportModel::reload() {
   has_value_ = false;
   failure_.clear();
   const std::string k = key();
-  // Without an organisation there are no sessions to wait for.
-  awaiting_ = !k.empty();
+  // Without an organisation, or the right to read its tills, there are no sessions to wait for.
+  const bool reads = !k.empty() && allowed();
+  awaiting_ = reads;
   build();
-  if (k.empty()) return;
+  if (!reads) return;
   watch(tillSessionsProvider, k, [this](const AsyncValue<std::vector<api::TillSessionRow>>& v) { take(v); });
 }
 
@@ -192,7 +193,11 @@ void TillsReportModel::build() {
         {"detail", q(" · " + isolate(r.branch_name) + " · " + isolate(business_date_text(f, r.business_date)))},
         {"sales", q(money(r.net_sales))},
         {"fill", top > 0 ? std::clamp(static_cast<double>(r.net_sales) / static_cast<double>(top), 0.0, 1.0) : 0.0},
-        {"barLabel", qtext("reports.tills.barLabel", bar)},
+        // Each session's bar names its session: two may stand at one share.
+        {"barLabel", qtext("named.of", Json::object()
+                                           .add("label", isolate(r.teller_name) + " · " + isolate(r.branch_name) +
+                                                             " · " + isolate(business_date_text(f, r.business_date)))
+                                           .add("name", text("reports.tills.barLabel", bar)))},
         {"note", qtext("reports.tills.ordersShare", note)}});
   }
 

@@ -48,6 +48,7 @@ DashDialog {
                         width: parent.width - closeButton.width - 8
                         spacing: 4
                         Text {
+                            id: dialogTitle
                             width: parent.width
                             wrapMode: Text.Wrap
                             text: Tr.lang.t("tills.closeTill")
@@ -56,6 +57,8 @@ DashDialog {
                             Accessible.role: Accessible.Heading
                             Accessible.name: text
                         }
+                        // The dialog is named by this heading for a screen reader.
+                        Binding { target: dialog; property: "title"; value: dialogTitle.text }
                         Text {
                             width: parent.width
                             wrapMode: Text.Wrap
@@ -228,13 +231,11 @@ DashDialog {
                 }
 
                 // The actions, once there is a preview to close against.
-                Row {
+                DashActionRow {
                     visible: form.previewState === "ready"
-                    spacing: 8
-                    layoutDirection: Qt.RightToLeft
                     width: parent.width - 48
-                    DashButton { objectName: "close-till-submit"; variant: Kit.Primary; text: Tr.lang.t("tills.closeTill"); loading: form.busy; onClicked: form.submit() }
                     DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+                    DashButton { objectName: "close-till-submit"; variant: Kit.Primary; text: Tr.lang.t("tills.closeTill"); loading: form.busy; onClicked: form.submit() }
                 }
             }
         }

@@ -68,7 +68,9 @@ DashSidePanel {
                         anchors.left: parent.left
                         width: parent.width - closeButton.width - 8
                         spacing: 4
-                        Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("ordersExport.title"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                        Text { id: dialogTitle; width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("ordersExport.title"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                        // The dialog is named by this heading for a screen reader.
+                        Binding { target: panel; property: "title"; value: dialogTitle.text }
                         Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("ordersExport.subtitle"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     }
                     // Like cancel, held while the workbook is being written.
@@ -188,12 +190,16 @@ DashSidePanel {
                     columns: roomy ? 2 : 1
                     rowSpacing: 8
                     verticalItemAlignment: Grid.AlignVCenter
+                    // What keeps the export from running, said where its button is;
+                    // else how many rows it will hold.
                     Text {
+                        objectName: "export-footnote"
                         width: parent.roomy ? parent.width - buttons.width : parent.width
                         wrapMode: Text.Wrap
-                        text: Tr.lang.t("ordersExport.rowEstimate", "", { count: Kit.lang.number(exporter.rowEstimate) }, exporter.rowEstimate)
+                        text: exporter.blockedReason.length > 0 ? exporter.blockedReason
+                              : Tr.lang.t("ordersExport.rowEstimate", "", { count: Kit.lang.number(exporter.rowEstimate) }, exporter.rowEstimate)
                         textFormat: Text.PlainText
-                        font: Theme.small; color: Theme.textMuted
+                        font: Theme.small; color: exporter.blockedReason.length > 0 ? Theme.colors.toneForeground(Theme.Warning) : Theme.textMuted
                     }
                     Row {
                         id: buttons

@@ -43,7 +43,7 @@ DashPageScaffold {
             spacing: 8
             DashFilterSelect {
                 objectName: "filter-status"
-                width: 128
+                minimumWidth: 128
                 label: Tr.lang.t("common.status")
                 allLabel: Tr.lang.t("tills.allStatuses")
                 filterOptions: ["open", "closed", "force_closed"].map(v => ({ value: v, label: Tr.lang.t("tillStatus." + v) }))
@@ -54,7 +54,7 @@ DashPageScaffold {
             // The tellers and devices of the listed tills.
             DashFilterSelect {
                 objectName: "filter-teller"
-                width: 144
+                minimumWidth: 144
                 label: Tr.lang.t("tills.teller")
                 allLabel: Tr.lang.t("tills.allTellers")
                 filterOptions: tills.tellerOptions
@@ -64,7 +64,7 @@ DashPageScaffold {
             }
             DashFilterSelect {
                 objectName: "filter-device"
-                width: 144
+                minimumWidth: 144
                 label: Tr.lang.t("tills.device")
                 allLabel: Tr.lang.t("tills.allDevices")
                 filterOptions: tills.deviceOptions
@@ -232,6 +232,8 @@ DashPageScaffold {
                                 }
                                 title: modelData.title
                                 subtitle: modelData.subtitle
+                                // Its teller and how long it has been open: one teller may hold two.
+                                semanticLabel: Tr.lang.t("named.of", "", { label: modelData.title, name: modelData.subtitle })
                                 value: wide ? "" : modelData.value
                                 figure: true
                                 pressable: true
@@ -283,7 +285,7 @@ DashPageScaffold {
             emptyTitle: Tr.lang.t("tills.empty")
             emptyMessage: Tr.lang.t("tills.emptyHint")
             emptyIcon: "clock"
-            rowLabel: (record) => record.teller
+            rowLabel: (record) => record.spoken
             columns: {
                 const list = [{ id: "teller", label: Tr.lang.t("tills.teller"), flex: 3, minWidth: 150, phoneRole: "title" }]
                 if (tills.everyBranch) list.push({ id: "branchName", label: Tr.lang.t("tills.branch"), flex: 2, minWidth: 120 })
@@ -304,6 +306,7 @@ DashPageScaffold {
                     icon.name: "more-horizontal"
                     variant: Kit.Ghost
                     label: Tr.lang.t("common.actions")
+                    semanticLabel: record.spoken ? Tr.lang.t("named.actions", "", { name: record.spoken }) : label
                     onClicked: rowMenu.toggleFor(record, more)
                 }
             }

@@ -35,11 +35,14 @@ DashDialog {
             padding: 24
             spacing: 16
             Text {
+                id: dialogTitle
                 wrapMode: Text.Wrap
                 width: (parent.width - 48) - 32
                 text: Tr.lang.t("orders.voidTitle", "", { ref: "\u2066" + dialog.reference + "\u2069" })
                 font: Theme.paneTitle; color: Theme.textPrimary
             }
+            // The dialog is named by this heading for a screen reader.
+            Binding { target: dialog; property: "title"; value: dialogTitle.text }
             Text {
                 width: parent.width - 48
                 wrapMode: Text.Wrap
@@ -83,10 +86,9 @@ DashDialog {
                     onChanged: (value) => form.restoreInventory = value
                 }
             }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            DashActionRow {
                 width: parent.width - 48
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
                 DashButton {
                     objectName: "void-submit"
                     enabled: !form.noteMissing
@@ -95,7 +97,6 @@ DashDialog {
                     loading: form.busy
                     onClicked: form.submit()
                 }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             }
         }
     }

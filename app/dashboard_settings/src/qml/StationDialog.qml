@@ -9,6 +9,8 @@ import Palvo.Settings
 DashDialog {
     id: dialog
     objectName: "stationDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property var subject: ({})
     maxWidth: 512
     onAboutToShow: form.start(dialog.subject)
@@ -28,6 +30,7 @@ DashDialog {
             width: parent.inner
             spacing: 4
             Text {
+                id: dialogTitle
                 wrapMode: Text.Wrap
                 width: parent.width - 32
                 text: form.isNew ? Tr.lang.t("kitchen.newStation") : Tr.lang.t("kitchen.editStation")
@@ -124,17 +127,15 @@ DashDialog {
             value: form.active
             onChanged: (on) => form.active = on
         }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
+        DashActionRow {
             width: parent.inner
+            DashButton { objectName: "stationCancel"; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.finish(false) }
             DashButton {
                 objectName: "stationSave"
                 text: form.saving ? Tr.lang.t("common.saving") : Tr.lang.t("common.save")
                 loading: form.saving
                 onClicked: form.save()
             }
-            DashButton { objectName: "stationCancel"; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.finish(false) }
         }
     }
 }

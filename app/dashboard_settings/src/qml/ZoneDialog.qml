@@ -10,6 +10,8 @@ import Palvo.Settings
 DashDialog {
     id: dialog
     objectName: "zoneDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property var subject: ({})
     maxWidth: 512
     onAboutToShow: form.start(dialog.subject)
@@ -29,6 +31,7 @@ DashDialog {
             width: parent.inner
             spacing: 4
             Text {
+                id: dialogTitle
                 wrapMode: Text.Wrap
                 width: parent.width - 32
                 text: form.isNew ? Tr.lang.t("delivery.newZone") : Tr.lang.t("delivery.editZone")
@@ -93,17 +96,15 @@ DashDialog {
                 onChanged: (on) => form.active = on
             }
         }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
+        DashActionRow {
             width: parent.inner
+            DashButton { objectName: "zoneCancel"; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.finish(false) }
             DashButton {
                 objectName: "zoneSave"
                 text: form.isNew ? Tr.lang.t("common.create") : Tr.lang.t("common.save")
                 loading: form.saving
                 onClicked: form.save()
             }
-            DashButton { objectName: "zoneCancel"; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.finish(false) }
         }
     }
 }

@@ -11,6 +11,8 @@ import Palvo.Team
 DashSidePanel {
     id: sheet
     objectName: "payslipSheet"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property var model: null
     // The page's money dialogs: adding a bonus or deduction, restoring a waived one.
     property var dialogs: null
@@ -57,7 +59,7 @@ DashSidePanel {
                 Column {
                     width: parent.width - 40
                     spacing: 4
-                    Text { objectName: "payslipName"; width: parent.width; text: sheet.slip.name || ""; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Accessible.role: Accessible.Heading; Accessible.name: text }
+                    Text { id: dialogTitle; objectName: "payslipName"; width: parent.width; text: sheet.slip.name || ""; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Accessible.role: Accessible.Heading; Accessible.name: text }
                     Text { objectName: "payslipHint"; width: parent.width; text: sheet.slip.sheetHint || ""; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                 }
                 Item { width: 32; height: 32 }  // the dialog frame's close mark stands here
@@ -249,15 +251,13 @@ DashSidePanel {
                 }
                 DashTextField { id: overrideReason; objectName: "overrideReason"; width: parent.width; label: Tr.lang.t("staff.reason"); value: correct.reason; maxLength: 500; error: correct.problems.reason || ""; onChanged: (text) => { correct.touched = true; correct.reason = text }; onSubmitted: correct.save() }
             }
-            Connections { target: overrideAmount.control.input; function onFocusShown(f) { if (f) correct.touched = true } }
-            Connections { target: overrideReason.control; function onFocusShown(f) { if (f) correct.touched = true } }
+            Connections { target: overrideAmount.control.input; function onFocusShown(f) { if (f && !correct.placingFocus) correct.touched = true } }
+            Connections { target: overrideReason.control; function onFocusShown(f) { if (f && !correct.placingFocus) correct.touched = true } }
             Text { visible: correct.error.length > 0; width: parent.width - 48; text: correct.error; font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            DashActionRow {
                 width: parent.width - 48
-                DashButton { objectName: "overrideSave"; text: Tr.lang.t("kelmo.override"); loading: sheet.model && sheet.model.busy; onClicked: correct.save() }
                 DashButton { text: Tr.lang.t("common.cancel"); variant: Kit.Outline; onClicked: correct.close() }
+                DashButton { objectName: "overrideSave"; text: Tr.lang.t("kelmo.override"); loading: sheet.model && sheet.model.busy; onClicked: correct.save() }
             }
         }
     }

@@ -1,7 +1,9 @@
 #include "palvo/core/dashboard_summary.h"
+#include "palvo/core/core_sync.h"
 #include "palvo/core/palvo_core.h"
 #include "palvo/core/reconfigure.h"
 #include "palvo/http/api_client.h"
+#include "palvo/http/obs.h"
 #include "palvo/store/store.h"
 #include "palvo/testing/http_server.h"
 #include "palvo/testing/temp_dir.h"
@@ -10,8 +12,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace palvo {
@@ -31,6 +36,26 @@ std::string login_answer(const std::string& role = "org_admin", const std::strin
          R"(","org_id":"{11111111-2222-3333-4444-555555555555}"})" + extra + "}";
 }
 
+// An authorisation answer with every member, `members` in place of its limits.
+std::string authz_answer(const std::string& members) {
+  return R"({"ask_manager":[],"capabilities":["orders.read"],"epoch":1,)" + members +
+         R"(,"owner":false,"platform":false,"role_kinds":[],"spec_version":1,"user_id":")" + kUserId + R"("})";
+}
+
+// `secs` since 1970 as an HTTP date, "Sun, 06 Nov 1994 08:49:37 GMT".
+std::string http_date(int64_t secs) {
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const std::time_t t = static_cast<std::time_t>(secs);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char out[40];
+  std::snprintf(out, sizeof out, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[tm.tm_wday], tm.tm_mday,
+                kMonths[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return out;
+}
+
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -38,15 +63,14 @@ class CoreTest : public ::testing::Test {
       res.status = login_status;
       res.set_content(login_body, "application/json");
     });
-    server.get("/auth/permissions", [this](const httplib::Request&, httplib::Response& res) {
+    server.get("/auth/permissions", [this](const httplib::Request& req, httplib::Response& res) {
       res.status = permissions_status;
+      if (!permissions_token.empty() && req.get_header_value("Authorization") != "Bearer " + permissions_token)
+        res.status = 401;
       res.set_content(R"({"permissions":[{"action":"read","granted":true,"resource":"orders"}]})", "application/json");
     });
-    server.get("/authz/me", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"({"ask_manager":[],"capabilities":["orders.read"],"epoch":1,"limits":)"
-                      R"({"orders.void":{"max_amount":500,"own":false},"b":{"max_amount":null}},)"
-                      R"("owner":false,"platform":false,"role_kinds":[],"spec_version":1,"user_id":"u"})",
-                      "application/json");
+    server.get("/authz/me", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content(authz_body, "application/json");
     });
     server.start();
   }
@@ -80,8 +104,71 @@ class CoreTest : public ::testing::Test {
   TestHttpServer server;
   int login_status = 200;
   int permissions_status = 200;
+  std::string permissions_token;  // when set, the only token the permissions are given to
   std::string login_body = login_answer();
+  std::string authz_body = authz_answer(R"("limits":{"orders.void":{"max_amount":500,"own":false},"b":{"max_amount":null}})");
 };
+
+// The one test of this program that turns the error reports on: the process
+// keeps them on from here. Each kind of trouble the core meets in the
+// background reaches them and the diagnostics.
+TEST_F(CoreTest, BackgroundTroubleReachesTheErrorReports) {
+  ASSERT_FALSE(http::obs::enabled()) << "another test turned the error reports on";
+  TestHttpServer reports;
+  reports.post("/api/7/envelope/", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
+  reports.start();
+  {
+    // A file that fails its integrity check: a NOT NULL its rows break.
+    auto store = store::Store::open(config().db_path);
+    ASSERT_TRUE(store.ok());
+    ASSERT_TRUE(store.value()
+                    ->with_conn([](store::Connection& c) {
+                      return c.exec(
+                          "CREATE TABLE dmg(a); INSERT INTO dmg VALUES(NULL);"
+                          "PRAGMA writable_schema=ON;"
+                          "UPDATE sqlite_master SET sql='CREATE TABLE dmg(a NOT NULL)' WHERE name='dmg';"
+                          "PRAGMA writable_schema=OFF;");
+                    })
+                    .ok());
+  }
+  setenv("PALVO_SENTRY_DSN", ("http://pub@127.0.0.1:" + std::to_string(reports.port()) + "/7").c_str(), 1);
+  CoreOptions options;
+  options.use_secret_service = false;
+  options.integrity_delay = std::chrono::milliseconds(0);
+  auto created = PalvoCore::create(config(), options);
+  unsetenv("PALVO_SENTRY_DSN");
+  ASSERT_TRUE(created.ok()) << created.error().to_string();
+  auto core = created.value();
+  ASSERT_TRUE(http::obs::enabled());
+  const std::string message = "rebuilt 1 from the server (menu_item)";
+  core->sync().warn("sync.checksum_repair", message);
+
+  // Whether a report holding `text` arrives; others may come first.
+  auto reported = [&](const std::string& text) {
+    for (size_t n = 1;; ++n) {
+      const auto seen = reports.requests_when(n);
+      for (const auto& r : seen) {
+        if (r.body.find(text) != std::string::npos) return true;
+      }
+      if (seen.size() < n) return false;
+    }
+  };
+  const struct {
+    const char* report;
+    const char* diagnostic;
+  } expected[] = {
+      {"sync.checksum_repair: rebuilt 1 from the server (menu_item)",
+       "sync.checksum_repair: rebuilt 1 from the server (menu_item)"},
+      {"store.integrity: local store failed its integrity check: ", "local store failed its integrity check: "},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.report);
+    EXPECT_TRUE(reported(e.report));
+    bool noted = false;
+    for (const auto& d : core->diagnostics()) noted = noted || d.message.rfind(e.diagnostic, 0) == 0;
+    EXPECT_TRUE(noted);
+  }
+}
 
 TEST_F(CoreTest, ConstructionSettlesTheDeviceAndReadsTheLastRun) {
   seed({{"cart:context", "x"}, {"dashboard:active_scope", "{}"}, {"lan_device_id", ""}});
@@ -241,6 +328,37 @@ TEST_F(CoreTest, PermissionFetchFailureStillSignsIn) {
   EXPECT_EQ(server.requests().back().target, "/authz/me?branch_id=b+1");
 }
 
+TEST_F(CoreTest, AnAuthorisationAnswerIsTakenOnlyWhole) {
+  auto core = make();
+  ASSERT_TRUE(core);
+  ASSERT_TRUE(core->session().sign_in("a@b.c", "pw", std::nullopt).ok());
+  const std::string limits = R"("limits":{"orders.void":{"max_amount":500}})";
+  const struct {
+    const char* what;
+    std::string body;
+  } refused[] = {
+      {"no user", R"({"ask_manager":[],"capabilities":[],"epoch":1,"limits":{},"owner":false,"platform":false,)"
+                  R"("role_kinds":[],"spec_version":1})"},
+      {"a user that is not an id", authz_answer(limits).replace(authz_answer(limits).find(kUserId), 36, "u")},
+      {"no epoch", authz_answer(limits).replace(authz_answer(limits).find(R"("epoch":1,)"), 10, "")},
+      {"no role kinds", authz_answer(limits).replace(authz_answer(limits).find(R"("role_kinds":[],)"), 16, "")},
+      {"a limit past any whole number", authz_answer(R"("limits":{"orders.void":{"max_amount":1e30}})")},
+      {"a limit with a fraction", authz_answer(R"("limits":{"orders.void":{"max_amount":2.5}})")},
+      {"a limit past 64 bits", authz_answer(R"("limits":{"orders.void":{"max_amount":9223372036854775808}})")},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    authz_body = c.body;
+    EXPECT_FALSE(core->session().fetch_authz(std::nullopt).has_value());
+  }
+  authz_body = authz_answer(R"("limits":{"orders.void":{"max_amount":-5,"own":true}})");
+  auto grants = core->session().fetch_authz(std::nullopt);
+  ASSERT_TRUE(grants.has_value());
+  EXPECT_EQ(grants->limits.at("orders.void").max_amount, -5);
+  EXPECT_TRUE(grants->limits.at("orders.void").own);
+  EXPECT_EQ(grants->capabilities, std::vector<std::string>{"orders.read"});
+}
+
 TEST_F(CoreTest, LogoutEndsEverythingOfTheSession) {
   auto core = make();
   ASSERT_TRUE(core);
@@ -326,6 +444,44 @@ TEST_F(CoreTest, RefusedSessionTokenIsNotedOutsidePublicPaths) {
   ASSERT_EQ(core->diagnostics().size(), 1u);
   EXPECT_EQ(core->diagnostics()[0].message, "dashboard call refused the session: /orders");
   EXPECT_EQ(core->diagnostics()[0].level, "warn");
+}
+
+TEST_F(CoreTest, ConnectivityRefreshKeepsTheServerClockAndBringsBackAnAcceptedSession) {
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  struct Case {
+    int status;
+    std::string date;
+    std::optional<std::string> stored;
+  } cases[] = {
+      {200, http_date(now + 5 * 86400), "172800"},
+      {503, http_date(now + 5 * 86400), "172800"},
+      {503, http_date(now - 5 * 86400), "-172800"},
+      {200, "2026-12-31T10:00:00Z", std::nullopt},
+  };
+  int status = 200;
+  std::string date;
+  server.get("/health", [&](const httplib::Request&, httplib::Response& res) {
+    res.status = status;
+    res.set_header("Date", date);
+  });
+  permissions_token = "tok-1";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.date);
+    fs::remove_all(dir.path());
+    fs::create_directories(dir.path());
+    auto core = make();
+    ASSERT_TRUE(core);
+    ASSERT_TRUE(core->session().sign_in("a@b.c", "pw", std::nullopt).ok());
+    core->session().mark_refused();
+    status = c.status;
+    date = c.date;
+    // Any answer is the service's: the core is online and the session's
+    // token, accepted by the service, is in use again.
+    EXPECT_TRUE(core->sync().refresh_connectivity());
+    EXPECT_FALSE(core->session().refused());
+    EXPECT_EQ(core->store().kv_get("clock_skew_secs").value(), c.stored);
+  }
 }
 
 TEST_F(CoreTest, EffectiveScopeTakesEachPartFromTheScopeOrTheSession) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "palvo/http/net.h"
+#include "palvo/http/sse.h"
 #include "palvo/testing/http_server.h"
 #include "test_util.h"
 
@@ -160,6 +161,8 @@ TEST(FailureUnreached, Table) {
       {CoreError::offline(std::string(net::kBlockedUpstream)),
        {403, {}, "Blocked by your network.", ApiFailureKind::blockedUpstream, std::string(net::kBlockedUpstream)}},
       {CoreError::offline("timed out"), {0, {}, std::string(words(en, 1)), ApiFailureKind::offline, {}}},
+      {CoreError::offline(std::string(net::kNoAnswerPrefix) + "timed out"),
+       {0, "no_answer", std::string(words(en, 1)), ApiFailureKind::offline, {}}},
       {CoreError::unauthenticated("TOKEN_EXPIRED"),
        {401, "TOKEN_EXPIRED", std::string(words(en, 0)), ApiFailureKind::unauthenticated, "TOKEN_EXPIRED"}},
       {CoreError::unauthenticated("bad token"),
@@ -312,6 +315,32 @@ TEST_F(BridgedCallTest, UnreachableServiceIsOffline) {
   EXPECT_EQ(std::get<ApiFailure>(out), (ApiFailure{0, {}, std::string(words("en", 1)), ApiFailureKind::offline, {}}));
 }
 
+// A write whose answer is held past the time limit went out: its failure
+// says no answer came, unlike one to a service that is not there.
+TEST_F(BridgedCallTest, AnAnswerThatNeverCameIsToldApartFromNoService) {
+  Gate release;
+  server.post("/menu-items", [&](const httplib::Request&, httplib::Response& res) {
+    release.wait();
+    res.set_content("{}", "application/json");
+  });
+  NetLimits limits;
+  limits.request_timeout = std::chrono::milliseconds(300);
+  auto slow = ApiClient::with_device(server.base_url(), nullptr, std::nullopt, std::nullopt, limits, clock);
+  ASSERT_TRUE(slow.ok());
+  auto out = request(**slow, ApiCall{"POST", "/menu-items", {}, {}, std::string("{}"), {}, {}}, context);
+  release.open();
+  const int port = server.port();
+  server.stop();  // the handler uses this test's gate
+  ASSERT_TRUE(std::holds_alternative<ApiFailure>(out));
+  EXPECT_EQ(std::get<ApiFailure>(out), (ApiFailure{0, "no_answer", std::string(words("en", 1)), ApiFailureKind::offline, {}}));
+
+  auto gone = ApiClient::with_device("http://127.0.0.1:" + std::to_string(port), nullptr, std::nullopt, std::nullopt);
+  auto refused = request(**gone, ApiCall{"POST", "/menu-items", {}, {}, std::string("{}"), {}, {}}, context);
+  ASSERT_TRUE(std::holds_alternative<ApiFailure>(refused));
+  EXPECT_EQ(std::get<ApiFailure>(refused).code, std::nullopt);
+  EXPECT_EQ(std::get<ApiFailure>(refused).kind, ApiFailureKind::offline);
+}
+
 TEST_F(BridgedCallTest, BadCallIsAValidationFailure) {
   auto out = request(*client, ApiCall{"GET", "nope", {}, {}, std::nullopt, {}, {}}, context);
   ASSERT_TRUE(std::holds_alternative<ApiFailure>(out));
@@ -356,6 +385,36 @@ TEST_F(BridgedCallTest, StreamDeliversEventsAcrossChunks) {
   EXPECT_EQ(seen.target, "/realtime/stream?topics=floor%2Ctills");
 }
 
+TEST_F(BridgedCallTest, AnEventPastTheLimitIsReportedAndTheStreamGoesOn) {
+  // Three times the limit without a line end, in pieces: never kept whole.
+  server.get("/realtime/stream", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/event-stream", [](size_t offset, httplib::DataSink& sink) {
+      std::string chunk = offset == 0 ? "data: before\n\ndata: " : "";
+      if (offset > 3 * SseParser::kMaxEventBytes) {
+        chunk = "\n\ndata: after\n\n";
+        sink.write(chunk.data(), chunk.size());
+        sink.done();
+        return true;
+      }
+      chunk.append(64 * 1024, 'x');
+      return sink.write(chunk.data(), chunk.size());
+    });
+  });
+  std::vector<std::string> warnings;
+  CallContext reporting = context;
+  reporting.warn = [&](std::string_view category, std::string message) {
+    warnings.push_back(std::string(category) + ": " + message);
+  };
+  auto items = run_stream(*client, reporting, "/realtime/stream");
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[1].data, "before");
+  EXPECT_EQ(items[2].data, "after");
+  EXPECT_FALSE(items[2].failure);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "realtime.event_dropped: event stream /realtime/stream: an event larger than 1048576 bytes "
+                         "was dropped");
+}
+
 TEST_F(BridgedCallTest, StreamRefusedGivesOneFailure) {
   server.get("/realtime/stream", [](const httplib::Request&, httplib::Response& res) {
     res.status = 404;
@@ -367,6 +426,24 @@ TEST_F(BridgedCallTest, StreamRefusedGivesOneFailure) {
   EXPECT_EQ(items[0].failure->status, 404);
   EXPECT_EQ(items[0].failure->message, "stream");
   EXPECT_FALSE(items[0].opened);
+}
+
+TEST_F(BridgedCallTest, AStreamRefusalWhoseBodyBreaksOffReadsAsEmpty) {
+  server.get("/realtime/stream", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 403;
+    // Promises more than it sends, then drops the connection.
+    res.set_content_provider(200, "application/json", [](size_t, size_t, httplib::DataSink& sink) {
+      const std::string part = R"({"message":"Forbidden: no)";
+      sink.write(part.data(), part.size());
+      return false;
+    });
+  });
+  auto items = run_stream(*client, context, "/realtime/stream");
+  ASSERT_EQ(items.size(), 1u);
+  ASSERT_TRUE(items[0].failure);
+  EXPECT_EQ(items[0].failure->status, 403);
+  EXPECT_EQ(items[0].failure->envelope, std::nullopt) << "nothing of a body that did not arrive whole";
+  EXPECT_EQ(items[0].failure->kind, ApiFailureKind::blockedUpstream);
 }
 
 TEST_F(BridgedCallTest, StreamCancelAndListenerGone) {
@@ -447,22 +524,6 @@ TEST_F(BridgedCallTest, SilentStreamEndsOffline) {
   EXPECT_TRUE(items[0].opened) << "the open notice comes with the answer's head";
   ASSERT_TRUE(items[1].failure);
   EXPECT_EQ(items[1].failure->kind, ApiFailureKind::offline);
-}
-
-TEST_F(BridgedCallTest, GiganticEventClosesTheStreamWithAFailure) {
-  server.get("/realtime/stream", [](const httplib::Request&, httplib::Response& res) {
-    res.set_chunked_content_provider("text/event-stream", [](size_t offset, httplib::DataSink& sink) {
-      if (offset > (size_t{3} << 20)) return false;  // the client must have hung up long before
-      std::string chunk = offset == 0 ? "data: " : "";
-      chunk.append(64 * 1024, 'x');
-      return sink.write(chunk.data(), chunk.size());
-    });
-  });
-  auto items = run_stream(*client, context, "/realtime/stream");
-  ASSERT_EQ(items.size(), 2u);
-  EXPECT_TRUE(items[0].opened);
-  ASSERT_TRUE(items[1].failure);
-  EXPECT_EQ(items[1].failure->kind, ApiFailureKind::transient);
 }
 
 // A file name cannot end the part's header or add one; a non-ASCII name keeps its UTF-8 form.
