@@ -501,11 +501,11 @@ namespace {
 // Three box blurs of these widths stand for a Gaussian of deviation `sigma`.
 std::array<int, 3> gaussBoxes(double sigma) {
   const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
-  int lower = static_cast<int>(std::floor(ideal));
+  int lower = palvo::numbers::whole_number<int>(ideal, palvo::numbers::Round::Down);
   if (lower % 2 == 0) --lower;
   const int upper = lower + 2;
   const double m = (12 * sigma * sigma - 3 * lower * lower - 12 * lower - 9) / (-4.0 * lower - 4);
-  const int small = static_cast<int>(std::lround(m));
+  const int small = palvo::numbers::whole_number<int>(m);
   std::array<int, 3> sizes{};
   for (int i = 0; i < 3; ++i) sizes[static_cast<size_t>(i)] = i < small ? lower : upper;
   return sizes;
@@ -568,8 +568,8 @@ qreal shadowReach(const std::vector<Shadow>& shadows) {
 
 QImage shadowImage(const std::vector<Shadow>& shadows, qreal radius, const QSizeF& size, qreal dpr) {
   const qreal reach = shadowReach(shadows);
-  const int w = std::max(1, qCeil((size.width() + 2 * reach) * dpr));
-  const int h = std::max(1, qCeil((size.height() + 2 * reach) * dpr));
+  const int w = std::max(1, palvo::numbers::whole_number<int>((size.width() + 2 * reach) * dpr, palvo::numbers::Round::Up));
+  const int h = std::max(1, palvo::numbers::whole_number<int>((size.height() + 2 * reach) * dpr, palvo::numbers::Round::Up));
   std::vector<float> sum(static_cast<size_t>(w) * h * 4, 0.0f);  // premultiplied, straight floats
   std::vector<float> alpha, tmp(static_cast<size_t>(w) * h);
   for (const Shadow& sh : shadows) {
@@ -617,7 +617,7 @@ QImage shadowImage(const std::vector<Shadow>& shadows, qreal radius, const QSize
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < w; ++x) {
       const float* px = &sum[(static_cast<size_t>(y) * w + x) * 4];
-      const auto c = [](float v) { return std::clamp(static_cast<int>(std::lround(v * 255)), 0, 255); };
+      const auto c = [](float v) { return std::clamp(palvo::numbers::whole_number<int>(v * 255), 0, 255); };
       line[x] = qRgba(c(px[0]), c(px[1]), c(px[2]), c(px[3]));
     }
   }

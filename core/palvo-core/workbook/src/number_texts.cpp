@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -13,9 +12,15 @@ namespace palvo::workbook::detail {
 
 void NumberTexts::note(double v) {
   if (!std::isfinite(v)) return;
+  // The library's own text of the number ("%.16G"), made without the locale:
+  // to_chars with a precision writes as printf does in the C locale.
   char library[64];
-  const int n = std::snprintf(library, sizeof library, "%.16G", v);
-  if (n <= 0 || static_cast<size_t>(n) >= sizeof library) return;
+  const auto [library_end, library_ec] =
+      std::to_chars(library, library + sizeof library, v, std::chars_format::general, 16);
+  if (library_ec != std::errc()) return;
+  for (char* c = library; c != library_end; ++c)
+    if (*c == 'e') *c = 'E';
+  const auto n = library_end - library;
   char shortest[64];
   const auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::general);
   if (ec != std::errc()) return;
