@@ -1503,7 +1503,7 @@ TEST(StockPage, SettingsTypedNameAndThreshold) {
     QMetaObject::invokeMethod(view.find("inv-settings-save"), "clicked");
     view.pump(10);
     EXPECT_EQ(model->thresholdError(),
-              std::string_view(lang) == "en" ? QString("\"abc\" isn't a number") : QString("\"abc\" ليس رقمًا"));
+              std::string_view(lang) == "en" ? QString("\"abc\" isn't a number") : QString("\"\u2068abc\u2069\" ليس رقمًا"));
     EXPECT_TRUE(view.harness.save_png(shots_dir() + "/settings-threshold-error-" + lang + ".png"));
   }
 }

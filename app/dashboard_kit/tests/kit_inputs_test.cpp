@@ -166,12 +166,16 @@ TEST(NumberInputTest, ReadsTypedTextAgainstTheBoundsAndPlaces) {
     if (c.kind == K::Value) EXPECT_DOUBLE_EQ(r.value, c.value) << c.text;
     EXPECT_EQ(r.messageKey, u(c.key)) << c.text;
     EXPECT_EQ(numberWords(r, u(c.text), c.bounds, u("EGP"), u("en")), u(c.words)) << c.text;
+    // In Arabic the words read right to left whatever was typed: a typed
+    // "4a2" first made the line run left to right, its words in reverse.
+    const QString arabic = numberWords(r, u(c.text), c.bounds, u(""), u("ar"));
+    if (!arabic.isEmpty()) EXPECT_TRUE(arabic.isRightToLeft()) << c.text << ": " << arabic.toStdString();
   }
   // Hundreds of digits neither crash nor pass as a number.
   EXPECT_EQ(readNumber(QString(400, u'9'), whole).messageKey, u("inputs.notANumber"));
   // The words in Arabic.
   const NumberRead r = readNumber(u("4a2"), money);
-  EXPECT_EQ(numberWords(r, u("4a2"), money, u(""), u("ar")), u("\"4a2\" ليس رقمًا"));
+  EXPECT_EQ(numberWords(r, u("4a2"), money, u(""), u("ar")), u("\"\u20684a2\u2069\" ليس رقمًا"));
 }
 
 TEST(NumberInputTest, StepsRoundHalvesAwayAndClampToTheBounds) {
