@@ -120,8 +120,9 @@ customers::Services customer_services(PalvoCore& core) {
   svc.clock_offset_ms = stamp.clock_offset_ms;
   // Attachments go out at once, and to the branch's other terminals while unsent.
   svc.send_in_background = [&core](std::vector<std::string> ids) { core.sync().send_in_background(std::move(ids)); };
+  // Noted on the device and sent with the background error reports.
   svc.report = [&core](std::string_view tag, std::string_view message) {
-    core.push_diag("warn", std::string(tag) + ": " + std::string(message));
+    core.report_warning(tag, std::string(message));
   };
   return svc;
 }

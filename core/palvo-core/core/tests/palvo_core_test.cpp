@@ -72,6 +72,9 @@ class CoreTest : public ::testing::Test {
     server.get("/authz/me", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content(authz_body, "application/json");
     });
+    server.post("/sync/replay", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content(replay_body, "application/json");
+    });
     server.start();
   }
 
@@ -107,6 +110,7 @@ class CoreTest : public ::testing::Test {
   std::string permissions_token;  // when set, the only token the permissions are given to
   std::string login_body = login_answer();
   std::string authz_body = authz_answer(R"("limits":{"orders.void":{"max_amount":500,"own":false},"b":{"max_amount":null}})");
+  std::string replay_body = "{}";
 };
 
 // The one test of this program that turns the error reports on: the process
@@ -168,6 +172,35 @@ TEST_F(CoreTest, BackgroundTroubleReachesTheErrorReports) {
     for (const auto& d : core->diagnostics()) noted = noted || d.message.rfind(e.diagnostic, 0) == 0;
     EXPECT_TRUE(noted);
   }
+
+  // An acknowledged ticket whose customer record cannot move to the
+  // service's id: the record stays where it was, and the failure is reported.
+  replay_body = R"({"id":"srv-1"})";
+  ASSERT_TRUE(core->store().kv_put("ticket_customer:tmp-1", R"({"customer_id":"c1","sent_seq":0})").ok());
+  ASSERT_TRUE(core->store()
+                  .with_conn([](store::Connection& c) {
+                    return c.exec(
+                        "CREATE TRIGGER kv_refused BEFORE INSERT ON kv WHEN NEW.k='ticket_customer:srv-1' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+                  })
+                  .ok());
+  store::NewOutboxOp ticket;
+  ticket.id = "tmp-1";
+  ticket.op_type = "open_ticket";
+  ticket.idempotency_key = "tmp-1";
+  ticket.payload = R"({"ticket_id":"tmp-1","request":{}})";
+  ticket.event_at = "2024-05-01T10:00:00+00:00";
+  ticket.user_id = "teller-a";
+  ASSERT_TRUE(core->store().enqueue(ticket).ok());
+  core->api().set_bearer("tok-1");
+  ASSERT_TRUE(core->sync().drain().ok());
+  EXPECT_EQ(core->store().kv_get("ticket_customer:tmp-1").value(),
+            std::optional<std::string>(R"({"customer_id":"c1","sent_seq":0})"));
+  EXPECT_TRUE(reported("customers.rekey_ticket_customer: internal: db: refused by the test"));
+  bool noted = false;
+  for (const auto& d : core->diagnostics())
+    noted = noted || d.message == "customers.rekey_ticket_customer: internal: db: refused by the test";
+  EXPECT_TRUE(noted);
 }
 
 TEST_F(CoreTest, ConstructionSettlesTheDeviceAndReadsTheLastRun) {
