@@ -60,9 +60,13 @@ def shut(node, lang):
     return node.description == SHELL_TEXTS[lang]["collapsed"]
 
 
+# A long group's "N more" row, in every plural form of both languages.
+MORE_ROWS = [re.compile(p) for p in (r"\d+ more", r"عنصر آخر", r"عنصران آخران", r"\d+ عناصر أخرى", r"\d+ عنصرًا آخر",
+                                       r"\d+ عنصر آخر", r"لا مزيد")]
+
+
 def more_row(node, texts):
-    more = re.escape(texts.get("nav.showMoreCount_other", "{{count}} more")).replace(r"\{\{count\}\}", r"\d+")
-    return re.fullmatch(more, node.name) is not None or node.name == texts.get("nav.showMore", "Show more")
+    return any(p.fullmatch(node.name) for p in MORE_ROWS) or node.name == texts.get("nav.showMore", "Show more")
 
 
 def scroll_sidebar(session, reader, app, nav, steps):
