@@ -1,5 +1,7 @@
 #include "kit_object.h"
 
+#include "kit_accessible.h"
+
 #include "palvo/app/design/typography.h"
 #include "palvo/app/kit/kit_logic.h"
 #include "palvo/app/scaffold/app_services.h"
@@ -62,6 +64,7 @@ app::Json toJson(const QVariantMap& args) {
 }  // namespace
 
 Kit::Kit(app::AppServices* services, QObject* parent) : QObject(parent), services_(services) {
+  installAccessibility();
   if (services_) {
     connect(services_, &app::AppServices::languageChanged, this, &Kit::languageChanged);
     connect(services_, &app::AppServices::currencyChanged, this, &Kit::languageChanged);
@@ -217,6 +220,8 @@ void discard_drafts(QQuickItem* item) {
 }
 
 }  // namespace
+
+void Kit::announce(QQuickItem* within, const QString& message) const { palvo::kit::announce(within, message); }
 
 void Kit::stackAfter(QQuickItem* item, QQuickItem* after) const {
   if (item && after && item != after && item->parentItem() == after->parentItem()) item->stackAfter(after);

@@ -84,6 +84,9 @@ class Kit : public QObject {
   // Puts `item` right after its sibling `after` among their parent's
   // children: Tab reaches children in that order.
   Q_INVOKABLE void stackAfter(QQuickItem* item, QQuickItem* after) const;
+  // Says `message` to a screen reader at once, while one listens (a page
+  // opened, a result chosen, a refusal); nothing otherwise.
+  Q_INVOKABLE void announce(QQuickItem* within, const QString& message) const;
   Q_INVOKABLE int statusTone(const QString& status, int fallback = 0) const;
   Q_INVOKABLE QString activeSection(const QStringList& sections, const QString& location) const;
   Q_INVOKABLE int ledgerColumns(int items, double windowWidth) const;

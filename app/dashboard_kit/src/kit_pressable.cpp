@@ -1,5 +1,7 @@
 #include "kit_controls.h"
 
+#include "kit_accessible.h"
+
 #include "palvo/app/design/scene_paint.h"
 #include "palvo/app/design/theme.h"
 
@@ -136,8 +138,7 @@ void KitPressable::classBegin() {
   // Made before the page's own settings are applied, so that a page that sets
   // an Accessible property of its own keeps it.
   accessible_ = accessibleOf(this);
-  writeAccessible("role", QVariant::fromValue(accessibleRole()));
-  if (accessible_) connectByName(accessible_, "pressAction()", this, "onPressAction()");
+  installAccessibility();
 }
 
 void KitPressable::componentComplete() {
@@ -276,10 +277,29 @@ void KitPressable::setSelected(bool v) {
   if (completed()) faceChanged();
 }
 
+void KitPressable::setExpandable(bool v) {
+  if (v == expandable_) return;
+  expandable_ = v;
+  emit expandableChanged();
+}
+
 void KitPressable::setExpanded(bool v) {
   if (v == expanded_) return;
   expanded_ = v;
   emit expandedChanged();
+}
+
+AccessibleReading KitPressable::reading() const {
+  AccessibleReading r;
+  r.role = accessibleRole();
+  r.control = r.role != QAccessible::Pane && r.role != QAccessible::StaticText && r.role != QAccessible::Grouping;
+  r.checkable = announceChecked_ || checkable_ || r.role == QAccessible::CheckBox || r.role == QAccessible::RadioButton;
+  r.checked = checked_;
+  r.expandable = expandable_;
+  r.expanded = expanded_;
+  r.selected = selected_;
+  r.name = semanticLabel();
+  return r;
 }
 
 void KitPressable::setAnnounceChecked(bool v) {
@@ -292,7 +312,6 @@ void KitPressable::setAnnounceChecked(bool v) {
 void KitPressable::setAnnounceAsButton(bool v) {
   if (v == announceAsButton_) return;
   announceAsButton_ = v;
-  writeAccessible("role", QVariant::fromValue(accessibleRole()));
   emit announceAsButtonChanged();
 }
 
@@ -323,8 +342,6 @@ void KitPressable::activate() {
   activating_ = false;
   emit activated();
 }
-
-void KitPressable::onPressAction() { activate(); }
 
 void KitPressable::writeAccessible(const char* name, const QVariant& value) {
   if (accessible_) writeProperty(accessible_, name, value);

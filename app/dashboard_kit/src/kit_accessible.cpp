@@ -1,0 +1,421 @@
+// The kit's accessible interfaces (see kit_accessible.h). They derive from
+// Qt Quick's own reading of an item (QAccessibleQuickItem, a private class
+// of Qt Quick that its library exports), so that the item's place in the
+// tree, its bounds and its text stay Qt's, and they change only what the
+// attached object of this Qt cannot say.
+
+#include "kit_accessible.h"
+
+#include "kit_controls.h"
+#include "kit_object.h"
+#include "kit_parts.h"
+#include "table_cell.h"
+
+#include <QtQuick/private/qaccessiblequickitem_p.h>
+#include <QtQuick/private/qquickaccessibleattached_p.h>
+#include <QtQuick/private/qquickitem_p.h>
+
+#include <QAccessible>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace palvo::kit {
+
+// Named, not anonymous: this file is compiled in one unit with others.
+namespace kit_a11y {
+
+bool hasProperty(const QObject* object, const char* name) {
+  return object->metaObject()->indexOfProperty(name) >= 0;
+}
+
+// A QML DashPressable: the kit's templated button, known by its properties.
+bool isQmlPressable(const QObject* object) {
+  return object->inherits("QQuickAbstractButton") && hasProperty(object, "announceAsButton") &&
+         hasProperty(object, "expandable");
+}
+
+QString kitText(const QObject* item, const char* key) {
+  EngineParts* parts = partsOf(item);
+  return parts && parts->kit ? parts->kit->text(QString::fromLatin1(key), {}) : QString();
+}
+
+// The error of the form field an input stands in (its message while it is
+// invalid), or nothing: a DashFormField is known by its properties.
+QString fieldError(const QQuickItem* input) {
+  int depth = 0;
+  for (const QQuickItem* at = input ? input->parentItem() : nullptr; at != nullptr && depth < 8;
+       at = at->parentItem(), ++depth) {
+    if (hasProperty(at, "validator") && hasProperty(at, "message") && hasProperty(at, "invalid"))
+      return at->property("invalid").toBool() ? at->property("message").toString().trimmed() : QString();
+  }
+  return {};
+}
+
+// A role the page gave the control itself (its own `Accessible.role`), or
+// none: Qt's templated buttons set theirs to a push button as accessibility
+// starts, which is not a choice of the page.
+QAccessible::Role pageRole(const QQuickItem* item) {
+  const QQuickAccessibleAttached* attached = QQuickAccessibleAttached::attachedProperties(item);
+  const QAccessible::Role role = attached ? attached->role() : QAccessible::NoRole;
+  return role == QAccessible::Button ? QAccessible::NoRole : role;
+}
+
+// Tells a reader what it would otherwise miss of a control it reads: a
+// control that stops or starts taking presses (disabled on the bus), and the
+// focused control opening or shutting what it shows (this Qt sends a reader
+// no change of either state, so the change is said). Made with the control's
+// interface, when a reader first asks about it, and gone with the control.
+class Follower : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit Follower(QQuickItem* item) : QObject(item), item_(item) {
+    follow("interactiveChanged()", "onInteractive()");
+    follow("expandedChanged()", "onExpanded()");
+  }
+
+ private slots:
+  void onInteractive() {
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent event(item_, changed);
+    QAccessible::updateAccessibility(&event);
+  }
+  void onExpanded() {
+    if (!item_->hasActiveFocus()) return;
+    const bool open = item_->property("expanded").toBool();
+    announce(item_, kitText(item_, open ? "common.expanded" : "common.collapsed"));
+  }
+
+ private:
+  void follow(const char* signal, const char* slot) {
+    const int from = item_->metaObject()->indexOfSignal(signal);
+    const int to = metaObject()->indexOfSlot(slot);
+    if (from >= 0 && to >= 0) connect(item_, item_->metaObject()->method(from), this, metaObject()->method(to));
+  }
+  QQuickItem* item_;
+};
+
+// The reading of a kit pressable, whichever kind it is.
+class PressableAccessible : public QAccessibleQuickItem {
+ public:
+  explicit PressableAccessible(QQuickItem* item) : QAccessibleQuickItem(item) {}
+
+  QAccessible::Role role() const override {
+    const QAccessible::Role own = pageRole(item());
+    return own != QAccessible::NoRole ? own : reading().role;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleQuickItem::state();
+    const AccessibleReading r = reading();
+    s.checkable = r.checkable;
+    s.checked = r.checkable && r.checked;
+    s.checkStateMixed = r.checkable && r.mixed;
+    s.expandable = r.expandable;
+    s.expanded = r.expandable && r.expanded;
+    s.collapsed = r.expandable && !r.expanded;
+    s.selected = s.selected || r.selected;
+    s.busy = r.busy;
+    if (r.control) {
+      const bool acts = interactive();
+      s.focusable = acts;
+      // Busy is not disabled: the press waits for the work under way.
+      if (!acts && !r.busy) s.disabled = true;
+    } else {
+      s.focusable = false;
+    }
+    return s;
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name) {
+      const QString name = reading().name;
+      if (!name.isEmpty()) return name;
+    } else if (kind == QAccessible::Description) {
+      const QString description = reading().description;
+      if (!description.isEmpty()) return description;
+      const QString own = QAccessibleQuickItem::text(kind);
+      return own.isEmpty() ? fieldError(item()) : own;
+    }
+    return QAccessibleQuickItem::text(kind);
+  }
+
+  QStringList actionNames() const override {
+    QStringList actions;
+    const AccessibleReading r = reading();
+    if (!r.control || !interactive()) return actions;
+    if (r.checkable) actions << QAccessibleActionInterface::toggleAction();
+    actions << QAccessibleActionInterface::pressAction();
+    if (item()->activeFocusOnTab()) actions << QAccessibleActionInterface::setFocusAction();
+    return actions;
+  }
+
+  void doAction(const QString& action) override {
+    if (action == QAccessibleActionInterface::setFocusAction()) {
+      item()->forceActiveFocus(Qt::OtherFocusReason);
+    } else if (action == QAccessibleActionInterface::pressAction() ||
+               action == QAccessibleActionInterface::toggleAction()) {
+      if (interactive()) press();
+    }
+  }
+
+ protected:
+  virtual AccessibleReading reading() const = 0;
+  virtual bool interactive() const = 0;
+  virtual void press() = 0;
+};
+
+// A C++ kit control: it says what it reads as.
+class KitControlAccessible final : public PressableAccessible {
+ public:
+  explicit KitControlAccessible(KitPressable* control) : PressableAccessible(control), control_(control) {
+    new Follower(control);
+  }
+
+ protected:
+  AccessibleReading reading() const override { return control_ ? control_->reading() : AccessibleReading{}; }
+  bool interactive() const override { return control_ && control_->interactive(); }
+  void press() override {
+    if (control_) control_->activate();
+  }
+
+ private:
+  QPointer<KitPressable> control_;
+};
+
+// A QML DashPressable, read from its properties.
+class QmlPressableAccessible final : public PressableAccessible {
+ public:
+  explicit QmlPressableAccessible(QQuickItem* item) : PressableAccessible(item) { new Follower(item); }
+
+ protected:
+  AccessibleReading reading() const override {
+    const QQuickItem* o = item();
+    AccessibleReading r;
+    const bool checks = o->property("announceChecked").toBool() || o->property("checkable").toBool();
+    r.role = checks ? QAccessible::CheckBox : o->property("announceAsButton").toBool() ? QAccessible::Button
+                                                                                      : QAccessible::Pane;
+    r.control = r.role != QAccessible::Pane;
+    r.checkable = checks;
+    r.checked = o->property("checked").toBool();
+    r.mixed = o->property("mixed").toBool();
+    r.expandable = o->property("expandable").toBool();
+    r.expanded = o->property("expanded").toBool();
+    r.selected = o->property("selected").toBool();
+    r.busy = o->property("loading").toBool();
+    // The name is the page's (its Accessible.name, the semantic label unless it set another).
+    return r;
+  }
+  bool interactive() const override { return item()->property("interactive").toBool(); }
+  void press() override { QMetaObject::invokeMethod(item(), "activate"); }
+};
+
+// The DashTextInput a text box stands in, or none. Looked up at each reading:
+// a box's reading is first asked for while the box is being made, before it
+// stands in its input.
+QQuickItem* textInputOf(const QQuickItem* text) {
+  int depth = 0;
+  for (QQuickItem* at = text->parentItem(); at != nullptr && depth < 4; at = at->parentItem(), ++depth) {
+    if (hasProperty(at, "obscure") && hasProperty(at, "semanticLabel") && hasProperty(at, "refused")) return at;
+  }
+  return nullptr;
+}
+
+// A text box, of a DashTextInput or of a page: while its DashTextInput hides
+// its text, a password field whose text reads as one mark per character;
+// the error of the form field around it as its description.
+class TextBoxAccessible final : public QAccessibleQuickItem {
+ public:
+  explicit TextBoxAccessible(QQuickItem* text) : QAccessibleQuickItem(text) {}
+
+  bool hidden() const {
+    const QQuickItem* box = textInputOf(item());
+    return box && box->property("obscure").toBool();
+  }
+
+  QAccessible::Role role() const override {
+    const QAccessible::Role own = QAccessibleQuickItem::role();
+    return own == QAccessible::Client ? QAccessible::EditableText : own;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleQuickItem::state();
+    s.passwordEdit = hidden();
+    s.editable = !item()->property("readOnly").toBool();
+    if (const QQuickItem* box = textInputOf(item()); box && !box->isEnabled()) {
+      s.disabled = true;
+      s.focusable = false;
+    }
+    return s;
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Value && hidden()) return masked(0, -1);
+    if (kind == QAccessible::Description) {
+      const QString own = QAccessibleQuickItem::text(kind);
+      const QString error = fieldError(item());
+      if (own.isEmpty()) return error;
+      return error.isEmpty() ? own : error + QStringLiteral(". ") + own;
+    }
+    return QAccessibleQuickItem::text(kind);
+  }
+
+  QString text(int start, int end) const override {
+    return hidden() ? masked(start, end) : QAccessibleQuickItem::text(start, end);
+  }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return hidden() ? QAccessibleTextInterface::textBeforeOffset(offset, type, start, end)
+                    : QAccessibleQuickItem::textBeforeOffset(offset, type, start, end);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return hidden() ? QAccessibleTextInterface::textAfterOffset(offset, type, start, end)
+                    : QAccessibleQuickItem::textAfterOffset(offset, type, start, end);
+  }
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return hidden() ? QAccessibleTextInterface::textAtOffset(offset, type, start, end)
+                    : QAccessibleQuickItem::textAtOffset(offset, type, start, end);
+  }
+
+ private:
+  QString masked(int start, int end) const {
+    const int count = characterCount();
+    if (end < 0 || end > count) end = count;
+    start = std::clamp(start, 0, end);
+    return QString(end - start, QChar(0x2022));
+  }
+};
+
+// A progress reading (an item with `percentDone`): its value from 0 to 100.
+class ProgressAccessible final : public QAccessibleQuickItem {
+ public:
+  using QAccessibleQuickItem::QAccessibleQuickItem;
+  QAccessible::Role role() const override { return QAccessible::ProgressBar; }
+  QVariant currentValue() const override { return item()->property("percentDone"); }
+  QVariant maximumValue() const override { return 100; }
+  QVariant minimumValue() const override { return 0; }
+  QVariant minimumStepSize() const override { return 1; }
+  void setCurrentValue(const QVariant&) override {}
+  QStringList actionNames() const override { return {}; }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleQuickItem::interface_cast(t);
+  }
+};
+
+// The window's notification: what `announce` says.
+class AnnouncerItem final : public QQuickItem {
+ public:
+  explicit AnnouncerItem(QQuickItem* parent) : QQuickItem(parent) {
+    setObjectName(QStringLiteral("kitAnnouncer"));
+    setSize(QSizeF(1, 1));
+    QQuickItemPrivate::get(this)->setAccessible();
+  }
+  QString message;
+};
+
+class AnnouncerAccessible final : public QAccessibleQuickItem {
+ public:
+  explicit AnnouncerAccessible(AnnouncerItem* item) : QAccessibleQuickItem(item), announcer_(item) {}
+  QAccessible::Role role() const override { return QAccessible::Notification; }
+  QString text(QAccessible::Text kind) const override {
+    return kind == QAccessible::Name && announcer_ ? announcer_->message : QString();
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.invisible = announcer_.isNull() || announcer_->message.isEmpty();
+    return s;
+  }
+  QStringList actionNames() const override { return {}; }
+
+ private:
+  QPointer<AnnouncerItem> announcer_;
+};
+
+QAccessibleInterface* kitFactory(const QString&, QObject* object) {
+  auto* item = qobject_cast<QQuickItem*>(object);
+  if (item == nullptr) return nullptr;
+  if (auto* announcer = dynamic_cast<AnnouncerItem*>(item)) return new AnnouncerAccessible(announcer);
+  if (auto* control = qobject_cast<KitPressable*>(item)) return new KitControlAccessible(control);
+  if (isQmlPressable(item)) return new QmlPressableAccessible(item);
+  if (item->inherits("QQuickTextEdit")) return new TextBoxAccessible(item);
+  if (hasProperty(item, "percentDone")) return new ProgressAccessible(item);
+  return nullptr;
+}
+
+// Text events of a hidden text box carry the typed secret itself: they are
+// sent on with one mark per character instead.
+QAccessible::UpdateHandler earlierHandler = nullptr;
+void maskingHandler(QAccessibleEvent* event);
+
+void forward(QAccessibleEvent* event) {
+  if (earlierHandler) {
+    earlierHandler(event);
+    return;
+  }
+  // Qt's own delivery runs while no handler is installed.
+  QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(&maskingHandler);
+}
+
+QString marks(const QString& text) { return QString(text.size(), QChar(0x2022)); }
+
+void maskingHandler(QAccessibleEvent* event) {
+  const QAccessible::Event type = event->type();
+  if (type == QAccessible::TextInserted || type == QAccessible::TextRemoved || type == QAccessible::TextUpdated) {
+    QAccessibleInterface* iface = event->accessibleInterface();
+    auto* box = iface ? dynamic_cast<TextBoxAccessible*>(iface) : nullptr;
+    if (box && box->hidden()) {
+      if (type == QAccessible::TextInserted) {
+        auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
+        QAccessibleTextInsertEvent masked(iface, e->changePosition(), marks(e->textInserted()));
+        forward(&masked);
+      } else if (type == QAccessible::TextRemoved) {
+        auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
+        QAccessibleTextRemoveEvent masked(iface, e->changePosition(), marks(e->textRemoved()));
+        forward(&masked);
+      } else {
+        auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+        QAccessibleTextUpdateEvent masked(iface, e->changePosition(), marks(e->textRemoved()),
+                                          marks(e->textInserted()));
+        forward(&masked);
+      }
+      return;
+    }
+  }
+  forward(event);
+}
+
+}  // namespace kit_a11y
+
+void installAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&kit_a11y::kitFactory);
+    kit_a11y::earlierHandler = QAccessible::installUpdateHandler(&kit_a11y::maskingHandler);
+    return true;
+  }();
+  (void)installed;
+}
+
+void announce(QQuickItem* within, const QString& message) {
+  if (!QAccessible::isActive() || within == nullptr || within->window() == nullptr || message.trimmed().isEmpty())
+    return;
+  QQuickItem* root = within->window()->contentItem();
+  auto* announcer = root->findChild<kit_a11y::AnnouncerItem*>(QString(), Qt::FindDirectChildrenOnly);
+  if (announcer == nullptr) announcer = new kit_a11y::AnnouncerItem(root);
+  announcer->message = message;
+  // Said again even when the words are the same (a second page of one name).
+  QAccessibleEvent hide(announcer, QAccessible::ObjectHide);
+  QAccessible::updateAccessibility(&hide);
+  QAccessibleEvent name(announcer, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&name);
+  QAccessibleEvent show(announcer, QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&show);
+}
+
+}  // namespace palvo::kit
+
+#include "kit_accessible.moc"
