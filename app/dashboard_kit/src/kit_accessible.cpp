@@ -4,7 +4,7 @@
 // tree, its bounds and its text stay Qt's, and they change only what the
 // attached object of this Qt cannot say.
 
-#include "kit_accessible.h"
+#include "palvo/app/kit/kit_accessible.h"
 
 #include "kit_controls.h"
 #include "kit_object.h"
@@ -241,9 +241,25 @@ class TextBoxAccessible final : public QAccessibleQuickItem {
     return own == QAccessible::Client ? QAccessible::EditableText : own;
   }
 
+  // A hidden text is drawn transparent under the box's dots, and Qt gives a
+  // transparent item no bounds: the field stands where its box shows it.
+  QRect rect() const override {
+    const QQuickItem* text = item();
+    QQuickWindow* window = text->window();
+    if (!hidden() || window == nullptr || !text->isVisible()) return QAccessibleQuickItem::rect();
+    const QRectF scene = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+    return QRect(window->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
+  }
+
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleQuickItem::state();
     s.passwordEdit = hidden();
+    // A hidden text is drawn transparent under the box's dots: the field
+    // shows whenever its box does.
+    if (s.passwordEdit && item()->isVisible() && item()->window() && item()->window()->isVisible()) {
+      s.invisible = false;
+      s.offscreen = !viewRect().intersects(rect());
+    }
     s.editable = !item()->property("readOnly").toBool();
     if (const QQuickItem* box = textInputOf(item()); box && !box->isEnabled()) {
       s.disabled = true;

@@ -1,6 +1,6 @@
 #include "kit_object.h"
 
-#include "kit_accessible.h"
+#include "palvo/app/kit/kit_accessible.h"
 
 #include "palvo/app/design/typography.h"
 #include "palvo/app/kit/kit_logic.h"

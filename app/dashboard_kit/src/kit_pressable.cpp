@@ -1,6 +1,6 @@
 #include "kit_controls.h"
 
-#include "kit_accessible.h"
+#include "palvo/app/kit/kit_accessible.h"
 
 #include "palvo/app/design/scene_paint.h"
 #include "palvo/app/design/theme.h"
@@ -137,8 +137,10 @@ void KitPressable::classBegin() {
   QQuickItem::classBegin();
   // Made before the page's own settings are applied, so that a page that sets
   // an Accessible property of its own keeps it.
-  accessible_ = accessibleOf(this);
+  // The kit's reading first: making the attached object asks Qt for the
+  // control's reading, which Qt then keeps.
   installAccessibility();
+  accessible_ = accessibleOf(this);
 }
 
 void KitPressable::componentComplete() {

@@ -1957,6 +1957,9 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
   ASSERT_TRUE(secret);
   EXPECT_EQ(secret->role(), QAccessible::EditableText);
   EXPECT_TRUE(secret->state().passwordEdit);
+  // It shows where its box does (its text is drawn transparent under the dots).
+  EXPECT_FALSE(secret->state().invisible);
+  EXPECT_FALSE(secret->rect().isEmpty());
   EXPECT_FALSE(readingOf(root, "field")->state().passwordEdit);
   ASSERT_TRUE(secret->textInterface());
   EXPECT_EQ(secret->textInterface()->text(0, secret->textInterface()->characterCount()), QString(7, QChar(0x2022)));
