@@ -184,9 +184,12 @@ Item {
                 height: Math.max(44, pill.height)
                 ringRadius: -1
                 interactive: discounts.canEdit && statusItem.record !== null && !discounts.isBusy(statusItem.record.id)
-                // What a press does, for a screen reader.
-                semanticLabel: Tr.lang.t(statusItem.record && statusItem.record.active ? "discounts.deactivate" : "discounts.activate")
-                holdHint: semanticLabel
+                // The discount's on/off switch: read as a check box, on while
+                // the discount is active; the hint says what a press does.
+                semanticLabel: Tr.lang.t("common.active")
+                announceChecked: true
+                checked: statusItem.record !== null && statusItem.record.active === true
+                holdHint: Tr.lang.t(statusItem.record && statusItem.record.active ? "discounts.deactivate" : "discounts.activate")
                 onActivated: discounts.toggle(statusItem.record.id)
                 DashStatusPill {
                     id: pill
