@@ -16,10 +16,15 @@
 #include <QtQuick/private/qquickitem_p.h>
 
 #include <QAccessible>
+#include <QHash>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace palvo::kit {
 
@@ -321,6 +326,300 @@ class ProgressAccessible final : public QAccessibleQuickItem {
   }
 };
 
+// The data table's grid (a TableView over the kit's table model) reads as a
+// table of its shown rows and visible columns; its cells are the cells the
+// grid has made (those in sight), each with its row, its column and the
+// column's header. A pressable table's row is reached through its keyboard
+// stop, which stands for the row's first cell.
+DashTableModel* tableModelOf(const QQuickItem* grid) {
+  return grid ? qobject_cast<DashTableModel*>(grid->property("model").value<QObject*>()) : nullptr;
+}
+
+// The grid a cell stands in (its parent is the grid's content).
+QQuickItem* gridOfCell(const QQuickItem* cell) {
+  QQuickItem* content = cell ? cell->parentItem() : nullptr;
+  return content ? content->parentItem() : nullptr;
+}
+
+QList<DashTableCellItem*> cellsOf(const QQuickItem* grid) {
+  QList<DashTableCellItem*> out;
+  auto* content = grid ? grid->property("contentItem").value<QQuickItem*>() : nullptr;
+  const DashTableModel* model = tableModelOf(grid);
+  if (content == nullptr || model == nullptr) return out;
+  for (QQuickItem* child : content->childItems()) {
+    auto* cell = qobject_cast<DashTableCellItem*>(child);
+    if (cell && cell->isVisible() && cell->shownRow() >= 0 && cell->shownRow() < model->shownCount() &&
+        cell->logicalColumn() >= 0)
+      out << cell;
+  }
+  std::sort(out.begin(), out.end(), [](const DashTableCellItem* a, const DashTableCellItem* b) {
+    return std::pair(a->shownRow(), a->logicalColumn()) < std::pair(b->shownRow(), b->logicalColumn());
+  });
+  return out;
+}
+
+// What stands for a cell in the table: its row's keyboard stop for a
+// pressable row's first cell, the cell itself otherwise.
+QQuickItem* standIn(DashTableCellItem* cell) {
+  if (DashTableRowFocusItem* stop = cell->rowFocus()) return stop;
+  return cell;
+}
+
+class TableAccessible;
+
+// The items a reader meets under `item`, as Qt Quick's reading finds them:
+// each accessible item, or, in place of one that is not, what it holds.
+void collectReadChildren(QQuickItem* item, QList<QQuickItem*>& out) {
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItemPrivate::get(child)->isAccessible) out << child;
+    else collectReadChildren(child, out);
+  }
+}
+
+// A column's header: the header row draws its labels itself, so the header
+// cells are interfaces of the table's own, kept with it.
+class HeaderCellAccessible final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+ public:
+  HeaderCellAccessible(QAccessibleInterface* table, QQuickItem* grid, int column)
+      : table_(table), grid_(grid), column_(column) {}
+  bool isValid() const override { return !grid_.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return grid_ ? grid_->window() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return table_; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text kind) const override {
+    if (kind != QAccessible::Name) return {};
+    const DashTableModel* model = tableModelOf(grid_);
+    const QVariantList columns = model ? model->visibleColumns() : QVariantList();
+    return column_ < columns.size() ? columns.at(column_).toMap().value(QStringLiteral("label")).toString() : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override { return {}; }
+  QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
+  QAccessible::State state() const override { return {}; }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+  }
+  bool isSelected() const override { return false; }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return column_; }
+  int rowIndex() const override { return -1; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override { return table_; }
+
+ private:
+  QAccessibleInterface* table_;
+  QPointer<QQuickItem> grid_;
+  int column_;
+};
+
+class TableAccessible final : public QAccessibleQuickItem, public QAccessibleTableInterface {
+ public:
+  explicit TableAccessible(QQuickItem* grid) : QAccessibleQuickItem(grid) {}
+  ~TableAccessible() override {
+    for (QAccessible::Id id : headers_) QAccessible::deleteAccessibleInterface(id);
+  }
+
+  DashTableModel* model() const { return tableModelOf(item()); }
+
+  QAccessible::Role role() const override { return model() ? QAccessible::Table : QAccessibleQuickItem::role(); }
+
+  QList<QAccessibleInterface*> cellInterfaces() const {
+    QList<QAccessibleInterface*> out;
+    for (DashTableCellItem* cell : cellsOf(item())) {
+      if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(standIn(cell))) out << iface;
+    }
+    return out;
+  }
+
+  int childCount() const override { return model() ? int(cellInterfaces().size()) : QAccessibleQuickItem::childCount(); }
+  QAccessibleInterface* child(int index) const override {
+    if (!model()) return QAccessibleQuickItem::child(index);
+    const auto cells = cellInterfaces();
+    return index >= 0 && index < cells.size() ? cells.at(index) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (!model()) return QAccessibleQuickItem::indexOfChild(child);
+    return int(cellInterfaces().indexOf(const_cast<QAccessibleInterface*>(child)));
+  }
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TableInterface && model()) return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleQuickItem::interface_cast(t);
+  }
+
+  QAccessibleInterface* header(int column) const {
+    if (column < 0 || column >= columnCount()) return nullptr;
+    auto it = headers_.constFind(column);
+    if (it == headers_.constEnd()) {
+      auto* iface = new HeaderCellAccessible(const_cast<TableAccessible*>(this), item(), column);
+      it = headers_.insert(column, QAccessible::registerAccessibleInterface(iface));
+    }
+    return QAccessible::accessibleInterface(it.value());
+  }
+
+  QAccessibleInterface* caption() const override { return nullptr; }
+  QAccessibleInterface* summary() const override { return nullptr; }
+  QAccessibleInterface* cellAt(int row, int column) const override {
+    for (DashTableCellItem* cell : cellsOf(item())) {
+      if (cell->shownRow() == row && cell->logicalColumn() == column)
+        return QAccessible::queryAccessibleInterface(standIn(cell));
+    }
+    return nullptr;
+  }
+  int selectedCellCount() const override { return 0; }
+  QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+  QString columnDescription(int column) const override {
+    QAccessibleInterface* h = header(column);
+    return h ? h->text(QAccessible::Name) : QString();
+  }
+  QString rowDescription(int) const override { return {}; }
+  int selectedColumnCount() const override { return 0; }
+  int selectedRowCount() const override { return int(selectedRows().size()); }
+  int columnCount() const override {
+    const DashTableModel* m = model();
+    return m ? int(m->visibleColumns().size()) : 0;
+  }
+  int rowCount() const override {
+    const DashTableModel* m = model();
+    return m ? m->shownCount() : 0;
+  }
+  QList<int> selectedColumns() const override { return {}; }
+  QList<int> selectedRows() const override {
+    const DashTableModel* m = model();
+    return m && m->activeRow() >= 0 ? QList<int>{m->activeRow()} : QList<int>{};
+  }
+  bool isColumnSelected(int) const override { return false; }
+  bool isRowSelected(int row) const override { return selectedRows().contains(row); }
+  bool selectRow(int) override { return false; }
+  bool selectColumn(int) override { return false; }
+  bool unselectRow(int) override { return false; }
+  bool unselectColumn(int) override { return false; }
+  void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+ private:
+  mutable QHash<int, QAccessible::Id> headers_;
+};
+
+// The table's reading of the grid a cell stands in (the grid is the cell's parent in the tree).
+TableAccessible* tableOf(const QQuickItem* cell) {
+  QQuickItem* grid = gridOfCell(cell);
+  return grid && tableModelOf(grid) ? dynamic_cast<TableAccessible*>(QAccessible::queryAccessibleInterface(grid))
+                                    : nullptr;
+}
+
+// What a table's cell tells of its place: its row and column, its column's header.
+class CellPlace : public QAccessibleTableCellInterface {
+ public:
+  bool isSelected() const override {
+    const DashTableCellItem* c = cell();
+    const DashTableModel* model = c ? c->rows() : nullptr;
+    return model && model->activeRow() == c->shownRow();
+  }
+  QList<QAccessibleInterface*> columnHeaderCells() const override {
+    TableAccessible* t = placeTable();
+    QAccessibleInterface* h = t ? t->header(columnIndex()) : nullptr;
+    return h ? QList<QAccessibleInterface*>{h} : QList<QAccessibleInterface*>{};
+  }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return cell() ? cell()->logicalColumn() : -1; }
+  int rowIndex() const override { return cell() ? cell()->shownRow() : -1; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override { return placeTable(); }
+
+ protected:
+  virtual DashTableCellItem* cell() const = 0;
+  TableAccessible* placeTable() const { return cell() ? tableOf(cell()) : nullptr; }
+};
+
+// A cell of the grid: its column's text, with the controls its view holds.
+class TableCellAccessible final : public QAccessibleQuickItem, public CellPlace {
+ public:
+  explicit TableCellAccessible(DashTableCellItem* cell) : QAccessibleQuickItem(cell), cell_(cell) {}
+  QAccessible::Role role() const override { return placeTable() ? QAccessible::Cell : QAccessibleQuickItem::role(); }
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name && cell_) {
+      const QString own = QAccessibleQuickItem::text(kind);
+      return own.isEmpty() ? cell_->display() : own;
+    }
+    return QAccessibleQuickItem::text(kind);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleQuickItem::state();
+    s.selected = s.selected || isSelected();
+    return s;
+  }
+  QAccessibleInterface* parent() const override {
+    if (TableAccessible* t = placeTable()) return t;
+    return QAccessibleQuickItem::parent();
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TableCellInterface && placeTable()) return static_cast<QAccessibleTableCellInterface*>(this);
+    return QAccessibleQuickItem::interface_cast(t);
+  }
+  QStringList actionNames() const override { return {}; }
+
+ protected:
+  DashTableCellItem* cell() const override { return cell_; }
+
+ private:
+  QPointer<DashTableCellItem> cell_;
+};
+
+// A pressable row's keyboard stop: the row's first cell, named by the row,
+// which a press opens; the first cell's controls stand in it.
+class RowStopAccessible final : public PressableAccessible, public CellPlace {
+ public:
+  explicit RowStopAccessible(DashTableRowFocusItem* stop) : PressableAccessible(stop), stop_(stop) {
+    new Follower(stop);
+  }
+  QAccessible::Role role() const override { return placeTable() ? QAccessible::Cell : QAccessible::Button; }
+  QAccessibleInterface* parent() const override {
+    if (TableAccessible* t = placeTable()) return t;
+    return PressableAccessible::parent();
+  }
+  int childCount() const override { return int(cellChildren().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const auto items = cellChildren();
+    return index >= 0 && index < items.size() ? QAccessible::queryAccessibleInterface(items.at(index)) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return int(cellChildren().indexOf(qobject_cast<QQuickItem*>(child->object())));
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TableCellInterface && placeTable()) return static_cast<QAccessibleTableCellInterface*>(this);
+    return PressableAccessible::interface_cast(t);
+  }
+
+ protected:
+  AccessibleReading reading() const override { return stop_ ? stop_->reading() : AccessibleReading{}; }
+  bool interactive() const override { return stop_ && stop_->interactive(); }
+  void press() override {
+    if (stop_) stop_->activate();
+  }
+  DashTableCellItem* cell() const override {
+    return stop_ ? qobject_cast<DashTableCellItem*>(stop_->parentItem()) : nullptr;
+  }
+
+ private:
+  // The controls the first cell's view holds.
+  QList<QQuickItem*> cellChildren() const {
+    DashTableCellItem* c = cell();
+    if (c == nullptr) return {};
+    QList<QQuickItem*> items;
+    collectReadChildren(c, items);
+    items.removeAll(stop_.data());
+    return items;
+  }
+  QPointer<DashTableRowFocusItem> stop_;
+};
+
 // The window's notification: what `announce` says.
 class AnnouncerItem final : public QQuickItem {
  public:
@@ -354,6 +653,9 @@ QAccessibleInterface* kitFactory(const QString&, QObject* object) {
   auto* item = qobject_cast<QQuickItem*>(object);
   if (item == nullptr) return nullptr;
   if (auto* announcer = dynamic_cast<AnnouncerItem*>(item)) return new AnnouncerAccessible(announcer);
+  if (auto* stop = qobject_cast<DashTableRowFocusItem*>(item)) return new RowStopAccessible(stop);
+  if (auto* cell = qobject_cast<DashTableCellItem*>(item)) return new TableCellAccessible(cell);
+  if (item->inherits("QQuickTableView")) return new TableAccessible(item);
   if (auto* control = qobject_cast<KitPressable*>(item)) return new KitControlAccessible(control);
   if (isQmlPressable(item)) return new QmlPressableAccessible(item);
   if (item->inherits("QQuickTextEdit")) return new TextBoxAccessible(item);
