@@ -211,6 +211,10 @@ class KitPressable : public palvo::kit::KitItem {
 
   // What a screen reader is told of the control, read when one asks.
   virtual AccessibleReading reading() const;
+  // Whether Tab stops at it while it acts (a row of tabs stops at its
+  // chosen tab only, the arrows moving within it).
+  bool tabStop() const { return tabStop_; }
+  void setTabStop(bool v);
 
  signals:
   void textChanged();
@@ -305,6 +309,7 @@ class KitPressable : public palvo::kit::KitItem {
   bool announceAsButton_ = true;
   bool checkable_ = false;
   bool checked_ = false;
+  bool tabStop_ = true;
   bool hovered_ = false;
   bool pressed_ = false;
   bool tracking_ = false;  // a press taken while interactive, until let go
@@ -1263,12 +1268,20 @@ class KitPressableRow : public palvo::kit::KitItem {
   void classBegin() override;
   void componentComplete() override;
   void geometryChange(const QRectF& now, const QRectF& before) override;
+  // One Tab stop for the whole row, its chosen control (else its first):
+  // the arrow keys (their reading direction), Home and End move to another
+  // control and choose it.
+  void keyPressEvent(QKeyEvent* event) override;
+  // The control that is the row's choice (a selected tab, the checked segment).
+  virtual bool chosen(const KitLabelledPressable* control) const { return control->selected(); }
 
  private slots:
   void layOut();
 
  private:
   void rebuild();
+  // Puts the row's one Tab stop on its chosen control, else its first one that acts.
+  void placeTabStop();
   int indexOf(const QObject* control) const;
   QVariantList entries_;
   std::vector<QPointer<KitLabelledPressable>> controls_;

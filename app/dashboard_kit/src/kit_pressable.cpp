@@ -199,7 +199,7 @@ void KitPressable::applyInteractive() {
   // Qt refuses to take Tab focus from the active focus item (with a warning):
   // a control made inert while focused (a dialog's button while its write
   // runs) gives it up once the focus has left.
-  setActiveFocusOnTab(on || hasActiveFocus());
+  setActiveFocusOnTab((on && tabStop_) || hasActiveFocus());
 #if QT_CONFIG(cursor)
   if (on) setCursor(Qt::PointingHandCursor);
   else unsetCursor();
@@ -277,6 +277,12 @@ void KitPressable::setSelected(bool v) {
   if (completed()) writeAccessible("selected", v);
   emit selectedChanged();
   if (completed()) faceChanged();
+}
+
+void KitPressable::setTabStop(bool v) {
+  if (v == tabStop_) return;
+  tabStop_ = v;
+  if (completed()) applyInteractive();
 }
 
 void KitPressable::setExpandable(bool v) {
