@@ -62,7 +62,8 @@ Item {
                     Accessible.role: Accessible.AlertMessage
                     Accessible.name: title
                     opacity: 0
-                    Component.onCompleted: opacity = 1
+                    // Said to a screen reader as it comes: a toast is read where it stands, not where the reader is.
+                    Component.onCompleted: { opacity = 1; Kit.announce(card, description.length > 0 ? title + ". " + description : title) }
                     Behavior on opacity { NumberAnimation { duration: Theme.motion(220) } }
                     Row {
                         id: content
