@@ -437,3 +437,74 @@ def sign_in(session, reader, app, texts, email, code, seconds=90):
     home = texts["nav.dashboard"]
     if not wait_for(lambda: any(n.name == home and "selected" in n.states for n in reader.read(app)), seconds, 0.5):
         raise Failure(f"signing in as {email} did not reach the home page")
+
+
+# Orca, Debian's screen reader, run as its launcher runs it but under the
+# interpreter's own process name: the launcher refuses to start while another
+# process named "orca" runs as the same user anywhere on the machine, and
+# would be refused by this one. Its speech goes nowhere (no speech service);
+# its debug log records every utterance it would make ("SPEECH OUTPUT").
+ORCA_MAIN = r'''
+import sys
+from orca import debug
+debug.debugLevel = debug.LEVEL_ALL
+debug.eventDebugLevel = debug.LEVEL_OFF
+debug.debugFile = open(sys.argv[1], "w")
+from orca import orca
+manager = orca.getSettingsManager()
+manager.activate(sys.argv[2], {})
+sys.path.insert(0, manager.getPrefsDir())
+sys.exit(orca.main())
+'''
+
+
+class Orca:
+    """Orca reading the session's accessibility bus; `said()` is what it spoke once it has ended."""
+
+    def __init__(self, session):
+        self.session = session
+        self.log = os.path.join(session.workdir, "orca-debug.log")
+        prefs = os.path.join(session.workdir, "orca-prefs")
+        os.makedirs(prefs, exist_ok=True)
+        env = dict(session.env, HOME=os.path.join(session.workdir, "orca-home"))
+        os.makedirs(env["HOME"], exist_ok=True)
+        session.logs.append(os.path.join(session.workdir, "orca.out"))
+        self.proc = session.start(["/usr/bin/python3", "-c", ORCA_MAIN, self.log, prefs], env=env,
+                                  stdout=open(session.logs[-1], "w"), stderr=subprocess.STDOUT)
+
+    def ready(self, seconds=60):
+        """Whether Orca has registered its listeners (its log says it started)."""
+        def started():
+            try:
+                with open(self.log, encoding="utf-8", errors="replace") as f:
+                    return "Orca is running" in f.read() or "ORCA: Orca is running" in f.read()
+            except OSError:
+                return False
+        return wait_for(lambda: self.proc.poll() is None and os.path.getsize(self.log) > 0, seconds, 0.5) is not None
+
+    def stop(self):
+        """Ends Orca (it ends on a signal only once its next input event comes: a key) and reads its log."""
+        if self.proc.poll() is None:
+            self.proc.send_signal(15)
+            for _ in range(20):
+                self.session.keys("shift")
+                try:
+                    self.proc.wait(timeout=1)
+                    break
+                except subprocess.TimeoutExpired:
+                    continue
+        self.session.stop(self.proc)
+        return self.said()
+
+    def said(self):
+        """Every utterance in the log, in order."""
+        out = []
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    m = re.search(r"SPEECH OUTPUT: '(.*)'", line)
+                    if m:
+                        out.append(m.group(1))
+        except OSError:
+            pass
+        return out

@@ -722,7 +722,9 @@ void announce(QQuickItem* within, const QString& message) {
   if (!QAccessible::isActive() || within == nullptr || within->window() == nullptr || message.trimmed().isEmpty())
     return;
   QQuickItem* root = within->window()->contentItem();
-  auto* announcer = root->findChild<kit_a11y::AnnouncerItem*>(QString(), Qt::FindDirectChildrenOnly);
+  kit_a11y::AnnouncerItem* announcer = nullptr;
+  for (QQuickItem* child : root->childItems())
+    if ((announcer = dynamic_cast<kit_a11y::AnnouncerItem*>(child))) break;
   if (announcer == nullptr) announcer = new kit_a11y::AnnouncerItem(root);
   announcer->message = message;
   // Said again even when the words are the same (a second page of one name).

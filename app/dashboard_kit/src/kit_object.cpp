@@ -1,6 +1,8 @@
 #include "kit_object.h"
 
 #include "palvo/app/kit/kit_accessible.h"
+#include "palvo/app/kit/kit_focus.h"
+#include "kit_parts.h"
 
 #include "palvo/app/design/typography.h"
 #include "palvo/app/kit/kit_logic.h"
@@ -222,6 +224,23 @@ void discard_drafts(QQuickItem* item) {
 }  // namespace
 
 void Kit::announce(QQuickItem* within, const QString& message) const { palvo::kit::announce(within, message); }
+
+bool Kit::focusStart(QQuickItem* region) const { return focusRegionStart(region); }
+
+bool Kit::cycleRegions(const QList<QQuickItem*>& regions, bool forward) const {
+  return palvo::kit::cycleRegions(regions, forward);
+}
+
+void Kit::nameReading(QQuickItem* item, const QString& name, const QString& description) const {
+  QObject* reading = item ? accessibleOf(item) : nullptr;
+  if (reading == nullptr) return;
+  writeProperty(reading, "name", name);
+  writeProperty(reading, "description", description);
+}
+
+void Kit::keepFocus(QQuickItem* within) const {
+  if (within) palvo::kit::keepFocus(within->window());
+}
 
 void Kit::stackAfter(QQuickItem* item, QQuickItem* after) const {
   if (item && after && item != after && item->parentItem() == after->parentItem()) item->stackAfter(after);
