@@ -135,14 +135,14 @@ QQuickItem* regionStart(QQuickItem* region) {
   return kit_focus::first(region, kit_focus::isStop);
 }
 
-bool focusRegionStart(QQuickItem* region) {
+RegionStart focusRegionStart(QQuickItem* region) {
   QQuickItem* start = regionStart(region);
-  if (start == nullptr) return false;
+  if (start == nullptr) return RegionStart::None;
   if (!start->activeFocusOnTab() &&
       !start->findChild<QObject*>(QStringLiteral("kitTabFromStart"), Qt::FindDirectChildrenOnly))
     new kit_focus::TabFromStart(start);
   start->forceActiveFocus(Qt::TabFocusReason);
-  return true;
+  return kit_focus::isHeading(start) ? RegionStart::Heading : RegionStart::Stop;
 }
 
 QQuickItem* regionStop(QQuickItem* region) {
@@ -169,7 +169,7 @@ bool cycleRegions(const QList<QQuickItem*>& regions, bool forward) {
     if (region == nullptr || !region->isVisible()) continue;
     // The page starts at its title; the sidebar and the header at their chosen or first stop.
     if (region->property("startsAtHeading").toBool()) {
-      if (focusRegionStart(region)) return true;
+      if (focusRegionStart(region) != RegionStart::None) return true;
       continue;
     }
     QQuickItem* target = regionStop(region);

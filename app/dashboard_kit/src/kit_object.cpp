@@ -225,7 +225,7 @@ void discard_drafts(QQuickItem* item) {
 
 void Kit::announce(QQuickItem* within, const QString& message) const { palvo::kit::announce(within, message); }
 
-bool Kit::focusStart(QQuickItem* region) const { return focusRegionStart(region); }
+bool Kit::focusStart(QQuickItem* region) const { return focusRegionStart(region) == RegionStart::Heading; }
 
 bool Kit::cycleRegions(const QList<QQuickItem*>& regions, bool forward) const {
   return palvo::kit::cycleRegions(regions, forward);

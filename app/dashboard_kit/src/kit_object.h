@@ -91,6 +91,7 @@ class Kit : public QObject {
   // (its title, else its first stop), F6 between the frame's regions (a
   // region with `startsAtHeading` starts at its title), and a window whose
   // keyboard stays on a control when the one that had it goes.
+  // Whether the start it put the keyboard on is the region's title.
   Q_INVOKABLE bool focusStart(QQuickItem* region) const;
   Q_INVOKABLE bool cycleRegions(const QList<QQuickItem*>& regions, bool forward) const;
   Q_INVOKABLE void keepFocus(QQuickItem* within) const;

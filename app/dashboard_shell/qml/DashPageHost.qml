@@ -23,13 +23,14 @@ Rectangle {
     // F6 brings the keyboard to the page's title, as a page of its own opening does.
     readonly property bool startsAtHeading: true
     // A page opened at another path takes the keyboard at its start (its
-    // title, which a screen reader reads out as the page's name): the next
-    // Tab goes to its first control, not back to the frame's first one.
+    // title, which a screen reader reads out as the page's name; a page
+    // without one has its name said): the next Tab goes to its first
+    // control, not back to the frame's first one.
     property string focusedPath: ""
     function focusPageStart(again) {
         if (!page.item || (host.builtPath === host.focusedPath && again !== true)) return
         host.focusedPath = host.builtPath
-        Kit.focusStart(page.item)
+        if (!Kit.focusStart(page.item)) Kit.announce(host, route.title)
     }
     required property ShellModel shell
     property var dashPageRefresh: null

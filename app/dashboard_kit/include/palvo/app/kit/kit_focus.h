@@ -22,8 +22,9 @@ namespace palvo::kit {
 // The first heading under `region` in reading order, else its first Tab
 // stop; none when it holds neither (or they are not shown).
 QQuickItem* regionStart(QQuickItem* region);
-// Puts the keyboard at `region`'s start; whether there was one.
-bool focusRegionStart(QQuickItem* region);
+// Puts the keyboard at `region`'s start: what it found there.
+enum class RegionStart { None, Stop, Heading };
+RegionStart focusRegionStart(QQuickItem* region);
 // The stop F6 gives a region: its chosen entry (a selected one that takes
 // the focus), else its first Tab stop.
 QQuickItem* regionStop(QQuickItem* region);
