@@ -182,6 +182,17 @@ class Session:
         reply = self.session.call_sync(name, path, iface, method, args, None, self.Gio.DBusCallFlags.NONE, 5000, None)
         return reply.unpack()
 
+    def a11y_call(self, name, path, iface, method, args=None):
+        """A call on the accessibility bus itself (its registry), on a connection of the session's own."""
+        if getattr(self, "_a11y", None) is None or self._a11y_for != self.a11y_address:
+            self._a11y = self.Gio.DBusConnection.new_for_address_sync(
+                self.a11y_address,
+                self.Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | self.Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+                None, None)
+            self._a11y_for = self.a11y_address
+        reply = self._a11y.call_sync(name, path, iface, method, args, None, self.Gio.DBusCallFlags.NONE, 5000, None)
+        return reply.unpack()[0]
+
     def has_owner(self, name):
         return self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
                          self.GLib.Variant("(s)", (name,)))[0]
@@ -392,6 +403,50 @@ class Reader:
         return box.x + box.width // 2, box.y + box.height // 2
 
 
+class FocusTracker:
+    """The object that last took the focus, as a reader hears it (its focus events), without walking the tree."""
+
+    def __init__(self, reader):
+        from gi.repository import GLib  # noqa: E402
+        self.context = GLib.MainContext.default()
+        self.at = reader.at
+        self.focused = None
+        self.notified = []  # the words of each notification shown (what the program announced)
+        self.at.Registry.registerEventListener(self._on_event, "object:state-changed:focused")
+        self.at.Registry.registerEventListener(self._on_shown, "object:state-changed:showing")
+
+    def _on_event(self, event):
+        if event.detail1:
+            self.focused = event.source
+
+    def _on_shown(self, event):
+        try:
+            if event.detail1 and event.source.getRoleName() == "notification":
+                self.notified.append((event.source.name or "").strip())
+        except Exception:
+            pass
+
+    def pump(self):
+        while self.context.pending():
+            self.context.iteration(False)
+
+    def now(self):
+        """(role, name) of the focused object, or None."""
+        self.pump()
+        try:
+            return (self.focused.getRoleName(), (self.focused.name or "").strip()) if self.focused else None
+        except Exception:
+            return None
+
+    def close(self):
+        for listener, kind in ((self._on_event, "object:state-changed:focused"),
+                               (self._on_shown, "object:state-changed:showing")):
+            try:
+                self.at.Registry.deregisterEventListener(listener, kind)
+            except Exception:
+                pass
+
+
 def load_tables(root):
     """Every text of the program's tables by language ({"en": {key: text}, "ar": ...})."""
     import glob
@@ -443,13 +498,14 @@ def sign_in(session, reader, app, texts, email, code, seconds=90):
 # interpreter's own process name: the launcher refuses to start while another
 # process named "orca" runs as the same user anywhere on the machine, and
 # would be refused by this one. Its speech goes nowhere (no speech service);
-# its debug log records every utterance it would make ("SPEECH OUTPUT").
+# its debug log records every utterance it would make ("SPEECH OUTPUT"), a
+# line at a time, so that what it said can be read as it goes.
 ORCA_MAIN = r'''
 import sys
 from orca import debug
 debug.debugLevel = debug.LEVEL_ALL
 debug.eventDebugLevel = debug.LEVEL_OFF
-debug.debugFile = open(sys.argv[1], "w")
+debug.debugFile = open(sys.argv[1], "w", buffering=1)
 from orca import orca
 manager = orca.getSettingsManager()
 manager.activate(sys.argv[2], {})
@@ -473,14 +529,9 @@ class Orca:
                                   stdout=open(session.logs[-1], "w"), stderr=subprocess.STDOUT)
 
     def ready(self, seconds=60):
-        """Whether Orca has registered its listeners (its log says it started)."""
-        def started():
-            try:
-                with open(self.log, encoding="utf-8", errors="replace") as f:
-                    return "Orca is running" in f.read() or "ORCA: Orca is running" in f.read()
-            except OSError:
-                return False
-        return wait_for(lambda: self.proc.poll() is None and os.path.getsize(self.log) > 0, seconds, 0.5) is not None
+        """Whether Orca has started and says it is on (its log is written as it goes only in part)."""
+        return wait_for(lambda: self.proc.poll() is None and os.path.exists(self.log) and os.path.getsize(self.log) > 0,
+                        seconds, 0.5) is not None
 
     def stop(self):
         """Ends Orca (it ends on a signal only once its next input event comes: a key) and reads its log."""
@@ -496,15 +547,23 @@ class Orca:
         self.session.stop(self.proc)
         return self.said()
 
-    def said(self):
-        """Every utterance in the log, in order."""
-        out = []
+    def lines(self):
         try:
             with open(self.log, encoding="utf-8", errors="replace") as f:
-                for line in f:
-                    m = re.search(r"SPEECH OUTPUT: '(.*)'", line)
-                    if m:
-                        out.append(m.group(1))
+                return f.read().splitlines()
         except OSError:
-            pass
+            return []
+
+    @staticmethod
+    def speech(lines):
+        """The utterances among log lines, in order."""
+        out = []
+        for line in lines:
+            m = re.search(r"SPEECH OUTPUT: '(.*)' ?\{'established", line)
+            if m:
+                out.append(m.group(1).strip())
         return out
+
+    def said(self):
+        """Every utterance in the log, in order."""
+        return self.speech(self.lines())

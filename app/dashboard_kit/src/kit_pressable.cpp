@@ -199,7 +199,11 @@ void KitPressable::applyInteractive() {
   // Qt refuses to take Tab focus from the active focus item (with a warning):
   // a control made inert while focused (a dialog's button while its write
   // runs) gives it up once the focus has left.
-  setActiveFocusOnTab((on && tabStop_) || hasActiveFocus());
+  // A control the page keeps from a screen reader (Accessible.ignored: it
+  // only shows what a control around it does) is no Tab stop either: a stop
+  // a reader cannot read is a silent one.
+  const bool read = !(accessible_ && readProperty(accessible_, "ignored").toBool());
+  setActiveFocusOnTab((on && tabStop_ && read) || hasActiveFocus());
 #if QT_CONFIG(cursor)
   if (on) setCursor(Qt::PointingHandCursor);
   else unsetCursor();
