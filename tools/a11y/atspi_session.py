@@ -367,6 +367,14 @@ class Reader:
                 out.append(Node(obj=node, role=role, name=name, description=description, states=names, depth=depth,
                                 row=row, in_sidebar=here_sidebar, index=len(out)))
             next_row = id(node) if role in ROW_ROLES else row
+            if role == "table cell":
+                # A table's cells stand in it directly: the row is the table's row of the cell.
+                try:
+                    next_row = (id(node.parent), node.parent.queryTable().getRowAtIndex(node.getIndexInParent()))
+                except Exception:
+                    next_row = id(node)
+                if keep:
+                    out[-1].row = next_row
             for i in range(count):
                 try:
                     child = node.getChildAtIndex(i)

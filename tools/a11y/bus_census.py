@@ -140,7 +140,8 @@ def settle(reader, app, label, seconds=40):
 
 
 def census(reader, nodes, lang):
-    controls = [n for n in nodes if n.role in A.CONTROL_ROLES]
+    # A table's cells are controls only where the keyboard stops (a row's first cell).
+    controls = [n for n in nodes if n.role in A.CONTROL_ROLES and (n.role != "table cell" or "focusable" in n.states)]
     nameless = [n for n in controls if not n.name]
     by_name = {}
     for n in controls:

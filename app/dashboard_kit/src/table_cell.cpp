@@ -1,5 +1,7 @@
 #include "table_cell.h"
 
+#include <QtQuick/private/qquickitem_p.h>
+
 #include <QKeyEvent>
 
 #include "kit_controls.h"
@@ -59,7 +61,11 @@ QSGNode* DashTableRowFocusItem::paintFace(QSGNode* old, QQuickWindow* win) {
        focusRing(5, QRectF(3, 3, width() - 6, height() - 6))});
 }
 
-DashTableCellItem::DashTableCellItem(QQuickItem* parent) : QQuickItem(parent) {}
+DashTableCellItem::DashTableCellItem(QQuickItem* parent) : QQuickItem(parent) {
+  // A cell of the table a screen reader reads (a flag, no object): the
+  // controls of its view stand in it, in its row.
+  QQuickItemPrivate::get(this)->setAccessible();
+}
 
 DashTableCellItem::~DashTableCellItem() = default;
 

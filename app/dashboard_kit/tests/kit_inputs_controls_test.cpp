@@ -1713,6 +1713,8 @@ TEST(DashDataTableTest, ReadsAsATableOfRowsAndCellsAndArrowsMoveBetweenRows) {
       property string tapped
       DashDataTable { objectName: "t"; width: 900; source: rows; rowKeyRole: "key"; rowsPressable: true
         onRowTapped: (row, record) => root.tapped = record.name
+        trailingWidth: 80
+        trailing: Component { DashButton { objectName: "edit-" + parent.row; text: "Edit" } }
         columns: [{id: "name", label: "Name", flex: 2}, {id: "phone", label: "Phone", flex: 1},
                   {id: "points", label: "Points", flex: 1, numeric: true}] })",
                        1000, 600));
@@ -1735,6 +1737,14 @@ TEST(DashDataTableTest, ReadsAsATableOfRowsAndCellsAndArrowsMoveBetweenRows) {
     EXPECT_EQ(phone->tableCellInterface()->columnHeaderCells()[0]->text(QAccessible::Name), QStringLiteral("Phone"));
     EXPECT_EQ(phone->parent(), table);
     EXPECT_EQ(table->indexOfChild(phone), 4);
+    // A row's control stands in its row's cell, whichever way a reader goes: down from the table or up from it.
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(findItem(h.root, QStringLiteral("edit-1")));
+    ASSERT_TRUE(edit);
+    QAccessibleInterface* holder = edit->parent();
+    ASSERT_TRUE(holder && holder->tableCellInterface());
+    EXPECT_EQ(holder->tableCellInterface()->rowIndex(), 1);
+    EXPECT_GE(holder->indexOfChild(edit), 0);
+    EXPECT_EQ(holder->parent(), table);
     // The row's stop is its first cell.
     QAccessibleInterface* first = table->tableInterface()->cellAt(0, 0);
     ASSERT_TRUE(first && first->tableCellInterface());
