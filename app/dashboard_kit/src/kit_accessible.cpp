@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QHash>
+#include <QJSValue>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QQuickItem>
@@ -620,6 +621,96 @@ class RowStopAccessible final : public PressableAccessible, public CellPlace {
   QPointer<DashTableRowFocusItem> stop_;
 };
 
+// The kit's charts read as charts of their points: each category of a trend
+// (its label and every series' value there) or each share of a donut (its
+// label and value) is a point of its own, named with the words the chart's
+// tooltip or legend shows, so a reader goes through them as a list.
+QString chartText(QQuickItem* paint, const char* formatter, double value) {
+  // The chart's own formatter, on the chart item the paint stands in.
+  for (QQuickItem* at = paint ? paint->parentItem() : nullptr; at != nullptr; at = at->parentItem()) {
+    if (!hasProperty(at, formatter)) continue;
+    QJSValue format = at->property(formatter).value<QJSValue>();
+    if (format.isCallable()) return format.call({QJSValue(value)}).toString();
+    break;
+  }
+  return QString::number(value);
+}
+
+class ChartPointAccessible final : public QAccessibleInterface {
+ public:
+  ChartPointAccessible(QAccessibleInterface* chart, QQuickItem* paint, int index)
+      : chart_(chart), paint_(paint), index_(index) {}
+  bool isValid() const override { return !paint_.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return paint_ ? paint_->window() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return chart_; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text kind) const override;
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override { return {}; }
+  QAccessible::Role role() const override { return QAccessible::ListItem; }
+  QAccessible::State state() const override { return {}; }
+
+ private:
+  QAccessibleInterface* chart_;
+  QPointer<QQuickItem> paint_;
+  int index_;
+};
+
+QString ChartPointAccessible::text(QAccessible::Text kind) const {
+  if (kind != QAccessible::Name || !paint_) return {};
+  if (paint_->inherits("palvo::kit::LineChartPaint")) {
+    const QString label = paint_->property("labels").toStringList().value(index_);
+    QVariantList values;
+    QMetaObject::invokeMethod(paint_, "valuesAt", Q_RETURN_ARG(QVariantList, values), Q_ARG(int, index_));
+    QStringList parts;
+    for (const QVariant& v : values) {
+      const QVariantMap m = v.toMap();
+      const QString value = chartText(paint_, "tipFormat", m.value(QStringLiteral("value")).toDouble());
+      const QString name = m.value(QStringLiteral("name")).toString();
+      parts << (name.isEmpty() ? value : name + QStringLiteral(" ") + value);
+    }
+    return parts.isEmpty() ? label : label + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+  }
+  const QVariantMap slice = paint_->property("slices").toList().value(index_).toMap();
+  return slice.value(QStringLiteral("label")).toString() + QStringLiteral(": ") +
+         chartText(paint_, "format", slice.value(QStringLiteral("value")).toDouble());
+}
+
+class ChartAccessible final : public QAccessibleQuickItem {
+ public:
+  explicit ChartAccessible(QQuickItem* paint) : QAccessibleQuickItem(paint) {}
+  ~ChartAccessible() override {
+    for (QAccessible::Id id : points_) QAccessible::deleteAccessibleInterface(id);
+  }
+  QAccessible::Role role() const override { return QAccessible::Chart; }
+  int count() const {
+    if (item()->inherits("palvo::kit::LineChartPaint")) return int(item()->property("labels").toStringList().size());
+    return int(item()->property("slices").toList().size());
+  }
+  int childCount() const override { return count(); }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= count()) return nullptr;
+    while (points_.size() <= index) {
+      auto* point = new ChartPointAccessible(const_cast<ChartAccessible*>(this), item(), int(points_.size()));
+      points_ << QAccessible::registerAccessibleInterface(point);
+    }
+    return QAccessible::accessibleInterface(points_.at(index));
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (int i = 0; i < points_.size(); ++i)
+      if (QAccessible::accessibleInterface(points_.at(i)) == child) return i < count() ? i : -1;
+    return -1;
+  }
+  QStringList actionNames() const override { return {}; }
+
+ private:
+  mutable QList<QAccessible::Id> points_;
+};
+
 // The window's notification: what `announce` says.
 class AnnouncerItem final : public QQuickItem {
  public:
@@ -658,6 +749,8 @@ QAccessibleInterface* kitFactory(const QString&, QObject* object) {
   if (item->inherits("QQuickTableView")) return new TableAccessible(item);
   if (auto* control = qobject_cast<KitPressable*>(item)) return new KitControlAccessible(control);
   if (isQmlPressable(item)) return new QmlPressableAccessible(item);
+  if (item->inherits("palvo::kit::LineChartPaint") || item->inherits("palvo::kit::DonutPaint"))
+    return new ChartAccessible(item);
   if (item->inherits("QQuickTextEdit")) return new TextBoxAccessible(item);
   if (hasProperty(item, "percentDone")) return new ProgressAccessible(item);
   return nullptr;

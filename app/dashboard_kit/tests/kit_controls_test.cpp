@@ -1978,5 +1978,59 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
   EXPECT_EQ(passwords, 1);
 }
 
+// What a reader meets where a page shows no list (its empty state), a chart
+// and a calendar: the empty state's words; a chart of its points, each named
+// with its label and values as the chart writes them; a calendar's days with
+// the range's ends selected and no blank day before or after the month.
+TEST(KitAccessibilityTest, EmptyStatesChartsAndCalendarsRead) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    Column {
+      DashEmptyState { objectName: "empty"; width: 300; title: "No sales in this period"; message: "Try another period." }
+      DashLineChart { objectName: "trend"; width: 400; height: 200; label: "Revenue trend"; labels: ["Mon", "Tue"]
+        series: [{ name: "Revenue", values: [1200, 800] }, { name: "Orders", values: [12, NaN] }] }
+      DashDonutChart { objectName: "mix"; label: "Payment mix"; slices: [{ label: "Cash", value: 70 }, { label: "Card", value: 30 }] }
+      DashCalendar { objectName: "cal"; month: "2026-03-01"; today: "2026-03-10"; rangeAnchor: "2026-03-05"; rangeOther: "2026-03-08" }
+    })");
+  ASSERT_TRUE(root);
+  QAccessibleInterface* empty = readingOf(root, "empty");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->role(), QAccessible::StaticText);
+  EXPECT_EQ(empty->text(QAccessible::Name), QStringLiteral("No sales in this period. Try another period."));
+  const std::vector<std::tuple<const char*, const char*, QStringList>> charts{
+      {"linePaint", "Revenue trend", {"Mon: Revenue 1,200, Orders 12", "Tue: Revenue 800"}},
+      {"donutPaint", "Payment mix", {"Cash: 70", "Card: 30"}},
+  };
+  for (const auto& [name, label, points] : charts) {
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(findItem(root, QString::fromLatin1(name)));
+    ASSERT_TRUE(chart) << name;
+    EXPECT_EQ(chart->role(), QAccessible::Chart) << name;
+    EXPECT_EQ(chart->text(QAccessible::Name), QString::fromLatin1(label)) << name;
+    QStringList read;
+    for (int i = 0; i < chart->childCount(); ++i) read << chart->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(read, points) << name;
+  }
+  // The range's ends are selected days, a day inside it is not; a blank cell is no day in the tree.
+  const std::vector<std::pair<const char*, bool>> days{
+      {"day-2026-03-05", true}, {"day-2026-03-06", false}, {"day-2026-03-08", true}, {"day-2026-03-09", false}};
+  for (const auto& [name, chosen] : days) {
+    QAccessibleInterface* day = QAccessible::queryAccessibleInterface(findItem(root, QString::fromLatin1(name)));
+    ASSERT_TRUE(day) << name;
+    EXPECT_EQ(day->role(), QAccessible::Button) << name;
+    EXPECT_FALSE(day->text(QAccessible::Name).isEmpty()) << name;
+    EXPECT_EQ(bool(day->state().selected), chosen) << name;
+  }
+  int nameless = 0;
+  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+    for (int i = 0; node && i < node->childCount(); ++i) {
+      QAccessibleInterface* c = node->child(i);
+      if (c && c->role() == QAccessible::Button && c->text(QAccessible::Name).isEmpty()) ++nameless;
+      walk(c);
+    }
+  };
+  walk(QAccessible::queryAccessibleInterface(h.harness.window()));
+  EXPECT_EQ(nameless, 0) << "blank cells of the month's grid read as nameless buttons";
+}
+
 }  // namespace
 }  // namespace palvo::kit
