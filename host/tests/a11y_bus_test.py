@@ -22,13 +22,16 @@ It fails, and says which, when a bus, the X server or the service cannot be star
   a11y_bus_test.py --dashboard BIN --demo-service BIN --base-url URL --tables DIR --tools DIR [--languages en,ar]
 """
 
-import argparse
 import json
 import os
 import re
 import subprocess
 import sys
 import time
+
+# The desktop the program is read on (its --tools path, passed by the build, names the same folder).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "a11y"))
+import atspi_session as A  # noqa: E402
 
 KEY_SHAPE = re.compile(r"^[a-z][A-Za-z0-9_]*(\.[A-Za-z0-9_]+)+$")
 ARABIC = re.compile(r"[\u0600-\u06FF]")
@@ -205,16 +208,7 @@ class Run:
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--dashboard", required=True)
-    parser.add_argument("--demo-service", required=True)
-    parser.add_argument("--base-url", required=True)
-    parser.add_argument("--tables", required=True)
-    parser.add_argument("--tools", required=True)
-    parser.add_argument("--languages", default="en,ar")
-    args = parser.parse_args()
-    sys.path.insert(0, args.tools)
-    import atspi_session as A  # noqa: E402
+    args = A.desktop_arguments().parse_args()
     import bus_census as C  # noqa: E402
 
     try:
@@ -229,16 +223,17 @@ def main():
     except A.Failure as e:
         print(f"a11y bus test: FAILED: {e}", flush=True)
         return 1
-    m = re.match(r"^http://127\.0\.0\.1:(\d+)$", args.base_url)
-    if not m:
-        print(f"a11y bus test: FAILED: the program's service address {args.base_url} is not on this machine's loopback")
+    try:
+        port = A.service_port(args.base_url)
+    except A.Failure as e:
+        print(f"a11y bus test: FAILED: {e}", flush=True)
         return 1
     tables = A.load_tables(args.tables)
     run = Run(A, C, args, tables)
     session = A.Session()
     try:
         session.start_desktop()
-        code, people = session.start_service(args.demo_service, int(m.group(1)))
+        code, people = session.start_service(args.demo_service, port)
         for lang in args.languages.split(","):
             procs = [p for p in session.children if os.path.basename(str(p.args[0])) == "palvo_dashboard"]
             for p in procs:

@@ -16,13 +16,16 @@ What Orca said is then held to what a reader must hear:
   orca_test.py --dashboard BIN --demo-service BIN --base-url URL --tables DIR --tools DIR [--language en|ar]
 """
 
-import argparse
 import os
 import re
 import signal
 import subprocess
 import sys
 import tempfile
+
+# The desktop the program is read on (its --tools path, passed by the build, names the same folder).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "a11y"))
+import atspi_session as A  # noqa: E402
 
 
 def strip_languages(argv):
@@ -38,22 +41,13 @@ def strip_languages(argv):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--dashboard", required=True)
-    parser.add_argument("--demo-service", required=True)
-    parser.add_argument("--base-url", required=True)
-    parser.add_argument("--tables", required=True)
-    parser.add_argument("--tools", required=True)
-    parser.add_argument("--languages", default="en,ar")
-    args = parser.parse_args()
+    args = A.desktop_arguments().parse_args()
     languages = [l for l in args.languages.split(",") if l]
     if len(languages) > 1:
         # A language a run: the screen reader's library keeps the bus it first found.
         results = [subprocess.run([sys.executable, os.path.abspath(__file__)] + strip_languages(sys.argv[1:]) +
                                   ["--languages", lang]).returncode for lang in languages]
         return 0 if all(r == 0 for r in results) else 1
-    sys.path.insert(0, args.tools)
-    import atspi_session as A  # noqa: E402
 
     try:
         A.in_private_network("PALVO_ORCA_NETNS")
@@ -63,9 +57,10 @@ def main():
     if not os.path.exists("/usr/lib/python3/dist-packages/orca"):
         print("orca test: FAILED: Orca is missing (bash scripts/install-deps installs orca)", flush=True)
         return 1
-    m = re.match(r"^http://127\.0\.0\.1:(\d+)$", args.base_url)
-    if not m:
-        print(f"orca test: FAILED: the program's service address {args.base_url} is not on this machine's loopback")
+    try:
+        port = A.service_port(args.base_url)
+    except A.Failure as e:
+        print(f"orca test: FAILED: {e}", flush=True)
         return 1
     tables = A.load_tables(args.tables)
     faults = []
@@ -74,7 +69,7 @@ def main():
         session = A.Session(workdir=tempfile.mkdtemp(prefix="orca-", dir=keep) if keep else None, keep=bool(keep))
         signal.signal(signal.SIGTERM, lambda *_: (session.close(), sys.exit(1)))
         try:
-            faults += run(A, session, args, int(m.group(1)), lang, tables[lang])
+            faults += run(A, session, args, port, lang, tables[lang])
         except A.Failure as e:
             faults.append(f"[{lang}] {e}")
             print(session.log_tails(), flush=True)

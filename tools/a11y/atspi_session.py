@@ -7,6 +7,7 @@ and the census (tools/a11y/bus_census.py). Run with Debian's own interpreter (/u
 pyatspi.
 """
 
+import argparse
 import os
 import re
 import select
@@ -30,8 +31,25 @@ TEXT_ROLES = {"text", "password text", "entry"}
 ROW_ROLES = {"table row", "list item", "tree item"}
 
 
+def desktop_arguments():
+    """The arguments of a test that reads the program on a desktop of its own."""
+    parser = argparse.ArgumentParser()
+    for name in ("--dashboard", "--demo-service", "--base-url", "--tables", "--tools"):
+        parser.add_argument(name, required=True)
+    parser.add_argument("--languages", default="en,ar")
+    return parser
+
+
 class Failure(Exception):
     """A part of the run could not be brought up, or a check failed; the message says which."""
+
+
+def service_port(base_url):
+    """The port of the program's service address, which must be on this machine's loopback."""
+    m = re.match(r"^http://127\.0\.0\.1:(\d+)$", base_url)
+    if not m:
+        raise Failure(f"the program's service address {base_url} is not on this machine's loopback")
+    return int(m.group(1))
 
 
 class Session:

@@ -377,30 +377,43 @@ void collectReadChildren(QQuickItem* item, QList<QQuickItem*>& out) {
   }
 }
 
-// A column's header: the header row draws its labels itself, so the header
-// cells are interfaces of the table's own, kept with it.
-class HeaderCellAccessible final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+// A reading of something an item draws itself (a column's header, a
+// chart's point): no item of its own, a child of its holder's reading, kept
+// by that reading (which deletes it when it goes), valid while the item that
+// draws it stands.
+class DrawnPartAccessible : public QAccessibleInterface {
  public:
-  HeaderCellAccessible(QAccessibleInterface* table, QQuickItem* grid, int column)
-      : table_(table), grid_(grid), column_(column) {}
-  bool isValid() const override { return !grid_.isNull(); }
+  DrawnPartAccessible(QAccessibleInterface* holder, QQuickItem* drawer) : holder_(holder), drawer_(drawer) {}
+  bool isValid() const override { return !drawer_.isNull(); }
   QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return grid_ ? grid_->window() : nullptr; }
+  QWindow* window() const override { return drawer_ ? drawer_->window() : nullptr; }
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* parent() const override { return table_; }
+  QAccessibleInterface* parent() const override { return holder_; }
   QAccessibleInterface* child(int) const override { return nullptr; }
   int childCount() const override { return 0; }
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override { return {}; }
+  QAccessible::State state() const override { return {}; }
+
+ protected:
+  QAccessibleInterface* holder_;
+  QPointer<QQuickItem> drawer_;
+};
+
+// A column's header: the header row draws its labels itself, so the header
+// cells are interfaces of the table's own, kept with it.
+class HeaderCellAccessible final : public DrawnPartAccessible, public QAccessibleTableCellInterface {
+ public:
+  HeaderCellAccessible(QAccessibleInterface* table, QQuickItem* grid, int column)
+      : DrawnPartAccessible(table, grid), column_(column) {}
   QString text(QAccessible::Text kind) const override {
     if (kind != QAccessible::Name) return {};
-    const DashTableModel* model = tableModelOf(grid_);
+    const DashTableModel* model = tableModelOf(drawer_);
     const QVariantList columns = model ? model->visibleColumns() : QVariantList();
     return column_ < columns.size() ? columns.at(column_).toMap().value(QStringLiteral("label")).toString() : QString();
   }
-  void setText(QAccessible::Text, const QString&) override {}
-  QRect rect() const override { return {}; }
   QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
-  QAccessible::State state() const override { return {}; }
   void* interface_cast(QAccessible::InterfaceType t) override {
     return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
   }
@@ -411,11 +424,9 @@ class HeaderCellAccessible final : public QAccessibleInterface, public QAccessib
   int rowIndex() const override { return -1; }
   int columnExtent() const override { return 1; }
   int rowExtent() const override { return 1; }
-  QAccessibleInterface* table() const override { return table_; }
+  QAccessibleInterface* table() const override { return holder_; }
 
  private:
-  QAccessibleInterface* table_;
-  QPointer<QQuickItem> grid_;
   int column_;
 };
 
@@ -636,48 +647,36 @@ QString chartText(QQuickItem* paint, const char* formatter, double value) {
   return QString::number(value);
 }
 
-class ChartPointAccessible final : public QAccessibleInterface {
+class ChartPointAccessible final : public DrawnPartAccessible {
  public:
   ChartPointAccessible(QAccessibleInterface* chart, QQuickItem* paint, int index)
-      : chart_(chart), paint_(paint), index_(index) {}
-  bool isValid() const override { return !paint_.isNull(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return paint_ ? paint_->window() : nullptr; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* parent() const override { return chart_; }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+      : DrawnPartAccessible(chart, paint), index_(index) {}
   QString text(QAccessible::Text kind) const override;
-  void setText(QAccessible::Text, const QString&) override {}
-  QRect rect() const override { return {}; }
   QAccessible::Role role() const override { return QAccessible::ListItem; }
-  QAccessible::State state() const override { return {}; }
 
  private:
-  QAccessibleInterface* chart_;
-  QPointer<QQuickItem> paint_;
   int index_;
 };
 
 QString ChartPointAccessible::text(QAccessible::Text kind) const {
-  if (kind != QAccessible::Name || !paint_) return {};
-  if (paint_->inherits("palvo::kit::LineChartPaint")) {
-    const QString label = paint_->property("labels").toStringList().value(index_);
+  QQuickItem* paint = drawer_;
+  if (kind != QAccessible::Name || !paint) return {};
+  if (paint->inherits("palvo::kit::LineChartPaint")) {
+    const QString label = paint->property("labels").toStringList().value(index_);
     QVariantList values;
-    QMetaObject::invokeMethod(paint_, "valuesAt", Q_RETURN_ARG(QVariantList, values), Q_ARG(int, index_));
+    QMetaObject::invokeMethod(paint, "valuesAt", Q_RETURN_ARG(QVariantList, values), Q_ARG(int, index_));
     QStringList parts;
     for (const QVariant& v : values) {
       const QVariantMap m = v.toMap();
-      const QString value = chartText(paint_, "tipFormat", m.value(QStringLiteral("value")).toDouble());
+      const QString value = chartText(paint, "tipFormat", m.value(QStringLiteral("value")).toDouble());
       const QString name = m.value(QStringLiteral("name")).toString();
       parts << (name.isEmpty() ? value : name + QStringLiteral(" ") + value);
     }
     return parts.isEmpty() ? label : label + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
   }
-  const QVariantMap slice = paint_->property("slices").toList().value(index_).toMap();
+  const QVariantMap slice = paint->property("slices").toList().value(index_).toMap();
   return slice.value(QStringLiteral("label")).toString() + QStringLiteral(": ") +
-         chartText(paint_, "format", slice.value(QStringLiteral("value")).toDouble());
+         chartText(paint, "format", slice.value(QStringLiteral("value")).toDouble());
 }
 
 class ChartAccessible final : public QAccessibleQuickItem {

@@ -469,16 +469,20 @@ struct KeyboardWalk {
   }
 };
 
+// The program in `language`, on its sign-in page.
+bool boot_in(testing::RunningApp& app, const mock::DemoService& demo, const std::string& language) {
+  return app.boot(demo.base_url(), [&](BootDeps& deps) {
+    deps.preferred_languages = [language] { return std::vector<std::string>{language}; };
+    deps.locale_name = [language] { return language == "ar" ? std::string("ar_EG") : std::string("en_US"); };
+  }) && app.wait([&] { return app.find("signInPage") != nullptr; });
+}
+
 void walk_in(const std::string& language) {
   testing::LoggedWarnings warnings;
   auto demo = testing::start_demo_now();
   ASSERT_TRUE(demo);
   testing::RunningApp app;
-  ASSERT_TRUE(app.boot(demo->base_url(), [&](BootDeps& deps) {
-    deps.preferred_languages = [language] { return std::vector<std::string>{language}; };
-    deps.locale_name = [language] { return language == "ar" ? std::string("ar_EG") : std::string("en_US"); };
-  }));
-  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  ASSERT_TRUE(boot_in(app, *demo, language));
   app.sign_in(kOwner, demo->access_code());
   ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
   ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); }));
@@ -528,11 +532,7 @@ void short_ways_in(const std::string& language) {
   auto demo = testing::start_demo_now();
   ASSERT_TRUE(demo);
   testing::RunningApp app;
-  ASSERT_TRUE(app.boot(demo->base_url(), [&](BootDeps& deps) {
-    deps.preferred_languages = [language] { return std::vector<std::string>{language}; };
-    deps.locale_name = [language] { return language == "ar" ? std::string("ar_EG") : std::string("en_US"); };
-  }));
-  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  ASSERT_TRUE(boot_in(app, *demo, language));
   QQuickWindow* window = app.harness.window();
   const auto focused = [&] { return window->activeFocusItem(); };
   ASSERT_TRUE(app.wait([&] { return focused() && focused()->objectName() == QLatin1String("textField"); }));
