@@ -630,6 +630,29 @@ TEST(AdminUsersPage, ScreenshotsOfTheListAndItsDialogs) {
       sheet->setProperty("subject", person);
       QMetaObject::invokeMethod(sheet, "open");
       view.pump();
+      {
+        // A reader hears the sheet by its heading, and every permission's
+        // choices and buttons with the permission they set.
+        EXPECT_EQ(sheet->property("title").toString(),
+                  lang == "ar" ? QString::fromUtf8("صلاحيات Ahmed Samir") : QStringLiteral("Access of Ahmed Samir"));
+        auto* effect = palvo::testing::find_item(view.root->window()->contentItem(), "effect-orders.void");
+        ASSERT_TRUE(effect);
+        const QString permission = effect->property("semanticLabel").toString();
+        ASSERT_FALSE(permission.isEmpty());
+        QStringList heard;
+        std::function<void(QAccessibleInterface*)> read = [&](QAccessibleInterface* node) {
+          if (node == nullptr) return;
+          if (node->role() == QAccessible::RadioButton) heard << node->text(QAccessible::Name);
+          for (int i = 0; i < node->childCount(); ++i) read(node->child(i));
+        };
+        read(QAccessible::queryAccessibleInterface(effect));
+        const QString comma = lang == "ar" ? QString::fromUtf8("، ") : QStringLiteral(", ");
+        ASSERT_EQ(heard.size(), 3);
+        for (const QString& choice : heard) EXPECT_TRUE(choice.endsWith(comma + permission)) << choice.toStdString();
+        auto* why_void = palvo::testing::find_item(view.root->window()->contentItem(), "why-orders.void");
+        ASSERT_TRUE(why_void);
+        EXPECT_TRUE(why_void->property("semanticLabel").toString().endsWith(permission));
+      }
       if (auto* why = view.find("why-orders.void")) QMetaObject::invokeMethod(why, "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/person-access-" + tag + ".png"));

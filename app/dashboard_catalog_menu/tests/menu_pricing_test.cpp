@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <set>
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/listmem/list_memory.h"
@@ -266,6 +267,23 @@ TEST_F(PricingPageTest, TypingTheStoredValueBackLeavesNoDraft) {
   m->setPrice("s-l|in_store", "25");
   EXPECT_EQ(m->dirtyCount(), 0);
   EXPECT_EQ(cell(*m, "s-s|channel:outside").value("placeholder").toString(), "18");
+}
+
+// Every cell of the matrix is a price box: a reader hears each by the item,
+// the size and the column it prices, so no two read alike.
+TEST_F(PricingPageTest, EveryCellIsNamedByItsItemSizeAndColumn) {
+  auto m = open_latte();
+  EXPECT_EQ(cell(*m, "s-l|in_store").value("spoken").toString(), "Latte, Large, In store");
+  EXPECT_EQ(cell(*m, "s-s|channel:outside").value("spoken").toString(), "Latte, Small, Outside");
+  std::set<QString> heard;
+  int cells = 0;
+  for (const auto& row : m->rows())
+    for (const auto& c : row.toMap().value("cells").toList()) {
+      ++cells;
+      heard.insert(c.toMap().value("spoken").toString());
+    }
+  EXPECT_EQ(cells, 10);
+  EXPECT_EQ(heard.size(), static_cast<size_t>(cells));
 }
 
 TEST_F(PricingPageTest, AFailedCellKeepsItsTypedValueAndShowsTheFailure) {

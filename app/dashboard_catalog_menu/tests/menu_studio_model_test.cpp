@@ -582,6 +582,19 @@ TEST(StudioModelDemo, EditsEverySectionAndSavesThemInOrder) {
 
 // The page closes while the sizes write is out: the sizes' recipes and the
 // later sections are still written, and the item reloads with all of it.
+// A size reads to a screen reader by its word: the single size of an item
+// without sizes as "One size", never the code it is stored as.
+TEST(StudioModelDemo, ASizeReadsByItsWordNeverItsCode) {
+  for (const auto& [item, shown] : std::vector<std::pair<const char*, const char*>>{{"cortado", "One size"},
+                                                                                    {"latte", "Regular"}}) {
+    StudioDemo d;
+    d.item_id = mock::MenuSeedIds::item(item);
+    auto m = d.open();
+    ASSERT_FALSE(m->sizes().isEmpty()) << item;
+    EXPECT_EQ(m->sizes().front().toMap().value("shownLabel").toString(), QString::fromUtf8(shown)) << item;
+  }
+}
+
 TEST(StudioModelDemo, ASaveGoesOnWritingAfterThePageCloses) {
   StudioDemo d;
   auto m = d.open();

@@ -22,8 +22,12 @@ Rectangle {
     color: selected ? Theme.primaryShade2 : hot ? Theme.mix(Theme.surface, Theme.primaryShade2, 0.3) : Theme.surface
     border.width: 1
     border.color: selected || hot ? Theme.mix(Theme.divider, Theme.textPrimary, 0.2) : Theme.divider
+    // A tappable card is read once, as its pressable (the button with its
+    // name and selected state); the card itself then stands aside, or a
+    // reader would meet every card twice.
     Accessible.name: semanticLabel
-    Accessible.role: tappable ? Accessible.Button : Accessible.Pane
+    Accessible.role: Accessible.Pane
+    Accessible.ignored: tappable
 
     Loader {
         id: pressable

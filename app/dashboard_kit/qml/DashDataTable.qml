@@ -35,6 +35,8 @@ Column {
     // The accessible label of a row (function record → text); without it, the first non-empty cell.
     property var rowLabel: null
     property string searchHint
+    // The search box's name for a reader, when the hint does not say what it searches.
+    property string searchLabel
     property Component toolbar: null
     property Component trailing: null        // built with {row: shownRow, record}
     // Cells a page draws itself: {columnId: Component}, each built with
@@ -157,6 +159,7 @@ Column {
                     objectName: "tableSearch"
                     value: tableState.query
                     placeholder: table.searchHint
+                    label: table.searchLabel
                     onSearched: (t) => tableState.query = t
                 }
             }

@@ -51,12 +51,15 @@ Column {
         implicitHeight: childrenRect.height
         height: implicitHeight
         // The field's label names the input it frames for assistive
-        // technology, unless the input was given a name of its own; the
-        // field's message marks the input's border, whatever kind it is.
+        // technology, unless the input was given a name of its own (an
+        // input's placeholder, which it goes by when alone, is an example of
+        // what to type, not a name); the field's message marks the input's
+        // border, whatever kind it is.
         Component.onCompleted: {
             for (let i = 0; i < children.length; ++i) {
                 const input = children[i]
-                if (input.semanticLabel !== undefined && input.semanticLabel.length === 0)
+                if (input.semanticLabel !== undefined
+                        && (input.semanticLabel.length === 0 || input.semanticLabel === input.placeholder))
                     input.semanticLabel = Qt.binding(() => field.label)
                 if (input.framedInvalid !== undefined)
                     input.framedInvalid = Qt.binding(() => field.invalid)

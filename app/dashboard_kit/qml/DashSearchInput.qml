@@ -10,6 +10,9 @@ Item {
     id: search
     property string value
     property string placeholder
+    // What a reader hears the box by, where the hint does not say what it
+    // searches ("Search items" over a bare "Search"); the hint otherwise.
+    property string label
     property int debounce: 0
     property bool escapeCloses: false
     property alias input: box
@@ -37,7 +40,7 @@ Item {
         anchors.fill: parent
         value: search.value
         placeholder: search.placeholder
-        semanticLabel: search.placeholder
+        semanticLabel: search.label.length > 0 ? search.label : search.placeholder
         leadingIcon: "search"
         clearable: true
         onEdited: (t) => search.changed_(t)

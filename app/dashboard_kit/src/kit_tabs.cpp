@@ -435,6 +435,12 @@ void DashSegmentRowItem::showEntry(KitLabelledPressable* control, int, const QVa
   control->setObjectName(QStringLiteral("segment_") + valueName(value));
   control->setInteractive(interactive_);
   control->setText(entry.value(QStringLiteral("label")).toString());
+  // A segment of a row's control may say what it acts on ("Allow Void
+  // orders"), where its short label alone would repeat on every row.
+  if (const QString spoken = entry.value(QStringLiteral("semanticLabel")).toString(); !spoken.isEmpty())
+    control->setSemanticLabel(spoken);
+  else
+    control->resetSemanticLabel();
   control->setIcon(entry.value(QStringLiteral("icon")).toString());
   control->setChecked(current);
   control->setSelected(current);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -2030,6 +2031,39 @@ TEST(KitAccessibilityTest, EmptyStatesChartsAndCalendarsRead) {
   };
   walk(QAccessible::queryAccessibleInterface(h.harness.window()));
   EXPECT_EQ(nameless, 0) << "blank cells of the month's grid read as nameless buttons";
+}
+
+// What names a control where several stand side by side: a tappable card is
+// one button (not the card and its pressable, one over the other), a segment
+// reads the name its option gives it, its label otherwise, and a form field's
+// input its field's label.
+TEST(KitAccessibilityTest, ACardReadsOnceAndASegmentByTheNameItsOptionGives) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    Column {
+      DashCard { width: 200; height: 60; tappable: true; semanticLabel: "Accountant daily"; selected: true }
+      DashCard { width: 200; height: 60; semanticLabel: "Totals" }
+      DashFormField { width: 200; label: "Yield %"; DashTextInput { width: 200; placeholder: "100" } }
+      DashSegmentRow { objectName: "segments"; value: "allow"
+                       options: [{ value: "allow", label: "Allow", semanticLabel: "Allow, Void orders" },
+                                 { value: "deny", label: "Deny" }] }
+    })");
+  ASSERT_TRUE(root);
+  std::map<QString, std::vector<QAccessible::Role>> read;
+  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+    if (node == nullptr) return;
+    if (!node->text(QAccessible::Name).isEmpty()) read[node->text(QAccessible::Name)].push_back(node->role());
+    for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
+  };
+  walk(QAccessible::queryAccessibleInterface(h.harness.window()));
+  EXPECT_EQ(read[QStringLiteral("Accountant daily")], std::vector<QAccessible::Role>{QAccessible::Button});
+  EXPECT_EQ(read[QStringLiteral("Totals")], std::vector<QAccessible::Role>{QAccessible::Pane});
+  EXPECT_EQ(read[QStringLiteral("Allow, Void orders")], std::vector<QAccessible::Role>{QAccessible::RadioButton});
+  EXPECT_EQ(read[QStringLiteral("Deny")], std::vector<QAccessible::Role>{QAccessible::RadioButton});
+  EXPECT_TRUE(read[QStringLiteral("Allow")].empty());
+  // A form field's input reads by the field's label, not by its placeholder (an example of what to type).
+  EXPECT_EQ(read[QStringLiteral("Yield %")], std::vector<QAccessible::Role>{QAccessible::EditableText});
+  EXPECT_TRUE(read[QStringLiteral("100")].empty());
 }
 
 }  // namespace

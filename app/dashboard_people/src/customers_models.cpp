@@ -288,9 +288,9 @@ FutureProvider<api::LoyaltySettings> customersLoyaltyProvider("customersLoyaltyP
 
 CustomersPageModel::CustomersPageModel(QObject* parent)
     : ListScreenModel("sell.customers", {{"source", "", customer_sources()}, {"member", "", {"true"}}},
-                      {"id", "name", "phone", "member", "source", "sourceLabel", "orders", "spent", "lastVisit", "balance"},
-                      "id",
-                      parent) {
+                      {"id", "name", "phone", "member", "source", "sourceLabel", "orders", "spent", "lastVisit",
+                       "balance", "spoken"},
+                      "id", parent) {
   use_failure_words(&sell::sell_error_text);
   // Nothing is read without the right to view customers: read once the rights arrive or change.
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
@@ -574,9 +574,15 @@ void CustomersPageModel::show_customers() {
                   text(*mode_ == "visits" ? "loyalty.unitOrders" : "loyalty.unitPoints",
                        Json::object().add("count", n)));
     }
+    const bool has_phone = c.phone && !c.phone->empty();
+    // Which customer a row is, as a reader hears it: two of one name differ by phone.
+    Json spoken = Json::object();
+    spoken.add("label", c.name);
+    spoken.add("name", has_phone ? sell::format_phone_display(c.phone) : std::string());
     rows.push_back({{"id", q(c.id)},
                     {"name", q(c.name)},
-                    {"phone", q(c.phone && !c.phone->empty() ? sell::format_phone_display(c.phone) : kDash)},
+                    {"spoken", has_phone ? qtext("named.of", spoken) : q(c.name)},
+                    {"phone", q(has_phone ? sell::format_phone_display(c.phone) : kDash)},
                     {"member", member},
                     {"source", q(c.source.value_or(""))},
                     {"sourceLabel", known ? qtext("customers.source." + *c.source) : q(kDash)},

@@ -8,6 +8,8 @@
 #include "floor/floor_models.h"
 #include "people_harness.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QImage>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
@@ -506,6 +508,32 @@ TEST(FloorCanvasInput, EachTableHasABoxFollowingTheView) {
   turned.ticket.reset();
   EXPECT_TRUE(table_title(turned, "seats").endsWith(" · 19:30"));
 
+  // A reader hears the table by its label, its seats, its state and what holds it.
+  struct Spoken {
+    std::string status;
+    std::optional<std::string> ticket, booking;
+    bool held;
+    int64_t seats;
+    const char* heard;
+  };
+  for (const Spoken& c : std::vector<Spoken>{
+           {"available", std::nullopt, std::nullopt, false, 6, "T5, 6 seats, Free"},
+           {"available", std::nullopt, std::nullopt, false, 1, "T5, 1 seat, Free"},
+           {"available", std::nullopt, "Mona · 19:30", true, 4, "T5, 4 seats, Held for a booking, Mona · 19:30"},
+           {"occupied", "Order 12", "Mona · 19:30", false, 4, "T5, 4 seats, Seated, Order 12"},
+           {"dirty", std::nullopt, std::nullopt, false, 2, "T5, 2 seats, To clear"},
+       }) {
+    FloorVisual v = t;
+    v.label = "T5";
+    v.status = c.status;
+    v.ticket = c.ticket;
+    v.booking = c.booking;
+    v.held = c.held;
+    v.seats = c.seats;
+    EXPECT_EQ(table_spoken(v, *m), QString::fromUtf8(c.heard));
+  }
+  EXPECT_EQ(box.value("spoken").toString(), table_spoken(t, *m));
+
   int ids_changed = 0;
   QObject::connect(&canvas, &FloorCanvas::tableIdsChanged, [&] { ++ids_changed; });
   const int revision = canvas.boxRevision();
@@ -552,6 +580,33 @@ TEST(FloorPages, ATablesBoxNamesItAndReadsItsHistoryAheadWhileEditing) {
   QTest::mouseClick(view.harness.window(), Qt::LeftButton, {}, centre);
   view.pump(4);
   EXPECT_EQ(model->selection(), std::set<std::string>{id});
+
+  // And a button for the keyboard and a reader: Tab reaches it with its ring
+  // drawn, it reads as a button named with its seats and state, and Enter or
+  // Space selects it as a press does.
+  QAccessibleInterface* said = QAccessible::queryAccessibleInterface(box);
+  ASSERT_TRUE(said);
+  EXPECT_EQ(said->role(), QAccessible::Button);
+  EXPECT_EQ(said->text(QAccessible::Name), box->property("box").toMap().value("spoken").toString());
+  EXPECT_TRUE(said->text(QAccessible::Name).startsWith("T1, "));
+  EXPECT_TRUE(box->activeFocusOnTab());
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+    model->set_selection({});
+    view.pump(4);
+    box->forceActiveFocus(Qt::TabFocusReason);
+    view.pump(4);
+    ASSERT_TRUE(box->hasActiveFocus());
+    QQuickItem* ring = nullptr;
+    for (QQuickItem* c : box->findChildren<QQuickItem*>())
+      if (QByteArray(c->metaObject()->className()).startsWith("DashFocusRing")) ring = c;
+    ASSERT_TRUE(ring);
+    EXPECT_TRUE(ring->isVisible());
+    if (key == Qt::Key_Return) EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-table-focused-light-en.png"));
+    QTest::keyClick(view.harness.window(), key);
+    view.pump(4);
+    EXPECT_EQ(model->selection(), std::set<std::string>{id}) << key;
+    EXPECT_TRUE(said->state().selected);
+  }
 
   hint->setProperty("focusShown", true);
   view.pump(4);

@@ -310,7 +310,10 @@ TEST(PaymentMethodDialog, ColourSwatchesAnswerTheKeyboard) {
   ASSERT_TRUE(chosen && blue);
   EXPECT_TRUE(chosen->property("selected").toBool()) << "a new method starts on its default colour";
   EXPECT_FALSE(blue->property("selected").toBool());
-  EXPECT_EQ(blue->property("semanticLabel").toString(), "#3B82F6");
+  // Named by its colour, never its code.
+  EXPECT_EQ(blue->property("semanticLabel").toString(), "Blue");
+  EXPECT_EQ(palvo::testing::find_item(win->contentItem(), "pm-color-#2563EB")->property("semanticLabel").toString(),
+            "Deep blue");
   EXPECT_TRUE(blue->activeFocusOnTab());
   blue->forceActiveFocus(Qt::TabFocusReason);
   view.pump();

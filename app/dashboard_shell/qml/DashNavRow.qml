@@ -24,6 +24,8 @@ DashPressable {
     property bool muted: false
     // The rail's hold hint when it differs from the label.
     property string railHint
+    // The group a reader hears the label with, where another row bears it too.
+    property string namingGroupKey
     // The location this row leads to, warmed on intent; empty for none.
     property string warmPath
     onIntent: if (row.warmPath.length > 0) ShellServices.prefetchRoute(row.warmPath)
@@ -31,7 +33,8 @@ DashPressable {
     // A 44-pixel face with a 2-pixel gap below it.
     implicitHeight: 46
     holdHint: rail ? (railHint.length > 0 ? railHint : label) : ""
-    semanticLabel: label
+    semanticLabel: namingGroupKey.length > 0
+                   ? Tr.lang.t("nav.rowInGroup", "", { label: label, group: Tr.lang.t(namingGroupKey) }) : label
     selected: active
     expandable: disclosure
     expanded: disclosure && open

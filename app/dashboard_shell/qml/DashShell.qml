@@ -178,12 +178,14 @@ Rectangle {
         function onContentHeightChanged() { frame.footDecide() }
         function onHeightChanged() { frame.footDecide() }
     }
-    // The edge strip along the wide sidebar: a press toggles the rail.
+    // The edge strip along the wide sidebar: a press toggles the rail. It is
+    // the pointer's way to the header's toggle, so a reader meets that one only.
     DashPressable {
         id: edge
         objectName: "sidebar-edge"
         visible: !frame.phone
         focusPolicy: Qt.NoFocus
+        Accessible.ignored: true
         width: 8
         anchors { top: parent.top; bottom: parent.bottom; left: sidebar.right }
         semanticLabel: Tr.lang.t("ui.sidebar.toggle")

@@ -148,6 +148,7 @@ Rectangle {
                                 rail: sidebar.rail
                                 glyph: entry.modelData.icon
                                 label: Tr.lang.t(entry.modelData.labelKey)
+                                namingGroupKey: entry.modelData.namingGroupKey
                                 active: entry.active
                                 disclosure: entry.parentEntry
                                 open: entry.open
@@ -192,6 +193,7 @@ Rectangle {
                                             rail: sidebar.rail
                                             glyph: modelData.icon
                                             label: Tr.lang.t(modelData.labelKey)
+                                            namingGroupKey: modelData.namingGroupKey
                                             active: sidebar.shell.location.length >= 0 && sidebar.shell.isActive(modelData.path)
                                             objectName: "nav-" + modelData.path
                                             warmPath: modelData.path

@@ -3,6 +3,7 @@
 #include "palvo/app/shell/routes.h"
 
 #include <algorithm>
+#include <map>
 
 namespace palvo::app::shell {
 
@@ -167,6 +168,27 @@ const std::vector<std::string>& nav_targets() {
     return t;
   }();
   return targets;
+}
+
+std::string nav_naming_group(const std::string& path) {
+  static const std::map<std::string, std::string> groups = [] {
+    std::map<std::string, int> uses;
+    const auto each_row = [](const auto& visit) {
+      for (const auto& g : nav_groups())
+        for (const auto& e : g.entries) {
+          visit(g, e.leaf);
+          for (const auto& c : e.children) visit(g, c);
+        }
+    };
+    each_row([&](const NavGroup&, const NavLeaf& l) { ++uses[l.default_label]; });
+    std::map<std::string, std::string> out;
+    each_row([&](const NavGroup& g, const NavLeaf& l) {
+      if (uses[l.default_label] > 1 && g.default_label != l.default_label) out.emplace(l.path, g.label_key);
+    });
+    return out;
+  }();
+  const auto it = groups.find(path);
+  return it == groups.end() ? std::string() : it->second;
 }
 
 bool nav_active(const std::string& path, const std::string& raw_location) {

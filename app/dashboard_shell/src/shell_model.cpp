@@ -30,7 +30,8 @@ QVariantMap leaf_map(const NavLeaf& leaf) {
   return {{"labelKey", q(leaf.label_key)},
           {"defaultLabel", q(leaf.default_label)},
           {"icon", q(leaf.icon)},
-          {"path", q(leaf.path)}};
+          {"path", q(leaf.path)},
+          {"namingGroupKey", q(nav_naming_group(leaf.path))}};
 }
 
 }  // namespace

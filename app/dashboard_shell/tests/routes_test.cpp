@@ -217,6 +217,23 @@ TEST(Navigation, VisibilityFollowsCapabilitiesRoleAndSetup) {
   EXPECT_TRUE(bottom_shortcuts(for_caps({}), "//")[0].active);
 }
 
+// Two rows of one label ("Inventory" of the stock and of the reports) are told
+// apart by their groups, but for the one its group is named after.
+TEST(Navigation, ARowWhoseLabelAnotherBearsIsNamedWithItsGroup) {
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"/reports/inventory", "nav.reports"},
+      {"/inventory", ""},
+      {"/inventory/today", ""},
+      {"/tills", "nav.sell"},
+      {"/reports/tills", "nav.reports"},
+      {"/inventory/settings", "nav.inventory"},
+      {"/settings", "nav.setup"},
+      {"/orders", ""},
+      {"/reports/financial", ""},
+  };
+  for (const auto& [path, group] : rows) EXPECT_EQ(nav_naming_group(path), group) << path;
+}
+
 TEST(Navigation, TheMostSpecificLeafIsActive) {
   struct Case {
     const char* entry;

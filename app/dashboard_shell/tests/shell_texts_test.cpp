@@ -166,8 +166,9 @@ bool has_arabic_letter(const std::string& text) {
   return false;
 }
 
-// Arabic texts that are rightly written in Latin letters.
-const std::set<std::string> kLatinInArabic = {"auth.emailPlaceholder"};
+// Arabic texts that are rightly written in Latin letters, or made of their
+// parts alone (a row's label and its group, joined by the Arabic comma).
+const std::set<std::string> kLatinInArabic = {"auth.emailPlaceholder", "nav.rowInGroup"};
 
 TEST(ShellTexts, EveryKeyTheShellShowsHasEnglishAndArabicText) {
   KeySet keys;

@@ -111,7 +111,7 @@ std::string masked_code(const std::string& code) {
 DevicesPageModel::DevicesPageModel(QObject* parent)
     : ScreenModel(parent),
       devices_({"id", "code", "label", "kind", "app", "state", "last_seen_at", "conflict", "retired", "spoken"}, "id"),
-      codes_({"id", "code", "shown", "label", "kind", "state", "stateKey", "when", "free"}, "id"),
+      codes_({"id", "code", "shown", "label", "kind", "state", "stateKey", "when", "free", "spoken"}, "id"),
       clients_({"key", "cellKey", "client", "branch", "device", "version", "lastSeen", "legacy", "legacyAt", "legacyKind",
                 "moreKinds", "legacyPath"},
                "key") {
@@ -292,15 +292,23 @@ void DevicesPageModel::show_codes() {
     const std::string state_key = "devices.activation.states." + c.state.wire();
     const std::string state_words = text(state_key);
     const bool shown = shown_codes_.contains(c.id);
+    // Which code a row's eye shows, as a reader hears it: its label, or its
+    // kind, and when it was made (the code itself stays masked).
+    const QString label = devices_qd(c.label.value_or(""));
+    const QString when = stamp(activation_code_when(c));
+    Json spoken = Json::object();
+    spoken.add("what", (label.isEmpty() ? kind_label(c.kind) : label).toStdString());
+    spoken.add("when", when.toStdString());
     rows.push_back({{"id", devices_qd(c.id)},
                     {"code", devices_qd(shown ? group_activation_code(c.code) : masked_code(c.code))},
                     {"shown", shown},
-                    {"label", devices_qd(c.label.value_or(""))},
+                    {"label", label},
                     {"kind", kind_label(c.kind)},
                     {"state", devices_qd(state_words == state_key ? c.state.wire() : state_words)},
                     {"stateKey", devices_qd(c.state.wire())},
-                    {"when", stamp(activation_code_when(c))},
-                    {"free", c.state.wire() == "free"}});
+                    {"when", when},
+                    {"free", c.state.wire() == "free"},
+                    {"spoken", devices_qd(text("devices.activation.spoken", spoken))}});
   }
   codes_.setRows(std::move(rows));
 }

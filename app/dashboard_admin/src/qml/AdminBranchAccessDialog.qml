@@ -8,6 +8,8 @@ import Palvo.Admin
 DashDialog {
     id: dialog
     objectName: "adminBranchAccessDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property var subject: ({})
 
     maxWidth: 480
@@ -21,7 +23,7 @@ DashDialog {
         padding: 24
         spacing: 12
         readonly property real inner: width - 48
-        Text { width: parent.inner; text: Tr.lang.t("users.branchAccess"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+        Text { id: dialogTitle; width: parent.inner; text: Tr.lang.t("users.branchAccess"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
         Text { width: parent.inner; text: Tr.lang.t("users.branchAccessHint", "", { name: dialog.subject.name || "" }); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
         // Two placeholder rows until the branches and the account's assignments are read.
         Repeater {

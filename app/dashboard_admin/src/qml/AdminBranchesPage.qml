@@ -112,6 +112,7 @@ Flickable {
             retrying: model.refreshing
             onRetry: model.retry()
             searchHint: Tr.lang.t("common.search")
+            searchLabel: Tr.lang.t("branches.searchLabel")
             rowsPressable: true
             rowLabel: (r) => r ? r.name : ""
             onRowTapped: (sourceRow, record) => page.openBranch(record.id, "")
@@ -256,6 +257,7 @@ Flickable {
                 objectName: parent.record ? "branch-delete-" + parent.record.id : ""
                 icon.name: "trash-2"
                 label: Tr.lang.t("common.delete")
+                semanticLabel: parent.record ? Tr.lang.t("named.delete", "", { name: parent.record.name }) : label
                 danger: true
                 run: () => page.askDelete(parent.record)
             }
@@ -263,6 +265,7 @@ Flickable {
                 objectName: parent.record ? "branch-edit-" + parent.record.id : ""
                 icon.name: "pencil"
                 label: Tr.lang.t("common.edit")
+                semanticLabel: parent.record ? Tr.lang.t("named.edit", "", { name: parent.record.name }) : label
                 onIntent: model.warm()
                 run: () => page.openBranch(parent.record.id, "")
             }

@@ -10,6 +10,8 @@ import Palvo.Admin
 DashDialog {
     id: dialog
     objectName: "bb-review"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property var builder: null
     readonly property var review: builder ? builder.review : ({})
 
@@ -30,7 +32,7 @@ DashDialog {
         padding: 24
         spacing: 14
         readonly property real inner: width - 48
-        Text { width: parent.inner; text: Tr.lang.t("builder.review.title"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+        Text { id: dialogTitle; width: parent.inner; text: Tr.lang.t("builder.review.title"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
         Text { width: parent.inner; text: dialog.review.body !== undefined ? dialog.review.body : ""; font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
         Repeater {
             model: dialog.review.rows !== undefined ? dialog.review.rows : []

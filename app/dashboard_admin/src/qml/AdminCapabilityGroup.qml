@@ -98,6 +98,7 @@ DashCard {
                                 anchors.verticalCenter: parent.verticalCenter
                                 sourceComponent: AdminLimitsButton {
                                     capability: capRow.modelData.key
+                                    capabilityLabel: capRow.modelData.label
                                     limited: capRow.modelData.limited
                                     locked: capRow.modelData.locked
                                     popover: card.limitsPopover

@@ -157,6 +157,7 @@ Flickable {
                             objectName: parent.record ? "device-edit-" + parent.record.id : ""
                             icon.name: "pencil"
                             label: Tr.lang.t("common.edit")
+                            semanticLabel: parent.record ? Tr.lang.t("named.edit", "", { name: parent.record.spoken }) : label
                             onClicked: if (parent.record) page.editDevice(parent.record.id)
                         }
                     }
@@ -543,6 +544,7 @@ Flickable {
                     anchors.verticalCenter: parent.verticalCenter
                     icon.name: activation.shown ? "eye-off" : "eye"
                     label: Tr.lang.t(activation.shown ? "devices.activation.hideCode" : "devices.activation.showCode")
+                    semanticLabel: activation.record ? Tr.lang.t("named.of", "", { label: label, name: activation.record.spoken }) : label
                     onClicked: if (activation.record) model.toggleCode(activation.record.id)
                 }
             }

@@ -8,6 +8,8 @@ import Palvo.Scaffold
 DashButton {
     id: button
     property string capability
+    // The capability's name, which a reader hears the button by.
+    property string capabilityLabel
     property bool limited: false
     property bool locked: false
     property var popover
@@ -15,5 +17,6 @@ DashButton {
     variant: Kit.Ghost
     size: Kit.Compact
     text: limited ? Tr.lang.t("access.limited") : Tr.lang.t("access.limit")
+    semanticLabel: capabilityLabel.length > 0 ? Tr.lang.t("named.of", "", { label: text, name: capabilityLabel }) : text
     onClicked: if (!locked && popover) popover.openFor(button, capability)
 }

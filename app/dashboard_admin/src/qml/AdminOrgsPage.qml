@@ -95,6 +95,7 @@ Flickable {
             retrying: model.refreshing
             onRetry: model.retry()
             searchHint: Tr.lang.t("common.search")
+            searchLabel: Tr.lang.t("orgs.searchLabel")
             rowsPressable: model.platform
             rowLabel: (r) => r ? r.name : ""
             onRowTapped: (sourceRow, record) => { if (model.platform) page.openOrg(record.id) }
@@ -214,6 +215,7 @@ Flickable {
                 visible: model.platform
                 icon.name: "trash-2"
                 label: Tr.lang.t("common.delete")
+                semanticLabel: parent.record ? Tr.lang.t("named.delete", "", { name: parent.record.name }) : label
                 danger: true
                 run: () => page.askDelete(parent.record.id)
             }
@@ -222,6 +224,7 @@ Flickable {
                 visible: model.platform
                 icon.name: "pencil"
                 label: Tr.lang.t("common.edit")
+                semanticLabel: parent.record ? Tr.lang.t("named.edit", "", { name: parent.record.name }) : label
                 onIntent: model.warmEditor(false)
                 run: () => page.openOrg(parent.record.id)
             }

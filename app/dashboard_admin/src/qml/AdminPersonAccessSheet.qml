@@ -62,7 +62,9 @@ DashSidePanel {
             Column {
                 width: parent.width
                 spacing: 4
-                Text { width: parent.width; text: Tr.lang.t("access.personTitle", "", { name: sheet.subject.name || "" }); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { id: dialogTitle; width: parent.width; text: Tr.lang.t("access.personTitle", "", { name: sheet.subject.name || "" }); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                // The dialog is named by this heading for a screen reader.
+                Binding { target: sheet; property: "title"; value: dialogTitle.text }
                 Text { width: parent.width; text: Tr.lang.t("access.personHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
             }
             Repeater {
@@ -204,9 +206,12 @@ DashSidePanel {
                                             enabled: !modelData.locked
                                             semanticLabel: modelData.label
                                             value: modelData.effect || "inherit"
-                                            options: [{ value: "inherit", label: modelData.inheritLabel || "" },
-                                                      { value: "allow", label: Tr.lang.t("access.allow") },
-                                                      { value: "deny", label: Tr.lang.t("access.deny") }]
+                                            options: [{ value: "inherit", label: modelData.inheritLabel || "",
+                                                        semanticLabel: Tr.lang.t("named.of", "", { label: modelData.inheritLabel || "", name: modelData.label }) },
+                                                      { value: "allow", label: Tr.lang.t("access.allow"),
+                                                        semanticLabel: Tr.lang.t("named.of", "", { label: Tr.lang.t("access.allow"), name: modelData.label }) },
+                                                      { value: "deny", label: Tr.lang.t("access.deny"),
+                                                        semanticLabel: Tr.lang.t("named.of", "", { label: Tr.lang.t("access.deny"), name: modelData.label }) }]
                                             onChanged: (v) => person.setEffect(modelData.key, v)
                                         }
                                         // Limits of a held capability, written as an allow at the chosen scope.
@@ -214,6 +219,7 @@ DashSidePanel {
                                             visible: modelData.known === true && modelData.source !== "core" && modelData.source !== "owner" && modelData.limitable === true
                                             anchors.verticalCenter: parent.verticalCenter
                                             capability: modelData.key
+                                            capabilityLabel: modelData.label
                                             limited: modelData.limited === true
                                             locked: modelData.locked === true
                                             enabled: !locked
@@ -224,6 +230,7 @@ DashSidePanel {
                                             visible: modelData.known === true
                                             icon.name: "help-circle"
                                             label: Tr.lang.t("access.why")
+                                            semanticLabel: Tr.lang.t("access.whyNamed", "", { name: modelData.label })
                                             onClicked: sheet.explain(this, modelData.key)
                                         }
                                     }
@@ -273,9 +280,12 @@ DashSidePanel {
                                             enabled: !modelData.locked
                                             semanticLabel: modelData.label
                                             value: modelData.effect || "inherit"
-                                            options: [{ value: "inherit", label: modelData.inheritLabel || "" },
-                                                      { value: "allow", label: Tr.lang.t("access.allow") },
-                                                      { value: "deny", label: Tr.lang.t("access.deny") }]
+                                            options: [{ value: "inherit", label: modelData.inheritLabel || "",
+                                                        semanticLabel: Tr.lang.t("named.of", "", { label: modelData.inheritLabel || "", name: modelData.label }) },
+                                                      { value: "allow", label: Tr.lang.t("access.allow"),
+                                                        semanticLabel: Tr.lang.t("named.of", "", { label: Tr.lang.t("access.allow"), name: modelData.label }) },
+                                                      { value: "deny", label: Tr.lang.t("access.deny"),
+                                                        semanticLabel: Tr.lang.t("named.of", "", { label: Tr.lang.t("access.deny"), name: modelData.label }) }]
                                             onChanged: (v) => person.setEffect(modelData.key, v)
                                         }
                                         // Limits of a held capability, written as an allow at the chosen scope.
@@ -283,6 +293,7 @@ DashSidePanel {
                                             visible: modelData.known === true && modelData.source !== "core" && modelData.source !== "owner" && modelData.limitable === true
                                             anchors.verticalCenter: parent.verticalCenter
                                             capability: modelData.key
+                                            capabilityLabel: modelData.label
                                             limited: modelData.limited === true
                                             locked: modelData.locked === true
                                             enabled: !locked
@@ -293,6 +304,7 @@ DashSidePanel {
                                             visible: modelData.known === true
                                             icon.name: "help-circle"
                                             label: Tr.lang.t("access.why")
+                                            semanticLabel: Tr.lang.t("access.whyNamed", "", { name: modelData.label })
                                             onClicked: sheet.explain(this, modelData.key)
                                         }
                                     }

@@ -112,6 +112,7 @@ Flickable {
                 objectName: record ? "review-pick-" + record.id : ""
                 value: !!record && record.chosen === true
                 label: Tr.lang.t("access.review.selectOne")
+                semanticLabel: record ? Tr.lang.t("named.of", "", { label: label, name: record.spoken }) : label
                 onChanged: model.toggle(record.id)
             }
         }
@@ -192,6 +193,7 @@ Flickable {
                 size: Kit.Compact
                 loading: !!parent.record && parent.record.busy === true
                 text: Tr.lang.t("access.review.markReviewed")
+                semanticLabel: parent.record ? Tr.lang.t("named.of", "", { label: text, name: parent.record.spoken }) : text
                 onClicked: model.markReviewed(parent.record.id)
             }
         }

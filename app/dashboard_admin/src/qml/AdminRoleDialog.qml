@@ -8,6 +8,8 @@ import Palvo.Admin
 DashDialog {
     id: dialog
     objectName: "adminRoleDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property string roleId
     signal savedRole(string id)
 
@@ -26,6 +28,7 @@ DashDialog {
         padding: 24
         spacing: 16
         Text {
+            id: dialogTitle
             width: parent.width - 48
             text: form.renaming ? Tr.lang.t("access.renameRole") : Tr.lang.t("access.newRole")
             font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText

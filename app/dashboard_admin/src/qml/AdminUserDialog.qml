@@ -8,6 +8,8 @@ import Palvo.Admin
 DashDialog {
     id: dialog
     objectName: "adminUserDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property var subject: ({})
 
     maxWidth: 560
@@ -27,7 +29,7 @@ DashDialog {
         Column {
             width: parent.inner
             spacing: 4
-            Text { width: parent.width; text: form.editing ? Tr.lang.t("users.editTitle") : Tr.lang.t("users.newTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { id: dialogTitle; width: parent.width; text: form.editing ? Tr.lang.t("users.editTitle") : Tr.lang.t("users.newTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
             Text { width: parent.width; text: Tr.lang.t("users.subtitle"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
         }
         DashFormField {
@@ -78,6 +80,8 @@ DashDialog {
                 DashTextInput {
                     objectName: "user-pin"
                     width: parent.width - generate.width - 8
+                    // The field frames the box and its button: the box is named here.
+                    semanticLabel: form.tillRole ? Tr.lang.t("users.pin6") : Tr.lang.t("users.pinOptional")
                     value: form.pin
                     maxLength: 6
                     mono: true

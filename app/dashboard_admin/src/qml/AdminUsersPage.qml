@@ -125,6 +125,7 @@ Flickable {
             retrying: model.refreshing
             onRetry: model.retry()
             searchHint: Tr.lang.t("common.search")
+            searchLabel: Tr.lang.t("users.searchLabel")
             // A row opens its account, whether or not the edit action shows.
             rowsPressable: true
             rowLabel: (r) => r ? r.name : ""
@@ -221,6 +222,7 @@ Flickable {
                     visible: model.canSeeAccess
                     icon.name: "shield"
                     label: Tr.lang.t("users.permissions")
+                    semanticLabel: userRowActions.record ? Tr.lang.t("named.of", "", { label: label, name: userRowActions.record.name }) : label
                     onIntent: model.warmAccess(userRowActions.record.id)
                     onClicked: where.set("access", userRowActions.record.id)
                 }
@@ -229,6 +231,7 @@ Flickable {
                     visible: !!(userRowActions.record && userRowActions.record.assignable)
                     icon.name: "git-branch"
                     label: Tr.lang.t("users.assignBranches")
+                    semanticLabel: userRowActions.record ? Tr.lang.t("named.of", "", { label: label, name: userRowActions.record.name }) : label
                     onIntent: model.warmBranches(userRowActions.record.id)
                     onClicked: where.set("branches", userRowActions.record.id)
                 }
@@ -237,6 +240,7 @@ Flickable {
                     visible: model.canMakeEmployee && !!(userRowActions.record && userRowActions.record.linkable)
                     icon.name: "briefcase-business"
                     label: Tr.lang.t("kelmo.makeEmployee")
+                    semanticLabel: userRowActions.record ? Tr.lang.t("named.of", "", { label: label, name: userRowActions.record.name }) : label
                     onIntent: model.warmMakeEmployee()
                     onClicked: model.makeEmployee(userRowActions.record.id)
                 }
@@ -245,6 +249,7 @@ Flickable {
                     visible: model.canEdit
                     icon.name: "pencil"
                     label: Tr.lang.t("common.edit")
+                    semanticLabel: userRowActions.record ? Tr.lang.t("named.edit", "", { name: userRowActions.record.name }) : label
                     onClicked: page.openUser(userRowActions.record.id)
                 }
                 AdminRowAction {
@@ -252,6 +257,7 @@ Flickable {
                     visible: model.canDelete
                     icon.name: "trash-2"
                     label: Tr.lang.t("common.delete")
+                    semanticLabel: userRowActions.record ? Tr.lang.t("named.delete", "", { name: userRowActions.record.name }) : label
                     danger: true
                     onClicked: { const r = userRowActions.record; const confirm = confirmLater.make().dialog; confirm.userId = r.id; confirm.message = Tr.lang.t("users.deleteDescription"); confirm.title = Tr.lang.t("users.deleteTitle", "", { name: r.name }); confirm.open() }
                 }

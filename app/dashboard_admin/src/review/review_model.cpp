@@ -58,8 +58,9 @@ const CapabilityMeta* flag_capability_meta(const std::string& capability) {
 
 ReviewPageModel::ReviewPageModel(QObject* parent)
     : ListScreenModel("admin.review", {{"reviewed", "open", {"open", "all"}}},
-                      {"id", "person", "what", "tone", "permission", "capability", "named", "when", "reviewed", "chosen", "busy"}, "id",
-                      parent) {
+                      {"id", "person", "what", "tone", "permission", "capability", "named", "when", "reviewed",
+                       "chosen", "busy", "spoken"},
+                      "id", parent) {
   use_failure_words(&org_error_words);
 }
 
@@ -95,14 +96,23 @@ void ReviewPageModel::rebuild() {
     }
     // Every capability the catalogue knows reads by its label, the whole text as its hint.
     const auto* meta = flag_capability_meta(f.capability);
+    const std::string person = f.author_name.value_or("—");
+    const std::string when = business_stamp(*container(), f.occurred_at);
+    // Which flag a row's controls act on, as a reader hears it: one person's
+    // flags differ by what and when.
+    Json spoken = Json::object();
+    spoken.add("person", person);
+    spoken.add("what", what);
+    spoken.add("when", when);
     rows.push_back({{"id", static_cast<int>(f.id)},
-                    {"person", qr(f.author_name.value_or("—"))},
+                    {"person", qr(person)},
                     {"what", qr(what)},
                     {"tone", qr(tone)},
                     {"permission", meta ? qr(meta->label(lang())) : qr(f.capability)},
                     {"capability", qr(f.capability)},
                     {"named", meta != nullptr},
-                    {"when", qr(business_stamp(*container(), f.occurred_at))},
+                    {"when", qr(when)},
+                    {"spoken", qr(text("access.review.spoken", spoken))},
                     {"reviewed", f.reviewed_at.has_value()},
                     {"chosen", chosen_.count(f.id) > 0 && !f.reviewed_at},
                     {"busy", in_flight_.count(f.id) > 0}});

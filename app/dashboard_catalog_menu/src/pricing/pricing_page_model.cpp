@@ -264,7 +264,7 @@ std::string PricingPageModel::addon_name(const api::AddonItem& a) const {
   return translated_name(a.name, &a.name_translations, lang());
 }
 
-QVariantMap PricingPageModel::cell_view(const PricingTarget& t, const PricingColumn& c) const {
+QVariantMap PricingPageModel::cell_view(const PricingTarget& t, const PricingColumn& c, const std::string& what) const {
   const std::string key = pricing_cell_key(c, t.target_id);
   const ResolvedCell r = t.resolve(c);
   const auto d = drafts_.find(key);
@@ -272,7 +272,11 @@ QVariantMap PricingPageModel::cell_view(const PricingTarget& t, const PricingCol
   const auto f = failed_.find(key);
   const bool dirty = is_dirty_cell(draft, r);
   const bool typed = !QString::fromStdString(draft.price).trimmed().isEmpty();
+  Json spoken = Json::object();
+  spoken.add("what", what);
+  spoken.add("column", text(pricing_col_key(c)));
   return QVariantMap{{"key", q(key)},
+                     {"spoken", q(text("menu.pricing.cellWhat", spoken))},
                      {"dirty", dirty},
                      {"explicit", typed},
                      {"muted", !r.availability_set && !dirty},
@@ -327,11 +331,16 @@ void PricingPageModel::rebuild() {
                                   {"dirty", dirty}});
       if (!loaded) continue;
       for (const auto& [size, target] : sizes) {
+        const std::string size_name = size.label == "one_size" ? text("recipes.oneSize") : size.label;
+        Json what = Json::object();
+        what.add("item", name);
+        what.add("size", size_name);
+        const std::string spoken = text("menu.pricing.sizeWhat", what);
         QVariantList cells;
-        for (const auto& c : pricing_columns()) cells.push_back(cell_view(target, c));
+        for (const auto& c : pricing_columns()) cells.push_back(cell_view(target, c, spoken));
         rows_.push_back(QVariantMap{{"kind", "size"},
                                     {"id", q(size.id)},
-                                    {"name", q(size.label == "one_size" ? text("recipes.oneSize") : size.label)},
+                                    {"name", q(size_name)},
                                     {"active", size.is_active},
                                     {"catalog", q(egp_text(target.catalog_price))},
                                     {"catalogPiastres", static_cast<double>(target.catalog_price)},
@@ -349,7 +358,7 @@ void PricingPageModel::rebuild() {
       QVariantList cells;
       bool dirty = false;
       for (const auto& c : pricing_columns()) {
-        cells.push_back(cell_view(target, c));
+        cells.push_back(cell_view(target, c, addon_name(a)));
         dirty = dirty || drafts_.contains(pricing_cell_key(c, target.target_id));
       }
       rows_.push_back(QVariantMap{{"kind", "addon"},

@@ -105,7 +105,9 @@ class PricingPageModel : public MenuScreenModel {
   std::optional<Located> locate(const std::string& key) const;
   void store(const std::string& key, const Located& at, CellDraft draft);
   void rebuild();
-  QVariantMap cell_view(const PricingTarget& t, const PricingColumn& c) const;
+  // `what`: the row the cell prices as a reader hears it ("Latte, Large"),
+  // to which its column is added.
+  QVariantMap cell_view(const PricingTarget& t, const PricingColumn& c, const std::string& what) const;
   std::string addon_name(const api::AddonItem& a) const;
 
   std::string tab_ = "items";

@@ -55,6 +55,7 @@ DashCard {
                 visible: rowMenu.items.length > 0
                 icon.name: "more-horizontal"
                 label: Kit.lang.text("common.moreActions")
+                semanticLabel: Tr.lang.t("named.moreActions", "", { name: card.model.shownName })
                 variant: Kit.Ghost
                 iconSize: 16
                 onActivated: rowMenu.opened ? rowMenu.close() : rowMenu.open()
@@ -71,7 +72,7 @@ DashCard {
             }
             MenuPriceInput {
                 objectName: "addon-price-" + card.model.id
-                semanticLabel: Tr.lang.t("common.price") + " (" + Kit.lang.currencyLabel() + ")"
+                semanticLabel: Tr.lang.t("menu.priceOf", "", { name: card.model.shownName, currency: Kit.lang.currencyLabel() })
                 anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                 width: 112
                 enabled: card.tabModel.caps.canEditAddons
@@ -91,7 +92,7 @@ DashCard {
                 objectName: "addon-active-" + card.model.id
                 anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                 value: card.model.isActive
-                label: Tr.lang.t("common.active")
+                label: Tr.lang.t("named.of", "", { label: Tr.lang.t("common.active"), name: card.model.shownName })
                 changeable: card.tabModel.caps.canEditAddons
                 onChanged: (on) => card.tabModel.commit(card.model.id, "is_active", on)
             }
@@ -128,7 +129,7 @@ DashCard {
                 DashSwitch {
                     anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                     value: card.model.available
-                    label: Tr.lang.t("menu.overrides.available")
+                    label: Tr.lang.t("named.of", "", { label: Tr.lang.t("menu.overrides.available"), name: card.model.shownName })
                     enabled: !card.model.switchBusy
                     changeable: card.tabModel.caps.canEditAddons
                     onChanged: (on) => card.tabModel.setAvailable(card.model.id, on)

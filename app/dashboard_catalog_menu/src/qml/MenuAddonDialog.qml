@@ -38,10 +38,13 @@ MenuDialogFrame {
             width: content.bodyWidth
             spacing: 4
             Text {
+                id: dialogTitle
                 width: parent.width
                 text: form.editing ? Tr.lang.t("menu.editAddon") : Tr.lang.t("menu.newAddon")
                 font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
             }
+            // The dialog is named by this heading for a screen reader.
+            Binding { target: dialog; property: "title"; value: dialogTitle.text }
             Text {
                 width: content.bodyWidth
                 text: Tr.lang.t("menu.addonDesc")

@@ -8,6 +8,8 @@ import Palvo.Menu
 MenuDialogFrame {
     id: dialog
     objectName: "menuAddonRecipeDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property string addonId
     maxWidth: 672
 
@@ -37,7 +39,7 @@ MenuDialogFrame {
             Column {
                 spacing: 4
                 width: content.width - 48
-                Text { width: parent.width; text: Tr.lang.t("menu.addonRecipe.title"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { id: dialogTitle; width: parent.width; text: Tr.lang.t("menu.addonRecipe.title"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Text {
                     width: parent.width
                     text: recipe.addonName + " — " + Tr.lang.t("menu.addonRecipe.desc")

@@ -8,6 +8,8 @@ import Palvo.Menu
 MenuDialogFrame {
     id: dialog
     objectName: "menuCategoryDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property string categoryId
     maxWidth: 512
 
@@ -28,6 +30,7 @@ MenuDialogFrame {
             width: parent.width - 48
             spacing: 4
             Text {
+                id: dialogTitle
                 width: parent.width
                 text: form.editing ? Tr.lang.t("menu.editCategory") : Tr.lang.t("menu.newCategory")
                 font: Theme.paneTitle; color: Theme.textPrimary

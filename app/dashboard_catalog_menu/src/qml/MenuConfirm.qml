@@ -6,6 +6,8 @@ import Palvo.Scaffold
 // A yes/no question before a destructive write: `answered(true)` only when confirmed.
 MenuDialogFrame {
     id: confirm
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property string heading
     property string message
     property string confirmLabel
@@ -21,7 +23,7 @@ MenuDialogFrame {
         LayoutMirroring.childrenInherit: true
         padding: 24
         spacing: 16
-        Text { width: parent.width - 48; text: confirm.heading; font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+        Text { id: dialogTitle; width: parent.width - 48; text: confirm.heading; font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
         Text { width: parent.width - 48; text: confirm.message; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
         Row {
             spacing: 8

@@ -9,6 +9,8 @@ import Palvo.Menu
 MenuDialogFrame {
     id: dialog
     objectName: "menuCreateIngredientDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     maxWidth: 512
     signal made(string id, string name, string unit)
 
@@ -32,7 +34,7 @@ MenuDialogFrame {
         Column {
             width: content.bodyWidth
             spacing: 4
-            Text { width: parent.width; text: Tr.lang.t("recipes.createIngredient"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { id: dialogTitle; width: parent.width; text: Tr.lang.t("recipes.createIngredient"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
             Text { width: parent.width; text: Tr.lang.t("recipes.subtitle"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
         }
         DashFormField {

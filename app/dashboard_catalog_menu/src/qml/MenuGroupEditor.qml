@@ -10,6 +10,8 @@ import Palvo.Menu
 MenuDialogFrame {
     id: dialog
     objectName: "menuGroupEditor"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property string groupId
     // The opener's copy of the group (its record as JSON text), or "".
     property string passedGroup
@@ -44,6 +46,7 @@ MenuDialogFrame {
                 width: header.width - 48 - closeButton.width - 8
                 spacing: 4
                 Text {
+                    id: dialogTitle
                     width: parent.width
                     text: form.editing ? Tr.lang.t("menu.groups.editor.editTitle") : Tr.lang.t("menu.groups.editor.newTitle")
                     font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText

@@ -9,6 +9,8 @@ import Palvo.Menu
 MenuDialogFrame {
     id: dialog
     objectName: "menuGroupUsage"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property string groupId
     property alias form: usage
     maxWidth: 512
@@ -29,13 +31,14 @@ MenuDialogFrame {
         Column {
             width: parent.bodyWidth
             spacing: 4
-            Text { width: parent.width; text: usage.title; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            Text { id: dialogTitle; width: parent.width; text: usage.title; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
             Text { width: parent.width; text: Tr.lang.t("menu.groups.usage.desc"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
         }
         DashSearchInput {
             objectName: "groupUsageSearch"
             width: parent.bodyWidth
             placeholder: Tr.lang.t("common.search")
+            label: Tr.lang.t("menu.searchItems")
             value: usage.query
             onSearched: (text) => usage.query = text
         }

@@ -243,6 +243,7 @@ Flickable {
                                 objectName: "groupUsage-" + row.modelData.id
                                 variant: Kit.Ghost; size: Kit.Compact
                                 text: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : "…"
+                                semanticLabel: Tr.lang.t("named.of", "", { label: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : Kit.lang.text("common.loading"), name: row.modelData.name })
                                 // Nothing to show until the group's where-used list has loaded.
                                 enabled: row.modelData.usedOn.length > 0
                                 onClicked: groupsPage.openUsage(row.modelData.id)
@@ -254,10 +255,10 @@ Flickable {
                             visible: row.wide && page.canEdit
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 2
-                            DashIconButton { objectName: "groupUp-" + row.index; icon.name: "arrow-up"; label: Tr.lang.t("menu.studio.steps.moveUp"); enabled: !page.reordering && !row.modelData.first; onClicked: page.move(row.index, row.index - 1) }
-                            DashIconButton { objectName: "groupDown-" + row.index; icon.name: "arrow-down"; label: Tr.lang.t("menu.studio.steps.moveDown"); enabled: !page.reordering && !row.modelData.last; onClicked: page.move(row.index, row.index + 1) }
-                            DashIconButton { icon.name: "pencil"; label: Tr.lang.t("common.edit"); onClicked: groupsPage.openEditor(row.modelData.id); onIntent: page.warmEditor(row.modelData.id) }
-                            DashIconButton { objectName: "groupDelete-" + row.index; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); onClicked: groupsPage.confirmDelete(row.modelData.id) }
+                            DashIconButton { objectName: "groupUp-" + row.index; icon.name: "arrow-up"; label: Tr.lang.t("menu.studio.steps.moveUp"); semanticLabel: Tr.lang.t("named.moveUp", "", { name: row.modelData.name }); enabled: !page.reordering && !row.modelData.first; onClicked: page.move(row.index, row.index - 1) }
+                            DashIconButton { objectName: "groupDown-" + row.index; icon.name: "arrow-down"; label: Tr.lang.t("menu.studio.steps.moveDown"); semanticLabel: Tr.lang.t("named.moveDown", "", { name: row.modelData.name }); enabled: !page.reordering && !row.modelData.last; onClicked: page.move(row.index, row.index + 1) }
+                            DashIconButton { icon.name: "pencil"; label: Tr.lang.t("common.edit"); semanticLabel: Tr.lang.t("named.edit", "", { name: row.modelData.name }); onClicked: groupsPage.openEditor(row.modelData.id); onIntent: page.warmEditor(row.modelData.id) }
+                            DashIconButton { objectName: "groupDelete-" + row.index; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); semanticLabel: Tr.lang.t("named.delete", "", { name: row.modelData.name }); onClicked: groupsPage.confirmDelete(row.modelData.id) }
                         }
                     }
                     // Narrow rows: the badges and buttons on a second line,
@@ -274,11 +275,11 @@ Flickable {
                             MenuGroupBadge { label: row.modelData.effect; variant: row.modelData.effectFilled ? MenuGroupBadge.Filled : MenuGroupBadge.Secondary }
                             MenuGroupBadge { label: row.modelData.optionCount }
                             MenuGroupBadge { visible: !row.modelData.active; label: Tr.lang.t("common.inactive"); variant: MenuGroupBadge.Outline }
-                            DashButton { variant: Kit.Ghost; size: Kit.Compact; text: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : "…"; enabled: row.modelData.usedOn.length > 0; onClicked: groupsPage.openUsage(row.modelData.id); onIntent: page.warmUsage() }
-                            DashIconButton { visible: page.canEdit; icon.name: "arrow-up"; label: Tr.lang.t("menu.studio.steps.moveUp"); enabled: !page.reordering && !row.modelData.first; onClicked: page.move(row.index, row.index - 1) }
-                            DashIconButton { visible: page.canEdit; icon.name: "arrow-down"; label: Tr.lang.t("menu.studio.steps.moveDown"); enabled: !page.reordering && !row.modelData.last; onClicked: page.move(row.index, row.index + 1) }
-                            DashIconButton { icon.name: "pencil"; label: Tr.lang.t("common.edit"); onClicked: groupsPage.openEditor(row.modelData.id); onIntent: page.warmEditor(row.modelData.id) }
-                            DashIconButton { visible: page.canEdit; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); onClicked: groupsPage.confirmDelete(row.modelData.id) }
+                            DashButton { variant: Kit.Ghost; size: Kit.Compact; text: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : "…"; semanticLabel: Tr.lang.t("named.of", "", { label: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : Kit.lang.text("common.loading"), name: row.modelData.name }); enabled: row.modelData.usedOn.length > 0; onClicked: groupsPage.openUsage(row.modelData.id); onIntent: page.warmUsage() }
+                            DashIconButton { visible: page.canEdit; icon.name: "arrow-up"; label: Tr.lang.t("menu.studio.steps.moveUp"); semanticLabel: Tr.lang.t("named.moveUp", "", { name: row.modelData.name }); enabled: !page.reordering && !row.modelData.first; onClicked: page.move(row.index, row.index - 1) }
+                            DashIconButton { visible: page.canEdit; icon.name: "arrow-down"; label: Tr.lang.t("menu.studio.steps.moveDown"); semanticLabel: Tr.lang.t("named.moveDown", "", { name: row.modelData.name }); enabled: !page.reordering && !row.modelData.last; onClicked: page.move(row.index, row.index + 1) }
+                            DashIconButton { icon.name: "pencil"; label: Tr.lang.t("common.edit"); semanticLabel: Tr.lang.t("named.edit", "", { name: row.modelData.name }); onClicked: groupsPage.openEditor(row.modelData.id); onIntent: page.warmEditor(row.modelData.id) }
+                            DashIconButton { visible: page.canEdit; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); semanticLabel: Tr.lang.t("named.delete", "", { name: row.modelData.name }); onClicked: groupsPage.confirmDelete(row.modelData.id) }
                         }
                     }
                 }

@@ -56,6 +56,7 @@ DashCard {
                 visible: rowMenu.items.length > 0
                 icon.name: "more-horizontal"
                 label: Kit.lang.text("common.moreActions")
+                semanticLabel: Tr.lang.t("named.moreActions", "", { name: card.model.shownName })
                 variant: Kit.Ghost
                 iconSize: 16
                 onActivated: rowMenu.opened ? rowMenu.close() : rowMenu.open()
@@ -85,7 +86,9 @@ DashCard {
                 objectName: "item-category-" + card.model.id
                 anchors.right: parent.right
                 width: Math.min(176, parent.width * 0.6)
-                field: ({ key: "category_id", label: Tr.lang.t("common.category"), type: "select",
+                // Named with the item it sets, as every card has one.
+                field: ({ key: "category_id", type: "select",
+                          label: Tr.lang.t("named.of", "", { label: Tr.lang.t("common.category"), name: card.model.shownName }),
                           options: card.tabModel.categoryOptions, editable: card.tabModel.caps.canEditItems })
                 // An item without a category shows no choice.
                 fieldValue: card.model.categoryId.length > 0 ? card.model.categoryId : undefined
@@ -104,7 +107,7 @@ DashCard {
                 objectName: "active-switch-" + card.model.id
                 anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                 value: card.model.isActive
-                label: Tr.lang.t("common.active")
+                label: Tr.lang.t("named.of", "", { label: Tr.lang.t("common.active"), name: card.model.shownName })
                 changeable: card.tabModel.caps.canEditItems
                 onChanged: (on) => card.tabModel.commit(card.model.id, "is_active", on)
             }
@@ -126,7 +129,7 @@ DashCard {
                     objectName: "branch-switch-" + card.model.id
                     anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                     value: card.model.available
-                    label: Tr.lang.t("menu.overrides.available")
+                    label: Tr.lang.t("named.of", "", { label: Tr.lang.t("menu.overrides.available"), name: card.model.shownName })
                     enabled: !card.model.switchBusy
                     changeable: card.tabModel.caps.canEditItems
                     onChanged: (on) => card.tabModel.setAvailable(card.model.id, on)

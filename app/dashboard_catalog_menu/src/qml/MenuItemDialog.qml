@@ -10,6 +10,8 @@ import Palvo.Menu
 MenuDialogFrame {
     id: dialog
     objectName: "menuItemDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property string categoryId
     property string itemId
     // The texts of the price checks and whether messages follow the typing
@@ -57,7 +59,7 @@ MenuDialogFrame {
                 x: 24; y: 24
                 width: header.width - 48 - closeButton.width - 8
                 spacing: 4
-                Text { width: parent.width; text: Tr.lang.t(form.editing ? "menu.editItem" : "menu.newItem"); font: Theme.paneTitle; color: Theme.textPrimary }
+                Text { id: dialogTitle; width: parent.width; text: Tr.lang.t(form.editing ? "menu.editItem" : "menu.newItem"); font: Theme.paneTitle; color: Theme.textPrimary }
                 Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("menu.itemDesc"); font: Theme.small; color: Theme.textMuted }
             }
             Item { id: closeButton; anchors.right: parent.right; anchors.rightMargin: 12; y: 12; width: 32; height: 32 }  // the dialog frame's close mark stands here

@@ -25,6 +25,7 @@ Column {
             width: 240
             debounce: 300
             placeholder: Tr.lang.t("common.search")
+            label: Tr.lang.t("menu.searchItems")
             value: tab.model.search
             onSearched: (text) => tab.model.search = text
         }

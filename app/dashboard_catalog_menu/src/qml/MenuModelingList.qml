@@ -111,6 +111,8 @@ Column {
                 deletable: body.model.canEdit
                 editLabel: Tr.lang.t("common.edit")
                 deleteLabel: Tr.lang.t("common.delete")
+                editSpoken: Tr.lang.t("named.edit", "", { name: modelData.name })
+                deleteSpoken: Tr.lang.t("named.delete", "", { name: modelData.name })
                 editName: body.rowName + "Edit-" + modelData.id
                 deleteName: body.rowName + "Delete-" + modelData.id
                 onEdit: body.openEditor(row.modelData.id)

@@ -17,6 +17,9 @@ Item {
     property bool deletable: false
     property string editLabel
     property string deleteLabel
+    // What a reader hears the two buttons by: the action and the row's record.
+    property string editSpoken: editLabel
+    property string deleteSpoken: deleteLabel
     // Names of the two buttons, for the host's tests and tools.
     property string editName
     property string deleteName
@@ -75,6 +78,7 @@ Item {
             visible: row.editable
             icon.name: "pencil"; iconSize: 16
             label: row.editLabel
+            semanticLabel: row.editSpoken
             onClicked: row.edit()
             onIntent: row.editIntent()
         }
@@ -84,6 +88,7 @@ Item {
             icon.name: "trash-2"; iconSize: 16
             color: Theme.danger
             label: row.deleteLabel
+            semanticLabel: row.deleteSpoken
             onClicked: row.remove()
         }
     }

@@ -31,7 +31,9 @@ Column {
         width: control.width
         value: control.cell.price || ""
         placeholder: control.cell.placeholder || ""
-        semanticLabel: Tr.lang.t("menu.pricing.priceAria", "", { currency: control.currency })
+        // Every cell of the matrix is a price: named with the row and the column it prices.
+        semanticLabel: control.cell.spoken ? Tr.lang.t("menu.pricing.cellAria", "", { what: control.cell.spoken, currency: control.currency })
+                                           : Tr.lang.t("menu.pricing.priceAria", "", { currency: control.currency })
         mono: true
         strong: control.typed
         textDirection: Kit.LeftToRight
@@ -59,8 +61,8 @@ Column {
                     width: 44; height: 44
                     x: LayoutMirroring.enabled ? -14 : -6
                     y: -10
-                    semanticLabel: Tr.lang.t("menu.pricing.clearOverride")
-                    holdHint: semanticLabel
+                    holdHint: Tr.lang.t("menu.pricing.clearOverride")
+                    semanticLabel: control.cell.spoken ? Tr.lang.t("named.of", "", { label: holdHint, name: control.cell.spoken }) : holdHint
                     focusPolicy: Qt.NoFocus
                     onActivated: control.cleared()
                     contentItem: Item {
@@ -129,7 +131,9 @@ Column {
             width: 44; height: 44
             announceChecked: true
             checked: !control.hidden
-            semanticLabel: Tr.lang.t(control.hidden ? "menu.pricing.hidden" : "menu.pricing.available")
+            semanticLabel: control.cell.spoken
+                           ? Tr.lang.t("named.of", "", { label: Tr.lang.t(control.hidden ? "menu.pricing.hidden" : "menu.pricing.available"), name: control.cell.spoken })
+                           : Tr.lang.t(control.hidden ? "menu.pricing.hidden" : "menu.pricing.available")
             holdHint: Tr.lang.t(control.hidden ? "menu.pricing.markAvailable" : "menu.pricing.markHidden")
             onActivated: control.availabilityToggled(control.hidden)
             contentItem: Item {

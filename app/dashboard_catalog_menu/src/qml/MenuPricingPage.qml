@@ -116,6 +116,7 @@ MenuUnsavedBarHost {
                         width: host.phone ? body.width : 256
                         debounce: 300
                         placeholder: Tr.lang.t("common.search")
+                        label: Tr.lang.t(pricing.tab === "addons" ? "menu.searchAddons" : "menu.searchItems")
                         value: pricing.search
                         onSearched: (text) => pricing.search = text
                     }

@@ -9,6 +9,8 @@ import Palvo.Menu
 // `picked(slug)` reports the choice ("" for a custom step).
 MenuDialogFrame {
     id: picker
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     required property var host
     objectName: "studio-step-picker"
     maxWidth: 768
@@ -33,7 +35,7 @@ MenuDialogFrame {
             Column {
                 width: body.inner
                 spacing: 4
-                Text { width: parent.width; text: Tr.lang.t("menu.studio.steps.pickTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { id: dialogTitle; width: parent.width; text: Tr.lang.t("menu.studio.steps.pickTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Text { width: parent.width; text: Tr.lang.t("menu.studio.steps.pickDesc"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
             }
             Flow {

@@ -197,7 +197,7 @@ Column {
                                     x: 6; width: recipeGrid.cellWidth - 12
                                     anchors.verticalCenter: parent.verticalCenter
                                     value: priceCell.size.price || ""
-                                    semanticLabel: Tr.lang.t("modeling.grid.priceAria", "", { size: priceCell.size.label || "" })
+                                    semanticLabel: Tr.lang.t("modeling.grid.priceAria", "", { size: priceCell.size.shownLabel || "" })
                                     mono: true
                                     enabled: recipeGrid.canEdit
                                     horizontalAlignment: Text.AlignRight
@@ -331,7 +331,7 @@ Column {
                                         anchors.verticalCenter: parent.verticalCenter
                                         value: cell.quantity
                                         placeholder: "\u2014"
-                                        semanticLabel: Tr.lang.t("modeling.grid.cellAria", "", { ingredient: gridRow.modelData.ariaName || "", size: cell.size.label || "" })
+                                        semanticLabel: Tr.lang.t("modeling.grid.cellAria", "", { ingredient: gridRow.modelData.ariaName || "", size: cell.size.shownLabel || "" })
                                         mono: true
                                         selectAllOnFocus: true
                                         horizontalAlignment: Text.AlignRight

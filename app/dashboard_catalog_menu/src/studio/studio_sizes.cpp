@@ -55,6 +55,10 @@ QVariantList StudioModel::sizes() const {
                   {"price", q(s.price)},
                   // The item's single default size is named by the system, not typed.
                   {"oneSize", s.block.label == kOneSizeLabel},
+                  // What a reader hears the size by: the single size by its word, never its code.
+                  {"shownLabel", s.block.label == kOneSizeLabel        ? qtext("recipes.oneSize")
+                                 : menu_trimmed(s.block.label).empty() ? qtext("menu.studio.sizes.unnamed")
+                                                                       : q(s.block.label)},
                   {"headChanged", recipe_changed || !s.block.id || s.block.label != s.loaded_label.value_or("")},
                   {"priceChanged", s.price != s.loaded_price.value_or("")},
                   {"saved", s.block.id.has_value()},

@@ -286,12 +286,14 @@ Item {
             DashIconButton {
                 icon.name: "pencil"
                 label: Tr.lang.t("common.edit")
+                semanticLabel: actionsRow.record ? Tr.lang.t("named.edit", "", { name: actionsRow.record.name }) : label
                 onClicked: if (actionsRow.record) combos.open(actionsRow.record.id)
             }
             DashIconButton {
                 objectName: "combosDelete"
                 icon.name: "trash-2"
                 label: Tr.lang.t("common.delete")
+                semanticLabel: actionsRow.record ? Tr.lang.t("named.delete", "", { name: actionsRow.record.name }) : label
                 color: Theme.colors.toneForeground(Theme.Danger)
                 onClicked: if (actionsRow.record) page.askDelete(actionsRow.record.id)
             }

@@ -10,6 +10,8 @@ import Palvo.Offers
 DashDialog {
     id: dialog
     objectName: "dealDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property alias dealId: form.dealId
     property alias form: form
     maxWidth: 672
@@ -65,6 +67,7 @@ DashDialog {
                 width: body.inner
                 spacing: 4
                 Text {
+                    id: dialogTitle
                     wrapMode: Text.Wrap
                     width: parent.width - 32
                     text: form.isNew ? Tr.lang.t("deals.new") : Tr.lang.t("deals.edit")

@@ -9,6 +9,7 @@ import Palvo.Offers
 DashDialog {
     id: dialog
     objectName: "discountDialog"
+    title: form.isNew ? Tr.lang.t("discounts.newTitle") : Tr.lang.t("discounts.editTitle")
     property alias discountId: form.discountId
     maxWidth: 512
 
@@ -89,6 +90,8 @@ DashDialog {
                     DashTextInput {
                         objectName: "discountValue"
                         width: parent.width
+                        // The field frames a column (the box and its hint): the box is named here.
+                        semanticLabel: form.dtype === "fixed" ? Tr.lang.t("discounts.amountValue") : Tr.lang.t("discounts.percentageValue")
                         value: form.value
                         textDirection: Kit.LeftToRight
                         inputMethodHints: Qt.ImhFormattedNumbersOnly

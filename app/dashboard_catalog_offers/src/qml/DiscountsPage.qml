@@ -73,6 +73,7 @@ Item {
                 width: Theme.isPhone(page.width) ? parent.width : 288
                 value: discounts.search
                 placeholder: Tr.lang.t("common.search")
+                label: Tr.lang.t("discounts.searchLabel")
                 onSearched: (text) => discounts.search = text
                 Keys.onEscapePressed: discounts.search = ""
             }
@@ -184,12 +185,13 @@ Item {
                 height: Math.max(44, pill.height)
                 ringRadius: -1
                 interactive: discounts.canEdit && statusItem.record !== null && !discounts.isBusy(statusItem.record.id)
-                // The discount's on/off switch: read as a check box, on while
-                // the discount is active; the hint says what a press does.
-                semanticLabel: Tr.lang.t("common.active")
+                // The discount's on/off switch, named by its discount: read as a
+                // check box, on while the discount is active; the hint says what a press does.
+                holdHint: Tr.lang.t(statusItem.record && statusItem.record.active ? "discounts.deactivate" : "discounts.activate")
+                semanticLabel: statusItem.record ? Tr.lang.t("named.of", "", { label: Tr.lang.t("common.active"), name: statusItem.record.name })
+                                                 : Tr.lang.t("common.active")
                 announceChecked: true
                 checked: statusItem.record !== null && statusItem.record.active === true
-                holdHint: Tr.lang.t(statusItem.record && statusItem.record.active ? "discounts.deactivate" : "discounts.activate")
                 onActivated: discounts.toggle(statusItem.record.id)
                 DashStatusPill {
                     id: pill
@@ -215,12 +217,14 @@ Item {
                 visible: discounts.canEdit
                 icon.name: "pencil"
                 label: Tr.lang.t("common.edit")
+                semanticLabel: actionsRow.record ? Tr.lang.t("named.edit", "", { name: actionsRow.record.name }) : label
                 onClicked: if (actionsRow.record) page.openDialog(actionsRow.record.id)
             }
             DashIconButton {
                 visible: discounts.canDelete
                 icon.name: "trash-2"
                 label: Tr.lang.t("common.delete")
+                semanticLabel: actionsRow.record ? Tr.lang.t("named.delete", "", { name: actionsRow.record.name }) : label
                 color: Theme.colors.toneForeground(Theme.Danger)
                 onClicked: if (actionsRow.record) page.askDelete(actionsRow.record.id)
             }

@@ -33,7 +33,9 @@ DashDialog {
             LayoutMirroring.childrenInherit: true
             padding: 24
             spacing: 12
-            Text { width: 472 - 32; text: Tr.lang.t(dialog.declining ? "inventory.transfers.declineTitle" : "inventory.transfers.cancelTitle", "", { ref: dialog.transfer.reference || "" }); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap }
+            Text { id: dialogTitle; width: 472 - 32; text: Tr.lang.t(dialog.declining ? "inventory.transfers.declineTitle" : "inventory.transfers.cancelTitle", "", { ref: dialog.transfer.reference || "" }); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap }
+            // The dialog is named by this heading for a screen reader.
+            Binding { target: dialog; property: "title"; value: dialogTitle.text }
             Text {
                 width: 472
                 wrapMode: Text.Wrap

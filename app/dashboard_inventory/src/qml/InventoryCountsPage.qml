@@ -173,6 +173,10 @@ Item {
                             variant: Kit.Outline
                             size: Kit.Compact
                             text: Tr.lang.t("inventory.stocktakes.viewReport")
+                            // Counts differ by when they started (and where, across branches).
+                            semanticLabel: Tr.lang.t("named.of", "", { label: text, name: counts.hasBranch
+                                ? (reportSlot.record.started || "")
+                                : Tr.lang.t("named.of", "", { label: reportSlot.record.started || "", name: reportSlot.record.branch || "" }) })
                             onClicked: page.openReport(reportSlot.record.id)
                         }
                     }

@@ -69,11 +69,14 @@ DashSidePanel {
                                 spacing: 8
                                 anchors.left: parent.left
                                 Text {
+                                    id: dialogTitle
                                     objectName: "ingredient-drawer-title"
                                     width: Math.min(implicitWidth, head.width - (drawerCategory.visible ? drawerCategory.width + 8 : 0))
                                     elide: Text.ElideRight
                                     text: form.shown.name || ""; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                                 }
+                                // The dialog is named by this heading for a screen reader.
+                                Binding { target: drawer; property: "title"; value: dialogTitle.text }
                                 DashBadge {
                                     id: drawerCategory
                                     objectName: "ingredient-drawer-category"

@@ -218,6 +218,7 @@ Item {
                                     size: Kit.Compact
                                     icon.name: "plus-circle"
                                     text: Tr.lang.t("inventory.purchasing.createDraftPo")
+                                    semanticLabel: Tr.lang.t("named.of", "", { label: text, name: group.modelData.title })
                                     onClicked: orderDialog.prefill(group.modelData.supplierId, group.modelData.lines)
                                 }
                             }
@@ -257,6 +258,7 @@ Item {
                     pageSize: 10
                     framed: true
                     searchHint: Kit.lang.text("common.search")
+                    searchLabel: Tr.lang.t("inventory.purchasing.searchSuppliers")
                     emptyTitle: Tr.lang.t("inventory.purchasing.noSuppliers")
                     emptyIcon: "users"
                     loading: suppliers.status === ViewModel.Loading
@@ -278,6 +280,7 @@ Item {
                                 icon.name: "more-horizontal"
                                 variant: Kit.Ghost
                                 label: Kit.lang.text("common.moreActions")
+                                semanticLabel: Tr.lang.t("named.moreActions", "", { name: parent.record.name || "" })
                                 onClicked: supplierMenu.openFor(parent.record, more)
                             }
                         }
@@ -375,6 +378,7 @@ Item {
                     size: Kit.Compact
                     icon.name: placeButton ? "send-horizonal" : "package-check"
                     text: Tr.lang.t(modelData)
+                    semanticLabel: Tr.lang.t("named.of", "", { label: text, name: actionRow.rec.reference || "" })
                     loading: placeButton && orders.placing === actionRow.rec.id
                     onClicked: placeButton ? orders.place(actionRow.rec.id) : receiveDialog.show(actionRow.rec.id, false)
                     onIntent: if (!placeButton) orders.warmOrder(actionRow.rec.id)
@@ -386,6 +390,7 @@ Item {
                 icon.name: "more-horizontal"
                 variant: Kit.Ghost
                 label: Kit.lang.text("common.moreActions")
+                semanticLabel: Tr.lang.t("named.moreActions", "", { name: actionRow.rec.reference || "" })
                 onClicked: orderMenu.openFor(parent.rec, more)
             }
         }

@@ -47,6 +47,7 @@ DashDialog {
                 width: dialog.inner
                 spacing: 4
                 Text {
+                    id: dialogTitle
                     wrapMode: Text.Wrap
                     objectName: "receive-title"
                     width: parent.width - 32
@@ -56,6 +57,8 @@ DashDialog {
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
                 }
+                // The dialog is named by this heading for a screen reader.
+                Binding { target: dialog; property: "title"; value: dialogTitle.text }
                 Text { width: parent.width; text: Tr.lang.t("inventory.purchasing.partialHint"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
             }
             DashSegmentedControl {

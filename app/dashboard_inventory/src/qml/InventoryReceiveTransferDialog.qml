@@ -32,7 +32,9 @@ DashDialog {
             padding: 24
             spacing: 12
             readonly property real full: dialog.width - 48
-            Text { width: body.full - 32; text: Tr.lang.t("inventory.transfers.receiveTitle", "", { ref: form.transfer.reference || "" }); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            Text { id: dialogTitle; width: body.full - 32; text: Tr.lang.t("inventory.transfers.receiveTitle", "", { ref: form.transfer.reference || "" }); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            // The dialog is named by this heading for a screen reader.
+            Binding { target: dialog; property: "title"; value: dialogTitle.text }
             Text { width: body.full; text: Tr.lang.t("inventory.transfers.receiveHint", "", { from: form.transfer.source || "" }); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap }
             // By count: a typed quantity or note changes its line's values, not
             // the lines, so the box typed in (and its focus) stays.

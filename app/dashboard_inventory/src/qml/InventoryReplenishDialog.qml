@@ -29,7 +29,9 @@ DashDialog {
             padding: 24
             spacing: 12
             readonly property real full: dialog.width - 48
-            Text { wrapMode: Text.Wrap; width: content.full - 32; text: Tr.lang.t("inventory.transfers.replenishTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
+            Text { id: dialogTitle; wrapMode: Text.Wrap; width: content.full - 32; text: Tr.lang.t("inventory.transfers.replenishTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
+            // The dialog is named by this heading for a screen reader.
+            Binding { target: dialog; property: "title"; value: dialogTitle.text }
             Text { width: content.full; text: Tr.lang.t("inventory.transfers.replenishHint", "", { warehouse: replenish.warehouseName }); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap }
             DashFormField {
                 width: content.full

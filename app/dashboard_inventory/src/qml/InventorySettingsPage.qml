@@ -271,6 +271,7 @@ Item {
                                             anchors.verticalCenter: parent.verticalCenter
                                             icon.name: "pencil"
                                             label: Kit.lang.text("common.edit")
+                                            semanticLabel: Tr.lang.t("named.edit", "", { name: cat.name })
                                             onClicked: settings.startRename(cat.id)
                                         }
                                         Item {
@@ -283,6 +284,7 @@ Item {
                                                 objectName: "inv-category-delete-" + cat.id
                                                 icon.name: "trash-2"
                                                 label: Kit.lang.text("common.delete")
+                                                semanticLabel: Tr.lang.t("named.delete", "", { name: cat.name })
                                                 color: Theme.textMuted
                                                 enabled: settings.canDelete
                                                 onClicked: {
@@ -315,6 +317,7 @@ Item {
                             objectName: "inv-settings-new-name"
                             width: Math.min(320, cats.width - addButton.width - 12)
                             placeholder: Tr.lang.t("inventory.catalog.newCategoryName")
+                            semanticLabel: Tr.lang.t("inventory.settings.newCategory")
                             onEdited: (text) => newName.value = text
                             onSubmitted: addButton.add()
                         }

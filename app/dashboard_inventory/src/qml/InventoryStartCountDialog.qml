@@ -32,7 +32,9 @@ DashDialog {
             padding: 24
             spacing: 12
             readonly property real full: 472
-            Text { wrapMode: Text.Wrap; width: content.full - 32; text: Tr.lang.t("inventory.stocktakes.scopeTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
+            Text { id: dialogTitle; wrapMode: Text.Wrap; width: content.full - 32; text: Tr.lang.t("inventory.stocktakes.scopeTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
+            // The dialog is named by this heading for a screen reader.
+            Binding { target: dialog; property: "title"; value: dialogTitle.text }
             Text { width: content.full; text: Tr.lang.t("inventory.stocktakes.scopeHint"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap }
             DashFormField {
                 width: content.full

@@ -41,7 +41,9 @@ DashDialog {
                     anchors.left: parent.left
                     width: parent.width - closeButton.width - 8
                     spacing: 4
-                    Text { width: parent.width; text: Tr.lang.t(form.supplierId.length > 0 ? "inventory.purchasing.editSupplier" : "inventory.purchasing.newSupplier"); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                    Text { id: dialogTitle; width: parent.width; text: Tr.lang.t(form.supplierId.length > 0 ? "inventory.purchasing.editSupplier" : "inventory.purchasing.newSupplier"); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                    // The dialog is named by this heading for a screen reader.
+                    Binding { target: dialog; property: "title"; value: dialogTitle.text }
                     Text { width: parent.width; text: Tr.lang.t("inventory.purchasing.suppliers"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 }
                 Item { id: closeButton; anchors.right: parent.right; width: 32; height: 32 }  // the dialog frame's close mark stands here

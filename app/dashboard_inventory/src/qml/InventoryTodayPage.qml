@@ -172,6 +172,10 @@ Item {
                                 size: Kit.Compact
                                 icon.name: "shopping-cart"
                                 text: Tr.lang.t("inventory.today.createPo")
+                                // One ingredient may run low at several branches.
+                                semanticLabel: Tr.lang.t("named.of", "", { label: text, name: parent.record.branch
+                                    ? Tr.lang.t("named.of", "", { label: parent.record.name || "", name: parent.record.branch })
+                                    : (parent.record.name || "") })
                                 onClicked: page.reorder(parent.record.id)
                             }
                         }

@@ -50,11 +50,14 @@ DashDialog {
                     width: parent.width - closeButton.width - 8
                     spacing: 4
                     Text {
+                        id: dialogTitle
                         width: parent.width
                         text: Tr.lang.t(dialog.editing ? "inventory.transfers.editTitle" : dialog.accepting ? "inventory.transfers.acceptTitle"
                                         : form.request ? "inventory.transfers.requestTitle" : "inventory.transfers.createTitle")
                         font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                     }
+                    // The dialog is named by this heading for a screen reader.
+                    Binding { target: dialog; property: "title"; value: dialogTitle.text }
                     Text {
                         width: parent.width
                         text: Tr.lang.t(dialog.accepting ? "inventory.transfers.acceptHint" : form.request ? "inventory.transfers.requestHint" : "inventory.transfers.sendHint")

@@ -66,7 +66,9 @@ DashSidePanel {
                             spacing: 12
                             anchors.left: parent.left
                             anchors.verticalCenter: parent.verticalCenter
-                            Text { text: drawer.shown.reference || ""; font: Theme.paneTitle; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
+                            Text { id: dialogTitle; text: drawer.shown.reference || ""; font: Theme.paneTitle; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
+                            // The dialog is named by this heading for a screen reader.
+                            Binding { target: drawer; property: "title"; value: dialogTitle.text }
                             DashStatusPill {
                                 objectName: "transfer-drawer-status"
                                 anchors.verticalCenter: parent.verticalCenter

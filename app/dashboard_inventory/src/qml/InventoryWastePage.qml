@@ -129,6 +129,7 @@ Item {
         pageSize: 10
         framed: true
         searchHint: Kit.lang.text("common.search")
+        searchLabel: Tr.lang.t("inventory.waste.searchLabel")
         emptyTitle: Tr.lang.t("inventory.waste.noWaste")
         emptyIcon: "trash-2"
         loading: waste.logAwaiting

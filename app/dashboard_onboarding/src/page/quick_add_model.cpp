@@ -9,6 +9,7 @@
 #include "palvo/api/payment_methods_api.h"
 #include "palvo/app/catalog/menu_providers.h"
 #include "palvo/app/catalog/menu_text.h"
+#include "palvo/app/display/swatches.h"
 #include "palvo/app/kit/kit_inputs.h"
 
 #include <algorithm>
@@ -124,8 +125,13 @@ QVariantList QuickAddModel::methodIcons() {
 }
 
 QStringList QuickAddModel::methodColors() {
-  return {"#0F172A", "#334155", "#10B981", "#059669", "#3B82F6", "#2563EB", "#8B5CF6",
-          "#7C3AED", "#F59E0B", "#D97706", "#EF4444", "#DC2626", "#EC4899", "#DB2777"};
+  QStringList out;
+  for (const auto& s : method_swatches()) out.push_back(QString::fromLatin1(s.hex));
+  return out;
+}
+
+QVariantList QuickAddModel::methodSwatches() const {
+  return swatch_choices([this](const std::string& key) { return text(key); });
 }
 
 void QuickAddModel::setIcon(const QString& v) {

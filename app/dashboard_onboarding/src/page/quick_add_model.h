@@ -28,6 +28,8 @@ class QuickAddModel : public FormModel {
   // {value (key), glyph} per icon, and the colour swatches, in the offered order.
   Q_PROPERTY(QVariantList methodIcons READ methodIcons CONSTANT)
   Q_PROPERTY(QStringList methodColors READ methodColors CONSTANT)
+  // {value, name} per colour, in the offered order: named for a screen reader.
+  Q_PROPERTY(QVariantList methodSwatches READ methodSwatches NOTIFY languageChanged)
   // Branches: the address (optional).
   Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY formChanged)
   // Ingredients: unit and cost per unit as typed.
@@ -63,6 +65,7 @@ class QuickAddModel : public FormModel {
   void setColor(const QString& v);
   static QVariantList methodIcons();
   static QStringList methodColors();
+  QVariantList methodSwatches() const;
   QString address() const { return QString::fromStdString(address_); }
   void setAddress(const QString& v);
   QString unit() const { return QString::fromStdString(unit_); }

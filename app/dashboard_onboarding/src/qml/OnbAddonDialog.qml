@@ -38,12 +38,15 @@ DashDialog {
                     width: parent.width - closeMark.width - 8
                     spacing: 4
                     Text {
+                        id: dialogTitle
                         width: parent.width
                         text: Tr.lang.t("menu.newAddon")
                         font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                         Accessible.role: Accessible.Heading
                         Accessible.name: text
                     }
+                    // The dialog is named by this heading for a screen reader.
+                    Binding { target: dialog; property: "title"; value: dialogTitle.text }
                     Text {
                         width: parent.width
                         text: Tr.lang.t("menu.addonDesc")

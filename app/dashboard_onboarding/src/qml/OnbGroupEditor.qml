@@ -42,6 +42,7 @@ DashDialog {
                     width: content.inner
                     spacing: 4
                     Text {
+                        id: dialogTitle
                         wrapMode: Text.Wrap
                         width: parent.width - 32
                         text: Tr.lang.t("menu.groups.editor.newTitle")
@@ -49,6 +50,8 @@ DashDialog {
                         Accessible.role: Accessible.Heading
                         Accessible.name: text
                     }
+                    // The dialog is named by this heading for a screen reader.
+                    Binding { target: dialog; property: "title"; value: dialogTitle.text }
                     Text {
                         width: parent.width
                         text: Tr.lang.t("menu.groups.editor.desc")

@@ -205,18 +205,19 @@ T.Popup {
                     width: parent.width
                     spacing: 8
                     Repeater {
-                        model: form.methodColors
+                        model: form.methodSwatches
+                        // Announced by its colour's name and as selected when chosen.
                         delegate: DashPressable {
                             id: swatch
-                            required property string modelData
-                            objectName: "pm-color-" + modelData
+                            required property var modelData
+                            objectName: "pm-color-" + modelData.value
                             width: 40; height: 40
-                            semanticLabel: modelData
-                            selected: form.color === modelData
-                            onActivated: form.color = swatch.modelData
+                            semanticLabel: modelData.name
+                            selected: form.color === modelData.value
+                            onActivated: form.color = swatch.modelData.value
                             contentItem: Rectangle {
                                 radius: 20
-                                color: swatch.modelData
+                                color: swatch.modelData.value
                                 border.width: swatch.visualFocus ? 2 : 0
                                 border.color: Theme.textPrimary
                                 DashIcon { visible: swatch.selected; anchors.centerIn: parent; name: "check"; size: 16; color: Theme.onPrimary }

@@ -644,6 +644,26 @@ QVariantMap FloorCanvas::tableBox(const QString& id, int) const {
   return {};
 }
 
+void FloorCanvas::pressTable(const QString& id) {
+  if (!page_) return;
+  const std::string wanted = id.toStdString();
+  const auto& visuals = page_->visuals();
+  if (std::none_of(visuals.begin(), visuals.end(), [&](const FloorVisual& v) { return v.id == wanted; })) return;
+  if (page_->editing() && page_->selection().contains(wanted)) return;
+  page_->set_selection({wanted});
+}
+
+QString table_spoken(const FloorVisual& v, const FloorPageModel& words) {
+  Json args = Json::object();
+  args.add("label", v.label);
+  args.add("seats", words.text("floor.seatsTotal", Json::object().add("count", v.seats)));
+  args.add("state", words.text(std::string("floor.tone_") + tone_name(v.tone())));
+  const std::optional<std::string>& extra = v.ticket ? v.ticket : v.booking;
+  if (!extra) return words.qtext("floor.tableSpoken", args);
+  args.add("extra", *extra);
+  return words.qtext("floor.tableSpokenWith", args);
+}
+
 QString table_title(const FloorVisual& v, const QString& seats_word) {
   QString out = QString::fromStdString(v.label) + " · " + QString::number(v.seats) + " " + seats_word;
   const std::optional<std::string>& extra = v.ticket ? v.ticket : v.booking;
@@ -664,6 +684,7 @@ QVariantMap FloorCanvas::box_of(const FloorVisual& v, const QString& seats_word)
           {"width", 2 * ex},
           {"height", 2 * ey},
           {"title", table_title(v, seats_word)},
+          {"spoken", table_spoken(v, *page_)},
           {"tone", QString::fromUtf8(tone_name(v.tone()))},
           {"selected", page_->selection().count(v.id) > 0}};
 }

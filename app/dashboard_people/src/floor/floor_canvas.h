@@ -43,6 +43,9 @@ struct SeatSlot {
 std::vector<SeatSlot> seat_slots(const std::string& shape, int64_t count, double w, double h);
 // What a table's hint says: the label, its seats and its ticket (or, without one, its booking).
 QString table_title(const FloorVisual& v, const QString& seats_word);
+// What a reader hears a table's button by, in the page's words: its label,
+// its seats, its state and its ticket or booking ("T5, 6 seats, Free").
+QString table_spoken(const FloorVisual& v, const FloorPageModel& words);
 std::optional<std::string> chip_text_for(const std::optional<std::string>& ticket,
                                          const std::optional<std::string>& booking, TableTone tone, double w);
 // The chip as drawn on a table `w` wide at scale `s`: its text, shortened
@@ -80,8 +83,13 @@ class FloorCanvas : public QQuickPaintedItem {
   // tone and selected.
   QVariantList tableBoxes() const;
   // One table's box (empty when it is not shown); `revision` only makes a
-  // binding read it again.
+  // binding read it again. Its `spoken` is what a reader hears the table's
+  // button by: the label, the seats, the state and the ticket or booking.
   Q_INVOKABLE QVariantMap tableBox(const QString& id, int revision) const;
+  // What a press on the table does to the selection, for its button's Enter,
+  // Space and a reader's press: it alone is selected, but while editing a
+  // table already selected keeps the others with it (they move together).
+  Q_INVOKABLE void pressTable(const QString& id);
 
   // Pointer steps in item coordinates, as the events give them (tests drive these too).
   // A finger on empty plane pans even while editing (a marquee needs a mouse or a pen).

@@ -45,11 +45,14 @@ DashDialog {
                 width: dialog.inner + 48
 
                 Text {
+                    id: dialogTitle
                     wrapMode: Text.Wrap
                     width: dialog.inner - 32
                     text: form.isEdit ? Tr.lang.t("bookings.editTitle") : Tr.lang.t("bookings.newTitle")
                     font: Theme.paneTitle; color: Theme.textPrimary
                 }
+                // The dialog is named by this heading for a screen reader.
+                Binding { target: dialog; property: "title"; value: dialogTitle.text }
                 Text {
                     width: dialog.inner
                     wrapMode: Text.Wrap

@@ -41,7 +41,9 @@ DashDialog {
                 Column {
                     width: dialog.inner
                     spacing: 4
-                    Text { width: parent.width - 32; wrapMode: Text.Wrap; text: Tr.lang.t("bookings.settingsTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
+                    Text { id: dialogTitle; width: parent.width - 32; wrapMode: Text.Wrap; text: Tr.lang.t("bookings.settingsTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
+                    // The dialog is named by this heading for a screen reader.
+                    Binding { target: dialog; property: "title"; value: dialogTitle.text }
                     Text {
                         width: parent.width; wrapMode: Text.Wrap
                         text: Tr.lang.t("bookings.settingsHint"); font: Theme.small; color: Theme.textMuted

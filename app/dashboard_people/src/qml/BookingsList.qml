@@ -42,7 +42,7 @@ Column {
         emptyMessage: list.model.hasBookings ? "" : Tr.lang.t("bookings.emptyHint")
         emptyIcon: "calendar-clock"
         emptyAction: list.model.hasBookings ? null : newAction
-        rowLabel: (record) => record.guest
+        rowLabel: (record) => Tr.lang.t("named.of", "", { label: record.guest || "", name: record.time || "" })
         cellViews: ({ time: timeCell, guest: guestCell, tables: tablesCell, status: statusCell })
         columns: [
             { id: "time", label: Tr.lang.t("bookings.time"), numeric: true, align: "start", flex: 1, minWidth: 120 },
@@ -63,6 +63,8 @@ Column {
                     icon.name: "more-horizontal"
                     variant: Kit.Ghost
                     label: Tr.lang.t("common.actions")
+                    // A guest may book more than once a day: the time tells the bookings apart.
+                    semanticLabel: Tr.lang.t("named.actions", "", { name: Tr.lang.t("named.of", "", { label: record.guest || "", name: record.time || "" }) })
                     onClicked: { menu.bookingId = record.id; menu.items = list.model.actionsFor(record.id); menu.anchor = more; menu.open() }
                 }
             }

@@ -44,11 +44,14 @@ DashDialog {
                 function onPhoneTaken() { phoneField.control.forceActiveFocus() }
             }
             Text {
+                id: dialogTitle
                 wrapMode: Text.Wrap
                 width: dialog.inner - 32
                 text: form.editing ? Tr.lang.t("customers.editTitle") : Tr.lang.t("customers.addTitle")
                 font: Theme.paneTitle; color: Theme.textPrimary
             }
+            // The dialog is named by this heading for a screen reader.
+            Binding { target: dialog; property: "title"; value: dialogTitle.text }
             Text {
                 width: dialog.inner
                 wrapMode: Text.Wrap

@@ -9,6 +9,8 @@ import Palvo.People
 DashSidePanel {
     id: sheet
     objectName: "customerSheet"
+    // Named by the customer it shows, for a screen reader.
+    title: sheet.shownName || Tr.lang.t("customers.customer")
     panelWidth: 672
     readonly property string customerId: model.customerId
     // Opened from another area: no edit, merge or erase.

@@ -152,7 +152,7 @@ DashPageScaffold {
                 emptyMessage: customers.filtered ? Tr.lang.t("customers.emptySearchHint") : Tr.lang.t("customers.emptyHint")
                 emptyIcon: "users"
                 loadMore: ({ hasMore: customers.hasMore, loading: customers.loadingMore })
-                rowLabel: (record) => record.name
+                rowLabel: (record) => record.spoken
                 columns: {
                     const list = [
                         { id: "name", label: Tr.lang.t("customers.name"), flex: 2, minWidth: 220, phoneRole: "title" },
@@ -226,6 +226,7 @@ DashPageScaffold {
                 icon.name: "wallet"
                 variant: Kit.Ghost
                 label: Tr.lang.t("loyalty.googleObject")
+                semanticLabel: parent.record.spoken ? Tr.lang.t("named.of", "", { label: label, name: parent.record.spoken }) : label
                 onClicked: sheet.openWalletPassFor(parent.record.id, parent.record.name || "")
             }
         }

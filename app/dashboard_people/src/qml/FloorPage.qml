@@ -273,25 +273,40 @@ DashPageScaffold {
                                         Accessible.role: Accessible.Graphic
 
                                         // One box over each table: its hint, its history read ahead while
-                                        // editing, and its name and state for assistive technology. The
+                                        // editing, and the table as a button for the keyboard and for
+                                        // assistive technology, named with its seats and state ("T5, 6
+                                        // seats, Free"): Enter or Space selects it as a press does. The
                                         // canvas keeps every press: the boxes only listen.
                                         Repeater {
                                             model: canvas.tableIds
                                             delegate: DashIntent {
+                                                id: tableBox
                                                 required property string modelData
                                                 readonly property var box: canvas.tableBox(modelData, canvas.boxRevision)
                                                 objectName: "floor-table-box-" + modelData
                                                 x: box.x || 0; y: box.y || 0
                                                 width: box.width || 0; height: box.height || 0
-                                                activeFocusOnTab: false
-                                                Accessible.role: Accessible.Graphic
-                                                Accessible.name: (box.title || "") + " · " + Tr.lang.t("floor.tone_" + (box.tone || "available"))
+                                                activeFocusOnTab: true
+                                                Accessible.role: Accessible.Button
+                                                Accessible.name: box.spoken || ""
+                                                Accessible.focusable: true
                                                 Accessible.selectable: true
                                                 Accessible.selected: box.selected === true
+                                                Accessible.onPressAction: canvas.pressTable(modelData)
+                                                // Other keys (arrows, Delete) go on to the page's own.
+                                                Keys.onPressed: (event) => {
+                                                    if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                                                        canvas.pressTable(modelData)
+                                                        event.accepted = true
+                                                    } else event.accepted = false
+                                                }
                                                 onIntent: if (floor.editing) floor.warmHistory(modelData)
+                                                // Only the keyboard brings the focus here: presses are the canvas's.
+                                                DashFocusRing { shown: tableBox.activeFocus; cornerRadius: 8 }
                                                 PalvoHoldHint {
                                                     objectName: "floor-table-" + modelData
                                                     message: box.title || ""
+                                                    focusShown: tableBox.activeFocus
                                                 }
                                             }
                                         }

@@ -89,6 +89,7 @@ Column {
                     objectName: "floor-fulfil-" + card.modelData.id
                     size: Kit.Compact
                     text: Tr.lang.t("floor.fulfill")
+                    semanticLabel: Tr.lang.t("floor.moveParty", "", { name: card.modelData.name })
                     onClicked: queue.dialogs.openFulfil(card.modelData)
                 }
                 // Cancelling reads as a quiet danger word, not a second button face.
@@ -101,6 +102,7 @@ Column {
                     implicitWidth: cancelLabel.implicitWidth + 16
                     implicitHeight: 44
                     text: Tr.lang.t("common.cancel")
+                    semanticLabel: Tr.lang.t("floor.cancelTransferOf", "", { name: card.modelData.name })
                     onClicked: queue.dialogs.confirmCancelTransfer(card.modelData)
                     Rectangle {
                         anchors.fill: parent

@@ -39,12 +39,15 @@ DashDialog {
             padding: 24
             spacing: 12
             Text {
+                id: dialogTitle
                 width: (parent.width - 48) - 32
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
                 text: Tr.lang.t("loyalty.leave.title", "", { name: dialog.memberName })
                 font: Theme.paneTitle; color: Theme.textPrimary
             }
+            // The dialog is named by this heading for a screen reader.
+            Binding { target: dialog; property: "title"; value: dialogTitle.text }
             Repeater {
                 model: ["stops", "stays", "rejoin"]
                 delegate: Text {

@@ -39,7 +39,9 @@ DashDialog {
             LayoutMirroring.childrenInherit: true
             padding: 24
             spacing: 12
-            Text { wrapMode: Text.Wrap; width: (parent.width - 48) - 32; text: Tr.lang.t("customers.mergeTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
+            Text { id: dialogTitle; wrapMode: Text.Wrap; width: (parent.width - 48) - 32; text: Tr.lang.t("customers.mergeTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
+            // The dialog is named by this heading for a screen reader.
+            Binding { target: dialog; property: "title"; value: dialogTitle.text }
             Text {
                 width: parent.width - 48
                 wrapMode: Text.Wrap

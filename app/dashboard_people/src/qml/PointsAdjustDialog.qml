@@ -44,11 +44,14 @@ DashDialog {
             padding: 24
             spacing: 16
             Text {
+                id: dialogTitle
                 wrapMode: Text.Wrap
                 width: (parent.width - 48) - 32
                 text: Tr.lang.t("loyalty.adjustTitle", "", { name: dialog.memberName })
                 font: Theme.paneTitle; color: Theme.textPrimary
             }
+            // The dialog is named by this heading for a screen reader.
+            Binding { target: dialog; property: "title"; value: dialogTitle.text }
             Text {
                 width: parent.width - 48
                 wrapMode: Text.Wrap

@@ -51,11 +51,14 @@ DashSidePanel {
                             width: parent.width
                             spacing: 8
                             Text {
+                                id: dialogTitle
                                 objectName: "opsCustomerTitle"
                                 width: Math.min(implicitWidth, parent.width - (memberPill.visible ? memberPill.width + 8 : 0))
                                 text: customer.title
                                 font: Theme.paneTitle; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
                             }
+                            // The dialog is named by this heading for a screen reader.
+                            Binding { target: panel; property: "title"; value: dialogTitle.text }
                             DashStatusPill {
                                 id: memberPill
                                 objectName: "opsCustomerMember"

@@ -41,12 +41,15 @@ DashSidePanel {
                         anchors.right: close.left; anchors.rightMargin: 12
                         spacing: 4
                         Text {
+                            id: dialogTitle
                             objectName: "opsOrderTitle"
                             width: parent.width
                             text: Kit.lang.dashFigure(order.title)
                             horizontalAlignment: Text.AlignLeft
                             font: Theme.paneTitle; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
                         }
+                        // The dialog is named by this heading for a screen reader.
+                        Binding { target: panel; property: "title"; value: dialogTitle.text }
                         Text {
                             width: parent.width
                             text: order.subtitle

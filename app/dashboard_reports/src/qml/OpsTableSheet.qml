@@ -49,11 +49,14 @@ DashSidePanel {
                         anchors.right: close.left; anchors.rightMargin: 12
                         spacing: 4
                         Text {
+                            id: dialogTitle
                             width: parent.width
                             text: Tr.lang.t("tablesInsights.historyTitle", "", { label: panel.table })
                             horizontalAlignment: Text.AlignLeft
                             font: Theme.paneTitle; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
                         }
+                        // The dialog is named by this heading for a screen reader.
+                        Binding { target: panel; property: "title"; value: dialogTitle.text }
                         Text {
                             width: parent.width
                             visible: panel.section.length > 0

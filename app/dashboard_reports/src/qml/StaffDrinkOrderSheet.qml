@@ -42,12 +42,15 @@ DashSidePanel {
                         anchors.right: pill.left; anchors.rightMargin: 12
                         spacing: 4
                         Text {
+                            id: dialogTitle
                             objectName: "staffDrinkOrderTitle"
                             width: parent.width
                             text: sheet.state === "ready" ? sheet.title : Tr.lang.t("orders.order")
                             horizontalAlignment: Text.AlignLeft
                             font: Theme.paneTitle; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
                         }
+                        // The dialog is named by this heading for a screen reader.
+                        Binding { target: panel; property: "title"; value: dialogTitle.text }
                         Text {
                             width: parent.width
                             visible: sheet.state !== "failed"

@@ -83,7 +83,9 @@ Column {
                     y: name.implicitHeight + linkText.implicitHeight / 2 - 22
                     implicitWidth: linkText.implicitWidth
                     implicitHeight: 44
-                    semanticLabel: Tr.lang.t("staffPool.viewOrder")
+                    // Which drink's order: its item and when it was poured.
+                    semanticLabel: Tr.lang.t("named.of", "", { label: Tr.lang.t("staffPool.viewOrder"),
+                        name: Tr.lang.t("named.of", "", { label: item.record.item || "", name: item.record.time || "" }) })
                     onActivated: drinks.openOrder(item.record.orderId)
                     onIntent: drinks.model.warmOrder(item.record.orderId)
                     Text {

@@ -228,6 +228,12 @@ Rectangle {
             objectName: "provenanceToggle"
             width: parent.width
             implicitHeight: 44
+            // Named with the answer it explains: an answer may hold several blocks.
+            semanticLabel: (card.block.title || "").length > 0
+                           ? Tr.lang.t("named.of", "", { label: Tr.lang.t("talira.provenance"), name: card.block.title })
+                           : Tr.lang.t("talira.provenance")
+            expandable: true
+            expanded: card.expanded
             onClicked: card.expanded = !card.expanded
             Row {
                 anchors.verticalCenter: parent.verticalCenter

@@ -331,6 +331,7 @@ Item {
                             width: parent.width - 52
                             value: page.composerText
                             placeholder: Tr.lang.t("talira.placeholder")
+                            semanticLabel: Tr.lang.t("talira.question")
                             minLines: 1
                             maxLines: 6
                             enabled: !chat.chatBusy

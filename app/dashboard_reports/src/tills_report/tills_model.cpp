@@ -192,7 +192,11 @@ void TillsReportModel::build() {
         {"detail", q(" · " + isolate(r.branch_name) + " · " + isolate(business_date_text(f, r.business_date)))},
         {"sales", q(money(r.net_sales))},
         {"fill", top > 0 ? std::clamp(static_cast<double>(r.net_sales) / static_cast<double>(top), 0.0, 1.0) : 0.0},
-        {"barLabel", qtext("reports.tills.barLabel", bar)},
+        // Each session's bar names its session: two may stand at one share.
+        {"barLabel", qtext("named.of", Json::object()
+                                           .add("label", isolate(r.teller_name) + " · " + isolate(r.branch_name) +
+                                                             " · " + isolate(business_date_text(f, r.business_date)))
+                                           .add("name", text("reports.tills.barLabel", bar)))},
         {"note", qtext("reports.tills.ordersShare", note)}});
   }
 

@@ -27,7 +27,9 @@ DashDialog {
             Column {
                 width: parent.width - 48
                 spacing: 4
-                Text { wrapMode: Text.Wrap; width: parent.width - 32; text: Tr.lang.t("tills.cashMovement"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { id: dialogTitle; wrapMode: Text.Wrap; width: parent.width - 32; text: Tr.lang.t("tills.cashMovement"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                // The dialog is named by this heading for a screen reader.
+                Binding { target: dialog; property: "title"; value: dialogTitle.text }
                 Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("tills.cashMovementDesc"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
             }
             Row {

@@ -48,6 +48,7 @@ DashDialog {
                         width: parent.width - closeButton.width - 8
                         spacing: 4
                         Text {
+                            id: dialogTitle
                             width: parent.width
                             wrapMode: Text.Wrap
                             text: Tr.lang.t("tills.closeTill")
@@ -56,6 +57,8 @@ DashDialog {
                             Accessible.role: Accessible.Heading
                             Accessible.name: text
                         }
+                        // The dialog is named by this heading for a screen reader.
+                        Binding { target: dialog; property: "title"; value: dialogTitle.text }
                         Text {
                             width: parent.width
                             wrapMode: Text.Wrap

@@ -10,6 +10,8 @@ import Palvo.Sell
 DashSidePanel {
     id: sheet
     objectName: "orderSheet"
+    // Named by the order it shows, for a screen reader.
+    title: sheet.loaded ? om.order.ref : Tr.lang.t("orders.order")
     panelWidth: 448
     // Its header line holds the void button before the close mark: the sheet
     // draws its own mark there, so Tab reaches the two as they read.

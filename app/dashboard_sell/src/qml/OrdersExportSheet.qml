@@ -68,7 +68,9 @@ DashSidePanel {
                         anchors.left: parent.left
                         width: parent.width - closeButton.width - 8
                         spacing: 4
-                        Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("ordersExport.title"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                        Text { id: dialogTitle; width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("ordersExport.title"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                        // The dialog is named by this heading for a screen reader.
+                        Binding { target: panel; property: "title"; value: dialogTitle.text }
                         Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("ordersExport.subtitle"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     }
                     // Like cancel, held while the workbook is being written.

@@ -35,7 +35,9 @@ DashSidePanel {
                 x: 24; y: 24
                 width: parent.width - 48
                 spacing: 12
-                Text { width: parent.width - 32; wrapMode: Text.Wrap; text: Tr.lang.t("tills.report.title"); font: Theme.paneTitle; color: Theme.textPrimary }
+                Text { id: dialogTitle; width: parent.width - 32; wrapMode: Text.Wrap; text: Tr.lang.t("tills.report.title"); font: Theme.paneTitle; color: Theme.textPrimary }
+                // The dialog is named by this heading for a screen reader.
+                Binding { target: panel; property: "title"; value: dialogTitle.text }
                 Text {
                     width: parent.width
                     wrapMode: Text.Wrap

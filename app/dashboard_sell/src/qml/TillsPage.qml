@@ -232,6 +232,8 @@ DashPageScaffold {
                                 }
                                 title: modelData.title
                                 subtitle: modelData.subtitle
+                                // Its teller and how long it has been open: one teller may hold two.
+                                semanticLabel: Tr.lang.t("named.of", "", { label: modelData.title, name: modelData.subtitle })
                                 value: wide ? "" : modelData.value
                                 figure: true
                                 pressable: true
@@ -283,7 +285,7 @@ DashPageScaffold {
             emptyTitle: Tr.lang.t("tills.empty")
             emptyMessage: Tr.lang.t("tills.emptyHint")
             emptyIcon: "clock"
-            rowLabel: (record) => record.teller
+            rowLabel: (record) => record.spoken
             columns: {
                 const list = [{ id: "teller", label: Tr.lang.t("tills.teller"), flex: 3, minWidth: 150, phoneRole: "title" }]
                 if (tills.everyBranch) list.push({ id: "branchName", label: Tr.lang.t("tills.branch"), flex: 2, minWidth: 120 })
@@ -304,6 +306,7 @@ DashPageScaffold {
                     icon.name: "more-horizontal"
                     variant: Kit.Ghost
                     label: Tr.lang.t("common.actions")
+                    semanticLabel: record.spoken ? Tr.lang.t("named.actions", "", { name: record.spoken }) : label
                     onClicked: rowMenu.toggleFor(record, more)
                 }
             }

@@ -54,7 +54,7 @@ TillsPageModel::TillsPageModel(QObject* parent)
                        {"today", "", {"1"}}},
                       {"id", "teller", "device", "opened", "closed", "status", "statusLabel", "opening", "expected",
                        "declared", "discrepancy", "discrepancyTone", "flagged", "verification", "badges", "mine", "open",
-                       "tellerDates", "branchName", "deviceCode", "deviceLabel", "discrepancyZero"},
+                       "tellerDates", "branchName", "deviceCode", "deviceLabel", "discrepancyZero", "spoken"},
                       parent) {
   // A refused force-close or delete keeps the service's reason (another
   // branch's till) where no translation names it.
@@ -392,6 +392,11 @@ void TillsPageModel::show() {
     const bool is_open = t.status == api::TillStatus::open;
     std::string dates = isolated(format.fmt_date_time(LooseValue(t.opened_at)));
     if (t.closed_at) dates += " \xE2\x86\x92 " + isolated(format.fmt_date_time(LooseValue(*t.closed_at)));
+    // Which till a row's controls act on, as a reader hears it: one teller's
+    // tills differ by when they were opened.
+    Json spoken = Json::object();
+    spoken.add("teller", t.teller_name);
+    spoken.add("opened", format.fmt_date_time(LooseValue(t.opened_at)));
     rows.push_back(
         {{"id", q(t.id)},
          {"teller", q(t.teller_name)},
@@ -417,7 +422,8 @@ void TillsPageModel::show() {
          {"branchName", q(t.branch_name && !t.branch_name->empty() ? *t.branch_name : "\xE2\x80\x94")},
          {"deviceCode", q(t.device_code.value_or(""))},
          {"deviceLabel", q(t.device_label.value_or(""))},
-         {"discrepancyZero", t.cash_discrepancy.has_value() && *t.cash_discrepancy == 0}});
+         {"discrepancyZero", t.cash_discrepancy.has_value() && *t.cash_discrepancy == 0},
+         {"spoken", q(text("tills.spoken", spoken))}});
   }
   show_page(std::move(rows), total, pages);
 }

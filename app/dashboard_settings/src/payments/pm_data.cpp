@@ -1,5 +1,7 @@
 #include "payments/pm_data.h"
 
+#include "palvo/app/display/swatches.h"
+
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -66,9 +68,11 @@ std::string pm_glyph(const std::string& icon) {
 }
 
 const std::vector<std::string>& pm_swatches() {
-  static const std::vector<std::string> list = {"#0F172A", "#334155", "#10B981", "#059669", "#3B82F6",
-                                                "#2563EB", "#8B5CF6", "#7C3AED", "#F59E0B", "#D97706",
-                                                "#EF4444", "#DC2626", "#EC4899", "#DB2777"};
+  static const std::vector<std::string> list = [] {
+    std::vector<std::string> out;
+    for (const auto& s : method_swatches()) out.push_back(s.hex);
+    return out;
+  }();
   return list;
 }
 

@@ -2,6 +2,7 @@
 #include "shared/settings_text.h"
 
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/display/swatches.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/locale.h"
@@ -260,10 +261,8 @@ QVariantList PaymentMethodDialogModel::icons() const {
   return out;
 }
 
-QStringList PaymentMethodDialogModel::swatches() const {
-  QStringList out;
-  for (const auto& s : pm_swatches()) out.push_back(qs(s));
-  return out;
+QVariantList PaymentMethodDialogModel::swatches() const {
+  return swatch_choices([this](const std::string& key) { return text(key); });
 }
 
 void PaymentMethodDialogModel::save() {

@@ -91,7 +91,8 @@ class PaymentMethodDialogModel : public FormModel {
   Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY formChanged)
   Q_PROPERTY(bool visible READ visible WRITE setVisible NOTIFY formChanged)
   Q_PROPERTY(QVariantList icons READ icons NOTIFY formChanged)
-  Q_PROPERTY(QStringList swatches READ swatches CONSTANT)
+  // {value, name} per colour offered, in order: named for a screen reader.
+  Q_PROPERTY(QVariantList swatches READ swatches NOTIFY languageChanged)
 
  public:
   explicit PaymentMethodDialogModel(QObject* parent = nullptr) : FormModel(parent) {}
@@ -117,7 +118,7 @@ class PaymentMethodDialogModel : public FormModel {
   bool visible() const { return visible_; }
   void setVisible(bool v);
   QVariantList icons() const;
-  QStringList swatches() const;
+  QVariantList swatches() const;
 
   Q_INVOKABLE void save();
 

@@ -8,6 +8,8 @@ import Palvo.Settings
 // weekly hours, the numeric rules and the days without bookings.
 DashDialog {
     id: dialog
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     closeAction: () => dialog.finish(false)
     objectName: "bookingRulesDialog"
     property string branchId
@@ -55,7 +57,7 @@ DashDialog {
                     id: heading
                     width: parent.width - closeButton.width - 12
                     spacing: 4
-                    Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("bookings.settingsTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
+                    Text { id: dialogTitle; width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("bookings.settingsTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
                     Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("bookings.settingsHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 }
                 Item { id: closeButton; anchors.right: parent.right; width: 32; height: 32 }  // the dialog frame's close mark stands here

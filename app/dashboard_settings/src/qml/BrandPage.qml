@@ -61,6 +61,7 @@ SettingsShell {
                     square: true
                     imageUrl: brand.logoUrl
                     hint: Tr.lang.t("settings.logoHint")
+                    chooseLabel: Tr.lang.t("named.of", "", { label: Kit.lang.text("uploader.choose"), name: Tr.lang.t("settings.logo") })
                     enabled: brand.hasOrg
                     uploading: brand.uploading === "logo"
                     error: brand.logoError.startsWith("uploader.") ? Kit.lang.text(brand.logoError) : brand.logoError
@@ -86,6 +87,7 @@ SettingsShell {
                     width: 200
                     square: true
                     imageUrl: brand.cardImageUrl
+                    chooseLabel: Tr.lang.t("named.of", "", { label: Kit.lang.text("uploader.choose"), name: Tr.lang.t("settings.cardImage") })
                     enabled: brand.hasOrg
                     uploading: brand.uploading === "image"
                     error: brand.cardImageError.startsWith("uploader.") ? Kit.lang.text(brand.cardImageError) : brand.cardImageError

@@ -105,6 +105,7 @@ SettingsShell {
                             enabled: combos.editable
                             value: combos.margin
                             placeholder: Tr.lang.t("combos.settings.noWarning")
+                            semanticLabel: Tr.lang.t("combos.settings.minMargin")
                             textDirection: Kit.LeftToRight
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
                             onEdited: (text) => combos.margin = text

@@ -10,6 +10,8 @@ import Palvo.Settings
 DashDialog {
     id: dialog
     objectName: "credentialDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     maxWidth: 480
     barrierDismissible: !form.busy
     // The label takes the focus, except on a phone, where a keyboard would
@@ -34,7 +36,7 @@ DashDialog {
         Column {
             width: parent.inner
             spacing: 4
-            Text { wrapMode: Text.Wrap; width: parent.width - 32; text: Tr.lang.t("integrations.newTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
+            Text { id: dialogTitle; wrapMode: Text.Wrap; width: parent.width - 32; text: Tr.lang.t("integrations.newTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
             Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("integrations.newHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
         }
         DashTextField {

@@ -84,6 +84,8 @@ SettingsShell {
                         }
                     }
                     Flow {
+                        // Every channel has these fields: a reader hears whose each is.
+                        readonly property string channelName: Tr.lang.t("delivery." + card.row.key)
                         visible: card.row.enabled
                         width: parent.width
                         spacing: 12
@@ -91,6 +93,7 @@ SettingsShell {
                             objectName: "deliveryOpen-" + card.row.key
                             width: body.half
                             label: Tr.lang.t("delivery.openTime")
+                            field.label: Tr.lang.t("named.of", "", { label: label, name: parent.channelName })
                             value: card.row.open
                             onChanged: (t) => form.setOpenTime(card.channel, t)
                         }
@@ -98,6 +101,7 @@ SettingsShell {
                             objectName: "deliveryClose-" + card.row.key
                             width: body.half
                             label: Tr.lang.t("delivery.closeTime")
+                            field.label: Tr.lang.t("named.of", "", { label: label, name: parent.channelName })
                             value: card.row.close
                             onChanged: (t) => form.setCloseTime(card.channel, t)
                         }
@@ -128,6 +132,7 @@ SettingsShell {
                             objectName: "deliveryDiscount-" + card.row.key
                             width: card.row.hasFee ? body.half : body.width - 32
                             label: Tr.lang.t("delivery.channelDiscount")
+                            select.semanticLabel: Tr.lang.t("named.of", "", { label: label, name: parent.channelName })
                             description: Tr.lang.t("delivery.channelDiscountHint")
                             value: card.row.discount
                             options: form.discountOptions

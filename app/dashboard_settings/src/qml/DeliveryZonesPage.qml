@@ -98,6 +98,7 @@ SettingsShell {
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "trash-2"
                 label: Tr.lang.t("common.delete")
+                semanticLabel: cells.record ? Tr.lang.t("named.delete", "", { name: cells.record.label || "" }) : label
                 color: Theme.colors.toneForeground(Theme.Danger)
                 onClicked: if (cells.record) page.askDelete(cells.record.id)
             }
@@ -106,6 +107,7 @@ SettingsShell {
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "pencil"
                 label: Tr.lang.t("common.edit")
+                semanticLabel: cells.record ? Tr.lang.t("named.edit", "", { name: cells.record.label || "" }) : label
                 onClicked: if (cells.record) page.openZone(cells.record.id)
             }
         }

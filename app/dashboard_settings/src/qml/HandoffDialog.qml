@@ -13,6 +13,8 @@ import Palvo.Settings
 DashDialog {
     id: dialog
     objectName: "handoffDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     maxWidth: 560
     barrierDismissible: false
     // Every way out goes through requestClose (Done): nothing closes it by accident.
@@ -49,6 +51,7 @@ DashDialog {
             width: parent.inner
             spacing: 4
             Text {
+                id: dialogTitle
                 width: parent.width - 32
                 text: Tr.lang.t(handoff.rotated ? "integrations.handoff.rotatedTitle" : "integrations.handoff.createdTitle", "", { name: handoff.credentialName })
                 font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText

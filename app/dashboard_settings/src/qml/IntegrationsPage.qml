@@ -105,6 +105,7 @@ SettingsShell {
             width: Math.min(288, parent.width)
             value: integrations.search
             placeholder: Tr.lang.t("common.search")
+            label: Tr.lang.t("settings.searchIntegrations")
             onSearched: (text) => integrations.search = text
         }
 

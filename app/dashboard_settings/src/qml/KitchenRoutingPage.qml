@@ -96,6 +96,7 @@ SettingsShell {
                 value: routing.itemSearch
                 debounce: 300
                 placeholder: Tr.lang.t("common.search")
+                label: Tr.lang.t("settings.searchRoutedItems")
                 onSearched: (text) => routing.itemSearch = text
             }
         }

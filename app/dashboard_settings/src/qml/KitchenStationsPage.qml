@@ -77,6 +77,7 @@ SettingsShell {
                 width: Math.min(288, parent.width - newButton.width - 16)
                 value: stations.search
                 placeholder: Tr.lang.t("common.search")
+                label: Tr.lang.t("settings.searchStations")
                 onSearched: (text) => stations.search = text
             }
             DashButton {
@@ -135,6 +136,7 @@ SettingsShell {
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "trash-2"
                 label: Tr.lang.t("common.delete")
+                semanticLabel: cells.record ? Tr.lang.t("named.delete", "", { name: cells.record.name || "" }) : label
                 color: Theme.colors.toneForeground(Theme.Danger)
                 onClicked: if (cells.record) page.askDelete(cells.record.id)
             }
@@ -143,6 +145,7 @@ SettingsShell {
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "pencil"
                 label: Tr.lang.t("common.edit")
+                semanticLabel: cells.record ? Tr.lang.t("named.edit", "", { name: cells.record.name || "" }) : label
                 onClicked: if (cells.record) page.openStation(cells.record.id)
             }
         }

@@ -28,8 +28,8 @@ Column {
                     id: moves
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    DashIconButton { icon.name: "arrow-up"; label: Tr.lang.t("links.editor.up"); enabled: !block.item.first; onClicked: block.model.move(block.row, -1) }
-                    DashIconButton { icon.name: "arrow-down"; label: Tr.lang.t("links.editor.down"); enabled: !block.item.last; onClicked: block.model.move(block.row, 1) }
+                    DashIconButton { icon.name: "arrow-up"; label: Tr.lang.t("links.editor.up"); semanticLabel: Tr.lang.t("named.moveUp", "", { name: block.item.title }); enabled: !block.item.first; onClicked: block.model.move(block.row, -1) }
+                    DashIconButton { icon.name: "arrow-down"; label: Tr.lang.t("links.editor.down"); semanticLabel: Tr.lang.t("named.moveDown", "", { name: block.item.title }); enabled: !block.item.last; onClicked: block.model.move(block.row, 1) }
                 }
                 Column {
                     id: labels
@@ -48,6 +48,7 @@ Column {
                         visible: block.item.custom
                         icon.name: "trash-2"
                         label: Tr.lang.t("links.editor.remove")
+                        semanticLabel: Tr.lang.t("named.remove", "", { name: block.item.title })
                         onClicked: block.model.removeItem(block.row)
                     }
                     DashSwitch {
@@ -73,6 +74,8 @@ Column {
                         objectName: "linkTitleEn-" + block.row
                         width: parent.half
                         placeholder: Tr.lang.t("links.editor.titleEn")
+                        // Each own link has these fields: named with the link they set.
+                        control.semanticLabel: Tr.lang.t("named.of", "", { label: placeholder, name: block.item.title })
                         value: block.item.titleEn
                         textDirection: Kit.LeftToRight
                         maxLength: 60
@@ -82,6 +85,7 @@ Column {
                     DashTextField {
                         width: parent.half
                         placeholder: Tr.lang.t("links.editor.titleAr")
+                        control.semanticLabel: Tr.lang.t("named.of", "", { label: placeholder, name: block.item.title })
                         value: block.item.titleAr
                         textDirection: Kit.RightToLeft
                         maxLength: 60
@@ -92,6 +96,7 @@ Column {
                         objectName: "linkUrl-" + block.row
                         width: parent.width
                         placeholder: "https://"
+                        control.semanticLabel: Tr.lang.t("links.editor.linkAddress", "", { name: block.item.title })
                         value: block.item.url
                         textDirection: Kit.LeftToRight
                         inputMethodHints: Qt.ImhUrlCharactersOnly

@@ -85,6 +85,7 @@ Item {
                 DashButton {
                     objectName: "earning-save"
                     text: Tr.lang.t("common.save")
+                    semanticLabel: Tr.lang.t("named.of", "", { label: text, name: Tr.lang.t("loyalty.earningItems") })
                     enabled: earning.changed || earning.inherited
                     loading: earning.busy
                     onClicked: earning.save()
@@ -94,6 +95,7 @@ Item {
                     visible: earning.changed
                     variant: Kit.Ghost
                     text: Tr.lang.t("loyalty.discardChanges")
+                    semanticLabel: Tr.lang.t("named.of", "", { label: text, name: Tr.lang.t("loyalty.earningItems") })
                     onClicked: earning.discard()
                 }
             }

@@ -45,6 +45,8 @@ Column {
             variant: Kit.Outline
             icon.name: "plus"
             text: Tr.lang.t("common.add")
+            // Named with the list it adds to: a page holds more than one picker.
+            semanticLabel: picker.label.length > 0 ? Tr.lang.t("named.of", "", { label: text, name: picker.label }) : text
             enabled: picker.selected.length > 0
             onClicked: picker.add()
         }

@@ -123,6 +123,7 @@ Column {
                             anchors.bottom: parent.bottom
                             icon.name: "trash-2"
                             label: Tr.lang.t("common.remove")
+                            semanticLabel: Tr.lang.t("named.remove", "", { name: row.label })
                             onClicked: rewards.remove(row.key)
                         }
                     }
@@ -176,6 +177,7 @@ Column {
         DashButton {
             objectName: "rewardsSave"
             text: Tr.lang.t("common.save")
+            semanticLabel: Tr.lang.t("named.of", "", { label: text, name: Tr.lang.t("loyalty.tabRewards") })
             enabled: rewards.canSave
             loading: rewards.busy
             onClicked: rewards.save()
@@ -185,6 +187,7 @@ Column {
             visible: rewards.changed
             variant: Kit.Ghost
             text: Tr.lang.t("loyalty.discardChanges")
+            semanticLabel: Tr.lang.t("named.of", "", { label: text, name: Tr.lang.t("loyalty.tabRewards") })
             onClicked: rewards.discard()
         }
     }

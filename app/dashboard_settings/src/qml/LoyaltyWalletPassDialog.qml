@@ -9,6 +9,8 @@ import Palvo.Settings
 DashDialog {
     id: dialog
     objectName: "walletPassDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     maxWidth: 672
     readonly property real inner: width - 48
 
@@ -103,7 +105,7 @@ DashDialog {
                 Column {
                     width: parent.width - 36
                     spacing: 4
-                    Text { width: parent.width; text: Tr.lang.t("loyalty.googleObject"); font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                    Text { id: dialogTitle; width: parent.width; text: Tr.lang.t("loyalty.googleObject"); font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                     Text { width: parent.width; text: Tr.lang.t("loyalty.googleObjectFor", "", { name: pass.memberName }); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 }
                 Item { width: 32; height: 32 }  // the dialog frame's close mark stands here

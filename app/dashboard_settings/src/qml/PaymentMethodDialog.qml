@@ -10,6 +10,8 @@ import Palvo.Settings
 DashDialog {
     id: dialog
     objectName: "paymentMethodDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property alias methodId: form.methodId
     maxWidth: 600
 
@@ -30,6 +32,7 @@ DashDialog {
             width: parent.inner
             spacing: 4
             Text {
+                id: dialogTitle
                 wrapMode: Text.Wrap
                 width: parent.width - 32
                 text: form.locked ? Tr.lang.t("settings.pm.editTitle") : Tr.lang.t("settings.pm.newTitle")
@@ -106,20 +109,20 @@ DashDialog {
                 Repeater {
                     model: form.swatches
                     // Each swatch is a pressable of its own: reached by the keyboard with
-                    // its focus ring, announced by its colour and as selected when chosen.
+                    // its focus ring, announced by its colour's name and as selected when chosen.
                     delegate: DashPressable {
                         id: swatch
-                        required property string modelData
-                        objectName: "pm-color-" + modelData
+                        required property var modelData
+                        objectName: "pm-color-" + modelData.value
                         width: 28; height: 28
                         padding: 0
-                        semanticLabel: modelData
-                        selected: form.color === modelData
+                        semanticLabel: modelData.name
+                        selected: form.color === modelData.value
                         focusRingRadius: 14
-                        onActivated: form.color = swatch.modelData
+                        onActivated: form.color = swatch.modelData.value
                         background: Rectangle {
                             radius: 14
-                            color: swatch.modelData
+                            color: swatch.modelData.value
                             border.width: swatch.selected ? 2 : 0
                             border.color: Theme.textPrimary
                         }

@@ -86,6 +86,7 @@ SettingsShell {
                 width: Math.min(288, parent.width)
                 value: methods.search
                 placeholder: Tr.lang.t("common.search")
+                label: Tr.lang.t("settings.searchPaymentMethods")
                 onSearched: (text) => methods.search = text
             }
             DashDataTable {
@@ -146,6 +147,7 @@ SettingsShell {
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "pencil"
                 label: Tr.lang.t("common.edit")
+                semanticLabel: cells.record ? Tr.lang.t("named.edit", "", { name: cells.record.label || "" }) : label
                 onClicked: if (cells.record) methods.setEdit(cells.record.id)
             }
         }

@@ -12,6 +12,8 @@ Rectangle {
     property var model: null
     readonly property bool restricted: editor.restricted === true
     readonly property bool twoColumns: (Window.window ? Window.window.width : width) >= 640
+    // Every owner's list has the same controls: a reader hears whose each is.
+    readonly property string restrictName: Tr.lang.t("named.of", "", { label: Tr.lang.t("paymentMethods.availability.restrict"), name: editor.title || "" })
     height: content.implicitHeight + 32
     radius: 12
     color: Theme.surface
@@ -54,14 +56,14 @@ Rectangle {
                     text: card.restricted ? Tr.lang.t("paymentMethods.availability.onlySelected") : Tr.lang.t("paymentMethods.availability.allMethods")
                     font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
                     Accessible.role: Accessible.CheckBox
-                    Accessible.name: Tr.lang.t("paymentMethods.availability.restrict")
+                    Accessible.name: card.restrictName
                     Accessible.checked: card.restricted
                     TapHandler { onTapped: card.model.setRestricted(card.editor.key, !card.restricted) }
                 }
                 DashSwitch {
                     anchors.verticalCenter: parent.verticalCenter
                     value: card.restricted
-                    label: Tr.lang.t("paymentMethods.availability.restrict")
+                    label: card.restrictName
                     onChanged: (on) => card.model.setRestricted(card.editor.key, on)
                 }
             }
@@ -94,7 +96,7 @@ Rectangle {
                         DashCheckbox {
                             anchors.verticalCenter: parent.verticalCenter
                             value: choice.modelData.chosen
-                            label: choice.modelData.name
+                            label: Tr.lang.t("named.of", "", { label: choice.modelData.name, name: card.editor.title || "" })
                             onChanged: card.model.toggleChoice(card.editor.key, choice.modelData.id)
                         }
                         Text {
@@ -124,6 +126,7 @@ Rectangle {
                 anchors.right: parent.right
                 size: Kit.Compact
                 text: Tr.lang.t("common.save")
+                semanticLabel: Tr.lang.t("named.of", "", { label: text, name: card.editor.title || "" })
                 enabled: card.editor.dirty === true
                 loading: card.model !== null && card.model.saving
                 onClicked: card.model.save(card.editor.key)

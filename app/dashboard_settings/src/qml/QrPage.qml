@@ -162,6 +162,7 @@ SettingsShell {
                                 objectName: "qr-generate-" + kindCard.modelData.kind
                                 icon.name: "qr-code"
                                 text: Tr.lang.t("qr.generate")
+                                semanticLabel: Tr.lang.t("named.of", "", { label: text, name: Tr.lang.t(kindCard.modelData.titleKey) })
                                 enabled: kindCard.modelData.available && !kindCard.modelData.generating
                                 loading: kindCard.modelData.generating
                                 onClicked: kindCard.modelData.kind === "branchOrderInMall" ? qr.submitPlace() : qr.generate(kindCard.modelData.kind)

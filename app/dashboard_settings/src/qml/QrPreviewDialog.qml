@@ -9,6 +9,8 @@ import Palvo.Settings
 DashDialog {
     id: dialog
     objectName: "qrPreview"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property var code: ({})
     property string heading
     maxWidth: 384
@@ -23,7 +25,7 @@ DashDialog {
             Column {
                 width: parent.width - 36
                 spacing: 4
-                Text { width: parent.width; text: dialog.heading; font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Text { id: dialogTitle; width: parent.width; text: dialog.heading; font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 Text { width: parent.width; text: dialog.code.longUrl || ""; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideMiddle; textFormat: Text.PlainText }
             }
             Item { width: 32; height: 32 }  // the dialog frame's close mark stands here

@@ -9,6 +9,8 @@ import Palvo.Settings
 DashDialog {
     id: dialog
     objectName: "stationDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property var subject: ({})
     maxWidth: 512
     onAboutToShow: form.start(dialog.subject)
@@ -28,6 +30,7 @@ DashDialog {
             width: parent.inner
             spacing: 4
             Text {
+                id: dialogTitle
                 wrapMode: Text.Wrap
                 width: parent.width - 32
                 text: form.isNew ? Tr.lang.t("kitchen.newStation") : Tr.lang.t("kitchen.editStation")

@@ -10,6 +10,8 @@ import Palvo.Settings
 DashDialog {
     id: dialog
     objectName: "zoneDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property var subject: ({})
     maxWidth: 512
     onAboutToShow: form.start(dialog.subject)
@@ -29,6 +31,7 @@ DashDialog {
             width: parent.inner
             spacing: 4
             Text {
+                id: dialogTitle
                 wrapMode: Text.Wrap
                 width: parent.width - 32
                 text: form.isNew ? Tr.lang.t("delivery.newZone") : Tr.lang.t("delivery.editZone")

@@ -58,10 +58,13 @@ TeamDialogFrame {
             spacing: 12
             readonly property real inner: width - 48
             Text {
+                id: dialogTitle
                 width: parent.inner - 32; wrapMode: Text.Wrap; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 text: dialog.titleText.length > 0 ? dialog.titleText
                       : Tr.lang.t("kelmo.rejectTitle", "", { name: dialog.item.who || "", kind: dialog.item.kindLabel || "" })
             }
+            // The dialog is named by this heading for a screen reader.
+            Binding { target: dialog; property: "title"; value: dialogTitle.text }
             Text { width: parent.inner; wrapMode: Text.Wrap; text: dialog.item.type === "request" ? Tr.lang.t("staff.rejectRequestHint") : Tr.lang.t("kelmo.rejectWhyHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
             DashTextField {
                 objectName: "reject-note"

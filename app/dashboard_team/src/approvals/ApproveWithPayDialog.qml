@@ -41,7 +41,9 @@ TeamDialogFrame {
             padding: 24
             spacing: 12
             readonly property real inner: width - 48
-            Text { wrapMode: Text.Wrap; width: parent.inner - 32; text: Tr.lang.t("staff.approveRequest"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { id: dialogTitle; wrapMode: Text.Wrap; width: parent.inner - 32; text: Tr.lang.t("staff.approveRequest"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            // The dialog is named by this heading for a screen reader.
+            Binding { target: dialog; property: "title"; value: dialogTitle.text }
             Text { width: parent.inner; wrapMode: Text.Wrap; text: pay.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
             Rectangle {
                 width: parent.inner

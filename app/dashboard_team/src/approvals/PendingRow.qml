@@ -100,6 +100,7 @@ Item {
                 icon.name: "check"
                 enabled: !row.busy
                 text: Tr.lang.t("common.approve")
+                semanticLabel: Tr.lang.t("kelmoOps.approveItem", "", { what: row.item.spoken || "" })
                 onClicked: row.approve()
                 onIntent: row.approveIntent()
             }
@@ -113,6 +114,7 @@ Item {
                 icon.name: "x"
                 enabled: !row.busy
                 text: Tr.lang.t("common.reject")
+                semanticLabel: Tr.lang.t("kelmoOps.rejectItem", "", { what: row.item.spoken || "" })
                 onClicked: row.reject()
             }
             DashIconButton {
@@ -124,6 +126,7 @@ Item {
                 iconSize: 16
                 enabled: !row.busy
                 label: Tr.lang.t("common.reject")
+                semanticLabel: Tr.lang.t("kelmoOps.rejectItem", "", { what: row.item.spoken || "" })
                 onClicked: row.reject()
             }
         }

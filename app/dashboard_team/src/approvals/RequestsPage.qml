@@ -185,6 +185,7 @@ DashPageScaffold {
                                 icon.name: "check"
                                 enabled: inbox.approving.length === 0
                                 text: Tr.lang.t("common.approve")
+                                semanticLabel: Tr.lang.t("kelmoOps.approveItem", "", { what: row.modelData.spoken })
                                 onClicked: row.modelData.withPay ? payDialog.openWith(inbox.requestOf(row.modelData.id), row.modelData.id)
                                            : row.modelData.mission ? inbox.checkMission(row.modelData.id) : inbox.approve(row.modelData.id)
                                 // A mission's punches are read while the pointer rests here.
@@ -199,6 +200,7 @@ DashPageScaffold {
                                 // Not while an approval of this page runs.
                                 enabled: inbox.approving.length === 0
                                 label: Tr.lang.t("common.reject")
+                                semanticLabel: Tr.lang.t("kelmoOps.rejectItem", "", { what: row.modelData.spoken })
                                 onClicked: {
                                     rejectDialog.titleText = Tr.lang.t("staff.rejectRequestTitle", "", { name: row.modelData.who || "" })
                                     rejectDialog.ask({ key: row.modelData.id, who: row.modelData.who, type: "request", needsReason: false })
@@ -210,6 +212,7 @@ DashPageScaffold {
                                 variant: Kit.Ghost
                                 icon.name: "ban"
                                 label: Tr.lang.t("staff.cancelRequest")
+                                semanticLabel: Tr.lang.t("named.of", "", { label: label, name: row.modelData.spoken })
                                 onClicked: cancelDialog.ask(row.modelData)
                             }
                         }

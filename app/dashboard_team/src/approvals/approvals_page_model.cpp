@@ -234,6 +234,10 @@ QVariantList ApprovalsPageModel::items() const {
     for (const auto& b : p.badges)
       badges.append(QVariantMap{{"kind", q(b.kind)}, {"text", q(b.text)}, {"tone", q(b.tone)}, {"fullLine", b.full_line}});
     const bool pickable = p.batchable && !p.reject_only;
+    // Which item a row's controls act on, as a reader hears it: one person's
+    // items of one kind differ by their detail (the day, the hours, the sum).
+    const QString spoken = qtext(p.detail.empty() ? "kelmoOps.itemSpoken" : "kelmoOps.itemSpokenWith",
+                                 args({{"name", p.who}, {"kind", p.kind_label}, {"detail", p.detail}}));
     out.append(QVariantMap{{"key", q(p.key)},
                            {"id", q(p.id)},
                            {"type", q(p.type)},
@@ -250,7 +254,8 @@ QVariantList ApprovalsPageModel::items() const {
                            {"selectable", batch},
                            {"pickable", batch && pickable},
                            {"picked", picked_.count(p.key) > 0},
-                           {"pickLabel", qtext("kelmoOps.selectItem", args({{"name", p.who}, {"kind", p.kind_label}}))}});
+                           {"spoken", spoken},
+                           {"pickLabel", qtext("kelmoOps.selectItem", args({{"what", spoken.toStdString()}}))}});
   }
   return out;
 }

@@ -231,12 +231,17 @@ QVariantMap RequestsPageModel::row_of(const api::StaffRequest& r) const {
     if (!words.empty()) parts.push_back(words);
   }
   const std::string status_key = request_status_key(r.status);
+  const std::string detail = joined(parts);
+  // Which request a row's controls act on, as a reader hears it.
+  const QString spoken = qtext(detail.empty() ? "kelmoOps.itemSpoken" : "kelmoOps.itemSpokenWith",
+                               args({{"name", r.employee_name.value_or("")}, {"kind", text(label)}, {"detail", detail}}));
   return QVariantMap{{"id", q(r.id)},
+                     {"spoken", spoken},
                      {"icon", q(icon)},
                      {"who", q(r.employee_name.value_or(""))},
                      {"kindLabel", qtext(label)},
                      {"marks", marks},
-                     {"detail", q(joined(parts))},
+                     {"detail", q(detail)},
                      {"means", may_decide && !closed ? q(approve_means(r, w)) : QString()},
                      {"statusText", status_key.empty() ? q(r.status) : qtext(status_key)},
                      {"statusTone", q(status_tone(r.status))},

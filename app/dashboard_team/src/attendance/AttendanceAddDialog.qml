@@ -10,6 +10,8 @@ import Palvo.Team
 TeamDialogFrame {
     id: dialog
     objectName: "attendanceAddDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     maxWidth: 512
 
     function openFor(branchId) {
@@ -32,7 +34,7 @@ TeamDialogFrame {
             spacing: 12
             readonly property real inner: width - 48
 
-            Text { wrapMode: Text.Wrap; width: content.inner - 32; text: Tr.lang.t("staff.addRecord"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { id: dialogTitle; wrapMode: Text.Wrap; width: content.inner - 32; text: Tr.lang.t("staff.addRecord"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
             Text { width: content.inner; wrapMode: Text.Wrap; text: Tr.lang.t("staff.addRecordHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
             DashSelectField {
                 objectName: "att-add-person"

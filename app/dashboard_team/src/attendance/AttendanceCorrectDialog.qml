@@ -38,7 +38,9 @@ TeamDialogFrame {
                 spacing: 12
                 readonly property real inner: width - 48
 
-                Text { wrapMode: Text.Wrap; width: content.inner - 32; text: fix.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { id: dialogTitle; wrapMode: Text.Wrap; width: content.inner - 32; text: fix.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                // The dialog is named by this heading for a screen reader.
+                Binding { target: dialog; property: "title"; value: dialogTitle.text }
                 Text { width: content.inner; wrapMode: Text.Wrap; text: fix.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 DashFormField {
                     width: content.inner

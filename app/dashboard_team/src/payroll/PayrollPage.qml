@@ -237,6 +237,9 @@ DashPageScaffold {
                             id: lineRow
                             required property var modelData
                             objectName: modelData.key
+                            // Which line its buttons act on, as a reader hears it.
+                            readonly property string spoken: (modelData.meta || "").length > 0
+                                ? Tr.lang.t("named.of", "", { label: modelData.title, name: modelData.meta }) : modelData.title
                             // The title with its badges over the meta line; the
                             // figure, the status and the actions at the far side.
                             width: parent ? parent.width : 0
@@ -282,6 +285,7 @@ DashPageScaffold {
                                         variant: Kit.Outline
                                         size: Kit.Compact
                                         text: Tr.lang.t("common.approve")
+                                        semanticLabel: Tr.lang.t("named.of", "", { label: text, name: lineRow.spoken })
                                         onClicked: pay.approveLine(lineRow.modelData.kind, lineRow.modelData.id)
                                     }
                                 }
@@ -295,6 +299,7 @@ DashPageScaffold {
                                         icon.name: "x"
                                         iconSize: 16
                                         label: Tr.lang.t("common.reject")
+                                        semanticLabel: Tr.lang.t("named.of", "", { label: label, name: lineRow.spoken })
                                         onClicked: dialogs.openLineReason("reject", lineRow.modelData)
                                     }
                                 }
@@ -307,6 +312,7 @@ DashPageScaffold {
                                         variant: Kit.Ghost
                                         size: Kit.Compact
                                         text: Tr.lang.t("kelmo.stop")
+                                        semanticLabel: Tr.lang.t("named.of", "", { label: text, name: lineRow.spoken })
                                         onClicked: dialogs.openLineReason("stop", lineRow.modelData)
                                     }
                                 }
@@ -374,6 +380,8 @@ DashPageScaffold {
                                         variant: Kit.Outline
                                         size: Kit.Compact
                                         text: Tr.lang.t("kelmo.review")
+                                        semanticLabel: Tr.lang.t("named.of", "", { label: text, name: (modelData.meta || "").length > 0
+                                            ? Tr.lang.t("named.of", "", { label: modelData.title, name: modelData.meta }) : modelData.title })
                                         onClicked: dialogs.openReview(modelData.id)
                                     }
                                 }

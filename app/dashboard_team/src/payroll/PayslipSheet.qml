@@ -11,6 +11,8 @@ import Palvo.Team
 DashSidePanel {
     id: sheet
     objectName: "payslipSheet"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     property var model: null
     // The page's money dialogs: adding a bonus or deduction, restoring a waived one.
     property var dialogs: null
@@ -57,7 +59,7 @@ DashSidePanel {
                 Column {
                     width: parent.width - 40
                     spacing: 4
-                    Text { objectName: "payslipName"; width: parent.width; text: sheet.slip.name || ""; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Accessible.role: Accessible.Heading; Accessible.name: text }
+                    Text { id: dialogTitle; objectName: "payslipName"; width: parent.width; text: sheet.slip.name || ""; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Accessible.role: Accessible.Heading; Accessible.name: text }
                     Text { objectName: "payslipHint"; width: parent.width; text: sheet.slip.sheetHint || ""; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                 }
                 Item { width: 32; height: 32 }  // the dialog frame's close mark stands here

@@ -178,6 +178,8 @@ DashPageScaffold {
                             id: rung
                             required property int index
                             readonly property var modelData: page.formTiers[index] || ({})
+                            // Every tier has the same fields: a reader hears which tier each is of.
+                            readonly property string tierName: Tr.lang.t("staff.tierNumber", "", { n: Kit.lang.figure(index + 1, 0, 0) })
                             objectName: "rules-tier-" + modelData.index
                             width: form.width - 2 * page.cardInset
                             height: rungBody.height + 24
@@ -217,7 +219,7 @@ DashPageScaffold {
                                             DashNumberInput {
                                                 objectName: "rules-tier-" + rung.modelData.index + "-from"
                                                 width: parent.width
-                                                semanticLabel: Tr.lang.t("staff.fromMinutes")
+                                                semanticLabel: Tr.lang.t("named.of", "", { label: Tr.lang.t("staff.fromMinutes"), name: rung.tierName })
                                                 value: rung.modelData.from
                                                 decimals: 0
                                                 unit: Tr.lang.t("inputs.unitMin")
@@ -234,7 +236,7 @@ DashPageScaffold {
                                             DashNumberInput {
                                                 objectName: "rules-tier-" + rung.modelData.index + "-to"
                                                 width: parent.width
-                                                semanticLabel: Tr.lang.t("staff.toMinutes")
+                                                semanticLabel: Tr.lang.t("named.of", "", { label: Tr.lang.t("staff.toMinutes"), name: rung.tierName })
                                                 value: rung.modelData.to
                                                 decimals: 0
                                                 allowEmpty: true
@@ -253,7 +255,7 @@ DashPageScaffold {
                                             DashSelect {
                                                 objectName: "rules-tier-" + rung.modelData.index + "-kind"
                                                 width: parent.width
-                                                semanticLabel: Tr.lang.t("staff.deduct")
+                                                semanticLabel: Tr.lang.t("named.of", "", { label: Tr.lang.t("staff.deduct"), name: rung.tierName })
                                                 options: [{ value: "minutes", label: Tr.lang.t("staff.kindMinutes") },
                                                           { value: "day_fraction", label: Tr.lang.t("staff.kindDayFraction") },
                                                           { value: "piastres", label: Tr.lang.t("staff.kindFixed") }]
@@ -269,7 +271,7 @@ DashPageScaffold {
                                             DashNumberInput {
                                                 objectName: "rules-tier-" + rung.modelData.index + "-amount"
                                                 width: parent.width
-                                                semanticLabel: Tr.lang.t("staff.amount")
+                                                semanticLabel: Tr.lang.t("named.of", "", { label: Tr.lang.t("staff.amount"), name: rung.tierName })
                                                 value: rung.modelData.amount
                                                 step: rung.modelData.kind === "minutes" ? 5 : rung.modelData.kind === "piastres" ? 50 : 0.25
                                                 decimals: rung.modelData.kind === "minutes" ? 0 : 2
@@ -307,6 +309,7 @@ DashPageScaffold {
                                     iconSize: 16
                                     color: Theme.errorText
                                     label: Tr.lang.t("staff.removeTier")
+                                    semanticLabel: Tr.lang.t("named.remove", "", { name: rung.tierName })
                                     variant: Kit.Ghost
                                     onClicked: rules.removeTier(rung.modelData.index)
                                 }

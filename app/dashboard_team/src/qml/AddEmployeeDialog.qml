@@ -10,6 +10,8 @@ import Palvo.Team
 TeamDialogFrame {
     id: dialog
     objectName: "addEmployeeDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     maxWidth: 448
     // Make-employee mode: the dashboard user to link, chosen before opening.
     property alias forUser: form.forUser
@@ -34,7 +36,7 @@ TeamDialogFrame {
             Column {
                 width: parent.width - 48
                 spacing: 4
-                Text { objectName: "addEmployeeTitle"; width: parent.width; text: Tr.lang.t(form.forUser.length > 0 ? "kelmo.makeEmployee" : "kelmo.addEmployee"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { id: dialogTitle; objectName: "addEmployeeTitle"; width: parent.width; text: Tr.lang.t(form.forUser.length > 0 ? "kelmo.makeEmployee" : "kelmo.addEmployee"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.kindHint_" + form.kind); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
             }
             Item { width: 32; height: 32 }  // the dialog frame's close mark stands here

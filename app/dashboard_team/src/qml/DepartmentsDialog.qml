@@ -10,6 +10,8 @@ import Palvo.Team
 TeamDialogFrame {
     id: dialog
     objectName: "departmentsDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     maxWidth: 512
 
     DepartmentsModel { id: form }
@@ -39,7 +41,7 @@ TeamDialogFrame {
         Row {
             width: parent.inner
             spacing: 8
-            Text { width: parent.width - 48; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("staff.departments"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
+            Text { id: dialogTitle; width: parent.width - 48; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("staff.departments"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
             Item { width: 32; height: 32 }  // the dialog frame's close mark stands here
         }
         Row {

@@ -9,6 +9,8 @@ import Palvo.Team
 TeamDialogFrame {
     id: dialog
     objectName: "employeeDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     maxWidth: 672
     property string employeeId
     // The page's row of the employee (JSON text) and the filters of its list.
@@ -70,7 +72,7 @@ TeamDialogFrame {
                     width: parent.width - 48
                     spacing: 4
                     // At the reading start, whatever script the name is written in.
-                    Text { objectName: "employeeTitle"; width: parent.width; text: form.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft }
+                    Text { id: dialogTitle; objectName: "employeeTitle"; width: parent.width; text: form.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft }
                     Text { objectName: "employeeSubtitle"; width: parent.width; wrapMode: Text.Wrap; text: form.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                 }
                 Item { width: 32; height: 32 }  // the dialog frame's close mark stands here

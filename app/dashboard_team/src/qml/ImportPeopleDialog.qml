@@ -10,6 +10,8 @@ import Palvo.Team
 TeamDialogFrame {
     id: dialog
     objectName: "importPeopleDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     maxWidth: 672
     property string pastedText
     // Cards instead of the table on a phone-sized window (the overlay the
@@ -70,7 +72,7 @@ TeamDialogFrame {
                 Column {
                     width: parent.width - 48
                     spacing: 4
-                    Text { width: parent.width; text: Tr.lang.t("kelmo.importTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Text { id: dialogTitle; width: parent.width; text: Tr.lang.t("kelmo.importTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                     Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.importHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 }
                 Item { width: 32; height: 32 }  // the dialog frame's close mark stands here

@@ -38,7 +38,9 @@ TeamDialogFrame {
                 readonly property real half: (inner - 12) / 2
                 readonly property string kind: nr.values.kind
 
-                Text { wrapMode: Text.Wrap; width: content.inner - 32; text: Tr.lang.t("staff.newRequest"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { id: dialogTitle; wrapMode: Text.Wrap; width: content.inner - 32; text: Tr.lang.t("staff.newRequest"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                // The dialog is named by this heading for a screen reader.
+                Binding { target: dialog; property: "title"; value: dialogTitle.text }
                 Text { width: content.inner; wrapMode: Text.Wrap; text: Tr.lang.t("staff.newRequestHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
 
                 DashSelectField {

@@ -44,7 +44,9 @@ TeamDialogFrame {
                     Column {
                         width: parent.width - 40
                         spacing: 4
-                        Text { objectName: "day-title"; width: parent.width; text: day.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
+                        Text { id: dialogTitle; objectName: "day-title"; width: parent.width; text: day.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
+                        // The dialog is named by this heading for a screen reader.
+                        Binding { target: dialog; property: "title"; value: dialogTitle.text }
                         Text { width: parent.width; wrapMode: Text.Wrap; text: day.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     }
                     Item { width: 32; height: 32 }  // the dialog frame's close mark stands here

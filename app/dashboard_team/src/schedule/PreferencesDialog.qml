@@ -38,7 +38,9 @@ TeamDialogFrame {
                 spacing: 12
                 readonly property real inner: width - 48
 
-                Text { wrapMode: Text.Wrap; width: content.inner - 32; text: prefs.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
+                Text { id: dialogTitle; wrapMode: Text.Wrap; width: content.inner - 32; text: prefs.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
+                // The dialog is named by this heading for a screen reader.
+                Binding { target: dialog; property: "title"; value: dialogTitle.text }
                 Text { width: content.inner; wrapMode: Text.Wrap; text: prefs.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 Text { width: content.inner; text: Tr.lang.t("kelmo.prefTime"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                 DashSelect {

@@ -557,10 +557,17 @@ QVariantList RosterGridModel::rows() const {
       QVariantList options;
       for (const auto& s : offered_on(theirs, day))
         options.append(QVariantMap{{"id", q(s.id)}, {"name", q(s.name)}, {"times", q(times_on(s, day))}});
+      const std::string label = shown ? shown->work_shift_name.value_or("") : text("staff.restDay");
+      // What a reader hears the cell by: every cell of the grid is a shift or a rest day.
+      Json spoken = Json::object();
+      spoken.add("shift", label);
+      spoken.add("person", e.name);
+      spoken.add("day", text(day ? day_name_key(*day) : std::string("staff.everyDay")));
       cells.append(QVariantMap{
           {"id", q("roster-" + e.id + "-" + (day ? std::to_string(*day) : std::string("all")))},
           {"day", day ? *day : -1},
-          {"label", shown ? q(shown->work_shift_name.value_or("")) : qtext("staff.restDay")},
+          {"label", q(label)},
+          {"spoken", qtext("staff.rosterCellSpoken", spoken)},
           {"kind", own ? "own" : every ? "every" : "rest"},
           {"busy", busy_ == key},
           {"canClear", own.has_value()},

@@ -11,6 +11,8 @@ import Palvo.Team
 TeamDialogFrame {
     id: dialog
     objectName: "flagDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     maxWidth: 512
 
     function openFor(flag) {
@@ -31,7 +33,7 @@ TeamDialogFrame {
         readonly property bool leftMid: fd.kind === "left_mid_shift"
         readonly property bool cover: fd.kind === "cover"
 
-        Text { width: content.inner - 32; wrapMode: Text.Wrap; text: fd.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+        Text { id: dialogTitle; width: content.inner - 32; wrapMode: Text.Wrap; text: fd.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
         Text { width: content.inner; wrapMode: Text.Wrap; text: fd.hint; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
 
         Text {

@@ -10,6 +10,8 @@ import Palvo.Team
 TeamDialogFrame {
     id: dialog
     objectName: "punchDialog"
+    // Named by its heading for a screen reader.
+    title: dialogTitle.text
     maxWidth: 448
 
     function openFor(row) {
@@ -29,7 +31,7 @@ TeamDialogFrame {
         spacing: 12
         readonly property real inner: width - 48
 
-        Text { width: content.inner - 32; wrapMode: Text.Wrap; text: pd.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+        Text { id: dialogTitle; width: content.inner - 32; wrapMode: Text.Wrap; text: pd.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
         Text { width: content.inner; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.punchHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
         Column {
             width: content.inner

@@ -238,6 +238,7 @@ DashPageScaffold {
                                     size: Kit.Compact
                                     icon.name: "log-in"
                                     text: personRow.modelData.punchLabel
+                                    semanticLabel: Tr.lang.t("named.of", "", { label: text, name: personRow.modelData.title })
                                     tooltip: personRow.modelData.punchHint
                                     onClicked: page.openPunch(personRow.modelData.id)
                                 }

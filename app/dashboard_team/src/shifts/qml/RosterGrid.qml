@@ -181,7 +181,7 @@ Column {
                                                 color: (grid.hoverCell === cell || grid.pressCell === cell) && cellEnabled ? Theme.surfaceSunken : (kind === "own" ? Theme.surfaceSunken : Theme.transparent)
                                                 activeFocusOnTab: cellEnabled || activeFocus
                                                 Accessible.role: Accessible.Button
-                                                Accessible.name: modelData.label
+                                                Accessible.name: modelData.spoken
                                                 onActiveFocusChanged: if (activeFocus) grid.focusCell = cell
                                                 Text {
                                                     visible: !cell.modelData.busy

@@ -49,7 +49,9 @@ TeamDialogFrame {
                 Column {
                     width: content.inner
                     spacing: 4
-                    Text { wrapMode: Text.Wrap; width: parent.width - 32; text: Tr.lang.t(form.isNew ? "staff.newShift" : "staff.editShift"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Text { id: dialogTitle; wrapMode: Text.Wrap; width: parent.width - 32; text: Tr.lang.t(form.isNew ? "staff.newShift" : "staff.editShift"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    // The dialog is named by this heading for a screen reader.
+                    Binding { target: dialog; property: "title"; value: dialogTitle.text }
                     Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("staff.shiftDialogHintV2"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 }
                 Rectangle {

@@ -116,6 +116,7 @@ DashPageScaffold {
                                         visible: shiftItem.modelData.canEdit
                                         icon.name: "pencil"
                                         label: Tr.lang.t("common.edit")
+                                        semanticLabel: Tr.lang.t("named.edit", "", { name: shiftItem.modelData.name })
                                         onClicked: dialog.openFor(shiftItem.modelData.id)
                                     }
                                     DashIconButton {
@@ -123,6 +124,7 @@ DashPageScaffold {
                                         visible: shiftItem.modelData.canRemove
                                         icon.name: "trash-2"
                                         label: Tr.lang.t("staff.deleteShift")
+                                        semanticLabel: Tr.lang.t("named.delete", "", { name: shiftItem.modelData.name })
                                         color: Theme.errorText
                                         onClicked: confirm.ask(shiftItem.modelData.id, shiftItem.modelData.name)
                                     }

@@ -48,6 +48,11 @@ std::vector<NavGroup> visible_nav_groups(const LeafPredicate& visible);
 std::vector<NavLeaf> nav_leaves(const std::vector<NavGroup>& groups = nav_groups());
 // The paths of every leaf of the whole table, in order.
 const std::vector<std::string>& nav_targets();
+// The key of the group a reader hears a row's label with: that of a row whose
+// label another row of the table bears too ("Inventory" of the reports beside
+// the stock's own), unless its group bears that label itself; empty for any
+// other row.
+std::string nav_naming_group(const std::string& path);
 // Whether the entry of `path` is the active one for `location` (a path).
 bool nav_active(const std::string& path, const std::string& location);
 
