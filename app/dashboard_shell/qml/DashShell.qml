@@ -190,9 +190,6 @@ Rectangle {
         anchors { top: parent.top; bottom: parent.bottom; left: sidebar.right }
         semanticLabel: Tr.lang.t("ui.sidebar.toggle")
         holdHint: semanticLabel
-        // The pointer's way to what the header's toggle does: a reader and
-        // the keyboard meet that one only.
-        Accessible.ignored: true
         onActivated: frame.shell.toggleSidebar()
         background: Item {
             Rectangle {
