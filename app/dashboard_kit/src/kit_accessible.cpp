@@ -11,6 +11,8 @@
 #include "kit_parts.h"
 #include "table_cell.h"
 
+#include "palvo/app/format/number.h"
+
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QtQuick/private/qquickitem_p.h>
@@ -644,7 +646,7 @@ QString chartText(QQuickItem* paint, const char* formatter, double value) {
     if (format.isCallable()) return format.call({QJSValue(value)}).toString();
     break;
   }
-  return QString::number(value);
+  return QString::fromStdString(app::plain_decimal(value));
 }
 
 class ChartPointAccessible final : public DrawnPartAccessible {

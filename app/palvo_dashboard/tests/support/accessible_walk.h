@@ -65,6 +65,7 @@ inline const std::map<QAccessible::Role, const char*>& control_roles() {
       {QAccessible::ButtonMenu, "menu button"},
       {QAccessible::ButtonDropDown, "drop-down button"},
       {QAccessible::ProgressBar, "progress bar"},
+      {QAccessible::Cell, "table cell"},
   };
   return roles;
 }
