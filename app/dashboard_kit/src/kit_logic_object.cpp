@@ -1,5 +1,6 @@
 #include "kit_logic_object.h"
 
+#include <QJSValue>
 #include <QQuickItem>
 
 #include <algorithm>
@@ -13,9 +14,13 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/scaffold/app_services.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QImageReader>
+#include <QInputDevice>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
 #include <QFileInfo>
@@ -80,6 +85,18 @@ int KitLogic::minutesOf(const QString& t) const { return timeofday::minutesOf(t)
 KitLogic::KitLogic(app::AppServices* services, QObject* parent) : QObject(parent), services_(services) {}
 
 KitLogic* KitLogic::create(QQmlEngine* engine, QJSEngine*) { return new KitLogic(app::AppServices::of(engine)); }
+
+CalendarRules KitLogic::businessRules() const {
+  if (app::Container* c = services_ ? services_->container().get() : nullptr) {
+    try {
+      if (auto rules = c->read(app::zoneRulesProvider)) return calendarRulesOf(std::move(rules));
+    } catch (const std::exception&) {
+      // A container without the native rules: the kit's own.
+    }
+  }
+  // The kit on its own, with no business.
+  return standardCalendarRules();
+}
 
 QString KitLogic::today() const {
   const std::string day = app::business_today(services_ ? services_->container().get() : nullptr);
@@ -156,10 +173,10 @@ QVariantMap KitLogic::quickRange(const QString& key, int payStartDay, const QStr
   QVariantMap m;
   for (const auto& [name, range] : kNames) {
     if (key != QLatin1String(name)) continue;
-    const auto r =
-        kit::quickRange(range, payStartDay, day(todayText).value_or(*day(today())), standardCalendarRules());
-    m[QStringLiteral("start")] = ymd(r.first);
-    m[QStringLiteral("end")] = ymd(r.second);
+    const auto r = kit::quickRange(range, payStartDay, day(todayText).value_or(*day(today())), businessRules());
+    if (!r) continue;
+    m[QStringLiteral("start")] = ymd(r->first);
+    m[QStringLiteral("end")] = ymd(r->second);
   }
   return m;
 }
@@ -272,6 +289,8 @@ QString KitLogic::dotTile(const QColor& colour, int phase) const {
   return tileAddress(this, QStringLiteral("dots"), colour, dotPhase(phase));
 }
 
+double KitLogic::lineHeight(const QFont& font) const { return QFontMetricsF(font).height(); }
+
 int KitLogic::charCount(const QString& text) const {
   return static_cast<int>(app::char_count(text));
 }
@@ -339,6 +358,105 @@ QObject* KitLogic::surfaceScopeOf(QObject* item) const {
   return nullptr;
 }
 
+bool KitLogic::isScrollView(QObject* item) const { return item != nullptr && item->inherits("QQuickFlickable"); }
+
+void KitLogic::scrollToTop(QQuickItem* root) const {
+  if (root == nullptr) return;
+  if (isScrollView(root)) root->setProperty("contentY", root->property("originY"));
+  for (QQuickItem* child : root->childItems()) scrollToTop(child);
+}
+
+QQuickItem* KitLogic::mainScroller(QQuickItem* root) const {
+  // Down from the content while it is one thing: a scroll view, or a Loader
+  // or an item holding one thing only. A list standing among other things
+  // scrolls a part, not the whole.
+  for (QQuickItem* at = root; at != nullptr;) {
+    if (!at->isVisible()) return nullptr;
+    if (isScrollView(at)) return at;
+    if (const QVariant loaded = at->property("item"); loaded.isValid() && at->inherits("QQuickLoader")) {
+      at = loaded.value<QQuickItem*>();
+      continue;
+    }
+    QQuickItem* only = nullptr;
+    for (QQuickItem* child : at->childItems()) {
+      if (!child->isVisible()) continue;
+      if (only != nullptr) return nullptr;
+      only = child;
+    }
+    at = only;
+  }
+  return nullptr;
+}
+
+namespace {
+void collectStops(QQuickItem* item, std::vector<QQuickItem*>& out) {
+  if (!item->isVisible() || !item->isEnabled()) return;
+  if (item->activeFocusOnTab()) out.push_back(item);
+  for (QQuickItem* child : item->childItems()) collectStops(child, out);
+}
+bool takesText(const QQuickItem* item) {
+  return (item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput")) && !item->property("readOnly").toBool();
+}
+}  // namespace
+
+namespace {
+// Whether the kit control holding `stop` asks for the focus as it is shown.
+bool asksForFocus(const QQuickItem* stop, const QQuickItem* root) {
+  for (const QQuickItem* i = stop; i != nullptr && i != root; i = i->parentItem()) {
+    const QVariant asks = i->property("autofocus");
+    if (asks.isValid()) return asks.toBool();
+  }
+  return false;
+}
+}  // namespace
+
+QQuickItem* KitLogic::firstStop(QQuickItem* root) const {
+  if (root == nullptr) return nullptr;
+  std::vector<QQuickItem*> stops;
+  collectStops(root, stops);
+  for (QQuickItem* stop : stops)
+    if (asksForFocus(stop, root)) return stop;
+  for (QQuickItem* stop : stops)
+    if (takesText(stop)) return stop;
+  return stops.empty() ? nullptr : stops.front();
+}
+
+void KitLogic::forgetFocus(QQuickItem* scope) const {
+  if (scope == nullptr) return;
+  if (QQuickItem* kept = scope->scopedFocusItem()) kept->setFocus(false);
+}
+
+void KitLogic::moveKeepingFocus(QQuickItem* item, QQuickItem* parent) const {
+  if (item == nullptr || parent == nullptr) return;
+  QQuickItem* scope = item->parentItem();
+  while (scope != nullptr && !scope->isFocusScope()) scope = scope->parentItem();
+  QQuickItem* kept = scope ? scope->scopedFocusItem() : nullptr;
+  item->setParentItem(parent);
+  if (kept != nullptr && !kept->hasFocus()) kept->setFocus(true);
+}
+
+bool KitLogic::escapeClosesAround(QQuickItem* item) const {
+  constexpr int kCloseOnEscape = 0x10;  // Popup.CloseOnEscape
+  for (const QQuickItem* i = item; i != nullptr; i = i->parentItem()) {
+    if (!i->inherits("QQuickPopupItem")) continue;
+    const QObject* popup = i->parent();
+    return popup && popup->property("visible").toBool() && (popup->property("closePolicy").toInt() & kCloseOnEscape);
+  }
+  return false;
+}
+
+QString KitLogic::headingText(QQuickItem* root) const {
+  if (root == nullptr || !root->isVisible()) return {};
+  if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(root);
+      iface != nullptr && iface->role() == QAccessible::Heading) {
+    const QString text = iface->text(QAccessible::Name).trimmed();
+    if (!text.isEmpty()) return text;
+  }
+  for (QQuickItem* child : root->childItems())
+    if (QString text = headingText(child); !text.isEmpty()) return text;
+  return {};
+}
+
 QVariantList KitLogic::timezoneOptions(const QStringList& zones, const QString& value) const {
   QVariantList out;
   for (const auto& o : kit::timezoneOptions(zones, value))
@@ -375,6 +493,18 @@ QVariantList KitLogic::rowMaps(const QVariantList& rows, const QStringList& mapp
   return out;
 }
 
+namespace {
+
+bool drawable(const QString& path) {
+  QImageReader reader(path);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return false;
+  const qint64 limit = qint64{QImageReader::allocationLimit()} * 1024 * 1024;  // 0: none
+  return limit == 0 || qint64{size.width()} * size.height() * 4 <= limit;
+}
+
+}  // namespace
+
 QVariantMap KitLogic::checkImageFile(const QUrl& url, double maxBytes) const {
   QVariantMap m;
   const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
@@ -387,11 +517,59 @@ QVariantMap KitLogic::checkImageFile(const QUrl& url, double maxBytes) const {
   if (file.open(QIODevice::ReadOnly)) head = file.read(16);
   const QString type = sniffImageType(head);
   m[QStringLiteral("contentType")] = type;
-  // The type is tested first, then the size (exactly the limit is accepted).
+  // The type is tested first, then the size (exactly the limit is accepted),
+  // then whether the picture can be drawn at all: its pixels are read from
+  // its header, and one that the decoder would refuse (too many pixels for
+  // its memory limit, or no readable size) is refused here with words rather
+  // than taken and shown as an empty box.
   if (type.isEmpty()) m[QStringLiteral("error")] = QStringLiteral("uploader.notAnImage");
   else if (static_cast<double>(info.size()) > maxBytes) m[QStringLiteral("error")] = QStringLiteral("uploader.tooLarge");
+  else if (!drawable(path)) m[QStringLiteral("error")] = QStringLiteral("uploader.processingFailed");
   else m[QStringLiteral("error")] = QString();
   return m;
+}
+
+bool KitLogic::mouseConnected() const {
+  const auto devices = QInputDevice::devices();
+  if (devices.isEmpty()) return true;
+  return std::any_of(devices.begin(), devices.end(), [](const QInputDevice* d) {
+    return d->type() == QInputDevice::DeviceType::Mouse || d->type() == QInputDevice::DeviceType::TouchPad;
+  });
+}
+
+namespace {
+
+// The fields of a form, in the order of the item tree.
+void collectFormFields(QQuickItem* item, QList<QQuickItem*>& out) {
+  for (QQuickItem* child : item->childItems()) {
+    if (child->property("kitForm").toBool()) continue;  // a form of its own
+    if (child->property("kitFormField").toBool() && child->property("validator").value<QJSValue>().isCallable()) {
+      out << child;
+    }
+    collectFormFields(child, out);
+  }
+}
+
+}  // namespace
+
+bool KitLogic::validateForm(QQuickItem* form) const {
+  if (form == nullptr) return true;
+  QList<QQuickItem*> fields;
+  collectFormFields(form, fields);
+  bool valid = true;
+  for (QQuickItem* field : fields) {
+    QVariant ok;
+    QMetaObject::invokeMethod(field, "validate", Q_RETURN_ARG(QVariant, ok));
+    valid = ok.toBool() && valid;
+  }
+  return valid;
+}
+
+void KitLogic::resetForm(QQuickItem* form) const {
+  if (form == nullptr) return;
+  QList<QQuickItem*> fields;
+  collectFormFields(form, fields);
+  for (QQuickItem* field : fields) QMetaObject::invokeMethod(field, "reset");
 }
 
 QString KitLogic::contentDisposition(const QString& fieldName, const QString& fileName) const {

@@ -1,4 +1,5 @@
 #include "kit_object.h"
+#include "overlays.h"
 
 #include "palvo/app/kit/kit_accessible.h"
 #include "palvo/app/kit/kit_focus.h"
@@ -245,6 +246,8 @@ void Kit::keepFocus(QQuickItem* within) const {
 void Kit::stackAfter(QQuickItem* item, QQuickItem* after) const {
   if (item && after && item != after && item->parentItem() == after->parentItem()) item->stackAfter(after);
 }
+
+bool Kit::holdsChanges(QObject* popup) const { return kit::holdsChanges(popup); }
 
 void Kit::discardForms(QObject* popup) const {
   if (popup == nullptr) return;

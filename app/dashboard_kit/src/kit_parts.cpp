@@ -35,7 +35,7 @@ QHash<QQmlEngine*, EngineParts*>& registry() {
 
 // The attached object of `item` for the attached type registered under
 // `metaTypeName` ("QQuickAccessibleAttached*").
-QObject* attachedOf(QObject* item, const char* metaTypeName) {
+QObject* attachedOf(QObject* item, const char* metaTypeName, bool create = true) {
   static std::map<std::string, QQmlAttachedPropertiesFunc> functions;
   auto it = functions.find(metaTypeName);
   if (it == functions.end()) {
@@ -44,7 +44,7 @@ QObject* attachedOf(QObject* item, const char* metaTypeName) {
     if (f == nullptr) return nullptr;  // not known yet: looked up again next time
     it = functions.emplace(metaTypeName, f).first;
   }
-  return qmlAttachedPropertiesObject(item, it->second, true);
+  return qmlAttachedPropertiesObject(item, it->second, create);
 }
 
 }  // namespace
@@ -91,6 +91,7 @@ QQuickItem* EngineParts::make(Part part, QQuickItem* owner, const PartSettings& 
 }
 
 QObject* accessibleOf(QObject* item) { return attachedOf(item, "QQuickAccessibleAttached*"); }
+QObject* accessibleIfAny(QObject* item) { return attachedOf(item, "QQuickAccessibleAttached*", false); }
 QObject* mirroringOf(QObject* item) { return attachedOf(item, "QQuickLayoutMirroringAttached*"); }
 bool mirroredOf(QObject* mirroring) { return mirroring && readProperty(mirroring, "enabled").toBool(); }
 

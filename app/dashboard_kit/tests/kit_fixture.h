@@ -12,6 +12,7 @@
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/qml_harness.h"
 
+#include <QAccessible>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -19,6 +20,10 @@
 #include <QtQml/qqml.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <vector>
 
 namespace palvo::kit::testing {
 
@@ -31,6 +36,18 @@ inline QQuickItem* findItem(QQuickItem* root, const QString& name) {
     if (QQuickItem* found = findItem(child, name)) return found;
   }
   return nullptr;
+}
+
+// Every name a screen reader reads in `window`, with the roles it is read as.
+inline std::map<QString, std::vector<QAccessible::Role>> accessibleNames(QWindow* window) {
+  std::map<QString, std::vector<QAccessible::Role>> read;
+  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+    if (node == nullptr) return;
+    if (!node->text(QAccessible::Name).isEmpty()) read[node->text(QAccessible::Name)].push_back(node->role());
+    for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
+  };
+  walk(QAccessible::queryAccessibleInterface(window));
+  return read;
 }
 
 // QML warnings and errors raised while `collect` is the message handler.
@@ -74,10 +91,13 @@ class KitHarness {
   }
   Kit* kit() { return harness.engine().singletonInstance<Kit*>(qmlTypeId("Palvo.Kit", 1, 0, "Kit")); }
 
-  // Loads a component body under the kit's imports, mirrored for Arabic.
+  // Loads a component body under the kit's imports (and `imports`, lines
+  // of a test's own), mirrored for Arabic.
   QQuickItem* load(const QString& body, int width = 640, int height = 480) {
     const QString qml = QStringLiteral(
-                            "import QtQuick\nimport Palvo.Design\nimport Palvo.Kit\nimport Palvo.Scaffold\n"
+                            "import QtQuick\nimport Palvo.Design\nimport Palvo.Kit\nimport Palvo.Scaffold\n") +
+                        imports +
+                        QStringLiteral(
                             "Rectangle { id: root; width: %1; height: %2; color: Theme.background\n"
                             "LayoutMirroring.enabled: Kit.rightToLeft; LayoutMirroring.childrenInherit: true\n%3\n}")
                             .arg(width)
@@ -98,6 +118,7 @@ class KitHarness {
   }
 
   palvo::testing::QmlHarness harness;
+  QString imports;
   app::AppServices* services = nullptr;
   QQuickItem* root = nullptr;
 };

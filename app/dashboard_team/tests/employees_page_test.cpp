@@ -17,6 +17,7 @@
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
+#include "palvo/testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -213,9 +214,9 @@ TEST(EmployeesPageView, APhonesShownFormStandsAtTheReadingStart) {
 }
 
 // Every opening of the page's dialogs starts from the record or the defaults:
-// what was typed and closed with Cancel, Escape or a press outside is gone,
-// a person added is not offered again, and an employee opened again shows
-// their record.
+// what was typed and closed with Cancel or Escape is gone (a press outside
+// leaves a dialog holding it open, with what was typed), a person added is
+// not offered again, and an employee opened again shows their record.
 TEST(EmployeesPageView, EveryOpeningOfADialogStartsFresh) {
   TeamWorld w;
   TeamView view(w);
@@ -233,7 +234,7 @@ TEST(EmployeesPageView, EveryOpeningOfADialogStartsFresh) {
     view.pump();
   };
 
-  // Cancel, Escape and a press outside each discard the entries.
+  // Cancel and Escape each discard the entries; a press outside first leaves them be.
   AddEmployeeModel* add = open_add();
   ASSERT_TRUE(add);
   QObject* dialog = view.root->findChild<QObject*>("addEmployeeDialog");
@@ -246,6 +247,10 @@ TEST(EmployeesPageView, EveryOpeningOfADialogStartsFresh) {
       QTest::keyClick(view.harness.window(), Qt::Key_Escape);
     } else {
       QTest::mouseClick(view.harness.window(), Qt::LeftButton, {}, QPoint(4, 4));
+      view.pump();
+      EXPECT_TRUE(dialog->property("visible").toBool()) << "a press outside keeps what was typed";
+      EXPECT_EQ(add->name(), "Half typed");
+      QTest::keyClick(view.harness.window(), Qt::Key_Escape);
     }
     view.pump();
     EXPECT_FALSE(dialog->property("visible").toBool()) << way;
@@ -352,9 +357,21 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
       ASSERT_TRUE(hire);
       QMetaObject::invokeMethod(hire->findChild<QObject*>("hireDateTrigger"), "activated");
       view.pump();
+      // The card is the kit's dialog, 384 wide, over the form; a picked day
+      // closes it and becomes the field's date.
+      auto* card = hire->findChild<QObject*>("hireDateDialog");
+      ASSERT_TRUE(card);
+      EXPECT_TRUE(card->property("opened").toBool() || card->property("visible").toBool());
+      EXPECT_EQ(card->property("width").toReal(), 384.0);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/hire-date-" + tag + ".png"));
-      QMetaObject::invokeMethod(hire->findChild<QObject*>("hireDateTrigger"), "activated");
-      view.pump();
+      auto* calendar = palvo::testing::find_item(card->property("contentItem").value<QQuickItem*>(), "hireDateCalendar");
+      ASSERT_TRUE(calendar);
+      QMetaObject::invokeMethod(calendar, "dayPicked", Q_ARG(QString, "2026-03-10"));
+      EXPECT_TRUE(palvo::testing::wait_until([&] {
+        view.pump();
+        return hire->property("value").toString() == "2026-03-10";
+      }));
+      EXPECT_FALSE(card->property("visible").toBool());
       auto* add = view.root->findChild<QObject*>("addEmployeeDialog");
       ASSERT_TRUE(add);
       QMetaObject::invokeMethod(add, "close");
