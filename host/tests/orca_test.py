@@ -137,8 +137,10 @@ def run(A, session, args, port, lang, t):
                                        for line in lines) >= count
 
     # Sign-in starts in the e-mail field: Orca's first place of focus in the program.
-    A.wait_for(lambda: any("locusOfFocus: [" in line for line in orca.lines()), 30, 0.3)
-    first = next((line for line in orca.lines() if "locusOfFocus: [" in line and "frame" not in line), "")
+    # The window comes first as its place of focus, the focused control after it.
+    def first_control():
+        return next((line for line in orca.lines() if "locusOfFocus: [" in line and "frame" not in line), None)
+    first = A.wait_for(first_control, 30, 0.3) or ""
     heard["start"] = A.Orca.speech(orca.lines()) + [first.split("locusOfFocus:")[-1].strip()]
     order.append("start")
     step("type the e-mail address", lambda: text_of() == email, text=email, answered=keys_done(len(email)))
