@@ -111,7 +111,12 @@ def run(A, session, args, port, lang, t):
         mark = len(orca.lines())
         order.append(what)
         if text is not None:
-            session.type_text(text)
+            start = len(text_of())
+            for i, letter in enumerate(text):
+                session.type_text(letter)
+                # The next letter once this one has landed: the keyboard map xdotool changes for a letter it
+                # lacks (Arabic) must not change under a key the program has not read yet.
+                A.wait_for(lambda: len(text_of()) >= start + i + 1, 10, 0.05)
         for k in keys:
             session.keys(k)
         if not A.wait_for(lambda: tracker.pump() or done(), 30, 0.3):

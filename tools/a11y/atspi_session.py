@@ -119,7 +119,9 @@ class Session:
             raise Failure("the X server cannot be started: Xvfb is missing (bash scripts/install-deps installs xvfb)")
         read_fd, write_fd = os.pipe()
         self.logs.append(os.path.join(self.workdir, "xvfb.log"))
-        self.start([xvfb, "-displayfd", str(write_fd), "-screen", "0", "1440x900x24", "-nolisten", "tcp"],
+        # -noreset: the server would otherwise start over each time its last client leaves (a short-lived
+        # one, before the program has connected or between two of its runs), refusing whoever connects meanwhile.
+        self.start([xvfb, "-displayfd", str(write_fd), "-screen", "0", "1440x900x24", "-nolisten", "tcp", "-noreset"],
                    pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=open(self.logs[-1], "w"))
         os.close(write_fd)
         # The server writes the number and its newline apart, and dies if the
