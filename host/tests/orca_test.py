@@ -96,6 +96,10 @@ def run(A, session, args, port, lang, t):
     orca = A.Orca(session)
     if not orca.ready() or not A.wait_for(lambda: listening(session), 60):
         raise A.Failure("Orca did not start listening to the accessibility bus")
+    # The window takes the keyboard once Orca has looked for it: Orca must then hear where the focus is from
+    # the program, as when a person brings the window forward with a reader running.
+    if not A.wait_for(lambda: any("ORCA: Startup complete" in line for line in orca.lines()), 60, 0.3):
+        raise A.Failure("Orca did not finish starting")
     session.focus_window()
     tracker = A.FocusTracker(reader)
     # What has the focus already (the e-mail field, focused as the page came).
