@@ -10,6 +10,9 @@ DashStateFrame {
     property string message
     property string icon
     default property alias action: actionHolder.data
+    // Read as its words (the action inside it reads on its own).
+    Accessible.role: Accessible.StaticText
+    Accessible.name: message.length > 0 ? title + ". " + message : title
 
     DashDisc { visible: empty.icon.length > 0; icon: empty.icon; color: Theme.surfaceSunken }
     DashStateText { title: empty.title; message: empty.message }
