@@ -1,5 +1,7 @@
 #include "kit_controls.h"
 
+#include "palvo/app/kit/assist_meter.h"
+
 #include "palvo/app/design/scene_paint.h"
 #include "palvo/app/design/theme.h"
 
@@ -135,6 +137,7 @@ void KitPressable::classBegin() {
   QQuickItem::classBegin();
   // Made before the page's own settings are applied, so that a page that sets
   // an Accessible property of its own keeps it.
+  const AssistMeter::Scope metered;
   accessible_ = accessibleOf(this);
   writeAccessible("role", QVariant::fromValue(accessibleRole()));
   if (accessible_) connectByName(accessible_, "pressAction()", this, "onPressAction()");
@@ -143,10 +146,13 @@ void KitPressable::classBegin() {
 void KitPressable::componentComplete() {
   KitItem::componentComplete();
   last_ = seen();
-  writeAccessible("name", last_.semanticLabel);
-  if (announceChecked_) writeAccessible("checkable", true);
-  if (checked_) writeAccessible("checked", true);
-  if (selected_) writeAccessible("selected", true);
+  {
+    const AssistMeter::Scope metered;
+    writeAccessible("name", last_.semanticLabel);
+    if (announceChecked_) writeAccessible("checkable", true);
+    if (checked_) writeAccessible("checked", true);
+    if (selected_) writeAccessible("selected", true);
+  }
   applyInteractive();
   faceChanged();
   followHint();
@@ -196,12 +202,15 @@ void KitPressable::applyInteractive() {
   // Qt refuses to take Tab focus from the active focus item (with a warning):
   // a control made inert while focused (a dialog's button while its write
   // runs) gives it up once the focus has left.
-  setActiveFocusOnTab(on || hasActiveFocus());
+  {
+    const AssistMeter::Scope metered;
+    setActiveFocusOnTab(on || hasActiveFocus());
+    writeAccessible("focusable", on);
+  }
 #if QT_CONFIG(cursor)
   if (on) setCursor(Qt::PointingHandCursor);
   else unsetCursor();
 #endif
-  writeAccessible("focusable", on);
   if (!on) {
     // Hover and press fall back to false while not interactive.
     restTimer_.stop();
@@ -327,7 +336,9 @@ void KitPressable::activate() {
 void KitPressable::onPressAction() { activate(); }
 
 void KitPressable::writeAccessible(const char* name, const QVariant& value) {
-  if (accessible_) writeProperty(accessible_, name, value);
+  if (!accessible_) return;
+  const AssistMeter::Scope metered;
+  writeProperty(accessible_, name, value);
 }
 
 void KitPressable::setHovered(bool v) {

@@ -1,6 +1,7 @@
 #include "kit_controls.h"
 
 #include "palvo/app/design/scene_paint.h"
+#include "palvo/app/kit/assist_meter.h"
 #include "palvo/app/design/theme.h"
 
 #include <QVariantAnimation>
@@ -218,6 +219,7 @@ void KitPressableRow::setEntries(const QVariantList& entries) {
 void KitPressableRow::classBegin() {
   KitItem::classBegin();
   // Set before the page's own settings, so that a page's Accessible role wins.
+  const AssistMeter::Scope metered;
   if (QObject* accessible = accessibleOf(this))
     writeProperty(accessible, "role", QVariant::fromValue(accessibleRole()));
 }

@@ -6,6 +6,7 @@
 #include "table_model.h"
 
 #include "palvo/app/design/scene_paint.h"
+#include "palvo/app/kit/assist_meter.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -145,6 +146,7 @@ void DashTableCellItem::itemChange(ItemChange change, const ItemChangeData& data
 }
 
 void DashTableCellItem::showRowFocus() {
+  const AssistMeter::Scope metered;
   const bool wanted = completed_ && rows_ && rows_->rowsPressable() && logicalColumn_ == 0 && rowShown();
   if (!wanted) {
     dropRowFocus();
@@ -215,6 +217,7 @@ void DashTableCellItem::keepTabOrder() {
   grid->setProperty("_cellOrderPending", true);
   // Once the grid has handed out its cells for this turn.
   QTimer::singleShot(0, grid, [grid] {
+    const AssistMeter::Scope metered;
     grid->setProperty("_cellOrderPending", false);
     std::vector<DashTableCellItem*> cells;
     for (QQuickItem* child : grid->childItems())
