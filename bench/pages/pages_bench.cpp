@@ -427,6 +427,41 @@ struct Walker {
     for (size_t i = 0; i < std::min<size_t>(14, most.size()); ++i)
       std::printf(" %s %d/%d;", most[i].second.c_str(), most[i].first, made[most[i].second].second);
     std::printf("\n");
+    // The largest parts made but not shown (a hidden item under a shown one,
+    // with every object under it): what a page could make when it shows.
+    std::vector<std::pair<int, std::string>> parts;
+    std::function<void(QQuickItem*)> find_hidden = [&](QQuickItem* item) {
+      for (QQuickItem* child : item->childItems()) {
+        if (child->isVisible()) {
+          find_hidden(child);
+          continue;
+        }
+        std::set<QObject*> under;
+        std::function<void(QObject*)> gather_under = [&](QObject* o) {
+          if (!under.insert(o).second) return;
+          for (QObject* c : o->children()) gather_under(c);
+          if (auto* i = qobject_cast<QQuickItem*>(o)) {
+            for (QQuickItem* c : i->childItems()) gather_under(c);
+          }
+        };
+        gather_under(child);
+        std::string name = child->metaObject()->className();
+        if (const auto cut = name.find("_QML"); cut != std::string::npos) name.resize(cut);
+        if (!child->objectName().isEmpty()) name += " \"" + child->objectName().toStdString() + "\"";
+        if (const QQuickItem* p = child->parentItem()) {
+          std::string parent = p->metaObject()->className();
+          if (const auto cut = parent.find("_QML"); cut != std::string::npos) parent.resize(cut);
+          name += " in " + parent;
+        }
+        parts.emplace_back(static_cast<int>(under.size()), name);
+      }
+    };
+    if (auto* item = qobject_cast<QQuickItem*>(page)) find_hidden(item);
+    std::sort(parts.rbegin(), parts.rend());
+    std::printf("  %s, largest hidden parts:", path.toUtf8().constData());
+    for (size_t i = 0; i < std::min<size_t>(8, parts.size()); ++i)
+      std::printf(" %s %d;", parts[i].second.c_str(), parts[i].first);
+    std::printf("\n");
   }
 
   // The page's main view that scrolls up and down: of the shown, interactive
