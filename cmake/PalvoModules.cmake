@@ -16,6 +16,10 @@
 # library, GoogleTest or Qt: those are read once per build instead of once per
 # file.
 option(PALVO_UNITY_BUILD "Compile each target's sources in a few combined units" ON)
+# The fixed Cairo time of day at which the programs whose demo follows the
+# hour run a second time (palvo_add_test SECOND_HOUR): midday, when the morning
+# shift is in, the tills are open and the evening has not begun.
+set(PALVO_SECOND_HOUR "12:00" CACHE STRING "HH:MM on Cairo's wall clock of the end-to-end programs' second run")
 option(PALVO_TESTS_PER_CASE "Register every GoogleTest case with ctest (a process each) instead of one test a program" OFF)
 option(PALVO_PRECOMPILED_HEADERS "Start every unit from a shared precompiled header" ON)
 # Off: the QML modules ship their QML as it is, compiled when the program
@@ -123,7 +127,11 @@ function(palvo_add_test name)
   # default (scripts/test gives every other test 300). FIXTURE: a CTest fixture
   # every case needs set up first. COST: where ctest starts it on a fresh build
   # (see below), for a long test that is no Qt program.
-  cmake_parse_arguments(ARG "QT" "TIMEOUT;FIXTURE;COST" "SOURCES;LIBS" ${ARGN})
+  # SECOND_HOUR (Qt end-to-end programs whose demo follows the hour): each case
+  # runs once more at PALVO_SECOND_HOUR on Cairo's wall clock (through faketime),
+  # as "<case>.at_second_hour", so a case that holds only at some hours fails
+  # every day.
+  cmake_parse_arguments(ARG "QT;SECOND_HOUR" "TIMEOUT;FIXTURE;COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   palvo_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} palvo_testsupport GTest::gtest GTest::gmock)
@@ -174,6 +182,17 @@ function(palvo_add_test name)
     # One variable only: the discovered tests' ENVIRONMENT keeps the first item of a
     # list. Qt tests' main() picks the offscreen platform by itself.
     PROPERTIES ENVIRONMENT "PALVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" COST ${cost} ${timeout_property})
+  if(ARG_SECOND_HOUR)
+    if(NOT ARG_QT OR NOT name MATCHES "_e2e_test$")
+      message(FATAL_ERROR "palvo_add_test(${name}): SECOND_HOUR is for the Qt end-to-end programs")
+    endif()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_SUFFIX ".at_second_hour"
+      EXTRA_ARGS "--palvo-cairo-time=${PALVO_SECOND_HOUR}"
+      PROPERTIES ENVIRONMENT "PALVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" COST ${cost} ${timeout_property})
+  endif()
 endfunction()
 include(PalvoAppArea)
 

@@ -42,11 +42,64 @@ void reply(httplib::Response& res, const MockResponse& r) {
   res.set_content(r.body, type.empty() ? "application/octet-stream" : type.c_str());
 }
 
+bool takes_body(const std::string& method) {
+  return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
+}
+
+// A refusal that ends the connection: what the client still sends of a body
+// it was refused is not read as a request of its own.
+void refuse(httplib::Response& res, const MockResponse& r) {
+  reply(res, r);
+  res.set_header("Connection", "close");
+}
+
 std::string raw_path(const httplib::Request& req) {
   const std::string& target = req.target.empty() ? req.path : req.target;
   return target.substr(0, target.find('?'));
 }
 }  // namespace
+
+bool DemoService::read_body(const httplib::Request& req, httplib::Response& res,
+                            const httplib::ContentReader& content, size_t limit, Received& out) {
+  // Every byte taken counts against the limit, the parts' names and headers
+  // too, so that no framing (chunks, many small parts) takes more.
+  size_t taken = 0;
+  bool over = false;
+  const auto take = [&](size_t n) {
+    taken += n;
+    over = over || taken > limit;
+    return !over;
+  };
+  bool read = false;
+  if (req.is_multipart_form_data()) {
+    out.multipart = true;
+    read = content(
+        [&](const httplib::MultipartFormData& part) {
+          out.files.push_back({part.name, part.filename, std::string(),
+                               part.content_type.empty() ? std::nullopt : std::optional(part.content_type)});
+          return take(part.name.size() + part.filename.size() + part.content_type.size());
+        },
+        [&](const char* data, size_t n) {
+          if (out.files.empty() || !take(n)) return false;
+          out.files.back().bytes.append(data, n);
+          return true;
+        });
+  } else {
+    read = content([&](const char* data, size_t n) {
+      if (!take(n)) return false;
+      out.body.append(data, n);
+      return true;
+    });
+  }
+  if (read && !over) return true;
+  // httplib refuses a length over the limit itself (413) before a byte is read.
+  if (over || res.status == 413) {
+    refuse(res, MockResponse::error(413, "Payload too large: the request body is over the limit"));
+  } else {
+    refuse(res, MockResponse::bad_request("the request body could not be read"));
+  }
+  return false;
+}
 
 std::string DemoService::make_access_code() {
   const std::string raw = random_text(12, "abcdefghjkmnpqrstuvwxyz23456789");
@@ -86,7 +139,36 @@ bool DemoService::start() {
   return true;
 }
 
+void DemoService::hold_answers(std::function<bool(const std::string&, const std::string&)> which) {
+  std::lock_guard lock(hold_mutex_);
+  holding_ = std::move(which);
+}
+
+void DemoService::release_answers() {
+  {
+    std::lock_guard lock(hold_mutex_);
+    holding_ = nullptr;
+    ++hold_round_;
+  }
+  hold_cv_.notify_all();
+}
+
+size_t DemoService::answers_held() {
+  std::lock_guard lock(hold_mutex_);
+  return held_;
+}
+
+void DemoService::hold_answer(const std::string& method, const std::string& path) {
+  std::unique_lock lock(hold_mutex_);
+  if (!holding_ || !holding_(method, path)) return;
+  const uint64_t round = hold_round_;
+  ++held_;
+  hold_cv_.wait(lock, [&] { return hold_round_ != round; });
+  --held_;
+}
+
 void DemoService::stop() {
+  release_answers();
   {
     std::lock_guard lock(log_mutex_);
     stopping_ = true;
@@ -112,11 +194,27 @@ void DemoService::install_routes() {
   http_->set_keep_alive_max_count(1000);
   http_->set_keep_alive_timeout(2);
   http_->set_payload_max_length(options_.max_body_bytes);
-  http_->Post("/auth/login", [this](const httplib::Request& req, httplib::Response& res) { handle_login(req, res); });
+  // A body comes with a length, chunked, or up to the connection's end:
+  // httplib holds only the first to the limit, so every method that takes a
+  // body reads it here, up to the limit whatever its framing. A method that
+  // takes none refuses a body that does not say its length before reading it.
+  http_->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (takes_body(req.method) || !req.has_header("Transfer-Encoding")) return httplib::Server::HandlerResponse::Unhandled;
+    refuse(res, MockResponse::bad_request("a " + req.method + " request takes no body"));
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  http_->Post("/auth/login", [this](const httplib::Request& req, httplib::Response& res,
+                                    const httplib::ContentReader& content) {
+    Received received;
+    if (read_body(req, res, content, options_.max_body_bytes, received)) handle_login(received, res);
+  });
   http_->Get("/realtime/stream",
              [this](const httplib::Request& req, httplib::Response& res) { handle_stream(req, res); });
-  auto api = [this](const httplib::Request& req, httplib::Response& res) { handle_api(req, res); };
-  http_->Get(".*", api);
+  http_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { handle_api(req, Received(), res); });
+  auto api = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& content) {
+    Received received;
+    if (read_body(req, res, content, options_.max_body_bytes, received)) handle_api(req, received, res);
+  };
   http_->Post(".*", api);
   http_->Put(".*", api);
   http_->Patch(".*", api);
@@ -142,8 +240,8 @@ std::optional<Persona> DemoService::authenticate(const httplib::Request& req, ht
   return std::nullopt;
 }
 
-void DemoService::handle_login(const httplib::Request& req, httplib::Response& res) {
-  auto parsed = json::parse(req.body);
+void DemoService::handle_login(const Received& received, httplib::Response& res) {
+  auto parsed = json::parse(received.body);
   if (!parsed.ok()) {
     reply(res, MockResponse::bad_request("Json deserialize error: " + parsed.error().to_string()));
     return;
@@ -176,7 +274,7 @@ void DemoService::handle_login(const httplib::Request& req, httplib::Response& r
   reply(res, MockResponse::ok(answer));
 }
 
-void DemoService::handle_api(const httplib::Request& req, httplib::Response& res) {
+void DemoService::handle_api(const httplib::Request& req, const Received& received, httplib::Response& res) {
   const auto persona = authenticate(req, res);
   if (!persona) return;
   ApiRequest request;
@@ -189,13 +287,10 @@ void DemoService::handle_api(const httplib::Request& req, httplib::Response& res
     request.query.set(k, values);
   }
   for (const auto& [k, v] : req.headers) request.headers.set(k, v);
-  if (req.is_multipart_form_data()) {
-    for (const auto& [name, file] : req.files) {
-      request.files.push_back({name, file.filename, file.content,
-                               file.content_type.empty() ? std::nullopt : std::optional(file.content_type)});
-    }
-  } else if (!req.body.empty()) {
-    auto parsed = json::parse(req.body);
+  if (received.multipart) {
+    request.files = received.files;
+  } else if (!received.body.empty()) {
+    auto parsed = json::parse(received.body);
     if (!parsed.ok()) {
       reply(res, MockResponse::bad_request("Json deserialize error: " + parsed.error().to_string()));
       return;
@@ -239,6 +334,7 @@ void DemoService::handle_api(const httplib::Request& req, httplib::Response& res
     started = std::chrono::steady_clock::now();
     answer = server_->dispatch(request, *persona);
   }
+  hold_answer(request.method, request.path);
   reply(res, answer);
   if (started) {
     handler_ns_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - *started).count();

@@ -39,6 +39,47 @@ T.Dialog {
         else close()
     }
 
+    // The room the content has: the window's height less the 16 px kept on
+    // each side. A DashSurface inside is never taller (its body scrolls under
+    // its header and over its footer).
+    readonly property real contentRoom: (parent ? parent.height : Infinity) - 32 - topPadding - bottomPadding
+    // What scrolls the content when it is taller than its room: the kit's own
+    // view round a content that does not scroll itself (made as the dialog
+    // first opens), else the content's own scroll view, if any.
+    property Flickable bodyScroll: null
+    property Item ownScroller: null
+    readonly property Item scroller: closingSurface ? null : bodyScroll && bodyScroll.interactive ? bodyScroll : ownScroller
+    // How far the content is scrolled: the close mark goes with the header line it ends.
+    readonly property real scrolledBy: scroller ? scroller.contentY - scroller.originY : 0
+
+    // Held in a property: an object declared in a dialog goes into its
+    // content, ahead of the content an opener gives it.
+    readonly property Component bodyScrollMaker: Component {
+        Flickable {
+            objectName: "dialogBody"
+            x: dialog.leftPadding
+            y: dialog.topPadding
+            width: dialog.availableWidth
+            height: dialog.availableHeight
+            contentWidth: width
+            contentHeight: dialog.contentItem ? dialog.contentItem.implicitHeight : 0
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            // A content that scrolls itself (made as it opened) is not scrolled twice.
+            interactive: contentHeight > height + 0.5 && dialog.ownScroller === null
+        }
+    }
+    // A content that does not scroll itself goes into the kit's view, once,
+    // before it is first shown; a DashSurface lays itself out in the room.
+    function wrapContent() {
+        if (bodyScroll || !contentItem || !contentItem.parent || KitLogic.isScrollView(contentItem)
+            || typeof contentItem.claimOpenerMark === "function") return
+        const view = bodyScrollMaker.createObject(contentItem.parent)
+        KitLogic.moveKeepingFocus(contentItem, view.contentItem)
+        bodyScroll = view
+        markFirst()
+    }
+
     // Stands over the content, first in the Tab order (before the content, as
     // it would in a header line), and takes no height of its own.
     header: Item {
@@ -56,37 +97,126 @@ T.Dialog {
             iconSize: 16
             color: Theme.textSecondary
             x: Kit.rightToLeft ? 8 : markLine.width - 8 - width
-            y: dialog.closeMarkTop
+            y: dialog.closeMarkTop - dialog.scrolledBy
             enabled: dialog.closeEnabled
             onActivated: dialog.requestClose()
+            // Reached with the header scrolled away: the header comes back.
+            onActiveFocusChanged: if (activeFocus && dialog.scroller) dialog.scroller.contentY = dialog.scroller.originY
         }
     }
-    function markFirst() { if (contentItem && markLine.parent === contentItem.parent) Kit.stackAfter(contentItem, markLine) }
-    Component.onCompleted: markFirst()
+    function markFirst() {
+        const holder = bodyScroll ? bodyScroll : contentItem
+        if (holder && markLine.parent === holder.parent) Kit.stackAfter(holder, markLine)
+    }
     onContentItemChanged: markFirst()
 
     parent: T.Overlay.overlay
     modal: true
     dim: true
     focus: true
-    closePolicy: barrierDismissible ? T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside : T.Popup.CloseOnEscape
+    // A press beside a dialog that holds what was typed or changed in it
+    // leaves it open (the window sets `pressBesideCloses` just before each
+    // press, and marks `typed`); Escape, Cancel and the close mark still close it.
+    property bool typed: false
+    property bool pressBesideCloses: true
+    closePolicy: barrierDismissible && pressBesideCloses ? T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside : T.Popup.CloseOnEscape
     anchors.centerIn: parent
     width: Math.min(maxWidth, (parent ? parent.width : maxWidth) - 32)
     height: Math.min(implicitHeight, (parent ? parent.height : implicitHeight) - 32)
     implicitHeight: contentItem ? contentItem.implicitHeight + topPadding + bottomPadding : 0
     padding: 0
     clip: true
-    T.Overlay.modal: Rectangle { color: Theme.scrim }
+    // The veil over the page, with the dialog's shadows cast under its box
+    // from here (the box clips what it holds). Read by a screen reader as
+    // the way out it is when a press on it closes the dialog.
+    T.Overlay.modal: Rectangle {
+        objectName: "dialogScrim"
+        color: Theme.scrim
+        Accessible.role: Accessible.Button
+        Accessible.name: dialog.barrierLabel
+        Accessible.ignored: !dialog.barrierDismissible
+        Accessible.onPressAction: if (dialog.barrierDismissible && !Kit.holdsChanges(dialog)) dialog.close()
+        DashShadow {
+            readonly property Item box: dialog.background ? dialog.background.parent : null
+            kind: DashShadow.Modal
+            radius: dialog.boxRadius
+            x: box ? box.x : 0
+            y: box ? box.y : 0
+            width: box ? box.width : 0
+            height: box ? box.height : 0
+            scale: box ? box.scale : 1
+            opacity: box ? box.opacity : 0
+        }
+    }
+    // What the veil reads as.
+    property string barrierLabel: Kit.lang.text("common.close")
+    // The corners of its box, which its shadows follow.
+    property real boxRadius: 12
     enter: Transition {
         NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] }
         NumberAnimation { property: "scale"; from: 0.95; to: 1; duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] }
     }
-    exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Theme.motion(160) } }
-    background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
+    // No exit transition: a close is over as it is asked, however it is asked,
+    // so its outcome is reported and its forms discarded before anything else
+    // can happen. A dialog opened again while a fade-out ran would never get
+    // its close: it kept the last opening's entries and lost its outcome.
+    background: Rectangle { radius: dialog.boxRadius; color: Theme.background; border.width: 1; border.color: Theme.divider }
     onClosed: {
         if (!reported) { reported = true; closedWith(outcome) }
         Kit.discardForms(dialog)
+        DashOverlays.modalChanged(parent)
     }
-    // The window gives the focus back to what opened the dialog once it closes.
-    onAboutToShow: { reported = false; outcome = undefined; DashOverlays.keepFocus(parent) }
+    // The window gives the focus back to what opened the dialog once it
+    // closes. Every opening starts at the top of what it holds.
+    onAboutToShow: {
+        reported = false
+        outcome = undefined
+        typed = false
+        pressBesideCloses = true
+        wrapContent()
+        KitLogic.scrollToTop(bodyScroll ? bodyScroll : contentItem)
+        DashOverlays.keepFocus(parent)
+        // A content made as it opens (a Loader activated now) is there once
+        // this turn is over.
+        Qt.callLater(dialog.settle)
+    }
+    function findScroller() { if (visible) ownScroller = KitLogic.mainScroller(contentItem) }
+    // The keyboard starts on the first field (else the first control) of
+    // what the dialog holds, unless the content took the focus itself.
+    function settle() {
+        if (!visible) return
+        findScroller()
+        nameByHeading()
+        const frame = background ? background.parent : null
+        const now = frame ? frame.Window.activeFocusItem : null
+        for (let i = now; i && i !== frame; i = i.parent) if (i.parent === frame) return
+        const first = KitLogic.firstStop(contentItem)
+        if (!first) return
+        placingFocus = true
+        first.forceActiveFocus(Qt.PopupFocusReason)
+        placingFocus = false
+    }
+    // True while the dialog itself puts the keyboard on its first field as it
+    // opens: a content that takes a field's focus for the user's touch (and
+    // stops following fresh data then) leaves this one out.
+    property bool placingFocus: false
+    onOpened: { findScroller(); DashOverlays.modalChanged(parent) }
+    // A screen reader reads the dialog by its title: the one its opener gave,
+    // else its surface's, else the first heading it shows (taken anew at
+    // each opening, as the heading may say what it was opened for).
+    property string headingName
+    Component.onCompleted: markFirst()
+    function nameByHeading() {
+        if (title.length === 0 || title === headingName) {
+            headingName = closingSurface ? closingSurface.title : KitLogic.headingText(contentItem)
+            title = headingName
+        }
+        nameFrame()
+    }
+    // The box is what a reader meets as the dialog.
+    function nameFrame() { if (background && background.parent) background.parent.Accessible.name = title }
+    onTitleChanged: nameFrame()
+    // What had the focus is forgotten as the dialog closes: the next opening
+    // starts on its first field, not where this one ended.
+    onAboutToHide: KitLogic.forgetFocus(background ? background.parent : null)
 }

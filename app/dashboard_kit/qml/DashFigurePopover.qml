@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Palvo.Design
+import Palvo.Kit
 
 // The small floating panel that shows a shortened figure's full text under
 // its trigger, aligned to the start edge; closes on Escape and on a press
@@ -21,6 +22,7 @@ T.Popup {
         color: Theme.background
         border.width: 1
         border.color: Theme.divider
+        DashShadow { anchors.fill: parent; z: -1; kind: DashShadow.Popover; radius: parent.radius }
     }
     contentItem: Column {
         spacing: 2

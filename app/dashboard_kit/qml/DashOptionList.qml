@@ -96,6 +96,9 @@ FocusScope {
             // filter's "All") equals nothing the owner holds.
             readonly property var value: list.filtered[index] ? list.filtered[index].value : undefined
             width: rows.width
+            // A row made beyond what the list shows (made ahead for scrolling)
+            // is clipped away: it is no part of what a screen reader reads either.
+            visible: y + height > rows.contentY + 0.5 && y < rows.contentY + rows.height - 0.5
             readonly property bool heading: (modelData.group || "").length > 0 && (index === 0 || (list.filtered[index - 1].group || "") !== modelData.group)
             Text {
                 visible: entry.heading
@@ -115,7 +118,8 @@ FocusScope {
                 readonly property bool isSelected: entry.value === list.selectedValue
                 x: 4
                 width: parent.width - 8
-                implicitHeight: 40
+                // At least 40; an option with a second line has room for both.
+                implicitHeight: Math.max(40, contentItem ? contentItem.implicitHeight + 8 : 0)
                 interactive: usable
                 selected: isSelected
                 semanticLabel: entry.modelData.label

@@ -4,9 +4,10 @@ import Palvo.Design
 import Palvo.Kit
 
 // The frame of a routed page: the header, 24 px, then the body, inset by the
-// window width (16 on phones, 24 below 1024, 32 above), the content capped at
-// `maxContentWidth` (1600 full, 880 reading, 560 narrow) and centred;
-// scrolling with the page unless `fill`.
+// window's width (whatever the page's own): at the sides 32 from 1024, 24
+// from 640, else 16; at the top 16 from 1024, else 12; 32 at the bottom. The
+// content is capped at `maxContentWidth` (1600 full, 880 reading, 560
+// narrow) and centred, scrolling with the page unless `fill`.
 //
 // Inside a frame that offers a page refresh controller the page can be pulled
 // down to refresh (even when it is short), the header's refresh action runs
@@ -30,7 +31,10 @@ Flickable {
     property real maxContentWidth: 1600
     property bool fill: false
     default property alias body: bodyHolder.data
-    readonly property real inset: Theme.isPhone(width) ? 16 : width < 1024 ? 24 : 32
+    readonly property real windowWidth: Window.width > 0 ? Window.width : width
+    readonly property real inset: windowWidth >= 1024 ? 32 : windowWidth >= 640 ? 24 : 16
+    readonly property real topInset: windowWidth >= 1024 ? 16 : 12
+    readonly property real bottomInset: 32
     // The frame's services, found up the parent chain (none outside a frame).
     property var refreshController: null
     property var systemBack: null
@@ -95,7 +99,7 @@ Flickable {
     Component.onDestruction: detach()
 
     contentWidth: width
-    contentHeight: fill ? height : column.implicitHeight + 2 * inset
+    contentHeight: fill ? height : column.implicitHeight + topInset + bottomInset
     interactive: !fill
     flickableDirection: pullable ? Flickable.VerticalFlick : Flickable.AutoFlickDirection
     boundsBehavior: pullable ? Flickable.DragOverBounds : Flickable.StopAtBounds
@@ -165,7 +169,7 @@ Flickable {
 
     Column {
         id: column
-        y: page.inset
+        y: page.topInset
         width: Math.min(page.width - 2 * page.inset, page.maxContentWidth)
         x: (page.width - width) / 2
         spacing: 24
@@ -180,7 +184,7 @@ Flickable {
         Item {
             id: bodyHolder
             width: parent.width
-            height: page.fill ? page.height - 2 * page.inset - header.height - 24 : childrenRect.height
+            height: page.fill ? page.height - page.topInset - page.bottomInset - header.height - 24 : childrenRect.height
         }
     }
 }

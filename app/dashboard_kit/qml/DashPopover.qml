@@ -33,11 +33,12 @@ T.Popup {
         afterClose = done
         close()
     }
-    onClosed: {
+    function runAfterClose() {
         const done = afterClose
         afterClose = null
         if (done) done()
     }
+    onClosed: runAfterClose()
 
     function placeNow() {
         if (!anchor || !anchor.Window.window) return { x: 0, y: 0, width: panelWidth, heightLimit: 120 }
@@ -49,10 +50,25 @@ T.Popup {
     }
 
     parent: T.Overlay.overlay
-    // Modal without a dim: presses outside close the panel and reach nothing
-    // under it (not even the trigger's own toggle).
+    // Modal: presses outside close the panel and reach nothing under it (not
+    // even the trigger's own toggle).
     modal: true
-    dim: false
+    // Its veil is clear: it only casts the panel's shadows, from under the
+    // panel (which clips what it holds), and is no part of what a screen
+    // reader reads.
+    dim: true
+    T.Overlay.modal: Item {
+        DashShadow {
+            readonly property Item box: popover.background ? popover.background.parent : null
+            kind: DashShadow.Popover
+            radius: 12
+            x: box ? box.x : 0
+            y: box ? box.y : 0
+            width: box ? box.width : 0
+            height: box ? box.height : 0
+            opacity: box ? box.opacity : 0
+        }
+    }
     focus: autofocus
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     x: placed >= 0 && (opened || visible) ? placeNow().x : 0
@@ -82,7 +98,12 @@ T.Popup {
     // calendar, a search box) has it already.
     onOpened: if (autofocus && contentItem && !holdsFocus()) contentItem.forceActiveFocus()
     // The window gives the focus back to the trigger once the panel closes.
-    onAboutToShow: DashOverlays.keepFocus(anchor)
+    // Opened again while its fade-out ran, it never closed: what the last
+    // closing was to run runs now, before the new opening.
+    onAboutToShow: {
+        runAfterClose()
+        DashOverlays.keepFocus(anchor)
+    }
     function holdsFocus() {
         for (let i = contentItem ? contentItem.Window.activeFocusItem : null; i; i = i.parent)
             if (i === contentItem) return true

@@ -4,8 +4,9 @@ import Palvo.Kit
 
 // The search box of lists and tables. Reports the trimmed text through
 // `searched`, at once or `debounce` ms after the last key (an emptied box
-// reports "" at once). Escape clears the box, unless `escapeCloses` (a
-// dialog above handles Escape) — then it is left to the dialog.
+// reports "" at once). Escape clears the box, unless a dialog, panel or
+// popover it stands in closes on Escape (or `escapeCloses` says one above
+// does): then the key is left to it, and the text stays.
 Item {
     id: search
     property string value
@@ -45,7 +46,7 @@ Item {
         clearable: true
         onEdited: (t) => search.changed_(t)
         Keys.onEscapePressed: (event) => {
-            if (box.value.length > 0 && !search.escapeCloses) { search.changed_(""); event.accepted = true }
+            if (box.value.length > 0 && !search.escapeCloses && !KitLogic.escapeClosesAround(search)) { search.changed_(""); event.accepted = true }
             else event.accepted = false
         }
     }

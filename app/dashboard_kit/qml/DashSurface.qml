@@ -44,8 +44,12 @@ Item {
         else if (scope && typeof scope.close === "function") scope.close()
     }
 
+    // In a kit dialog the surface is never taller than the dialog's room:
+    // its body scrolls between a header and a footer that stay in sight.
+    readonly property real room: scope && scope.contentRoom !== undefined ? scope.contentRoom : Infinity
     implicitWidth: 480
-    implicitHeight: header.height + contentNeed + footerHeight
+    implicitHeight: mode === "dialog" ? Math.min(header.height + contentNeed + footerHeight, room)
+                                      : header.height + contentNeed + footerHeight
     height: mode === "dialog" ? implicitHeight : (parent ? parent.height : implicitHeight)
     width: parent ? parent.width : implicitWidth
 
@@ -156,73 +160,14 @@ Item {
             height: 1
             color: Theme.divider
         }
-        Item {
+        DashActionRow {
             id: actionsBox
             x: surface.side
             y: 12
             width: footer.innerWidth
-            height: laidHeight
-            property real laidHeight: 0
-            function relayout() { laidHeight = layoutActions() }
-            onWidthChanged: relayout()
-            Component.onCompleted: relayout()
-            Connections {
-                target: surface
-                function onStackedChanged() { actionsBox.relayout() }
-                function onActionsChanged() { Qt.callLater(actionsBox.relayout) }
-            }
-            Connections {
-                target: Kit
-                function onLanguageChanged() { actionsBox.relayout() }
-            }
-            // Stacked: full width, the last action on top. Otherwise a line
-            // (wrapping) aligned to the end, 8 apart.
-            // Tab goes through the actions as they read: from the top, then from
-            // the line's start (children are reached in the order they stand).
-            function keepReadingOrder() {
-                const shown = []
-                for (let i = 0; i < surface.actions.length; ++i) if (surface.actions[i].parent === actionsBox) shown.push(surface.actions[i])
-                const rtl = Kit.rightToLeft
-                shown.sort((a, b) => a.y !== b.y ? a.y - b.y : (rtl ? b.x - a.x : a.x - b.x))
-                for (let i = 1; i < shown.length; ++i) Kit.stackAfter(shown[i], shown[i - 1])
-            }
-            function layoutActions() {
-                const list = []
-                for (let i = 0; i < surface.actions.length; ++i) list.push(surface.actions[i])
-                const rtl = Kit.rightToLeft
-                if (surface.stacked) {
-                    let y = 0
-                    for (let i = list.length - 1; i >= 0; --i) {
-                        const a = list[i]
-                        a.parent = actionsBox
-                        a.x = 0; a.y = y; a.width = width
-                        y += a.height + (i > 0 ? 8 : 0)
-                    }
-                    keepReadingOrder()
-                    return y
-                }
-                const rows = [[]]
-                let used = 0
-                for (const a of list) {
-                    a.parent = actionsBox
-                    const w = a.implicitWidth
-                    if (rows[rows.length - 1].length > 0 && used + 8 + w > width) { rows.push([]); used = 0 }
-                    used += (rows[rows.length - 1].length > 0 ? 8 : 0) + w
-                    rows[rows.length - 1].push(a)
-                }
-                let y = 0
-                for (const row of rows) {
-                    let total = 0, tall = 0
-                    for (const a of row) { total += a.implicitWidth; tall = Math.max(tall, a.height) }
-                    total += 8 * Math.max(0, row.length - 1)
-                    let x = rtl ? 0 : width - total
-                    const ordered = rtl ? row.slice().reverse() : row
-                    for (const a of ordered) { a.width = a.implicitWidth; a.x = x; a.y = y; x += a.implicitWidth + 8 }
-                    y += tall + 8
-                }
-                keepReadingOrder()
-                return Math.max(0, y - 8)
-            }
+            height: implicitHeight
+            stacked: surface.stacked
+            actions: surface.actions
         }
     }
 }

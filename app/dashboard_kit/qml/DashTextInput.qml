@@ -87,7 +87,7 @@ DashFieldShell {
     pressTarget: field.activeFocusOnPress ? field : null
     refused: (marksOthers && foreign) || refusedKey || notOfItsKind
     // As tall as the text box it holds (at least its least lines), so a press anywhere on it lands in the box.
-    implicitHeight: multiLine ? Math.max(44, field.height + 2 * verticalPadding) : 44
+    implicitHeight: multiLine ? Math.max(44, viewport.height + 2 * verticalPadding) : 44
     // Read as the text field it holds, which takes the focus and the text:
     // on the box, whose `value` Qt Quick would announce as a changed value,
     // a screen reader would be sent changes it cannot read. An obscured
@@ -127,95 +127,153 @@ DashFieldShell {
         }
     }
 
-    TextEdit {
-        id: field
-        objectName: "textField"
-        Accessible.role: Accessible.EditableText
-        Accessible.name: box.semanticLabel
-        // What the box refuses is said where the reader is: on the field.
-        Accessible.description: box.refused ? Kit.lang.text("inputs.notAccepted") : ""
-        Accessible.ignored: box.obscure
+    // What of the text shows: a multi-line box is minLines to maxLines lines
+    // tall (maxLines 0: as tall as its text), and a longer text scrolls inside
+    // it, the caret kept in sight, so a long paste never pushes what stands
+    // under the box out of its dialog.
+    Item {
+        id: viewport
+        objectName: "textViewport"
+        readonly property real lines: KitLogic.lineHeight(field.font)
+        readonly property real cap: box.multiLine && box.maxLines > 0
+                                    ? Math.max(box.maxLines, box.minLines) * lines + field.topPadding + field.bottomPadding
+                                    : Infinity
+        readonly property bool scrolls: field.height > cap + 0.5
+        readonly property real maxScroll: scrolls ? field.height - height : 0
+        property real scrollY: 0
         width: parent.width
-        text: box.value
-        readOnly: !box.enabled
-        font: box.mono ? Theme.font("mono", 14, box.strong ? 600 : -1) : box.strong ? Theme.bodyStrong : Theme.body
-        color: Theme.textPrimary
-        selectionColor: Theme.alpha(Theme.primary, 0.25)
-        selectedTextColor: Theme.textPrimary
-        wrapMode: box.multiLine ? TextEdit.Wrap : TextEdit.NoWrap
-        textFormat: TextEdit.PlainText
-        horizontalAlignment: box.effectiveAlignment
-        topPadding: box.multiLine ? 4 : 8
-        bottomPadding: topPadding
-        clip: !box.multiLine
-        height: box.multiLine ? Math.max(implicitHeight, box.minLines * Theme.lineHeight("body") + 8) : implicitHeight
-        activeFocusOnPress: box.enabled
-        // Kept while focused: Qt refuses to drop it from the active focus item.
-        activeFocusOnTab: box.enabled || activeFocus
-        inputMethodHints: box.inputMethodHints | (box.obscure ? Qt.ImhHiddenText | Qt.ImhNoPredictiveText : 0)
-        cursorDelegate: Rectangle { width: 1.5; color: Theme.textPrimary; visible: field.cursorVisible }
-        focus: box.autofocus
-        // Obscured entry draws dots over a transparent text.
-        opacity: box.obscure ? 0 : 1
-        property bool syncing: false
-
-        onTextChanged: {
-            if (syncing) return
-            let t = text
-            if (!box.multiLine && t.indexOf("\n") >= 0) t = t.replace(/\n/g, "")
-            // The limit counts characters; a text of no more UTF-16 units has no more of those.
-            if (t.length > box.maxLength) t = KitLogic.cutText(t, box.maxLength)
-            if (!box.marksOthers && !box.takes(t)) { box.refuseEdit(); return }
-            if (t !== text) { syncing = true; const c = Math.min(cursorPosition, t.length); text = t; cursorPosition = c; syncing = false }
-            if (t !== box.value) box.edited(t)
+        height: Math.min(field.height, cap)
+        clip: scrolls
+        onMaxScrollChanged: scrollY = Math.min(scrollY, maxScroll)
+        function scrollTo(y) { scrollY = Math.max(0, Math.min(y, maxScroll)) }
+        function keepCaretInSight() {
+            if (!scrolls) { scrollY = 0; return }
+            const r = field.cursorRectangle
+            if (r.y - field.topPadding < scrollY) scrollTo(r.y - field.topPadding)
+            else if (r.y + r.height + field.bottomPadding > scrollY + height) scrollTo(r.y + r.height + field.bottomPadding - height)
         }
-        onActiveFocusChanged: {
-            if (activeFocus) box.refusedKey = false
-            if (activeFocus && box.selectAllOnFocus) selectAll()
-            box.focusShown(activeFocus)
+        Connections {
+            target: viewport.scrolls ? field : null
+            function onCursorRectangleChanged() { if (field.activeFocus) viewport.keepCaretInSight() }
+            function onActiveFocusChanged() { if (field.activeFocus) viewport.keepCaretInSight() }
         }
-        Keys.onReturnPressed: (event) => {
-            // A held Enter moves one row, not one per repeat.
-            if (box.enterMoves) { if (!event.isAutoRepeat) box.enterKey(event.modifiers); return }
-            if (box.enterSubmits && box.multiLine) {
-                if (event.modifiers & Qt.ShiftModifier) { event.accepted = false; return }
-                box.submitted(text)
-                return
-            }
-            if (box.multiLine && !(event.modifiers & Qt.ControlModifier)) { event.accepted = false; return }
-            box.submitted(text)
-        }
-        // A box holds no tab, one line or several: Tab and Shift+Tab go to
-        // the next and the previous field, as everywhere else on the page
-        // (a box that took them would keep the keyboard in it for good).
-        Keys.onTabPressed: (event) => {
-            if (box.passesTab) { box.tabbed(true); return }
-            const next = field.nextItemInFocusChain(true)
-            if (next && next !== field) next.forceActiveFocus(Qt.TabFocusReason)
-        }
-        Keys.onBacktabPressed: (event) => {
-            if (box.passesTab) { box.tabbed(false); return }
-            const previous = field.nextItemInFocusChain(false)
-            if (previous && previous !== field) previous.forceActiveFocus(Qt.BacktabFocusReason)
-        }
-        Keys.onEnterPressed: (event) => {
-            if (box.enterMoves) { if (!event.isAutoRepeat) box.enterKey(event.modifiers); return }
-            if (box.enterSubmits && box.multiLine && (event.modifiers & Qt.ShiftModifier)) { event.accepted = false; return }
-            box.submitted(text)
-        }
-
-        Text {
+        // Made only for a box whose text runs past it: the wheel scrolls the
+        // text (and the view the box stands in once the text is at its end),
+        // and a bar at the end edge says how much more there is.
+        Loader {
+            active: viewport.scrolls
             anchors.fill: parent
-            anchors.topMargin: parent.topPadding
-            visible: box.value.length === 0
-            text: box.placeholder
-            font: parent.font
-            color: Theme.textMuted
-            elide: Text.ElideRight
-            textFormat: Text.PlainText
-            horizontalAlignment: box.effectiveAlignment
+            z: 1
+            sourceComponent: MouseArea {
+                acceptedButtons: Qt.NoButton
+                onWheel: (wheel) => {
+                    const before = viewport.scrollY
+                    viewport.scrollTo(before - wheel.angleDelta.y / 2)
+                    wheel.accepted = viewport.scrollY !== before
+                }
+                Rectangle {
+                    objectName: "textScrollBar"
+                    width: 3
+                    radius: 1.5
+                    x: Kit.rightToLeft ? 0 : parent.width - width
+                    height: Math.max(16, parent.height * parent.height / field.height)
+                    y: viewport.maxScroll > 0 ? (parent.height - height) * viewport.scrollY / viewport.maxScroll : 0
+                    color: Theme.alpha(Theme.textSecondary, 0.4)
+                }
+            }
         }
-        HoverHandler { cursorShape: box.enabled ? Qt.IBeamCursor : Qt.ForbiddenCursor }
+
+        TextEdit {
+            id: field
+            objectName: "textField"
+            y: -viewport.scrollY
+            Accessible.role: Accessible.EditableText
+            Accessible.name: box.semanticLabel
+            // What the box refuses is said where the reader is: on the field.
+            Accessible.description: box.refused ? Kit.lang.text("inputs.notAccepted") : ""
+            Accessible.ignored: box.obscure
+            width: parent.width
+            text: box.value
+            readOnly: !box.enabled
+            font: box.mono ? Theme.font("mono", 14, box.strong ? 600 : -1) : box.strong ? Theme.bodyStrong : Theme.body
+            color: Theme.textPrimary
+            selectionColor: Theme.alpha(Theme.primary, 0.25)
+            selectedTextColor: Theme.textPrimary
+            wrapMode: box.multiLine ? TextEdit.Wrap : TextEdit.NoWrap
+            textFormat: TextEdit.PlainText
+            horizontalAlignment: box.effectiveAlignment
+            topPadding: box.multiLine ? 4 : 8
+            bottomPadding: topPadding
+            clip: !box.multiLine
+            height: box.multiLine ? Math.max(implicitHeight, box.minLines * viewport.lines + topPadding + bottomPadding) : implicitHeight
+            activeFocusOnPress: box.enabled
+            // Kept while focused: Qt refuses to drop it from the active focus item.
+            activeFocusOnTab: box.enabled || activeFocus
+            inputMethodHints: box.inputMethodHints | (box.obscure ? Qt.ImhHiddenText | Qt.ImhNoPredictiveText : 0)
+            cursorDelegate: Rectangle { width: 1.5; color: Theme.textPrimary; visible: field.cursorVisible }
+            focus: box.autofocus
+            // Obscured entry draws dots over a transparent text.
+            opacity: box.obscure ? 0 : 1
+            property bool syncing: false
+
+            onTextChanged: {
+                if (syncing) return
+                let t = text
+                if (!box.multiLine && t.indexOf("\n") >= 0) t = t.replace(/\n/g, "")
+                // The limit counts characters; a text of no more UTF-16 units has no more of those.
+                if (t.length > box.maxLength) t = KitLogic.cutText(t, box.maxLength)
+                if (!box.marksOthers && !box.takes(t)) { box.refuseEdit(); return }
+                if (t !== text) { syncing = true; const c = Math.min(cursorPosition, t.length); text = t; cursorPosition = c; syncing = false }
+                if (t !== box.value) box.edited(t)
+            }
+            onActiveFocusChanged: {
+                if (activeFocus) box.refusedKey = false
+                if (activeFocus && box.selectAllOnFocus) selectAll()
+                box.focusShown(activeFocus)
+            }
+            Keys.onReturnPressed: (event) => {
+                // A held Enter moves one row, not one per repeat.
+                if (box.enterMoves) { if (!event.isAutoRepeat) box.enterKey(event.modifiers); return }
+                if (box.enterSubmits && box.multiLine) {
+                    if (event.modifiers & Qt.ShiftModifier) { event.accepted = false; return }
+                    box.submitted(text)
+                    return
+                }
+                if (box.multiLine && !(event.modifiers & Qt.ControlModifier)) { event.accepted = false; return }
+                box.submitted(text)
+            }
+            // A box holds no tab, one line or several: Tab and Shift+Tab go to
+            // the next and the previous field, as everywhere else on the page
+            // (a box that took them would keep the keyboard in it for good).
+            Keys.onTabPressed: (event) => {
+                if (box.passesTab) { box.tabbed(true); return }
+                const next = field.nextItemInFocusChain(true)
+                if (next && next !== field) next.forceActiveFocus(Qt.TabFocusReason)
+            }
+            Keys.onBacktabPressed: (event) => {
+                if (box.passesTab) { box.tabbed(false); return }
+                const previous = field.nextItemInFocusChain(false)
+                if (previous && previous !== field) previous.forceActiveFocus(Qt.BacktabFocusReason)
+            }
+            Keys.onEnterPressed: (event) => {
+                if (box.enterMoves) { if (!event.isAutoRepeat) box.enterKey(event.modifiers); return }
+                if (box.enterSubmits && box.multiLine && (event.modifiers & Qt.ShiftModifier)) { event.accepted = false; return }
+                box.submitted(text)
+            }
+
+            Text {
+                anchors.fill: parent
+                anchors.topMargin: parent.topPadding
+                visible: box.value.length === 0
+                text: box.placeholder
+                font: parent.font
+                color: Theme.textMuted
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+                horizontalAlignment: box.effectiveAlignment
+            }
+            HoverHandler { cursorShape: box.enabled ? Qt.IBeamCursor : Qt.ForbiddenCursor }
+        }
     }
     Text {
         visible: box.obscure

@@ -30,9 +30,17 @@ Item {
         background: null
         // Open while there is a toast and the stack stands in a window.
         visible: Toasts.count > 0 && stack.Window.window !== null
-        width: Math.min(360, (parent ? parent.width : stack.width) - 32)
+        // Centred at the top of the window; with a side panel open and room
+        // beside it, centred in that room, so a toast never hides the top of
+        // the sheet it reports on.
+        readonly property real room: parent ? parent.width : stack.width
+        readonly property real besidePanel: room - DashOverlays.panelWidth
+        readonly property bool clearOfPanel: DashOverlays.panelWidth > 0 && besidePanel >= 360 + 32
+        width: Math.min(360, room - 32)
         height: column.implicitHeight
-        x: parent ? Math.round((parent.width - width) / 2) : 0
+        x: !clearOfPanel ? Math.round((room - width) / 2)
+           : Kit.rightToLeft ? Math.round(DashOverlays.panelWidth + (besidePanel - width) / 2)
+           : Math.round((besidePanel - width) / 2)
         y: stack.topInset + 16
         contentItem: Column {
             id: column
@@ -59,11 +67,19 @@ Item {
                     color: tone >= 0 ? Theme.mix(Theme.surface, Theme.colors.toneSoft(tone), 0.9) : Theme.surface
                     border.width: 1
                     border.color: tone >= 0 ? Theme.alpha(Theme.colors.toneForeground(tone), 0.25) : Theme.divider
+                    DashShadow { anchors.fill: parent; z: -1; kind: DashShadow.Popover; radius: card.radius }
                     Accessible.role: Accessible.AlertMessage
                     Accessible.name: title
-                    opacity: 0
-                    Component.onCompleted: opacity = 1
-                    Behavior on opacity { NumberAnimation { duration: Theme.motion(220) } }
+                    // Shown first, it fades in sliding down 8 px to its place; a card
+                    // updated in place or moved down by a newer one does not.
+                    property bool entered: false
+                    Component.onCompleted: entered = true
+                    opacity: entered ? 1 : 0
+                    transform: Translate {
+                        y: card.entered ? 0 : -8
+                        Behavior on y { NumberAnimation { duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] } }
+                    }
+                    Behavior on opacity { NumberAnimation { duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] } }
                     Row {
                         id: content
                         x: 12; y: 12

@@ -1328,4 +1328,38 @@ class DashSegmentRowItem : public palvo::kit::KitPressableRow {
   bool interactive_ = true;
 };
 
+// The shadows of an overlay's box (DashShadows): a dialog's, a side panel's
+// and a confirm's (Modal), or a popover's, a menu's and a toast's (Popover),
+// in the theme's light or dark form, cast around the item's own rectangle
+// with corners of `radius`. Painted once per look and window into a texture
+// that every box of that look draws (ShadowNode): nothing is drawn again
+// while the window stands still, and a box that grows only moves its pieces.
+class DashShadowItem : public palvo::kit::KitItem {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashShadow)
+  Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY kindChanged)
+  Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+
+ public:
+  enum Kind { Modal, Popover };
+  Q_ENUM(Kind)
+  explicit DashShadowItem(QQuickItem* parent = nullptr);
+  Kind kind() const { return kind_; }
+  void setKind(Kind kind);
+  qreal radius() const { return radius_; }
+  void setRadius(qreal radius);
+
+ signals:
+  void kindChanged();
+  void radiusChanged();
+
+ protected:
+  QSGNode* paintFace(QSGNode* old, QQuickWindow* win) override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+
+ private:
+  Kind kind_ = Modal;
+  qreal radius_ = 12;
+};
+
 }  // namespace palvo::kit

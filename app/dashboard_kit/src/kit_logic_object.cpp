@@ -13,8 +13,10 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/scaffold/app_services.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
@@ -272,6 +274,8 @@ QString KitLogic::dotTile(const QColor& colour, int phase) const {
   return tileAddress(this, QStringLiteral("dots"), colour, dotPhase(phase));
 }
 
+double KitLogic::lineHeight(const QFont& font) const { return QFontMetricsF(font).height(); }
+
 int KitLogic::charCount(const QString& text) const {
   return static_cast<int>(app::char_count(text));
 }
@@ -337,6 +341,105 @@ QObject* KitLogic::surfaceScopeOf(QObject* item) const {
     at = at->parentItem();
   }
   return nullptr;
+}
+
+bool KitLogic::isScrollView(QObject* item) const { return item != nullptr && item->inherits("QQuickFlickable"); }
+
+void KitLogic::scrollToTop(QQuickItem* root) const {
+  if (root == nullptr) return;
+  if (isScrollView(root)) root->setProperty("contentY", root->property("originY"));
+  for (QQuickItem* child : root->childItems()) scrollToTop(child);
+}
+
+QQuickItem* KitLogic::mainScroller(QQuickItem* root) const {
+  // Down from the content while it is one thing: a scroll view, or a Loader
+  // or an item holding one thing only. A list standing among other things
+  // scrolls a part, not the whole.
+  for (QQuickItem* at = root; at != nullptr;) {
+    if (!at->isVisible()) return nullptr;
+    if (isScrollView(at)) return at;
+    if (const QVariant loaded = at->property("item"); loaded.isValid() && at->inherits("QQuickLoader")) {
+      at = loaded.value<QQuickItem*>();
+      continue;
+    }
+    QQuickItem* only = nullptr;
+    for (QQuickItem* child : at->childItems()) {
+      if (!child->isVisible()) continue;
+      if (only != nullptr) return nullptr;
+      only = child;
+    }
+    at = only;
+  }
+  return nullptr;
+}
+
+namespace {
+void collectStops(QQuickItem* item, std::vector<QQuickItem*>& out) {
+  if (!item->isVisible() || !item->isEnabled()) return;
+  if (item->activeFocusOnTab()) out.push_back(item);
+  for (QQuickItem* child : item->childItems()) collectStops(child, out);
+}
+bool takesText(const QQuickItem* item) {
+  return (item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput")) && !item->property("readOnly").toBool();
+}
+}  // namespace
+
+namespace {
+// Whether the kit control holding `stop` asks for the focus as it is shown.
+bool asksForFocus(const QQuickItem* stop, const QQuickItem* root) {
+  for (const QQuickItem* i = stop; i != nullptr && i != root; i = i->parentItem()) {
+    const QVariant asks = i->property("autofocus");
+    if (asks.isValid()) return asks.toBool();
+  }
+  return false;
+}
+}  // namespace
+
+QQuickItem* KitLogic::firstStop(QQuickItem* root) const {
+  if (root == nullptr) return nullptr;
+  std::vector<QQuickItem*> stops;
+  collectStops(root, stops);
+  for (QQuickItem* stop : stops)
+    if (asksForFocus(stop, root)) return stop;
+  for (QQuickItem* stop : stops)
+    if (takesText(stop)) return stop;
+  return stops.empty() ? nullptr : stops.front();
+}
+
+void KitLogic::forgetFocus(QQuickItem* scope) const {
+  if (scope == nullptr) return;
+  if (QQuickItem* kept = scope->scopedFocusItem()) kept->setFocus(false);
+}
+
+void KitLogic::moveKeepingFocus(QQuickItem* item, QQuickItem* parent) const {
+  if (item == nullptr || parent == nullptr) return;
+  QQuickItem* scope = item->parentItem();
+  while (scope != nullptr && !scope->isFocusScope()) scope = scope->parentItem();
+  QQuickItem* kept = scope ? scope->scopedFocusItem() : nullptr;
+  item->setParentItem(parent);
+  if (kept != nullptr && !kept->hasFocus()) kept->setFocus(true);
+}
+
+bool KitLogic::escapeClosesAround(QQuickItem* item) const {
+  constexpr int kCloseOnEscape = 0x10;  // Popup.CloseOnEscape
+  for (const QQuickItem* i = item; i != nullptr; i = i->parentItem()) {
+    if (!i->inherits("QQuickPopupItem")) continue;
+    const QObject* popup = i->parent();
+    return popup && popup->property("visible").toBool() && (popup->property("closePolicy").toInt() & kCloseOnEscape);
+  }
+  return false;
+}
+
+QString KitLogic::headingText(QQuickItem* root) const {
+  if (root == nullptr || !root->isVisible()) return {};
+  if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(root);
+      iface != nullptr && iface->role() == QAccessible::Heading) {
+    const QString text = iface->text(QAccessible::Name).trimmed();
+    if (!text.isEmpty()) return text;
+  }
+  for (QQuickItem* child : root->childItems())
+    if (QString text = headingText(child); !text.isEmpty()) return text;
+  return {};
 }
 
 QVariantList KitLogic::timezoneOptions(const QStringList& zones, const QString& value) const {

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QFont>
 #include <QPointer>
 #include <QUrl>
 #include <QObject>
@@ -25,6 +26,8 @@ class QJSEngine;
 namespace palvo::app {
 class AppServices;
 }
+
+#include <QQuickItem>
 
 namespace palvo::kit {
 
@@ -98,6 +101,8 @@ class KitLogic : public QObject {
   // UTF-16 units and cut an emoji in two.
   Q_INVOKABLE int charCount(const QString& text) const;
   Q_INVOKABLE QString cutText(const QString& text, int maxChars) const;
+  // The height of one line of text in `font` as a text box lays it out.
+  Q_INVOKABLE double lineHeight(const QFont& font) const;
   // What a phone and an e-mail address are written with (kit::phoneCharactersOnly, kit::looksLikeEmail).
   Q_INVOKABLE bool isPhoneText(const QString& text) const;
   Q_INVOKABLE bool isEmail(const QString& text) const;
@@ -117,6 +122,30 @@ class KitLogic : public QObject {
   // The nearest surface scope above `item`: an item or popup with a
   // `surfaceScopeMode` property ("dialog", "panel", "fullScreen"); null for none.
   Q_INVOKABLE QObject* surfaceScopeOf(QObject* item) const;
+  // Whether an item is a scroll view (a Flickable, a ListView, a GridView).
+  Q_INVOKABLE bool isScrollView(QObject* item) const;
+  // Every scroll view under `root` (itself included) back at its top.
+  Q_INVOKABLE void scrollToTop(QQuickItem* root) const;
+  // The scroll view that scrolls what `root` holds as a whole: `root` itself,
+  // or the one it holds alone (through Loaders and single holders); null
+  // when there is none.
+  Q_INVOKABLE QQuickItem* mainScroller(QQuickItem* root) const;
+  // Where the keyboard starts in what `root` holds: the control that asks
+  // for the focus (`autofocus`), else its first field that takes text, else
+  // its first stop, in the order Tab meets them; null when it holds none.
+  Q_INVOKABLE QQuickItem* firstStop(QQuickItem* root) const;
+  // The focus scope `scope` forgets which of its items had the focus, so
+  // that it gives none back when it next takes the focus.
+  Q_INVOKABLE void forgetFocus(QQuickItem* scope) const;
+  // Whether Escape pressed on `item` is the panel's it stands in: a shown
+  // dialog, panel or popover that Escape closes.
+  Q_INVOKABLE bool escapeClosesAround(QQuickItem* item) const;
+  // Moves `item` under `parent` within the same focus scope, the scope's
+  // focused item (a field that takes the focus as its dialog opens) kept.
+  Q_INVOKABLE void moveKeepingFocus(QQuickItem* item, QQuickItem* parent) const;
+  // The text of the first heading under `root` that a screen reader meets
+  // ("" when there is none): what names a dialog that has no title of its own.
+  Q_INVOKABLE QString headingText(QQuickItem* root) const;
   // [{value, label, hint, enabled}] for the time zone select.
   Q_INVOKABLE QVariantList timezoneOptions(const QStringList& zones, const QString& value) const;
   // {rows: [[cells]], columns, refusal (a kit key or ""), cap}.

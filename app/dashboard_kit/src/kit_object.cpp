@@ -1,4 +1,5 @@
 #include "kit_object.h"
+#include "overlays.h"
 
 #include "palvo/app/design/typography.h"
 #include "palvo/app/kit/kit_logic.h"
@@ -221,6 +222,8 @@ void discard_drafts(QQuickItem* item) {
 void Kit::stackAfter(QQuickItem* item, QQuickItem* after) const {
   if (item && after && item != after && item->parentItem() == after->parentItem()) item->stackAfter(after);
 }
+
+bool Kit::holdsChanges(QObject* popup) const { return kit::holdsChanges(popup); }
 
 void Kit::discardForms(QObject* popup) const {
   if (popup == nullptr) return;

@@ -81,6 +81,9 @@ class Kit : public QObject {
   // opening starts from its record or its defaults. The kit's dialogs call it
   // when they close, however they close.
   Q_INVOKABLE void discardForms(QObject* popup) const;
+  // Whether a dialog holds what was changed in it since it opened (a form
+  // marked edited, text typed).
+  Q_INVOKABLE bool holdsChanges(QObject* popup) const;
   // Puts `item` right after its sibling `after` among their parent's
   // children: Tab reaches children in that order.
   Q_INVOKABLE void stackAfter(QQuickItem* item, QQuickItem* after) const;

@@ -37,7 +37,7 @@ QHash<QQmlEngine*, EngineParts*>& registry() {
 
 // The attached object of `item` for the attached type registered under
 // `metaTypeName` ("QQuickAccessibleAttached*").
-QObject* attachedOf(QObject* item, const char* metaTypeName) {
+QObject* attachedOf(QObject* item, const char* metaTypeName, bool create = true) {
   static std::map<std::string, QQmlAttachedPropertiesFunc> functions;
   auto it = functions.find(metaTypeName);
   if (it == functions.end()) {
@@ -46,7 +46,7 @@ QObject* attachedOf(QObject* item, const char* metaTypeName) {
     if (f == nullptr) return nullptr;  // not known yet: looked up again next time
     it = functions.emplace(metaTypeName, f).first;
   }
-  return qmlAttachedPropertiesObject(item, it->second, true);
+  return qmlAttachedPropertiesObject(item, it->second, create);
 }
 
 }  // namespace
@@ -96,6 +96,7 @@ QObject* accessibleOf(QObject* item) {
   const AssistMeter::Scope metered;
   return attachedOf(item, "QQuickAccessibleAttached*");
 }
+QObject* accessibleIfAny(QObject* item) { return attachedOf(item, "QQuickAccessibleAttached*", false); }
 QObject* mirroringOf(QObject* item) { return attachedOf(item, "QQuickLayoutMirroringAttached*"); }
 bool mirroredOf(QObject* mirroring) { return mirroring && readProperty(mirroring, "enabled").toBool(); }
 

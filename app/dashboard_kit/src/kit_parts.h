@@ -62,6 +62,8 @@ EngineParts* partsOf(const QObject* item);
 
 // The item's Accessible attached object, made when missing.
 QObject* accessibleOf(QObject* item);
+// The item's Accessible attached object when it has one (none is made).
+QObject* accessibleIfAny(QObject* item);
 // The item's LayoutMirroring attached object, made when missing.
 QObject* mirroringOf(QObject* item);
 // Whether the item is mirrored (its own LayoutMirroring or one it inherits).

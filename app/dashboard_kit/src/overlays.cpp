@@ -1,11 +1,16 @@
 #include "overlays.h"
+#include "window_accessible.h"
 
+#include "palvo/app/scaffold/form_model.h"
+
+#include <QAccessible>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -30,6 +35,20 @@ QObject* popupOf(const QQuickItem* item) {
 }
 
 bool popupShown(const QObject* popup) { return popup && popup->property("visible").toBool(); }
+
+// The window an item belongs to, also while it stands in an overlay that has
+// just closed (its panel is out of the window then, but the overlay it is
+// shown in is not): a sheet that closes as it opens the next one still has
+// a window to open it in.
+QQuickWindow* windowOf(const QQuickItem* item) {
+  if (item == nullptr) return nullptr;
+  if (QQuickWindow* w = item->window()) return w;
+  const QQuickItem* top = item;
+  while (top->parentItem() != nullptr) top = top->parentItem();
+  if (!top->inherits("QQuickPopupItem") || top->parent() == nullptr) return nullptr;
+  const auto* shownIn = top->parent()->property("parent").value<QQuickItem*>();
+  return shownIn ? shownIn->window() : nullptr;
+}
 
 // Whether a view scrolls along an axis: it may be flicked that way (or
 // decides by its content) and its content overflows it.
@@ -81,9 +100,48 @@ void scrollIntoSight(QQuickItem* item) {
   }
 }
 
+// A key that changes the text it is typed into.
+bool typesText(const QKeyEvent& key) {
+  if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete) return true;
+  if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Undo) ||
+      key.matches(QKeySequence::Redo))
+    return true;
+  const QString text = key.text();
+  return !text.isEmpty() && text.at(0).isPrint() && !(key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+}
+
 }  // namespace
 
+bool holdsChanges(const QObject* popup) {
+  if (popup == nullptr) return false;
+  if (popup->property("typed").toBool()) return true;
+  const QQmlListReference objects(const_cast<QObject*>(popup), "contentData");
+  for (qsizetype i = 0; objects.isValid() && i < objects.count(); ++i) {
+    if (const auto* form = qobject_cast<const app::FormModel*>(objects.at(i)); form && form->edited()) return true;
+  }
+  return false;
+}
+
+void FocusReturn::guardPressBeside() {
+  if (!window_) return;
+  for (QQuickItem* layer : window_->contentItem()->childItems()) {
+    if (!layer->inherits("QQuickOverlay")) continue;
+    for (QQuickItem* item : layer->childItems()) {
+      QObject* popup = item->inherits("QQuickPopupItem") ? item->parent() : nullptr;
+      if (popup == nullptr || !popupShown(popup) || !popup->property("pressBesideCloses").isValid()) continue;
+      popup->setProperty("pressBesideCloses", !holdsChanges(popup));
+    }
+  }
+}
+
 FocusReturn::FocusReturn(QQuickWindow* window) : QObject(window), window_(window) {
+  installWindowAccessible();
+  // A reader that looked at the window before (Qt Quick's own interface for
+  // it) is handed the window's own from now on.
+  if (QAccessibleInterface* before = QAccessible::queryAccessibleInterface(window);
+      before != nullptr && dynamic_cast<WindowAccessible*>(before) == nullptr) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(before));
+  }
   current_ = window->activeFocusItem();
   connect(window, &QQuickWindow::activeFocusItemChanged, this, &FocusReturn::focusMoved);
   window->installEventFilter(this);
@@ -98,8 +156,13 @@ FocusReturn* FocusReturn::of(QQuickWindow* window) {
 bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
-      const int key = static_cast<QKeyEvent*>(event)->key();
+      const auto* press = static_cast<QKeyEvent*>(event);
+      const int key = press->key();
       keyboard_ = true;
+      if (typesText(*press)) {
+        QObject* popup = window_ ? popupOf(window_->activeFocusItem()) : nullptr;
+        if (popup && popup->property("typed").isValid()) popup->setProperty("typed", true);
+      }
       ++watch_;  // the user acts: a focus given back is no longer watched over
       tabbing_ = key == Qt::Key_Tab || key == Qt::Key_Backtab;
       // The control Enter or Space acts on: what an overlay opening now was opened from.
@@ -113,6 +176,7 @@ bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
     case QEvent::TabletPress:
+      guardPressBeside();
       keyboard_ = false;
       tabbing_ = false;
       ++watch_;
@@ -284,10 +348,11 @@ DashOverlays* DashOverlays::create(QQmlEngine* engine, QJSEngine*) { return new 
 
 QObject* DashOverlays::open(const char* file, QQuickItem* from, QQmlComponent* content, const QVariantMap& props,
                             std::function<void(const QVariant&)> done) {
-  if (!engine_ || !from || !from->window()) return nullptr;
-  FocusReturn::of(from->window());
+  QQuickWindow* window = windowOf(from);
+  if (!engine_ || !window) return nullptr;
+  FocusReturn::of(window);
   QObject* created = make_over(engine_, QUrl(QStringLiteral("qrc:/qt/qml/Palvo/Kit/%1").arg(QLatin1String(file))),
-                              props, from->window()->contentItem());
+                              props, window->contentItem());
   if (!created) return nullptr;
   if (content) {
     QObject* inner = content->beginCreate(qmlContext(content) ? qmlContext(content) : engine_->rootContext());
@@ -304,13 +369,36 @@ QObject* DashOverlays::open(const char* file, QQuickItem* from, QQmlComponent* c
   return created;
 }
 
-void DashOverlays::keepFocus(QQuickItem* from) {
-  if (from) FocusReturn::of(from->window());
+void DashOverlays::keepFocus(QQuickItem* from) { FocusReturn::of(windowOf(from)); }
+
+void DashOverlays::modalChanged(QQuickItem* from) { announceWindowChildren(windowOf(from)); }
+
+void DashOverlays::panelShown(QObject* panel, double width) {
+  const double before = panelWidth();
+  panels_.erase(std::remove_if(panels_.begin(), panels_.end(),
+                               [panel](const auto& p) { return p.first.isNull() || p.first == panel; }),
+                panels_.end());
+  if (panel != nullptr && width > 0) {
+    panels_.emplace_back(panel, width);
+    // Gone without closing (its page went with it): forgotten.
+    connect(panel, &QObject::destroyed, this, &DashOverlays::forgetGonePanels, Qt::UniqueConnection);
+  }
+  if (panelWidth() != before) emit panelWidthChanged();
+}
+
+void DashOverlays::forgetGonePanels() { panelShown(nullptr, 0); }
+
+double DashOverlays::panelWidth() const {
+  double widest = 0;
+  for (const auto& [panel, width] : panels_)
+    if (!panel.isNull()) widest = std::max(widest, width);
+  return widest;
 }
 
 QObject* DashOverlays::makeSheet(const QUrl& source, QQuickItem* from, const QVariantMap& props) {
   if (!engine_ || !from || source.isEmpty()) return nullptr;
-  QObject* created = make_over(engine_, source, props, from->window() ? from->window()->contentItem() : from);
+  QQuickWindow* window = windowOf(from);
+  QObject* created = make_over(engine_, source, props, window ? window->contentItem() : from);
   if (!created) return nullptr;
   if (created->metaObject()->indexOfSignal("closed()") >= 0)
     connect(created, SIGNAL(closed()), created, SLOT(deleteLater()));

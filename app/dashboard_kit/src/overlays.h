@@ -27,6 +27,11 @@ class QQuickWindow;
 
 namespace palvo::kit {
 
+// Whether a kit dialog or panel holds what the user changed since it opened:
+// a form of it marked edited, or text typed in it. A press beside it then
+// leaves it open rather than losing that work without a word.
+bool holdsChanges(const QObject* popup);
+
 // Hands a dialog's closedWith(outcome) on to a callback, once, then lets the
 // dialog go.
 class OverlayRelay : public QObject {
@@ -47,7 +52,10 @@ class OverlayRelay : public QObject {
 // opened; when that control has gone with what the overlay changed, to the
 // control the overlay it stood in was opened from. And a control reached by
 // Tab is scrolled into sight in every view it stands in, so its focus ring
-// shows. One per window, made on first need and kept by the window.
+// shows. It also marks a kit dialog typed in (`typed`), and tells each one
+// shown, just before a press reaches them, whether a press beside it may
+// close it (`pressBesideCloses`). One per window, made on first need and
+// kept by the window.
 class FocusReturn : public QObject {
   Q_OBJECT
 
@@ -61,6 +69,9 @@ class FocusReturn : public QObject {
   explicit FocusReturn(QQuickWindow* window);
   void focusMoved();
   void popupClosed(QObject* popup);
+  // Before a press: each shown kit dialog closes on a press beside it only
+  // while it holds no changes.
+  void guardPressBeside();
  private slots:
   void onPopupClosed();
 
@@ -111,6 +122,9 @@ class DashOverlays : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
+  // The width the side panels standing open take at the window's end edge
+  // (0 when none): the toasts keep clear of them.
+  Q_PROPERTY(double panelWidth READ panelWidth NOTIFY panelWidthChanged)
 
  public:
   explicit DashOverlays(QQmlEngine* engine, QObject* parent = nullptr);
@@ -128,6 +142,10 @@ class DashOverlays : public QObject {
   // Makes sure the window of `from` gives the focus back from its overlays
   // (FocusReturn); an overlay calls it as it is about to show.
   Q_INVOKABLE void keepFocus(QQuickItem* from);
+  // A dialog or side panel opened or closed over the window of `from`: a
+  // reader is told the window's children changed (the page leaves the tree
+  // while a modal one stands open, and comes back).
+  Q_INVOKABLE void modalChanged(QQuickItem* from);
 
   // A sheet by its QML address (DashSheetOpener), made on the window of
   // `from` with `props` in the engine's own context, so that it outlives the
@@ -139,7 +157,18 @@ class DashOverlays : public QObject {
   // C++ callers.
   QObject* confirm(QQuickItem* from, const QVariantMap& props, std::function<void(bool)> onAnswer);
 
+  // A side panel opened (its width) or closed (0).
+  Q_INVOKABLE void panelShown(QObject* panel, double width);
+  double panelWidth() const;
+
+ signals:
+  void panelWidthChanged();
+
+ private slots:
+  void forgetGonePanels();
+
  private:
+  std::vector<std::pair<QPointer<QObject>, double>> panels_;
   QObject* open(const char* file, QQuickItem* from, QQmlComponent* content, const QVariantMap& props,
                 std::function<void(const QVariant&)> done);
   QPointer<QQmlEngine> engine_;

@@ -1,6 +1,8 @@
 #include "toast_sink.h"
 
 #include <QQmlEngine>
+
+#include <algorithm>
 #include <QtQml/qqml.h>
 
 namespace palvo::kit {
@@ -20,7 +22,8 @@ ToastSink* ToastSink::of(const QObject* object) {
 void ToastSink::setClock(std::shared_ptr<app::Clock> clock) {
   beginResetModel();
   layer_ = std::make_unique<ToastLayer>(std::move(clock));
-  layer_->changed = [this] { rebuild(); };
+  layer_->changed = [this] { follow(); };
+  rows_.clear();
   endResetModel();
   emit countChanged();
 }
@@ -29,7 +32,7 @@ int ToastSink::rowCount(const QModelIndex& parent) const { return parent.isValid
 
 QVariant ToastSink::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= count()) return {};
-  const auto& e = layer_->entries()[static_cast<size_t>(index.row())];
+  const auto& e = rows_[static_cast<size_t>(index.row())];
   switch (role) {
     case IdRole: return static_cast<int>(e.id);
     case KindRole: return static_cast<int>(e.kind);
@@ -70,11 +73,35 @@ bool ToastSink::update(int id, int kind, const QString& title) {
 void ToastSink::dismiss(int id) { layer_->dismiss(static_cast<uint64_t>(id)); }
 void ToastSink::activate(int id) { layer_->activate(static_cast<uint64_t>(id)); }
 
-void ToastSink::rebuild() {
-  // At most three rows: a reset is cheaper to reason about than diffs.
-  beginResetModel();
-  endResetModel();
-  emit countChanged();
+void ToastSink::follow() {
+  const auto& now = layer_->entries();
+  const int before = count();
+  const auto find = [&](uint64_t id) {
+    return std::find_if(now.begin(), now.end(), [&](const ToastEntry& e) { return e.id == id; });
+  };
+  // Gone: from the last row up.
+  for (int r = count() - 1; r >= 0; --r) {
+    if (find(rows_[static_cast<size_t>(r)].id) != now.end()) continue;
+    beginRemoveRows({}, r, r);
+    rows_.erase(rows_.begin() + r);
+    endRemoveRows();
+  }
+  // New ones where they stand (entries never move; a new one comes first).
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (i < rows_.size() && rows_[i].id == now[i].id) continue;
+    const int r = static_cast<int>(i);
+    beginInsertRows({}, r, r);
+    rows_.insert(rows_.begin() + r, Row{now[i].id, now[i].kind, now[i].title, now[i].description, now[i].actionLabel});
+    endInsertRows();
+  }
+  // Updated in place.
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].sameLook(now[i])) continue;
+    rows_[i] = Row{now[i].id, now[i].kind, now[i].title, now[i].description, now[i].actionLabel};
+    const QModelIndex at = index(static_cast<int>(i));
+    emit dataChanged(at, at);
+  }
+  if (count() != before) emit countChanged();
 }
 
 }  // namespace palvo::kit

@@ -1,7 +1,9 @@
 #pragma once
 // The toasts of the window (singleton `Toasts` of Palvo.Kit): the sink that
 // view-models and QML write notices to, and the list model the root's overlay
-// layer draws, newest first, at most three.
+// layer draws, newest first, at most three. A change says only what changed
+// (a row added, removed or updated), so the cards already shown keep their
+// place, their state and the focus on their close mark.
 //
 //   const id = Toasts.loading(qsTr("Saving"))   // in C++: ToastSink::of(this)->loading(...)
 //   Toasts.update(id, Toasts.Success, "Saved")
@@ -17,6 +19,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <vector>
 
 class QQmlEngine;
 class QJSEngine;
@@ -42,7 +45,7 @@ class ToastSink : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
-  int count() const { return static_cast<int>(layer_->entries().size()); }
+  int count() const { return static_cast<int>(rows_.size()); }
 
   // Duration in milliseconds; 0 or less means the default 4 seconds.
   Q_INVOKABLE int show(const QString& title, int kind = Message, const QString& description = {}, int durationMs = 0,
@@ -69,8 +72,18 @@ class ToastSink : public QAbstractListModel {
   void countChanged();
 
  private:
-  void rebuild();
+  // What the rows show: the layer's entries as last told.
+  struct Row {
+    uint64_t id;
+    ToastKind kind;
+    QString title, description, actionLabel;
+    bool sameLook(const ToastEntry& e) const {
+      return kind == e.kind && title == e.title && description == e.description && actionLabel == e.actionLabel;
+    }
+  };
+  void follow();
   std::unique_ptr<ToastLayer> layer_;
+  std::vector<Row> rows_;
 };
 
 }  // namespace palvo::kit

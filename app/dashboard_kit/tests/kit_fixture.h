@@ -72,10 +72,13 @@ class KitHarness {
   }
   Kit* kit() { return harness.engine().singletonInstance<Kit*>(qmlTypeId("Palvo.Kit", 1, 0, "Kit")); }
 
-  // Loads a component body under the kit's imports, mirrored for Arabic.
+  // Loads a component body under the kit's imports (and `imports`, lines
+  // of a test's own), mirrored for Arabic.
   QQuickItem* load(const QString& body, int width = 640, int height = 480) {
     const QString qml = QStringLiteral(
-                            "import QtQuick\nimport Palvo.Design\nimport Palvo.Kit\nimport Palvo.Scaffold\n"
+                            "import QtQuick\nimport Palvo.Design\nimport Palvo.Kit\nimport Palvo.Scaffold\n") +
+                        imports +
+                        QStringLiteral(
                             "Rectangle { id: root; width: %1; height: %2; color: Theme.background\n"
                             "LayoutMirroring.enabled: Kit.rightToLeft; LayoutMirroring.childrenInherit: true\n%3\n}")
                             .arg(width)
@@ -96,6 +99,7 @@ class KitHarness {
   }
 
   palvo::testing::QmlHarness harness;
+  QString imports;
   app::AppServices* services = nullptr;
   QQuickItem* root = nullptr;
 };

@@ -56,8 +56,9 @@ std::vector<QQuickItem*> panels(QQuickWindow* w) {
   std::vector<QQuickItem*> out;
   for (QQuickItem* layer : w->contentItem()->childItems()) {
     if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
+    // A panel's own item, not the veil under it.
     for (QQuickItem* panel : layer->childItems())
-      if (panel->isVisible() && panel->opacity() > 0) out.push_back(panel);
+      if (panel->isVisible() && panel->opacity() > 0 && panel->inherits("QQuickPopupItem")) out.push_back(panel);
   }
   return out;
 }

@@ -46,16 +46,21 @@ TEST(DashSurfaceTest, APhoneDialogCentresItsTitleAndStacksActionsLastOnTop) {
         Text { text: "Sure?" } })", width, 600));
     auto* cancel = h.find("cancel");
     auto* confirm = h.find("confirm");
+    auto* s = h.find("s");
+    // Where each button stands in the surface (the footer's positioners place them before a frame).
+    const auto at = [&](QQuickItem* b) { return b->mapRectToItem(s, QRectF(0, 0, b->width(), b->height())); };
     const bool phone = width < 760;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return at(confirm).top() != at(cancel).top() || at(confirm).left() != at(cancel).left(); }, 2000))
+        << "the buttons are placed";
     EXPECT_EQ(part(h, "s", "surfaceTitle")->property("horizontalAlignment").toInt(),
               phone ? int(Qt::AlignHCenter) : int(Qt::AlignLeft));
     if (phone) {
-      EXPECT_LT(confirm->y(), cancel->y()) << "the last action on top";
+      EXPECT_LT(at(confirm).top(), at(cancel).top()) << "the last action on top";
       EXPECT_EQ(confirm->width(), 420 - 48);
     } else {
-      EXPECT_EQ(confirm->y(), cancel->y());
-      EXPECT_LT(cancel->x(), confirm->x());
-      EXPECT_NEAR(confirm->x() + confirm->width(), 420 - 48, 0.5) << "aligned to the end";
+      EXPECT_EQ(at(confirm).top(), at(cancel).top());
+      EXPECT_LT(at(cancel).left(), at(confirm).left());
+      EXPECT_NEAR(at(confirm).right(), 420 - 24, 0.5) << "aligned to the end";
     }
     EXPECT_FALSE(part(h, "s", "surfaceFooterBorder")->isVisible()) << "no border in a dialog";
   }
@@ -84,7 +89,9 @@ TEST(DashSurfaceTest, PanelAndFullScreenScopes) {
   auto* title = part(h, "f", "surfaceTitle");
   EXPECT_LT(close->x(), title->mapToItem(full, QPointF(0, 0)).x()) << "close opens the header";
   EXPECT_EQ(part(h, "f", "surfaceClose")->property("iconSize").toReal(), 18);
-  EXPECT_LT(h.find("last")->y(), h.find("first")->y());
+  // Stacked, the last on top (once the footer's column has placed them).
+  const auto top = [&](const char* name) { return h.find(name)->mapToItem(full, QPointF(0, 0)).y(); };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return top("last") < top("first"); }, 2000));
 
   EXPECT_FALSE(part(h, "bare", "surfaceCloseHolder")->isVisible());
   EXPECT_FALSE(part(h, "bare", "surfaceFooter")->isVisible());
@@ -329,3 +336,41 @@ TEST(DashSheetHostTest, ShowsEachSheetAskedForOverTheScreenOneAtATime) {
 
 }  // namespace
 }  // namespace palvo::kit
+
+namespace palvo::kit {
+namespace {
+
+// A page's insets come from the window's width, not the page's own (the
+// sidebar takes some of the window): at the sides 32 from 1024, 24 from 640,
+// else 16; at the top 16 from 1024, else 12; 32 under the content.
+TEST(DashPageScaffoldTest, InsetsFollowTheWindowsWidth) {
+  struct Case {
+    int window;
+    double side, top;
+  };
+  for (const Case& c : std::vector<Case>{{1024, 32, 16}, {1023, 24, 12}, {640, 24, 12}, {639, 16, 12}}) {
+    SCOPED_TRACE(c.window);
+    KitHarness h;
+    ASSERT_TRUE(h.load(R"(
+      DashPageScaffold { objectName: "page"; x: 240; width: parent.width - 240; height: parent.height
+        maxContentWidth: 560; title: "Stock"
+        Rectangle { objectName: "body"; width: parent.width; height: 2000 } })",
+                       c.window, 700));
+    auto* page = h.find("page");
+    auto* body = h.find("body");
+    ASSERT_TRUE(body);
+    const QRectF content = body->mapRectToItem(page, QRectF(0, 0, body->width(), body->height()));
+    EXPECT_NEAR(content.width(), std::min(560.0, page->width() - 2 * c.side), 0.5);
+    // The header (the same in each case) stands at the top inset, the body under it.
+    static double headerAndGap = -1;
+    if (headerAndGap < 0) headerAndGap = content.top() - c.top;
+    EXPECT_NEAR(content.top() - c.top, headerAndGap, 0.5);
+    EXPECT_NEAR(content.left(), (page->width() - content.width()) / 2, 0.5);
+    EXPECT_NEAR(page->property("contentHeight").toReal(), content.bottom() + 32, 0.5) << "32 under the content";
+    EXPECT_DOUBLE_EQ(page->property("inset").toReal(), c.side);
+  }
+}
+
+}  // namespace
+}  // namespace palvo::kit
+

@@ -73,12 +73,18 @@ TEST(AttendanceEndToEnd, CorrectAPunchExportTheRangeAndApproveALeave) {
                 QString::fromStdString(mock::shifted_date("2026-10-08", shift)));
   ASSERT_TRUE(app.wait([&] { return !att->firstLoad() && att->count() > 0; }));
 
-  // Correct the check-out of an open record with both punches.
+  // Correct the check-out of a finished day's record, in an open month, with
+  // both punches. The range's days before today always hold such records;
+  // today's hold them only once a shift has ended, and the list shows the
+  // newest day first, so the record is picked by what it is, wherever it lies.
+  const std::string today = mock::MockClock::cairo_date(options.now);
   std::string id;
-  // One of the first page's rows (ten a page).
-  for (size_t i = 0; i < att->list().size() && i < 10 && id.empty(); ++i) {
-    const auto& r = att->list()[i];
-    if (!r.month_closed.value_or(false) && r.check_in_at && r.check_out_at && !r.covered_employee_id) id = r.id;
+  for (const auto& r : att->list()) {
+    if (r.business_date < today && !r.month_closed.value_or(false) && r.check_in_at && r.check_out_at &&
+        !r.covered_employee_id) {
+      id = r.id;
+      break;
+    }
   }
   ASSERT_FALSE(id.empty());
   auto* fix_dialog = app.root->findChild<QObject*>("attendanceCorrectDialog");

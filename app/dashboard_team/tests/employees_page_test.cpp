@@ -213,9 +213,9 @@ TEST(EmployeesPageView, APhonesShownFormStandsAtTheReadingStart) {
 }
 
 // Every opening of the page's dialogs starts from the record or the defaults:
-// what was typed and closed with Cancel, Escape or a press outside is gone,
-// a person added is not offered again, and an employee opened again shows
-// their record.
+// what was typed and closed with Cancel or Escape is gone (a press outside
+// leaves a dialog holding it open, with what was typed), a person added is
+// not offered again, and an employee opened again shows their record.
 TEST(EmployeesPageView, EveryOpeningOfADialogStartsFresh) {
   TeamWorld w;
   TeamView view(w);
@@ -233,7 +233,7 @@ TEST(EmployeesPageView, EveryOpeningOfADialogStartsFresh) {
     view.pump();
   };
 
-  // Cancel, Escape and a press outside each discard the entries.
+  // Cancel and Escape each discard the entries; a press outside first leaves them be.
   AddEmployeeModel* add = open_add();
   ASSERT_TRUE(add);
   QObject* dialog = view.root->findChild<QObject*>("addEmployeeDialog");
@@ -246,6 +246,10 @@ TEST(EmployeesPageView, EveryOpeningOfADialogStartsFresh) {
       QTest::keyClick(view.harness.window(), Qt::Key_Escape);
     } else {
       QTest::mouseClick(view.harness.window(), Qt::LeftButton, {}, QPoint(4, 4));
+      view.pump();
+      EXPECT_TRUE(dialog->property("visible").toBool()) << "a press outside keeps what was typed";
+      EXPECT_EQ(add->name(), "Half typed");
+      QTest::keyClick(view.harness.window(), Qt::Key_Escape);
     }
     view.pump();
     EXPECT_FALSE(dialog->property("visible").toBool()) << way;

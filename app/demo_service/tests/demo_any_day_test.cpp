@@ -28,13 +28,58 @@ using std::chrono::days;
 using std::chrono::hours;
 
 struct Start {
-  int year, month, day, hour;
+  int year, month, day, hour, minute = 0;
 };
 
 std::string name_of(const Start& s) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:00 Cairo", s.year, s.month, s.day, s.hour);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d Cairo", s.year, s.month, s.day, s.hour, s.minute);
   return buf;
+}
+
+// Today's sales, tills and punches tell one day: nothing is sold before the
+// branches open or after now, an order lies within the open time of the till
+// it was rung on, and each of today's punches is on the shift the roster gives
+// the person today.
+void expect_one_day(MockDb& db, Instant now) {
+  const std::string today = MockClock::cairo_date(now);
+  const Instant opens = MockClock::start_of_cairo_day(now) + kBranchesOpen;
+  std::map<std::string, const Row*> tills;
+  for (const Row& till : db.table("tills").view()) tills[text_of(till, "id").value_or("")] = &till;
+  for (const Row& order : db.table("orders").view()) {
+    const auto at = parse_iso(text_of(order, "created_at").value_or(""));
+    ASSERT_TRUE(at);
+    if (MockClock::cairo_date(*at) != today) continue;
+    const std::string what = text_of(order, "order_ref").value_or("") + " at " + iso(*at);
+    EXPECT_GE(*at, opens) << what << " is sold before the branches open";
+    EXPECT_LE(*at, now) << what << " is sold after now";
+    const auto till = tills.find(text_of(order, "till_id").value_or(""));
+    if (till == tills.end()) continue;
+    const auto opened = parse_iso(text_of(*till->second, "opened_at").value_or(""));
+    const auto closed = parse_iso(text_of(*till->second, "closed_at").value_or(""));
+    EXPECT_TRUE(opened && *opened <= *at) << what << " is rung before its till opened";
+    EXPECT_TRUE(!closed || *at <= *closed) << what << " is rung after its till closed";
+  }
+  for (const Row& till : db.table("tills").view()) {
+    const auto opened = parse_iso(text_of(till, "opened_at").value_or(""));
+    ASSERT_TRUE(opened);
+    if (MockClock::cairo_date(*opened) != today) continue;
+    EXPECT_GE(*opened, opens - std::chrono::minutes(10)) << text_of(till, "id").value_or("") << " opens before the branch";
+    EXPECT_LE(*opened, now) << text_of(till, "id").value_or("") << " opens after now";
+  }
+  const int weekday = civil(*parse_iso(today)).weekday % 7;  // 0 = Sunday
+  for (const Row& r : db.table("attendance_records").view()) {
+    if (text_of(r, "business_date") != today || text_of(r, "covered_employee_id")) continue;
+    const Row* rostered = db.table("schedule_assignments").first_where([&](const Row& a) {
+      return text_of(a, "employee_id") == text_of(r, "employee_id") && member(a, "day_of_week") &&
+             int_of(a, "day_of_week") == weekday && text_of(a, "effective_from").value_or("") <= today &&
+             (!text_of(a, "effective_to") || *text_of(a, "effective_to") >= today);
+    });
+    if (rostered == nullptr) continue;
+    EXPECT_EQ(text_of(r, "work_shift_id"), text_of(*rostered, "work_shift_id"))
+        << text_of(r, "employee_name").value_or("") << " punched today on " << text_of(r, "work_shift_name").value_or("")
+        << " while the roster has them on " << text_of(*rostered, "work_shift_name").value_or("");
+  }
 }
 
 class DemoAnyDay : public ::testing::TestWithParam<Start> {};
@@ -68,13 +113,15 @@ struct Client {
 TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
   const Start s = GetParam();
   SCOPED_TRACE(name_of(s));
-  const Instant now = MockClock::from_cairo(s.year, s.month, s.day, s.hour, 0);
+  const Instant now = MockClock::from_cairo(s.year, s.month, s.day, s.hour, s.minute);
   DemoServiceOptions o;
   o.port = 0;
   o.now = now;
   DemoService service(o);
   ASSERT_TRUE(service.start());
   Client c(service.base_url());
+  // Read once the first persona has signed in, when every area's seed is in.
+  bool one_day_seen = false;
 
   const std::string from = iso(now - days(30)), to = iso(now);
   std::vector<std::string> branches = SeedIds::cafe_branches();
@@ -116,6 +163,10 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
         state_of[text_of(row, "employee_id").value_or("")] = text_of(row, "state").value_or("");
       service.with_server([&](MockServer& server) {
         MockDb& db = server.db();
+        if (!one_day_seen) {
+          expect_one_day(db, now);
+          one_day_seen = true;
+        }
         for (const Json& till : db.seed().tills()) {
           if (MockClock::cairo_date(*parse_iso(text_of(till, "opened_at").value_or(""))) != MockClock::cairo_date(now))
             continue;
@@ -127,17 +178,10 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
           EXPECT_TRUE(state->second == "in" || state->second == "late" || state->second == "done")
               << text_of(*person, "name").value_or("") << " ran a till today and reads " << state->second;
         }
-        // Whoever holds an open till is in now; but for the teller of the till
-        // scenario, whose morning till stays open past its shift (the till
-        // opened while another was open says so itself).
-        std::set<std::string> scenario;
-        for (const Row& till : db.table("tills").view()) {
-          const Json* flagged = member(till, "opened_while_another_open");
-          if (flagged && flagged->is_bool() && flagged->as_bool()) scenario.insert(text_of(till, "teller_id").value_or(""));
-        }
+        // Whoever holds an open till is in now: no till stays open under
+        // someone who has left.
         for (const Row& till : db.table("tills").view()) {
           if (text_of(till, "status") != std::optional<std::string>("open")) continue;
-          if (scenario.contains(text_of(till, "teller_id").value_or(""))) continue;
           const Row* person = db.table("employees").first_where(
               [&](const Row& e) { return text_of(e, "user_id") == text_of(till, "teller_id"); });
           if (person == nullptr) continue;
@@ -154,7 +198,7 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
         done += state == "done";
         absent += state == "absent";
       }
-      EXPECT_GT(in, absent) << "most of those due are in: " << json::write(*board).substr(0, 400);
+      if (in + absent > 0) EXPECT_GT(in, absent) << "most of those due are in: " << json::write(*board).substr(0, 400);
       if (s.hour >= 20) {
         EXPECT_GT(done, 0) << "the morning shift has done its day";
         EXPECT_GT(int_of(*board, "worked_minutes"), 0);
@@ -438,11 +482,16 @@ INSTANTIATE_TEST_SUITE_P(MonthEdges, DemoAnyDay,
                                            Start{2026, 12, 30, 20}, Start{2026, 12, 31, 8}, Start{2026, 12, 31, 20},
                                            // The seed's own hour, and just after a day's first delivery.
                                            Start{2026, 12, 31, 10}, Start{2026, 12, 31, 13},
+                                           // Before the branches open on the 1st, the morning's tills
+                                           // open, and the evening with the morning gone home.
+                                           Start{2026, 12, 1, 6, 30}, Start{2026, 12, 31, 8, 30},
+                                           Start{2026, 12, 31, 19, 30},
                                            // "Last month" a February of 28 days.
                                            Start{2027, 3, 31, 20}),
                          [](const auto& info) {
                            return (info.param.month == 12 ? "" : "Month" + std::to_string(info.param.month)) + "Day" +
-                                  std::to_string(info.param.day) + "At" + std::to_string(info.param.hour);
+                                  std::to_string(info.param.day) + "At" + std::to_string(info.param.hour) +
+                                  (info.param.minute == 0 ? "" : "_" + std::to_string(info.param.minute));
                          });
 
 }  // namespace

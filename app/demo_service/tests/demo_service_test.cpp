@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -394,6 +400,128 @@ TEST(DemoService, NowFollowsTheClockWhileItRuns) {
   now_us = at("2026-10-08T10:20:00Z");  // 13:20 in Cairo
   EXPECT_FALSE(offered("2026-10-08T08:00:00.000Z"));
   EXPECT_TRUE(offered("2026-10-08T09:00:00.000Z"));  // 12:00, until 13:30
+  service.stop();
+}
+
+// Sends `head` and then the body `send_body` writes on a connection of its
+// own, and gives back all the service answered until it closed. (The
+// connection is not half closed: the service takes that for a client gone.)
+std::string raw_exchange(int port, const std::string& head, const std::function<bool(int fd)>& send_body) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return "";
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(static_cast<uint16_t>(port));
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+      ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size())) {
+    send_body(fd);
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) answer.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return answer;
+}
+
+// Every body is held to the limit however it is framed: with a length,
+// chunked, or running to the connection's end. One over the limit is refused
+// in the API's error shape and nothing of it is stored; one within it is
+// taken whatever its framing.
+TEST(DemoService, EveryBodyIsHeldToTheLimitHoweverItIsSent) {
+  DemoServiceOptions o = options();
+  o.max_body_bytes = 256 * 1024;
+  DemoService service(o);
+  ASSERT_TRUE(service.start());
+  httplib::Client c(service.base_url());
+  const std::string token = login(c, "mona@nile-roasters.example", service.access_code());
+  ASSERT_FALSE(token.empty());
+  c.set_bearer_token_auth(token);
+  const auto items_named = [&](const std::string& name) {
+    return service.with_server([&](MockServer& s) {
+      size_t n = 0;
+      for (const auto& row : s.db().table("menu_items").view()) n += text_of(row, "name") == name ? 1 : 0;
+      return n;
+    });
+  };
+  // A new item's body, filled out to `size` bytes with blanks after it.
+  const auto item_body = [](const std::string& name, size_t size) {
+    Json body = Json::object();
+    body.add("org_id", SeedIds::cafe_org());
+    body.add("name", name);
+    body.add("base_price", 1000);
+    std::string text = json::write(body);
+    if (size > text.size()) text.append(size - text.size(), ' ');
+    return text;
+  };
+  enum class Framing { length, chunked, to_the_end };
+  const auto post = [&](Framing framing, const std::string& body) -> int {
+    if (framing == Framing::length) {
+      auto res = c.Post("/menu-items", body, "application/json");
+      return res ? res->status : 0;
+    }
+    if (framing == Framing::chunked) {
+      auto res = c.Post(
+          "/menu-items",
+          [&](size_t offset, httplib::DataSink& sink) {
+            if (offset >= body.size()) {
+              sink.done();
+              return true;
+            }
+            const size_t n = std::min<size_t>(16 * 1024, body.size() - offset);
+            return sink.write(body.data() + offset, n);
+          },
+          "application/json");
+      return res ? res->status : 0;
+    }
+    const std::string head = "POST /menu-items HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
+                             "\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
+    const std::string answer = raw_exchange(service.port(), head, [&](int fd) {
+      for (size_t at = 0; at < body.size();) {
+        const ssize_t n = ::send(fd, body.data() + at, std::min<size_t>(16 * 1024, body.size() - at), MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        at += static_cast<size_t>(n);
+      }
+      return true;
+    });
+    if (answer.rfind("HTTP/1.1 ", 0) != 0) return 0;
+    return std::stoi(answer.substr(9, 3));
+  };
+  struct Case {
+    Framing framing;
+    const char* name;
+    // A request without a length or chunks has no body of its own to take
+    // (a client never sends one so); it is only held to the limit.
+    bool taken_within;
+  };
+  for (const Case k : {Case{Framing::length, "Sized", true}, Case{Framing::chunked, "Chunked", true},
+                       Case{Framing::to_the_end, "Unframed", false}}) {
+    // A fortieth of the limit over it, and well within it.
+    const std::string over_name = std::string(k.name) + " over";
+    EXPECT_EQ(post(k.framing, item_body(over_name, o.max_body_bytes * 41 / 40)), 413) << k.name;
+    EXPECT_EQ(items_named(over_name), 0u) << k.name;
+    if (!k.taken_within) continue;
+    const std::string within_name = std::string(k.name) + " within";
+    EXPECT_EQ(post(k.framing, item_body(within_name, 4 * 1024)), 201) << k.name;
+    EXPECT_EQ(items_named(within_name), 1u) << k.name;
+  }
+  // A method that takes no body refuses one that does not say its length,
+  // before reading any of it.
+  const std::string head = "GET /menu-items HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
+                           "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+  const std::string chunk(16 * 1024, ' ');
+  const std::string answer = raw_exchange(service.port(), head, [&](int fd) {
+    char size_line[32];
+    const int n = std::snprintf(size_line, sizeof size_line, "%zx\r\n", chunk.size());
+    for (size_t sent = 0; sent <= o.max_body_bytes; sent += chunk.size()) {
+      const std::string piece = std::string(size_line, static_cast<size_t>(n)) + chunk + "\r\n";
+      if (::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(piece.size())) return false;
+    }
+    const std::string end = "0\r\n\r\n";
+    return ::send(fd, end.data(), end.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(end.size());
+  });
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 400") << answer.substr(0, 200);
   service.stop();
 }
 

@@ -8,6 +8,7 @@
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/mock_server.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/mock/text_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,39 @@ TEST_F(DemoTypedRoutes, EachAnswersAnUnreadableBodyAndAMissingCapabilityInItsOrd
       EXPECT_EQ(call(row, body, Persona::owner), row.unreadable) << (body ? json::write(*body) : "no body");
     }
     EXPECT_EQ(call(row, std::nullopt, Persona::limited), row.limited) << "the limited teller";
+  }
+}
+
+// Every text limit of a write is on a route the demo answers, and holds
+// there before the handler: one character over is refused with the member
+// and its limit (also when the rest of the body is empty); at the limit, the
+// handler has the body (whatever it makes of the rest).
+TEST_F(DemoTypedRoutes, EveryTextLimitIsHeldBeforeTheHandler) {
+  for (const auto& limit : text_limits()) {
+    const std::string what = limit.method + " " + limit.route + " " + limit.member;
+    EXPECT_TRUE(service_->with_server([&](MockServer& s) { return s.handles(limit.method, limit.route); })) << what;
+    std::string path = limit.route;
+    for (size_t open; (open = path.find('{')) != std::string::npos;) path.replace(open, path.find('}', open) + 1 - open, "1");
+    const auto send = [&](size_t characters) {
+      Json body = Json::object();
+      std::string text;
+      for (size_t i = 0; i < characters; ++i) text += i % 2 ? "\xD9\x84" : "a";  // two-byte characters count once
+      body.add(limit.member, "  " + text + "  ");
+      return service_->with_server([&](MockServer& s) {
+        return s.dispatch(ApiRequest{limit.method, path, {}, body, {}, {}}, Persona::owner);
+      });
+    };
+    const MockResponse over = send(limit.max + 1);
+    ASSERT_EQ(over.status, 400) << what;
+    const Json refusal = json::parse(over.body).value();
+    EXPECT_EQ(text_of(refusal, "code"), "TEXT_TOO_LONG") << what;
+    EXPECT_EQ(text_of(*refusal.find("vars"), "field"), limit.member) << what;
+    EXPECT_EQ(int_of(*refusal.find("vars"), "max"), static_cast<int64_t>(limit.max)) << what;
+    const MockResponse at = send(limit.max);
+    const auto code = json::parse(at.body).ok() && json::parse(at.body).value().is_object()
+                          ? text_of(json::parse(at.body).value(), "code")
+                          : std::nullopt;
+    EXPECT_NE(code, std::optional<std::string>("TEXT_TOO_LONG")) << what;
   }
 }
 

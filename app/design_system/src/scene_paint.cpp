@@ -13,6 +13,8 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <deque>
 
 namespace palvo::design {
@@ -53,11 +55,15 @@ namespace {
 // The icon and face textures of one window's scene graph.
 struct WindowTextures {
   QHash<QByteArray, QSGTexture*> icons;
+  QHash<QByteArray, QSGTexture*> shadows;
   std::shared_ptr<FaceTextures> faces = std::make_shared<FaceTextures>();
   // Drawn by the software renderer, whose textures are plain images that no
   // graphics context takes down with it.
   bool software = false;
-  ~WindowTextures() { qDeleteAll(icons); }
+  ~WindowTextures() {
+    qDeleteAll(icons);
+    qDeleteAll(shadows);
+  }
 };
 
 QMutex g_windows_mutex;
@@ -89,7 +95,10 @@ WindowTextures& texturesOf(QQuickWindow* window) {
     QObject::connect(window, &QObject::destroyed, [window] {
       QMutexLocker inner(&g_windows_mutex);
       if (WindowTextures* left = windows().take(window)) {
-        if (!left->software) left->icons.clear();
+        if (!left->software) {
+          left->icons.clear();
+          left->shadows.clear();
+        }
         left->faces->clear(left->software);
         delete left;
       }
@@ -484,6 +493,202 @@ void FaceNode::fill(QQuickWindow* window, const Wanted* wanted, size_t count, bo
     s.kind = p.kind;
     if (fresh) appendChildNode(s.plain ? static_cast<QSGNode*>(s.plain) : s.node);
   }
+}
+
+namespace {
+
+// Three box blurs of these widths stand for a Gaussian of deviation `sigma`.
+std::array<int, 3> gaussBoxes(double sigma) {
+  const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
+  int lower = static_cast<int>(std::floor(ideal));
+  if (lower % 2 == 0) --lower;
+  const int upper = lower + 2;
+  const double m = (12 * sigma * sigma - 3 * lower * lower - 12 * lower - 9) / (-4.0 * lower - 4);
+  const int small = static_cast<int>(std::lround(m));
+  std::array<int, 3> sizes{};
+  for (int i = 0; i < 3; ++i) sizes[static_cast<size_t>(i)] = i < small ? lower : upper;
+  return sizes;
+}
+
+// One box blur of odd width `size` along rows (`step` 1) or columns, what
+// lies beyond the edges clear.
+void boxBlur(std::vector<float>& a, std::vector<float>& tmp, int w, int h, int size, bool rows) {
+  const int r = (size - 1) / 2;
+  if (r <= 0) return;
+  const int lines = rows ? h : w, length = rows ? w : h;
+  const auto at = [&](int line, int i) -> size_t {
+    return rows ? static_cast<size_t>(line) * w + i : static_cast<size_t>(i) * w + line;
+  };
+  const float scale = 1.0f / static_cast<float>(size);
+  for (int line = 0; line < lines; ++line) {
+    float sum = 0;
+    for (int i = 0; i <= r && i < length; ++i) sum += a[at(line, i)];
+    for (int i = 0; i < length; ++i) {
+      tmp[at(line, i)] = sum * scale;
+      if (i + r + 1 < length) sum += a[at(line, i + r + 1)];
+      if (i - r >= 0) sum -= a[at(line, i - r)];
+    }
+  }
+  a.swap(tmp);
+}
+
+void writeShadows(QDataStream& out, const std::vector<Shadow>& shadows) {
+  for (const Shadow& sh : shadows) out << sh.dy << sh.blur << sh.spread << quint64(sh.color.rgba64());
+}
+
+// The side of the smallest box whose shadows run straight between its
+// corners: the corner's shadow reaches no further along the side than its
+// radius and the shadows' reach.
+qreal sliceSide(const std::vector<Shadow>& shadows, qreal radius) {
+  return 2 * (std::max<qreal>(radius, 0) + shadowReach(shadows)) + 2;
+}
+
+QSGTexture* shadowTexture(QQuickWindow* window, const std::vector<Shadow>& shadows, qreal radius, const QSizeF& box) {
+  const qreal dpr = window->effectiveDevicePixelRatio();
+  QByteArray look;
+  {
+    QDataStream out(&look, QIODevice::WriteOnly);
+    out << radius << box.width() << box.height() << dpr;
+    writeShadows(out, shadows);
+  }
+  WindowTextures& textures = texturesOf(window);
+  QSGTexture*& texture = textures.shadows[look];
+  if (texture == nullptr) texture = window->createTextureFromImage(shadowImage(shadows, radius, box, dpr));
+  return texture;
+}
+
+}  // namespace
+
+qreal shadowReach(const std::vector<Shadow>& shadows) {
+  qreal reach = 0;
+  for (const Shadow& sh : shadows) reach = std::max(reach, std::max<qreal>(sh.spread, 0) + 1.5 * sh.blur + std::abs(sh.dy));
+  return std::ceil(reach) + 1;
+}
+
+QImage shadowImage(const std::vector<Shadow>& shadows, qreal radius, const QSizeF& size, qreal dpr) {
+  const qreal reach = shadowReach(shadows);
+  const int w = std::max(1, qCeil((size.width() + 2 * reach) * dpr));
+  const int h = std::max(1, qCeil((size.height() + 2 * reach) * dpr));
+  std::vector<float> sum(static_cast<size_t>(w) * h * 4, 0.0f);  // premultiplied, straight floats
+  std::vector<float> alpha, tmp(static_cast<size_t>(w) * h);
+  for (const Shadow& sh : shadows) {
+    if (sh.color.alpha() == 0) continue;
+    // The box grown by the spread, moved down, filled opaque.
+    QImage shape(w, h, QImage::Format_Alpha8);
+    shape.fill(0);
+    {
+      QPainter p(&shape);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(Qt::black);
+      const QRectF r((reach - sh.spread) * dpr, (reach - sh.spread + sh.dy) * dpr, (size.width() + 2 * sh.spread) * dpr,
+                     (size.height() + 2 * sh.spread) * dpr);
+      const qreal corner = std::max<qreal>(0, radius + sh.spread) * dpr;
+      if (r.width() > 0 && r.height() > 0) p.drawRoundedRect(r, corner, corner);
+    }
+    alpha.assign(static_cast<size_t>(w) * h, 0.0f);
+    for (int y = 0; y < h; ++y) {
+      const uchar* line = shape.constScanLine(y);
+      for (int x = 0; x < w; ++x) alpha[static_cast<size_t>(y) * w + x] = line[x] / 255.0f;
+    }
+    if (sh.blur > 0) {
+      for (const int box : gaussBoxes(sh.blur / 2 * dpr)) {
+        boxBlur(alpha, tmp, w, h, box, true);
+        boxBlur(alpha, tmp, w, h, box, false);
+      }
+    }
+    const float ca = static_cast<float>(sh.color.alphaF());
+    const float cr = static_cast<float>(sh.color.redF()), cg = static_cast<float>(sh.color.greenF()),
+                cb = static_cast<float>(sh.color.blueF());
+    for (size_t i = 0; i < alpha.size(); ++i) {
+      const float a = alpha[i] * ca;
+      if (a <= 0) continue;
+      float* px = &sum[i * 4];
+      const float keep = 1 - a;  // this shadow over what the ones before laid down
+      px[0] = cr * a + px[0] * keep;
+      px[1] = cg * a + px[1] * keep;
+      px[2] = cb * a + px[2] * keep;
+      px[3] = a + px[3] * keep;
+    }
+  }
+  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const float* px = &sum[(static_cast<size_t>(y) * w + x) * 4];
+      const auto c = [](float v) { return std::clamp(static_cast<int>(std::lround(v * 255)), 0, 255); };
+      line[x] = qRgba(c(px[0]), c(px[1]), c(px[2]), c(px[3]));
+    }
+  }
+  // The box itself stays clear.
+  {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(QRectF(reach * dpr, reach * dpr, size.width() * dpr, size.height() * dpr), radius * dpr,
+                      radius * dpr);
+  }
+  image.setDevicePixelRatio(dpr);
+  return image;
+}
+
+ShadowNode* ShadowNode::update(QSGNode* old, QQuickWindow* window, const std::vector<Shadow>& shadows, qreal radius,
+                               const QSizeF& size) {
+  auto* node = static_cast<ShadowNode*>(old);
+  const qreal reach = shadowReach(shadows);
+  const qreal side = sliceSide(shadows, radius);
+  const qreal w = std::round(size.width()), h = std::round(size.height());
+  // Nothing to cast: no node (an image node is never left without a texture).
+  if (w <= 0 || h <= 0 || shadows.empty()) {
+    delete node;
+    return nullptr;
+  }
+  const bool sliced = w >= side && h >= side;
+  QSGTexture* texture = shadowTexture(window, shadows, radius, sliced ? QSizeF(side, side) : QSizeF(w, h));
+  if (node == nullptr) {
+    node = new ShadowNode;
+    for (auto& piece : node->pieces_) {
+      piece = window->createImageNode();
+      piece->setOwnsTexture(false);
+      piece->setFiltering(QSGTexture::Linear);
+      piece->setTexture(texture);
+      node->appendChildNode(piece);
+    }
+  }
+  const auto hide = [](QSGImageNode* piece) { piece->setRect(QRectF()); };
+  for (auto* piece : node->pieces_)
+    if (piece->texture() != texture) piece->setTexture(texture);
+  const QSizeF pixels = texture->textureSize();
+  // Logical pixels of the texture to the pixels it holds.
+  const qreal sx = pixels.width() / (sliced ? side + 2 * reach : w + 2 * reach);
+  const qreal sy = pixels.height() / (sliced ? side + 2 * reach : h + 2 * reach);
+  const auto place = [&](QSGImageNode* piece, const QRectF& target, const QRectF& source) {
+    piece->setRect(target);
+    piece->setSourceRect(QRectF(source.x() * sx, source.y() * sy, source.width() * sx, source.height() * sy));
+  };
+  if (!sliced) {
+    place(node->pieces_[0], QRectF(-reach, -reach, w + 2 * reach, h + 2 * reach),
+          QRectF(0, 0, w + 2 * reach, h + 2 * reach));
+    for (int i = 1; i < 8; ++i) hide(node->pieces_[i]);
+    return node;
+  }
+  // Corners of `k` (everything but a stripe of 2 across the middle), the
+  // sides stretched from that stripe. The middle is clear: not drawn.
+  const qreal t = side + 2 * reach;
+  const qreal k = reach + side / 2 - 1;
+  const qreal mid = t - 2 * k;
+  const qreal L = -reach, T = -reach, R = w + reach, B = h + reach;
+  place(node->pieces_[0], QRectF(L, T, k, k), QRectF(0, 0, k, k));
+  place(node->pieces_[1], QRectF(R - k, T, k, k), QRectF(t - k, 0, k, k));
+  place(node->pieces_[2], QRectF(L, B - k, k, k), QRectF(0, t - k, k, k));
+  place(node->pieces_[3], QRectF(R - k, B - k, k, k), QRectF(t - k, t - k, k, k));
+  place(node->pieces_[4], QRectF(L + k, T, R - L - 2 * k, k), QRectF(k, 0, mid, k));
+  place(node->pieces_[5], QRectF(L + k, B - k, R - L - 2 * k, k), QRectF(k, t - k, mid, k));
+  place(node->pieces_[6], QRectF(L, T + k, k, B - T - 2 * k), QRectF(0, k, k, mid));
+  place(node->pieces_[7], QRectF(R - k, T + k, k, B - T - 2 * k), QRectF(t - k, k, k, mid));
+  return node;
 }
 
 }  // namespace palvo::design

@@ -1,8 +1,14 @@
 #include "app_runner.h"
 
 #include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/scaffold/notices.h"
+#include "palvo/app/services/disk_full.h"
+#include "palvo/app/services/preferences.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/words.h"
 #include "qml_modules.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -88,7 +94,8 @@ void AppRunner::run() {
   QPointer<AppRunner> self(this);
   boot_real(make_deps_()).on_complete([self](const Future<std::shared_ptr<Container>>& done) {
     if (!self) return;
-    if (done.has_error()) return self->show_error(boot_failure_text(done.error()));
+    if (done.has_error())
+      return self->show_error(boot_failure_words(done.error(), QLocale::system().language() == QLocale::Arabic));
     self->container_ = done.get();
     self->show_app();
   });
@@ -152,6 +159,20 @@ void AppRunner::show_app() {
   };
   crash_texts();
   if (services != nullptr) connect(services, &AppServices::languageChanged, this, crash_texts);
+  // A setting that could not be written is told in the user's words; the
+  // last change reaches the disk before the program ends.
+  const std::weak_ptr<Container> weak = container_;
+  QPointer<AppRootItem> shown_in(qobject_cast<AppRootItem*>(root_.data()));
+  std::shared_ptr<PreferencesGateway> prefs = container_->read(preferencesProvider);
+  prefs->on_write_failed([weak, shown_in](int error) {
+    const auto c = weak.lock();
+    // The pages are the engine's own, where its toasts are found.
+    if (!c || !shown_in || !shown_in->pages()) return;
+    const auto words = c->read(wordsProvider);
+    const char* key = is_disk_full_errno(error) ? "errors.settingsDiskFull" : "errors.settingsNotSaved";
+    if (auto sink = notice_sink_for(shown_in->pages(), c.get())) sink->notice(NoticeKind::Error, QString::fromStdString(words->text(key, key)));
+  });
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [prefs] { prefs->flush(); });
   root_->setProperty("pageSource", kBootedUrl);
   tidy_ = std::make_unique<IdleTidy>(engine_, container_, nullptr);
 }

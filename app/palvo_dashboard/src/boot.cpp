@@ -6,6 +6,7 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/area_openers.h"
 #include "palvo/app/services/core_transport.h"
+#include "palvo/app/services/disk_full.h"
 #include "palvo/app/services/offline.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/preferences.h"
@@ -15,6 +16,8 @@
 #include "palvo/app/services/scope.h"
 #include "palvo/app/services/transport_chain.h"
 #include "palvo/app/shell/route_prefetch.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cctype>
@@ -78,6 +81,16 @@ std::string boot_failure_text(const std::exception_ptr& error) {
   }
 }
 
+std::string boot_failure_words(const std::exception_ptr& error, bool arabic) {
+  // The page reads no translation table (loading them may be what failed).
+  if (is_disk_full(error)) {
+    return arabic ? "لا توجد مساحة كافية على قرص هذا الكمبيوتر لبدء Palvo. حرّر بعض المساحة، ثم اضغط إعادة المحاولة."
+                  : "There isn't enough free space on this computer's disk to start Palvo. Free some space, then "
+                    "press Retry.";
+  }
+  return boot_failure_text(error);
+}
+
 void register_area_services(Container& c, const std::vector<AreaModule>& modules) {
   // The shell's openers take the user to the customers and orders pages (and
   // name the add-employee dialog); the areas that own the customer and order
@@ -106,7 +119,12 @@ Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {
     auto dir = deps.app_dir ? deps.app_dir() : std::nullopt;
     if (!dir) throw std::runtime_error("the application support directory cannot be found");
     // 2. The preferences (never fails: a broken file gives empty preferences).
-    std::shared_ptr<PreferencesGateway> prefs = FilePreferences::open(*dir / kPrefsFileName);
+    // Its writes end on the UI thread's event loop.
+    std::shared_ptr<PreferencesGateway> prefs =
+        FilePreferences::open(*dir / kPrefsFileName, [](std::function<void()> delivery) {
+          if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, std::move(delivery), Qt::QueuedConnection);
+        });
     // 3. The translation tables.
     if (!deps.load_strings) throw std::runtime_error("no translation tables");
     std::shared_ptr<const Strings> strings = deps.load_strings();

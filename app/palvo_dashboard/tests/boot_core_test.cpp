@@ -3,6 +3,7 @@
 
 #include "core_start.h"
 #include "palvo/app/boot.h"
+#include "palvo/testing/small_disk.h"
 #include "palvo/testing/temp_dir.h"
 #include "palvo/testing/wait.h"
 
@@ -12,6 +13,9 @@
 
 namespace palvo::app {
 namespace {
+
+// Before any thread: the small disk below is mounted in the program's own namespace.
+const bool kPrivateMounts = palvo::testing::enter_private_mounts();
 
 template <typename T>
 bool wait_for(const Future<T>& f) {
@@ -59,6 +63,37 @@ TEST(BootWithCore, StartsTheNativeCoreInTheSupportDirectoryAndPassesTheLanguageI
     const auto english = started->session->tr("err.generic");
     EXPECT_EQ(generic == english, std::string(c.in_force) == "en") << c.locale;
   }
+}
+
+// The program's folder on a full disk: the start fails, and the page says so
+// in the platform's language with what to do (never the store's own words);
+// once there is room, the start runs through.
+TEST(BootWithCore, AFullDiskIsSaidInTheUsersWordsAndTheStartRunsOnceThereIsRoom) {
+  // Room for a new store and its log once the filler has gone.
+  palvo::testing::SmallDisk disk(8 * 1024 * 1024);
+  if (!disk.ready()) GTEST_SKIP() << disk.why_not();
+  SystemClock clock;
+  BootDeps deps;
+  deps.app_dir = [&] { return std::optional<std::filesystem::path>(disk.path()); };
+  deps.locale_name = [] { return std::string("en_US"); };
+  deps.preferred_languages = [] { return std::vector<std::string>{"en"}; };
+  deps.start_core = start_core_through_bridge;
+  deps.load_strings = [] { return std::make_shared<const Strings>(std::map<std::string, StringTable>{}); };
+  deps.clock = &clock;
+  deps.base_url = "http://127.0.0.1:9";
+  disk.fill();
+  auto full = boot_real(deps);
+  ASSERT_TRUE(wait_for(full));
+  ASSERT_TRUE(full.has_error()) << "a start on a full disk";
+  EXPECT_NE(boot_failure_text(full.error()).find("full"), std::string::npos) << boot_failure_text(full.error());
+  EXPECT_EQ(boot_failure_words(full.error(), false),
+            "There isn't enough free space on this computer's disk to start Palvo. Free some space, then press Retry.");
+  EXPECT_EQ(boot_failure_words(full.error(), true),
+            "لا توجد مساحة كافية على قرص هذا الكمبيوتر لبدء Palvo. حرّر بعض المساحة، ثم اضغط إعادة المحاولة.");
+  disk.free();
+  auto again = boot_real(deps);
+  ASSERT_TRUE(wait_for(again));
+  EXPECT_TRUE(again.has_value()) << boot_failure_text(again.error());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "app_runner.h"
 #include "idle_tidy.h"
 #include "palvo/testing/qml_harness.h"
+#include "palvo/testing/small_disk.h"
 #include "palvo/testing/temp_dir.h"
 #include "palvo/testing/wait.h"
 
@@ -24,6 +25,9 @@
 
 namespace palvo::app {
 namespace {
+
+// Before any thread: the small disks below are mounted in the program's own namespace.
+const bool kPrivateMounts = palvo::testing::enter_private_mounts();
 
 class ScriptedCore final : public port::CoreApi, public port::CoreSession, public port::OfflineCache {
  public:
@@ -257,6 +261,81 @@ TEST(BootPage, AFailedStartShowsItsTextAndRetryRunsTheWholeSequenceAgain) {
   ASSERT_TRUE(wait_for([&] { return starts == 2; }));
   ASSERT_TRUE(wait_for([&] { return root->findChildren<QQuickItem*>("bootErrorPage").size() == 1; }));
   EXPECT_EQ(runner->attempts(), 2);
+}
+
+// A start that fails on a full disk says what to do in the platform's
+// language, not the store's words.
+TEST(BootPage, AFullDiskIsSaidInWordsThePersonCanActOn) {
+  palvo::testing::QmlHarness harness;
+  QQuickItem* host_root = harness.load("import QtQuick\nItem { width: 800; height: 600 }");
+  QQuickItem* root = create_app_root(&harness.engine(), host_root);
+  BootRig rig;
+  auto runner = new AppRunner(&harness.engine(), root, [&] {
+    auto d = rig.deps();
+    d.start_core = [](const CoreConfig&, int64_t) {
+      return Future<StartedCore>::failed_with(port::PalvoError::internal("db: database or disk is full"));
+    };
+    return d;
+  });
+  runner->run();
+  auto* page = root->findChild<QQuickItem*>("bootErrorPage");
+  ASSERT_NE(page, nullptr);
+  const QString shown = page->findChild<QQuickItem*>("bootErrorMessage")->property("text").toString();
+  EXPECT_EQ(shown.toStdString(),
+            boot_failure_words(std::make_exception_ptr(port::PalvoError::internal("db: database or disk is full")),
+                               QLocale::system().language() == QLocale::Arabic));
+  EXPECT_FALSE(shown.contains(QStringLiteral("PalvoError"))) << shown.toStdString();
+}
+
+// A setting that cannot be written (the disk is full) is told once in the
+// user's words; it stays in force, and reaches the file when the program ends
+// once there is room.
+TEST(BootPage, ASettingTheDiskCannotTakeIsToldAndWrittenAtTheEnd) {
+  palvo::testing::SmallDisk disk(1024 * 1024);
+  if (!disk.ready()) GTEST_SKIP() << disk.why_not();
+  palvo::testing::QmlHarness harness;
+  QQuickItem* host_root = harness.load("import QtQuick\nItem { width: 800; height: 600 }");
+  QQuickItem* root = create_app_root(&harness.engine(), host_root);
+  BootRig rig;
+  auto runner = new AppRunner(&harness.engine(), root, [&] {
+    auto d = rig.deps();
+    d.app_dir = [&] { return std::optional<std::filesystem::path>(disk.path()); };
+    d.load_strings = [] {
+      std::map<std::string, StringTable> tables;
+      tables["en"]["errors.settingsDiskFull"] = "The disk is full, so your settings couldn't be saved.";
+      return std::make_shared<const Strings>(tables);
+    };
+    return d;
+  });
+  runner->run();
+  ASSERT_TRUE(wait_for([&] { return runner->container() && root->findChild<QQuickItem*>("bootedApp") != nullptr; }));
+  QObject* toasts = harness.engine().singletonInstance<QObject*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+  auto* rows = qobject_cast<QAbstractItemModel*>(toasts);
+  ASSERT_NE(rows, nullptr);
+  const auto told = [&] {
+    int n = 0;
+    for (int i = 0; i < rows->rowCount(); ++i) {
+      const QModelIndex at = rows->index(i, 0);
+      n += rows->data(at, rows->roleNames().key("title")).toString() ==
+                   QStringLiteral("The disk is full, so your settings couldn't be saved.")
+               ? 1
+               : 0;
+    }
+    return n;
+  };
+  auto prefs = runner->container()->read(preferencesProvider);
+  disk.fill();
+  prefs->set_string("palvo.theme", "dark");
+  prefs->set_string("palvo.sidebar.collapsed", "true");
+  ASSERT_TRUE(wait_for([&] { return told() == 1; }));
+  EXPECT_EQ(prefs->get_string("palvo.theme"), "dark");
+  disk.free();
+  // The program's end.
+  QMetaObject::invokeMethod(qApp, "aboutToQuit");
+  std::ifstream file(disk / kPrefsFileName);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, R"({"palvo.theme":"dark","palvo.sidebar.collapsed":"true"})");
+  EXPECT_EQ(told(), 1);
 }
 
 TEST(BootPage, ASuccessfulBootShowsTheApplication) {

@@ -9,9 +9,10 @@
 // shown (the window's picture around the stop differs from the picture with
 // the focus parked elsewhere), the stops must follow the reading direction
 // within each part of the window (across a line from its start, then down),
-// Tab must stay inside an open dialog, and Escape must give the focus back
-// to the control that opened it, its ring shown again. Nothing may be logged
-// at warning level on the way.
+// Tab must stay inside an open dialog, a dialog's confirming button must
+// stand last in its footer line, and Escape must give the focus back to the
+// control that opened it, its ring shown again. Nothing may be logged at
+// warning level on the way.
 
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/services/scope.h"
@@ -391,6 +392,50 @@ struct KeyboardWalk {
     fault(where, "Tab does not come round within " + QString::number(bound) + " stops");
   }
 
+  // A dialog's footer reads as its buttons stand: in a line of buttons, the
+  // one that confirms (the primary or destructive one) comes last in the
+  // reading direction, after Cancel and the others, and Tab meets them in
+  // that order (a button not yet enabled included: its place in the order
+  // is where it stands among the dialog's items).
+  void footer_in_reading_order(QQuickItem* overlay, const QString& where) {
+    if (overlay->parent() == nullptr || !overlay->parent()->inherits("QQuickDialog")) return;  // a popover's chips are no footer
+    struct Button {
+      QQuickItem* item;
+      QRectF at;
+      bool confirms;
+    };
+    std::vector<Button> buttons;
+    testing::walk_detail::each_shown(overlay, [&](QQuickItem* item) {
+      if (!item->inherits("palvo::kit::DashButtonItem") || !testing::walk_detail::shown(item)) return;
+      if (item->property("text").toString().isEmpty()) return;  // an icon button, not a footer's
+      const int variant = item->property("variant").toInt();  // Kit.Primary 0, Kit.Destructive 1
+      buttons.push_back({item, scene_rect(item), variant == 0 || variant == 1});
+    });
+    const auto same_line = [](const Button& a, const Button& b) {
+      const qreal overlap = std::min(a.at.bottom(), b.at.bottom()) - std::max(a.at.top(), b.at.top());
+      return overlap >= 0.5 * std::min(a.at.height(), b.at.height());
+    };
+    const auto reads_later = [&](const Button& a, const Button& b) {  // a after b
+      return rtl ? a.at.center().x() < b.at.center().x() : a.at.center().x() > b.at.center().x();
+    };
+    // `buttons` stands in the order of the dialog's items, the order Tab takes.
+    for (size_t i = 0; i < buttons.size(); ++i)
+      for (size_t j = i + 1; j < buttons.size(); ++j)
+        if (same_line(buttons[i], buttons[j]) && reads_later(buttons[i], buttons[j]))
+          fault(where, "Tab reaches " + name_of(buttons[i].item) + " before " + name_of(buttons[j].item) +
+                           ", which stands before it in the footer");
+    for (const Button& confirm : buttons) {
+      if (!confirm.confirms) continue;
+      // The button at the end of the confirming one's line.
+      const Button* last = &confirm;
+      for (const Button& other : buttons)
+        if (same_line(other, confirm) && reads_later(other, *last)) last = &other;
+      if (!last->confirms)
+        fault(where, name_of(last->item) + " ends the footer after " + name_of(confirm.item) +
+                         ": the confirming button comes last");
+    }
+  }
+
   // Opens what the stop opens with the keyboard, walks it, closes it with
   // Escape and checks that the focus is back on the stop. False when the
   // press led to another page.
@@ -414,6 +459,7 @@ struct KeyboardWalk {
     turn(3);
     // A sheet whose lists are still coming in on a loaded machine grows as it is
     // walked; a trap is caught by a stop met twice, so the bound is generous.
+    footer_in_reading_order(overlay, label);
     cycle(label, overlay, 200, {}, opener);
     if (top_popup() == below) {
       // A list that Tab closed moves on from its opener, as from a field;

@@ -1,6 +1,8 @@
 #include "layout/builder_canvas.h"
 
+#include "palvo/app/design/colors.h"
 #include "palvo/app/design/icons.h"
+#include "palvo/app/design/scene_paint.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -592,7 +594,17 @@ void BuilderCanvas::paint_overlays(QPainter& p, const std::vector<PieceBox>& box
     f.setPixelSize(12);
     p.setFont(f);
     const QFontMetricsF fm(f);
-    const QRectF chip(tip_at_ + QPointF(12, 12), QSizeF(fm.horizontalAdvance(label) + 24, 28));
+    const QRectF chip(tip_at_ + QPointF(12, 12), QSizeF(std::ceil(fm.horizontalAdvance(label)) + 24, 28));
+    const auto shadows = design::popoverShadows(dark_);
+    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    if (tip_shadow_.isNull() || tip_shadow_size_ != chip.size().toSize() || tip_shadow_dark_ != dark_ ||
+        tip_shadow_.devicePixelRatio() != dpr) {
+      tip_shadow_ = design::shadowImage(shadows, 14, chip.size(), dpr);
+      tip_shadow_size_ = chip.size().toSize();
+      tip_shadow_dark_ = dark_;
+    }
+    const qreal reach = design::shadowReach(shadows);
+    p.drawImage(chip.topLeft() - QPointF(reach, reach), tip_shadow_);
     p.setPen(QPen(border_, 1));
     p.setBrush(surface_);
     p.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);

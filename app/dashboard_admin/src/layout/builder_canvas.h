@@ -45,6 +45,8 @@ class BuilderCanvas : public QQuickPaintedItem {
   Q_PROPERTY(QColor dangerColor MEMBER danger_ NOTIFY coloursChanged)
   Q_PROPERTY(QColor warningColor MEMBER warning_ NOTIFY coloursChanged)
   Q_PROPERTY(QColor successColor MEMBER success_ NOTIFY coloursChanged)
+  // The theme's dark form: the hover chip's shadow follows it.
+  Q_PROPERTY(bool darkTheme MEMBER dark_ NOTIFY coloursChanged)
 
  public:
   static constexpr double kMinScale = 0.1;
@@ -157,6 +159,11 @@ class BuilderCanvas : public QQuickPaintedItem {
   QColor background_{0xF7, 0xF7, 0xF5}, surface_{0xFF, 0xFF, 0xFF}, border_{0xDD, 0xDD, 0xDA}, text_{0x1A, 0x1A, 0x1A},
       muted_{0x70, 0x70, 0x70}, secondary_{0x55, 0x55, 0x55}, primary_{0x0D, 0x62, 0x73}, danger_{0xC2, 0x41, 0x41},
       warning_{0xB7, 0x79, 0x1F}, success_{0x2E, 0x8B, 0x57};
+  bool dark_ = false;
+  // The hover chip's popover shadow, painted once for its size and theme.
+  QImage tip_shadow_;
+  QSize tip_shadow_size_;
+  bool tip_shadow_dark_ = false;
 };
 
 // One link kind's line for the legend: its colour, width and dash in pixels.

@@ -336,6 +336,7 @@ Item {
                     dangerColor: Theme.danger
                     warningColor: Theme.warning
                     successColor: Theme.success
+                    darkTheme: Theme.dark
                 }
 
                 // A focusable, announced stand-in over each painted card: Tab moves
@@ -409,6 +410,7 @@ Item {
                         radius: 14
                         color: Theme.surface
                         border.width: 1; border.color: Theme.divider
+                        DashShadow { anchors.fill: parent; z: -1; kind: DashShadow.Popover; radius: parent.radius }
                         Row {
                             id: pillRow
                             x: 12

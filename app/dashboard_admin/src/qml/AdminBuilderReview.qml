@@ -77,23 +77,21 @@ DashDialog {
                 Text { id: busyText; width: dialog.width - 48 - 44; text: dialog.review.busy !== undefined ? dialog.review.busy : ""; font: Theme.body; color: Theme.danger; wrapMode: Text.Wrap; textFormat: Text.PlainText }
             }
         }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
+        DashActionRow {
             width: parent.inner
-            DashButton {
-                objectName: "bb-review-save"
-                text: Tr.lang.t("builder.save")
-                loading: dialog.builder && dialog.builder.saving
-                enabled: dialog.builder && !dialog.builder.saving && !(dialog.review.busy !== undefined && dialog.review.busy.length > 0)
-                onClicked: dialog.builder.save()
-            }
             DashButton {
                 objectName: "bb-review-cancel"
                 variant: Kit.Outline
                 text: Tr.lang.t("common.cancel")
                 enabled: dialog.builder && !dialog.builder.saving
                 onClicked: dialog.close()
+            }
+            DashButton {
+                objectName: "bb-review-save"
+                text: Tr.lang.t("builder.save")
+                loading: dialog.builder && dialog.builder.saving
+                enabled: dialog.builder && !dialog.builder.saving && !(dialog.review.busy !== undefined && dialog.review.busy.length > 0)
+                onClicked: dialog.builder.save()
             }
         }
     }

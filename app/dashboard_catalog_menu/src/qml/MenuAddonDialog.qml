@@ -122,10 +122,9 @@ MenuDialogFrame {
             DashSwitch { objectName: "addonActive"; value: form.active; label: Tr.lang.t("common.active"); onChanged: (on) => form.active = on }
             Text { text: Tr.lang.t("common.active"); font: Theme.body; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
         }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
+        DashActionRow {
             width: content.bodyWidth
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             DashButton {
                 objectName: "addonSave"
                 text: Tr.lang.t("common.save")
@@ -133,7 +132,6 @@ MenuDialogFrame {
                 enabled: form.caps.canEditAddons
                 onClicked: form.save()
             }
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
         }
     }
 }

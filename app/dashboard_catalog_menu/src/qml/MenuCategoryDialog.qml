@@ -72,12 +72,10 @@ MenuDialogFrame {
             DashSwitch { value: form.active; label: Tr.lang.t("common.active"); onChanged: (on) => form.active = on }
             Text { text: Tr.lang.t("common.active"); font: Theme.body; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
         }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
+        DashActionRow {
             width: parent.width - 48
-            DashButton { objectName: "categorySave"; text: Tr.lang.t("common.save"); loading: form.saving; onClicked: form.save() }
             DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+            DashButton { objectName: "categorySave"; text: Tr.lang.t("common.save"); loading: form.saving; onClicked: form.save() }
         }
     }
 }

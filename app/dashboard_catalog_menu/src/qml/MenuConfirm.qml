@@ -25,12 +25,10 @@ MenuDialogFrame {
         spacing: 16
         Text { id: dialogTitle; width: parent.width - 48; text: confirm.heading; font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
         Text { width: parent.width - 48; text: confirm.message; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
+        DashActionRow {
             width: parent.width - 48
-            DashButton { objectName: "confirmButton"; text: confirm.confirmLabel; variant: Kit.Destructive; onClicked: confirm.done(true) }
             DashButton { objectName: "cancelButton"; text: confirm.cancelLabel; variant: Kit.Outline; onClicked: confirm.done(false) }
+            DashButton { objectName: "confirmButton"; text: confirm.confirmLabel; variant: Kit.Destructive; onClicked: confirm.done(true) }
         }
     }
 }

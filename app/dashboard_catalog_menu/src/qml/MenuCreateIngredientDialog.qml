@@ -104,10 +104,9 @@ MenuDialogFrame {
                 onSubmitted: form.save()
             }
         }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
+        DashActionRow {
             width: content.bodyWidth
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             DashButton {
                 objectName: "ingredientSave"
                 text: Tr.lang.t("common.save")
@@ -115,7 +114,6 @@ MenuDialogFrame {
                 enabled: form.canSave
                 onClicked: form.save()
             }
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
         }
     }
 }

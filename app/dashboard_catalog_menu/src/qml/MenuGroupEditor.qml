@@ -338,12 +338,15 @@ MenuDialogFrame {
             id: footer
             width: frameColumn.width
             height: 68
-            Row {
+            DashActionRow {
                 anchors.verticalCenter: parent.verticalCenter
                 x: 24
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
                 width: footer.width - 48
+                DashButton {
+                    variant: Kit.Outline
+                    text: form.readOnly ? Tr.lang.t("common.close") : Tr.lang.t("common.cancel")
+                    onClicked: dialog.close()
+                }
                 DashButton {
                     objectName: "groupSave"
                     visible: !form.readOnly
@@ -351,11 +354,6 @@ MenuDialogFrame {
                     loading: form.saving
                     enabled: form.ready
                     onClicked: form.save()
-                }
-                DashButton {
-                    variant: Kit.Outline
-                    text: form.readOnly ? Tr.lang.t("common.close") : Tr.lang.t("common.cancel")
-                    onClicked: dialog.close()
                 }
             }
         }

@@ -110,10 +110,13 @@ MenuDialogFrame {
                 }
             }
         }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
+        DashActionRow {
             width: parent.bodyWidth
+            DashButton {
+                variant: Kit.Outline
+                text: Tr.lang.t("common.cancel")
+                onClicked: dialog.close()
+            }
             DashButton {
                 objectName: "groupUsageApply"
                 visible: !usage.readOnly
@@ -121,11 +124,6 @@ MenuDialogFrame {
                 loading: usage.applying
                 text: Tr.lang.t("menu.groups.usage.apply")
                 onClicked: usage.apply()
-            }
-            DashButton {
-                variant: Kit.Outline
-                text: Tr.lang.t("common.cancel")
-                onClicked: dialog.close()
             }
         }
     }

@@ -56,20 +56,18 @@ MenuDialogFrame {
                 width: content.bodyWidth
                 spacing: content.spacing
             }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            DashActionRow {
                 width: content.bodyWidth
+                DashButton {
+                    variant: Kit.Outline
+                    text: Tr.lang.t("common.cancel")
+                    onClicked: dialog.close()
+                }
                 DashButton {
                     id: saveButton
                     text: Tr.lang.t("common.save")
                     loading: dialog.editor ? dialog.editor.saving : false
                     onClicked: dialog.editor.save()
-                }
-                DashButton {
-                    variant: Kit.Outline
-                    text: Tr.lang.t("common.cancel")
-                    onClicked: dialog.close()
                 }
             }
         }

@@ -497,12 +497,10 @@ MenuUnsavedBarHost {
                                 onSubmitted: scaleDialog.apply()
                             }
                         }
-                        Row {
+                        DashActionRow {
                             width: parent.bodyWidth
-                            layoutDirection: Qt.RightToLeft
-                            spacing: 8
-                            DashButton { objectName: "scaleApply"; text: Tr.lang.t("modeling.grid.apply"); onClicked: scaleDialog.apply() }
                             DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: scaleDialog.close() }
+                            DashButton { objectName: "scaleApply"; text: Tr.lang.t("modeling.grid.apply"); onClicked: scaleDialog.apply() }
                         }
                     }
                 }

@@ -299,38 +299,44 @@ DashDialog {
                 value: form.active
                 onChanged: (on) => form.active = on
             }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            Item {
                 width: body.inner
-                DashButton {
-                    id: dealSave
-                    objectName: "dealSave"
-                    visible: form.canEdit
-                    text: form.isNew ? Tr.lang.t("deals.create") : Tr.lang.t("common.save")
-                    loading: form.saving
-                    onClicked: {
-                        form.save()
-                        Qt.callLater(dialog.showFirstError)
-                    }
-                }
-                DashButton {
-                    id: dealCancel
-                    objectName: "dealCancel"
-                    variant: Kit.Outline
-                    text: form.canEdit ? Tr.lang.t("common.cancel") : Kit.lang.text("common.close")
-                    onClicked: dialog.finish(false)
-                }
+                height: Math.max(dealActions.height, dealFixErrors.visible ? dealFixErrors.height : 0)
                 // A refused save says so beside its button; the marked fields may be out of sight.
                 Text {
+                    id: dealFixErrors
                     objectName: "dealFixErrors"
                     visible: form.canEdit && dialog.hasErrors
-                    width: Math.max(0, body.inner - 16 - (dealSave.visible ? dealSave.width : 0) - dealCancel.width)
+                    width: Math.max(0, body.inner - 16 - dealActions.implicitWidth)
+                    anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignRight
                     wrapMode: Text.Wrap
                     text: Tr.lang.t("deals.fixErrors")
                     font: Theme.small; color: Theme.errorText; textFormat: Text.PlainText
+                }
+                DashActionRow {
+                    id: dealActions
+                    width: parent.width
+                    anchors.verticalCenter: parent.verticalCenter
+                    DashButton {
+                        id: dealCancel
+                        objectName: "dealCancel"
+                        variant: Kit.Outline
+                        text: form.canEdit ? Tr.lang.t("common.cancel") : Kit.lang.text("common.close")
+                        onClicked: dialog.finish(false)
+                    }
+                    DashButton {
+                        id: dealSave
+                        objectName: "dealSave"
+                        visible: form.canEdit
+                        text: form.isNew ? Tr.lang.t("deals.create") : Tr.lang.t("common.save")
+                        loading: form.saving
+                        onClicked: {
+                            form.save()
+                            Qt.callLater(dialog.showFirstError)
+                        }
+                    }
                 }
             }
         }

@@ -1,4 +1,5 @@
 #include "palvo/app/export/export_builder.h"
+#include "palvo/app/services/disk_full.h"
 #include "palvo/numbers.h"
 
 #include "palvo/app/format/number.h"
@@ -366,6 +367,7 @@ std::optional<std::string> ExportOutcome::message(const Translator& t) const {
       return t("excel.done", o);
     }
     case Kind::Failed:
+      if (is_disk_full(error)) return t.text("excel.diskFull", "The export couldn't be saved: the disk is full.");
       return t.text("excel.failed", "Export failed");
   }
   return std::nullopt;

@@ -1,4 +1,5 @@
 #include "palvo/app/export/gateways.h"
+#include "palvo/app/services/disk_full.h"
 
 #include "palvo/app/platform.h"
 #include "palvo/text.h"
@@ -14,6 +15,8 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSaveFile>
+
+#include <cerrno>
 #include <QTimer>
 #include <QUrl>
 
@@ -232,9 +235,15 @@ Future<std::optional<std::string>> PlatformFileGateway::save_bytes(const QByteAr
   const auto chosen = selector_->save_location(QString(), QString::fromStdString(file_name), extensions);
   if (!chosen) return Future<Result>::ready(std::nullopt);
   QSaveFile file(*chosen);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    return Future<Result>::failed_with(
-        std::runtime_error("could not write " + chosen->toStdString() + ": " + file.errorString().toStdString()));
+  // Unbuffered, so that every write is the system's own and its failure is
+  // seen: a buffered one that fails when the file is committed (a full disk)
+  // can leave an empty file in place of the one that was there.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const std::string why = "could not write " + chosen->toStdString() + ": " + file.errorString().toStdString();
+    // The file system's own words for a full disk: the person is told to free space.
+    if (file.errorString() == qt_error_string(ENOSPC) || file.errorString() == qt_error_string(EDQUOT))
+      return Future<Result>::failed_with(DiskFullError(why));
+    return Future<Result>::failed_with(std::runtime_error(why));
   }
   return Future<Result>::ready(chosen->toStdString());
 }

@@ -1,6 +1,9 @@
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/platform.h"
 #include "palvo/testing/http_server.h"
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/services/disk_full.h"
+#include "palvo/testing/small_disk.h"
 #include "palvo/testing/temp_dir.h"
 #include "palvo/testing/wait.h"
 
@@ -14,6 +17,9 @@ namespace palvo::app {
 namespace {
 
 using JsonValue = palvo::json::Value;
+
+// Before any thread: the small disk below is mounted in the program's own namespace.
+const bool kPrivateMounts = palvo::testing::enter_private_mounts();
 
 JsonValue parse(const std::string& text) {
   return palvo::json::parse(text).value();
@@ -195,6 +201,39 @@ TEST(PlatformFileGateway, SavesWhereTheUserChoseOrNothing) {
   EXPECT_EQ(group->label, "XLSX");
   EXPECT_EQ(group->mime_type, "text/csv");
   EXPECT_FALSE(save_type_group("README", "text/plain"));
+}
+
+// A save onto a full disk fails as a full disk, so the export says to free
+// some space; the file saved there before keeps its content. Any other
+// failure of the save stays "Export failed".
+TEST(PlatformFileGateway, AFullDiskIsToldApartAndTheFileThereIsKept) {
+  palvo::testing::SmallDisk disk(64 * 1024);
+  if (!disk.ready()) GTEST_SKIP() << disk.why_not();
+  FakeSelector selector;
+  PlatformFileGateway gateway(&selector, nullptr);
+  const QString path = QString::fromStdString((disk / "Palvo-Menu.xlsx").string());
+  selector.answer = path;
+  ASSERT_FALSE(gateway.save_bytes(QByteArray("first"), "Palvo-Menu.xlsx", "application/x").has_error());
+  disk.fill();
+  auto full = gateway.save_bytes(QByteArray(16 * 1024, 'x'), "Palvo-Menu.xlsx", "application/x");
+  ASSERT_TRUE(full.has_error());
+  EXPECT_TRUE(is_disk_full(full.error()));
+  QFile kept(path);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("first"));
+
+  selector.answer = QString::fromStdString((disk / "missing-folder" / "x.xlsx").string());
+  auto elsewhere = gateway.save_bytes(QByteArray("abc"), "x.xlsx", "application/x");
+  ASSERT_TRUE(elsewhere.has_error());
+  EXPECT_FALSE(is_disk_full(elsewhere.error()));
+
+  const Translator t{std::make_shared<const Strings>(std::map<std::string, StringTable>{}), "en"};
+  ExportOutcome failed;
+  failed.kind = ExportOutcome::Kind::Failed;
+  failed.error = full.error();
+  EXPECT_EQ(failed.message(t), "The export couldn't be saved: the disk is full.");
+  failed.error = elsewhere.error();
+  EXPECT_EQ(failed.message(t), "Export failed");
 }
 
 class FakePicker final : public FilePickerService {

@@ -1,7 +1,13 @@
 #include "palvo/app/scaffold/form_model.h"
 
+#include "palvo/app/scaffold/kept_work.h"
+#include "palvo/app/scaffold/notices.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/realtime.h"
+#include "palvo/app/services/session.h"
+
+#include <QMetaMethod>
+#include <QMetaProperty>
 
 #include <algorithm>
 #include <cctype>
@@ -35,6 +41,7 @@ struct FormModel::Run {
   std::function<void()> done;
   std::shared_ptr<RealtimeBus> bus;
   std::function<void(std::exception_ptr)> notify;  // the save's notice, or its failure
+  std::shared_ptr<WriteKeys> keys;  // the form's, for the steps sent after it closed
   bool went_on = false;  // a step was sent after the form closed
 
   void invalidate_changed() const {
@@ -72,6 +79,8 @@ QString FormModel::errorKey(const std::string& field) const {
 void FormModel::mark_edited() {
   // What the user changes after a failed save may touch any step: the next save runs them all.
   resume_.clear();
+  // Typed over, the work brought back is the form's own again.
+  if (brought_back_ && !bringing_back_) drop_kept_work();
   if (edited_) return;
   edited_ = true;
   emit editedChanged();
@@ -122,6 +131,9 @@ void FormModel::discard() {
     return;
   }
   discard_pending_ = false;
+  save_keys_->forget();
+  // Closed: the work brought back is not brought back once more.
+  if (brought_back_) drop_kept_work();
   discard_entries();
   clear_errors();
   clear_edited();
@@ -149,6 +161,7 @@ void FormModel::run_steps(std::vector<Step> steps, std::function<void()> done, W
   run->bus = container()->read(realtimeBusProvider);
   // The notice is made now: the form may be gone when the save ends.
   run->notify = write_done({}, std::move(notice));
+  run->keys = save_keys_;
   saving_ = true;
   emit savingChanged();
   begin_write();
@@ -169,6 +182,7 @@ void FormModel::run_from(std::shared_ptr<Run> run, size_t index) {
   Step& step = run->steps[index];
   Future<Done> call;
   try {
+    WriteScope keys(run->keys);
     call = step.run();
   } catch (...) {
     call = Future<Done>::failed(std::current_exception());
@@ -210,6 +224,7 @@ void FormModel::run_closed(std::shared_ptr<Run> run, size_t index, std::exceptio
   run->went_on = true;
   Future<Done> call;
   try {
+    WriteScope keys(run->keys);
     call = run->steps[index].run();
   } catch (...) {
     call = Future<Done>::failed(std::current_exception());
@@ -221,6 +236,113 @@ void FormModel::run_closed(std::shared_ptr<Run> run, size_t index, std::exceptio
     }
     run_closed(run, index + 1, f.has_error() ? f.error() : nullptr);
   });
+}
+
+// ---- Typed work kept through a sign-out the service forced ------------------------------------
+
+QVariantMap FormModel::own_values() const {
+  QVariantMap out;
+  const QMetaObject* meta = metaObject();
+  for (int i = FormModel::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+    const QMetaProperty p = meta->property(i);
+    if (!p.isReadable() || !p.isWritable() || names_a_secret(p.name())) continue;
+    const QVariant value = p.read(this);
+    switch (value.metaType().id()) {
+      case QMetaType::QString:
+      case QMetaType::Bool:
+      case QMetaType::Int:
+      case QMetaType::LongLong:
+      case QMetaType::Double:
+      case QMetaType::QStringList:
+      case QMetaType::QVariantList:
+      case QMetaType::QVariantMap:
+        out.insert(QString::fromLatin1(p.name()), value);
+        break;
+      default:
+        break;
+    }
+  }
+  return out;
+}
+
+void FormModel::base_attached(Container& c) {
+  // The form as it opens (and as its reads fill it) until something is typed.
+  const QMetaObject* meta = metaObject();
+  const QMetaMethod changed = staticMetaObject.method(staticMetaObject.indexOfSlot("own_property_changed()"));
+  for (int i = FormModel::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+    const QMetaProperty p = meta->property(i);
+    if (p.hasNotifySignal()) connect(this, p.notifySignal(), this, changed, Qt::UniqueConnection);
+  }
+  opened_ = own_values();
+  keep(c.listen(
+      currentSessionUserIdProvider,
+      [this, &c](const std::optional<std::string>& user) {
+        if (user) {
+          user_ = *user;
+          auto kept = c.read(keptWorkProvider);
+          kept->keep_only(*user);
+          work_kept_ = kept->holds(*user, metaObject()->className());
+          own_property_changed();
+          return;
+        }
+        if (c.notifier(sessionProvider).last_sign_out_reason() == SignOutReason::unauthorized) keep_typed_work();
+        user_.clear();
+      },
+      true));
+}
+
+void FormModel::own_property_changed() {
+  if (bringing_back_) return;
+  if (!edited_) opened_ = own_values();
+  // Looked at once the form's own opening has run its course (a dialog
+  // starts afresh, then sets what it was opened with).
+  if (work_kept_ && !bring_back_queued_) {
+    bring_back_queued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          bring_back_queued_ = false;
+          bring_back_kept_work();
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void FormModel::keep_typed_work() {
+  if (!edited_ || user_.empty() || !attached()) return;
+  const QVariantMap now = own_values();
+  QVariantMap typed;
+  for (auto it = now.begin(); it != now.end(); ++it) {
+    if (opened_.value(it.key()) != it.value()) typed.insert(it.key(), it.value());
+  }
+  if (typed.isEmpty()) return;
+  container()->read(keptWorkProvider)->keep({user_, metaObject()->className(), opened_, typed});
+}
+
+void FormModel::drop_kept_work() {
+  brought_back_ = false;
+  work_kept_ = false;
+  if (attached() && !user_.empty()) container()->read(keptWorkProvider)->drop(user_, metaObject()->className());
+}
+
+void FormModel::bring_back_kept_work() {
+  if (!work_kept_ || user_.empty() || !attached()) return;
+  // Only into the form as it opened: nothing typed over it yet.
+  const KeptWork::Entry* entry = container()->read(keptWorkProvider)->find(user_, metaObject()->className(), own_values());
+  if (entry == nullptr) return;
+  const QVariantMap typed = entry->typed;
+  bringing_back_ = true;
+  // In the order the form declares its values, as a person would have typed them.
+  const QMetaObject* meta = metaObject();
+  for (int i = FormModel::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+    const QMetaProperty p = meta->property(i);
+    const QString name = QString::fromLatin1(p.name());
+    if (typed.contains(name)) p.write(this, typed.value(name));
+  }
+  mark_edited();
+  bringing_back_ = false;
+  if (!brought_back_) notify(NoticeKind::Info, qtext("forms.keptWorkBack"));
+  brought_back_ = true;
 }
 
 }  // namespace palvo::app

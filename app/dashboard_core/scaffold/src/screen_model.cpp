@@ -96,6 +96,7 @@ void ScreenModel::onAttached(Container& c) {
       false));
   if (auto w = words_of(&c)) language_ = w->language();
   emit languageChanged();
+  base_attached(c);
   attached_once(c);
   attaching_ = false;
   refresh_reads();

@@ -14,7 +14,13 @@
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/services/words.h"
+#include "palvo/app/services/session.h"
+#include "palvo/app/services/preferences.h"
+#include "palvo/testing/app/fakes.h"
+#include "palvo/app/services/write_keys.h"
+#include "palvo/app/services/api_provider.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -59,7 +65,8 @@ class TableWords final : public Words {
     static const std::map<std::string, std::string> en = {{"common.savedChanges", "Saved changes"},
                                                           {"common.requiredField", "Required"},
                                                           {"sample.created", "Created {{name}}"},
-                                                          {"roles.manager", "Manager"}};
+                                                          {"roles.manager", "Manager"},
+                                                          {"forms.keptWorkBack", "What you typed is back"}};
     static const std::map<std::string, std::string> ar = {{"common.savedChanges", "تم حفظ التغييرات"},
                                                           {"roles.manager", "مدير"}};
     return language_ == "ar" ? ar : en;
@@ -771,6 +778,219 @@ TEST(FormModel, StepsThatHoldTheirOwnValuesGoOnAfterTheFormCloses) {
       EXPECT_TRUE(rig.sink->seen.empty());
     }
   }
+}
+
+// The transport a save's requests reach, behind the chain's key: each
+// request waits for the test's answer.
+class HeldAnswers final : public ApiTransport {
+ public:
+  std::vector<ApiRequest> sent;
+  std::vector<Promise<ApiResponse>> answers;
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    sent.push_back(request);
+    answers.emplace_back();
+    return answers.back().future();
+  }
+  Stream<std::string> stream(const ApiRequest&) override { return StreamController<std::string>().stream(); }
+  std::string key(size_t i) const {
+    const std::string* k = sent.at(i).headers.find(kIdempotencyHeader);
+    return k ? *k : std::string();
+  }
+};
+
+// A form whose save sends its name, and a screen that sends one write.
+class KeyedForm : public FormModel {
+ public:
+  using FormModel::FormModel;
+  std::string name = "Latte";
+  void save() {
+    run_steps({{"create", [this] { return send(name); }, {"/things"}}}, [] {}, WriteNotice::none());
+  }
+  void edit(const std::string& v) {
+    name = v;
+    mark_edited("name");
+  }
+  Future<Done> send(const std::string& what) {
+    Json body = Json::object();
+    body.add("name", what);
+    return container()->read(transportProvider)->send(ApiRequest{"POST", "/things", {}, body, {}, {}}).then([](const ApiResponse&) {
+      return Done{};
+    });
+  }
+};
+
+// A save whose answer never came is sent again under the same key, also once
+// its values were mended (it is the same save, and the service refuses the
+// key with another body if the first went through); a save that ended
+// otherwise, or a form closed meanwhile, starts with a new key. A screen's
+// writes share a key only when they are the same write.
+TEST(FormModel, ASaveWhoseAnswerNeverCameGoesAgainUnderItsKey) {
+  Rig rig;
+  auto held = std::make_shared<HeldAnswers>();
+  rig.c->override_value(transportProvider, std::shared_ptr<ApiTransport>(std::make_shared<KeyedWrites>(held)));
+  KeyedForm form;
+  form.attach(rig.c);
+  const auto unconfirmed = [] {
+    return std::make_exception_ptr(ApiException(0, std::string(kUnconfirmedWriteCode), "Couldn't confirm"));
+  };
+  const auto created = [] { return ApiResponse{201, {}, "{}"}; };
+
+  form.save();
+  held->answers.back().fail(unconfirmed());
+  form.save();  // as it was
+  held->answers.back().fail(unconfirmed());
+  form.edit("Rose Latte");
+  form.save();  // mended
+  held->answers.back().complete(created());
+  form.save();  // the next save
+  held->answers.back().fail(std::make_exception_ptr(ApiException(409, std::string("TAKEN"), "Taken")));
+  form.save();  // after a refusal
+  held->answers.back().fail(unconfirmed());
+  form.discard();
+  form.save();  // the form opened again
+  held->answers.back().complete(created());
+  ASSERT_EQ(held->sent.size(), 6u);
+  EXPECT_FALSE(held->key(0).empty());
+  EXPECT_EQ(held->key(1), held->key(0));
+  EXPECT_EQ(held->key(2), held->key(0));
+  EXPECT_NE(held->key(3), held->key(0));
+  EXPECT_NE(held->key(4), held->key(3));
+  EXPECT_NE(held->key(5), held->key(4));
+
+  ThingScreen screen;
+  screen.attach(rig.c);
+  const auto screen_write = [&](const std::string& name) {
+    screen.write<ApiResponse>(
+        [&rig, name](api::DashboardApi&) {
+          Json body = Json::object();
+          body.add("name", name);
+          return rig.c->read(transportProvider)->send(ApiRequest{"POST", "/things", {}, body, {}, {}});
+        },
+        {}, {}, WriteNotice::none());
+  };
+  screen_write("a");
+  held->answers.back().fail(unconfirmed());
+  screen_write("b");
+  held->answers.back().complete(created());
+  screen_write("a");
+  held->answers.back().complete(created());
+  ASSERT_EQ(held->sent.size(), 9u);
+  EXPECT_NE(held->key(7), held->key(6)) << "another write";
+  EXPECT_EQ(held->key(8), held->key(6)) << "the same write again";
+}
+
+// A form opened for a record: its name comes from the record, and a PIN.
+class KeptForm : public FormModel {
+  Q_OBJECT
+  Q_PROPERTY(QString recordId READ recordId WRITE setRecordId NOTIFY changed)
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
+  Q_PROPERTY(QString pin READ pin WRITE setPin NOTIFY changed)
+
+ public:
+  using FormModel::FormModel;
+  QString recordId() const { return record_; }
+  QString name() const { return name_; }
+  QString pin() const { return pin_; }
+  void setRecordId(const QString& id) {
+    record_ = id;
+    name_ = "Name of " + id;  // as its read fills it
+    emit changed();
+  }
+  void setName(const QString& v) {
+    name_ = v;
+    mark_edited("name");
+    emit changed();
+  }
+  void setPin(const QString& v) {
+    pin_ = v;
+    mark_edited("pin");
+    emit changed();
+  }
+
+ signals:
+  void changed();
+
+ private:
+  QString record_, name_, pin_;
+};
+
+// The service ends the session while a form holds typed values: the same
+// person, signing in again in this run, finds them back in the same form
+// opened for the same record (a PIN never), and is told; another record's
+// form, another person, or a sign-out the person asked for keep nothing.
+TEST(FormModel, TypedWorkComesBackAfterTheSignInASignOutOfTheServiceForced) {
+  struct Case {
+    const char* what;
+    bool forced;
+    const char* signs_in;
+    const char* reopened_for;
+    bool back;
+  };
+  const Case cases[] = {
+      {"the same form again", true, "mona", "r1", true},
+      {"another record's form", true, "mona", "r2", false},
+      {"another person", true, "karim", "r1", false},
+      {"a sign-out asked for", false, "mona", "r1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    auto gateway = std::make_shared<testing::FakeGateway>();
+    rig.c->override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
+    rig.c->override_value(preferencesProvider,
+                          std::shared_ptr<PreferencesGateway>(std::make_shared<testing::MemoryPreferences>()));
+    auto& session = rig.c->notifier(sessionProvider);
+    session.sign_in("mona", "pw");
+    auto form = std::make_unique<KeptForm>();
+    form->setRecordId("r1");
+    form->attach(rig.c);
+    form->setName("Rose Latte");
+    form->setPin("1234");
+    if (c.forced) {
+      session.handle_unauthorized();
+    } else {
+      session.sign_out();
+    }
+    ASSERT_FALSE(rig.c->read(currentSessionProvider));
+    form.reset();  // the page goes with the session
+
+    session.sign_in(c.signs_in, "pw");
+    KeptForm again;
+    again.setRecordId(c.reopened_for);
+    again.attach(rig.c);
+    QCoreApplication::processEvents();  // once the form's own opening has run
+    EXPECT_EQ(again.name() == "Rose Latte", c.back);
+    EXPECT_EQ(again.edited(), c.back);
+    EXPECT_TRUE(again.pin().isEmpty()) << "a PIN is never kept";
+    const bool told = std::any_of(rig.sink->seen.begin(), rig.sink->seen.end(),
+                                  [](const auto& n) { return n.second == "What you typed is back"; });
+    EXPECT_EQ(told, c.back);
+  }
+}
+
+// The form filled after it opened (its read answering later) is the same form.
+TEST(FormModel, TypedWorkComesBackOnceTheFormIsFilledAsBefore) {
+  Rig rig;
+  rig.c->override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(std::make_shared<testing::FakeGateway>()));
+  rig.c->override_value(preferencesProvider,
+                        std::shared_ptr<PreferencesGateway>(std::make_shared<testing::MemoryPreferences>()));
+  auto& session = rig.c->notifier(sessionProvider);
+  session.sign_in("mona", "pw");
+  {
+    KeptForm form;
+    form.setRecordId("r1");
+    form.attach(rig.c);
+    form.setName("Rose Latte");
+    session.handle_unauthorized();
+  }
+  session.sign_in("mona", "pw");
+  KeptForm again;
+  again.attach(rig.c);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(again.name(), "");
+  again.setRecordId("r1");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(again.name(), "Rose Latte");
 }
 
 TEST(BilingualName, SendsArabicOnlyWhenThereIsSomeAndShowsItInArabic) {

@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   prefs->set_string("palvo.fuzz.added", std::string("x"));
+  prefs->flush();
   const auto reopened = palvo::app::FilePreferences::open(file);
   if (reopened->entries() != prefs->entries()) std::abort();
   return 0;

@@ -2,6 +2,8 @@
 
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/app/services/words.h"
+#include "palvo/app/services/write_keys.h"
 
 #include <algorithm>
 #include <cctype>
@@ -77,6 +79,11 @@ int64_t RefOfflineHost::now_ms() {
 std::string RefOfflineHost::cant_save_words() {
   if (!container_) return {};
   return container_->read(wordsProvider)->text("shell.offlineCantSave", "You're offline, so this can't be saved.");
+}
+
+std::string RefOfflineHost::unconfirmed_words() {
+  if (!container_) return {};
+  return unconfirmed_save_words(*container_->read(wordsProvider));
 }
 
 void RefOfflineHost::showed_saved(int64_t saved_at_ms) {
@@ -202,6 +209,9 @@ Future<ApiResponse> OfflineTransport::write(const ApiRequest& request) {
           host->reached_server();
           std::rethrow_exception(error);
         }
+        // Sent, but no answer came: it may have been carried out.
+        if (e->code() == std::optional<std::string>(kNoAnswerCode))
+          throw ApiException(0, std::string(kUnconfirmedWriteCode), host->unconfirmed_words(), e->details());
         throw ApiException(0, e->code() ? e->code() : std::optional<std::string>("offline"), host->cant_save_words(),
                            e->details());
       });

@@ -1,4 +1,5 @@
 #include "palvo/app/services/permissions.h"
+#include "palvo/app/services/disk_full.h"
 
 #include "palvo/api/api_codec.h"
 #include "palvo/api/orgs_api.h"
@@ -273,6 +274,7 @@ void register_permissions(Container& c) {
 }
 
 std::string error_message(const std::exception_ptr& error, const Words& words) {
+  if (is_disk_full(error)) return words.text("errors.diskFull", "The disk is full, so this couldn't be saved.");
   if (const auto* e = as_api_exception(error)) {
     // A refusal the tables word reads in the user's language, filled with the
     // values the service sent with it; the service's own sentence is English.

@@ -1,5 +1,7 @@
 #include "palvo/app/services/preferences.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -21,8 +23,12 @@ Future<Done> PreferencesGateway::set_json(const std::string& key, const Json& va
   return set_string(key, palvo::json::write(value));
 }
 
-std::shared_ptr<FilePreferences> FilePreferences::open(std::filesystem::path file) {
-  std::shared_ptr<FilePreferences> prefs(new FilePreferences(std::move(file)));
+FilePreferences::FilePreferences(std::filesystem::path file, Post post)
+    : file_(std::move(file)), post_(std::move(post)) {}
+
+std::shared_ptr<FilePreferences> FilePreferences::open(std::filesystem::path file, Post post) {
+  std::shared_ptr<FilePreferences> prefs(new FilePreferences(std::move(file), std::move(post)));
+  prefs->weak_self_ = prefs;
   std::error_code ec;
   const auto size = std::filesystem::file_size(prefs->file_, ec);
   if (ec || size > kMaxFileBytes) return prefs;
@@ -50,11 +56,28 @@ std::shared_ptr<FilePreferences> FilePreferences::open(std::filesystem::path fil
   return prefs;
 }
 
+FilePreferences::~FilePreferences() {
+  flush();
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard lock(writer_->mutex);
+    writer_->stopping = true;
+  }
+  writer_->changed.notify_all();
+  thread_.join();
+}
+
 std::optional<std::string> FilePreferences::get_string(const std::string& key) const {
   for (const auto& e : table_) {
     if (e.first == key) return e.second;
   }
   return std::nullopt;
+}
+
+std::string FilePreferences::text_of_table() const {
+  Json object = Json::object();
+  for (const auto& [k, v] : table_) object.add(k, v);
+  return palvo::json::write(object);
 }
 
 Future<Done> FilePreferences::set_string(const std::string& key, const std::optional<std::string>& value) {
@@ -69,33 +92,125 @@ Future<Done> FilePreferences::set_string(const std::string& key, const std::opti
     }
     if (!found) table_.emplace_back(key, *value);
   }
-  Json object = Json::object();
-  for (const auto& [k, v] : table_) object.add(k, v);
-  // Writes are small and happen on the UI thread one after the other, so the
-  // file always ends with the table after the last change.
-  write(palvo::json::write(object));
-  return Future<Done>::ready(Done{});
+  ++changes_;
+  Promise<Done> written;
+  waiting_.emplace_back(changes_, written);
+  hand_over(text_of_table());
+  // Without a poster, what ended meanwhile is delivered now.
+  if (!post_) deliver();
+  return written.future();
 }
 
-bool FilePreferences::write(const std::string& text) const {
+void FilePreferences::hand_over(std::string text) {
+  {
+    std::lock_guard lock(writer_->mutex);
+    // A change not written yet gives way to this one, which holds it too.
+    writer_->next = std::move(text);
+    writer_->next_change = changes_;
+  }
+  writer_->changed.notify_all();
+  if (!thread_.joinable()) {
+    thread_ = std::thread([this] { run_writer(); });
+  }
+}
+
+void FilePreferences::run_writer() {
+  Writer& w = *writer_;
+  for (;;) {
+    std::string text;
+    uint64_t change = 0;
+    {
+      std::unique_lock lock(w.mutex);
+      w.changed.wait(lock, [&] { return w.next.has_value() || w.stopping; });
+      if (!w.next) return;
+      text = std::move(*w.next);
+      w.next.reset();
+      change = w.next_change;
+      w.writing = true;
+    }
+    const int error = write(file_, text);
+    bool post_now = false;
+    {
+      std::lock_guard lock(w.mutex);
+      w.writing = false;
+      w.written_up_to = change;
+      w.ended.emplace_back(change, error);
+      post_now = post_ && !w.delivery_posted;
+      if (post_now) w.delivery_posted = true;
+    }
+    w.changed.notify_all();
+    // The owner is alive while this thread runs (its end joins it); what is
+    // posted may run after it went, so it finds it again by its weak handle.
+    if (post_now) post_([self = weak_self_] {
+      if (auto prefs = self.lock()) prefs->deliver();
+    });
+  }
+}
+
+void FilePreferences::deliver() {
+  std::vector<std::pair<uint64_t, int>> ended;
+  {
+    std::lock_guard lock(writer_->mutex);
+    ended.swap(writer_->ended);
+    writer_->delivery_posted = false;
+  }
+  for (const auto& [written, error] : ended) {
+    const uint64_t change = written;
+    if (error != 0) {
+      if (!failing_ && told_) told_(error);
+      failing_ = true;
+    } else {
+      failing_ = false;
+    }
+    // Written (or given up) with this change: every change before it too.
+    auto done = std::partition(waiting_.begin(), waiting_.end(), [&](const auto& w) { return w.first > change; });
+    std::vector<Promise<Done>> finished;
+    for (auto it = done; it != waiting_.end(); ++it) finished.push_back(it->second);
+    waiting_.erase(done, waiting_.end());
+    for (auto& p : finished) p.complete(Done{});
+  }
+}
+
+void FilePreferences::flush() {
+  const auto wait_idle = [this] {
+    std::unique_lock lock(writer_->mutex);
+    writer_->changed.wait(lock, [&] { return !writer_->next.has_value() && !writer_->writing; });
+  };
+  if (!thread_.joinable()) return;
+  wait_idle();
+  deliver();
+  if (!failing_) return;
+  // The last write failed: once more now, the disk may have room again.
+  hand_over(text_of_table());
+  wait_idle();
+  deliver();
+}
+
+int FilePreferences::write(const std::filesystem::path& file, const std::string& text) {
   std::error_code ec;
-  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-  const auto tmp = file_.string() + ".tmp";
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  const auto tmp = file.string() + ".tmp";
+  const auto failed = [] { return errno != 0 ? errno : EIO; };
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) return failed();
   size_t done = 0;
   while (done < text.size()) {
     const auto n = ::write(fd, text.data() + done, text.size() - done);
     if (n <= 0) {
+      const int error = n < 0 ? failed() : EIO;
       ::close(fd);
-      return false;
+      return error;
     }
     done += static_cast<size_t>(n);
   }
-  const bool synced = ::fsync(fd) == 0;
+  if (::fsync(fd) != 0) {
+    const int error = failed();
+    ::close(fd);
+    return error;
+  }
   ::close(fd);
-  if (!synced) return false;
-  return std::rename(tmp.c_str(), file_.c_str()) == 0;
+  if (std::rename(tmp.c_str(), file.c_str()) != 0) return failed();
+  return 0;
 }
 
 }  // namespace palvo::app

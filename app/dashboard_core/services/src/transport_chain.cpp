@@ -5,6 +5,7 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/app/services/write_keys.h"
 
 namespace palvo::app {
 
@@ -73,7 +74,9 @@ std::shared_ptr<ApiTransport> dash_transport(Ref& ref, std::shared_ptr<ApiTransp
   auto guard = std::make_shared<SessionGuardTransport>(
       inner, [c] { c->notifier(sessionProvider).handle_unauthorized(); },
       [c] { return c->read(currentSessionProvider).has_value(); });
-  return query_cache->track(guard);
+  // Outermost: a write's key is taken while the screen's write routine makes
+  // the request, before anything else sees it.
+  return std::make_shared<KeyedWrites>(query_cache->track(guard));
 }
 
 }  // namespace palvo::app

@@ -5,10 +5,15 @@
 namespace palvo::app {
 
 namespace {
+constexpr const char* kUnconfirmedSaveEnglish =
+    "We couldn't confirm this was saved: the connection was lost before the answer came. Check the list before "
+    "saving again, or save again: it won't be saved twice.";
+
 const std::map<std::string, std::string>& built_in() {
   static const std::map<std::string, std::string> table = {
       {"shell.offlineBanner", "You're offline. Showing data saved at {{time}}; it may be out of date."},
       {"shell.offlineCantSave", "You're offline, so this can't be saved."},
+      {"errors.codes.save_unconfirmed", kUnconfirmedSaveEnglish},
   };
   return table;
 }
@@ -50,6 +55,10 @@ std::string code_text(const Words& words, const std::string& prefix, const std::
   if (code.empty()) return std::string();
   const std::string key = prefix + code;
   return words.exists(key) ? words.text(key, code, args) : code;
+}
+
+std::string unconfirmed_save_words(const Words& words) {
+  return words.text("errors.codes.save_unconfirmed", kUnconfirmedSaveEnglish);
 }
 
 bool BuiltInWords::exists(const std::string& key) const {

@@ -1,4 +1,5 @@
 #include "harness.h"
+#include "palvo/app/services/write_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,65 @@ TEST(OfflineTransport, WritesOfflineFailWithTheCantSaveWordsAndEmptyTheRecentMem
   h.core->answer(200, "{}");
   h.get("/reports/x");
   EXPECT_EQ(h.core->sent.size(), 2u);  // the write emptied the recent memory
+}
+
+// A write that went out and whose answer never came is not said to be
+// offline: it may have been carried out. Sent again, the same write carries
+// the same request key, so the service can answer it without doing it twice;
+// once answered, the next write is another one with a key of its own.
+TEST(OfflineTransport, AWriteWhoseAnswerNeverCameIsUnconfirmedAndGoesAgainUnderItsKey) {
+  Harness h(user("u1"));
+  const auto key_of = [](const ApiRequest& r) {
+    const std::string* k = r.headers.find(kIdempotencyHeader);
+    return k ? *k : std::string();
+  };
+  struct Case {
+    const char* what;
+    ApiException from_core;
+    std::optional<std::string> code;
+    const char* message;
+    bool same_key_next;
+  };
+  const Case cases[] = {
+      {"sent, no answer", ApiException(0, std::string(kNoAnswerCode), "Network error"), kUnconfirmedWriteCode,
+       "We couldn't confirm this was saved: the connection was lost before the answer came. Check the list before "
+       "saving again, or save again: it won't be saved twice.",
+       true},
+      {"not sent", offline_error(), std::string("offline"), "You're offline, so this can't be saved.", false},
+      {"refused", ApiException(409, std::string("TAKEN"), "Taken"), std::string("TAKEN"), "Taken", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    h.core->sent.clear();
+    h.core->refuse(c.from_core);
+    auto write = h.post("/orders");
+    const auto* e = as_api_exception(write.error());
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->code(), c.code);
+    EXPECT_EQ(e->message(), c.message);
+    h.core->answer(201, "{}");
+    EXPECT_TRUE(h.post("/orders").has_value());
+    h.core->answer(201, "{}");
+    EXPECT_TRUE(h.post("/orders").has_value());
+    ASSERT_EQ(h.core->sent.size(), 3u);
+    const std::string first = key_of(h.core->sent[0]), again = key_of(h.core->sent[1]), next = key_of(h.core->sent[2]);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(again == first, c.same_key_next);
+    EXPECT_NE(next, again) << "an answered write is done with its key";
+  }
+  // Another body is another write; a read carries no key, and one that got no
+  // answer is read from what was saved like any read offline.
+  h.core->sent.clear();
+  h.core->refuse(ApiException(0, std::string(kNoAnswerCode), "Network error"));
+  h.post("/orders");
+  h.core->answer(201, "{}");
+  h.transport()->send(ApiRequest{"POST", "/orders", {}, json::parse(R"({"n":2})").value(), {}, {}});
+  h.core->refuse(ApiException(0, std::string(kNoAnswerCode), "Network error"));
+  auto read = h.get("/orders");
+  ASSERT_EQ(h.core->sent.size(), 3u);
+  EXPECT_NE(key_of(h.core->sent[1]), key_of(h.core->sent[0]));
+  EXPECT_EQ(key_of(h.core->sent[2]), "");
+  EXPECT_EQ(as_api_exception(read.error())->code(), kNoAnswerCode);
 }
 
 TEST(OfflineTransport, InvalidationsOnTheBusMakeTheNextReadGoToTheService) {

@@ -1,5 +1,9 @@
 #include "palvo/app/services/permissions.h"
 #include "harness.h"
+#include "palvo/app/services/disk_full.h"
+
+#include <cerrno>
+#include <cstring>
 
 #include "palvo/testing/app/service_records.h"
 
@@ -133,6 +137,29 @@ TEST(Permissions, StaleRefusalsAndErrorMessages) {
   EXPECT_EQ(error_message(api("X"), words), "x");
   EXPECT_EQ(error_message(std::make_exception_ptr(ApiException(0, std::nullopt, "")), words),
             "An unexpected error occurred.");
+}
+
+// A full disk reads as one, whichever part met it: a file saved, the native
+// store (directly or through a core call), the system's words.
+TEST(ErrorMessages, AFullDiskSaysSoWhereverItWasMet) {
+  BuiltInWords words;
+  struct Case {
+    std::exception_ptr error;
+    bool full;
+  };
+  const Case cases[] = {
+      {std::make_exception_ptr(DiskFullError("could not write /x.xlsx")), true},
+      {std::make_exception_ptr(port::PalvoError::internal("db: database or disk is full")), true},
+      {std::make_exception_ptr(ApiException(0, std::nullopt, "db: database or disk is full")), true},
+      {std::make_exception_ptr(ApiException(0, std::nullopt, std::string("io: ") + std::strerror(ENOSPC))), true},
+      {std::make_exception_ptr(port::PalvoError::internal("db: disk I/O error")), false},
+      {std::make_exception_ptr(ApiException(409, std::string("X"), "database or disk is full")), false},
+      {std::make_exception_ptr(std::runtime_error("could not write /x.xlsx: Permission denied")), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_disk_full(c.error), c.full);
+    EXPECT_EQ(error_message(c.error, words) == "The disk is full, so this couldn't be saved.", c.full);
+  }
 }
 
 }  // namespace

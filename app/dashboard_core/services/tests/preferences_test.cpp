@@ -1,4 +1,5 @@
 #include "palvo/app/services/preferences.h"
+#include "palvo/testing/small_disk.h"
 #include "palvo/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,20 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace palvo::app {
 namespace {
+
+// Before any thread: the small disks below are mounted in the program's own namespace.
+const bool kPrivateMounts = palvo::testing::enter_private_mounts();
 
 std::string read_file(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -31,9 +42,11 @@ TEST(FilePreferences, KeepsOnlyTextMembersAndRewritesThemInOrder) {
   EXPECT_FALSE(prefs->get_string("count"));
   prefs->set_string("palvo.sidebar.collapsed", "true");
   prefs->set_string("palvo.lang", "en");
+  prefs->flush();
   EXPECT_EQ(read_file(file), R"({"palvo.lang":"en","palvo.theme":"dark","palvo.sidebar.collapsed":"true"})");
   prefs->set_string("palvo.theme", std::nullopt);
   prefs->set_string("palvo.theme", "light");  // removed and set again: goes to the end
+  prefs->flush();
   EXPECT_EQ(read_file(file), R"({"palvo.lang":"en","palvo.sidebar.collapsed":"true","palvo.theme":"light"})");
 }
 
@@ -47,6 +60,7 @@ TEST(FilePreferences, ABrokenFileOpensEmptyAndIsLeftAloneUntilAChange) {
     EXPECT_TRUE(prefs->entries().empty());
     EXPECT_EQ(read_file(file), text);  // not overwritten at open
     prefs->set_string("missing", std::nullopt);
+    prefs->flush();
     EXPECT_EQ(read_file(file), "{}");  // removing an absent key still writes
   }
 }
@@ -64,6 +78,7 @@ TEST(FilePreferences, JsonValuesRoundTripAndNullReadsAsNone) {
   EXPECT_FALSE(prefs->get_json("x"));
   prefs->set_string("y", "not json");
   EXPECT_FALSE(prefs->get_json("y"));
+  prefs->flush();
   auto reopened = FilePreferences::open(dir / "nested" / "p.json");
   EXPECT_EQ(reopened->get_string("palvo.scope.branch"), R"({"org":"o1","branch":null})");
 }
@@ -74,10 +89,91 @@ TEST(FilePreferences, AReadOnlyDirectoryKeepsChangesInMemory) {
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   auto prefs = FilePreferences::open(dir / "p.json");
   auto done = prefs->set_string("palvo.lang", "ar");
+  prefs->flush();
   EXPECT_TRUE(done.has_value());
   EXPECT_EQ(prefs->get_string("palvo.lang"), "ar");
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
   EXPECT_FALSE(std::filesystem::exists(dir / "p.json"));
+}
+
+// A change never waits for the disk: while the writer is held at the
+// temporary file (a pipe no one reads yet), changes are taken and read back
+// at once; once it goes on, the file ends with the last change, every change's
+// write has completed, and a write that failed was told.
+TEST(FilePreferences, AChangeNeverWaitsForTheDiskAndTheFileEndsWithTheLast) {
+  palvo::testing::TempDir dir;
+  const auto file = dir / "p.json";
+  ASSERT_EQ(::mkfifo((file.string() + ".tmp").c_str(), 0600), 0);
+  auto prefs = FilePreferences::open(file);
+  std::vector<int> told;
+  prefs->on_write_failed([&](int error) { told.push_back(error); });
+
+  // The pipe's reader comes only once every change below has been taken (or,
+  // were a change to wait for the disk, once the test has waited long enough
+  // to say so), and stays until the end: the writes meanwhile go into the pipe.
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool taken = false, done = false;
+  std::thread reader([&] {
+    std::unique_lock lock(mutex);
+    cv.wait_for(lock, std::chrono::seconds(20), [&] { return taken; });
+    lock.unlock();
+    const int fd = ::open((file.string() + ".tmp").c_str(), O_RDONLY);
+    lock.lock();
+    cv.wait(lock, [&] { return done; });
+    if (fd >= 0) ::close(fd);
+  });
+  std::vector<Future<Done>> writes;
+  for (int i = 0; i < 50; ++i) writes.push_back(prefs->set_string("n", std::to_string(i)));
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_FALSE(taken) << "a change waited for the disk";
+    taken = true;
+  }
+  cv.notify_all();
+  EXPECT_EQ(prefs->get_string("n"), "49");
+  // What went into the pipe could not be flushed to a disk: told once. The
+  // temporary file a plain file again, the rest reaches the file.
+  prefs->flush();
+  std::filesystem::remove(file.string() + ".tmp");
+  prefs->set_string("last", "yes");
+  prefs->flush();
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  cv.notify_all();
+  reader.join();
+  EXPECT_EQ(read_file(file), R"({"n":"49","last":"yes"})");
+  for (const auto& w : writes) EXPECT_TRUE(w.has_value());
+  EXPECT_EQ(told.size(), 1u) << "the pipe's write failed, once";
+}
+
+// A full disk: the change stays in memory and is told once (with the
+// system's reason), the file keeps its last whole content, and once there is
+// room again the end of the program writes the change after all.
+TEST(FilePreferences, AFullDiskIsToldOnceAndTheChangeIsWrittenWhenThereIsRoom) {
+  palvo::testing::SmallDisk disk(64 * 1024);
+  if (!disk.ready()) GTEST_SKIP() << disk.why_not();
+  const auto file = disk / "p.json";
+  std::vector<int> told;
+  {
+    auto prefs = FilePreferences::open(file);
+    prefs->on_write_failed([&](int error) { told.push_back(error); });
+    prefs->set_string("palvo.lang", "en");
+    prefs->flush();
+    ASSERT_EQ(read_file(file), R"({"palvo.lang":"en"})");
+    disk.fill();
+    prefs->set_string("palvo.lang", "ar");
+    prefs->set_string("palvo.theme", "dark");
+    prefs->flush();
+    EXPECT_EQ(told, (std::vector<int>{ENOSPC}));
+    EXPECT_EQ(prefs->get_string("palvo.lang"), "ar");
+    EXPECT_EQ(read_file(file), R"({"palvo.lang":"en"})") << "the file is whole, as it last was";
+    disk.free();
+  }
+  EXPECT_EQ(read_file(file), R"({"palvo.lang":"ar","palvo.theme":"dark"})");
+  EXPECT_EQ(told.size(), 1u);
 }
 
 }  // namespace

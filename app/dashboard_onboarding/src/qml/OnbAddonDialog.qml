@@ -111,17 +111,15 @@ DashDialog {
                 value: form.isActive
                 onChanged: (on) => form.isActive = on
             }
-            Row {
+            DashActionRow {
                 width: content.inner
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
                 DashButton {
                     objectName: "addon-save"
                     text: Tr.lang.t("common.save")
                     loading: form.saving
                     onClicked: form.save()
                 }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             }
 
             OnbGroupEditor {

@@ -229,20 +229,18 @@ DashDialog {
                     }
                 }
 
-                Row {
-                    spacing: 8
-                    layoutDirection: Qt.RightToLeft
+                DashActionRow {
                     width: content.inner
+                    DashButton {
+                        variant: Kit.Outline
+                        text: Tr.lang.t("common.cancel")
+                        onClicked: dialog.close()
+                    }
                     DashButton {
                         objectName: "grp-save"
                         text: Tr.lang.t("common.save")
                         loading: editor.saving
                         onClicked: editor.save()
-                    }
-                    DashButton {
-                        variant: Kit.Outline
-                        text: Tr.lang.t("common.cancel")
-                        onClicked: dialog.close()
                     }
                 }
             }

@@ -261,10 +261,9 @@ T.Popup {
                 value: form.visibleInIntegrations
                 onToggled: (on) => form.visibleInIntegrations = on
             }
-            Row {
+            DashActionRow {
                 width: parent.inner
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
                 DashButton {
                     objectName: "quickSave"
                     text: Tr.lang.t("common.save")
@@ -272,7 +271,6 @@ T.Popup {
                     enabled: form.canSave
                     onClicked: form.save()
                 }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             }
         }
     }

@@ -319,22 +319,20 @@ DashDialog {
                     Accessible.role: Accessible.AlertMessage
                 }
 
-                Row {
-                    spacing: 8
-                    layoutDirection: Qt.RightToLeft
+                DashActionRow {
                     width: dialog.inner
+                    DashButton {
+                        objectName: "booking-cancel"
+                        variant: Kit.Outline
+                        text: Tr.lang.t("common.cancel")
+                        onClicked: dialog.close()
+                    }
                     DashButton {
                         objectName: "booking-submit"
                         text: form.isEdit ? Tr.lang.t("common.save") : Tr.lang.t("bookings.confirmBooking")
                         loading: form.busy
                         enabled: form.ready
                         onClicked: form.submit()
-                    }
-                    DashButton {
-                        objectName: "booking-cancel"
-                        variant: Kit.Outline
-                        text: Tr.lang.t("common.cancel")
-                        onClicked: dialog.close()
                     }
                 }
             }

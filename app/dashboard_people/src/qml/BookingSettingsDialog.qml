@@ -259,22 +259,20 @@ DashDialog {
                     }
                 }
 
-                Row {
-                    spacing: 8
-                    layoutDirection: Qt.RightToLeft
+                DashActionRow {
                     width: dialog.inner
+                    DashButton {
+                        objectName: "settings-cancel"
+                        variant: Kit.Outline
+                        text: Tr.lang.t("common.cancel")
+                        onClicked: dialog.close()
+                    }
                     DashButton {
                         objectName: "settings-save"
                         text: Tr.lang.t("common.save")
                         enabled: form.canSave
                         loading: form.busy
                         onClicked: form.save()
-                    }
-                    DashButton {
-                        objectName: "settings-cancel"
-                        variant: Kit.Outline
-                        text: Tr.lang.t("common.cancel")
-                        onClicked: dialog.close()
                     }
                 }
             }

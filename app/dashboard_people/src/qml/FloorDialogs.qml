@@ -150,12 +150,10 @@ Item {
                     value: addTable.section
                     onChanged: (v) => addTable.section = v || ""
                 }
-                Row {
-                    spacing: 8
-                    layoutDirection: Qt.RightToLeft
+                DashActionRow {
                     width: parent.width - 48
-                    DashButton { objectName: "floor-add-submit"; text: Tr.lang.t("floor.addTable"); loading: dialogs.floor.busy; onClicked: addTable.submit() }
                     DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); enabled: !dialogs.floor.busy; onClicked: addTable.close() }
+                    DashButton { objectName: "floor-add-submit"; text: Tr.lang.t("floor.addTable"); loading: dialogs.floor.busy; onClicked: addTable.submit() }
                 }
             }
         }
@@ -199,12 +197,10 @@ Item {
                     onChanged: (t) => section.name = t
                     onSubmitted: section.submit()
                 }
-                Row {
-                    spacing: 8
-                    layoutDirection: Qt.RightToLeft
+                DashActionRow {
                     width: parent.width - 48
-                    DashButton { objectName: "floor-section-submit"; text: Tr.lang.t("common.save"); loading: dialogs.floor.busy; onClicked: section.submit() }
                     DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); enabled: !dialogs.floor.busy; onClicked: section.close() }
+                    DashButton { objectName: "floor-section-submit"; text: Tr.lang.t("common.save"); loading: dialogs.floor.busy; onClicked: section.submit() }
                 }
             }
         }
@@ -278,10 +274,9 @@ Item {
                         }
                     }
                 }
-                Row {
-                    spacing: 8
-                    layoutDirection: Qt.RightToLeft
+                DashActionRow {
                     width: parent.width - 48
+                    DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: fulfil.close() }
                     DashButton {
                         objectName: "floor-fulfil-confirm"
                         text: Tr.lang.t("floor.confirmMove")
@@ -289,7 +284,6 @@ Item {
                         loading: dialogs.floor.busy
                         onClicked: if (!dialogs.floor.busy) dialogs.floor.fulfil(fulfil.transfer.id, fulfil.chosen)
                     }
-                    DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: fulfil.close() }
                 }
             }
         }

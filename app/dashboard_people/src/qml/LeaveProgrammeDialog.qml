@@ -59,22 +59,20 @@ DashDialog {
                     font: Theme.body; color: Theme.textSecondary
                 }
             }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            DashActionRow {
                 width: parent.width - 48
-                DashButton {
-                    objectName: "leave-confirm"
-                    text: Tr.lang.t("loyalty.leave.confirm")
-                    loading: form.busy
-                    onClicked: form.confirm(dialog.customerId)
-                }
                 DashButton {
                     objectName: "leave-cancel"
                     variant: Kit.Outline
                     enabled: !form.busy
                     text: Tr.lang.t("common.cancel")
                     onClicked: dialog.finish(false)
+                }
+                DashButton {
+                    objectName: "leave-confirm"
+                    text: Tr.lang.t("loyalty.leave.confirm")
+                    loading: form.busy
+                    onClicked: form.confirm(dialog.customerId)
                 }
             }
         }

@@ -155,10 +155,9 @@ DashDialog {
                     }
                 }
             }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            DashActionRow {
                 width: parent.width - 48
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); enabled: !form.busy; onClicked: dialog.close() }
                 DashButton {
                     objectName: "merge-submit"
                     text: form.submitLabel
@@ -166,7 +165,6 @@ DashDialog {
                     loading: form.busy
                     onClicked: form.submit()
                 }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); enabled: !form.busy; onClicked: dialog.close() }
             }
         }
     }

@@ -102,17 +102,15 @@ DashDialog {
                 errorText: form.reasonError
                 onChanged: (text) => form.reason = text
             }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            DashActionRow {
                 width: parent.width - 48
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
                 DashButton {
                     objectName: "adjust-submit"
                     text: Tr.lang.t("loyalty.adjustConfirm")
                     loading: form.busy
                     onClicked: form.submit()
                 }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             }
         }
     }

@@ -74,12 +74,10 @@ DashDialog {
                 value: form.note
                 onChanged: (text) => form.note = text
             }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            DashActionRow {
                 width: parent.width - 48
-                DashButton { objectName: "cash-submit"; enabled: form.valid; text: Tr.lang.t("common.save"); loading: form.busy; onClicked: form.submit() }
                 DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+                DashButton { objectName: "cash-submit"; enabled: form.valid; text: Tr.lang.t("common.save"); loading: form.busy; onClicked: form.submit() }
             }
         }
     }

@@ -231,13 +231,11 @@ DashDialog {
                 }
 
                 // The actions, once there is a preview to close against.
-                Row {
+                DashActionRow {
                     visible: form.previewState === "ready"
-                    spacing: 8
-                    layoutDirection: Qt.RightToLeft
                     width: parent.width - 48
-                    DashButton { objectName: "close-till-submit"; variant: Kit.Primary; text: Tr.lang.t("tills.closeTill"); loading: form.busy; onClicked: form.submit() }
                     DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+                    DashButton { objectName: "close-till-submit"; variant: Kit.Primary; text: Tr.lang.t("tills.closeTill"); loading: form.busy; onClicked: form.submit() }
                 }
             }
         }

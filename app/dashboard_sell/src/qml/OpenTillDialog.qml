@@ -51,12 +51,10 @@ DashDialog {
                 errorText: form.reasonError
                 onChanged: (text) => form.reason = text
             }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            DashActionRow {
                 width: parent.width - 48
-                DashButton { objectName: "open-till-submit"; enabled: form.allowed && form.valid; text: Tr.lang.t("tills.openShift"); loading: form.busy; onClicked: form.submit() }
                 DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+                DashButton { objectName: "open-till-submit"; enabled: form.allowed && form.valid; text: Tr.lang.t("tills.openShift"); loading: form.busy; onClicked: form.submit() }
             }
         }
     }

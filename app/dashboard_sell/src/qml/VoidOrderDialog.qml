@@ -86,10 +86,9 @@ DashDialog {
                     onChanged: (value) => form.restoreInventory = value
                 }
             }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            DashActionRow {
                 width: parent.width - 48
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
                 DashButton {
                     objectName: "void-submit"
                     enabled: !form.noteMissing
@@ -98,7 +97,6 @@ DashDialog {
                     loading: form.busy
                     onClicked: form.submit()
                 }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             }
         }
     }

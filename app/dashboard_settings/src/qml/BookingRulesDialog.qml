@@ -250,12 +250,10 @@ DashDialog {
                 }
                 Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("bookings.blackoutsHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
             }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            DashActionRow {
                 width: column.inner
-                DashButton { objectName: "bookingSave"; text: Tr.lang.t("common.save"); enabled: form.loaded && !form.saving; loading: form.saving; onClicked: form.save() }
                 DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.finish(false) }
+                DashButton { objectName: "bookingSave"; text: Tr.lang.t("common.save"); enabled: form.loaded && !form.saving; loading: form.saving; onClicked: form.save() }
             }
         }
     }

@@ -97,12 +97,10 @@ DashDialog {
                 }
             }
         }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
+        DashActionRow {
             width: parent.inner
-            DashButton { objectName: "credentialIssue"; text: Tr.lang.t("integrations.issue"); enabled: !form.busy; loading: form.busy; onClicked: form.save() }
             DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); enabled: !form.busy; onClicked: dialog.finish(false) }
+            DashButton { objectName: "credentialIssue"; text: Tr.lang.t("integrations.issue"); enabled: !form.busy; loading: form.busy; onClicked: form.save() }
         }
     }
 }

@@ -157,11 +157,8 @@ DashDialog {
                 }
             }
         }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
+        DashActionRow {
             width: parent.inner
-            DashButton { objectName: "handoffDone"; text: Tr.lang.t("common.done"); onClicked: dialog.requestClose() }
             DashButton {
                 objectName: "handoffDownload"
                 variant: Kit.Outline
@@ -171,6 +168,7 @@ DashDialog {
                 text: Tr.lang.t("integrations.handoff.downloadAgain")
                 onClicked: handoff.downloadAgain()
             }
+            DashButton { objectName: "handoffDone"; text: Tr.lang.t("common.done"); onClicked: dialog.requestClose() }
         }
     }
 

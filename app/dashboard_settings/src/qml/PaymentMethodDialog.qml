@@ -168,17 +168,15 @@ DashDialog {
             value: form.visible
             onChanged: (on) => form.visible = on
         }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
+        DashActionRow {
             width: parent.inner
+            DashButton { objectName: "pm-cancel"; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.finish(false) }
             DashButton {
                 objectName: "pm-save"
                 text: Tr.lang.t("common.save")
                 loading: form.saving
                 onClicked: form.save()
             }
-            DashButton { objectName: "pm-cancel"; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.finish(false) }
         }
     }
 }

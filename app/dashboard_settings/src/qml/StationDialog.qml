@@ -127,17 +127,15 @@ DashDialog {
             value: form.active
             onChanged: (on) => form.active = on
         }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
+        DashActionRow {
             width: parent.inner
+            DashButton { objectName: "stationCancel"; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.finish(false) }
             DashButton {
                 objectName: "stationSave"
                 text: form.saving ? Tr.lang.t("common.saving") : Tr.lang.t("common.save")
                 loading: form.saving
                 onClicked: form.save()
             }
-            DashButton { objectName: "stationCancel"; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.finish(false) }
         }
     }
 }

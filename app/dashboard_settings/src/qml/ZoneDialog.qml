@@ -96,17 +96,15 @@ DashDialog {
                 onChanged: (on) => form.active = on
             }
         }
-        Row {
-            spacing: 8
-            layoutDirection: Qt.RightToLeft
+        DashActionRow {
             width: parent.inner
+            DashButton { objectName: "zoneCancel"; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.finish(false) }
             DashButton {
                 objectName: "zoneSave"
                 text: form.isNew ? Tr.lang.t("common.create") : Tr.lang.t("common.save")
                 loading: form.saving
                 onClicked: form.save()
             }
-            DashButton { objectName: "zoneCancel"; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.finish(false) }
         }
     }
 }

@@ -107,12 +107,10 @@ Item {
             }
             Column { id: fields; width: parent.width - 48; spacing: 12 }
             Text { objectName: "payrollDialogError"; visible: frame.error.length > 0; width: parent.width - 48; text: frame.error; font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            DashActionRow {
                 width: parent.width - 48
-                DashButton { objectName: "payrollDialogConfirm"; text: frame.confirmLabel; variant: frame.destructive ? Kit.Destructive : Kit.Primary; loading: dialogs.model && dialogs.model.busy; onClicked: frame.confirmed() }
                 DashButton { text: Tr.lang.t("common.cancel"); variant: Kit.Outline; onClicked: frame.close() }
+                DashButton { objectName: "payrollDialogConfirm"; text: frame.confirmLabel; variant: frame.destructive ? Kit.Destructive : Kit.Primary; loading: dialogs.model && dialogs.model.busy; onClicked: frame.confirmed() }
             }
         }
     }
@@ -333,9 +331,9 @@ Item {
         DashMoneyField { id: reviewAmount; objectName: "reviewAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: review.amount; error: review.problems.amount || ""; onChanged: (piastres) => { review.touched = true; review.amount = piastres } }
         // A field that has had the focus keeps what is in it from then on: any
         // of the three, not only the amount.
-        Connections { target: reviewAmount.control.input; function onFocusShown(f) { if (f) review.touched = true } }
-        Connections { target: reviewInstallments.control.input; function onFocusShown(f) { if (f) review.touched = true } }
-        Connections { target: reviewNote.control; function onFocusShown(f) { if (f) review.touched = true } }
+        Connections { target: reviewAmount.control.input; function onFocusShown(f) { if (f && !review.placingFocus) review.touched = true } }
+        Connections { target: reviewInstallments.control.input; function onFocusShown(f) { if (f && !review.placingFocus) review.touched = true } }
+        Connections { target: reviewNote.control; function onFocusShown(f) { if (f && !review.placingFocus) review.touched = true } }
         DashNumberField { id: reviewInstallments; objectName: "reviewInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); value: review.count; error: review.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => { review.touched = true; review.count = value }; onSubmitted: review.confirmed() }
         DashTextField { id: reviewNote; objectName: "reviewNote"; width: parent.width; label: Tr.lang.t("staff.note"); value: review.note; maxLength: 500; onChanged: (text) => { review.touched = true; review.note = text }; onSubmitted: review.confirmed() }
     }

@@ -251,15 +251,13 @@ DashSidePanel {
                 }
                 DashTextField { id: overrideReason; objectName: "overrideReason"; width: parent.width; label: Tr.lang.t("staff.reason"); value: correct.reason; maxLength: 500; error: correct.problems.reason || ""; onChanged: (text) => { correct.touched = true; correct.reason = text }; onSubmitted: correct.save() }
             }
-            Connections { target: overrideAmount.control.input; function onFocusShown(f) { if (f) correct.touched = true } }
-            Connections { target: overrideReason.control; function onFocusShown(f) { if (f) correct.touched = true } }
+            Connections { target: overrideAmount.control.input; function onFocusShown(f) { if (f && !correct.placingFocus) correct.touched = true } }
+            Connections { target: overrideReason.control; function onFocusShown(f) { if (f && !correct.placingFocus) correct.touched = true } }
             Text { visible: correct.error.length > 0; width: parent.width - 48; text: correct.error; font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            DashActionRow {
                 width: parent.width - 48
-                DashButton { objectName: "overrideSave"; text: Tr.lang.t("kelmo.override"); loading: sheet.model && sheet.model.busy; onClicked: correct.save() }
                 DashButton { text: Tr.lang.t("common.cancel"); variant: Kit.Outline; onClicked: correct.close() }
+                DashButton { objectName: "overrideSave"; text: Tr.lang.t("kelmo.override"); loading: sheet.model && sheet.model.busy; onClicked: correct.save() }
             }
         }
     }

@@ -697,15 +697,13 @@ DashPageScaffold {
                         readonly property bool narrow: (page.Window.window ? page.Window.window.width : page.width) < 640
                         width: parent.width - 48
                         height: narrow ? stacked.implicitHeight : sideBySide.implicitHeight
-                        Row {
+                        DashActionRow {
                             id: sideBySide
                             visible: !confirmButtons.narrow
                             width: parent.width
-                            spacing: 8
                             // Mirrored in Arabic with the rest of the card: the buttons stay at the end.
-                            layoutDirection: Qt.RightToLeft
-                            DashButton { objectName: "rulesConfirmSave"; text: Tr.lang.t("staff.rulesConfirmSave"); onActivated: confirmDialog.finish(true) }
                             DashButton { objectName: "rulesConfirmCancel"; text: Tr.lang.t("common.cancel"); variant: Kit.Outline; onActivated: confirmDialog.finish(false) }
+                            DashButton { objectName: "rulesConfirmSave"; text: Tr.lang.t("staff.rulesConfirmSave"); onActivated: confirmDialog.finish(true) }
                         }
                         Column {
                             id: stacked

@@ -212,10 +212,9 @@ TeamDialogFrame {
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
             }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            DashActionRow {
                 width: content.inner
+                DashButton { objectName: "addEmployeeCancel"; variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
                 DashButton {
                     objectName: "addEmployeeSave"
                     text: Tr.lang.t(form.forUser.length > 0 ? "kelmo.makeEmployee" : "kelmo.addEmployee")
@@ -223,7 +222,6 @@ TeamDialogFrame {
                     loading: form.saving
                     onClicked: form.save()
                 }
-                DashButton { objectName: "addEmployeeCancel"; variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             }
         }
     }

@@ -144,8 +144,7 @@ TeamDialogFrame {
                 }
             }
         }
-        Row {
-            layoutDirection: Qt.RightToLeft
+        DashActionRow {
             width: parent.inner
             DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.close"); onClicked: dialog.close() }
         }

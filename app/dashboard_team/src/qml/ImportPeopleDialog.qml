@@ -240,10 +240,9 @@ TeamDialogFrame {
                     }
                 }
             }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            DashActionRow {
                 width: content.inner
+                DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.close"); onClicked: dialog.close() }
                 DashButton {
                     objectName: "importRun"
                     icon.name: "upload"
@@ -252,7 +251,6 @@ TeamDialogFrame {
                     loading: sheet.running
                     onClicked: sheet.run()
                 }
-                DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.close"); onClicked: dialog.close() }
             }
         }
     }

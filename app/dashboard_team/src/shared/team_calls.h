@@ -90,13 +90,16 @@ template <typename T>
 Future<T> worded(Future<T> call, TeamWords words) {
   return call.recover([words](std::exception_ptr error) -> T {
     int status = 0;
+    std::optional<std::string> code;
     try {
       std::rethrow_exception(error);
     } catch (const ApiException& e) {
       status = e.status();
+      // A write whose answer never came stays known as one: it is sent again under its key.
+      if (is_unconfirmed_write(error)) code = e.code();
     } catch (...) {
     }
-    throw WordedFailure(status, std::nullopt, words.error_text(error));
+    throw WordedFailure(status, code, words.error_text(error));
   });
 }
 

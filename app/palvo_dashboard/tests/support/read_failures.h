@@ -78,11 +78,12 @@ inline QStringList shown_figures(QQuickItem* root) {
 }
 
 // The controls under `root` left disabled while they show busy (a button
-// still turning after its read came back).
+// still turning after its read came back). The kit's button is the C++ type
+// behind the QML name DashButton.
 inline QStringList busy_controls(QQuickItem* root) {
   QStringList out;
   walk_detail::each_shown(root, [&](QQuickItem* item) {
-    if (!walk_detail::shown(item) || !walk_detail::is_a(item, "DashButton")) return;
+    if (!walk_detail::shown(item) || !item->inherits("palvo::kit::DashButtonItem")) return;
     if (item->property("loading").toBool()) out.push_back(walk_detail::describe(item));
   });
   out.removeDuplicates();

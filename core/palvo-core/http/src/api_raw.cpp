@@ -290,6 +290,7 @@ ApiFailure failure_unreached(std::string_view locale, const CoreError& error, co
         f.envelope = error.detail();
       } else {
         f.message = words(locale, 1);
+        if (error.detail().rfind(net::kNoAnswerPrefix, 0) == 0) f.code = "no_answer";
       }
       break;
     case CoreError::Kind::Unauthenticated:

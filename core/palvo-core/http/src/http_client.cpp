@@ -230,6 +230,9 @@ TransportError make_error(CURLcode code, const Transfer& t, const char* errbuf) 
   long os_errno = 0;
   libcurl().easy_getinfo(t.curl, CURLINFO_OS_ERRNO, &os_errno);
   e.os_errno = static_cast<int>(os_errno);
+  long request_bytes = 0;
+  libcurl().easy_getinfo(t.curl, CURLINFO_REQUEST_SIZE, &request_bytes);
+  e.sent = request_bytes > 0;
   e.text = errbuf[0] != '\0' ? std::string(errbuf) : std::string(libcurl().easy_strerror(code));
   switch (code) {
     case CURLE_COULDNT_CONNECT:

@@ -225,6 +225,8 @@ CoreError classify_transport_error(const TransportError& error) {
   if (error.stage == Stage::Receive && (error.curl_code == 18 /* PARTIAL_FILE */ || error.curl_code == 52 /* GOT_NOTHING */))
     offline = true;
   if (error.os_errno != 0 && io_is_connectivity(error.os_errno)) offline = true;
+  const bool waited = error.stage == Stage::Timeout || error.stage == Stage::Receive;
+  if (offline && error.sent && waited) return CoreError::offline(std::string(kNoAnswerPrefix) + error.text);
   if (offline) return CoreError::offline(error.text);
   return CoreError::transient(error.text);
 }

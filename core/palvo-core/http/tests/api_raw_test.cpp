@@ -160,6 +160,8 @@ TEST(FailureUnreached, Table) {
       {CoreError::offline(std::string(net::kBlockedUpstream)),
        {403, {}, "Blocked by your network.", ApiFailureKind::blockedUpstream, std::string(net::kBlockedUpstream)}},
       {CoreError::offline("timed out"), {0, {}, std::string(words(en, 1)), ApiFailureKind::offline, {}}},
+      {CoreError::offline(std::string(net::kNoAnswerPrefix) + "timed out"),
+       {0, "no_answer", std::string(words(en, 1)), ApiFailureKind::offline, {}}},
       {CoreError::unauthenticated("TOKEN_EXPIRED"),
        {401, "TOKEN_EXPIRED", std::string(words(en, 0)), ApiFailureKind::unauthenticated, "TOKEN_EXPIRED"}},
       {CoreError::unauthenticated("bad token"),
@@ -310,6 +312,32 @@ TEST_F(BridgedCallTest, UnreachableServiceIsOffline) {
   auto out = request(**c, ApiCall{"GET", "/x", {}, {}, std::nullopt, {}, {}}, context);
   ASSERT_TRUE(std::holds_alternative<ApiFailure>(out));
   EXPECT_EQ(std::get<ApiFailure>(out), (ApiFailure{0, {}, std::string(words("en", 1)), ApiFailureKind::offline, {}}));
+}
+
+// A write whose answer is held past the time limit went out: its failure
+// says no answer came, unlike one to a service that is not there.
+TEST_F(BridgedCallTest, AnAnswerThatNeverCameIsToldApartFromNoService) {
+  Gate release;
+  server.post("/menu-items", [&](const httplib::Request&, httplib::Response& res) {
+    release.wait();
+    res.set_content("{}", "application/json");
+  });
+  NetLimits limits;
+  limits.request_timeout = std::chrono::milliseconds(300);
+  auto slow = ApiClient::with_device(server.base_url(), nullptr, std::nullopt, std::nullopt, limits, clock);
+  ASSERT_TRUE(slow.ok());
+  auto out = request(**slow, ApiCall{"POST", "/menu-items", {}, {}, std::string("{}"), {}, {}}, context);
+  release.open();
+  const int port = server.port();
+  server.stop();  // the handler uses this test's gate
+  ASSERT_TRUE(std::holds_alternative<ApiFailure>(out));
+  EXPECT_EQ(std::get<ApiFailure>(out), (ApiFailure{0, "no_answer", std::string(words("en", 1)), ApiFailureKind::offline, {}}));
+
+  auto gone = ApiClient::with_device("http://127.0.0.1:" + std::to_string(port), nullptr, std::nullopt, std::nullopt);
+  auto refused = request(**gone, ApiCall{"POST", "/menu-items", {}, {}, std::string("{}"), {}, {}}, context);
+  ASSERT_TRUE(std::holds_alternative<ApiFailure>(refused));
+  EXPECT_EQ(std::get<ApiFailure>(refused).code, std::nullopt);
+  EXPECT_EQ(std::get<ApiFailure>(refused).kind, ApiFailureKind::offline);
 }
 
 TEST_F(BridgedCallTest, BadCallIsAValidationFailure) {

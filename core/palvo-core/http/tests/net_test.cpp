@@ -75,6 +75,22 @@ TEST(TransportErrors, ClassifyByStageAndSocketError) {
   EXPECT_TRUE(classify_transport_error({Stage::Receive, 56, EIO, false, "io"}).is_transient());
   EXPECT_TRUE(classify_transport_error({Stage::TooLarge, 23, 0, false, "big"}).is_transient());
   EXPECT_EQ(classify_transport_error({Stage::Other, 8, 0, false, "weird"}).detail(), "weird");
+  // A request that went out and waited in vain may have been carried out: its
+  // detail says so; one that never went out (or broke while going) does not.
+  struct Sent {
+    TransportError error;
+    bool no_answer;
+  };
+  for (const Sent& c : {Sent{{Stage::Timeout, 28, 0, false, "timeout", true}, true},
+                        Sent{{Stage::Receive, 52, 0, false, "empty reply", true}, true},
+                        Sent{{Stage::Receive, 56, ECONNRESET, false, "reset", true}, true},
+                        Sent{{Stage::Timeout, 28, 0, false, "connect timeout", false}, false},
+                        Sent{{Stage::Send, 55, EPIPE, false, "broken pipe", true}, false},
+                        Sent{{Stage::Receive, 56, EIO, false, "io", true}, false}}) {
+    const CoreError e = classify_transport_error(c.error);
+    EXPECT_EQ(e.detail().rfind(kNoAnswerPrefix, 0) == 0, c.no_answer) << c.error.text;
+    EXPECT_EQ(e.detail().find(c.error.text) != std::string::npos, true) << c.error.text;
+  }
   EXPECT_FALSE(io_is_connectivity(EHOSTUNREACH));
   EXPECT_FALSE(io_is_connectivity(ENETDOWN));
 }

@@ -3,6 +3,7 @@
 
 #include "palvo/app/mock/seed.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace palvo::app::mock {
@@ -106,6 +107,24 @@ std::string month_start(int year, int month, int months) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d-%02d-01", index / 12, index % 12 + 1);
   return buf;
+}
+
+std::optional<Instant> morning_scene_at(Instant now, Instant written, const MorningScenes& scenes) {
+  const Instant midnight = MockClock::start_of_cairo_day(now);
+  const Instant until = midnight + scenes.written_until;
+  const Instant open = midnight + kBranchesOpen;
+  if (now >= midnight + scenes.as_written_from) return written;
+  const auto early = until - now;
+  if (midnight + scenes.earliest - early >= open) return written - early;
+  const Instant end = now - scenes.tail;
+  if (end <= open) return std::nullopt;
+  if (written <= open) return written;
+  // Whole milliseconds: the scenes keep their order and end by `end`.
+  using std::chrono::milliseconds;
+  const auto span = std::chrono::duration_cast<milliseconds>(until - open).count();
+  const auto room = std::chrono::duration_cast<milliseconds>(end - open).count();
+  const auto from_open = std::chrono::duration_cast<milliseconds>(std::min(written, until) - open).count();
+  return open + milliseconds(from_open * room / span);
 }
 
 void move_to_present(Json& row, days shift) {

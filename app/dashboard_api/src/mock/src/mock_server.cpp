@@ -1,4 +1,5 @@
 #include "palvo/app/mock/mock_server.h"
+#include "palvo/app/mock/text_limits.h"
 
 #include <algorithm>
 #include <cctype>
@@ -80,6 +81,12 @@ int rank(MockServer::Segment::Kind k) {
     default:
       return 0;
   }
+}
+
+// The metrics query is a read sent as a POST (its question is the body).
+bool is_read(const ApiRequest& request) {
+  const std::string method = upper(request.method);
+  return method == "GET" || (method == "POST" && request.path.rfind("/metrics/query", 0) == 0);
 }
 
 bool segment_matches(const MockServer::Segment& seg, const std::string& part,
@@ -323,9 +330,47 @@ MockRequest MockServer::make_request(const ApiRequest& request, Persona as,
 }
 
 MockResponse MockServer::dispatch(const ApiRequest& request, Persona as) {
+  if (!is_read(request)) {
+    for (const auto& [name, value] : request.headers) {
+      if (upper(name) == "IDEMPOTENCY-KEY" && !value.empty()) return keyed_dispatch(request, as, value);
+    }
+  }
+  return plain_dispatch(request, as);
+}
+
+MockResponse MockServer::keyed_dispatch(const ApiRequest& request, Persona as, const std::string& key) {
+  MockRequest who;
+  who.db = db_.get();
+  who.headers = request.headers;
+  who.persona = as;
+  const std::string scope =
+      who.org_id().value_or("") + "\n" + upper(request.method) + " " + request.path + "\n" + key;
+  std::string body = request.body ? json::write(*request.body) : std::string();
+  for (const auto& f : request.files) {
+    body += "\n" + f.field + "\n" + f.file_name + "\n" + f.content_type.value_or("") + "\n" + f.bytes;
+  }
+  const Instant now = db_->clock.now;
+  std::erase_if(keyed_answers_, [&](const KeyedAnswer& k) { return now - k.at > std::chrono::hours(24); });
+  for (const auto& k : keyed_answers_) {
+    if (k.scope != scope) continue;
+    if (k.body != body)
+      return MockResponse::conflict("This request key was already used with another body", "IDEMPOTENCY_KEY_REUSED");
+    MockResponse again = k.answer;
+    again.headers.set("Idempotent-Replayed", "true");
+    return again;
+  }
+  MockResponse answer = plain_dispatch(request, as);
+  if (answer.status >= 200 && answer.status <= 299) {
+    keyed_answers_.push_back({scope, std::move(body), now, answer});
+    while (keyed_answers_.size() > kRememberedKeys) keyed_answers_.pop_front();
+  }
+  return answer;
+}
+
+MockResponse MockServer::plain_dispatch(const ApiRequest& request, Persona as) {
   // The metrics query is a read sent as a POST (its question is the body).
   const std::string method = upper(request.method);
-  const bool read = method == "GET" || (method == "POST" && request.path.rfind("/metrics/query", 0) == 0);
+  const bool read = is_read(request);
   if (read) {
     for (const auto& prefix : failing_reads_) {
       if (request.path.rfind(prefix, 0) == 0) {
@@ -344,6 +389,9 @@ MockResponse MockServer::dispatch(const ApiRequest& request, Persona as) {
   if (!read && holding_writes_ && request.path.rfind("/auth", 0) != 0) {
     held_writes_.push_back(method + " " + (route != nullptr ? route->tmpl : request.path));
     return MockResponse::error(409, "Writes are held");
+  }
+  if (!read && route != nullptr) {
+    if (auto refused = over_long_text(method, route->tmpl, request.body ? &*request.body : nullptr)) return *refused;
   }
   MockResponse answer = route != nullptr && route->handler
                             ? run(*route, request, as, std::move(params))

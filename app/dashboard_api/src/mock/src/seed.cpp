@@ -41,15 +41,24 @@ std::string pad(int64_t v, int width) {
 
 const SeedPerson& person(int row) { return seed_people()[static_cast<size_t>(row)]; }
 
-// The first organisation's branch inputs of the history: manager, morning and evening teller rows.
+// The first organisation's branch inputs of the history: manager, morning and
+// evening teller rows. Each counter 1 till is run by the branch's teller whom
+// the roster puts on that shift (the second of the branch's two tellers on the
+// morning, the first on the evening), so the board and the tills tell one day.
 struct BranchCrew {
   int manager, morning, evening;
 };
-constexpr BranchCrew kCrew[] = {{4, 11, 12}, {3, 9, 10}, {2, 7, 8}, {1, 5, 6}};
+constexpr BranchCrew kCrew[] = {{4, 12, 11}, {3, 10, 9}, {2, 8, 7}, {1, 6, 5}};
 
 constexpr double kHourWeights[] = {2, 7, 9, 8, 6, 6, 7, 7, 6, 6, 7, 8, 9, 9, 7, 5};  // 07:00 .. 22:00
 constexpr double kWeekdayFactor[] = {0, 0.93, 0.95, 1.0, 1.12, 1.24, 1.16, 0.97};
 }  // namespace
+
+const SeedPerson& MockSeed::morning_teller(std::string_view branch_key) {
+  for (size_t bi = 0; bi < seed_branches().size() && bi < std::size(kCrew); ++bi)
+    if (branch_key == seed_branches()[bi].key) return person(kCrew[bi].morning);
+  throw std::invalid_argument("Unknown branch " + std::string(branch_key));
+}
 
 Instant MockSeed::org_created() { return utc(2025, 12, 1, 9); }
 Instant MockSeed::menu_created() { return utc(2026, 1, 10, 9); }

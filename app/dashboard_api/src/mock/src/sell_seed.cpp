@@ -4,6 +4,7 @@
 #include "palvo/app/mock/sell_seed.h"
 
 #include "palvo/app/mock/bookings_seed.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
@@ -45,25 +46,34 @@ const Instant kLayoutUpdated = utc(2026, 9, 20, 8);
 
 struct Day {
   int y, m, d;
-  // The floor's morning is written up to 10:00; a demo started earlier in the
-  // day finds it that much earlier, all of it behind it.
-  Instant::duration early{};
+  Instant now;
 
   // The Cairo date of the seed's instant.
   static Day of(const MockSeed& seed) {
     const std::string date = MockClock::cairo_date(seed.now());
-    const auto early = MockClock::start_of_cairo_day(seed.now()) + std::chrono::hours(10) - seed.now();
-    return {std::stoi(date.substr(0, 4)), std::stoi(date.substr(5, 2)), std::stoi(date.substr(8, 2)),
-            std::max(Instant::duration::zero(), early)};
+    return {std::stoi(date.substr(0, 4)), std::stoi(date.substr(5, 2)), std::stoi(date.substr(8, 2)), seed.now()};
   }
-  Instant at(int hour, int minute) const { return MockClock::from_cairo(y, m, d, hour, minute) - early; }
+  // The floor's morning is written up to 10:00; a demo started earlier in the
+  // day finds it run since the branches opened, all of it behind it, and one
+  // started before they opened finds all of it still ahead (a day later than
+  // written: never reached by this start).
+  Instant at(int hour, int minute) const {
+    const Instant written = MockClock::from_cairo(y, m, d, hour, minute);
+    // The first ticket is written at 06:58, a round fired at most 26 minutes
+    // after a ticket opened.
+    static constexpr MorningScenes kFloor{std::chrono::minutes(10 * 60), std::chrono::minutes(10 * 60),
+                                          std::chrono::minutes(6 * 60 + 58),
+                                          std::chrono::minutes(26)};
+    return morning_scene_at(now, written, kFloor).value_or(written + std::chrono::hours(24));
+  }
 };
 
-// Who opens tickets at a branch: its first teller, at zamalek its waiter.
+// Who opens the morning's tickets at a branch: its morning teller, at zamalek
+// its waiter on the morning shift.
 const SeedPerson& opener_of(std::string_view branch) {
-  const std::string_view role = branch == "zamalek" ? "waiter" : "teller";
+  if (branch != "zamalek") return MockSeed::morning_teller(branch);
   for (const SeedPerson& p : seed_people()) {
-    if (p.branch != nullptr && branch == p.branch && role == p.role) return p;
+    if (std::string_view(p.key) == MockSeed::kZamalekMorningWaiter) return p;
   }
   throw std::logic_error("no one opens tickets at " + std::string(branch));
 }
@@ -323,7 +333,7 @@ SellSeed::SellSeed(const MockSeed& seed) {
       t.add("status", "seated");
       t.add("seated_at", *seated_at);
       t.add("party_size", int_of(*ticket, "guest_count"));
-    } else if (zamalek_t3) {
+    } else if (zamalek_t3 && day.at(9, 20) <= seed.now()) {
       // A party seated without a ticket yet.
       seated_at = iso(day.at(9, 20));
       t.add("status", "seated");

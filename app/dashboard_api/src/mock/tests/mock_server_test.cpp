@@ -208,6 +208,58 @@ TEST(MockServer, ARefusedRequestWritesNothing) {
   EXPECT_EQ(db->table("till_events").length(), 1u);
 }
 
+// A keyed write is carried out once: sent again under its key it answers as
+// the first time; under another key, or without one, it is carried out
+// again; its key with another body is refused; a refused write is tried
+// again; the key belongs to the organisation, the method and the path.
+TEST(MockServer, AKeyedWriteIsCarriedOutOnce) {
+  auto db = std::make_shared<MockDb>();
+  MockServer s(db);
+  s.on("POST", "/notes", [](MockRequest& r) -> MockResponse {
+    if (!r.json().find("text")) r.bad_request("text is required");
+    return MockResponse::created(r.db->table("notes").insert(r.json()));
+  });
+  s.on("POST", "/drafts", [](MockRequest& r) { return MockResponse::created(r.db->table("notes").insert(r.json())); });
+  const auto post = [&](const std::string& path, const std::string& body, const std::string& key,
+                        Persona as = Persona::owner) {
+    ApiRequest r{"POST", path, {}, json::parse(body).value(), {}, {}};
+    if (!key.empty()) r.headers.set("Idempotency-Key", key);
+    return s.dispatch(r, as);
+  };
+  struct Step {
+    const char* path;
+    const char* body;
+    const char* key;
+    Persona as;
+    int status;
+    size_t notes_after;
+    bool replayed;
+  };
+  const Step steps[] = {
+      {"/notes", R"({"text":"a"})", "k1", Persona::owner, 201, 1, false},
+      {"/notes", R"({"text":"a"})", "k1", Persona::owner, 201, 1, true},   // the retry
+      {"/notes", R"({"text":"b"})", "k1", Persona::owner, 409, 1, false},  // its key, another body
+      {"/notes", R"({"text":"a"})", "k2", Persona::owner, 201, 2, false},  // another key
+      {"/notes", R"({"text":"a"})", "", Persona::owner, 201, 3, false},    // no key
+      {"/notes", R"({"text":"a"})", "", Persona::owner, 201, 4, false},
+      {"/drafts", R"({"text":"a"})", "k1", Persona::owner, 201, 5, false},           // another path
+      {"/notes", R"({"text":"a"})", "k1", Persona::kelmoOnly, 201, 6, false},       // another organisation
+      {"/notes", R"({})", "k3", Persona::owner, 400, 6, false},                      // refused
+      {"/notes", R"({"text":"c"})", "k3", Persona::owner, 201, 7, false},            // tried again
+  };
+  std::string first_answer;
+  for (const Step& step : steps) {
+    const MockResponse r = post(step.path, step.body, step.key, step.as);
+    const std::string what = std::string(step.path) + " " + step.body + " " + step.key;
+    EXPECT_EQ(r.status, step.status) << what << ": " << r.body;
+    EXPECT_EQ(db->table("notes").length(), step.notes_after) << what;
+    EXPECT_EQ(r.headers.find("Idempotent-Replayed") != nullptr, step.replayed) << what;
+    if (first_answer.empty()) first_answer = r.body;
+    if (step.replayed) EXPECT_EQ(r.body, first_answer) << "the same record comes back";
+    if (r.status == 409) EXPECT_EQ(text_of(body_of(r), "code"), "IDEMPOTENCY_KEY_REUSED");
+  }
+}
+
 TEST(MockServer, AMemberFoundInTheBodyIsTheRequestsOwn) {
   // Handlers keep a pointer to a member of json() (member(r.json(), "approve")):
   // it must point into the request's body, not into a copy gone at the end of

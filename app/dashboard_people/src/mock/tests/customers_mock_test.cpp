@@ -591,7 +591,7 @@ Json body_of(std::initializer_list<std::pair<const char*, Json>> fields) {
   return b;
 }
 
-// Adding a customer: the name is required and cut to 120 characters, the
+// Adding a customer: the name is required and at most 120 characters, the
 // phone stored as typed but unique in any notation, the source by where it
 // came from, the same id sent again answering the customer it made.
 TEST_F(CustomersDemo, CreatesACustomerWithCleanedFields) {
@@ -608,7 +608,11 @@ TEST_F(CustomersDemo, CreatesACustomerWithCleanedFields) {
   EXPECT_EQ(t(twin.body, "code"), "CUSTOMER_PHONE_EXISTS");
   EXPECT_EQ(twin.error(), "A customer with this phone already exists (" + t(row_at(0), "id") + ")");
 
-  const Reply made = post("/customers", body_of({{"name", "  " + std::string(130, 'N') + " "},
+  // A name longer than the field takes is refused, never cut and stored.
+  const Reply too_long = post("/customers", body_of({{"name", std::string(121, 'N')}}));
+  EXPECT_EQ(too_long.status, 400);
+  EXPECT_EQ(t(too_long.body, "code"), "TEXT_TOO_LONG");
+  const Reply made = post("/customers", body_of({{"name", "  " + std::string(120, 'N') + " "},
                                                   {"phone", " 0109 555 0101 "},
                                                   {"notes", Json()},
                                                   {"id", "new-customer-1"}}));

@@ -6,6 +6,7 @@
 // the counter-2 till of each branch and day they were rung up on. Everything
 // follows from the demo clock: the same instant gives the same rows.
 
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
@@ -58,8 +59,10 @@ const SeedPerson& person(std::string_view key) {
 // Who runs counter 2: the branch's manager, since both tellers hold counter 1
 // (one the morning, one the evening) and one person holds one till at a time.
 const SeedPerson& counter_two_teller(std::string_view branch);
-// Today that is the manager's morning shift: counter 2 closes at its end.
-constexpr std::chrono::minutes kCounterTwoClosesToday{15 * 60 + 10};
+// Today that is the manager's morning shift (07:00 to 15:00): counter 2
+// closes before its end, while the manager is still in (the punch-out comes
+// a few minutes either side of the shift's end).
+constexpr std::chrono::minutes kCounterTwoClosesToday{14 * 60 + 50};
 
 // The staff of a role at a branch, in the seed's order.
 std::vector<const SeedPerson*> staff_of(std::string_view role, std::string_view branch) {
@@ -134,14 +137,23 @@ struct DeliveryArgs {
   std::string status = "delivered";
 };
 
+// The day's showcase (see load_orders_seed): written for a start at 10:00
+// (one delivery then still on its way), all done by 10:15, its first step at
+// 07:55 (counter 2 opens), a delivery's course at most 34 minutes after its order.
+constexpr MorningScenes kShowcase{std::chrono::minutes(10 * 60), std::chrono::minutes(10 * 60 + 15),
+                                  std::chrono::minutes(7 * 60 + 55), std::chrono::minutes(34)};
+
 struct OrdersSeed {
   MockDb& db;
   Instant now;
   Instant today;  // the Cairo midnight that begins the demo clock's day
-  // How much earlier than its written hours the day's showcase runs: a demo
-  // started before the showcase has ended finds it all behind it.
-  std::chrono::minutes early{0};
   std::vector<Json> sales;
+
+  // A moment of today's showcase as this start finds it (only called once
+  // the branches have opened).
+  Instant scene_at(Instant written) const {
+    return morning_scene_at(now, written, kShowcase).value_or(written);
+  }
 
   static std::string line_id(const std::string& sale, int index) {
     return mock_uuid("order-item:" + sale + ":" + std::to_string(index));
@@ -387,7 +399,7 @@ struct OrdersSeed {
   }
 
   void showcase() {
-    auto at = [&](int hh, int mm) { return today + hours(hh) + minutes(mm) - early; };
+    auto at = [&](int hh, int mm) { return scene_at(today + hours(hh) + minutes(mm)); };
     auto sid = [](const char* name) { return mock_uuid(std::string("order:showcase:") + name); };
     auto customer_extra = [&](int k) {
       const Json c = customer(k);
@@ -578,8 +590,8 @@ struct OrdersSeed {
       card.add("method", "card");
       legs.push(std::move(cash));
       legs.push(std::move(card));
-      const SeedPerson& waiter = person("dina");
-      const SeedPerson& starter = *staff_of("teller", "zamalek")[0];
+      const SeedPerson& waiter = person(MockSeed::kZamalekMorningWaiter);
+      const SeedPerson& starter = MockSeed::morning_teller("zamalek");
       SaleArgs a;
       a.legs = std::move(legs);
       a.extra.add("waiter_id", SeedIds::user(waiter.key));
@@ -664,7 +676,7 @@ struct OrdersSeed {
       t.add("branch_name", text_of(branch_row, "name").value_or(branch.name_en));
       t.add("status", is_today ? "open" : "closed");
       const bool zamalek = branch_key == "zamalek";
-      t.add("opened_at", iso(midnight == today ? midnight + hours(zamalek ? 8 : 7) + minutes(55) - early
+      t.add("opened_at", iso(midnight == today ? scene_at(midnight + hours(zamalek ? 8 : 7) + minutes(55))
                                                : midnight + hours(11) + minutes(50)));
       t.add("opening_cash", 100000);
       if (!is_today) {
@@ -699,13 +711,12 @@ void load_orders_seed(MockDb& db) {
   load_sell_tables(db);
   db.table("order_details");
   db.table("delivery_orders");
-  OrdersSeed seed{db, db.clock.now, MockClock::start_of_cairo_day(db.clock.now), {}, {}};
-  // The showcase is written for a start at 10:00, its last step at 10:14 (a
-  // delivery handed over); a demo started before 10:00 finds it all done.
-  if (seed.now < seed.today + hours(10))
-    seed.early = std::chrono::ceil<std::chrono::minutes>(seed.today + hours(10) + minutes(15) - seed.now);
+  OrdersSeed seed{db, db.clock.now, MockClock::start_of_cairo_day(db.clock.now), {}};
   seed.deliveries();
-  seed.showcase();
+  // The showcase is written for a start at 10:00, its last step at 10:14 (a
+  // delivery handed over); a demo started earlier finds it all done since the
+  // branches opened, and one started before they opened finds none of it.
+  if (morning_scene_at(seed.now, seed.today + kBranchesOpen + minutes(1), kShowcase)) seed.showcase();
   seed.ring();
 }
 

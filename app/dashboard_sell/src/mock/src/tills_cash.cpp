@@ -3,6 +3,7 @@
 
 #include "tills_cash.h"
 
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
@@ -327,11 +328,14 @@ void load_tills_scenario(MockDb& db) {
   // default one still finds the tills its seed made.
   const Instant now = db.seed().now();
   // Today's scenario is written up to 10:00; a demo started earlier in the
-  // day finds it run that much earlier, all of it behind it.
-  const auto early = std::max(Instant::duration::zero(), MockClock::start_of_cairo_day(now) + std::chrono::hours(10) - now);
-  auto at = [now, early](int days_ago, int hour, int minute) {
+  // day finds it run since the branches opened, all of it behind it, and one
+  // started before they opened finds none of it (see below).
+  static constexpr MorningScenes kScenes{std::chrono::minutes(10 * 60), std::chrono::minutes(10 * 60),
+                                         std::chrono::minutes(7 * 60 + 35),
+                                         std::chrono::minutes(1)};
+  auto at = [now](int days_ago, int hour, int minute) {
     const Instant t = sell_at(now, days_ago, hour, minute);
-    return days_ago == 0 ? t - early : t;
+    return days_ago == 0 ? morning_scene_at(now, t, kScenes).value_or(t) : t;
   };
   auto seeded = [now](std::string_view branch, int days_ago, std::string_view slot) {
     return MockSeed::till_id(branch, day(days_ago, now), slot);
@@ -391,6 +395,7 @@ void load_tills_scenario(MockDb& db) {
   // the morning till opens has none): without them it leaves the tables as they are.
   const Row* last_evening = tills.find(seeded("zamalek", 1, "evening"));
   if (tills.find(helio) == nullptr || last_evening == nullptr ||
+      !morning_scene_at(now, MockClock::start_of_cairo_day(now) + kBranchesOpen + std::chrono::minutes(1), kScenes) ||
       text_of(*last_evening, "status") != std::optional<std::string>("closed") ||
       tills.find(seeded("new-cairo", 1, "morning")) == nullptr) {
     return;
@@ -422,7 +427,22 @@ void load_tills_scenario(MockDb& db) {
   second.add("other_till_id", helio);
   second.add("opening_cash", 50000);
   second.add("opening_cash_was_edited", false);
-  second.add("status", "open");
+  // Its teller leaves with the morning till: once that is closed, so is this
+  // one, a few minutes before, by the same hand (nothing was rung on it).
+  const auto morning_closed = parse_iso(text_of(helio_row, "closed_at").value_or(""));
+  if (morning_closed && *morning_closed <= now) {
+    const std::string teller = text_of(helio_row, "teller_id").value_or("");
+    second.add("status", "closed");
+    second.add("closed_at", iso(*morning_closed - std::chrono::minutes(3)));
+    second.add("closed_by", teller);
+    second.add("closing_cash_system", 50000);
+    second.add("closing_cash_declared", 50000);
+    second.add("cash_discrepancy", 0);
+    second.add("open_bills_at_close", 0);
+    second.add("old_bills_at_close", 0);
+  } else {
+    second.add("status", "open");
+  }
   second.add("verification", "lan");
   second.add("timezone", "Africa/Cairo");
   second.add("disagreement_count", 0);

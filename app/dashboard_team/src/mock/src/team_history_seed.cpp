@@ -380,18 +380,24 @@ void punch_in_tellers(std::vector<Json>& records, const MockSeed& seed) {
       return text_of(r, "employee_id") == std::optional<std::string>(employee_id) &&
              text_of(r, "business_date") == std::optional<std::string>(today) && !text_of(r, "covered_employee_id");
     });
-    // On the shift of the till they opened, whatever the roster says; a punch
-    // already on that shift stands.
+    // On the shift of the till they opened (the roster's: each till is run by
+    // the teller rostered on its shift); a punch already on that shift stands
+    // when it holds the till's whole time: in before it opened, and out after
+    // it closed or not yet out while it is open.
     TeamRosterSlot on_till = *slot;
     on_till.shift = civil(MockClock::wall(*opened)).hour < 12 ? "morning" : "evening";
-    if (at != records.end() && member(*at, "check_in_at") != nullptr &&
-        text_of(*at, "work_shift_name") == std::optional<std::string>(shift_name(on_till.shift)))
-      continue;
+    const auto closed = parse_iso(text_of(till, "closed_at").value_or(""));
+    const bool till_closed = closed && *closed <= seed.now();
+    if (at != records.end() &&
+        text_of(*at, "work_shift_name") == std::optional<std::string>(shift_name(on_till.shift))) {
+      const auto in_at = parse_iso(text_of(*at, "check_in_at").value_or(""));
+      const auto out_at = parse_iso(text_of(*at, "check_out_at").value_or(""));
+      if (in_at && *in_at <= *opened && (till_closed ? out_at && *out_at >= *closed : !out_at)) continue;
+    }
     Json r = base_record(on_till, today, TeamSeedIds::attendance(employee_id, today));
     const Instant in = *opened - minutes(6);
-    const auto closed = parse_iso(text_of(till, "closed_at").value_or(""));
     Minutes m;
-    if (closed && *closed <= seed.now()) {
+    if (till_closed) {
       const Instant out = *closed + minutes(4);
       m.worked = minutes_between(in, out);
       add_counts(r, "present", out, m);

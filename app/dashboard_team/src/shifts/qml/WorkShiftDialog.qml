@@ -319,12 +319,10 @@ TeamDialogFrame {
                         onChanged: (on) => form.setFlag("active", on)
                     }
                 }
-                Row {
-                    layoutDirection: Qt.RightToLeft
+                DashActionRow {
                     width: content.inner
-                    spacing: 8
-                    DashButton { objectName: "shift-save"; text: Tr.lang.t("common.save"); loading: form.saving; enabled: !form.saving; onClicked: form.save() }
                     DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+                    DashButton { objectName: "shift-save"; text: Tr.lang.t("common.save"); loading: form.saving; enabled: !form.saving; onClicked: form.save() }
                 }
             }
         }

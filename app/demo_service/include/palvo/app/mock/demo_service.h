@@ -28,10 +28,12 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace httplib {
 class Server;
 class DataSink;
+class ContentReader;
 struct Request;
 struct Response;
 }  // namespace httplib
@@ -76,6 +78,15 @@ class DemoService {
     return f(*server_);
   }
 
+  // Test tooling, an answer that never comes: a request that `which` picks
+  // (by method and path) is carried out as ever, but its answer is held back
+  // until release_answers() or the service stops, past any client's time
+  // limit. None picks nothing.
+  void hold_answers(std::function<bool(const std::string& method, const std::string& path)> which);
+  void release_answers();
+  // How many answers are being held now.
+  size_t answers_held();
+
   // A fresh random code of 12 letters and digits in three groups ("k7qm-2xwd-9fta").
   static std::string make_access_code();
 
@@ -96,19 +107,32 @@ class DemoService {
     bool listened = false, wrote = false, gone = false, ended = false, failed = false;
   };
 
+  // A request's body as read: its bytes, or its parts when multipart.
+  struct Received {
+    std::string body;
+    std::vector<ApiFilePart> files;
+    bool multipart = false;
+  };
+
   void install_routes();
+  // Reads the body into `out`, at most `limit` bytes however it is framed;
+  // false, with the refusal in `res`, when it is over or cannot be read.
+  static bool read_body(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& content,
+                        size_t limit, Received& out);
   // One turn of a streamed reply: the first listens and writes what the stream
   // makes then; later ones wait a heartbeat and send what came meanwhile.
   bool send_stream(const std::shared_ptr<LiveStream>& live, httplib::DataSink& sink);
-  void handle_login(const httplib::Request& req, httplib::Response& res);
+  void handle_login(const Received& received, httplib::Response& res);
   void handle_stream(const httplib::Request& req, httplib::Response& res);
-  void handle_api(const httplib::Request& req, httplib::Response& res);
+  void handle_api(const httplib::Request& req, const Received& received, httplib::Response& res);
   std::optional<Persona> authenticate(const httplib::Request& req, httplib::Response& res);
   // requires: dispatch_mutex_ held
   void log_channel(const std::string& channel);
   // Moves the demo's "now" on to the clock's (requires: dispatch_mutex_ held).
   void follow_clock();
   void record(const std::string& channel, const std::string& event_text);
+  // Waits while the request's answer is to be held (see hold_answers()).
+  void hold_answer(const std::string& method, const std::string& path);
 
   DemoServiceOptions options_;
   std::string access_code_;
@@ -124,6 +148,12 @@ class DemoService {
 
   std::mutex tokens_mutex_;
   std::unordered_map<std::string, Persona> tokens_;
+
+  std::mutex hold_mutex_;
+  std::condition_variable hold_cv_;
+  std::function<bool(const std::string&, const std::string&)> holding_;  // guarded by hold_mutex_
+  size_t held_ = 0;                                                        // guarded by hold_mutex_
+  uint64_t hold_round_ = 0;  // raised by each release; guarded by hold_mutex_
 
   std::mutex log_mutex_;
   std::condition_variable log_cv_;

@@ -14,10 +14,13 @@
 // Textures are made and let go on the window's render thread: inside
 // updatePaintNode and in the destructors of the nodes that show them.
 
+#include "palvo/app/design/colors.h"
 #include "palvo/app/design/icons.h"
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
+#include <QSizeF>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
@@ -143,6 +146,34 @@ class FaceNode : public QSGNode {
   void releaseSlot(Slot& slot);
   std::vector<Slot> slots_;
   std::shared_ptr<FaceTextures> textures_;
+};
+
+// The shadows of a box, as a CSS box shadow casts them (each blurred with a
+// Gaussian of half its blur as its deviation, grown by its spread, moved
+// down by its offset), with the box itself left clear so a box that is not
+// opaque shows nothing of them through it.
+//
+// How far they reach beyond the box, in logical pixels.
+qreal shadowReach(const std::vector<Shadow>& shadows);
+// The shadows of a box of `size` with corner `radius`, in an image of the
+// box and `shadowReach` around it, at `dpr`.
+QImage shadowImage(const std::vector<Shadow>& shadows, qreal radius, const QSizeF& size, qreal dpr);
+
+// The paint node of the shadows around an item's box (0, 0, size): from one
+// texture per look and window, painted once. A box long enough between its
+// corners is drawn from the texture of a smaller one, its corners as they
+// are and its sides stretched (a shadow along a straight side is the same
+// all the way); a smaller box has a texture of its own size.
+class ShadowNode : public QSGNode {
+ public:
+  static ShadowNode* update(QSGNode* old, QQuickWindow* window, const std::vector<Shadow>& shadows, qreal radius,
+                            const QSizeF& size);
+  ShadowNode(const ShadowNode&) = delete;
+  ShadowNode& operator=(const ShadowNode&) = delete;
+
+ private:
+  ShadowNode() = default;
+  QSGImageNode* pieces_[8] = {};
 };
 
 }  // namespace palvo::design

@@ -84,6 +84,9 @@ struct TransportError {
   int os_errno = 0;     // the socket error behind it, when curl knows one
   bool cancelled = false;  // stopped through the caller's stop token
   std::string text;     // curl's own words
+  // The request went out before the failure: the service may have taken it
+  // and acted on it, though no answer came back.
+  bool sent = false;
 };
 
 using SendOutcome = std::variant<HttpResponse, TransportError>;

@@ -17,6 +17,10 @@ namespace palvo::http::net {
 // Compared byte for byte by the failure builder: never change it.
 inline constexpr std::string_view kBlockedUpstream =
     "blocked before reaching the Palvo server (403 without a Palvo answer)";
+// The start of the Offline error's detail for a request that went out and
+// whose answer never came (the time ran out, or the connection broke while
+// waiting): unlike one that could not go out, it may have been carried out.
+inline constexpr std::string_view kNoAnswerPrefix = "sent, but no answer came: ";
 inline constexpr std::string_view kCaptivePortalPrefix =
     "captive portal or proxy returned 401 without a backend error body: ";
 

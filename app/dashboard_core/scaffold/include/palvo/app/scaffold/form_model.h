@@ -11,7 +11,12 @@
 // fails, or outlives the form. When the form closes while a save runs, the
 // remaining steps are not sent, since their values were the form's, unless a
 // step holds what it needs itself (`outlives_form`): such steps go on, and
-// the outcome is still reported.
+// the outcome is still reported. When the service ends the session while the
+// form holds typed values, they are kept in memory for the same person and
+// come back into the same form opened after the next sign-in (kept_work.h).
+// A save whose answer never came is sent
+// again under the same request keys until the form closes, so that it is
+// not carried out twice.
 
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/json.h"
@@ -127,8 +132,21 @@ class FormModel : public ScreenModel {
   }
   void forget_copy() { copy_.clear(); }
 
+  // The form's own book: its save is the same request however its values
+  // were mended after an attempt whose answer never came, until it closes.
+  std::shared_ptr<WriteKeys> write_keys() const override { return save_keys_; }
+
+  void base_attached(Container& container) override;
+
+ private Q_SLOTS:
+  void own_property_changed();
+
  private:
   struct Run;
+  // The form's own values (the properties its class adds), secrets left out.
+  QVariantMap own_values() const;
+  void keep_typed_work();
+  void bring_back_kept_work();
   void run_from(std::shared_ptr<Run> run, size_t index);
   // The rest of a save whose form closed: the steps that outlive it, in order.
   static void run_closed(std::shared_ptr<Run> run, size_t index, std::exception_ptr error);
@@ -140,6 +158,14 @@ class FormModel : public ScreenModel {
   std::map<std::string, Json> error_values_;  // the values of the errors that have any
   std::string resume_;
   std::string copy_;  // the record the form was last filled from, as written
+  std::shared_ptr<WriteKeys> save_keys_ = std::make_shared<WriteKeys>(false);
+  QVariantMap opened_;         // the form's values before anything was typed
+  std::string user_;           // who is signed in (while someone is)
+  bool work_kept_ = false;     // this person has work kept for this form
+  bool brought_back_ = false;  // it was brought back (and not typed over yet)
+  bool bringing_back_ = false;
+  bool bring_back_queued_ = false;
+  void drop_kept_work();
 };
 
 }  // namespace palvo::app

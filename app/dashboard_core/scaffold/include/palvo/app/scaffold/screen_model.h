@@ -14,12 +14,15 @@
 //   screen has closed meanwhile), reports the outcome to the notice sink (the
 //   window's toasts), and only then, if the screen is still shown, runs the
 //   screen's own continuation. `busy` is true while a write is in flight.
+//   Every write request it makes carries a request key (write_keys.h), so a
+//   write whose answer never came can be sent again without being done twice.
 // - Texts: text() reads the area's tables (no inline fallbacks).
 
 #include "palvo/api/dashboard_api.h"
 #include "palvo/app/scaffold/notices.h"
 #include "palvo/app/scaffold/view_model.h"
 #include "palvo/app/services/permissions.h"
+#include "palvo/app/services/write_keys.h"
 
 #include <QMetaMethod>
 #include <QString>
@@ -129,6 +132,8 @@ class ScreenModel : public ViewModel {
   virtual void reload() {}
   // Called once, when attached, before the first reload().
   virtual void attached_once(Container& container) { (void)container; }
+  // The bases' own part of attached_once(), before it (FormModel's).
+  virtual void base_attached(Container& container) { (void)container; }
   // The organisation (or else the branch) changed, before the reads are made again.
   virtual void scope_changed(bool organisation) { (void)organisation; }
   // The shell's branch is about to become `next`: false keeps the screen on
@@ -260,6 +265,7 @@ class ScreenModel : public ViewModel {
              std::function<void(std::exception_ptr)> failed = {}) {
     Future<T> call;
     try {
+      WriteScope keys(write_keys());
       call = request(api());
     } catch (...) {
       call = Future<T>::failed(std::current_exception());
@@ -278,10 +284,11 @@ class ScreenModel : public ViewModel {
     auto done = write_done(std::move(invalidates), std::move(notice));
     begin_write();
     std::shared_ptr<WriteTurns> turns = turns_;
-    turns->take(record, [this, g = guard(), turns, record, api = api_ptr(), request = std::move(request), done,
-                         then = std::move(then), failed = std::move(failed)] {
+    turns->take(record, [this, g = guard(), turns, record, api = api_ptr(), keys = write_keys(),
+                         request = std::move(request), done, then = std::move(then), failed = std::move(failed)] {
       Future<T> call;
       try {
+        WriteScope scope(keys);
         call = request(*api);
       } catch (...) {
         call = Future<T>::failed(std::current_exception());
@@ -300,6 +307,11 @@ class ScreenModel : public ViewModel {
       });
     });
   }
+
+  // The book the keys of this screen's write requests come from; none: the
+  // chain's own, where a request is the same as an earlier one with the same
+  // body (a form keeps its own, see FormModel).
+  virtual std::shared_ptr<WriteKeys> write_keys() const { return nullptr; }
 
   // What a write does once its request finished, whether or not the screen is
   // still shown: invalidate on success, then report. Captures no screen.

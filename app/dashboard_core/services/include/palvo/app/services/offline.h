@@ -2,7 +2,9 @@
 // Reading while the service cannot be reached: successful GET answers are
 // saved in the native answer cache, keyed by request, user and scope, and
 // returned when the service is unreachable; the offline state tells the banner
-// the time of the oldest saved answer on show. Writes are never queued.
+// the time of the oldest saved answer on show. Writes are never queued; a
+// write that went out and had no answer is told apart from one that could not
+// go out (it may have been carried out).
 
 #include "palvo/api/api_model.h"
 #include "palvo/app/services/core_port.h"
@@ -42,6 +44,8 @@ class OfflineHost {
   virtual std::optional<std::string> zone_for(const std::optional<std::string>& branch_id) = 0;
   virtual int64_t now_ms() = 0;
   virtual std::string cant_save_words() = 0;
+  // The words of a write that went out and whose answer never came.
+  virtual std::string unconfirmed_words() = 0;
   virtual void showed_saved(int64_t saved_at_ms) = 0;
   virtual void reached_server() = 0;
 };
@@ -57,6 +61,7 @@ class RefOfflineHost final : public OfflineHost {
   std::optional<std::string> zone_for(const std::optional<std::string>& branch_id) override;
   int64_t now_ms() override;
   std::string cant_save_words() override;
+  std::string unconfirmed_words() override;
   void showed_saved(int64_t saved_at_ms) override;
   void reached_server() override;
 

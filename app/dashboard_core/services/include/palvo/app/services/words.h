@@ -32,6 +32,9 @@ class BuiltInWords final : public Words {
 std::string code_text(const Words& words, const std::string& prefix, const std::string& code,
                       const Json& args = Json::object());
 
+// The words of a write that went out and whose answer never came.
+std::string unconfirmed_save_words(const Words& words);
+
 // Fills "{{name}}" placeholders from args (a JSON object); unknown names stay as written.
 std::string fill_placeholders(const std::string& text, const Json& args);
 

@@ -11,6 +11,7 @@
 #include "palvo/app/mock/mock_ids.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,27 @@ std::string shifted_date(std::string_view date, std::chrono::days shift);
 int demo_month_shift(std::chrono::days shift);
 // "YYYY-MM-01" of the month `months` after the given year and month.
 std::string month_start(int year, int month, int months);
+
+// The hour the branches open their doors (their first tills open a few
+// minutes before it): nothing is sold, served or counted today before it.
+inline constexpr std::chrono::hours kBranchesOpen{7};
+
+// Today's morning scenes: as written for a start from `as_written_from` on
+// (minutes after Cairo midnight), all of them behind a start at
+// `written_until`, their first moment at `earliest` and nothing of them more
+// than `tail` after a written moment (a sale twelve minutes after its order).
+struct MorningScenes {
+  std::chrono::minutes as_written_from, written_until, earliest, tail;
+};
+
+// When a moment of today's morning scenes lies for a demo started at `now`:
+// where it was written from `as_written_from` on; on an earlier start the
+// scenes run that much earlier, all of them behind the start, as long as the
+// first one stays after the branches open; on a start earlier still, the
+// scenes written after the opening are pressed, in their order, between the
+// opening and `tail` before now (one written before the opening keeps its
+// time). None while that leaves no room: today has no scenes yet.
+std::optional<Instant> morning_scene_at(Instant now, Instant written, const MorningScenes& scenes);
 
 // Moves, at any depth of a row: every instant text ("2026-10-06T08:30:00Z",
 // with or without a fraction), every date text ("2026-10-08") and every

@@ -12,6 +12,7 @@
 #include "palvo/app/mock/personas.h"
 #include "palvo/api/api_model.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -103,7 +104,17 @@ class MockServer : public ApiTransport {
                      std::vector<std::pair<std::string, std::string>>* params) const;
   // Runs a plain route as the given persona; every outcome is a reply (unknown
   // routes 404, handler refusals their reply, handler faults 500).
+  //
+  // A write that carries an `Idempotency-Key` is carried out once: its
+  // successful answer is remembered for the organisation, the method and the
+  // path under the key (for a day of the demo's clock, the latest
+  // `kRememberedKeys` of them), and the same write sent again under the key
+  // gets that answer again, marked "Idempotent-Replayed: true", without being
+  // carried out. The key sent with another body is refused (409
+  // "IDEMPOTENCY_KEY_REUSED"). A refused write is not remembered: sent again,
+  // it is tried again.
   MockResponse dispatch(const ApiRequest& request, Persona as);
+  static constexpr size_t kRememberedKeys = 2000;
 
   // Test tooling, a service whose reads fail: every GET whose path starts with
   // one of `prefixes` ("/" for all), and the metrics query (a read sent as a
@@ -154,6 +165,16 @@ class MockServer : public ApiTransport {
   std::vector<std::string> refused_reads_;
   bool holding_writes_ = false;
   std::vector<std::string> held_writes_;
+  // The answers of keyed writes, oldest first.
+  struct KeyedAnswer {
+    std::string scope;  // organisation, method, path and key
+    std::string body;   // what was sent, as written
+    Instant at;
+    MockResponse answer;
+  };
+  std::deque<KeyedAnswer> keyed_answers_;
+  MockResponse keyed_dispatch(const ApiRequest& request, Persona as, const std::string& key);
+  MockResponse plain_dispatch(const ApiRequest& request, Persona as);
   struct Listener {
     uint64_t token;
     EventSink sink;

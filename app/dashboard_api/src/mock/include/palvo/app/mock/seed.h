@@ -60,6 +60,11 @@ class MockSeed {
   static Instant config_updated();
 
   static std::string branch_id_of(std::string_view key);  // std::invalid_argument "Unknown branch <key>"
+  // Who runs the first organisation's branch's counter 1 in the morning (its
+  // teller on the roster's morning shift); std::invalid_argument for another key.
+  static const SeedPerson& morning_teller(std::string_view branch_key);
+  // The Zamalek waiter on the roster's morning shift (who serves its mornings).
+  static constexpr std::string_view kZamalekMorningWaiter = "amr";
   static std::string category_id(std::string_view key) { return mock_uuid("category:" + std::string(key)); }
   static std::string menu_item_id(std::string_view key) { return mock_uuid("menu-item:" + std::string(key)); }
   static std::string group_id(std::string_view key) { return mock_uuid("group:" + std::string(key)); }

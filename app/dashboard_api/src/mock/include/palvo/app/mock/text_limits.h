@@ -1,0 +1,27 @@
+#pragma once
+// The longest texts the demo takes in the members of a write's body, by
+// route: the limits the screens hold at their fields. A longer text (counted
+// in characters, after trimming) is refused, never cut or stored.
+
+#include "palvo/app/mock/mock_request.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::app::mock {
+
+struct TextLimit {
+  std::string method;
+  std::string route;  // the route's template
+  std::string member;
+  size_t max;
+};
+
+const std::vector<TextLimit>& text_limits();
+
+// 400 "TEXT_TOO_LONG" for the first member of `body` over its limit on the
+// route, with the member and the limit in its "vars"; none when all fit.
+std::optional<MockResponse> over_long_text(const std::string& method, const std::string& route, const Json* body);
+
+}  // namespace palvo::app::mock

@@ -1,0 +1,58 @@
+#include "palvo/app/mock/text_limits.h"
+
+#include "palvo/api/authz_api.h"
+#include "palvo/api/customers_api.h"
+#include "palvo/api/integrations_api.h"
+#include "palvo/api/loyalty_api.h"
+#include "palvo/api/staff_api.h"
+#include "palvo/text.h"
+#include "palvo/utf8.h"
+
+namespace palvo::app::mock {
+
+const std::vector<TextLimit>& text_limits() {
+  static const std::vector<TextLimit> table = [] {
+    std::vector<TextLimit> t;
+    const auto add = [&t](const char* method, const std::string& route,
+                          std::initializer_list<std::pair<const char*, size_t>> members) {
+      for (const auto& [member, max] : members) t.push_back({method, route, member, max});
+    };
+    const std::initializer_list<std::pair<const char*, size_t>> customer = {{"name", 120}, {"notes", 2000}, {"phone", 40}};
+    add("POST", api::customers_paths::create_customer, customer);
+    add("PATCH", api::customers_paths::update_customer_route, customer);
+    add("POST", api::loyalty_paths::loyalty_adjust, {{"note", 500}});
+    add("POST", api::staff_paths::create_request_admin, {{"title", 200}, {"reason", 500}});
+    add("PATCH", api::staff_paths::decide_request_route, {{"note", 500}});
+    const std::initializer_list<std::pair<const char*, size_t>> employee = {
+        {"name", 120},       {"phone", 32},       {"employee_code", 64},          {"job_title", 120},
+        {"national_id", 64}, {"notes", 2000},     {"emergency_contact_name", 120}, {"emergency_contact_phone", 40}};
+    add("POST", api::staff_paths::create_employee, employee);
+    add("PUT", api::staff_paths::put_employee_route, employee);
+    add("POST", api::integrations_paths::create_credential, {{"name", 120}});
+    // (A new role's names are the roles demo's own to refuse, in its own words.)
+    add("PATCH", api::authz_paths::rename_role_route, {{"name_en", 80}, {"name_ar", 80}});
+    return t;
+  }();
+  return table;
+}
+
+std::optional<MockResponse> over_long_text(const std::string& method, const std::string& route, const Json* body) {
+  if (body == nullptr || !body->is_object()) return std::nullopt;
+  for (const auto& limit : text_limits()) {
+    if (limit.method != method || limit.route != route) continue;
+    const Json* value = body->find(limit.member);
+    if (value == nullptr || !value->is_string()) continue;
+    const std::string_view text = palvo::text::trim_ascii(value->text());
+    if (utf8::length(text) <= limit.max) continue;
+    Json vars = Json::object();
+    vars.add("field", limit.member);
+    vars.add("max", static_cast<int64_t>(limit.max));
+    ErrorExtras extras = ErrorExtras::coded("TEXT_TOO_LONG");
+    extras.vars = std::move(vars);
+    return MockResponse::error(
+        400, "Bad request: `" + limit.member + "` is at most " + std::to_string(limit.max) + " characters", extras);
+  }
+  return std::nullopt;
+}
+
+}  // namespace palvo::app::mock

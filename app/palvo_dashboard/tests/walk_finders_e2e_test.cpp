@@ -1,0 +1,155 @@
+// The walks' finders see what they look for. A walk's check that looks for a
+// kit control by a type name the control does not carry finds nothing on any
+// page and passes whatever the program does; here each finder of the walks'
+// support headers, and each type name the walks match, is shown the control
+// it looks for, in the booted program's own engine, and must see it.
+
+#include "page_walk.h"
+#include "read_failures.h"
+
+#include <QMetaType>
+#include <QQmlComponent>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace palvo::app {
+namespace {
+
+using Finder = std::function<QStringList(QQuickItem*)>;
+
+// The shown items under `root` that the walks' type test takes for `name`.
+Finder of_type(const char* name) {
+  return [name](QQuickItem* root) {
+    QStringList out;
+    testing::walk_detail::each_shown(root, [&](QQuickItem* item) {
+      if (testing::walk_detail::shown(item) && testing::walk_detail::is_a(item, name))
+        out << testing::walk_detail::describe(item);
+    });
+    return out;
+  };
+}
+
+// The same for the walks' matches on a type's leading name ("DashFormField…").
+Finder of_type_named(const char* prefix) {
+  return [prefix](QQuickItem* root) {
+    QStringList out;
+    testing::walk_detail::each_shown(root, [&](QQuickItem* item) {
+      if (testing::walk_detail::shown(item) && testing::walk_detail::type_name(item).startsWith(QLatin1String(prefix)))
+        out << testing::walk_detail::describe(item);
+    });
+    return out;
+  };
+}
+
+struct FinderCase {
+  const char* what;
+  const char* qml;  // the control, under the kit's imports
+  Finder finder;
+  bool seen;  // whether the finder must see it
+};
+
+TEST(WalkFindersEndToEnd, EachFinderSeesTheControlItLooksFor) {
+  auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service->base_url()));
+
+  const FinderCase cases[] = {
+      {"a button left turning", "DashButton { text: \"Save\"; loading: true }", testing::busy_controls, true},
+      {"a button at rest", "DashButton { text: \"Save\" }", testing::busy_controls, false},
+      {"a failure block with its retry", "DashErrorState { message: \"x\"; canRetry: true }",
+       [](QQuickItem* root) {
+         QStringList out;
+         for (const auto& f : testing::shown_failures(root))
+           if (f.retry) out << f.where;
+         return out;
+       },
+       true},
+      {"a section's inline failure", "InlineFailure { message: \"x\" }",
+       [](QQuickItem* root) {
+         QStringList out;
+         for (const auto& f : testing::shown_failures(root)) out << f.where;
+         return out;
+       },
+       true},
+      {"an empty state", "DashEmptyState { title: \"Nothing\" }", testing::shown_empty_states, true},
+      {"a stat card with its figure", "DashStatCard { label: \"Sales\"; value: 12 }", testing::shown_figures, true},
+      {"a loading placeholder", "SkeletonBlock {}", testing::waiting_indicators, true},
+      {"a spinner", "PalvoSpinner {}", testing::waiting_indicators, true},
+      {"a table told it is loading", "DashDataTable { loading: true; columns: [{id: \"name\", label: \"Name\"}] }",
+       testing::waiting_indicators, true},
+      {"a table", "DashDataTable { columns: [{id: \"name\", label: \"Name\"}] }", of_type("DashDataTable"), true},
+      {"a field's shell", "DashFieldShell {}", of_type("DashFieldShell"), true},
+      {"a calendar", "DashCalendar {}", of_type("DashCalendar"), true},
+      {"a form field", "DashFormField { label: \"Name\" }", of_type_named("DashFormField"), true},
+      {"a text field", "DashTextField {}", of_type_named("DashTextField"), true},
+      {"a step button", "DashStepButton {}", of_type_named("DashStepButton"), true},
+      {"an icon", "DashIcon { name: \"plus\" }", of_type_named("DashIcon"), true},
+      {"a skeleton", "DashSkeleton {}", of_type_named("DashSkeleton"), true},
+      {"a list's skeleton row", "DashListSkeletonRow {}", of_type_named("DashListSkeletonRow"), true},
+      {"a filter", "DashFilterSelect { label: \"Status\" }", of_type_named("DashFilterSelect"), true},
+  };
+  for (const FinderCase& c : cases) {
+    QQmlComponent component(&app.harness.engine());
+    component.setData(QByteArray("import QtQuick\nimport Palvo.Design\nimport Palvo.Kit\nimport Palvo.People\n") + c.qml,
+                      QUrl());
+    std::unique_ptr<QObject> made(component.create());
+    auto* item = qobject_cast<QQuickItem*>(made.get());
+    ASSERT_TRUE(item) << c.what << ": " << component.errorString().toStdString();
+    item->setParentItem(app.root);
+    item->setSize(QSizeF(320, 160));
+    item->setZ(1000);
+    ASSERT_TRUE(app.wait([&] { return !c.seen || !c.finder(item).isEmpty(); })) << c.what << " is not seen";
+    if (!c.seen) EXPECT_TRUE(c.finder(item).isEmpty()) << c.what << " is seen: " << c.finder(item).join(u';').toStdString();
+  }
+
+  // The press walk finds a button's menu among the button's objects (a menu
+  // is no item of the page).
+  {
+    QQmlComponent component(&app.harness.engine());
+    component.setData("import Palvo.Kit\nDashMenu {}", QUrl());
+    std::unique_ptr<QObject> menu(component.create());
+    ASSERT_TRUE(menu) << component.errorString().toStdString();
+    EXPECT_TRUE(testing::walk_detail::is_a(menu.get(), "DashMenu")) << menu->metaObject()->className();
+  }
+
+  // The objectNames the walks look for stand on the controls they mean: a
+  // select's trigger, the confirm dialog's confirm button (the press walks),
+  // the window's toast layer (the steps walk) and, once signed in, the header
+  // (the keyboard walk).
+  for (const auto& named : {std::pair{"DashSelect {}", "selectTrigger"},
+                            std::pair{"DashConfirmDialog { title: \"Delete?\" }", "confirmButton"}}) {
+    const char* qml = named.first;
+    const QString name = QString::fromLatin1(named.second);
+    QQmlComponent component(&app.harness.engine());
+    component.setData(QByteArray("import Palvo.Kit\n") + qml, QUrl());
+    std::unique_ptr<QObject> made(component.create());
+    ASSERT_TRUE(made) << qml << ": " << component.errorString().toStdString();
+    // A dialog lays out its controls once open, in the window's overlay.
+    made->setProperty("parent", QVariant::fromValue(app.root));
+    if (auto* item = qobject_cast<QQuickItem*>(made.get())) item->setParentItem(app.root);
+    else QMetaObject::invokeMethod(made.get(), "open");
+    EXPECT_TRUE(app.wait([&] { return app.control(name) != nullptr; })) << qml << " holds no " << name.toStdString();
+  }
+  EXPECT_NE(app.root->findChild<QObject*>(QStringLiteral("toastLayer")), nullptr);
+  ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
+  app.sign_in("mona@nile-roasters.example", service->access_code());
+  ASSERT_TRUE(app.wait([&] { return app.control("homePage") != nullptr; }));
+  EXPECT_NE(app.control(QStringLiteral("dashHeader")), nullptr);
+
+  // The kit's C++ types the walks match by class name (QObject::inherits)
+  // exist under that name.
+  for (const char* name : {"palvo::kit::DashButtonItem", "palvo::kit::DashIconButtonItem", "palvo::kit::DashStatCardItem",
+                           "palvo::kit::DashTabRowItem", "palvo::kit::DashTableCellItem",
+                           "palvo::kit::DashTableRowFocusItem", "palvo::kit::KitPressable"}) {
+    const QMetaType type = QMetaType::fromName(QByteArray(name) + "*");
+    ASSERT_TRUE(type.isValid() && type.metaObject()) << name << " is no type of the kit's";
+    EXPECT_STREQ(type.metaObject()->className(), name);
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app
