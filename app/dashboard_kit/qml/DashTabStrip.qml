@@ -113,23 +113,32 @@ Item {
             x: modelData.left ? 0 : strip.width - width
             // The strip is laid out in the scene's own sides here, whatever the direction.
             LayoutMirroring.enabled: false
-            Rectangle {
+            // Its fade and chevron are made the first time the tabs overflow that side.
+            property bool shownOnce: false
+            onVisibleChanged: if (visible) shownOnce = true
+            Loader {
                 anchors.fill: parent
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    // Solid under the chevron, then fading towards the tabs.
-                    GradientStop { position: 0; color: fade.modelData.left ? strip.fadeColor : strip.fadeClear }
-                    GradientStop { position: 0.5; color: strip.fadeColor }
-                    GradientStop { position: 1; color: fade.modelData.left ? strip.fadeClear : strip.fadeColor }
+                active: fade.shownOnce || fade.visible
+                sourceComponent: Item {
+                    Rectangle {
+                        anchors.fill: parent
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            // Solid under the chevron, then fading towards the tabs.
+                            GradientStop { position: 0; color: fade.modelData.left ? strip.fadeColor : strip.fadeClear }
+                            GradientStop { position: 0.5; color: strip.fadeColor }
+                            GradientStop { position: 1; color: fade.modelData.left ? strip.fadeClear : strip.fadeColor }
+                        }
+                    }
+                    DashIcon {
+                        name: fade.modelData.left ? "chevron-left" : "chevron-right"
+                        size: 14
+                        rightToLeft: false
+                        color: Theme.textSecondary
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: fade.modelData.left ? 2 : fade.width - width - 2
+                    }
                 }
-            }
-            DashIcon {
-                name: fade.modelData.left ? "chevron-left" : "chevron-right"
-                size: 14
-                rightToLeft: false
-                color: Theme.textSecondary
-                anchors.verticalCenter: parent.verticalCenter
-                x: fade.modelData.left ? 2 : fade.width - width - 2
             }
         }
     }
