@@ -457,6 +457,25 @@ struct Walker {
       }
     };
     if (auto* item = qobject_cast<QQuickItem*>(page)) find_hidden(item);
+    // The dialogs, sheets and menus made with the page and closed, each with
+    // every object under it (its content item's tree too).
+    for (QObject* o : all) {
+      if (!o->inherits("QQuickPopup") || o->property("opened").toBool()) continue;
+      std::set<QObject*> under;
+      std::function<void(QObject*)> gather_under = [&](QObject* x) {
+        if (!under.insert(x).second) return;
+        for (QObject* c : x->children()) gather_under(c);
+        if (auto* i = qobject_cast<QQuickItem*>(x)) {
+          for (QQuickItem* c : i->childItems()) gather_under(c);
+        }
+      };
+      gather_under(o);
+      if (auto* content = o->property("contentItem").value<QQuickItem*>()) gather_under(content);
+      std::string name = o->metaObject()->className();
+      if (const auto cut = name.find("_QML"); cut != std::string::npos) name.resize(cut);
+      if (!o->objectName().isEmpty()) name += " \"" + o->objectName().toStdString() + "\"";
+      parts.emplace_back(static_cast<int>(under.size()), "closed " + name);
+    }
     std::sort(parts.rbegin(), parts.rend());
     std::printf("  %s, largest hidden parts:", path.toUtf8().constData());
     for (size_t i = 0; i < std::min<size_t>(8, parts.size()); ++i)
