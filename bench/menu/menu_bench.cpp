@@ -66,6 +66,10 @@ class UtcZones final : public ZoneRules {
   std::optional<std::pair<int64_t, int64_t>> day_bounds(const std::string&, const std::string&) const override {
     return std::nullopt;
   }
+  std::optional<std::string> week_start(const std::string&) const override { return std::nullopt; }
+  std::optional<std::pair<std::string, std::string>> pay_period(const std::string&, int64_t) const override {
+    return std::nullopt;
+  }
 };
 
 struct World {

@@ -26,6 +26,13 @@ class BridgeZoneRules final : public ZoneRules {
     if (!b) return std::nullopt;
     return std::make_pair(b->start_ms, b->end_ms);
   }
+  std::optional<std::string> week_start(const std::string& date) const override { return rules::week_start(date); }
+  std::optional<std::pair<std::string, std::string>> pay_period(const std::string& date,
+                                                                int64_t start_day) const override {
+    auto p = rules::pay_period(date, start_day);
+    if (!p) return std::nullopt;
+    return std::make_pair(p->start, p->end);
+  }
 };
 
 }  // namespace

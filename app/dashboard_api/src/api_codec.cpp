@@ -1,4 +1,5 @@
 #include "palvo/api/api_codec.h"
+#include "palvo/app/format/zone.h"
 #include "palvo/utf8.h"
 
 #include <cmath>
@@ -140,6 +141,7 @@ std::optional<DateTime> parse_iso_date_time(std::string_view s) {
   if (!ymd.ok()) return std::nullopt;
   int64_t micros = 0;
   int64_t offset_minutes = 0;
+  bool zoned = false;
   if (i < s.size()) {
     if (s[i] != 'T' && s[i] != 't' && s[i] != ' ') return std::nullopt;
     ++i;
@@ -163,6 +165,7 @@ std::optional<DateTime> parse_iso_date_time(std::string_view s) {
     }
     if (h > 24 || mi > 59 || sec > 59 || (h == 24 && (mi != 0 || sec != 0 || micros != 0))) return std::nullopt;
     if (i < s.size()) {
+      zoned = true;
       if (s[i] == 'Z' || s[i] == 'z') {
         ++i;
       } else if (s[i] == '+' || s[i] == '-') {
@@ -183,7 +186,13 @@ std::optional<DateTime> parse_iso_date_time(std::string_view s) {
     }
     if (i != s.size()) return std::nullopt;
   }
-  // Without a zone designator the text is UTC: the service writes UTC.
+  if (!zoned) {
+    // Without a zone designator (a date alone too) the text is a reading of
+    // the computer's own clock.
+    auto local = computer_local_us(y, mo, d, h, mi, sec, micros);
+    if (!local) return std::nullopt;
+    return DateTime(microseconds(*local));
+  }
   auto t = sys_days(ymd) + hours(h) + minutes(mi) + seconds(sec) + microseconds(micros) - minutes(offset_minutes);
   return DateTime(t);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "palvo/testing/time_zone.h"
+
 namespace palvo::app {
 namespace {
 
@@ -59,9 +61,17 @@ TEST(ApiCodec, DateTimesAreReadAsUtcAndWrittenWithZ) {
   const Json z = parse("\"2026-03-05T10:00:00Z\""), offset = parse("\"2026-03-05T12:00:00+02:00\""),
              bare = parse("\"2026-03-05T10:00:00\""), date = parse("\"2026-03-05\""), bad = parse("\"next tuesday\"");
   EXPECT_EQ(dec_date_time(&z, "t"), dec_date_time(&offset, "t"));
-  // A timestamp without a zone designator is UTC, whatever the machine's zone.
-  EXPECT_EQ(dec_date_time(&bare, "t"), dec_date_time(&z, "t"));
-  EXPECT_EQ(enc_date_time(dec_date_time(&date, "t")), "2026-03-05T00:00:00.000Z");
+  {
+    // Without a zone designator, a date alone too, the text is a reading of
+    // the computer's own clock.
+    palvo::testing::ScopedTimeZone tokyo("Asia/Tokyo");
+    EXPECT_EQ(enc_date_time(dec_date_time(&bare, "t")), "2026-03-05T01:00:00.000Z");
+    EXPECT_EQ(enc_date_time(dec_date_time(&date, "t")), "2026-03-04T15:00:00.000Z");
+  }
+  {
+    palvo::testing::ScopedTimeZone utc("UTC");
+    EXPECT_EQ(dec_date_time(&bare, "t"), dec_date_time(&z, "t"));
+  }
   EXPECT_EQ(decode_message([&] { dec_date_time(&bad, "t"); }),
             "Unexpected server data at t: expected a date-time, got \"next tuesday\".");
   const Json micro = parse("\"2026-03-05T10:00:00.123456Z\"");
@@ -80,7 +90,7 @@ TEST(ApiCodec, FarYearsReadBackAsWrittenOrAreRefused) {
       {"-032767-03-05T10:00:00Z", "-032767-03-05T10:00:00.000Z"},
       {"+010000-01-01T00:00:00Z", "+010000-01-01T00:00:00.000Z"},
       {"+032767-12-31T23:59:59.5Z", "+032767-12-31T23:59:59.500Z"},
-      {"+000001-01-01", "0001-01-01T00:00:00.000Z"},
+      {"+000001-01-01T00:00:00Z", "0001-01-01T00:00:00.000Z"},
       {"9999-12-31T23:59:59.999999Z", "9999-12-31T23:59:59.999999Z"},
       // Beyond the years a calendar date holds (they were cut to others: -052026 read as 13510).
       {"-052026-03-05T10:00:00Z", nullptr},

@@ -95,13 +95,11 @@ inline void check_operations(palvo::app::testing::ScriptedTransport& transport, 
       }
       case Result::list: {
         expect_not_json(c);
-        for (const char* nothing : {"null", "[]"}) {
+        // An empty body, like null, is a list with nothing in it.
+        for (const char* nothing : {"", "null", "[]"}) {
           transport.answer(200, nothing);
           EXPECT_NO_THROW(c.call(api)) << "answer: " << nothing;
         }
-        // An empty body is a broken answer rather than "no rows" (the runtime's rule).
-        transport.answer(200, "");
-        EXPECT_EQ(detail(failure_of([&] { c.call(api); }), "expected"), "a list");
         transport.answer(200, "[7]");
         const ApiException item = failure_of([&] { c.call(api); });
         EXPECT_EQ(detail(item, "path"), std::string(c.operation) + "[]");

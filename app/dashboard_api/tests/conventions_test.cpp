@@ -373,6 +373,16 @@ TEST_F(ApiOperations, RequestsCarryPathQueryAndBodyAsTheSchemaSays) {
   EXPECT_EQ(last().path, "/things/42");
 }
 
+TEST_F(ApiOperations, AListAnsweredWithNothingIsEmpty) {
+  for (const char* body : {"", "null", "[]"}) {
+    SCOPED_TRACE(body);
+    transport->answer(200, body);
+    EXPECT_TRUE(testing::await(api.list_things()).empty());
+    transport->answer(204, body);
+    EXPECT_TRUE(testing::await(api.list_names()).empty());
+  }
+}
+
 TEST_F(ApiOperations, AnswersDecodeByOperationId) {
   struct Case {
     const char* name;
@@ -387,8 +397,6 @@ TEST_F(ApiOperations, AnswersDecodeByOperationId) {
   auto record = [this] { testing::await(api.get_thing(1)); };
   auto names = [this] { testing::await(api.list_names()); };
   const Case cases[] = {
-      {"empty body on a list is broken, not empty", 200, "", list,
-       "Unexpected server data at list_things: expected a list, got Null.", "list_things"},
       {"empty body on a record", 201, "", record, "Unexpected server data at get_thing: expected an object, got Null.",
        "get_thing"},
       {"not JSON", 200, "<html>", list, "The server answered list_things with something that is not JSON.", nullptr},

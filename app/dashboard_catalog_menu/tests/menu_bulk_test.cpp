@@ -20,7 +20,7 @@ std::vector<api::Category> cats() {
                     R"(","name_translations":{"ar":"عربي"},"org_id":"o1","updated_at":"2026-01-01"})")
             .value());
   };
-  return {c("c1", "Hot Coffee"), c("c2", "hot coffee"), c("c3", "Bakery")};
+  return {c("c1", "Hot Coffee"), c("c2", "hot coffee"), c("c3", "Bakery"), c("c4", "Crème")};
 }
 
 TEST(PasteRows, ChecksAndPrices) {
@@ -44,6 +44,11 @@ TEST(PasteRows, ChecksAndPrices) {
        "menu.grid.priceInvalid",
        std::nullopt},
       {{{"name", "Arabic only"}, {"base_price", "1"}, {"category", "عربي"}}, "menu.grid.categoryUnknown", 100},
+      // Case and white space beyond ASCII: a capital with its accent, a no-break
+      // space as sheets paste it, a name of nothing but one.
+      {{{"name", "Flan"}, {"base_price", "1"}, {"category", "CRÈME"}}, std::nullopt, 100},
+      {{{"name", "Cake"}, {"base_price", "1"}, {"category", "Bakery\u00a0"}}, std::nullopt, 100},
+      {{{"name", "\u00a0"}, {"base_price", "1"}, {"category", "bakery"}}, "menu.grid.nameRequired", 100},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row.at("name"));

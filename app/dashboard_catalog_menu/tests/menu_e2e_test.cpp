@@ -229,7 +229,7 @@ TEST(MenuEndToEnd, FromSignInToTheExportedWorkbook) {
     return row ? mock::int_of(*row, "display_order") : -1;
   };
   ASSERT_TRUE(app.wait([&] { return order_of(second) < order_of(first); }));
-  app.click("categoriesReorder");
+  app.click("categoriesReorderDone");
 
   // The export: the workbook is saved where the save panel said, and reads back.
   QMetaObject::invokeMethod(app.find("menuTabs"), "select", Q_ARG(QVariant, QVariant(QStringLiteral("items"))));

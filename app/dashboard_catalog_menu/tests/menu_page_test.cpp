@@ -40,6 +40,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QDir>
 #include <QPointer>
 #include <QQmlEngine>
@@ -99,20 +101,29 @@ QString shots_dir() {
 
 // The keys of a card's row menu, in order ("editor", "duplicate", "delete" for
 // an item; "edit", "recipe", "delete" for an add-on).
+// The entries of a card's row menu (the kit grid's card menu), by key.
 QStringList row_menu_keys(QQuickItem* card) {
   QStringList keys;
-  for (const QVariant& entry : card->property("rowActions").toList()) keys << entry.toMap().value("key").toString();
+  QObject* menu = card ? card->findChild<QObject*>(QStringLiteral("cardMenu")) : nullptr;
+  if (!menu) return keys;
+  for (const QVariant& entry : menu->property("items").toList()) keys << entry.toMap().value("key").toString();
   return keys;
+}
+
+// The text a card's field cell shows.
+QQuickItem* shown_text(QQuickItem* cell) {
+  if (!cell) return nullptr;
+  for (QQuickItem* child : cell->findChildren<QQuickItem*>()) {
+    if (child->inherits("QQuickText") && child->isVisible()) return child;
+  }
+  return nullptr;
 }
 
 // Chooses the entry of that key in a card's row menu.
 void choose_in_row_menu(QQuickItem* card, const QString& key) {
   const int index = static_cast<int>(row_menu_keys(card).indexOf(key));
   ASSERT_GE(index, 0) << key.toStdString();
-  QObject* menu = nullptr;
-  for (QObject* child : card->findChildren<QObject*>()) {
-    if (child->objectName().contains(QStringLiteral("row-menu-"))) menu = child;
-  }
+  QObject* menu = card->findChild<QObject*>(QStringLiteral("cardMenu"));
   ASSERT_TRUE(menu);
   QMetaObject::invokeMethod(menu, "triggered", Q_ARG(int, index));
 }
@@ -140,6 +151,69 @@ TEST(MenuPage, ShowsTheSeededMenuWithItsWriteControls) {
   EXPECT_TRUE(view.find("menuNewItem")->isVisible());
   EXPECT_EQ(row_menu_keys(view.find("item-card-" + latte)), (QStringList{"editor", "duplicate", "delete"}));
   EXPECT_TRUE(view.find("item-menu-" + latte)->isVisible());
+}
+
+// Each tab is the kit's editable card grid: a card's fields stand two to a
+// line under their labels, the title on the first line beside the picture.
+TEST(MenuPage, EachTabsCardsAreTheKitsEditableCards) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  const QString latte = QString::fromStdString(mock::MenuSeedIds::item("latte"));
+  QQuickItem* card = view.find("item-card-" + latte);
+  ASSERT_TRUE(card);
+  auto top = [&](const QString& name) {
+    QQuickItem* item = view.find(name);
+    return item ? item->mapToItem(card, QPointF(0, 0)).y() : -1.0;
+  };
+  const qreal price = top("item-price-" + latte);
+  const qreal category = top("item-category-" + latte);
+  ASSERT_GT(price, top("item-name-" + latte));
+  EXPECT_EQ(price, category) << "price and category side by side";
+  EXPECT_GT(top("active-switch-" + latte), price) << "the active flag on the next line";
+  for (const auto& [tab, prefix] : {std::pair{"addons", "addon-card-"}, {"categories", "category-row-"}}) {
+    SCOPED_TRACE(tab);
+    view.find("menuItemsPage")->setProperty("tab", tab);
+    view.pump(4);
+    QQuickItem* first = view.find_prefix(prefix);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->findChild<QQuickItem*>(QStringLiteral("cardFields"))) << "a card with its field lines";
+  }
+}
+
+// Each tab reads its label, then its count as the kit's figure: the small
+// monospaced type at 70 % of the label's colour, 6 after it; a reader hears
+// the label, a space and the count.
+TEST(MenuPage, TheTabsShowTheirCountsAsFiguresAfterTheirLabels) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  auto* theme = view.theme();
+  for (const char* tab : {"items", "addons", "categories"}) {
+    SCOPED_TRACE(tab);
+    QQuickItem* segment = view.find(QStringLiteral("segment_") + tab);
+    ASSERT_TRUE(segment);
+    const QString label = segment->property("text").toString();
+    const QString figure = segment->property("figure").toString();
+    EXPECT_FALSE(label.isEmpty());
+    EXPECT_FALSE(label.contains(QRegularExpression("[0-9]"))) << label.toStdString();
+    ASSERT_TRUE(figure.contains(QRegularExpression("[0-9]"))) << figure.toStdString();
+    EXPECT_EQ(segment->property("semanticLabel").toString(), label + " " + figure);
+    QQuickItem *shownLabel = nullptr, *shownFigure = nullptr;
+    for (QQuickItem* child : segment->childItems()) {
+      if (child->property("text").toString() == label) shownLabel = child;
+      if (child->property("text").toString() == figure) shownFigure = child;
+    }
+    ASSERT_TRUE(shownLabel && shownFigure);
+    const QFont font = shownFigure->property("font").value<QFont>();
+    EXPECT_EQ(font.family(), theme->monoFont().family());
+    EXPECT_EQ(font.pixelSize(), theme->smallFont().pixelSize());
+    const QColor ink = shownLabel->property("color").value<QColor>();
+    const QColor shade = shownFigure->property("color").value<QColor>();
+    EXPECT_EQ(shade.rgb(), ink.rgb());
+    EXPECT_NEAR(shade.alphaF(), ink.alphaF() * 0.7, 0.01);
+    EXPECT_NEAR(shownFigure->x() - (shownLabel->x() + shownLabel->width()), 6, 0.5);
+  }
 }
 
 // Every card of the page shows the branch switch once a branch is in scope,
@@ -191,7 +265,7 @@ TEST(MenuPage, TheOtherTabAndTheDialogsShowWhenAskedFor) {
     EXPECT_TRUE(view.find("category-row-" + id)->isVisible());
   }
   const QString second = categories->rows()->get(1).value("id").toString();
-  QMetaObject::invokeMethod(view.find("editCategory-" + second), "clicked");
+  choose_in_row_menu(view.find("category-row-" + second), "edit");
   view.pump();
   // The tab's own dialog (the item dialog holds another for its new-category shortcut).
   auto* category_dialog = view.find("menu-grid-categories")->findChild<QObject*>("menuCategoryDialog");
@@ -214,11 +288,11 @@ TEST(MenuPage, ACategoryIsDeletedAfterItsConfirmation) {
   ASSERT_GT(n, 1);
   const QString id = categories->rows()->get(n - 1).value("id").toString();
   EXPECT_TRUE(view.find("categoriesSearch")->isVisible());
-  QQuickItem* remove = view.find("deleteCategory-" + id);
-  ASSERT_TRUE(remove);
-  EXPECT_TRUE(remove->isVisible());
+  QQuickItem* card = view.find("category-row-" + id);
+  ASSERT_TRUE(card);
+  EXPECT_TRUE(row_menu_keys(card).contains("delete"));
   // Cancelled, nothing changes (the question is made on its first asking).
-  QMetaObject::invokeMethod(remove, "clicked");
+  choose_in_row_menu(card, "delete");
   view.pump();
   auto* confirm = view.find("menu-grid-categories")->findChild<QObject*>("categoryDeleteConfirm");
   ASSERT_TRUE(confirm);
@@ -227,7 +301,7 @@ TEST(MenuPage, ACategoryIsDeletedAfterItsConfirmation) {
   QMetaObject::invokeMethod(confirm, "done", Q_ARG(QVariant, false));
   view.pump();
   EXPECT_EQ(categories->rows()->count(), n);
-  QMetaObject::invokeMethod(remove, "clicked");
+  choose_in_row_menu(card, "delete");
   view.pump();
   QMetaObject::invokeMethod(confirm, "done", Q_ARG(QVariant, true));
   view.pump(12);
@@ -239,7 +313,9 @@ TEST(MenuPage, ACategoryIsDeletedAfterItsConfirmation) {
   ASSERT_TRUE(other.load());
   other.find("menuItemsPage")->setProperty("tab", "categories");
   other.pump();
-  EXPECT_FALSE(other.find_prefix("deleteCategory-")) << "no delete without the permission";
+  QQuickItem* limited_card = other.find_prefix("category-row-");
+  ASSERT_TRUE(limited_card);
+  EXPECT_FALSE(row_menu_keys(limited_card).contains("delete")) << "no delete without the permission";
 }
 
 // A card's delete asks first, naming the item; confirmed, the item is gone.
@@ -302,10 +378,13 @@ TEST(MenuPage, TheCategoriesReorderRowsMoveAndSave) {
   view.pump();
   qInstallMessageHandler(previous);
   EXPECT_TRUE(loops.isEmpty()) << loops.join('\n').toStdString();
-  // In reorder mode the same button reads "Done" at the end of the line.
-  EXPECT_EQ(toggle->property("text").toString(), "Done");
-  EXPECT_TRUE(toggle->isVisible());
-  EXPECT_NEAR(toggle->mapToScene(QPointF(toggle->width(), 0)).x(),
+  // In reorder mode a button that reads "Done" stands at the end of the line.
+  QQuickItem* done = view.find("categoriesReorderDone");
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->property("text").toString(), "Done");
+  EXPECT_TRUE(done->isVisible());
+  EXPECT_FALSE(toggle->isVisible());
+  EXPECT_NEAR(done->mapToScene(QPointF(done->width(), 0)).x(),
               view.find("menu-grid-categories")->mapToScene(QPointF(view.find("menu-grid-categories")->width(), 0)).x(),
               0.5);
   EXPECT_FALSE(view.find("newCategory")->isVisible());
@@ -347,7 +426,7 @@ TEST(MenuPage, TheCategoriesReorderRowsMoveAndSave) {
   ASSERT_EQ(categories->rows()->count(), n);
   EXPECT_EQ(categories->rows()->get(n - 1).value("id").toString(), lead);
 
-  QMetaObject::invokeMethod(toggle, "clicked");
+  QMetaObject::invokeMethod(done, "clicked");
   view.pump();
   EXPECT_FALSE(view.find("category-reorder-row-" + first));
   EXPECT_TRUE(view.find("category-row-" + first)->isVisible());
@@ -615,7 +694,7 @@ TEST(MenuPage, CardActionsStayInsideTheCardAtEveryColumnCount) {
       const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
       const QRectF r = menu_button->mapRectToScene(QRectF(0, 0, menu_button->width(), menu_button->height()));
       EXPECT_TRUE(box.contains(r)) << "the row menu's button";
-      QQuickItem* price = view.find("item-price-" + latte);
+      QQuickItem* price = shown_text(view.find("item-price-" + latte));
       ASSERT_TRUE(price);
       const int align = price->property("effectiveHorizontalAlignment").toInt();
       EXPECT_EQ(align, QString(lang) == "ar" ? Qt::AlignRight : Qt::AlignLeft) << "the price follows the name's side";
@@ -929,7 +1008,7 @@ TEST(MenuPage, TheTaxNoteAndThePricesFollowALanguageSwitch) {
   ASSERT_TRUE(view.load());
   const QString latte = QString::fromStdString(mock::MenuSeedIds::item("latte"));
   QQuickItem* hint = view.find("price-tax-hint");
-  QQuickItem* price = view.find("item-price-" + latte);
+  QQuickItem* price = shown_text(view.find("item-price-" + latte));
   ASSERT_TRUE(hint && price);
   const QString hint_en = hint->property("text").toString();
   const QString price_en = price->property("text").toString();
@@ -938,6 +1017,9 @@ TEST(MenuPage, TheTaxNoteAndThePricesFollowALanguageSwitch) {
   w.container->notifier(localeProvider).set("ar");
   view.pump();
   EXPECT_NE(hint->property("text").toString(), hint_en);
+  // The card's cells take the new language's labels: read the price's text again.
+  price = shown_text(view.find("item-price-" + latte));
+  ASSERT_TRUE(price);
   EXPECT_FALSE(price->property("text").toString().contains("EGP")) << price->property("text").toString().toStdString();
 }
 
@@ -1334,6 +1416,16 @@ TEST(MenuPricingPage, ShowsTheSizesOfAnOpenedItemAndScreenshots) {
       const qreal gap = std::string(lang) == "ar" ? name_box.left() - dot_box.right() : dot_box.left() - name_box.right();
       EXPECT_EQ(gap, 8);
       EXPECT_EQ(text->width(), text->property("implicitWidth").toReal()) << "a short name is not stretched";
+      // The catalogue column's head keeps its words whole, inside its 40 px row.
+      QQuickItem* head = view.find("pricingCatalogHead");
+      ASSERT_TRUE(head);
+      EXPECT_LE(head->height(), 40);
+      for (const char* part : {"pricingCatalogName", "pricingCatalogReadOnly"}) {
+        QQuickItem* words = view.find(part);
+        ASSERT_TRUE(words) << part;
+        EXPECT_FALSE(words->property("truncated").toBool()) << part << " " << lang;
+        EXPECT_LE(words->x() + words->width(), head->width() + 0.5) << part << " " << lang << ": inside its column";
+      }
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/pricing-" + tag + ".png"));
     }

@@ -31,7 +31,7 @@ GuardWorld offers_world(const std::string& without) {
 std::vector<GuardClass> offers_table() {
   return {
       guard_class<ComboEditorModel>(
-          "",
+          "choiceModel",
           "retryPermissions retry chooseImage pickImage clearImage addSlot removeSlot moveSlot setSlotField addChoice "
           "removeChoice setChoiceTarget setChoiceId setChoiceSurcharge setChoiceIncludedSize setChoiceSizeExtra addWindow "
           "removeWindow setWindowField discard backToList warmList go",

@@ -23,6 +23,7 @@
 #include <set>
 #include <tuple>
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QImage>
 #include <QUrl>
@@ -1362,6 +1363,94 @@ TEST(OffersNumberBoxes, ArabicDigitsAreTheSameNumberAndOtherCharactersAreRefused
 // Typing into a slot keeps its field (the cards are not rebuilt by the value
 // typed); the size part shows for an item in two sizes; a refused save brings
 // the first field in error (here in the third slot) into view.
+// The cards as keyed rows: a move is a move, a new key an insertion, a gone
+// one a removal, a new value a change of that row alone.
+TEST(ComboSlotsEditor, CardsAreRowsKeyedByTheirSlots) {
+  KeyedCards cards;
+  QAbstractItemModelTester tester(&cards, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  auto entry = [](const char* key, const char* name) { return QVariantMap{{"key", key}, {"name", name}}; };
+  auto keys = [&] {
+    std::string out;
+    for (int i = 0; i < cards.rowCount(); ++i)
+      out += cards.data(cards.index(i), KeyedCards::KeyRole).toString().toStdString();
+    return out;
+  };
+  QSignalSpy moved(&cards, &QAbstractItemModel::rowsMoved), inserted(&cards, &QAbstractItemModel::rowsInserted),
+      removed(&cards, &QAbstractItemModel::rowsRemoved), changed(&cards, &QAbstractItemModel::dataChanged),
+      reset(&cards, &QAbstractItemModel::modelReset);
+  cards.setEntries({entry("a", "A"), entry("b", "B"), entry("c", "C")});
+  EXPECT_EQ(keys(), "abc");
+  EXPECT_EQ(inserted.count(), 3);
+  cards.setEntries({entry("b", "B"), entry("a", "A"), entry("c", "C")});  // "Move up" of the second
+  EXPECT_EQ(keys(), "bac");
+  EXPECT_EQ(moved.count(), 1);
+  EXPECT_EQ(changed.count(), 0);
+  cards.setEntries({entry("b", "Bee"), entry("a", "A"), entry("c", "C")});  // typed in
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 0);
+  cards.setEntries({entry("b", "Bee"), entry("c", "C"), entry("d", "D")});
+  EXPECT_EQ(keys(), "bcd");
+  EXPECT_EQ(removed.count(), 1);
+  EXPECT_EQ(inserted.count(), 4);
+  EXPECT_EQ(reset.count(), 0);
+  cards.setEntries({entry("x", "X"), entry("x", "Y")});  // no key to follow: made again
+  EXPECT_EQ(reset.count(), 1);
+  EXPECT_EQ(cards.rowCount(), 2);
+}
+
+// "Move down" on the card typed in: the card, its typed name and the focus
+// go down with the slot.
+TEST(ComboEditorPage, AMovedSlotTakesItsCardAndTheFocusAlong) {
+  OffersWorld w;
+  OffersView view(w);
+  ASSERT_TRUE(view.load_page("ComboEditorPage { anchors.fill: parent; comboId: \"new\" }", 1280, 700));
+  view.theme()->setReducedMotion(true);
+  auto* editor = view.root->findChild<ComboEditorModel*>();
+  ASSERT_TRUE(editor);
+  QQuickItem* first = view.find("slotName0");
+  QQuickItem* input = text_box(first);
+  ASSERT_TRUE(input);
+  view.harness.window()->requestActivate();
+  input->forceActiveFocus();
+  for (auto key : {Qt::Key_M, Qt::Key_A, Qt::Key_I, Qt::Key_N}) QTest::keyClick(view.harness.window(), key);
+  editor->addSlot();
+  editor->setSlotField(1, "name", "Side");
+  view.pump();
+  QQuickItem* second = view.find("slotName1");
+  ASSERT_TRUE(second);
+  ASSERT_NE(first, second);
+  editor->moveSlot(0, 1);
+  view.pump();
+  EXPECT_EQ(editor->draft().slots_[1].name, "main");
+  EXPECT_EQ(view.find("slotName1"), first) << "the card typed in went down with its slot";
+  EXPECT_EQ(view.find("slotName0"), second);
+  EXPECT_TRUE(input->hasActiveFocus());
+  EXPECT_EQ(input->property("text").toString(), "main");
+}
+
+// A field given the focus where the floating save bar would cover it (the
+// first slot's counts on a window 800 high) is brought up above the bar.
+TEST(ComboEditorPage, AFocusedFieldIsNeverUnderTheSaveBar) {
+  OffersWorld w;
+  OffersView view(w);
+  ASSERT_TRUE(view.load_page("ComboEditorPage { anchors.fill: parent; comboId: \"new\" }", 1280, 800));
+  view.theme()->setReducedMotion(true);
+  QQuickItem* bar = view.find("comboSaveBar");
+  ASSERT_TRUE(bar && bar->isVisible());
+  view.harness.window()->requestActivate();
+  for (const char* name : {"slot_min0", "slot_max0", "slotName0"}) {
+    SCOPED_TRACE(name);
+    QQuickItem* field = view.find(name);
+    ASSERT_TRUE(field);
+    QQuickItem* input = text_box(field);
+    ASSERT_TRUE(input);
+    input->forceActiveFocus();
+    view.pump(2);
+    const QPointF foot = field->mapToItem(bar->parentItem(), QPointF(0, field->height()));
+    EXPECT_LE(foot.y(), bar->y()) << "the field stands clear of the bar";
+  }
+}
+
 TEST(ComboEditorPage, TypingSizesAndTheFirstFieldInError) {
   OffersWorld w;
   OffersView view(w);
@@ -1398,7 +1487,9 @@ TEST(ComboEditorPage, TypingSizesAndTheFirstFieldInError) {
   view.pump();
   QQuickItem* frame = view.find("comboEditorFrame");
   ASSERT_TRUE(frame);
-  EXPECT_EQ(frame->property("contentY").toReal(), 0);
+  // Back to the top (the name typed in was brought above the save bar).
+  frame->setProperty("contentY", 0);
+  view.pump();
   editor->save();
   view.pump(10);
   EXPECT_GT(frame->property("contentY").toReal(), 100) << "the third slot's name is brought into view";

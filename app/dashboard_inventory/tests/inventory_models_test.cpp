@@ -1344,6 +1344,36 @@ TEST(Purchasing, OrderNamesAmountsAndTypedNumbers) {
   for (const char* t : {"", "abc", "1.2.3"}) EXPECT_TRUE(std::isnan(parse_input_number(QString::fromUtf8(t)))) << t;
 }
 
+// What keeps an order from being sent is said: each value that does not read
+// at its box, and beside the button what the order still needs; a missing
+// supplier is noted (an order may go without one).
+TEST(Purchasing, TheOrderDialogSaysWhatToFix) {
+  testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.orders.read",
+                         "purchasing.orders.create", "purchasing.orders.edit"});
+  auto form = w.make<PurchaseOrderDialogModel>();
+  const auto line = [&](int i) { return form->lines().at(i).toMap(); };
+  EXPECT_EQ(form->blockedReason(), "Add a line with an ingredient, a quantity above 0 and its total.");
+  EXPECT_EQ(form->supplierNote(), "No supplier chosen: the order is kept without one.");
+  EXPECT_TRUE(line(0).value("quantityError").toString().isEmpty()) << "nothing typed, nothing said";
+  form->setLine(0, "ingredient", ing("house-blend"));
+  struct Case {
+    const char* quantity;
+    const char* total;
+    bool quantity_refused, total_refused;
+  };
+  for (const Case& c : {Case{"-5", "1a00", true, true}, Case{"0", "12", true, false}, Case{"2", "1a00", false, true},
+                        Case{"2", "12.50", false, false}}) {
+    SCOPED_TRACE(std::string(c.quantity) + " / " + c.total);
+    form->setLine(0, "quantity", c.quantity);
+    form->setLine(0, "total", c.total);
+    EXPECT_EQ(line(0).value("quantityError").toString().isEmpty(), !c.quantity_refused);
+    EXPECT_EQ(line(0).value("totalError").toString().isEmpty(), !c.total_refused);
+    EXPECT_EQ(form->blockedReason().isEmpty(), !(c.quantity_refused || c.total_refused));
+  }
+  form->setSupplierId(QString::fromStdString(mock::InvIds::supplier("milk-farm")));
+  EXPECT_TRUE(form->supplierNote().isEmpty());
+}
+
 // A line's total follows the catalogue's cost across units until one is typed;
 // only complete lines are sent, and what is left empty is sent as null.
 TEST(Purchasing, TheOrderDialogEstimatesLinesAndSendsOnlyCompleteOnes) {

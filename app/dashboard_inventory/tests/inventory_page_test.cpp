@@ -1033,6 +1033,24 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
           view.pump(10);
           EXPECT_TRUE(view.harness.save_png(shots_dir() + "/purchase-order-" + tag + ".png"));
           QMetaObject::invokeMethod(order, "close");
+          view.pump(4);
+          // Values that do not read are said at their boxes, and what the order
+          // still needs beside its button; no supplier is noted.
+          const QVariantList refused = {
+              QVariantMap{{"org_ingredient_id", QString::fromStdString(mock::InvIds::ingredient("sugar"))}, {"quantity", -5}}};
+          QMetaObject::invokeMethod(order, "prefill", Q_ARG(QVariant, QString()), Q_ARG(QVariant, refused));
+          view.pump(10);
+          auto* order_form = order->findChild<PurchaseOrderDialogModel*>();
+          ASSERT_TRUE(order_form);
+          order_form->setLine(0, "total", "1a00");
+          view.pump(6);
+          QQuickItem* content = view.harness.window()->contentItem();
+          ASSERT_TRUE(palvo::testing::find_item(content, "po-line-qty-error-0"));
+          EXPECT_TRUE(palvo::testing::find_item(content, "po-line-qty-error-0")->isVisible());
+          EXPECT_TRUE(palvo::testing::find_item(content, "po-line-total-error-0")->isVisible());
+          EXPECT_TRUE(palvo::testing::find_item(content, "po-blocked")->isVisible());
+          EXPECT_TRUE(view.harness.save_png(shots_dir() + "/purchase-order-refused-" + tag + ".png"));
+          QMetaObject::invokeMethod(order, "close");
           QObject* supplier = view.root->findChild<QObject*>("inventorySupplierDialog");
           ASSERT_TRUE(supplier);
           supplier->setProperty("supplierId", QString::fromStdString(mock::InvIds::supplier("milk-farm")));

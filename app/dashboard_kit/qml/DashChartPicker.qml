@@ -4,7 +4,7 @@ import Palvo.Kit
 
 // The pointer side of a chart's selection, for a chart that finds its element
 // under a point itself: laid over the chart, it turns hovering, tapping,
-// holding and sliding into the one selection rule of the kit (ChartSelection):
+// holding and sliding into the one selection rule of the kit (DashChartSelection):
 // a mouse selects by hovering and its click changes nothing, a finger toggles
 // by tapping and moves the selection by holding or sliding, and a press
 // anywhere else in the window clears it. The chart keeps `selected` in step
@@ -17,7 +17,7 @@ Item {
     // The selection came from hovering (a mouse leaving clears it).
     readonly property bool hover: rule.hover
 
-    ChartSelection {
+    DashChartSelection {
         id: rule
         area: picker
         onSelectedChanged: if (picker.selected !== rule.selected) picker.selected = rule.selected

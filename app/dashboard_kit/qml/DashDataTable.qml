@@ -95,6 +95,8 @@ Column {
     }
     signal rowTapped(int sourceRow, var record)
     signal rowIntent(int sourceRow, var record)
+    // How long the pointer rests on a row before the row reports intent.
+    property int intentRest: 90
     signal retry()
     signal pageRequested(int page)
     signal pageIntent(int page)
@@ -434,19 +436,29 @@ Column {
             onMovementStarted: keepRowStart = false
             // One pointer handler pair for the whole grid: the row under the pointer.
             function rowAt(pos) { const c = cellAtPosition(pos.x, pos.y, true); return c.y }
+            // A row's intent: the pointer resting on it for 90 ms (moving on to
+            // another row starts the rest again), or going down on it.
+            function rowIntent(r) { if (r >= 0) table.rowIntent(tableState.sourceRow(r), tableState.rowAt(r)) }
+            Timer {
+                id: intentRest
+                interval: table.intentRest
+                onTriggered: grid.rowIntent(grid.hoveredRow)
+            }
             HoverHandler {
                 enabled: table.rowsPressable
                 onPointChanged: {
                     const r = hovered ? grid.rowAt(point.position) : -1
                     if (r !== grid.hoveredRow) {
                         grid.hoveredRow = r
-                        if (r >= 0) table.rowIntent(tableState.sourceRow(r), tableState.rowAt(r))
+                        if (r >= 0) intentRest.restart()
+                        else intentRest.stop()
                     }
                 }
-                onHoveredChanged: if (!hovered) grid.hoveredRow = -1
+                onHoveredChanged: if (!hovered) { grid.hoveredRow = -1; intentRest.stop() }
             }
             TapHandler {
                 enabled: table.rowsPressable
+                onPressedChanged: if (pressed) { intentRest.stop(); grid.rowIntent(grid.rowAt(point.position)) }
                 onTapped: (point) => {
                     const r = grid.rowAt(point.position)
                     if (r >= 0) table.rowTapped(tableState.sourceRow(r), tableState.rowAt(r))

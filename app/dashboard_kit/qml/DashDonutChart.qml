@@ -23,7 +23,7 @@ Item {
     implicitHeight: showLegend && !row ? size + 16 + legend.implicitHeight : size
 
     // The kit's one selection rule (see DashLineChart).
-    ChartSelection {
+    DashChartSelection {
         id: pick
         area: paint
         onSelectedChanged: if (donut.selected !== pick.selected) donut.selected = pick.selected

@@ -3,7 +3,8 @@ import Palvo.Design
 import Palvo.Kit
 
 // A compact filter drop-down whose first option, `allLabel`, means no filter:
-// `changed(undefined)` for it, `changed(value)` for a real choice.
+// `changed(undefined)` for it, `changed(value)` for a real choice. It takes its
+// implicit width: at least `minimumWidth`, and wider when its label needs it.
 DashSelect {
     id: filter
     property string label
@@ -19,7 +20,10 @@ DashSelect {
     value: filterValue === undefined || filterValue === null ? allValue : filterValue
     semanticLabel: label
     strongLabel: filterValue !== undefined && filterValue !== null
-    implicitWidth: 160
+    // At least `minimumWidth`, and as wide as its label needs: a filter's
+    // choice ("All departments") is never cut.
+    property real minimumWidth: 160
+    implicitWidth: Math.max(minimumWidth, fitWidth)
     onChanged: (v) => filterChanged(v === allValue ? undefined : v)
     onIntent: (v) => filterIntent(v === allValue ? undefined : v)
 }

@@ -4,8 +4,10 @@ import Palvo.Kit
 
 // The frame of every labelled input: label (with " *" when required) and an
 // optional hint, the input, then the message or the description. With a
-// `validator` the message appears after `validate()` and follows later edits
-// of `value`; an `error` from the owner always wins (an empty one is none).
+// `validator` the message appears when the enclosing DashForm (or the field
+// itself) validates, and while one shows, later edits of `value` check it
+// again after the frame (a field that shows none stays quiet); an `error` from
+// the owner always wins (an empty one is none).
 Column {
     id: field
     property string label
@@ -19,31 +21,52 @@ Column {
     property bool reserveMessage: false
     property var value
     property var validator: null        // function(value) → message or ""
-    property bool validated: false
-    readonly property string message: error.length > 0 ? error : (validated && validator ? (validator(value) || "") : "")
+    readonly property bool kitFormField: true
+    // The validator's message as the last validation left it.
+    property string checkedMessage
+    readonly property string message: error.length > 0 ? error : checkedMessage
     readonly property bool invalid: message.length > 0
     default property alias input: holder.data
 
-    function validate() { validated = true; return !invalid }
-    function reset() { validated = false }
+    function validate() {
+        checkedMessage = validator ? (validator(value) || "") : ""
+        return checkedMessage.length === 0
+    }
+    function reset() { checkedMessage = "" }
+    onValueChanged: if (checkedMessage.length > 0) Qt.callLater(field.recheck)
+    function recheck() { if (checkedMessage.length > 0) validate() }
 
     spacing: 8
     width: 320
 
-    Row {
+    // The label keeps its words whole; a hint that does not fit beside it
+    // goes under it rather than squeezing it.
+    Flow {
         visible: field.label.length > 0
         width: parent.width
         spacing: 4
         Text {
+            id: labelText
             objectName: "fieldLabel"
-            width: Math.min(implicitWidth, parent.width - (hintText.visible ? hintText.implicitWidth + 4 : 0))
+            width: Math.min(implicitWidth, parent.width)
             text: field.label + (field.required ? " *" : "")
             font: Theme.bodyMedium
             color: field.invalid ? Theme.errorText : Theme.textPrimary
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }
-        Text { id: hintText; visible: field.hint.length > 0; text: field.hint; font: Theme.small; color: Theme.textMuted; anchors.bottom: parent.bottom; textFormat: Text.PlainText }
+        Text {
+            id: hintText
+            objectName: "fieldHint"
+            visible: field.hint.length > 0
+            width: Math.min(implicitWidth, parent.width)
+            // Beside the label, its foot on the label's.
+            topPadding: Math.max(0, labelText.font.pixelSize - font.pixelSize)
+            text: field.hint
+            font: Theme.small; color: Theme.textMuted
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
     }
     Item {
         id: holder

@@ -22,6 +22,13 @@ Column {
     property string uploadedUrl
     property string localUrl              // the picked file, shown when the upload gave no address
     readonly property string shown: localUrl.length > 0 ? localUrl : uploadedUrl.length > 0 ? uploadedUrl : imageUrl
+    // Replace and Remove show while the pointer is over the picture, while
+    // the keyboard is on either of them, after a touch on the picture, and
+    // always where no mouse is connected.
+    readonly property bool noMouse: !KitLogic.mouseConnected()
+    property bool touched: false
+    readonly property bool actionsShown: hover.hovered || touched || noMouse || replaceButton.activeFocus
+                                         || removeButton.activeFocus
     signal pickRequested()
     signal uploadRequested(var file)
     signal removeRequested()
@@ -95,25 +102,32 @@ Column {
             }
         }
         Image {
+            objectName: "uploaderPicture"
             anchors.fill: parent
             visible: uploader.shown.length > 0
             source: uploader.shown
-            // A drawing is drawn at the box's size, crisp; a photo keeps its own.
-            sourceSize: /^data:image\/svg|\.svg$/i.test(uploader.shown) ? Qt.size(width * 2, height * 2) : undefined
+            // Decoded at the box's size (twice over, for sharp screens), never
+            // at a picture's own, however many pixels it has.
+            sourceSize: Qt.size(width * 2, height * 2)
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
+        }
+        TapHandler {
+            enabled: uploader.shown.length > 0 && uploader.enabled
+            acceptedDevices: PointerDevice.TouchScreen
+            onTapped: uploader.touched = !uploader.touched
         }
         Rectangle {
             anchors.fill: parent
             visible: uploader.shown.length > 0 && uploader.enabled
             color: Theme.alpha(Theme.textPrimary, 0.4)
-            opacity: hover.hovered ? 1 : 0
+            opacity: uploader.actionsShown ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: Theme.motion(160) } }
             Row {
                 anchors.centerIn: parent
                 spacing: 4
-                DashIconButton { objectName: "replaceImage"; icon.name: "upload"; label: Kit.lang.text("uploader.replace"); variant: Kit.Secondary; loading: uploader.uploading; onActivated: uploader.pickRequested() }
-                DashIconButton { objectName: "removeImage"; visible: uploader.canRemove; icon.name: "x"; label: Kit.lang.text("uploader.remove"); variant: Kit.Destructive; loading: uploader.removing; onActivated: { uploader.removing = true; uploader.error = ""; uploader.removeRequested() } }
+                DashIconButton { id: replaceButton; objectName: "replaceImage"; icon.name: "upload"; label: Kit.lang.text("uploader.replace"); variant: Kit.Secondary; loading: uploader.uploading; onActivated: uploader.pickRequested() }
+                DashIconButton { id: removeButton; objectName: "removeImage"; visible: uploader.canRemove; icon.name: "x"; label: Kit.lang.text("uploader.remove"); variant: Kit.Destructive; loading: uploader.removing; onActivated: { uploader.removing = true; uploader.error = ""; uploader.removeRequested() } }
             }
         }
     }

@@ -16,6 +16,13 @@ Item {
     // What editing starts from when it differs from what is shown; unset, the shown value.
     property var editValue
     property bool emphasized: false
+    // The record the cell belongs to, named with its field where many cells
+    // share one ("Active, Latte"); unset, the field's label alone.
+    property string subject
+    readonly property string spokenLabel: {
+        const l = field.label || ""
+        return subject.length > 0 && l.length > 0 ? Kit.lang.text("grid.fieldOf", { label: l, name: subject }) : l
+    }
     property bool editing: false
     property string editedText
     readonly property bool editable: field.editable !== false
@@ -45,7 +52,7 @@ Item {
         active: cell.field.type === "boolean"
         sourceComponent: DashSwitch {
             value: cell.fieldValue === true
-            label: cell.field.label || ""
+            label: cell.spokenLabel
             changeable: cell.editable
             onChanged: (v) => cell.change(v)
         }
@@ -73,7 +80,7 @@ Item {
             enabled: cell.editable
             label: cell.chosenOption ? cell.chosenOption.label : Kit.lang.text("common.select")
             placeholderLook: !cell.chosenOption
-            semanticPrefix: cell.field.label || ""
+            semanticPrefix: cell.spokenLabel
             onActivated: cell.openSelect()
         }
     }
@@ -84,7 +91,7 @@ Item {
         sourceComponent: DashSelect {
             options: (cell.field.options || [])
             value: cell.fieldValue === undefined || cell.fieldValue === null ? undefined : String(cell.fieldValue)
-            semanticLabel: cell.field.label || ""
+            semanticLabel: cell.spokenLabel
             enabled: cell.editable
             onChanged: (v) => cell.change(v)
         }
@@ -99,7 +106,7 @@ Item {
             objectName: "cellDisplay"
             implicitHeight: Math.max(32, label.implicitHeight + 8)
             interactive: cell.editable
-            semanticLabel: (cell.field.label || "") + ": " + (cell.initialText.length > 0 ? cell.initialText : "—")
+            semanticLabel: cell.spokenLabel + ": " + (cell.initialText.length > 0 ? cell.initialText : "—")
             onActivated: cell.startEditing()
             background: Rectangle { radius: 4; color: display.hovered && cell.editable ? Theme.surfaceSunken : Theme.transparent }
             contentItem: Text {
@@ -124,7 +131,8 @@ Item {
         sourceComponent: DashTextInput {
             objectName: "cellInput"
             value: cell.editedText
-            semanticLabel: cell.field.label || ""
+            // A bare amount is typed: the currency is said with the name.
+            semanticLabel: cell.field.type === "money" && cell.spokenLabel.length > 0 ? cell.spokenLabel + " (" + Kit.lang.currencyLabel() + ")" : cell.spokenLabel
             inputMethodHints: cell.field.type === "money" ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
             onEdited: (t) => cell.editedText = t
             onSubmitted: cell.commit()

@@ -6,7 +6,9 @@ import Palvo.Kit
 // value ticks through zero, a dashed grid, thinned category labels, gaps at
 // missing values, and a tooltip for the selected category. Hovering selects
 // (leaving clears a hover selection), a touch tap toggles, dragging moves the
-// selection, a mouse click changes nothing.
+// selection, a mouse click changes nothing. Like every chart it is laid out
+// left to right in both languages (the value labels at the left, the first
+// category at the left edge); its tooltip keeps the reading direction.
 Item {
     id: chart
     property var labels: []
@@ -24,7 +26,7 @@ Item {
     // The kit's one selection rule: hovering selects, a touch tap toggles, a
     // long press or a pan selects, leaving clears a hover's choice, and a
     // press anywhere else in the window clears it.
-    ChartSelection {
+    DashChartSelection {
         id: pick
         area: chart
         onSelectedChanged: if (chart.selected !== pick.selected) chart.selected = pick.selected
@@ -39,7 +41,6 @@ Item {
         series: chart.series
         selected: chart.selected
         axisWidth: chart.axisWidth
-        rightToLeft: Kit.rightToLeft
         theme: Theme.colors
     }
     HoverHandler {

@@ -23,6 +23,8 @@ Item {
     // card selects makes none until then) and kept; null until then.
     property DashPopover popover: null
     readonly property var selectedOption: options.find(o => o.value === value)
+    // How wide the select must be to show the chosen label uncut.
+    readonly property real fitWidth: trigger.fitWidth
     signal changed(var value)
     signal intent(var value)
 

@@ -56,10 +56,6 @@ void LineChartPaint::setAxisWidth(double w) {
   emit specChanged();
 }
 
-void LineChartPaint::setRightToLeft(bool on) {
-  spec_.rightToLeft = on;
-  emit specChanged();
-}
 
 void LineChartPaint::setTheme(design::Theme* theme) {
   if (theme_ == theme) return;

@@ -25,7 +25,6 @@ class LineChartPaint : public QQuickPaintedItem {
   Q_PROPERTY(QVariantList series READ series WRITE setSeries NOTIFY specChanged)
   Q_PROPERTY(int selected READ selected WRITE setSelected NOTIFY specChanged)
   Q_PROPERTY(double axisWidth READ axisWidth WRITE setAxisWidth NOTIFY specChanged)
-  Q_PROPERTY(bool rightToLeft READ rightToLeft WRITE setRightToLeft NOTIFY specChanged)
   Q_PROPERTY(palvo::design::Theme* theme READ theme WRITE setTheme NOTIFY specChanged)
 
  public:
@@ -40,8 +39,6 @@ class LineChartPaint : public QQuickPaintedItem {
   void setSelected(int index);
   double axisWidth() const { return spec_.axisWidth; }
   void setAxisWidth(double w);
-  bool rightToLeft() const { return spec_.rightToLeft; }
-  void setRightToLeft(bool on);
   design::Theme* theme() const { return theme_; }
   void setTheme(design::Theme* theme);
 
@@ -132,7 +129,7 @@ class DashedOutline : public QQuickPaintedItem {
 // A press anywhere in the window outside `area` clears the selection.
 class ChartSelectionModel : public QObject {
   Q_OBJECT
-  QML_NAMED_ELEMENT(ChartSelection)
+  QML_NAMED_ELEMENT(DashChartSelection)
   Q_PROPERTY(int selected READ selected WRITE setSelected NOTIFY selectedChanged)
   Q_PROPERTY(bool hover READ hover NOTIFY selectedChanged)
   Q_PROPERTY(QQuickItem* area READ area WRITE setArea NOTIFY areaChanged)

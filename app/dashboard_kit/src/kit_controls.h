@@ -1010,9 +1010,12 @@ class DashSelectTriggerItem : public palvo::kit::KitPressable {
   Q_PROPERTY(bool strongLabel READ strongLabel WRITE setStrongLabel NOTIFY strongLabelChanged)
   // Said before the label: the field's name ("Class, All classes").
   Q_PROPERTY(QString semanticPrefix READ semanticPrefix WRITE setSemanticPrefix NOTIFY semanticPrefixChanged)
+  // Read-only: how wide the trigger must be to show its label uncut.
+  Q_PROPERTY(qreal fitWidth READ fitWidth NOTIFY fitWidthChanged)
 
  public:
   explicit DashSelectTriggerItem(QQuickItem* parent = nullptr);
+  qreal fitWidth() const { return fitWidth_; }
   QString label() const { return label_; }
   void setLabel(const QString& v);
   bool placeholderLook() const { return placeholderLook_; }
@@ -1039,6 +1042,7 @@ class DashSelectTriggerItem : public palvo::kit::KitPressable {
   void trailingIconChanged();
   void strongLabelChanged();
   void semanticPrefixChanged();
+  void fitWidthChanged();
 
  protected:
   QString defaultSemanticLabel() const override;
@@ -1057,6 +1061,7 @@ class DashSelectTriggerItem : public palvo::kit::KitPressable {
   // The first look that holds: which one it is (a change of look fades) and its border.
   std::pair<int, QColor> borderLook() const;
   QString label_;
+  qreal fitWidth_ = 0;
   bool placeholderLook_ = false;
   bool invalid_ = false;
   bool warning_ = false;
@@ -1080,16 +1085,24 @@ class KitLabelledPressable : public palvo::kit::KitPressable {
   Q_OBJECT
   QML_ANONYMOUS
   Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY iconChanged)
+  // A figure after the label (a count): the kit's figure in the small
+  // monospaced type at 70 % of the label's colour, 6 after it; read after
+  // the label, a space between them.
+  Q_PROPERTY(QString figure READ figure WRITE setFigure NOTIFY figureChanged)
 
  public:
   explicit KitLabelledPressable(QQuickItem* parent = nullptr);
   QString icon() const { return icon_; }
   void setIcon(const QString& v);
+  QString figure() const { return figure_; }
+  void setFigure(const QString& v);
 
  signals:
   void iconChanged();
+  void figureChanged();
 
  protected:
+  QString defaultSemanticLabel() const override { return figure_.isEmpty() ? text() : text() + u' ' + figure_; }
   virtual QColor labelColour() const { return palette().textPrimary; }
   // Where a row `rowWidth` wide starts (the control's width is its own by then).
   virtual qreal rowStart(qreal /*rowWidth*/) const { return 0; }
@@ -1106,8 +1119,8 @@ class KitLabelledPressable : public palvo::kit::KitPressable {
   void relayout();
 
  private:
-  QString icon_;
-  TextPart label_;
+  QString icon_, figure_;
+  TextPart label_, figurePart_;
   QRectF glyphRect_;
   bool inRelayout_ = false;
 };

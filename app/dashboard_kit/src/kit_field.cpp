@@ -5,6 +5,8 @@
 
 #include <QEasingCurve>
 #include <QQuickWindow>
+
+#include <cmath>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -143,6 +145,11 @@ void DashSelectTriggerItem::relayout() {
   trailRect_ = trail ? QRectF(at(rowWidth - kGlyph, kGlyph), glyphY, kGlyph, kGlyph) : QRectF();
   const qreal textStart = lead ? kGlyph + kGap : 0;
   text_.setPosition(QPointF(at(textStart, textWidth), rowY + centred(rowHeight, text_.height())));
+  const qreal fit = std::ceil(2 * kPadding + (lead ? kGlyph + kGap : 0) + (trail ? kGlyph + kGap : 0) + text_.naturalWidth());
+  if (fit != fitWidth_) {
+    fitWidth_ = fit;
+    emit fitWidthChanged();
+  }
   update();
   inRelayout_ = false;
 }

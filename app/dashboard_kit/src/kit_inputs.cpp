@@ -1,4 +1,5 @@
 #include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/format/zone.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -300,19 +301,23 @@ std::optional<QDate> parseYmd(const QString& text) {
   static const QRegularExpression re(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})"));
   auto m = re.match(text);
   if (!m.hasMatch()) return std::nullopt;
-  const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+  // From the first of the year, so that a month or a day past its range
+  // carries into the next, as the calendar counts.
+  const QDate first(m.captured(1).toInt(), 1, 1);
+  if (!first.isValid()) return std::nullopt;  // the year 0000, which the calendar lacks
+  const QDate d = first.addMonths(m.captured(2).toInt() - 1).addDays(m.captured(3).toInt() - 1);
   if (!d.isValid()) return std::nullopt;
   return d;
 }
 
 CalendarRules standardCalendarRules() {
   CalendarRules rules;
-  rules.weekStart = [](const QDate& day) {
+  rules.weekStart = [](const QDate& day) -> std::optional<QDate> {
     // Qt: Monday 1 … Sunday 7; Saturday is 6.
     const int back = (day.dayOfWeek() - 6 + 7) % 7;
     return day.addDays(-back);
   };
-  rules.payPeriod = [](const QDate& day, int startDay) {
+  rules.payPeriod = [](const QDate& day, int startDay) -> std::optional<std::pair<QDate, QDate>> {
     const int p = std::clamp(startDay, 1, 28);
     QDate start(day.year(), day.month(), p);
     if (day.day() < p) start = start.addMonths(-1);
@@ -321,37 +326,58 @@ CalendarRules standardCalendarRules() {
   return rules;
 }
 
-std::pair<QDate, QDate> quickRange(QuickRange range, int payStartDay, const QDate& today,
-                                   const CalendarRules& rules) {
+CalendarRules calendarRulesOf(std::shared_ptr<const app::ZoneRules> native) {
+  CalendarRules rules;
+  rules.weekStart = [native](const QDate& day) -> std::optional<QDate> {
+    const auto start = native->week_start(ymd(day).toStdString());
+    return start ? parseYmd(QString::fromStdString(*start)) : std::nullopt;
+  };
+  rules.payPeriod = [native](const QDate& day, int startDay) -> std::optional<std::pair<QDate, QDate>> {
+    const auto period = native->pay_period(ymd(day).toStdString(), startDay);
+    if (!period) return std::nullopt;
+    const auto first = parseYmd(QString::fromStdString(period->first));
+    const auto last = parseYmd(QString::fromStdString(period->second));
+    if (!first || !last) return std::nullopt;
+    return std::make_pair(*first, *last);
+  };
+  return rules;
+}
+
+std::optional<std::pair<QDate, QDate>> quickRange(QuickRange range, int payStartDay, const QDate& today,
+                                                  const CalendarRules& rules) {
   switch (range) {
     case QuickRange::ThisPeriod:
       return rules.payPeriod(today, payStartDay);
     case QuickRange::LastPeriod: {
       const auto current = rules.payPeriod(today, payStartDay);
-      return rules.payPeriod(current.first.addDays(-1), payStartDay);
+      if (!current) return std::nullopt;
+      return rules.payPeriod(current->first.addDays(-1), payStartDay);
     }
     case QuickRange::ThisMonth: {
       const QDate first(today.year(), today.month(), 1);
-      return {first, first.addMonths(1).addDays(-1)};
+      return std::make_pair(first, first.addMonths(1).addDays(-1));
     }
     case QuickRange::LastMonth: {
       const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);
-      return {first, first.addMonths(1).addDays(-1)};
+      return std::make_pair(first, first.addMonths(1).addDays(-1));
     }
     case QuickRange::ThisWeek: {
-      const QDate s = rules.weekStart(today);
-      return {s, s.addDays(6)};
+      const auto s = rules.weekStart(today);
+      if (!s) return std::nullopt;
+      return std::make_pair(*s, s->addDays(6));
     }
     case QuickRange::LastWeek: {
-      const QDate s = rules.weekStart(today);
-      return {s.addDays(-7), s.addDays(-1)};
+      const auto s = rules.weekStart(today);
+      if (!s) return std::nullopt;
+      return std::make_pair(s->addDays(-7), s->addDays(-1));
     }
   }
-  return {today, today};
+  return std::nullopt;
 }
 
 int daysIntoWeek(const QDate& day, const CalendarRules& rules) {
-  return static_cast<int>(rules.weekStart(day).daysTo(day));
+  const auto s = rules.weekStart(day);
+  return s ? static_cast<int>(s->daysTo(day)) : 0;
 }
 
 std::vector<CalendarCell> monthGrid(const CalendarQuery& q, const CalendarRules& rules) {

@@ -1,5 +1,6 @@
 #include "kit_logic_object.h"
 
+#include <QJSValue>
 #include <QQuickItem>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QImageReader>
+#include <QInputDevice>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
 #include <QFileInfo>
@@ -82,6 +85,18 @@ int KitLogic::minutesOf(const QString& t) const { return timeofday::minutesOf(t)
 KitLogic::KitLogic(app::AppServices* services, QObject* parent) : QObject(parent), services_(services) {}
 
 KitLogic* KitLogic::create(QQmlEngine* engine, QJSEngine*) { return new KitLogic(app::AppServices::of(engine)); }
+
+CalendarRules KitLogic::businessRules() const {
+  if (app::Container* c = services_ ? services_->container().get() : nullptr) {
+    try {
+      if (auto rules = c->read(app::zoneRulesProvider)) return calendarRulesOf(std::move(rules));
+    } catch (const std::exception&) {
+      // A container without the native rules: the kit's own.
+    }
+  }
+  // The kit on its own, with no business.
+  return standardCalendarRules();
+}
 
 QString KitLogic::today() const {
   const std::string day = app::business_today(services_ ? services_->container().get() : nullptr);
@@ -158,10 +173,10 @@ QVariantMap KitLogic::quickRange(const QString& key, int payStartDay, const QStr
   QVariantMap m;
   for (const auto& [name, range] : kNames) {
     if (key != QLatin1String(name)) continue;
-    const auto r =
-        kit::quickRange(range, payStartDay, day(todayText).value_or(*day(today())), standardCalendarRules());
-    m[QStringLiteral("start")] = ymd(r.first);
-    m[QStringLiteral("end")] = ymd(r.second);
+    const auto r = kit::quickRange(range, payStartDay, day(todayText).value_or(*day(today())), businessRules());
+    if (!r) continue;
+    m[QStringLiteral("start")] = ymd(r->first);
+    m[QStringLiteral("end")] = ymd(r->second);
   }
   return m;
 }
@@ -478,6 +493,18 @@ QVariantList KitLogic::rowMaps(const QVariantList& rows, const QStringList& mapp
   return out;
 }
 
+namespace {
+
+bool drawable(const QString& path) {
+  QImageReader reader(path);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return false;
+  const qint64 limit = qint64{QImageReader::allocationLimit()} * 1024 * 1024;  // 0: none
+  return limit == 0 || qint64{size.width()} * size.height() * 4 <= limit;
+}
+
+}  // namespace
+
 QVariantMap KitLogic::checkImageFile(const QUrl& url, double maxBytes) const {
   QVariantMap m;
   const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
@@ -490,11 +517,59 @@ QVariantMap KitLogic::checkImageFile(const QUrl& url, double maxBytes) const {
   if (file.open(QIODevice::ReadOnly)) head = file.read(16);
   const QString type = sniffImageType(head);
   m[QStringLiteral("contentType")] = type;
-  // The type is tested first, then the size (exactly the limit is accepted).
+  // The type is tested first, then the size (exactly the limit is accepted),
+  // then whether the picture can be drawn at all: its pixels are read from
+  // its header, and one that the decoder would refuse (too many pixels for
+  // its memory limit, or no readable size) is refused here with words rather
+  // than taken and shown as an empty box.
   if (type.isEmpty()) m[QStringLiteral("error")] = QStringLiteral("uploader.notAnImage");
   else if (static_cast<double>(info.size()) > maxBytes) m[QStringLiteral("error")] = QStringLiteral("uploader.tooLarge");
+  else if (!drawable(path)) m[QStringLiteral("error")] = QStringLiteral("uploader.processingFailed");
   else m[QStringLiteral("error")] = QString();
   return m;
+}
+
+bool KitLogic::mouseConnected() const {
+  const auto devices = QInputDevice::devices();
+  if (devices.isEmpty()) return true;
+  return std::any_of(devices.begin(), devices.end(), [](const QInputDevice* d) {
+    return d->type() == QInputDevice::DeviceType::Mouse || d->type() == QInputDevice::DeviceType::TouchPad;
+  });
+}
+
+namespace {
+
+// The fields of a form, in the order of the item tree.
+void collectFormFields(QQuickItem* item, QList<QQuickItem*>& out) {
+  for (QQuickItem* child : item->childItems()) {
+    if (child->property("kitForm").toBool()) continue;  // a form of its own
+    if (child->property("kitFormField").toBool() && child->property("validator").value<QJSValue>().isCallable()) {
+      out << child;
+    }
+    collectFormFields(child, out);
+  }
+}
+
+}  // namespace
+
+bool KitLogic::validateForm(QQuickItem* form) const {
+  if (form == nullptr) return true;
+  QList<QQuickItem*> fields;
+  collectFormFields(form, fields);
+  bool valid = true;
+  for (QQuickItem* field : fields) {
+    QVariant ok;
+    QMetaObject::invokeMethod(field, "validate", Q_RETURN_ARG(QVariant, ok));
+    valid = ok.toBool() && valid;
+  }
+  return valid;
+}
+
+void KitLogic::resetForm(QQuickItem* form) const {
+  if (form == nullptr) return;
+  QList<QQuickItem*> fields;
+  collectFormFields(form, fields);
+  for (QQuickItem* field : fields) QMetaObject::invokeMethod(field, "reset");
 }
 
 QString KitLogic::contentDisposition(const QString& fieldName, const QString& fileName) const {

@@ -20,8 +20,11 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include "palvo/app/kit/kit_inputs.h"
+
 class QQmlEngine;
 class QJSEngine;
+class QQuickItem;
 
 namespace palvo::app {
 class AppServices;
@@ -37,7 +40,9 @@ class KitLogic : public QObject {
   QML_SINGLETON
 
  public:
-  explicit KitLogic(app::AppServices* services = nullptr, QObject* parent = nullptr);
+  // Not default-constructible, so that the engine makes the singleton
+  // through create() with its services (Qt prefers a default constructor).
+  explicit KitLogic(app::AppServices* services, QObject* parent = nullptr);
   static KitLogic* create(QQmlEngine* engine, QJSEngine* js);
 
   // Numbers: {kind: "value"|"empty"|"invalid", value, message (a kit key), outOfRange}.
@@ -157,10 +162,22 @@ class KitLogic : public QObject {
   // url, name, contentType (from the first bytes), size}. Only the first bytes
   // and the size are read.
   Q_INVOKABLE QVariantMap checkImageFile(const QUrl& url, double maxBytes) const;
+  // Whether the system has a mouse or a touchpad (when it lists its input
+  // devices at all; one that lists none counts as having one).
+  Q_INVOKABLE bool mouseConnected() const;
   // The Content-Disposition header of a multipart file part.
   Q_INVOKABLE QString contentDisposition(const QString& fieldName, const QString& fileName) const;
 
+  // A DashForm's fields: every DashFormField with a validator among the
+  // items inside the form (not inside a form within it). validateForm checks
+  // them all and answers whether none shows a message; resetForm clears them.
+  Q_INVOKABLE bool validateForm(QQuickItem* form) const;
+  Q_INVOKABLE void resetForm(QQuickItem* form) const;
+
  private:
+  // The calendar rules of the business: the native core's through the
+  // application's time rules, else the kit's own.
+  CalendarRules businessRules() const;
   // The application's services; none for the kit on its own (its tests and gallery).
   QPointer<app::AppServices> services_;
 };

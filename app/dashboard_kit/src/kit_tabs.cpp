@@ -59,6 +59,14 @@ void KitLabelledPressable::setIcon(const QString& v) {
   if (completed()) relayout();
 }
 
+void KitLabelledPressable::setFigure(const QString& v) {
+  if (v == figure_) return;
+  figure_ = v;
+  emit figureChanged();
+  defaultsChanged();
+  if (completed()) relayout();
+}
+
 void KitLabelledPressable::geometryChange(const QRectF& now, const QRectF& before) {
   KitPressable::geometryChange(now, before);
   if (completed() && now.size() != before.size()) relayout();
@@ -74,16 +82,35 @@ void KitLabelledPressable::relayout() {
     connect(label_.item(), &QQuickItem::widthChanged, this, &KitLabelledPressable::relayout);
     connect(label_.item(), &QQuickItem::heightChanged, this, &KitLabelledPressable::relayout);
   }
+  const bool hasFigure = !figure_.isEmpty();
+  if (hasFigure) {
+    if (const design::Theme* t = theme()) figurePart_.setFont(t->font(QStringLiteral("mono"), t->smallFont().pixelSize()));
+    figurePart_.setText(figure_);
+    QColor shade = labelColour();
+    shade.setAlphaF(shade.alphaF() * 0.7f);
+    figurePart_.setColor(shade);
+    if (!figurePart_.made() && figurePart_.make(this, {{"maximumLineCount", 1}}))
+      connect(figurePart_.item(), &QQuickItem::widthChanged, this, &KitLabelledPressable::relayout);
+    figurePart_.setVisible(true);
+  } else if (figurePart_.made()) {
+    figurePart_.setVisible(false);
+  }
   const bool glyph = !icon_.isEmpty();
   const qreal labelW = label_.width(), labelH = label_.height();
-  const qreal rowW = labelW + (glyph ? 16 + 6 : 0);
+  const qreal figureW = hasFigure ? figurePart_.width() : 0, figureH = hasFigure ? figurePart_.height() : 0;
+  const qreal rowW = labelW + (glyph ? 16 + 6 : 0) + (hasFigure ? 6 + figureW : 0);
   // The width may follow the implicit one at once: the row's start is read after.
   setOwnImplicitWidth(rowW + rowMargins());
   const qreal x = rowStart(rowW);
-  const qreal rowH = std::max(labelH, glyph ? 16.0 : 0.0);
+  const qreal rowH = std::max({labelH, figureH, glyph ? 16.0 : 0.0});
   const qreal rowY = centred(height(), rowH);
-  label_.setPosition(QPointF(x + (glyph && !mirrored() ? 16 + 6 : 0), rowY + centred(rowH, labelH)));
-  glyphRect_ = glyph ? QRectF(x + (mirrored() ? labelW + 6 : 0), rowY + centred(rowH, 16), 16, 16) : QRectF();
+  // In reading order: the glyph, the label, the figure (mirrored right to left).
+  const qreal figureSpan = hasFigure ? figureW + 6 : 0, glyphSpan = glyph ? 16 + 6 : 0;
+  const qreal labelX = x + (mirrored() ? figureSpan : glyphSpan);
+  label_.setPosition(QPointF(labelX, rowY + centred(rowH, labelH)));
+  if (hasFigure)
+    figurePart_.setPosition(QPointF(mirrored() ? x : labelX + labelW + 6, rowY + centred(rowH, figureH)));
+  glyphRect_ = glyph ? QRectF(mirrored() ? labelX + labelW + 6 : x, rowY + centred(rowH, 16), 16, 16) : QRectF();
   laidOut();
   update();
   inRelayout_ = false;
@@ -399,6 +426,7 @@ void DashSegmentRowItem::showEntry(KitLabelledPressable* control, int, const QVa
   else
     control->resetSemanticLabel();
   control->setIcon(entry.value(QStringLiteral("icon")).toString());
+  control->setFigure(entry.value(QStringLiteral("figure")).toString());
   control->setChecked(current);
   control->setSelected(current);
   if (shareWidth_ > 0) control->setWidth(shareWidth_);

@@ -197,12 +197,11 @@ TEST_F(ChartPaintTest, ADenseLineIsDrawnThinnedAndStillBreaksAtAGap) {
   EXPECT_TRUE(reddish(img.pixelColor(static_cast<int>(layout.plot.left()) + 40, y)));  // the line
 }
 
-TEST_F(ChartPaintTest, ValueLabelsMoveToTheRightInRightToLeftAndTheFirstCategoryStaysLeft) {
+TEST_F(ChartPaintTest, TheValueLabelsStandLeftOfThePlotAndTheCategoriesRunLeftToRight) {
   auto spec = lineSpec();
-  spec.rightToLeft = true;
   const auto l = layoutLineChart(spec, QSizeF(464, 256), nullptr);
-  EXPECT_DOUBLE_EQ(l.plot.left(), 0);
-  EXPECT_GT(l.valueAxisX, l.plot.right());
+  EXPECT_DOUBLE_EQ(l.plot.left(), spec.axisWidth);
+  EXPECT_LT(l.valueAxisX, l.plot.left());
   EXPECT_LT(l.labelX[0], l.labelX[4]);
   EXPECT_EQ(categoryAt(l, 5, l.labelX[3] + 3), 3);
   EXPECT_FALSE(categoryAt(l, 0, 10));

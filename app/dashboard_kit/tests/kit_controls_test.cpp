@@ -1549,6 +1549,48 @@ TEST(DashFieldShellTest, BorderAndGlowByTheFirstLookThatHolds) {
 // glow only while keyboard focus shows, the label (or the placeholder look)
 // between the leading glyph at the start and the chevron at the end, in
 // either language; half opaque when disabled; announced with its prefix.
+// A field's label keeps its words whole beside a long hint: the hint goes
+// under it instead of squeezing it one letter a line.
+TEST(DashFormFieldTest, ALongHintGoesUnderTheLabelRatherThanSqueezingIt) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      DashFormField { objectName: "narrow"; width: 220; label: "Price"; hint: "What the guest pays for the whole combo" }
+      DashFormField { objectName: "wide"; width: 600; label: "Price"; hint: "What the guest pays" }
+    })", 800, 400));
+  for (const char* name : {"narrow", "wide"}) {
+    SCOPED_TRACE(name);
+    QQuickItem* field = h.find(name);
+    QQuickItem* label = field->findChild<QQuickItem*>("fieldLabel");
+    QQuickItem* hint = field->findChild<QQuickItem*>("fieldHint");
+    ASSERT_TRUE(label && hint);
+    EXPECT_EQ(label->property("lineCount").toInt(), 1);
+    EXPECT_DOUBLE_EQ(label->width(), label->implicitWidth());
+    const bool under = std::string(name) == "narrow";
+    EXPECT_EQ(hint->y() >= label->y() + label->height(), under);
+  }
+}
+
+// A filter stands at least its minimum width, and as wide as its label needs:
+// its choice is never cut.
+TEST(DashFilterSelectTest, AFilterIsAsWideAsItsLabelNeedsAndAtLeastItsMinimum) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Row {
+      DashFilterSelect { objectName: "short"; minimumWidth: 136; allLabel: "All" }
+      DashFilterSelect { objectName: "long"; minimumWidth: 112; allLabel: "All statuses of every order" }
+    })", 900, 200));
+  EXPECT_DOUBLE_EQ(h.find("short")->width(), 136);
+  QQuickItem* wide = h.find("long");
+  EXPECT_GT(wide->width(), 112);
+  QQuickItem* trigger = h.find("long")->findChild<QQuickItem*>("selectTrigger");
+  ASSERT_TRUE(trigger);
+  QQuickItem* label = trigger->childItems().value(0);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->property("text").toString(), "All statuses of every order");
+  EXPECT_FALSE(label->property("truncated").toBool());
+}
+
 TEST(DashSelectTriggerTest, FrameLooksLabelAndGlyphsInEitherLanguage) {
   for (const char* lang : {"en", "ar"}) {
     KitHarness h(QString::fromLatin1(lang));
@@ -1949,13 +1991,7 @@ TEST(KitAccessibilityTest, ACardReadsOnceAndASegmentByTheNameItsOptionGives) {
                                  { value: "deny", label: "Deny" }] }
     })");
   ASSERT_TRUE(root);
-  std::map<QString, std::vector<QAccessible::Role>> read;
-  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
-    if (node == nullptr) return;
-    if (!node->text(QAccessible::Name).isEmpty()) read[node->text(QAccessible::Name)].push_back(node->role());
-    for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
-  };
-  walk(QAccessible::queryAccessibleInterface(h.harness.window()));
+  auto read = testing::accessibleNames(h.harness.window());
   EXPECT_EQ(read[QStringLiteral("Accountant daily")], std::vector<QAccessible::Role>{QAccessible::Button});
   EXPECT_EQ(read[QStringLiteral("Totals")], std::vector<QAccessible::Role>{QAccessible::Pane});
   EXPECT_EQ(read[QStringLiteral("Allow, Void orders")], std::vector<QAccessible::Role>{QAccessible::RadioButton});

@@ -11,6 +11,7 @@
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/qml_harness.h"
 
+#include <QAccessible>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -18,6 +19,10 @@
 #include <QtQml/qqml.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <vector>
 
 namespace palvo::kit::testing {
 
@@ -30,6 +35,18 @@ inline QQuickItem* findItem(QQuickItem* root, const QString& name) {
     if (QQuickItem* found = findItem(child, name)) return found;
   }
   return nullptr;
+}
+
+// Every name a screen reader reads in `window`, with the roles it is read as.
+inline std::map<QString, std::vector<QAccessible::Role>> accessibleNames(QWindow* window) {
+  std::map<QString, std::vector<QAccessible::Role>> read;
+  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+    if (node == nullptr) return;
+    if (!node->text(QAccessible::Name).isEmpty()) read[node->text(QAccessible::Name)].push_back(node->role());
+    for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
+  };
+  walk(QAccessible::queryAccessibleInterface(window));
+  return read;
 }
 
 // QML warnings and errors raised while `collect` is the message handler.

@@ -2,6 +2,9 @@
 // options, the bilingual field's layout, the segmented control and the
 // checkbox row, loaded offscreen and driven.
 #include "kit_fixture.h"
+#include "other_rules.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/state/clock.h"
 #include "palvo/app/kit/kit_forms.h"
 
 #include <QTest>
@@ -224,7 +227,7 @@ TEST(DashTextFieldTest, AnOutsideErrorTurnsTheBorderRedAndAValidatorWaitsForVali
   checked->findChild<QQuickItem*>("textField")->forceActiveFocus();
   typeText(h.harness.window(), "A1");
   EXPECT_EQ(h.root->property("owned").toString(), "A1");
-  EXPECT_FALSE(checked->property("invalid").toBool());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !checked->property("invalid").toBool(); }));
 }
 
 TEST(DashTimeFieldTest, EachSlotRowShowsItsNoteWhenThereIsOne) {
@@ -273,6 +276,91 @@ TEST(DashDateRangeFieldTest, AnEndBeforeTheStartIsFlaggedAndChipsMatchTheirRange
   EXPECT_TRUE(findItem(r, "rangeTo")->property("invalid").toBool());
   h.root->setProperty("to", "2025-03-10");
   EXPECT_FALSE(findItem(r, "rangeMessage")->isVisible());
+}
+
+TEST(DashDateRangeFieldTest, QuickRangesAreTheBusinessRules) {
+  KitHarness h;
+  app::ManualClock clock;
+  auto container = std::make_shared<app::Container>(clock);
+  container->override_value(app::zoneRulesProvider, std::shared_ptr<const app::ZoneRules>(
+                                                         std::make_shared<testing::OtherRules>()));
+  h.services->setContainer(container);
+  ASSERT_TRUE(h.load(R"(
+    property string from: "2025-03-01"
+    property string to: "2025-03-02"
+    DashDateRangeField { objectName: "r"; width: 560; from: root.from; to: root.to; today: "2025-03-12"
+                         periodStartDay: 25; quickRanges: ["thisWeek", "thisPeriod"]
+                         onChanged: (f, t) => { root.from = f; root.to = t } })", 640, 400));
+  auto* r = h.find("r");
+  const std::pair<const char*, std::pair<const char*, const char*>> chips[] = {
+      {"quick-thisWeek", {"2025-03-10", "2025-03-16"}},    // from Monday
+      {"quick-thisPeriod", {"2025-03-10", "2025-04-09"}},  // from the 10th
+  };
+  for (const auto& [chip, range] : chips) {
+    SCOPED_TRACE(chip);
+    QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, findItem(r, chip)->mapToScene(QPointF(20, 22)).toPoint());
+    EXPECT_EQ(h.root->property("from").toString(), range.first);
+    EXPECT_EQ(h.root->property("to").toString(), range.second);
+  }
+}
+
+TEST(DashFormTest, AFormValidatesAndResetsAllItsFieldsAtOnce) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string name: ""
+    property string code: "x"
+    property string inner: ""
+    function needsText(v) { return v.length > 0 ? "" : "Needs a value" }
+    Column {
+      DashForm {
+        id: form; objectName: "form"; width: 400
+        Column {
+          width: 400
+          DashFormField { objectName: "name"; label: "Name"; value: root.name; validator: root.needsText }
+          Repeater {
+            model: 1
+            DashFormField { objectName: "code"; label: "Code"; value: root.code
+                            validator: (v) => v.length === 3 ? "" : "Three letters" }
+          }
+          DashFormField { objectName: "free"; label: "Note"; value: "" }
+          DashForm {
+            objectName: "innerForm"; width: 400
+            DashFormField { objectName: "inner"; label: "Inner"; value: root.inner; validator: root.needsText }
+          }
+        }
+      }
+    })", 640, 480));
+  auto message = [&](const char* field) { return findItem(h.root, field)->property("message").toString().toStdString(); };
+  auto* form = h.find("form");
+  auto validate = [&] {
+    QVariant ok;
+    QMetaObject::invokeMethod(form, "validate", Q_RETURN_ARG(QVariant, ok));
+    return ok.toBool();
+  };
+  // Nothing shows before the form validates; then every field of this form
+  // (not of the form inside it) shows its message.
+  EXPECT_EQ(message("name"), "");
+  EXPECT_FALSE(validate());
+  EXPECT_EQ(message("name"), "Needs a value");
+  EXPECT_EQ(message("code"), "Three letters");
+  EXPECT_EQ(message("free"), "");
+  EXPECT_EQ(message("inner"), "");
+  // A shown message follows the corrected value after the frame, without the
+  // form validating again.
+  h.root->setProperty("name", "Latte");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return message("name").empty(); }));
+  EXPECT_EQ(message("code"), "Three letters");
+  // A field that shows no message stays quiet when its value goes wrong.
+  h.root->setProperty("name", "");
+  h.root->setProperty("code", "abc");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return message("code").empty(); }));
+  EXPECT_EQ(message("name"), "");
+  EXPECT_FALSE(validate());
+  EXPECT_EQ(message("name"), "Needs a value");
+  QMetaObject::invokeMethod(form, "reset");
+  EXPECT_EQ(message("name"), "");
+  h.root->setProperty("name", "Tea");
+  EXPECT_TRUE(validate());
 }
 
 }  // namespace

@@ -6,10 +6,14 @@
 #include "toast_sink.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QDir>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QBuffer>
+#include <QImage>
+#include <QPointingDevice>
 #include <QTest>
 
 #include "palvo/testing/wait.h"
@@ -421,7 +425,8 @@ TEST(DashFormFieldTest, ValidatorMessagesAppearAfterValidationAndFollowEdits) {
   QMetaObject::invokeMethod(f, "validate");
   EXPECT_EQ(f->property("message").toString(), "Required");
   h.root->setProperty("owned", "Latte");
-  EXPECT_EQ(f->property("message").toString(), "");
+  // Checked again after the frame.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f->property("message").toString().isEmpty(); }));
   auto* label = f->findChild<QQuickItem*>("fieldLabel");
   EXPECT_TRUE(label->property("text").toString().endsWith(" *"));
   EXPECT_FALSE(h.find("g")->property("invalid").toBool());
@@ -1756,6 +1761,42 @@ TEST(DashDataTableTest, TabReachesEachPressableRowThenItsControls) {
   }
 }
 
+TEST(DashDataTableTest, ARowReportsIntentOnceThePointerRestsOnItOrGoesDown) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    ListModel { id: rows; ListElement { key: "a"; name: "Latte" } ListElement { key: "b"; name: "Mocha" } ListElement { key: "c"; name: "Chai" } }
+    property var intents: []
+    DashDataTable { objectName: "t"; width: 900; source: rows; rowKeyRole: "key"; rowsPressable: true
+      onRowIntent: (row, record) => root.intents = root.intents.concat([record.name])
+      columns: [{id: "n", role: "name", label: "Name", flex: 1, minWidth: 100}] })",
+                     1000, 400));
+  settle(h);
+  QQuickWindow* w = h.harness.window();
+  auto intents = [&] { return h.root->property("intents").toStringList().join(",").toStdString(); };
+  // The grid's rows are 57 high, in the model's order.
+  auto* grid = h.find("tableGrid");
+  ASSERT_TRUE(grid);
+  auto rowCentre = [&](const char* name) {
+    const int row = QString::fromLatin1(name) == QLatin1String("Latte") ? 0 : QString::fromLatin1(name) == QLatin1String("Mocha") ? 1 : 2;
+    return grid->mapToScene(QPointF(100, row * 57 + 28)).toPoint();
+  };
+  // A rest that no run of this test reaches: passing over the rows reports
+  // nothing, going down on one reports it at once.
+  auto* table = h.find("t");
+  table->setProperty("intentRest", 3'600'000);
+  for (const char* row : {"Latte", "Mocha", "Chai"}) QTest::mouseMove(w, rowCentre(row));
+  EXPECT_EQ(intents(), "");
+  QTest::mousePress(w, Qt::LeftButton, {}, rowCentre("Chai"));
+  EXPECT_EQ(intents(), "Chai");
+  QTest::mouseRelease(w, Qt::LeftButton, {}, rowCentre("Chai"));
+  // With the rest of 90 ms, the row the pointer comes to rest on reports.
+  table->setProperty("intentRest", 90);
+  QTest::mouseMove(w, rowCentre("Latte"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return intents() != "Chai"; }));
+  EXPECT_EQ(intents(), "Chai,Latte");
+  QTest::mouseRelease(w, Qt::LeftButton, {}, rowCentre("Chai"));
+}
+
 // Every item with that object name, in visual-tree order.
 void findAll(QQuickItem* root, const QString& name, QList<QQuickItem*>& out) {
   if (!root) return;
@@ -2082,6 +2123,37 @@ TEST(DashChartsTest, HoverSelectsACategoryAndLeavingClearsIt) {
   EXPECT_EQ(d->property("selected").toInt(), 0);
 }
 
+// Every chart reads left to right in both languages: the value axis keeps its
+// band at the left and the first category stands at the plot's left edge, in
+// Arabic as in English (the labels and the tooltip keep the reading direction).
+TEST(DashChartsTest, TheLineChartIsLaidOutLeftToRightInEveryLanguage) {
+  std::vector<double> english;
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(
+      DashLineChart { objectName: "c"; x: 0; y: 0; width: 464; axisWidth: 64; labels: ["Mon", "Tue", "Wed"]
+                      series: [{name: "Sales", values: [10, 20, 30], color: Theme.accent}] })",
+                       640, 480));
+    auto* c = h.find("c");
+    settle(h);
+    auto* paint = c->findChild<QQuickItem*>("linePaint");
+    ASSERT_NE(paint, nullptr);
+    std::vector<double> xs;
+    for (int i = 0; i < 3; ++i) {
+      c->setProperty("selected", i);
+      QVariantMap point;
+      QMetaObject::invokeMethod(paint, "selectedPoint", Q_RETURN_ARG(QVariantMap, point), Q_ARG(int, 0));
+      xs.push_back(point.value("x").toDouble());
+    }
+    EXPECT_GE(xs[0], 64) << "the value band stays at the left";
+    EXPECT_LT(xs[0], xs[1]);
+    EXPECT_LT(xs[1], xs[2]);
+    if (english.empty()) english = xs;
+    else EXPECT_EQ(xs, english);
+  }
+}
+
 // On a touch screen a tap toggles the category, a long press selects it, and
 // a press anywhere else in the window clears the selection.
 TEST(DashChartsTest, TouchTapsToggleALongPressSelectsAndAPressOutsideClears) {
@@ -2280,19 +2352,49 @@ TEST(DashFiltersTest, PickingAllWithThePointerClearsTheFilter) {
   EXPECT_TRUE(ticked(s, 0));
 }
 
+// A PNG of `width` × `height` pixels: a real one (one bit a pixel, so that
+// even a large one stays small), or only its header when `header_only`.
+QByteArray pngOf(int width, int height, bool header_only = false) {
+  if (header_only) {
+    // Signature, then the header chunk with its checksum: the size a reader
+    // takes without decoding anything.
+    QByteArray chunk("IHDR");
+    for (int v : {width, height}) chunk += QByteArray::fromHex(QByteArray::number(v, 16).rightJustified(8, '0'));
+    chunk += QByteArray::fromHex("0100000000");  // 1 bit, greyscale
+    quint32 crc = 0xFFFFFFFFu;
+    for (unsigned char c : chunk) {
+      crc ^= c;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    return QByteArray::fromHex("89504E470D0A1A0A0000000D") + chunk +
+           QByteArray::fromHex(QByteArray::number(crc, 16).rightJustified(8, '0'));
+  }
+  QImage picture(width, height, QImage::Format_Mono);
+  picture.fill(1);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return bytes;
+}
+
+// Writes a file of the test's own and gives its address.
+QUrl writeFile(QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+  QFile f(dir.filePath(name));
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  return QUrl::fromLocalFile(f.fileName());
+}
+
 TEST(DashImageUploaderTest, RefusesByTheFirstBytesAndHandsOnAcceptedFiles) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(
     property var sent: null
     DashImageUploader { objectName: "u"; onUploadRequested: (f) => root.sent = f })"));
   QTemporaryDir dir;
-  auto write = [&](const QString& name, const QByteArray& bytes) {
-    QFile f(dir.filePath(name));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return QUrl::fromLocalFile(f.fileName());
-  };
-  const QByteArray png = QByteArray::fromHex("89504E470D0A1A0A0000000D49484452");
+  auto write = [&](const QString& name, const QByteArray& bytes) { return writeFile(dir, name, bytes); };
+  const QByteArray png = pngOf(4, 4);
   auto* u = h.find("u");
   // A PDF named like a picture is refused by its content.
   QMetaObject::invokeMethod(u, "filePicked", Q_ARG(QVariant, write("logo.png", "%PDF-1.7 not an image")));
@@ -2301,6 +2403,10 @@ TEST(DashImageUploaderTest, RefusesByTheFirstBytesAndHandsOnAcceptedFiles) {
   QMetaObject::invokeMethod(u, "filePicked",
                             Q_ARG(QVariant, write("big.png", png + QByteArray(5'242'880 - png.size() + 1, '\0'))));
   EXPECT_EQ(u->property("error").toString(), h.kit()->text("uploader.tooLarge"));
+  // A PNG's first bytes with no picture behind them cannot be drawn.
+  QMetaObject::invokeMethod(u, "filePicked",
+                            Q_ARG(QVariant, write("cut.png", QByteArray::fromHex("89504E470D0A1A0A0000000D49484452"))));
+  EXPECT_EQ(u->property("error").toString(), h.kit()->text("uploader.processingFailed"));
   QMetaObject::invokeMethod(u, "filePicked", Q_ARG(QVariant, write("logo \"x\".bin", png)));
   EXPECT_EQ(u->property("error").toString(), "");
   EXPECT_TRUE(u->property("uploading").toBool());
@@ -2311,6 +2417,62 @@ TEST(DashImageUploaderTest, RefusesByTheFirstBytesAndHandsOnAcceptedFiles) {
   EXPECT_FALSE(u->property("localUrl").toString().isEmpty());  // no address: the picked file is shown
   u->setProperty("imageUrl", "https://cdn.example/new.png");
   EXPECT_TRUE(u->property("localUrl").toString().isEmpty());
+}
+
+TEST(DashImageUploaderTest, APictureOfManyPixelsIsDrawnScaledAndOneTooLargeToDrawIsRefused) {
+  KitHarness h;
+  QTemporaryDir dir;
+  auto write = [&](const QString& name, const QByteArray& bytes) { return writeFile(dir, name, bytes); };
+  const QUrl wide = write("wide.png", pngOf(6000, 5000));
+  ASSERT_TRUE(h.load(QStringLiteral(R"(
+    DashImageUploader { objectName: "u"; square: true }
+    DashImageUploader { objectName: "shown"; x: 300; imageUrl: "%1" })").arg(wide.toString())));
+  auto* u = h.find("u");
+  QMetaObject::invokeMethod(u, "filePicked", Q_ARG(QVariant, wide));
+  EXPECT_EQ(u->property("error").toString(), "");
+  EXPECT_TRUE(u->property("uploading").toBool());
+  QMetaObject::invokeMethod(u, "uploadFailed", Q_ARG(QVariant, QString()));
+  // Taken, it is drawn at the box's size.
+  auto* picture = findItem(h.find("shown"), "uploaderPicture");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return picture->property("status").toInt() != 2; }));  // not Loading
+  EXPECT_EQ(picture->property("status").toInt(), 1);  // Ready
+  EXPECT_LE(picture->property("implicitWidth").toDouble(), 2 * 200 * 16.0 / 9 + 1);
+  // One whose pixels would not fit the decoder's memory (a logo of 10000 by
+  // 5000, some 16 KB of file) is refused with words, not taken and left blank.
+  for (const auto& [name, bytes] : {std::pair{"long.png", pngOf(10000, 5000)}, {"huge.png", pngOf(40000, 40000, true)}}) {
+    SCOPED_TRACE(name);
+    QMetaObject::invokeMethod(u, "filePicked", Q_ARG(QVariant, write(name, bytes)));
+    EXPECT_EQ(u->property("error").toString(), h.kit()->text("uploader.processingFailed"));
+    EXPECT_FALSE(u->property("uploading").toBool());
+  }
+}
+
+TEST(DashImageUploaderTest, ReplaceAndRemoveShowForTheKeyboardAndAfterATouch) {
+  KitHarness h;
+  QTemporaryDir dir;
+  ASSERT_TRUE(h.load(QStringLiteral(R"(
+    DashButton { objectName: "before"; text: "Before" }
+    DashImageUploader { objectName: "u"; y: 60; square: true; canRemove: true; imageUrl: "%1" })")
+                         .arg(writeFile(dir, "logo.png", pngOf(64, 64)).toString())));
+  auto* u = h.find("u");
+  if (u->property("noMouse").toBool()) GTEST_SKIP() << "this platform lists no mouse: the buttons always show";
+  EXPECT_FALSE(u->property("actionsShown").toBool());
+  QQuickWindow* w = h.harness.window();
+  h.find("before")->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(w, Qt::Key_Tab);
+  EXPECT_EQ(w->activeFocusItem()->objectName(), "replaceImage");
+  EXPECT_TRUE(u->property("actionsShown").toBool());
+  QTest::keyClick(w, Qt::Key_Tab);
+  EXPECT_EQ(w->activeFocusItem()->objectName(), "removeImage");
+  EXPECT_TRUE(u->property("actionsShown").toBool());
+  h.find("before")->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(u->property("actionsShown").toBool());
+  // A touch on the picture shows them; another hides them again.
+  QPointingDevice* touch = QTest::createTouchDevice();
+  const QPoint centre = findItem(u, "uploaderBox")->mapToScene(QPointF(100, 100)).toPoint();
+  QTest::touchEvent(w, touch).press(0, centre);
+  QTest::touchEvent(w, touch).release(0, centre);
+  EXPECT_TRUE(u->property("actionsShown").toBool());
 }
 
 TEST(DashInlineCellTest, MoneyCellsEditFromPiastresAndCommitExactAmounts) {
@@ -2437,6 +2599,85 @@ TEST(DashEditableCardGridTest, ColumnsFollowTheWidthAndCardsLayOutTheirFields) {
   EXPECT_EQ(h.root->property("commits").toList().value(0).toString(), R"(1={"name":"Flat white"})");
 }
 
+
+// Over a list model, the grid reads each field from its role, shows a text
+// from another role while editing starts from the record's own, names its
+// parts for the owner and tells of a card's intent and a menu entry's.
+TEST(DashEditableCardGridTest, AListModelsRowsAreItsRecords) {
+  NoWarnings guard;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    ListModel { id: rows
+      ListElement { key: "1"; own: "Latte"; shown: "لاتيه"; cents: 4500; on: true }
+      ListElement { key: "2"; own: "Mocha"; shown: "موكا"; cents: 5000; on: false } }
+    property var warmed: []
+    property string intended
+    DashEditableCardGrid { objectName: "g"; width: 700; items: rows; keyRole: "key"
+      names: ({ card: "card-", menu: "menu-" })
+      titleField: ({key: "name", role: "own", shownRole: "shown", name: "name-", label: "Name", type: "text"})
+      fields: [{key: "price", role: "cents", name: "price-", label: "Price", type: "money"},
+               {key: "is_active", role: "on", name: "on-", label: "On sale", type: "boolean"}]
+      menuItems: (record) => [{label: "Edit " + record.own}]
+      onWarm: (record) => root.warmed = root.warmed.concat([record.key])
+      onMenuIntended: (record, i) => root.intended = record.own + ":" + i })",
+                     800, 900));
+  settle(h);
+  ASSERT_TRUE(findItem(h.root, "card-1") && findItem(h.root, "card-2"));
+  auto* name = findItem(h.root, "name-2");
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->property("fieldValue").toString(), "موكا");
+  QMetaObject::invokeMethod(name, "startEditing");
+  EXPECT_EQ(name->property("editedText").toString(), "Mocha");
+  EXPECT_EQ(findItem(h.root, "price-1")->property("fieldValue").toInt(), 4500);
+  EXPECT_FALSE(findItem(h.root, "on-2")->property("fieldValue").toBool());
+  QObject* menu = findItem(h.root, "card-1")->findChild<QObject*>("cardMenu");
+  ASSERT_TRUE(menu && findItem(h.root, "menu-1"));
+  QMetaObject::invokeMethod(menu, "intended", Q_ARG(int, 0));
+  EXPECT_EQ(h.root->property("intended").toString(), "Latte:0");
+  // Resting on a card warms its record.
+  QTest::mouseMove(h.harness.window(), findItem(h.root, "card-2")->mapToScene(QPointF(150, 8)).toPoint());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !h.root->property("warmed").toStringList().isEmpty(); }));
+  EXPECT_EQ(h.root->property("warmed").toStringList(), QStringList{"2"});
+}
+
+// Every card carries the same controls: each is read with its card's name
+// (its title as shown), and the search box with the name its owner gives.
+TEST(DashEditableCardGridTest, EachCardsControlsAreReadWithItsName) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    DashEditableCardGrid { width: 700; searchHint: "Search"; searchLabel: "Search items"
+      items: [{id: "1", name: "Latte", cat: "a", price: 4500, on: true}, {id: "2", name: "Mocha", cat: "b", price: 5000, on: false}]
+      titleField: ({key: "name", label: "Name", type: "text"})
+      fields: [{key: "cat", label: "Category", type: "select", options: [{value: "a", label: "Hot"}, {value: "b", label: "Cold"}]},
+               {key: "price", label: "Price", type: "money"},
+               {key: "on", label: "On sale", type: "boolean"}]
+      menuItems: (record) => [{label: "Delete"}] })",
+                     800, 900));
+  settle(h);
+  auto read = testing::accessibleNames(h.harness.window());
+  struct Reading {
+    const char* name;
+    QAccessible::Role role;
+  };
+  const Reading table[] = {
+      {"Search items", QAccessible::EditableText},
+      {"More actions for Latte", QAccessible::Button},
+      {"More actions for Mocha", QAccessible::Button},
+      {"Category, Latte: Hot", QAccessible::ComboBox},
+      {"Category, Mocha: Cold", QAccessible::ComboBox},
+      {"On sale, Latte", QAccessible::CheckBox},
+      {"On sale, Mocha", QAccessible::CheckBox},
+  };
+  for (const auto& row : table)
+    EXPECT_EQ(read[QString::fromUtf8(row.name)], std::vector<QAccessible::Role>{row.role}) << row.name;
+  // Nothing is read by its field's name alone.
+  for (const char* bare : {"More actions", "Category: Hot", "On sale"})
+    EXPECT_EQ(read.count(QString::fromUtf8(bare)), 0u) << bare;
+  for (const auto& [name, roles] : read)
+    if (name.startsWith(QStringLiteral("Price")))
+      EXPECT_TRUE(name.startsWith(QStringLiteral("Price, Latte:")) || name.startsWith(QStringLiteral("Price, Mocha:")))
+          << name.toStdString();
+}
 
 TEST(DashListSkeletonRowTest, BarsShareTheWidthLeftBesideTheTile) {
   NoWarnings guard;

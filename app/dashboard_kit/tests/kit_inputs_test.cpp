@@ -1,10 +1,13 @@
 // Reading typed numbers, amounts, times and days, and the calendar helpers,
 // with the examples of the kit's inputs as tables.
 #include "palvo/app/kit/kit_inputs.h"
+#include "other_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace palvo::kit {
 namespace {
@@ -177,14 +180,24 @@ TEST(TimeParseTest, StoredValuesSlotsAndTheTwelveHourForm) {
   EXPECT_EQ(timeofday::twelveHour(u("soon"), false), u(""));
 }
 
-TEST(DateTest, DaysAreWrittenAndReadWithoutRollingOver) {
+TEST(DateTest, DaysAreWrittenAndReadRollingOverAsTheCalendarDoes) {
   EXPECT_EQ(ymd(QDate(2024, 3, 5)), u("2024-03-05"));
-  EXPECT_EQ(parseYmd(u("2024-03-05T10:00:00Z")), QDate(2024, 3, 5));
-  EXPECT_EQ(parseYmd(u("2024-02-29")), QDate(2024, 2, 29));
-  for (const char* text : {"2024-02-30", "2023-02-29", "2024-13-01", "2024-00-10", "2024-04-31", "5/3/2024", "",
-                           "٢٠٢٤-٠٣-٠٥", "24-03-05"}) {
-    EXPECT_FALSE(parseYmd(u(text)).has_value()) << text;
-  }
+  const std::pair<const char*, std::optional<QDate>> cases[] = {
+      {"2024-03-05T10:00:00Z", QDate(2024, 3, 5)},  // the time part is ignored, the day not shifted
+      {"2024-02-29", QDate(2024, 2, 29)},
+      {"2024-02-30", QDate(2024, 3, 1)},
+      {"2023-02-29", QDate(2023, 3, 1)},
+      {"2024-04-31", QDate(2024, 5, 1)},
+      {"2024-13-01", QDate(2025, 1, 1)},
+      {"2024-00-10", QDate(2023, 12, 10)},
+      {"2024-03-00", QDate(2024, 2, 29)},
+      {"2024-99-99", QDate(2032, 6, 7)},
+      {"5/3/2024", std::nullopt},
+      {"", std::nullopt},
+      {"٢٠٢٤-٠٣-٠٥", std::nullopt},
+      {"24-03-05", std::nullopt},
+  };
+  for (const auto& [text, day] : cases) EXPECT_EQ(parseYmd(u(text)), day) << text;
 }
 
 TEST(DateTest, QuickRangesFollowTheWeekStartAndThePayPeriod) {
@@ -203,6 +216,24 @@ TEST(DateTest, QuickRangesFollowTheWeekStartAndThePayPeriod) {
             R(QDate(2024, 1, 25), QDate(2024, 2, 24)));
   EXPECT_EQ(quickRange(QuickRange::ThisPeriod, 31, QDate(2024, 3, 10), rules),
             quickRange(QuickRange::ThisPeriod, 28, QDate(2024, 3, 10), rules));
+}
+
+TEST(DateTest, QuickRangesFollowTheBusinessRulesTheyAreGiven) {
+  const auto rules = calendarRulesOf(std::make_shared<testing::OtherRules>());
+  using R = std::pair<QDate, QDate>;
+  const QDate wednesday(2024, 1, 10);
+  EXPECT_EQ(quickRange(QuickRange::ThisWeek, 1, wednesday, rules), R(QDate(2024, 1, 8), QDate(2024, 1, 14)));
+  EXPECT_EQ(quickRange(QuickRange::LastWeek, 1, wednesday, rules), R(QDate(2024, 1, 1), QDate(2024, 1, 7)));
+  EXPECT_EQ(quickRange(QuickRange::ThisPeriod, 25, QDate(2024, 3, 5), rules),
+            R(QDate(2024, 2, 10), QDate(2024, 3, 9)));
+  EXPECT_EQ(quickRange(QuickRange::LastPeriod, 25, QDate(2024, 3, 5), rules),
+            R(QDate(2024, 1, 10), QDate(2024, 2, 9)));
+  // Months are the calendar's, whatever the rules.
+  EXPECT_EQ(quickRange(QuickRange::ThisMonth, 25, QDate(2024, 2, 10), rules), R(QDate(2024, 2, 1), QDate(2024, 2, 29)));
+  // A day the rules do not read gives no range.
+  for (auto range : {QuickRange::ThisWeek, QuickRange::LastWeek, QuickRange::ThisPeriod, QuickRange::LastPeriod}) {
+    EXPECT_EQ(quickRange(range, 25, QDate(2024, 6, 5), rules), std::nullopt);
+  }
 }
 
 TEST(CalendarTest, MonthGridsStartOnSaturdayAndMarkRanges) {

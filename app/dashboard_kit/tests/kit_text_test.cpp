@@ -13,22 +13,24 @@ const std::string LRI = "\u2066";
 const std::string PDI = "\u2069";
 const std::string MINUS = "\u2212";
 
-TEST(KitStringsTest, TablesHoldTheSameHundredAndSixKeys) {
+TEST(KitStringsTest, TablesHoldTheSameHundredAndEightKeys) {
   const auto& rows = kitStringRows();
-  EXPECT_EQ(rows.size(), 106u);
+  EXPECT_EQ(rows.size(), 108u);
   std::set<std::string> keys;
   for (const auto& r : rows) {
     keys.insert(r.key);
     EXPECT_STRNE(r.english, "") << r.key;
     EXPECT_STRNE(r.arabic, "") << r.key;
   }
-  EXPECT_EQ(keys.size(), 106u);
+  EXPECT_EQ(keys.size(), 108u);
   EXPECT_EQ(kitText("en", "common.searchPlaceholder"), "Search\u2026");
   EXPECT_EQ(kitText("en", "grid.ignore"), "\u2014 ignore \u2014");
   EXPECT_EQ(kitText("en", "uploader.uploading"), "Uploading...");
   EXPECT_EQ(kitText("ar", "common.listSeparator"), "\u060C ");
   EXPECT_EQ(kitText("en", "common.export"), kitText("en", "common.exportExcel"));
   EXPECT_NE(kitText("ar", "common.export"), kitText("ar", "common.exportExcel"));
+  EXPECT_EQ(kitText("ar", "inputs.thisPeriod"), "فترة الرواتب الحالية");
+  EXPECT_EQ(kitText("ar", "inputs.lastPeriod"), "فترة الرواتب السابقة");
 }
 
 TEST(KitStringsTest, LookupFallsBackToTheKeyAndFillsPlaceholders) {
@@ -36,6 +38,7 @@ TEST(KitStringsTest, LookupFallsBackToTheKeyAndFillsPlaceholders) {
   EXPECT_EQ(kitText("ar", "common.page", {{"current", 2}, {"total", 7}}), "صفحة 2 من 7");
   EXPECT_EQ(kitText("en", "inputs.atLeast", {{"min", 0}, {"unit", std::string(" EGP")}}), "0 EGP or more");
   EXPECT_EQ(kitText("en", "inputs.between", {{"min", 1}, {"max", 10}, {"unit", std::string()}}), "Between 1 and 10");
+  EXPECT_EQ(kitText("ar", "grid.fieldOf", {{"label", std::string("نشط")}, {"name", std::string("لاتيه")}}), "نشط، لاتيه");
   EXPECT_EQ(kitText("en", "inputs.notANumber", {{"text", std::string("abc")}}), "\"abc\" isn't a number");
   EXPECT_EQ(kitText("fr", "common.retry"), "Retry");  // any other language reads English
   EXPECT_EQ(kitText("en", "no.such.key {{n}}", {{"n", 3}}), "no.such.key 3");

@@ -96,6 +96,38 @@ TEST(OnboardingScreen, ShowsTheStepsThePanelAndThePreview) {
   EXPECT_TRUE(shown(small, "onb-body-branch"));
 }
 
+// Every step's title in the rail keeps its words whole in both languages:
+// the "Optional" chip goes under a title it does not fit beside, and the row
+// grows to hold both.
+TEST(OnboardingScreen, TheRailsTitlesKeepTheirWordsWhole) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    OnbWorld w(lang);
+    OnbView view(w);
+    ASSERT_TRUE(view.open(1280, 1000));
+    auto* vm = model_of(view);
+    ASSERT_TRUE(vm && vm->ready());
+    int optional = 0;
+    for (const QVariant& r : vm->property("rows").toList()) {
+      const QString key = r.toMap().value("key").toString();
+      QQuickItem* row = shown(view, "onb-nav-" + key);
+      QQuickItem* title = shown(view, "onb-nav-title-" + key);
+      ASSERT_TRUE(row && title) << key.toStdString();
+      EXPECT_FALSE(title->property("truncated").toBool()) << key.toStdString();
+      const QRectF row_box = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+      const QRectF title_box = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+      EXPECT_TRUE(row_box.contains(title_box)) << key.toStdString();
+      if (QQuickItem* chip = shown(view, "onb-nav-optional-" + key)) {
+        ++optional;
+        const QRectF chip_box = chip->mapRectToScene(QRectF(0, 0, chip->width(), chip->height()));
+        EXPECT_TRUE(row_box.contains(chip_box)) << key.toStdString();
+        EXPECT_FALSE(chip_box.intersects(title_box)) << key.toStdString();
+      }
+    }
+    EXPECT_GT(optional, 0);
+  }
+}
+
 TEST(OnboardingScreen, AStepsFormAddsARecordAndTheCountFollows) {
   OnbWorld w;
   OnbView view(w);

@@ -4,6 +4,7 @@
 #include "palvo/api/dashboard_api.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/period.h"
+#include "palvo/app/insights/signal_reason.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
@@ -12,7 +13,6 @@
 #include "palvo/app/services/scope.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace palvo::app::overview {
@@ -169,85 +169,12 @@ MarginSummary margin_summary(const std::optional<MarginWatch>& watch) {
   return s;
 }
 
-namespace {
-
-// A param read as a number: the number itself, else its text form parsed
-// (absent reads as "0"), else 0.
-double param_number(const Json& params, const char* name) {
-  const Json* v = params.is_object() ? params.find(name) : nullptr;
-  if (!v) return 0;
-  if (v->is_number()) return v->as_double().value_or(0);
-  std::string text = v->is_string() ? v->text() : palvo::json::write(*v);
-  const auto first = text.find_first_not_of(" \t\n\r");
-  if (first == std::string::npos) return 0;  // blank text reads as 0
-  text = text.substr(first, text.find_last_not_of(" \t\n\r") - first + 1);
-  // Read as plain decimal text whatever the process locale: std::stod follows
-  // it, and under a comma-decimal one "12.5" would read as 12 or nothing.
-  const char* first_char = text.data();
-  if (*first_char == '+') ++first_char;
-  if (first_char == text.data() + text.size() || *first_char == '+') return 0;
-  double d = 0;
-  const auto [end, ec] = std::from_chars(first_char, text.data() + text.size(), d);
-  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(d) ? d : 0;
-}
-
-std::string param_text(const Json& params, const char* name) {
-  const Json* v = params.is_object() ? params.find(name) : nullptr;
-  if (!v) return "";
-  return v->is_string() ? v->text() : palvo::json::write(*v);
-}
-
-}  // namespace
-
 std::string signal_reason(const Translator& t, const DashFormat& format, const Signal& signal) {
-  const Json& p = signal.params;
-  const auto money = [&](double piastres) { return format.fmt_money(piastres); };
-  const auto one_decimal = [&](double v) {
-    NumberOptions o;
-    o.max_dp = 1;
-    return format.fmt_number(v, o);
-  };
-  const auto text = [&](const std::string& key, Json args) {
+  return palvo::app::signal_reason(signal, format, [&t](const std::string& key, const Json& args) {
     TranslateOptions o;
-    o.args = std::move(args);
+    o.args = args;
     return t(key, o);
-  };
-  const auto args = [](std::initializer_list<std::pair<const char*, std::string>> list) {
-    Json o = Json::object();
-    for (const auto& [k, v] : list) o.add(k, Json(v));
-    return o;
-  };
-  const std::string& kind = signal.kind;
-  if (kind == "below_cost")
-    return text("insights.signals.reason.below_cost", args({{"margin", money(param_number(p, "margin"))}}));
-  if (kind == "below_target") {
-    std::string out = text("insights.signals.reason.below_target",
-                           args({{"marginPct", one_decimal(param_number(p, "margin_pct"))},
-                                 {"targetPct", one_decimal(param_number(p, "target_pct"))}}));
-    const double bar = param_number(p, "adaptive_bar");
-    if (bar > 0)
-      out += " " + text("insights.signals.reason.adaptive_note", args({{"pts", one_decimal(bar)}}));
-    return out;
-  }
-  if (kind == "cost_spike")
-    return text("insights.signals.reason.cost_spike",
-                args({{"ingredient", param_text(p, "ingredient")}, {"pct", one_decimal(param_number(p, "pct"))}}));
-  if (kind == "price_candidate") {
-    const Json* caution = p.is_object() ? p.find("caution") : nullptr;
-    if (caution && caution->is_bool() && caution->as_bool())
-      return text("insights.signals.reason.price_candidate_caution",
-                  args({{"delta", money(std::fabs(param_number(p, "last_margin_per_day_delta")))}}));
-    const Json* elasticity = p.is_object() ? p.find("elasticity") : nullptr;
-    if (!elasticity || !elasticity->is_number())
-      return text("insights.signals.reason.price_candidate",
-                  args({{"price", money(param_number(p, "suggested_price"))}}));
-    return text("insights.signals.reason.price_candidate_learned",
-                args({{"price", money(param_number(p, "suggested_price"))},
-                      {"forecast", money(std::max(0.0, param_number(p, "expected_margin_per_day_delta")))}}));
-  }
-  if (kind == "removal_candidate") return text("insights.signals.reason.removal_candidate", Json::object());
-  if (kind == "recipe_incomplete") return text("insights.signals.reason.recipe_incomplete", Json::object());
-  return kind;
+  });
 }
 
 HomeKeys home_keys(const std::optional<std::string>& org, const std::optional<std::string>& branch,
@@ -343,6 +270,11 @@ std::vector<RankedBranch> rank_branches(const std::vector<BranchComparison>& bra
     out.push_back({pct, std::move(b)});
   }
   return out;
+}
+
+double share_bar(double value, double max) {
+  if (!(value > 0) || !(max > 0)) return 0;
+  return std::max(value, 0.02 * max);
 }
 
 std::vector<BranchComparison> HomeData::branches() const {

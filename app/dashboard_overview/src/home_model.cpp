@@ -41,7 +41,8 @@ QVariantList ranked_list(const HomeData& data) {
                               {"name", QString::fromStdString(r.row.branch_name)},
                               {"revenue", static_cast<qint64>(r.row.total_revenue)},
                               {"orders", static_cast<qint64>(r.row.total_orders)},
-                              {"pct", r.pct}});
+                              {"pct", r.pct},
+                              {"bar", share_bar(r.pct * 100, 100)}});
   }
   return out;
 }
@@ -298,6 +299,7 @@ void HomeModel::refresh_delivery() {
                     {"defaultLabel", q(label.default_label)},
                     {"icon", q(label.icon)},
                     {"revenue", static_cast<qint64>(ch.revenue)},
+                    {"bar", share_bar(static_cast<double>(ch.revenue), static_cast<double>(max_revenue))},
                     {"orders", static_cast<qint64>(ch.orders)},
                     {"fees", static_cast<qint64>(ch.delivery_fees)},
                     {"cancelled", static_cast<qint64>(ch.cancelled_orders)},

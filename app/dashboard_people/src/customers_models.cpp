@@ -1006,6 +1006,12 @@ void CustomerSheetModel::show(const api::CustomerDetail& d) {
   emit_once_read(&CustomerSheetModel::customerChanged);
 }
 
+QString CustomerSheetModel::statsNote() const {
+  // Only the owner (and the platform) reads every branch's orders.
+  if (!container() || container()->read(canPickBranchProvider)) return {};
+  return qtext("customers.statsEveryBranch");
+}
+
 namespace {
 
 // Limits are in characters, as the kit's inputs cut them: an emoji counts once.

@@ -224,6 +224,9 @@ class CustomerSheetModel : public ScreenModel {
   Q_PROPERTY(bool loaded READ loaded NOTIFY customerChanged)
   Q_PROPERTY(QVariantMap customer READ customer NOTIFY customerChanged)
   Q_PROPERTY(QVariantList stats READ stats NOTIFY customerChanged)
+  // For a person who works in their own branches (not the owner): the figures
+  // count every branch, the orders listed are their branches' alone. Empty otherwise.
+  Q_PROPERTY(QString statsNote READ statsNote NOTIFY customerChanged)
   Q_PROPERTY(QVariantList identity READ identity NOTIFY customerChanged)
   Q_PROPERTY(QVariantList orders READ orders NOTIFY customerChanged)
   Q_PROPERTY(bool canViewAddresses READ canViewAddresses NOTIFY permissionsChanged)
@@ -281,6 +284,7 @@ class CustomerSheetModel : public ScreenModel {
   bool loaded() const { return !customer_.isEmpty(); }
   QVariantMap customer() const { return customer_; }
   QVariantList stats() const { return stats_; }
+  QString statsNote() const;
   QVariantList identity() const { return identity_; }
   QVariantList orders() const { return orders_; }
   bool canViewAddresses() const;

@@ -4,6 +4,7 @@
 
 #include "bookings/booking_dialog_model.h"
 #include "bookings/bookings_models.h"
+#include "palvo/testing/app/native_rules.h"
 #include "people_harness.h"
 
 #include <QSignalSpy>
@@ -79,11 +80,25 @@ TEST(BookingDialog, TypedTimesAndTheDayChange) {
     bool ok;
   };
   for (const Case& c : {Case{"7:05", true}, Case{"19:30", true}, Case{"23:59", true}, Case{"0:00", true}, Case{"7:5", false},
-                      Case{"7.05", false}, Case{"1930", false}, Case{"25:99", false}, Case{"24:00", false}, Case{"12:60", false}}) {
+                      Case{"7.05", false}, Case{"1930", false}, Case{"25:99", false}, Case{"12:60", false}}) {
     m->setCustomTime(c.typed);
     m->useCustomTime();
-    EXPECT_EQ(m->formError().isEmpty(), c.ok) << c.typed;
+    // A refused time is told at the time field, not at the dialog's foot.
+    EXPECT_EQ(m->timeError().isEmpty(), c.ok) << c.typed;
+    EXPECT_TRUE(m->formError().isEmpty()) << c.typed;
   }
+  // The small hours of the service day: 25:00 is one o'clock of the next day.
+  m->setCustomTime("25:00");
+  m->useCustomTime();
+  ASSERT_TRUE(m->chosen().has_value());
+  EXPECT_TRUE(m->timeError().isEmpty());
+  EXPECT_EQ(in_zone(*app::testing::native_rules(), *m->chosen(), "Africa/Cairo").hour, 1);
+  // Typing again takes the refusal away.
+  m->setCustomTime("25:99");
+  m->useCustomTime();
+  EXPECT_FALSE(m->timeError().isEmpty());
+  m->setCustomTime("25:9");
+  EXPECT_TRUE(m->timeError().isEmpty());
   // 19:30 on that Friday is no offered start? It is one: no off-grid note.
   m->setCustomTime("19:30");
   m->useCustomTime();

@@ -161,9 +161,10 @@ TEST(BookingMarks, TablesTextAndTotals) {
 }
 
 TEST(BookingTimes, CustomTimesAndLocalInstants) {
-  for (const char* ok : {"7:05", "19:30", "0:00", "23:59"}) EXPECT_TRUE(is_custom_time(ok)) << ok;
-  // A typed time is a time of day: past 23:59 it is refused, not rolled into the next day.
-  for (const char* bad : {"7:5", "7.05", "1930", "", "25:00", "25:99", "24:00", "12:60"})
+  // Past midnight the service day runs on to 29:59; a minute is a clock's.
+  for (const char* ok : {"7:05", "19:30", "0:00", "23:59", "24:00", "25:00", "29:59"})
+    EXPECT_TRUE(is_custom_time(ok)) << ok;
+  for (const char* bad : {"7:5", "7.05", "1930", "", "25:99", "12:60", "30:00", "99:00"})
     EXPECT_FALSE(is_custom_time(bad)) << bad;
   const auto rules = app::testing::native_rules();
   EXPECT_EQ(iso_string(local_instant(*rules, "2026-01-14", "19:30", "Africa/Cairo")), "2026-01-14T17:30:00.000Z");

@@ -342,6 +342,24 @@ TEST(CustomerSheet, ShowsTheFirstCustomerWithFiguresDetailsAndAddresses) {
   EXPECT_LE(m->orders().size(), 50);
 }
 
+// A person tied to a branch reads the customer's figures of every branch
+// beside their own branch's orders: the card says so; the owner's does not.
+TEST(CustomerSheet, FiguresOfEveryBranchAreSaidSoToAPersonTiedToABranch) {
+  struct Case {
+    mock::Persona persona;
+    bool noted;
+  };
+  for (const Case& c : {Case{mock::Persona::owner, false}, Case{mock::Persona::manager, true}}) {
+    SCOPED_TRACE(mock::persona_name(c.persona));
+    PeopleWorld w(c.persona);
+    auto m = w.make<CustomerSheetModel>();
+    m->setCustomerId(QString::fromStdString(mock::MockSeed::customer_id(0)));
+    w.settle();
+    ASSERT_TRUE(m->loaded());
+    EXPECT_EQ(m->statsNote().isEmpty(), !c.noted) << m->statsNote().toStdString();
+  }
+}
+
 TEST(CustomerSheet, BookingsShowTenAtATimeWithTheBranchName) {
   PeopleWorld w;
   const std::string id = mock::MockSeed::customer_id(1);

@@ -160,6 +160,32 @@ TEST(InventoryModel, EachPeriodTabOverTheScopeToggle) {
   EXPECT_EQ(static_cast<int>(m.sheet().row_count()), m.count());
 }
 
+// A branch whose valuation lists no stock row keeps no stock, and its period
+// tabs are told so; one that holds a row (even at zero on hand), or the whole
+// organisation, is not.
+TEST(InventoryModel, ABranchThatKeepsNoStockIsToldSo) {
+  struct Case {
+    bool held;
+    const char* tab;
+    const char* inv;
+    bool none;
+  };
+  for (const Case& c : {Case{false, "consumption", "branch", true}, Case{false, "waste", "branch", true},
+                        Case{false, "consumption", "org", false}, Case{true, "consumption", "branch", false}}) {
+    SCOPED_TRACE(std::string(c.held ? "held " : "none ") + c.tab + " " + c.inv);
+    ReportsWorld w;
+    testing::answer_branch_valuation(w, c.held);
+    InventoryReportsModel m;
+    m.setBranchId(QString::fromStdString(mock::SeedIds::heliopolis()));
+    m.attach(w.container);
+    m.setTab(c.tab);
+    m.setInv(c.inv);
+    w.clock.run_pending();
+    ASSERT_FALSE(m.awaitingFirst());
+    EXPECT_EQ(m.keepsNoStock(), c.none);
+  }
+}
+
 // The page builds a tab's table when told the tab changed: by then the rows
 // are the new tab's (none while its read is awaited), never the tab before's,
 // and it is told once per switch (each telling builds the table afresh).
@@ -304,6 +330,55 @@ TEST(InventoryPage, EveryTabShowsItsTableAndScreenshots) {
         view.harness.save_png(dir + QStringLiteral("/inventory-%1-%2-%3.png").arg(tab, dark ? "dark" : "light", lang));
       }
       EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+    }
+  }
+}
+
+bool shows_text(QQuickItem* item, const QString& text) {
+  if (!item || !item->isVisible()) return false;
+  if (item->property("text").toString() == text && item->width() > 0) return true;
+  for (QQuickItem* child : item->childItems())
+    if (shows_text(child, text)) return true;
+  return false;
+}
+
+// A branch that keeps no stock: its empty consumption and its empty stock
+// value say so, in both languages and themes.
+TEST(InventoryPage, ABranchThatKeepsNoStockSaysSoUnderItsEmptyReports) {
+  const QString dir = QStringLiteral(PALVO_REPORTS_SHOTS);
+  QDir().mkpath(dir);
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SCOPED_TRACE(std::string(lang) + (dark ? " dark" : " light"));
+      ReportsWorld w(lang);
+      testing::answer_branch_valuation(w, false);
+      w.server->on("GET", "/reports/branches/{branch_id}/consumption",
+                   [](mock::MockRequest&) { return mock::MockResponse::ok(Json::array()); });
+      w.container->notifier(scopeProvider).set_branch(mock::SeedIds::heliopolis());
+      const QString words = QString::fromStdString(w.container->read(tProvider)("inventory.reports.keepsNoStock"));
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      {
+        InventoryView view(w);
+        ASSERT_TRUE(view.load());
+        view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        view.open("consumption");
+        EXPECT_TRUE(shows_text(view.find("invTable"), words));
+        view.harness.save_png(dir + QStringLiteral("/inventory-no-stock-%1.png").arg(tag));
+      }
+      {
+        app::testing::PageView view(w.container, [&w] { w.clock.run_pending(); },
+                                    {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                                     palvo::qml::register_palvo_dashboard_kit,
+                                     palvo::qml::register_palvo_dashboard_reports});
+        ASSERT_TRUE(view.load(app::testing::PageView::surface("import Palvo.Reports",
+                                                              "FinancialReportPage { anchors.fill: parent }"),
+                              1280, 1000, 8));
+        view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        view.find("financialReportPage")->setProperty("tab", QStringLiteral("valuation"));
+        view.pump(8);
+        EXPECT_TRUE(shows_text(view.find("finNoValuation"), words));
+        view.harness.save_png(dir + QStringLiteral("/valuation-no-stock-%1.png").arg(tag));
+      }
     }
   }
 }

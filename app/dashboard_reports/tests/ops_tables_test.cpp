@@ -21,6 +21,10 @@ TEST(OpsTables, TimeSeatedReadsInMinutesAndHours) {
                                          {59.5, "1h"}, {60, "1h"}, {61, "1h 01m"}, {75, "1h 15m"},
                                          {125, "2h 05m"}, {130.6, "2h 11m"}})
     EXPECT_EQ(fmt_dwell(c.minutes), c.want) << c.minutes;
+  // In Arabic with its own letters, as every other duration of the program.
+  for (const auto& c : std::vector<Case>{{0.4, "—"}, {42.4, "\u206742 د\u2069"}, {60, "\u20671 س\u2069"},
+                                         {63, "\u20671 س 03 د\u2069"}})
+    EXPECT_EQ(fmt_dwell(c.minutes, true), c.want) << c.minutes;
 }
 
 TEST(OpsTables, RowsReadMissingOrBadFiguresAsZeroAndSectionsSortWithoutCase) {

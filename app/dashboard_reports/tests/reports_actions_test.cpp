@@ -21,6 +21,7 @@
 #include "operations/staff_model.h"
 #include "operations/tables_model.h"
 #include "reports_world.h"
+#include "shared/report_page_model.h"
 #include "shared/report_period.h"
 #include "staff_pool_bundles/bundles_model.h"
 #include "staff_pool_bundles/drink_order_model.h"
@@ -67,14 +68,14 @@ std::vector<GuardClass> reports_table() {
     return GuardAction{.method = method, .capability = "", .args = std::move(args)};
   };
   return {
-      guard_class<BundlesReportModel>("", "retry warm openMix warmMix retryMix closeMix", {exported("exportReport")}),
+      guard_class<BundlesReportModel>("", "retryPermissions retry warm openMix warmMix retryMix closeMix", {exported("exportReport")}),
       guard_class<ChannelsModel>("tip", "retry", {exported("exportChannels", {false})}),
       guard_class<DecisionsModel>("", "retry"),
       guard_class<FinTargetFormModel>(
           "", "", {{.method = "save", .capability = "insights.targets.edit", .before = {guard_set("orgText", "55")}}}),
-      guard_class<InventoryReportsModel>("", "retry lowRetry warm", {exported("exportSheet", {false}), exported("exportLowStock", {false})}),
-      guard_class<LegalReportModel>("", "retry warm", {exported("exportTab", {false})}),
-      guard_class<LoyaltyReportModel>("", "retry warm"),
+      guard_class<InventoryReportsModel>("", "retryPermissions retry lowRetry warm", {exported("exportSheet", {false}), exported("exportLowStock", {false})}),
+      guard_class<LegalReportModel>("", "retryPermissions retry warm", {exported("exportTab", {false})}),
+      guard_class<LoyaltyReportModel>("", "retryPermissions retry warm"),
       guard_class<OpsCustomerSheetModel>("", "retry warmOrder"),
       guard_class<OpsExcludeModel>("", "toggle clear warmToggle warmClear"),
       guard_class<OpsExportModel>("canExport busyFor", "retryAccess warmTab", {exported("exportTab", {QString("overview"), false})}),
@@ -95,12 +96,13 @@ std::vector<GuardClass> reports_table() {
             }},
            {.method = "fix", .capability = "insights.decisions.create", .args_from = first_signal},
            exported("exportLedger", {false})}),
+      guard_class<ReportPageModel>("", "retryPermissions"),
       guard_class<ReportPeriodModel>("", ""),
       guard_class<RepricingModel>("", "retry openPricing warmPricing"),
       guard_class<RevenueModel>("tip", "retry warmGranularity"),
-      guard_class<StaffDisciplineModel>("", "retry refresh resumed"),
+      guard_class<StaffDisciplineModel>("", "retryPermissions retry refresh resumed"),
       guard_class<StaffDrinkOrderModel>("", "retry"),
-      guard_class<StaffPoolReportModel>("", "retryToday retryDrinks retrySummary openOrder warmOrder"),
+      guard_class<StaffPoolReportModel>("", "retryPermissions retryToday retryDrinks retrySummary openOrder warmOrder"),
       guard_class<StockCostsModel>("", "retry warm", {exported("exportSheet", {false})}),
       guard_class<TaliraModel>(
           "", "open warmOpen refreshList startNew refresh",
@@ -110,7 +112,7 @@ std::vector<GuardClass> reports_table() {
             .args_from = [](QObject& vm, GuardWorld&) { return QVariantList{guard_row(vm, "conversations", "id"), "Weekend"}; }},
            {.method = "remove", .capability = "reports.read",
             .args_from = [](QObject& vm, GuardWorld&) { return QVariantList{guard_row(vm, "conversations", "id")}; }}}),
-      guard_class<TillsReportModel>("", "retry", {exported("exportRows", {false})}),
+      guard_class<TillsReportModel>("", "retryPermissions retry", {exported("exportRows", {false})}),
   };
 }
 

@@ -63,4 +63,28 @@ struct ReportsWorld {
   }
 };
 
+// Answers every branch's valuation: a branch that holds no stock row lists
+// nothing (every stock row is listed, at zero on hand too); `held` lists one
+// row of milk at zero on hand.
+inline void answer_branch_valuation(ReportsWorld& w, bool held) {
+  w.server->on("GET", "/reports/branches/{branch_id}/inventory-valuation", [held](mock::MockRequest&) {
+    Json items = Json::array();
+    if (held) {
+      Json row = Json::object();
+      row.add("org_ingredient_id", "milk");
+      row.add("ingredient_name", "Milk");
+      row.add("unit", "ml");
+      row.add("on_hand", 0.0);
+      row.add("cost_per_unit", 5);
+      row.add("value", 0);
+      items.push(std::move(row));
+    }
+    Json out = Json::object();
+    out.add("total_value", 0);
+    out.add("unknown_cost_count", 0);
+    out.add("items", std::move(items));
+    return mock::MockResponse::ok(std::move(out));
+  });
+}
+
 }  // namespace palvo::app::reports::testing

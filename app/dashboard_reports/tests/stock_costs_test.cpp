@@ -186,6 +186,30 @@ TEST(StockCosts, TheChosenScopeIsKeptForTheSession) {
   EXPECT_EQ(again.inv(), "branch") << "a chosen scope wins over the default";
 }
 
+// The valuation of a branch that holds no stock row tells the tab the branch
+// keeps no stock; one that holds a row (at zero on hand too), or the whole
+// organisation, does not.
+TEST(StockCosts, TheValuationTellsABranchThatKeepsNoStock) {
+  struct Case {
+    bool held;
+    const char* inv;
+    bool none;
+  };
+  for (const Case& c : {Case{false, "branch", true}, Case{false, "org", false}, Case{true, "branch", false}}) {
+    SCOPED_TRACE(std::string(c.held ? "held " : "none ") + c.inv);
+    ReportsWorld w;
+    testing::answer_branch_valuation(w, c.held);
+    StockCostsModel model;
+    model.setBranchId(QString::fromStdString(mock::SeedIds::heliopolis()));
+    model.setTab("valuation");
+    model.attach(w.container);
+    model.setInv(c.inv);
+    w.clock.run_pending();
+    ASSERT_FALSE(model.awaiting());
+    EXPECT_EQ(model.keepsNoStock(), c.none);
+  }
+}
+
 TEST(StockCosts, ABranchScopeWithoutABranchReadsNothing) {
   ReportsWorld w;
   StockCostsModel model;

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QColor>
 
 #include <limits>
@@ -111,8 +113,12 @@ TEST(ChatBlocks, CellsTicksAndAxisBounds) {
   EXPECT_EQ(talira_cell(Json(60), "minutes", f, text), "talira.hoursShort{\"h\":1}");
   EXPECT_EQ(talira_cell(Json(135), "minutes", f, text), "talira.hoursMinutesShort{\"h\":2,\"m\":15}");
   EXPECT_EQ(talira_js_text(Json(3.0)), "3");
-  for (const auto& [x, t] : std::vector<std::pair<double, std::string>>{{2.5, "2.5"}, {0.1, "0.1"}, {1.25, "1.25"}, {1000, "1000"}})
-    EXPECT_EQ(talira_tick(x), t);
+  // Axis values grouped as the language writes a number; a business day as every date reads.
+  for (const auto& [x, t] : std::vector<std::pair<double, std::string>>{
+           {2.5, "2.5"}, {0.1, "0.1"}, {1.25, "1.25"}, {1000, "1,000"}, {100000, "100,000"}})
+    EXPECT_EQ(talira_tick(x, f), t);
+  EXPECT_EQ(talira_cell(Json("2026-12-26"), "date", f, text), "26 Dec 2026");
+  EXPECT_EQ(talira_cell(Json("someday"), "date", f, text), "someday");
   struct Case {
     double hi, max;
   };
@@ -580,6 +586,28 @@ TEST(TaliraPage, APressOpensAConversationAndItsMenuButtonOpensTheMenu) {
     EXPECT_FALSE(menu->property("visible").toBool());
     EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
   }
+}
+
+// A new answer is brought into view whole: the transcript ends at its end
+// once the answer's chart has laid itself out; its sentence writes the day
+// as every date reads and the chart's axis groups its figures.
+TEST(TaliraPage, ANewAnswerIsBroughtIntoViewWhole) {
+  ReportsWorld w;
+  TaliraView view(w);
+  ASSERT_TRUE(view.load(1280, 640));
+  TaliraModel* chat = view.chat();
+  ASSERT_TRUE(chat);
+  for (const char* q : {"compare the branches", "Show the daily revenue trend"}) {
+    chat->ask(QString::fromLatin1(q));
+    view.pump(8);
+  }
+  QQuickItem* transcript = view.find("talira-transcript");
+  ASSERT_TRUE(transcript);
+  const double end = transcript->property("contentHeight").toDouble() - transcript->height();
+  ASSERT_GT(end, 0) << "two answers do not fit: the transcript scrolls";
+  EXPECT_NEAR(transcript->property("contentY").toDouble(), end, 1);
+  const QString sentence = QString::fromStdString(chat->transcript().back().answer.value_or(""));
+  EXPECT_FALSE(sentence.contains(QRegularExpression("\\d{4}-\\d{2}-\\d{2}"))) << sentence.toStdString();
 }
 
 TEST(TaliraPage, AskStreamOpenAndScreenshots) {

@@ -469,10 +469,12 @@ TEST(OrdersExport, PresetsChooseTheSheetsAndFilters) {
   m->setPreset("custom");
   m->toggleGrain("order");
   EXPECT_FALSE(m->canRun());
+  EXPECT_EQ(m->blockedReason(), "Tick at least one sheet");
   m->run();
   EXPECT_TRUE(w.notices->has(NoticeKind::Error));
   m->toggleGrain("deduction");
   EXPECT_TRUE(m->canRun());
+  EXPECT_TRUE(m->blockedReason().isEmpty());
   // The summary names the branch and the filters in force.
   const QVariantList summary = m->summary();
   ASSERT_EQ(summary.size(), 4);
@@ -484,6 +486,16 @@ TEST(OrdersExport, PresetsChooseTheSheetsAndFilters) {
 // it holds and the panel closes; no orders keep it open.
 // The estimate counts the orders the export will take: the page's filters
 // with the preset's status and payment in their place.
+// With every branch in scope the export cannot run, and the panel says why
+// beside its button.
+TEST(OrdersExport, WithoutABranchThePanelSaysWhyItCannotExport) {
+  SellWorld w;
+  auto m = w.make<OrdersExportModel>();
+  w.settle();
+  EXPECT_FALSE(m->canRun());
+  EXPECT_EQ(m->blockedReason(), "Choose a branch to export its orders");
+}
+
 TEST(OrdersExport, TheEstimateCountsWhatThePresetExports) {
   SellWorld w;
   w.branch(mock::SeedIds::heliopolis());

@@ -298,6 +298,48 @@ TEST(SellPages, OrderNumbersStayWholeBesideTheirChannel) {
   }
 }
 
+// In a window that leaves the columns their least widths, a teller's or a
+// customer's name takes a second line rather than being cut.
+TEST(SellPages, NamesTakeASecondLineRatherThanBeingCut) {
+  for (const std::string lang : {"en", "ar"}) {
+    SellWorld w(mock::Persona::owner, lang);
+    // Customers with a name wider than the column.
+    for (mock::Row& order : w.db->table("orders").rows())
+      if (!mock::text_of(order, "customer_name").value_or("").empty())
+        mock::set_member(order, "customer_name", Json("Nourhan Abdelaziz"));
+    SellView view(w);
+    ASSERT_TRUE(view.load("OrdersPage { anchors.fill: parent }", 1000, 2400));
+    if (lang == "ar") view.theme()->setMode(design::Theme::Mode::Dark);
+    view.pump(12);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/orders-narrow-" + QString::fromStdString(lang) + ".png"));
+    int tellers = 0, customers = 0, wrapped_tellers = 0, wrapped_customers = 0;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      const QString name = item->objectName();
+      QQuickItem* words = nullptr;
+      if (name.startsWith("order-teller-")) {
+        ++tellers;
+        words = item;
+      } else if (name.startsWith("order-customer-")) {
+        ++customers;
+        for (QQuickItem* child : item->childItems())
+          if (child->property("lineCount").isValid()) words = child;
+      }
+      if (words) {
+        EXPECT_FALSE(words->property("truncated").toBool()) << lang << " " << words->property("text").toString().toStdString();
+        if (words->property("lineCount").toInt() > 1) ++(words == item ? wrapped_tellers : wrapped_customers);
+      }
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(view.root);
+    EXPECT_GT(tellers, 0) << lang;
+    EXPECT_GT(customers, 0) << lang;
+    // Here some tellers' names and the customers' are wider than their column.
+    EXPECT_GT(wrapped_tellers, 0) << lang;
+    EXPECT_GT(wrapped_customers, 0) << lang;
+  }
+}
+
 // A split payment shows each leg, its method and amount, as a piece of its own.
 TEST(SellPages, ASplitPaymentShowsEachLeg) {
   for (const std::string lang : {"en", "ar"}) {

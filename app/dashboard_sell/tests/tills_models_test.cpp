@@ -33,6 +33,31 @@ TEST(TillsPage, FiguresCoverEveryTillOfEveryPage) {
   EXPECT_EQ(page->rows()->count(), 5);
 }
 
+// A closed till reads from its opening to its closing: the arrow points from
+// the first date to the second in the reading direction, each date isolated.
+TEST(TillsPage, AClosedTillsDatesReadFromTheOpeningToTheClosing) {
+  const QString fsi = QString(QChar(0x2068)), pdi = QString(QChar(0x2069));
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    SellWorld w(mock::Persona::owner, lang);
+    auto page = w.make<TillsPageModel>();
+    ASSERT_EQ(page->status(), ViewModel::Status::Ready);
+    const QString arrow = std::string(lang) == "ar" ? QStringLiteral(" \u2190 ") : QStringLiteral(" \u2192 ");
+    int closed = 0;
+    for (int i = 0; i < page->rows()->count(); ++i) {
+      const QVariantMap row = page->rows()->get(i);
+      const QString dates = row.value("tellerDates").toString();
+      if (!row.value("open").toBool() && row.value("closed").toString() != QStringLiteral("\u2014")) {
+        ++closed;
+        EXPECT_EQ(dates, fsi + row.value("opened").toString() + pdi + arrow + fsi + row.value("closed").toString() + pdi);
+      } else {
+        EXPECT_EQ(dates, fsi + row.value("opened").toString() + pdi);
+      }
+    }
+    EXPECT_GT(closed, 0);
+  }
+}
+
 TEST(TillsPage, FlaggedAndOpenFiguresOverTheWholeOrganisation) {
   SellWorld w;
   auto page = w.make<TillsPageModel>();

@@ -374,7 +374,12 @@ TEST(SettingsEndToEnd, PlatformStaffIssueAndRotateACredential) {
   app.sign_in(mock::persona_email(mock::Persona::platform), service.access_code());
   ASSERT_TRUE(app.wait([&] { return app.find("signInPage") == nullptr && app.shell()->location() != "/login"; }))
       << app.shell()->location().toStdString();
-  app.shell()->selectOrg(QString::fromStdString(mock::SeedIds::cafe_org()));
+  const QString org = QString::fromStdString(mock::SeedIds::cafe_org());
+  app.shell()->selectOrg(org);
+  // The organisation is in scope once its choice is written and the core has
+  // it; a page opened before then is built again for it (and the model found
+  // on it would be gone).
+  ASSERT_TRUE(app.wait([&] { return app.shell()->orgId() == org; }));
   app.shell()->navigate("/settings/integrations");
   ASSERT_TRUE(app.wait([&] { return app.find("integrationsPage") != nullptr; })) << app.shell()->location().toStdString();
   auto* page = app.find("integrationsPage")->findChild<settings::IntegrationsPageModel*>();

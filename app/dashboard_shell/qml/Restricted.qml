@@ -4,12 +4,11 @@ import Palvo.Kit
 import Palvo.Scaffold
 
 // Shown instead of a page the user may not open: the page's title, then the
-// lock and the refusal, in the page's own words (`message`) when it has them.
+// lock and the refusal.
 Item {
     id: restricted
     objectName: "restrictedPage"
     property string title
-    property string message
 
     Text {
         id: heading
@@ -32,8 +31,7 @@ Item {
             width: Math.min(parent.width - 48, 480)
             icon: "lock"
             title: Tr.lang.t("common.restrictedTitle")
-            message: restricted.message.length > 0 ? restricted.message
-                                                   : Tr.lang.t("common.restrictedBody", "", { title: restricted.title })
+            message: Tr.lang.t("common.restrictedBody", "", { title: restricted.title })
         }
     }
 }

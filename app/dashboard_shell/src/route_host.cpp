@@ -59,15 +59,10 @@ QString DashRouteHost::pageUrl() const {
 }
 
 void DashRouteHost::update_title() {
-  QString t, message;
-  if (route_ && container()) {
-    const auto words = container()->read(wordsProvider);
-    t = QString::fromStdString(route_title(*route_, *words));
-    if (!route_->restricted_key.empty()) message = QString::fromStdString(words->text(route_->restricted_key, ""));
-  }
-  if (t == title_ && message == restricted_message_) return;
+  QString t;
+  if (route_ && container()) t = QString::fromStdString(route_title(*route_, *container()->read(wordsProvider)));
+  if (t == title_) return;
   title_ = t;
-  restricted_message_ = message;
   emit titleChanged();
 }
 

@@ -24,11 +24,6 @@ DashRoute needs(DashRoute r, std::vector<std::string> capabilities) {
   r.capabilities = std::move(capabilities);
   return r;
 }
-// A report the user may not open says so in the reports' own words.
-DashRoute report(DashRoute r) {
-  r.restricted_key = "reports.noAccess";
-  return r;
-}
 
 std::vector<std::string> translation_files(const std::string& area, const std::vector<std::string>& features,
                                            bool in_folders) {
@@ -71,21 +66,18 @@ std::vector<DashArea> make_areas() {
         needs(route("/menu/deals", "deals.title", "Deals"), {"menu.items.read"}),
         prefetched(route("/discounts", "discounts.title", "Discounts"))},
        translation_files("catalog_offers", {"combos", "combo_editor", "deals", "discounts"}, false)});
+  // The report pages and the chat gate themselves (each on its own right,
+  // the chat on none): their routes carry no capability.
   areas.push_back(
       {"reports",
        {prefetched(route("/reports/operations", "reports.operations.title", "Operations")),
-        prefetched(needs(route("/reports/financial", "reports.financial.title", "Financial"),
-                             {"orders.read", "inventory.read", "purchasing.orders.read"})),
-        report(prefetched(
-            needs(route("/reports/inventory", "inventory.reports.title", "Inventory reports"), {"inventory.read"}))),
-        report(needs(route("/reports/legal", "reports.legal.title", "Legal"), {"reports.legal"})),
-        report(needs(route("/reports/loyalty", "reports.loyalty.title", "Loyalty"), {"loyalty.members.list"})),
-        report(needs(route("/reports/bundles", "reports.bundles.title", "Bundles"), {"reports.bundles"})),
-        report(needs(route("/reports/staff", "reports.staff.title", "Staff discipline"), {"hr.attendance.read"})),
-        report(needs(route("/reports/staff-pool", "staffPool.reportTitle", "Staff drinks"),
-                     {"orders.staff_drink.record"})),
-        report(needs(route("/reports/tills", "reports.tills.title", "Till sessions"), {"till.read.branch"})),
-        needs(route("/talira", "talira.title", "Talira"), {"reports.read"})},
+        prefetched(route("/reports/financial", "reports.financial.title", "Financial")),
+        prefetched(route("/reports/inventory", "inventory.reports.title", "Inventory reports")),
+        route("/reports/legal", "reports.legal.title", "Legal"), route("/reports/loyalty", "reports.loyalty.title", "Loyalty"),
+        route("/reports/bundles", "reports.bundles.title", "Bundles"),
+        route("/reports/staff", "reports.staff.title", "Staff discipline"),
+        route("/reports/staff-pool", "staffPool.reportTitle", "Staff drinks"),
+        route("/reports/tills", "reports.tills.title", "Till sessions"), route("/talira", "talira.title", "Talira")},
        translation_files("reports",
                          {"operations", "financial", "legal", "talira", "tills_report", "staff_pool_bundles",
                           "loyalty_inventory_staff"},

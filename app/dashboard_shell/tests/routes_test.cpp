@@ -81,6 +81,26 @@ TEST(Paths, FlattenAddsTheLeadingSlashAndKeepsTheTable) {
   EXPECT_EQ(dash_areas().back().id, "admin");
 }
 
+// Only the deals and the stock routes ask for a right, and only the
+// organisations' list for a platform user: every other page (the reports and
+// the chat among them) decides for itself who it shows what.
+TEST(Paths, OnlyTheTablesRoutesCarryCapabilities) {
+  const std::map<std::string, std::vector<std::string>> gated = {
+      {"/menu/deals", {"menu.items.read"}},
+      {"/inventory/today", {"inventory.read"}},
+      {"/inventory/counts", {"inventory.counts.read"}},
+      {"/inventory/ingredients", {"inventory.read"}},
+      {"/inventory/purchasing", {"purchasing.orders.read", "purchasing.suppliers.read"}},
+      {"/inventory/waste", {"inventory.waste.read"}},
+      {"/inventory/transfers", {"inventory.transfers.read"}},
+      {"/inventory/settings", {"inventory.adjust"}}};
+  for (const auto& [path, route] : flatten_routes(dash_areas())) {
+    const auto it = gated.find(path);
+    EXPECT_EQ(route->capabilities, it == gated.end() ? std::vector<std::string>{} : it->second) << path;
+    EXPECT_EQ(route->platform_only, path == "/orgs") << path;
+  }
+}
+
 TEST(Paths, RoutesMatchLiteralSegmentsBeforeParameters) {
   auto m = match_route(dash_areas(), "/menu/items/abc%20d/");
   ASSERT_TRUE(m);

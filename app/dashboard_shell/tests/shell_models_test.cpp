@@ -470,72 +470,29 @@ TEST(ShellQml, GatedPagesWaitForPermissionsAndNeverOpenOnAFailure) {
   EXPECT_TRUE(view.find("placeholderPage"));
 }
 
-// A report the user may not open shows its own title and the reports'
-// refusal under the lock; another page keeps the shell's own words. Pictured
-// in both themes and languages.
-TEST(ShellQml, AReportTheUserMayNotOpenSaysSoUnderItsTitle) {
-  for (const bool dark : {false, true}) {
-    for (const char* lang : {"en", "ar"}) {
-      const bool ar = std::string(lang) == "ar";
-      World w(user("u1"), false);
-      // The areas' tables this program does not carry are read from the sources.
-      const AssetReader bundled = qt_asset_reader();
-      const AssetReader read = [bundled](const std::string& path) -> std::optional<std::string> {
-        if (auto text = bundled(path)) return text;
-        const std::string prefix = "packages/";
-        if (path.rfind(prefix, 0) != 0) return std::nullopt;
-        QFile file(QStringLiteral(PALVO_APP_SOURCE_DIR "/") + QString::fromStdString(path.substr(prefix.size())));
-        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-        return file.readAll().toStdString();
-      };
-      w.c.override_value(stringsProvider, std::shared_ptr<const Strings>(load_dash_strings(read, default_area_assets())));
-      // Words in the chosen language, as the program's boot gives them.
-      w.c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
-        return std::make_shared<TranslatorWords>(ref.watch(tProvider));
-      });
-      w.c.notifier(localeProvider).set(lang);
-      w.c.notifier(themePrefProvider).set(dark ? "dark" : "light");
-      w.core->answer_on("/authz/me", 200,
-                        app::testing::full_record<api::MyAuthz>(R"({"capabilities":["orders.read"],"user_id":"u1"})"));
-      ShellView view(w);
-      ASSERT_TRUE(view.load());
-      struct Case {
-        const char* path;
-        QString title, body;
-      };
-      const QString refusal = ar ? QString::fromUtf8("ليس لديك صلاحية لعرض هذا التقرير.")
-                                 : QStringLiteral("You don't have access to this report.");
-      for (const Case& k : {Case{"/reports/loyalty", ar ? QString::fromUtf8("الولاء") : "Loyalty", refusal},
-                            Case{"/reports/legal", "", refusal}, Case{"/reports/tills", "", refusal},
-                            Case{"/reports/staff-pool", "", refusal}, Case{"/reports/bundles", "", refusal},
-                            Case{"/reports/inventory", "", refusal}, Case{"/reports/staff", "", refusal},
-                            Case{"/inventory/waste", "", ""}}) {
-        view.shell()->navigate(k.path);
-        view.pump();
-        ASSERT_EQ(view.shell()->gate(), ShellModel::Gate::Restricted) << k.path;
-        QQuickItem* heading = view.find("restrictedHeading");
-        QQuickItem* state = view.find("restrictedState");
-        ASSERT_TRUE(heading && state) << k.path;
-        const QString title = view.find<QObject>("routeHost")->property("title").toString();
-        EXPECT_FALSE(title.isEmpty()) << k.path;
-        EXPECT_EQ(heading->property("text").toString(), title) << k.path << ": the page's own title";
-        if (!k.title.isEmpty()) {
-          EXPECT_EQ(title, k.title) << k.path;
-        }
-        const QString body = state->property("message").toString();
-        if (!k.body.isEmpty()) {
-          EXPECT_EQ(body, k.body) << k.path;
-        } else {
-          EXPECT_FALSE(body.isEmpty()) << k.path;
-          EXPECT_NE(body, refusal) << k.path << ": another page keeps the shell's words";
-        }
-        if (std::string(k.path) == "/reports/loyalty") {
-          const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
-          EXPECT_TRUE(view.harness.save_png(shots_dir() + "/report-restricted-" + tag + ".png"));
-        }
-      }
-    }
+// A report's route asks for no right: the shell opens the page, which gates
+// itself; a gated route of the table keeps the shell's refusal.
+TEST(ShellQml, AReportsRouteIsOpenedForThePageToGate) {
+  World w(user("u1"), false);
+  w.core->answer_on("/authz/me", 200,
+                    app::testing::full_record<api::MyAuthz>(R"({"capabilities":["orders.read"],"user_id":"u1"})"));
+  ShellView view(w);
+  ASSERT_TRUE(view.load());
+  for (const char* path : {"/reports/loyalty", "/reports/legal", "/reports/tills", "/reports/staff-pool",
+                           "/reports/bundles", "/reports/inventory", "/reports/staff", "/talira"}) {
+    view.shell()->navigate(path);
+    view.pump();
+    EXPECT_EQ(view.shell()->gate(), ShellModel::Gate::Open) << path;
+    EXPECT_FALSE(view.find("restrictedPage")) << path;
   }
+  view.shell()->navigate("/inventory/waste");
+  view.pump();
+  ASSERT_EQ(view.shell()->gate(), ShellModel::Gate::Restricted);
+  QQuickItem* heading = view.find("restrictedHeading");
+  QQuickItem* state = view.find("restrictedState");
+  ASSERT_TRUE(heading && state);
+  EXPECT_EQ(heading->property("text").toString(), view.find<QObject>("routeHost")->property("title").toString());
+  EXPECT_FALSE(state->property("message").toString().isEmpty());
 }
 
 TEST(ShellQml, ScreenshotsOfSignInAndHomeInBothThemesAndLanguages) {

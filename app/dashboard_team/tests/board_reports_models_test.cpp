@@ -200,6 +200,21 @@ std::unique_ptr<M> attached(TeamWorld& w) {
   return m;
 }
 
+// The board's day in each language, isolated in the direction of its own
+// words: in Arabic it runs right to left like the title before it.
+TEST(TeamBoardModel, TheDayReadsInItsLanguagesDirection) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    TeamWorld w(mock::Persona::owner, lang);
+    w.db->clock.now = mock::MockClock::from_cairo(2026, 10, 8, 10, 0);
+    auto board = attached<TeamBoardModel>(w);
+    const QString title = board->presenceTitle();
+    const QString day = std::string(lang) == "ar" ? QString::fromUtf8("08 أكتوبر 2026") : QStringLiteral("08 Oct 2026");
+    EXPECT_TRUE(title.endsWith(QString(QChar(0x2068)) + day + QChar(0x2069))) << title.toStdString();
+    EXPECT_FALSE(title.contains(QChar(0x2066))) << "no left-to-right hold on the day";
+  }
+}
+
 TEST(TeamBoardModel, ShowsTheDemoDayAndPunchesAColleague) {
   TeamWorld w;
   w.db->clock.now = mock::MockClock::from_cairo(2026, 10, 8, 10, 0);

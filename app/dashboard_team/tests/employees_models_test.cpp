@@ -58,8 +58,8 @@ TEST(EmployeesPage, ListsTheOrganisationsPeopleWithTheirDepartments) {
   bool seen = false;
   for (int i = 0; i < rows->count(); ++i) {
     const QVariantMap r = rows->get(i);
-    // The phone as stored, with exactly one leading "+", left to right.
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\u2066\\+201\\d{9}\u2069$"))
+    // The phone grouped as every phone of the program, left to right.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\u2066\\+20 1\\d{2} \\d{3} \\d{4}\u2069$"))
                     .match(r.value("phone").toString())
                     .hasMatch())
         << r.value("phone").toString().toStdString();

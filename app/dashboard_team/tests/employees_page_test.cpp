@@ -17,6 +17,7 @@
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
+#include "palvo/testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -356,9 +357,21 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
       ASSERT_TRUE(hire);
       QMetaObject::invokeMethod(hire->findChild<QObject*>("hireDateTrigger"), "activated");
       view.pump();
+      // The card is the kit's dialog, 384 wide, over the form; a picked day
+      // closes it and becomes the field's date.
+      auto* card = hire->findChild<QObject*>("hireDateDialog");
+      ASSERT_TRUE(card);
+      EXPECT_TRUE(card->property("opened").toBool() || card->property("visible").toBool());
+      EXPECT_EQ(card->property("width").toReal(), 384.0);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/hire-date-" + tag + ".png"));
-      QMetaObject::invokeMethod(hire->findChild<QObject*>("hireDateTrigger"), "activated");
-      view.pump();
+      auto* calendar = palvo::testing::find_item(card->property("contentItem").value<QQuickItem*>(), "hireDateCalendar");
+      ASSERT_TRUE(calendar);
+      QMetaObject::invokeMethod(calendar, "dayPicked", Q_ARG(QString, "2026-03-10"));
+      EXPECT_TRUE(palvo::testing::wait_until([&] {
+        view.pump();
+        return hire->property("value").toString() == "2026-03-10";
+      }));
+      EXPECT_FALSE(card->property("visible").toBool());
       auto* add = view.root->findChild<QObject*>("addEmployeeDialog");
       ASSERT_TRUE(add);
       QMetaObject::invokeMethod(add, "close");

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include <QColor>
 #include <QDir>
@@ -266,6 +267,53 @@ TEST(SchedulePageView, RowsOutOfSightTakeTheNextWeekToo) {
   page->setProperty("contentY", last->mapToItem(page->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y());
   EXPECT_TRUE(shows(count - 1, first_week));
   EXPECT_TRUE(QTest::qWaitFor([&] { return shows(0, first_week); }, 3000));
+}
+
+// A person's row is as tall as the days it shows now: going to a week of
+// fewer shifts a row grows shorter again, and coming back it grows.
+TEST(SchedulePageView, ARowTakesTheHeightOfTheWeekItShows) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    const bool dark = std::string(lang) == "ar";
+    ScheduleWorld w(mock::Persona::owner, lang);
+    ScheduleView view(w);
+    ASSERT_TRUE(view.load(1440, 1500));
+    if (dark) view.theme()->setMode(design::Theme::Mode::Dark);
+    const auto rows_now = [&] {
+      std::map<QString, qreal> heights;
+      std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        if (item->objectName().startsWith("schedule-row-")) {
+          qreal tallest = 0;
+          std::function<void(QQuickItem*)> cells = [&](QQuickItem* c) {
+            if (c->objectName().startsWith("schedule-cell-")) tallest = std::max(tallest, c->implicitHeight());
+            for (QQuickItem* child : c->childItems()) cells(child);
+          };
+          cells(item);
+          EXPECT_DOUBLE_EQ(item->height(), std::max(item->property("base").toReal(), tallest + 8))
+              << item->objectName().toStdString();
+          heights[item->objectName()] = item->height();
+        }
+        for (QQuickItem* child : item->childItems()) walk(child);
+      };
+      walk(view.root);
+      return heights;
+    };
+    const auto first = rows_now();
+    ASSERT_FALSE(first.empty());
+    QMetaObject::invokeMethod(view.find("schedule-next-week"), "clicked");
+    view.pump();
+    const auto next = rows_now();
+    EXPECT_TRUE(view.harness.save_png(
+        shots_dir() + QStringLiteral("/schedule-next-week-%1-%2.png").arg(dark ? "dark" : "light", lang)));
+    QMetaObject::invokeMethod(view.find("schedule-prev-week"), "clicked");
+    view.pump();
+    const auto again = rows_now();
+    EXPECT_EQ(again, first);
+    int changed = 0;
+    for (const auto& [row, height] : first) changed += next.count(row) && next.at(row) != height;
+    EXPECT_GT(changed, 0) << "some row is taller one week than the other";
+  }
 }
 
 QQuickItem* focused(ScheduleView& view) { return view.harness.window()->activeFocusItem(); }

@@ -189,8 +189,12 @@ TEST(TeamText, PoundsPhonesAndNumbers) {
   EXPECT_EQ(egp_text(10), "0.1");
   EXPECT_EQ(js_number(1500.0), "1500");
   EXPECT_EQ(js_number(-0.0), "0");
+  // A phone reads grouped as every phone of the program; one that has no
+  // canonical form shows as stored, with one "+".
   EXPECT_EQ(phone_cell("201001234567"), phone_cell("+201001234567"));
-  EXPECT_EQ(phone_cell("201001234567"), "+201001234567");
+  EXPECT_EQ(phone_cell("201001234567"), "+20 100 123 4567");
+  EXPECT_EQ(phone_cell("+447700900123"), "+447700900123");
+  EXPECT_EQ(phone_cell("12"), "+12");
 }
 
 TEST(TeamText, DurationsAndDays) {

@@ -136,6 +136,45 @@ TEST(PalvoIconTest, UnknownNamesTakeNoRoomAndGlyphsMirrorOnlyWhenDirectional) {
   EXPECT_LT(qAlpha(rtl.pixel(30, 24)), 16);
 }
 
+// The symbol and the wordmark are the brand's artwork, in the variant their
+// place asks for: the symbol's own flag, the wordmark's theme.
+TEST(BrandArtworkTest, SymbolAndWordmarkDrawTheirImagesVariants) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    DesignHarness h;
+    h.theme()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+    ASSERT_TRUE(h.load(R"(
+      Column {
+        PalvoSymbol { objectName: "primary"; size: 96 }
+        PalvoSymbol { objectName: "reversed"; size: 96; reversed: true }
+        PalvoWordmark { objectName: "wordmark"; width: 320 }
+      })"));
+    const struct {
+      const char* item;
+      const char* artwork;
+      const char* file;
+    } cases[] = {
+        {"primary", "symbolArtwork", "symbol_primary.svg"},
+        {"reversed", "symbolArtwork", "symbol_reversed.svg"},
+        {"wordmark", "wordmarkArtwork", dark ? "wordmark_mono_paper.svg" : "wordmark_primary.svg"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.item);
+      auto* image = h.find(c.item)->findChild<QQuickItem*>(QString::fromLatin1(c.artwork));
+      ASSERT_TRUE(image);
+      EXPECT_TRUE(image->property("source").toUrl().toString().endsWith(QString::fromLatin1(c.file)));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return image->property("status").toInt() != 2; }));
+      EXPECT_EQ(image->property("status").toInt(), 1);  // Ready: the artwork is there
+    }
+    EXPECT_EQ(h.find("wordmark")->height(), 320 * 243 / 800.0);
+    // Drawn: the symbol's core in the brand teal, the reversed one's in paper white.
+    h.harness.window()->show();
+    const QImage shot = h.harness.window()->grabWindow();
+    EXPECT_EQ(QColor(shot.pixel(48, 48)), QColor(0x0D, 0x62, 0x73));
+    EXPECT_EQ(QColor(shot.pixel(48, 96 + 48)), QColor(0xEF, 0xF3, 0xF4));
+  }
+}
+
 TEST(ClippedTextTest, TheHintExistsOnlyWhileTheTextIsCut) {
   DesignHarness h;
   ASSERT_TRUE(h.load(R"(

@@ -1,5 +1,7 @@
 #include "app_runner.h"
 
+#include "palvo/app/design/desktop_motion.h"
+#include "palvo/app/design/theme.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/scaffold/notices.h"
 #include "palvo/app/services/disk_full.h"
@@ -17,6 +19,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
+#include <QtQml/qqml.h>
 
 namespace palvo::app {
 
@@ -55,6 +58,10 @@ void AppRootItem::follow_parent_size() {
 QQuickItem* create_app_root(QQmlEngine* engine, QQuickItem* parent) {
   // The QML modules are registered before anything can import them.
   install_qml_modules(*engine);
+  // The program's motion follows the desktop's wish for less of it.
+  if (auto* theme = engine->singletonInstance<design::Theme*>(qmlTypeId("Palvo.Design", 1, 0, "Theme"))) {
+    design::followDesktopMotion(*theme);
+  }
   auto* root = new AppRootItem(parent);
   auto* component = new QQmlComponent(engine, kPagesUrl, QQmlComponent::Asynchronous, root);
   auto attach = [root, component, engine] {

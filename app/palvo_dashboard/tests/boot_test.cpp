@@ -17,6 +17,13 @@
 #include "palvo/app/services/area_openers.h"
 #include "palvo/app/shell/route_prefetch.h"
 
+#include "palvo/app/design/theme.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtQml/qqml.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -261,6 +268,25 @@ TEST(BootPage, AFailedStartShowsItsTextAndRetryRunsTheWholeSequenceAgain) {
   ASSERT_TRUE(wait_for([&] { return starts == 2; }));
   ASSERT_TRUE(wait_for([&] { return root->findChildren<QQuickItem*>("bootErrorPage").size() == 1; }));
   EXPECT_EQ(runner->attempts(), 2);
+}
+
+TEST(AppRoot, ItsMotionFollowsTheDesktop) {
+  QTemporaryDir config;
+  QFile ini(config.filePath("gtk-3.0/settings.ini"));
+  ASSERT_TRUE(QDir().mkpath(config.filePath("gtk-3.0")));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[Settings]\ngtk-enable-animations=false\n");
+  ini.close();
+  const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  palvo::testing::QmlHarness harness;
+  QQuickItem* host_root = harness.load("import QtQuick\nItem { width: 800; height: 600 }");
+  ASSERT_NE(create_app_root(&harness.engine(), host_root), nullptr);
+  if (saved.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+  else qputenv("XDG_CONFIG_HOME", saved);
+  auto* theme = harness.engine().singletonInstance<palvo::design::Theme*>(qmlTypeId("Palvo.Design", 1, 0, "Theme"));
+  ASSERT_NE(theme, nullptr);
+  EXPECT_TRUE(theme->reducedMotion());
 }
 
 // A start that fails on a full disk says what to do in the platform's

@@ -2,7 +2,8 @@
 
 #include "palvo/app/catalog/menu_text.h"
 
-#include <cctype>
+#include <QString>
+
 #include <cmath>
 #include <stdexcept>
 
@@ -13,12 +14,9 @@ std::string cell(const PasteRow& row, const char* key) {
   const auto it = row.find(key);
   return it == row.end() ? std::string() : it->second;
 }
-std::string folded(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  std::string t = a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-  for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return t;
-}
+// A name as rows are matched by: trimmed of any white space (a no-break space
+// pasted from a sheet too) and case-folded in full, so "CRÈME" finds "crème".
+std::string folded(const std::string& s) { return QString::fromStdString(s).trimmed().toCaseFolded().toStdString(); }
 
 struct BulkRun {
   std::vector<PasteRow> rows;

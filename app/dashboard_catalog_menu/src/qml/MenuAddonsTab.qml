@@ -4,8 +4,10 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Menu
 
-// The add-ons tab: search, type filter and the new add-on button above a grid
-// of add-on cards, 24 a page; the add-on, recipe and delete dialogs.
+// The add-ons tab: the kit's editable card grid over the add-ons, 24 a page,
+// with the type filter in its toolbar; each card's name, type, default price
+// and active flag, its recipe cost and (with a branch in scope) its branch
+// switch; the add-on, recipe and delete dialogs.
 Column {
     id: tab
     objectName: "menu-grid-addons"
@@ -15,13 +17,6 @@ Column {
     property bool shownOnce: false
     // The page's scrolling view: the cards it shows are made first.
     property Flickable visibleIn: null
-    // A card is never shorter than its name, price, switch, cost and actions.
-    readonly property real leastCardHeight: 200
-    // The height a card not yet made stands in with: the tallest made so far.
-    property real cardHeight: 0
-    // Where the tab's top stands in the view's content, at least: the grid's
-    // rows are counted from there, so that cards below the view wait.
-    property real viewTopOffset: 0
     onVisibleChanged: if (visible) shownOnce = true
     Component.onCompleted: if (visible) shownOnce = true
     function openDialog(loader, id) {
@@ -31,112 +26,146 @@ Column {
     }
     spacing: 16
 
-    Flow {
+    DashEditableCardGrid {
         width: tab.width
-        spacing: 8
-        DashSearchInput {
-            id: search
-            objectName: "addonsSearch"
-            width: 240
-            debounce: 300
-            placeholder: Tr.lang.t("common.search")
-            label: Tr.lang.t("menu.searchAddons")
-            value: tab.model.search
-            onSearched: (text) => tab.model.search = text
+        items: tab.shownOnce ? tab.model.rows : []
+        visibleIn: tab.visibleIn
+        names: ({ card: "addon-card-", menu: "addon-menu-", search: "addonsSearch", add: "menuNewAddon",
+                  pager: "addonsPager" })
+        loading: tab.model.status === ViewModel.Loading
+        searchHint: Tr.lang.t("common.search")
+        searchLabel: Tr.lang.t("menu.searchAddons")
+        searchQuery: tab.model.search
+        onSearched: (text) => tab.model.search = text
+        addLabel: Tr.lang.t("menu.newAddon")
+        // Shown only to whom may add.
+        addShown: tab.model.caps.canEditAddons
+        onAddRequested: tab.openDialog(addonDialog, "")
+        onAddIntent: tab.model.warmGroups()
+        page: tab.model.shownPage
+        pageCount: tab.model.pageCount
+        onPageRequested: (index) => tab.model.page = index
+        titleField: ({ key: "name", role: "name", shownRole: "shownName", name: "addon-name-",
+                       label: Tr.lang.t("common.name"), type: "text", editable: tab.model.caps.canEditAddons })
+        fields: [
+            { key: "addon_type", role: "addonTypeLabel", name: "addon-type-", label: Tr.lang.t("menu.addonType"),
+              type: "text", editable: false },
+            { key: "default_price", role: "defaultPrice", name: "addon-price-", label: Tr.lang.t("common.price"),
+              type: "money", editable: tab.model.caps.canEditAddons },
+            { key: "is_active", role: "isActive", name: "addon-active-", label: Tr.lang.t("common.active"),
+              type: "boolean", editable: tab.model.caps.canEditAddons }
+        ]
+        onCommitted: (record, change) => {
+            const key = Object.keys(change)[0]
+            tab.model.commit(record.id, key, change[key])
         }
-        DashFilterSelect {
-            objectName: "filter-addon-type"
-            visible: tab.model.typeOptions.length > 0
-            label: Tr.lang.t("menu.addonType")
-            allLabel: Tr.lang.t("menu.allTypes")
-            filterOptions: tab.model.typeOptions
-            filterValue: tab.model.addonType.length > 0 ? tab.model.addonType : undefined
-            onFilterChanged: (value) => tab.model.addonType = value === undefined ? "" : value
-        }
-        DashButton {
-            objectName: "menuNewAddon"
-            visible: tab.model.caps.canEditAddons
-            icon.name: "plus"
-            text: Tr.lang.t("menu.newAddon")
-            onHoveredChanged: if (hovered) tab.model.warmGroups()
-            onPressed: tab.model.warmGroups()
-            onClicked: tab.openDialog(addonDialog, "")
-        }
-    }
-
-    // The failure and empty states are made only when they show.
-    Loader {
-        active: tab.model.status === ViewModel.Error
-        visible: active
-        width: tab.width
-        sourceComponent: DashErrorState {
-            objectName: "menu-read-failed"
-            width: tab.width
-            message: tab.model.errorText
-            canRetry: true
-            onRetry: tab.model.retry()
-        }
-    }
-    Loader {
-        active: tab.model.status === ViewModel.Ready && tab.model.empty
-        visible: active
-        width: tab.width
-        sourceComponent: DashEmptyState {
-            objectName: "addonsEmpty"
-            width: tab.width
-            icon: "tag"
-            title: Tr.lang.t("menu.noAddons")
-        }
-    }
-    Grid {
-        id: grid
-        visible: tab.model.status !== ViewModel.Error
-        width: tab.width
-        columns: Math.max(1, Math.floor((tab.width + 12) / 292))
-        spacing: 12
-        Repeater {
-            model: tab.model.status === ViewModel.Loading ? 6 : 0
-            delegate: DashSkeleton { width: (grid.width - (grid.columns - 1) * 12) / grid.columns; height: 180 }
-        }
-        // The cards in view are made with the tab, the rest between the frames
-        // after it. Where a card stands is counted from the rows above it at a
-        // card's least height, so a card in view is never left for later.
-        Repeater {
-            objectName: "addonCards"
-            model: tab.shownOnce ? tab.model.rows : null
-            delegate: DashLater {
-                id: slot
-                required property var model
-                required property int index
-                width: (grid.width - (grid.columns - 1) * 12) / grid.columns
-                view: tab.visibleIn
-                ahead: false
-                // Under the search line, each row above at a card's least height.
-                viewTop: tab.viewTopOffset + search.height + tab.spacing
-                         + Math.floor(index / grid.columns) * (tab.leastCardHeight + grid.spacing)
-                restingHeight: tab.cardHeight
-                sourceComponent: MenuAddonCard {
-                    model: slot.model
-                    index: slot.index
-                    width: slot.width
-                    tabModel: tab.model
-                    onEditRequested: (id) => tab.openDialog(addonDialog, id)
-                    onRecipeRequested: (id) => tab.openDialog(recipeDialog, id)
-                    onDeleteRequested: (id, name) => tab.confirmDelete(id, name)
+        leading: Component { MenuImageTile { icon: "tag"; size: 44 } }
+        footer: Component {
+            Column {
+                width: parent ? parent.width : 0
+                spacing: 8
+                Text {
+                    visible: !record.hasCost
+                    text: "—"
+                    font: Theme.small; color: Theme.textMuted
                 }
-                onLoaded: tab.cardHeight = Math.max(tab.cardHeight, item.implicitHeight)
+                DashAddonCostCell {
+                    visible: record.hasCost
+                    cost: record.cost
+                    price: record.defaultPrice
+                    costMissing: record.costMissing
+                    onFix: tab.model.openCostFix(record.id)
+                }
+                // Only while a branch is in scope: made when it shows, so a card
+                // without one carries no hidden switch.
+                Loader {
+                    active: tab.model.showsBranchSwitch
+                    visible: active
+                    width: parent.width
+                    sourceComponent: Item {
+                        objectName: "branch-switch-" + record.id
+                        height: 28
+                        Text {
+                            anchors.left: parent.left
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: Tr.lang.t("menu.overrides.available")
+                            font: Theme.small; color: Theme.textMuted
+                        }
+                        DashSwitch {
+                            anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                            value: record.available
+                            label: Tr.lang.t("named.of", "", { label: Tr.lang.t("menu.overrides.available"), name: record.shownName })
+                            enabled: !record.switchBusy
+                            changeable: tab.model.caps.canEditAddons
+                            onChanged: (on) => tab.model.setAvailable(record.id, on)
+                        }
+                    }
+                }
+            }
+        }
+        // The row menu: edit, the recipe and the delete.
+        menuItems: (record) => tab.rowActions
+        onMenuTriggered: (record, i) => tab.act(record, tab.rowActions[i].key)
+        // What the chosen entry's dialog needs is read ahead.
+        onMenuIntended: (record, i) => {
+            const key = tab.rowActions[i].key
+            if (key === "edit") tab.model.warmGroups()
+            else if (key === "recipe") tab.model.warmRecipe(record.id)
+        }
+        toolbar: Component {
+            DashFilterSelect {
+                objectName: "filter-addon-type"
+                visible: tab.model.typeOptions.length > 0
+                label: Tr.lang.t("menu.addonType")
+                allLabel: Tr.lang.t("menu.allTypes")
+                filterOptions: tab.model.typeOptions
+                filterValue: tab.model.addonType.length > 0 ? tab.model.addonType : undefined
+                onFilterChanged: (value) => tab.model.addonType = value === undefined ? "" : value
+            }
+        }
+        // The failure block when the first read failed, else the empty state.
+        empty: Component {
+            Loader {
+                sourceComponent: tab.model.status === ViewModel.Error ? failed
+                               : tab.model.status === ViewModel.Ready ? nothing : null
+                Component {
+                    id: failed
+                    DashErrorState {
+                        objectName: "menu-read-failed"
+                        width: tab.width
+                        message: tab.model.errorText
+                        canRetry: true
+                        onRetry: tab.model.retry()
+                    }
+                }
+                Component {
+                    id: nothing
+                    DashEmptyState {
+                        objectName: "addonsEmpty"
+                        width: tab.width
+                        icon: "tag"
+                        title: Tr.lang.t("menu.noAddons")
+                    }
+                }
             }
         }
     }
-    // Made only while there is more than one page to move between.
-    Loader {
-        active: tab.model.pageCount > 1
-        visible: active && tab.model.status === ViewModel.Ready
-        sourceComponent: DashPagination {
-            page: tab.model.shownPage
-            totalPages: tab.model.pageCount
-            onPageRequested: (index) => tab.model.page = index
-        }
+
+    // The row menu's entries, in order, each with the key `act` runs.
+    readonly property var rowActions: {
+        const out = []
+        if (tab.model.caps.canEditAddons)
+            out.push({ key: "edit", label: Tr.lang.t("common.edit"), icon: "pencil" })
+        if (tab.model.caps.canReadRecipes)
+            out.push({ key: "recipe", label: Tr.lang.t("menu.addonRecipe.edit"), icon: "chef-hat" })
+        if (tab.model.caps.canEditAddons)
+            out.push({ key: "delete", label: Tr.lang.t("common.delete"), icon: "trash-2", danger: true })
+        return out
+    }
+    function act(record, key) {
+        if (key === "edit") tab.openDialog(addonDialog, record.id)
+        else if (key === "recipe") tab.openDialog(recipeDialog, record.id)
+        else if (key === "delete") tab.confirmDelete(record.id, record.shownName)
     }
 
     Loader { id: addonDialog; active: false; visible: false; sourceComponent: MenuAddonDialog {} }

@@ -4,8 +4,9 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Menu
 
-// The categories tab: cards with the active switch, or, in reorder mode, the
-// rows with their move buttons; each move is saved as the whole new order.
+// The categories tab: the kit's editable card grid of the categories (name,
+// picture, active flag, the edit and delete actions), or, in reorder mode,
+// the rows with their move buttons; each move is saved as the whole new order.
 Column {
     id: tab
     objectName: "menu-grid-categories"
@@ -16,61 +17,102 @@ Column {
     // The page's scrolling view: the cards it shows are made first, those
     // below it between the frames after.
     property Flickable visibleIn: null
-    // Where the tab's top stands in the view's content, at least.
-    property real viewTopOffset: 0
-    // A card is never shorter than its picture and its insets.
-    readonly property real leastCardHeight: 68
-    // The height a card not yet made stands in with: the tallest made so far.
-    property real cardHeight: leastCardHeight
     onVisibleChanged: if (visible) shownOnce = true
     Component.onCompleted: if (visible) shownOnce = true
     spacing: 12
 
-    Item {
-        id: searchLine
+    // Normal mode: the kit's editable card grid; its toolbar's button enters
+    // reorder mode.
+    DashEditableCardGrid {
+        visible: !tab.model.reordering
         width: tab.width
-        height: Math.max(reorder.implicitHeight, newCategory.implicitHeight, search.visible ? search.height : 0)
-        DashSearchInput {
-            id: search
-            objectName: "categoriesSearch"
-            visible: !tab.model.reordering
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            // From the buttons' own widths: while the reorder button's anchors
-            // change over (it moves to the line's end), its width follows the
-            // anchors, and this field's width with it.
-            width: Math.min(240, parent.width - 16 - (reorder.visible ? reorder.implicitWidth + 8 : 0) - (newCategory.visible ? newCategory.implicitWidth : 0))
-            debounce: 300
-            placeholder: Tr.lang.t("common.search")
-            value: tab.model.search
-            onSearched: (text) => tab.model.search = text
+        items: tab.shownOnce && !tab.model.reordering ? tab.model.rows : []
+        visibleIn: tab.visibleIn
+        names: ({ card: "category-row-", menu: "category-menu-", search: "categoriesSearch", add: "newCategory",
+                  pager: "categoriesPager" })
+        loading: tab.model.status === ViewModel.Loading
+        searchHint: Tr.lang.t("common.search")
+        searchQuery: tab.model.search
+        onSearched: (text) => tab.model.search = text
+        addLabel: Tr.lang.t("menu.newCategory")
+        // Shown only to whom may add.
+        addShown: tab.model.caps.canCreateCategories
+        onAddRequested: tab.openDialog("")
+        page: tab.model.shownPage
+        pageCount: tab.model.pageCount
+        onPageRequested: (index) => tab.model.page = index
+        titleField: ({ key: "name", role: "name", shownRole: "shownName", name: "category-name-",
+                       label: Tr.lang.t("common.name"), type: "text", editable: tab.model.caps.canEditCategories })
+        fields: [
+            { key: "is_active", role: "isActive", name: "category-active-", label: Tr.lang.t("common.active"),
+              type: "boolean", editable: tab.model.caps.canEditCategories }
+        ]
+        onCommitted: (record, change) => {
+            const key = Object.keys(change)[0]
+            tab.model.commit(record.id, key, change[key])
         }
-        // One button enters reorder mode and, moved to the end of the line as
-        // "Done", leaves it.
+        leading: Component { MenuImageTile { url: record.imageUrl; icon: "tag"; size: 44 } }
+        menuItems: (record) => tab.rowActions
+        onMenuTriggered: (record, i) => {
+            const key = tab.rowActions[i].key
+            if (key === "edit") tab.openDialog(record.id)
+            else if (key === "delete") tab.confirmDelete(record.id, record.shownName)
+        }
+        toolbar: Component {
+            DashButton {
+                objectName: "categoriesReorder"
+                visible: tab.model.canReorder
+                variant: Kit.Outline; size: Kit.Compact
+                text: Tr.lang.t("menu.categoriesReorder")
+                onClicked: tab.model.reordering = true
+            }
+        }
+        // The failure block when the first read failed, else the empty state.
+        empty: Component {
+            Loader {
+                sourceComponent: tab.model.status === ViewModel.Error ? failed
+                               : tab.model.status === ViewModel.Ready ? nothing : null
+                Component {
+                    id: failed
+                    DashErrorState {
+                        width: tab.width
+                        message: tab.model.errorText
+                        canRetry: true
+                        onRetry: tab.model.retry()
+                    }
+                }
+                Component {
+                    id: nothing
+                    DashEmptyState {
+                        width: tab.width
+                        icon: "tag"
+                        title: Tr.lang.t("menu.noCategories")
+                    }
+                }
+            }
+        }
+    }
+    // The card's menu: the dialog and the delete.
+    readonly property var rowActions: {
+        const out = []
+        if (tab.model.caps.canEditCategories) out.push({ key: "edit", label: Tr.lang.t("common.edit"), icon: "pencil" })
+        if (tab.model.caps.canDeleteCategories)
+            out.push({ key: "delete", label: Tr.lang.t("common.delete"), icon: "trash-2", danger: true })
+        return out
+    }
+    // Reorder mode: "Done" at the end of the line leaves it.
+    Item {
+        visible: tab.model.reordering
+        width: tab.width
+        height: done.implicitHeight
         DashButton {
-            id: reorder
-            objectName: "categoriesReorder"
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.left: tab.model.reordering ? undefined : search.right
-            anchors.leftMargin: 8
-            anchors.right: tab.model.reordering ? parent.right : undefined
-            visible: tab.model.reordering ? tab.model.status !== ViewModel.Error : tab.model.canReorder
+            id: done
+            objectName: "categoriesReorderDone"
+            anchors.right: parent.right
+            visible: tab.model.status !== ViewModel.Error
             variant: Kit.Outline; size: Kit.Compact
-            text: tab.model.reordering ? Tr.lang.t("menu.categoriesDoneReordering")
-                                       : Tr.lang.t("menu.categoriesReorder")
-            onClicked: tab.model.reordering = !tab.model.reordering
-        }
-        DashButton {
-            id: newCategory
-            objectName: "newCategory"
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.left: reorder.visible ? reorder.right : search.right
-            anchors.leftMargin: 8
-            visible: tab.model.caps.canCreateCategories && !tab.model.reordering
-            size: Kit.Compact
-            icon.name: "plus"
-            text: Tr.lang.t("menu.newCategory")
-            onClicked: tab.openDialog("")
+            text: Tr.lang.t("menu.categoriesDoneReordering")
+            onClicked: tab.model.reordering = false
         }
     }
     function openDialog(id) {
@@ -85,9 +127,9 @@ Column {
         text: Tr.lang.t("menu.categoriesReorderHint")
         font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
     }
-    // The failure and empty states are made only when they show.
+    // In reorder mode a failed first read shows only its failure block.
     Loader {
-        active: tab.model.status === ViewModel.Error
+        active: tab.model.reordering && tab.model.status === ViewModel.Error
         visible: active
         width: tab.width
         sourceComponent: DashErrorState {
@@ -95,99 +137,6 @@ Column {
             message: tab.model.errorText
             canRetry: true
             onRetry: tab.model.retry()
-        }
-    }
-    Loader {
-        active: tab.model.status === ViewModel.Ready && tab.model.empty
-        visible: active
-        width: tab.width
-        sourceComponent: DashEmptyState {
-            width: tab.width
-            icon: "tag"
-            title: Tr.lang.t("menu.noCategories")
-        }
-    }
-    Repeater {
-        model: tab.shownOnce && !tab.model.reordering ? tab.model.rows : null
-        delegate: DashLater {
-            id: slot
-            required property var model
-            required property int index
-            width: tab.width
-            view: tab.visibleIn
-            ahead: false
-            // Under the search line, each card above at its least height.
-            viewTop: tab.viewTopOffset + searchLine.height + tab.spacing
-                     + index * (tab.leastCardHeight + tab.spacing)
-            restingHeight: tab.cardHeight
-            onLoaded: tab.cardHeight = Math.max(tab.cardHeight, item.implicitHeight)
-            sourceComponent: DashCard {
-                id: row
-                readonly property var model: slot.model
-                objectName: "category-row-" + model.id
-                width: tab.width
-                insets: 12
-                Item {
-                    width: row.width - 24; height: 44
-                    Row {
-                        anchors.left: parent.left
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 12
-                        MenuImageTile { url: row.model.imageUrl; icon: "tag"; size: 44; anchors.verticalCenter: parent.verticalCenter }
-                        // The name is edited in place: shown in the page's language,
-                        // edited as the category's own name, which is what the edit writes.
-                        DashInlineCell {
-                            objectName: "category-name-" + row.model.id
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: Math.max(0, row.width - 24 - 44 - 12 - 12 - rowActions.width)
-                            emphasized: true
-                            field: ({ key: "name", label: Tr.lang.t("common.name"), type: "text",
-                                      editable: tab.model.caps.canEditCategories })
-                            fieldValue: row.model.shownName
-                            editValue: row.model.name
-                            onCommitted: (change) => tab.model.commit(row.model.id, "name", change.name)
-                        }
-                    }
-                    Row {
-                        id: rowActions
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 4
-                        DashIconButton {
-                            visible: tab.model.caps.canEditCategories
-                            objectName: "editCategory-" + row.model.id
-                            icon.name: "pencil"
-                            label: Tr.lang.t("common.edit")
-                            onClicked: tab.openDialog(row.model.id)
-                        }
-                        DashIconButton {
-                            visible: tab.model.caps.canDeleteCategories
-                            objectName: "deleteCategory-" + row.model.id
-                            icon.name: "trash-2"
-                            label: Tr.lang.t("common.delete")
-                            onClicked: tab.confirmDelete(row.model.id, row.model.shownName)
-                        }
-                        DashSwitch {
-                            anchors.verticalCenter: parent.verticalCenter
-                            value: row.model.isActive
-                            label: Tr.lang.t("common.active")
-                            changeable: tab.model.caps.canEditCategories
-                            onChanged: (on) => tab.model.commit(row.model.id, "is_active", on)
-                        }
-                    }
-                }
-            }
-        }
-    }
-    // Made only while there is more than one page to move between.
-    Loader {
-        active: tab.model.pageCount > 1
-        visible: active && !tab.model.reordering && tab.model.status === ViewModel.Ready
-        sourceComponent: DashPagination {
-            objectName: "categoriesPager"
-            page: tab.model.shownPage
-            totalPages: tab.model.pageCount
-            onPageRequested: (index) => tab.model.page = index
         }
     }
     // Made when first asked for, like the dialog.

@@ -18,8 +18,6 @@ Flickable {
     TabState { id: screen; memoryKey: "menu.items"; tabs: ["items", "addons", "categories"] }
     property bool complete: false
     Component.onCompleted: complete = true
-    // Where a tab's content starts in the page, at least: under the tab strip.
-    readonly property real tabsTop: body.y + strip.y + strip.height + body.spacing
     ItemsTabModel { id: items }
     AddonsTabModel { id: addons }
     // The categories share the add-ons' search and page.
@@ -61,9 +59,9 @@ Flickable {
             // Read once the page is complete, when answers at hand have given
             // every number: each new list makes the strip's segments again.
             readonly property var tabs: !menuPage.complete ? [] : [
-                { value: "items", label: Tr.lang.t("nav.items") + " " + Kit.lang.number(items.total) },
-                { value: "addons", label: Tr.lang.t("menu.addons") + " " + Kit.lang.number(addons.total) },
-                { value: "categories", label: Tr.lang.t("menu.categories") + " " + Kit.lang.number(categories.total) }
+                { value: "items", label: Tr.lang.t("nav.items"), figure: Kit.lang.dashFigure(Kit.lang.number(items.total)) },
+                { value: "addons", label: Tr.lang.t("menu.addons"), figure: Kit.lang.dashFigure(Kit.lang.number(addons.total)) },
+                { value: "categories", label: Tr.lang.t("menu.categories"), figure: Kit.lang.dashFigure(Kit.lang.number(categories.total)) }
             ]
             signal select(var value)
             onSelect: (value) => screen.tab = value
@@ -102,7 +100,7 @@ Flickable {
             onVisibleChanged: if (visible) active = true
             Component.onCompleted: if (visible) active = true
             width: body.width
-            sourceComponent: MenuAddonsTab { width: body.width; model: addons; visibleIn: menuPage; viewTopOffset: menuPage.tabsTop }
+            sourceComponent: MenuAddonsTab { width: body.width; model: addons; visibleIn: menuPage }
         }
         Loader {
             visible: items.orgId.length > 0 && menuPage.tab === "categories"
@@ -110,7 +108,7 @@ Flickable {
             onVisibleChanged: if (visible) active = true
             Component.onCompleted: if (visible) active = true
             width: body.width
-            sourceComponent: MenuCategoriesTab { width: body.width; model: categories; visibleIn: menuPage; viewTopOffset: menuPage.tabsTop }
+            sourceComponent: MenuCategoriesTab { width: body.width; model: categories; visibleIn: menuPage }
         }
     }
 }

@@ -320,21 +320,26 @@ MenuUnsavedBarHost {
                                     width: matrix.catalogWidth; height: 40
                                     color: Theme.alpha(Theme.surfaceSunken, matrix.headTint)
                                     Rectangle { width: 1; height: parent.height; color: Theme.border }
-                                    // The column's name as the other heads, then "(read-only)" in regular weight.
-                                    Row {
+                                    // The column's name as the other heads, then "(read-only)" in
+                                    // regular weight, under the name when the column is too narrow
+                                    // for both on one line.
+                                    Flow {
                                         id: catalogHead
+                                        objectName: "pricingCatalogHead"
                                         x: 12; width: parent.width - 24
                                         anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 4
                                         Text {
-                                            id: catalogName
+                                            objectName: "pricingCatalogName"
                                             width: Math.min(implicitWidth, catalogHead.width)
                                             text: Tr.lang.t("menu.pricing.col_catalog")
                                             font: Theme.smallMedium; color: Theme.textMuted
                                             elide: Text.ElideRight; textFormat: Text.PlainText
                                         }
                                         Text {
-                                            width: Math.max(0, catalogHead.width - catalogName.width)
-                                            text: " (" + Tr.lang.t("menu.pricing.readonly") + ")"
+                                            objectName: "pricingCatalogReadOnly"
+                                            width: Math.min(implicitWidth, catalogHead.width)
+                                            text: "(" + Tr.lang.t("menu.pricing.readonly") + ")"
                                             font: Theme.small; color: Theme.textMuted
                                             elide: Text.ElideRight; textFormat: Text.PlainText
                                         }

@@ -5,12 +5,15 @@
 // body; equal drafts share an answer).
 
 #include "combos/combo_form.h"
+#include "combos/keyed_cards.h"
 #include "palvo/app/catalog_offers/offers_data.h"
 #include "palvo/app/export/picture_choice.h"
 #include "palvo/app/scaffold/form_model.h"
 
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <map>
 
 namespace palvo::app::offers {
 
@@ -38,6 +41,9 @@ class ComboEditorModel : public FormModel {
   Q_PROPERTY(int windowCount READ windowCount NOTIFY draftChanged)
   // The slots editor: one card per slot with its fields, errors once shown, choices and default options.
   Q_PROPERTY(QVariantList slotCards READ slotCards NOTIFY slotsChanged)
+  // The same cards as rows keyed by each slot's local key: a card, with what
+  // is typed in it and its focus, moves with its slot.
+  Q_PROPERTY(palvo::app::offers::KeyedCards* slotModel READ slotModel CONSTANT)
   Q_PROPERTY(QString slotListError READ slotListError NOTIFY slotsChanged)
   Q_PROPERTY(QVariantList itemOptions READ itemOptions NOTIFY optionsChanged)
   Q_PROPERTY(QVariantList categoryOptions READ categoryOptions NOTIFY optionsChanged)
@@ -134,6 +140,9 @@ class ComboEditorModel : public FormModel {
   void set_draft(ComboDraft draft);
 
   QVariantList slotCards() const;
+  KeyedCards* slotModel() const { return slot_model_; }
+  // A card's choices as rows keyed by each choice's local key.
+  Q_INVOKABLE palvo::app::offers::KeyedCards* choiceModel(const QString& slotKey);
   QString slotListError() const;
   QVariantList itemOptions() const { return item_options_; }
   QVariantList categoryOptions() const { return category_options_; }
@@ -196,6 +205,7 @@ class ComboEditorModel : public FormModel {
   void show_economics(const api::ComboEconomics& e);
   void follow_options();
   void edit_slots(const std::function<void(std::vector<SlotDraft>&)>& change);
+  void refresh_slot_models();
   QVariantMap choice_sizes(const ChoiceDraft& choice, const ChoiceErrors& errors, const DashFormat* format) const;
   QString sizeName(const std::string& label) const;
 
@@ -223,6 +233,10 @@ class ComboEditorModel : public FormModel {
   QString gate_error_;
   std::optional<ChosenPicture> image_;
   std::string image_error_, image_url_;
+  KeyedCards* slot_model_ = nullptr;
+  // Kept while the editor lives, also for a slot removed since: the card
+  // being taken down may still read its choices.
+  std::map<QString, KeyedCards*> choice_models_;
 };
 
 }  // namespace palvo::app::offers

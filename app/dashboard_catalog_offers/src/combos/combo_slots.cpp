@@ -31,6 +31,9 @@ ComboEditorModel::ComboEditorModel(QObject* parent) : FormModel(parent) {
   connect(this, &ComboEditorModel::draftChanged, this, &ComboEditorModel::slotsChanged);
   connect(this, &ComboEditorModel::errorsShown, this, &ComboEditorModel::slotsChanged);
   connect(this, &ComboEditorModel::optionsChanged, this, &ComboEditorModel::slotsChanged);
+  slot_model_ = new KeyedCards(this);
+  connect(this, &ComboEditorModel::slotsChanged, this, &ComboEditorModel::refresh_slot_models);
+  connect(this, &ScreenModel::languageChanged, this, &ComboEditorModel::refresh_slot_models);
   // The price check's rows are worded when the answer comes: another
   // language words the answer shown again (the draft, and so the question,
   // may not have changed).
@@ -209,6 +212,22 @@ QVariantList ComboEditorModel::slotCards() const {
                               {"choices", choices}});
   }
   return out;
+}
+
+KeyedCards* ComboEditorModel::choiceModel(const QString& slotKey) {
+  KeyedCards*& model = choice_models_[slotKey];
+  if (model == nullptr) model = new KeyedCards(this);
+  return model;
+}
+
+void ComboEditorModel::refresh_slot_models() {
+  const QVariantList cards = slotCards();
+  // The choices first: a card made for a new slot finds its choices there.
+  for (const QVariant& card : cards) {
+    const QVariantMap c = card.toMap();
+    choiceModel(c.value(QStringLiteral("key")).toString())->setEntries(c.value(QStringLiteral("choices")).toList());
+  }
+  slot_model_->setEntries(cards);
 }
 
 QString ComboEditorModel::slotListError() const {

@@ -397,6 +397,21 @@ Item {
         }
     }
 
+    // A field of the page given the focus where the floating save bar would
+    // cover it is brought up above the bar.
+    Connections {
+        target: page.Window.window
+        function onActiveFocusItemChanged() {
+            const item = page.Window.window ? page.Window.window.activeFocusItem : null
+            if (!item || !saveBar.visible) return
+            let inPage = false
+            for (let i = item; i && !inPage; i = i.parent) inPage = i === frame.contentItem
+            if (!inPage) return
+            const below = item.mapToItem(page, 0, item.height).y - (saveBar.y - 8)
+            if (below > 0) frame.contentY = Math.min(frame.contentY + below, Math.max(0, frame.contentHeight - frame.height))
+        }
+    }
+
     // Saving: what the draft's state is, discarding, and the save itself,
     // floating over the page's foot for a user who may change the combo.
     Rectangle {

@@ -79,7 +79,7 @@ Item {
                 }
                 DashFilterSelect {
                     objectName: "combosCategory"
-                    width: 160
+                    minimumWidth: 160
                     label: Tr.lang.t("combos.col.category")
                     allLabel: Tr.lang.t("combos.allCategories")
                     filterOptions: combos.categoryOptions.slice(1)
@@ -89,7 +89,7 @@ Item {
                 }
                 DashFilterSelect {
                     objectName: "combosStatus"
-                    width: 128
+                    minimumWidth: 128
                     label: Tr.lang.t("combos.col.status")
                     allLabel: Tr.lang.t("combos.allStatuses")
                     filterOptions: [{ value: "true", label: Tr.lang.t("common.active") },

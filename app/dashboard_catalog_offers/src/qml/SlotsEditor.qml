@@ -12,14 +12,16 @@ Column {
     property ComboEditorModel editor
     spacing: 12
 
-    // By count: a typed character changes the cards' values, not their number,
-    // so the fields (and their focus) stay while the user types.
+    // Rows keyed by each slot's local key: a typed character changes a card's
+    // values, not the card, and a moved slot takes its card (what is typed in
+    // it and its focus) along.
     Repeater {
-        model: slotsEditor.editor.slotCards.length
+        model: slotsEditor.editor.slotModel
         delegate: Rectangle {
             id: card
             required property int index
-            readonly property var modelData: slotsEditor.editor.slotCards[index] || ({})
+            required property var model
+            readonly property var modelData: model.entry || ({})
             readonly property bool wide: width >= 480
             width: slotsEditor.width
             height: cardBody.implicitHeight + 24
@@ -50,7 +52,7 @@ Column {
                         anchors.right: parent.right
                         visible: slotsEditor.editor.canEdit
                         DashIconButton { icon.name: "arrow-up"; label: Tr.lang.t("combos.slots.moveUp"); enabled: card.index > 0; onClicked: slotsEditor.editor.moveSlot(card.index, card.index - 1) }
-                        DashIconButton { icon.name: "arrow-down"; label: Tr.lang.t("combos.slots.moveDown"); enabled: card.index < slotsEditor.editor.slotCards.length - 1; onClicked: slotsEditor.editor.moveSlot(card.index, card.index + 1) }
+                        DashIconButton { icon.name: "arrow-down"; label: Tr.lang.t("combos.slots.moveDown"); enabled: card.index < slotsEditor.editor.slotModel.count - 1; onClicked: slotsEditor.editor.moveSlot(card.index, card.index + 1) }
                         DashIconButton { objectName: "slotRemove" + card.index; icon.name: "trash-2"; label: Tr.lang.t("combos.slots.remove"); color: Theme.colors.toneForeground(Theme.Danger); onClicked: slotsEditor.editor.removeSlot(card.index) }
                     }
                 }
@@ -108,12 +110,14 @@ Column {
                 Text { visible: card.modelData.countError.length > 0; width: parent.width; text: card.modelData.countError; font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 Text { visible: card.modelData.optional; width: parent.width; text: Tr.lang.t("combos.slots.optionalHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
                 Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.slots.choices"); font: Theme.smallStrong; color: Theme.textSecondary }
+                // Each choice's row keyed by the choice's local key, as the cards are.
                 Repeater {
-                    model: card.modelData.choices ? card.modelData.choices.length : 0
+                    model: slotsEditor.editor.choiceModel(card.modelData.key || "")
                     delegate: Rectangle {
                         id: choiceRow
                         required property int index
-                        readonly property var modelData: card.modelData.choices[index] || ({})
+                        required property var model
+                        readonly property var modelData: model.entry || ({})
                         width: cardBody.width
                         height: choiceBody.implicitHeight + 12
                         radius: 8; color: Theme.transparent; border.width: 1

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
 #include <stdexcept>
 
 namespace palvo::app {
@@ -28,6 +31,7 @@ int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
 struct IsoParts {
   int64_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   std::string fraction;
+  bool zone = false;  // "Z" or an offset was written
   bool offset = false, negative_offset = false;
   int64_t offset_hours = 0, offset_minutes = 0;
 };
@@ -89,10 +93,12 @@ std::optional<IsoParts> iso_parts_with(std::string_view t, size_t year_digits) {
   if (is(i, ' ')) ++i;
   if (is(i, 'z') || is(i, 'Z')) {
     ++i;
+    p.zone = true;
   } else if (is(i, '+') || is(i, '-')) {
     p.negative_offset = t[i++] == '-';
     const auto hours = digits(2);
     if (!hours) return std::nullopt;
+    p.zone = true;
     p.offset = true;
     p.offset_hours = *hours;
     const size_t before_minutes = i;
@@ -253,12 +259,40 @@ std::optional<Instant> parse_js_date(const LooseValue& value) {
     fraction_us = std::stoll(f);
   }
   int64_t micros_in_day = ((p->hour * 60 + p->minute) * 60 + p->second) * 1'000'000 + fraction_us;
-  // Without a zone designator the text is UTC as well.
   if (p->offset) micros_in_day -= (p->negative_offset ? -1 : 1) * (p->offset_hours * 60 + p->offset_minutes) * 60'000'000;
   if (days > 100'000'001 || days < -100'000'001) return std::nullopt;
-  const int64_t micros = days * kMsPerDay * 1000 + micros_in_day;
+  int64_t micros = days * kMsPerDay * 1000 + micros_in_day;
+  // A bare date is a day of the calendar, midnight UTC; any other reading
+  // without a zone designator is one of the computer's own clock.
+  const bool bare_date = text.size() == 10 && text[4] == '-' && text[7] == '-';
+  if (!p->zone && !bare_date) {
+    auto local = computer_local_us(p->year, p->month, p->day, p->hour, p->minute, p->second, fraction_us);
+    if (!local) return std::nullopt;
+    micros = *local;
+  }
   if (micros / 1000 > kMaxJsMs || micros / 1000 < -kMaxJsMs) return std::nullopt;
   return Instant(std::chrono::microseconds(micros));
+}
+
+std::optional<int64_t> computer_local_us(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute,
+                                         int64_t second, int64_t micros) {
+  constexpr int64_t kIntMax = std::numeric_limits<int>::max();
+  if (std::llabs(year) > 1'000'000 || std::llabs(month) > 1000 || std::llabs(day) > 100'000 ||
+      std::llabs(hour) > 100'000 || std::llabs(minute) > 100'000 || std::llabs(second) > kIntMax) {
+    return std::nullopt;
+  }
+  std::tm tm{};
+  tm.tm_year = static_cast<int>(year - 1900);
+  tm.tm_mon = static_cast<int>(month - 1);
+  tm.tm_mday = static_cast<int>(day);
+  tm.tm_hour = static_cast<int>(hour);
+  tm.tm_min = static_cast<int>(minute);
+  tm.tm_sec = static_cast<int>(second);
+  tm.tm_isdst = -1;  // the zone's rules decide
+  tm.tm_wday = -1;   // set by mktime only when it places the reading
+  const std::time_t t = std::mktime(&tm);
+  if (tm.tm_wday < 0) return std::nullopt;
+  return static_cast<int64_t>(t) * 1'000'000 + micros;
 }
 
 Instant wall_clock_as_utc(const WallClock& w) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "palvo/testing/time_zone.h"
+
 #include <stdexcept>
 
 namespace palvo::app {
@@ -27,7 +29,6 @@ TEST(ParseJsDate, ReadsTheLooseForms) {
       {1.5e3, "1970-01-01T00:00:01.500Z"},
       {std::string("2026-03-05T11:30:00+02:00"), "2026-03-05T09:30:00.000Z"},
       {std::string("2026-03-05 09:30:00.1234-0130"), "2026-03-05T11:00:00.123Z"},
-      {std::string("20260305T0930"), "2026-03-05T09:30:00.000Z"},
       {std::string("2026-3-5"), std::nullopt},
       {std::string("yesterday"), std::nullopt},
       {std::string(""), std::nullopt},
@@ -44,9 +45,31 @@ TEST(ParseJsDate, ReadsTheLooseForms) {
   }
 }
 
-TEST(ParseJsDate, TextWithoutZoneIsUtcNotTheMachinesZone) {
-  // The service writes UTC; a missing designator must not shift by the local offset.
-  EXPECT_EQ(iso_string(*parse_js_date(std::string("2026-03-05T09:30:00"))), "2026-03-05T09:30:00.000Z");
+TEST(ParseJsDate, TextWithoutZoneIsAReadingOfTheComputersClock) {
+  const struct {
+    const char* zone;
+    const char* text;
+    const char* utc;
+  } cases[] = {
+      {"Asia/Tokyo", "2026-03-05T09:30:00", "2026-03-05T00:30:00.000Z"},
+      {"Asia/Tokyo", "20260305T0930", "2026-03-05T00:30:00.000Z"},
+      {"Asia/Tokyo", "2026-03-05 09:30:00.25", "2026-03-05T00:30:00.250Z"},
+      {"Asia/Tokyo", "20260305", "2026-03-04T15:00:00.000Z"},
+      // A bare calendar date is that day's midnight in UTC, whatever the zone.
+      {"Asia/Tokyo", "2026-03-05", "2026-03-05T00:00:00.000Z"},
+      {"Asia/Tokyo", "2026-03-05T09:30:00Z", "2026-03-05T09:30:00.000Z"},
+      // Summer time where the computer is: the zone's own offset that day.
+      {"America/New_York", "2026-01-15T12:00:00", "2026-01-15T17:00:00.000Z"},
+      {"America/New_York", "2026-07-15T12:00:00", "2026-07-15T16:00:00.000Z"},
+      {"UTC", "2026-03-05T09:30:00", "2026-03-05T09:30:00.000Z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + c.text);
+    palvo::testing::ScopedTimeZone zone(c.zone);
+    auto t = parse_js_date(std::string(c.text));
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(iso_string(*t), c.utc);
+  }
 }
 
 TEST(ParseJsDate, MillisecondsOutsideTheDateRangeThrow) {

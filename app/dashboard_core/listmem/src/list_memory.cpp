@@ -42,9 +42,14 @@ std::optional<std::string> DashListMemory::current() {
 
 void DashListMemory::remember(const std::string& key, const MemoValues& values) {
   auto branch = current();
-  // Several lists of one screen may share a key, each writing its own values:
-  // a write keeps the values it does not name.
+  lists_[key] = Remembered{values, std::move(branch)};
+}
+
+void DashListMemory::remember_part(const std::string& key, const std::set<std::string>& owned,
+                                   const MemoValues& values) {
+  auto branch = current();
   Remembered& entry = lists_[key];
+  for (const auto& name : owned) entry.values.erase(name);
   for (const auto& [name, value] : values) entry.values[name] = value;
   entry.branch = std::move(branch);
 }
@@ -166,7 +171,9 @@ void RememberedState::set_state(const std::function<void()>& change) {
 
 void RememberedState::remember_now() {
   if (!memory_) throw std::logic_error("the remembered state of " + key_ + " is not initialised");
-  memory_->remember(key_, values_());
+  MemoValues values = values_();
+  for (const auto& [name, value] : values) owned_.insert(name);
+  memory_->remember_part(key_, owned_, values);
 }
 
 void RememberedState::organisation_changed() {

@@ -45,6 +45,14 @@ TEST_F(ListMemoryTest, RememberKeepsACopy) {
   EXPECT_EQ(memory.recall("inventory.count.st2").string("q"), "b");
 }
 
+TEST_F(ListMemoryTest, RememberReplacesWhatTheKeyHeld) {
+  memory.remember("sell.orders", {{"status", std::string("open")}, {"page", int64_t{3}}});
+  memory.remember("sell.orders", {{"page", int64_t{1}}});
+  const DashMemo memo = memory.recall("sell.orders");
+  EXPECT_EQ(memo.get<int64_t>("page"), 1);
+  EXPECT_EQ(memo.string("status"), std::nullopt);  // not written again: gone
+}
+
 TEST_F(ListMemoryTest, RouteQueries) {
   EXPECT_EQ(memory.recall_query("/sell/orders"), std::nullopt);
   memory.remember_query("/sell/orders", {{"status", "open"}});
@@ -138,6 +146,27 @@ TEST_F(ListMemoryTest, RememberedStateSavesRestoresAndResets) {
 
   again.state.organisation_changed();
   EXPECT_EQ(again.filter, "all");
+}
+
+TEST_F(ListMemoryTest, StatesSharingAKeyEachReplaceTheirOwnPart) {
+  auto shared = std::shared_ptr<DashListMemory>(&memory, [](DashListMemory*) {});
+  std::string tab = "tables";
+  RememberedState tabs{"sell.floor", [&] { return MemoValues{{"tab", tab}}; }, [](const DashMemo&) {}};
+  FloorPage page;
+  tabs.init(shared);
+  page.state.init(shared);
+  tabs.set_state([&] { tab = "queue"; });
+  page.state.set_state([&] { page.section = "terrace"; });
+  // The page stops writing its section: it does not come back, and the
+  // tab the other state wrote stays.
+  page.state.set_state([&] { page.section.reset(); });
+  const DashMemo memo = memory.recall("sell.floor");
+  EXPECT_EQ(memo.string("section"), std::nullopt);
+  EXPECT_EQ(memo.string("tab"), "queue");
+  EXPECT_EQ(memo.string("filter"), "all");
+  FloorPage again;
+  again.state.init(shared);
+  EXPECT_EQ(again.section, std::nullopt);
 }
 
 }  // namespace

@@ -84,6 +84,8 @@ DashDialog {
                         DashFormField {
                             width: (body.full - 12) / 2
                             label: Tr.lang.t("inventory.purchasing.supplier")
+                            // Not needed to order: said, so that it is not left out unknowingly.
+                            description: form.supplierNote
                             DashSelect {
                                 objectName: "po-supplier"
                                 width: parent.width
@@ -185,7 +187,16 @@ DashDialog {
                                             width: parent.width
                                             semanticLabel: Tr.lang.t("inventory.purchasing.qtyOrdered")
                                             value: line.modelData.quantity || ""
+                                            invalid: (line.modelData.quantityError || "").length > 0
                                             onEdited: (text) => form.setLine(line.index, "quantity", text)
+                                        }
+                                        Text {
+                                            objectName: "po-line-qty-error-" + line.index
+                                            visible: text.length > 0
+                                            width: parent.width
+                                            text: line.modelData.quantityError || ""
+                                            font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                            Accessible.role: Accessible.AlertMessage
                                         }
                                     }
                                     Column {
@@ -197,7 +208,16 @@ DashDialog {
                                             width: parent.width
                                             semanticLabel: Tr.lang.t("inventory.purchasing.lineTotal")
                                             value: line.modelData.total || ""
+                                            invalid: (line.modelData.totalError || "").length > 0
                                             onEdited: (text) => form.setLine(line.index, "total", text)
+                                        }
+                                        Text {
+                                            objectName: "po-line-total-error-" + line.index
+                                            visible: text.length > 0
+                                            width: parent.width
+                                            text: line.modelData.totalError || ""
+                                            font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                            Accessible.role: Accessible.AlertMessage
                                         }
                                     }
                                 }
@@ -267,6 +287,14 @@ DashDialog {
                     height: totalLabel.implicitHeight
                     Text { id: totalLabel; anchors.left: parent.left; text: Tr.lang.t("inventory.purchasing.grandTotal"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                     Text { anchors.right: parent.right; text: Kit.lang.money(form.total); font: Theme.monoStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                }
+                // Why the order cannot be sent yet, beside its button.
+                Text {
+                    objectName: "po-blocked"
+                    visible: text.length > 0
+                    width: body.full
+                    text: form.blockedReason
+                    font: Theme.small; color: Theme.colors.toneForeground(Theme.Warning); wrapMode: Text.Wrap; textFormat: Text.PlainText
                 }
                 Row {
                     width: body.full

@@ -240,6 +240,7 @@ Item {
                                             size: Kit.Compact
                                             icon.name: "package-check"
                                             text: Tr.lang.t("inventory.today.receive")
+                                            semanticLabel: Tr.lang.t("named.of", "", { label: text, name: modelData.title || "" })
                                             onClicked: receiveDialog.show(modelData.id, false)
                                         }
                                     }

@@ -12,6 +12,8 @@ Item {
     property string value
     property string semanticLabel
     property string placeholder
+    // Marks the box: the line's own words say what the value needs.
+    property bool invalid: false
     readonly property alias input: box
     signal edited(string text)
 
@@ -27,6 +29,7 @@ Item {
         mono: true
         placeholder: root.placeholder
         semanticLabel: root.semanticLabel
+        framedInvalid: root.invalid
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         // Figures alone read left to right in either language; the page's
         // mirroring puts them at the reading side (the right in Arabic).

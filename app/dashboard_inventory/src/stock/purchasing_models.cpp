@@ -141,7 +141,7 @@ void PurchasingModel::show_reorder(const std::vector<api::ReorderSuggestion>& gr
   }
   for (size_t i = 0; i < groups.size(); ++i) {
     const auto& g = groups[i];
-    const QString title = g.supplier_name ? pq(*g.supplier_name) : qtext("inventory.purchasing.noSupplier");
+    const QString title = g.supplier_name ? pq(*g.supplier_name) : qtext("inventory.purchasing.noSupplierChosen");
     std::vector<QVariantMap> rows;
     QVariantList lines;
     for (const auto& l : g.lines) {
@@ -501,7 +501,11 @@ QVariantList PurchaseOrderDialogModel::lines() const {
                               {"quantity", pq(l.quantity)},
                               {"total", pq(l.total)},
                               {"unitCost", pq(unit_cost ? format_unit_cost(container()->read(formatProvider), *unit_cost) : "\xe2\x80\x94")},
-                              {"valid", valid(l)}});
+                              {"valid", valid(l)},
+                              // What a typed value needs to be read; nothing while it is empty.
+                              {"quantityError", !l.quantity.empty() && !(std::isfinite(q) && q > 0 && q <= kMaxQuantity)
+                                                    ? qtext("inventory.purchasing.lineQtyInvalid") : QString()},
+                              {"totalError", !l.total.empty() && !piastres ? qtext("inventory.purchasing.lineTotalInvalid") : QString()}});
   }
   return out;
 }
@@ -509,6 +513,16 @@ QVariantList PurchaseOrderDialogModel::lines() const {
 bool PurchaseOrderDialogModel::canSave() const {
   if (busy() || !can("purchasing.orders.create")) return false;
   return std::any_of(lines_.begin(), lines_.end(), [this](const Line& l) { return valid(l); });
+}
+
+QString PurchaseOrderDialogModel::blockedReason() const {
+  if (busy() || canSave()) return {};
+  if (!can("purchasing.orders.create")) return qtext("inventory.purchasing.noCreateRight");
+  return qtext("inventory.purchasing.needLine");
+}
+
+QString PurchaseOrderDialogModel::supplierNote() const {
+  return supplier_.empty() ? qtext("inventory.purchasing.noSupplierChosen") : QString();
 }
 
 double PurchaseOrderDialogModel::total() const {

@@ -148,6 +148,10 @@ class PurchaseOrderDialogModel : public ScreenModel {
   Q_PROPERTY(QString reference READ reference WRITE setReference NOTIFY formChanged)
   Q_PROPERTY(QVariantList lines READ lines NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
+  // What keeps the order from being sent, said beside its button; empty when it can be.
+  Q_PROPERTY(QString blockedReason READ blockedReason NOTIFY formChanged)
+  // Under the supplier select while none is chosen: the order is kept without one.
+  Q_PROPERTY(QString supplierNote READ supplierNote NOTIFY formChanged)
   Q_PROPERTY(double total READ total NOTIFY formChanged)
 
  public:
@@ -166,10 +170,13 @@ class PurchaseOrderDialogModel : public ScreenModel {
   QString reference() const { return QString::fromStdString(reference_); }
   void setReference(const QString& v);
   // Each line: {id, ingredient, unit, units (codes), unitEnabled, quantity,
-  // total, unitCost (text, "—" when none), valid}.
+  // total, unitCost (text, "—" when none), valid, quantityError, totalError}
+  // (an error only for a typed value that does not read).
   QVariantList lines() const;
   // Some line is complete (and the user may create orders; no save running).
   bool canSave() const;
+  QString blockedReason() const;
+  QString supplierNote() const;
   // The grand total in piastres: every line whose total reads, complete or not.
   double total() const;
   Q_INVOKABLE void addLine();

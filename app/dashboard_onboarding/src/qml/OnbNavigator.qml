@@ -34,7 +34,8 @@ Column {
                 id: press
                 objectName: "onb-nav-" + entry.row.key
                 width: parent.width
-                height: 48
+                // 48 high; a title that needs two lines makes it taller.
+                height: Math.max(48, words.implicitHeight + 16)
                 interactive: !entry.row.locked
                 selected: entry.row.current
                 semanticLabel: [Tr.lang.t("onboarding.steps." + entry.row.key + ".title"),
@@ -69,28 +70,40 @@ Column {
                             }
                         }
                         Column {
+                            id: words
                             width: parent.width - 38
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 1
-                            Row {
+                            // The title keeps its words whole: the "Optional" chip goes
+                            // under it when both do not fit on one line, and a title
+                            // longer than the line wraps.
+                            Flow {
                                 width: parent.width
                                 spacing: 6
                                 Text {
-                                    width: Math.min(implicitWidth, parent.width - (chip.visible ? chip.width + 6 : 0))
-                                    elide: Text.ElideRight
+                                    id: title
+                                    objectName: "onb-nav-title-" + entry.row.key
+                                    width: Math.min(implicitWidth, parent.width)
+                                    wrapMode: Text.Wrap
                                     text: Tr.lang.t("onboarding.steps." + entry.row.key + ".title")
                                     textFormat: Text.PlainText
                                     font: entry.row.current || entry.row.done ? Theme.bodyMedium : Theme.body
                                     color: entry.row.current || entry.row.done ? Theme.textPrimary : Theme.textSecondary
                                 }
-                                Rectangle {
-                                    id: chip
+                                // Centred on a line of the title, on its line or under it.
+                                Item {
                                     visible: entry.row.optional
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: chipText.implicitWidth + 10; height: chipText.implicitHeight + 2
-                                    radius: height / 2
-                                    color: Theme.surfaceSunken
-                                    Text { id: chipText; anchors.centerIn: parent; text: Tr.lang.t("onboarding.optional"); font: Theme.meta; color: Theme.textMuted }
+                                    width: chip.width
+                                    height: Math.max(chip.height, title.implicitHeight / Math.max(1, title.lineCount))
+                                    Rectangle {
+                                        id: chip
+                                        objectName: "onb-nav-optional-" + entry.row.key
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: chipText.implicitWidth + 10; height: chipText.implicitHeight + 2
+                                        radius: height / 2
+                                        color: Theme.surfaceSunken
+                                        Text { id: chipText; anchors.centerIn: parent; text: Tr.lang.t("onboarding.optional"); font: Theme.meta; color: Theme.textMuted }
+                                    }
                                 }
                             }
                             Text {

@@ -102,7 +102,7 @@ Column {
                             objectName: "deliveryShare-" + channelCard.modelData.channel
                             width: parent.width
                             max: strip.report.maxRevenue || 1
-                            value: Math.max(channelCard.modelData.revenue, 0.02 * (strip.report.maxRevenue || 1))
+                            value: channelCard.modelData.bar
                             label: Tr.lang.t("delivery.revenueShare")
                         }
                         Flow {

@@ -87,9 +87,10 @@ DashChartCard {
                             }
                         }
                         DashProgressBar {
+                            objectName: "homeBranchBar-" + rowReveal.modelData.id
                             width: parent.width
                             max: 100
-                            value: Math.max(2, rowReveal.modelData.pct * 100)
+                            value: rowReveal.modelData.bar
                             label: Tr.lang.t("dashboard.branchRevenueBar", "", { name: rowReveal.modelData.name })
                         }
                     }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace palvo::app::overview {
 namespace {
 
@@ -54,6 +56,16 @@ TEST(HomeFigures, BranchesRankBySixBestWithTheirShareOfTheBest) {
   }
   const auto zeros = rank_branches({branch("a", 0), branch("b", 0)});
   EXPECT_DOUBLE_EQ(zeros[0].pct, 0);
+}
+
+TEST(HomeFigures, AShareBarKeepsSmallSharesInSightAndShowsNothingForNothing) {
+  struct Case {
+    double value, max, bar;
+  };
+  for (const Case& c : {Case{100, 100, 100}, Case{40, 100, 40}, Case{1, 100, 2}, Case{0, 100, 0}, Case{-5, 100, 0},
+                        Case{NAN, 100, 0}, Case{5, 0, 0}, Case{3, 1000, 20}}) {
+    EXPECT_DOUBLE_EQ(share_bar(c.value, c.max), c.bar) << c.value << " of " << c.max;
+  }
 }
 
 TEST(HomeFigures, KpisComeFromTheBranchReportOrTheSumOfBranches) {
@@ -186,7 +198,8 @@ TEST(HomeModel, AUserOfOneBranchSeesThatBranchAlone) {
   }
 }
 
-TEST(HomeModel, AnEmptySeriesAnswerIsADecodeErrorNotAnEmptyChart) {
+// A list answered with an empty body has nothing in it.
+TEST(HomeModel, AnEmptySeriesAnswerIsAnEmptyChart) {
   World w;
   w.core->answer_on("/reports/branches/" + std::string(kAllBranches) + "/sales/timeseries", 200, "");
   const std::string key =
@@ -194,8 +207,9 @@ TEST(HomeModel, AnEmptySeriesAnswerIsADecodeErrorNotAnEmptyChart) {
   auto sub = w.c.listen(homeTimeseriesProvider, key, [](const auto&) {});
   w.clock.run_pending();
   const auto& state = w.c.read(homeTimeseriesProvider, key);
-  EXPECT_TRUE(state.error != nullptr);
-  EXPECT_FALSE(state.value.has_value());
+  EXPECT_TRUE(state.error == nullptr);
+  ASSERT_TRUE(state.value.has_value());
+  EXPECT_TRUE(state.value->empty());
   sub.cancel();
 }
 

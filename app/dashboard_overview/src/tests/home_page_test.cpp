@@ -127,12 +127,18 @@ TEST(HomePage, EveryCardShowsTheDemoFiguresAndABranchAddsItsTills) {
   EXPECT_NEAR(trend->width(), 2 * mix->width(), 1.0);
   EXPECT_EQ(trend->height(), mix->height());
 
-  // A channel far below the largest still shows a bar of 2 % of it.
-  QQuickItem* in_mall = view.find("deliveryShare-in_mall");
-  ASSERT_TRUE(in_mall);
+  // A channel far below the largest still shows a bar of 2 % of it, one
+  // that took nothing none.
   const double max = home->delivery().value("maxRevenue").toDouble();
-  EXPECT_DOUBLE_EQ(in_mall->property("max").toDouble(), max);
-  EXPECT_GE(in_mall->property("value").toDouble(), 0.02 * max);
+  for (const QVariant& ch : home->delivery().value("channels").toList()) {
+    const QVariantMap m = ch.toMap();
+    QQuickItem* share = view.find("deliveryShare-" + m.value("channel").toString());
+    ASSERT_TRUE(share);
+    EXPECT_DOUBLE_EQ(share->property("max").toDouble(), max);
+    const double revenue = m.value("revenue").toDouble();
+    if (revenue > 0) EXPECT_GE(share->property("value").toDouble(), std::max(revenue, 0.02 * max));
+    else EXPECT_EQ(share->property("value").toDouble(), 0);
+  }
 
   w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
   view.pump();
@@ -154,6 +160,60 @@ TEST(HomePage, NarrowWindowsStackTheTrendAboveThePaymentMix) {
   QQuickItem* mix = view.find("homePaymentMix");
   ASSERT_TRUE(trend && mix);
   EXPECT_LT(trend->mapToScene(QPointF()).y(), mix->mapToScene(QPointF()).y());
+}
+
+// A bar shows a share of the best: a small share keeps a stub of 2 % in
+// sight, while a branch or a channel that took nothing shows no bar at all.
+TEST(HomePage, NothingTakenShowsNoBarAndASmallShareAStub) {
+  struct Case {
+    const char* id;
+    int64_t revenue;
+    double bar;
+  };
+  const std::vector<Case> cases = {{"best", 500000, 100}, {"small", 1000, 2}, {"half", 250000, 50}, {"none", 0, 0}};
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SCOPED_TRACE(std::string(lang) + (dark ? " dark" : " light"));
+      HomeWorld w(lang);
+      w.server->on("GET", "/reports/orgs/{org_id}/comparison", [&cases](mock::MockRequest&) {
+        api::OrgComparisonReport report;
+        for (const Case& c : cases) {
+          api::BranchComparison b;
+          b.branch_id = c.id;
+          b.branch_name = std::string("Branch ") + c.id;
+          b.total_revenue = c.revenue;
+          b.total_orders = c.revenue > 0 ? std::max<int64_t>(1, c.revenue / 10000) : 0;
+          report.branches.push_back(b);
+        }
+        return mock::MockResponse::ok(report.to_json());
+      });
+      HomeView view(w);
+      ASSERT_TRUE(view.load(1280, 2600));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      for (const Case& c : cases) {
+        QQuickItem* bar = view.find(QStringLiteral("homeBranchBar-%1").arg(c.id));
+        ASSERT_TRUE(bar) << c.id;
+        EXPECT_DOUBLE_EQ(bar->property("value").toDouble(), c.bar) << c.id;
+        QQuickItem* fill = palvo::testing::find_item(bar, QStringLiteral("progressFill"));
+        ASSERT_TRUE(fill) << c.id;
+        EXPECT_NEAR(fill->width(), bar->width() * c.bar / 100, 0.5) << c.id;
+      }
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/home-bars-" + tag + ".png"));
+      // Zamalek sold nothing in the mall: that channel shows no bar either.
+      w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
+      view.pump();
+      ASSERT_EQ(view.model()->delivery().value("channels").toList().size(), 2);
+      for (const QVariant& ch : view.model()->delivery().value("channels").toList()) {
+        const QVariantMap m = ch.toMap();
+        QQuickItem* share = view.find("deliveryShare-" + m.value("channel").toString());
+        ASSERT_TRUE(share);
+        EXPECT_DOUBLE_EQ(share->property("value").toDouble(), m.value("revenue").toDouble() > 0 ? m.value("revenue").toDouble() : 0.0)
+            << m.value("channel").toString().toStdString();
+      }
+    }
+  }
 }
 
 // Every legend line's share sits in one column; on a narrow card the amount

@@ -89,6 +89,8 @@ void BookingDialogModel::setParty(const QString& v) {
 
 void BookingDialogModel::setCustomTime(const QString& v) {
   custom_time_ = v.toStdString();
+  // What was refused is being typed again.
+  time_error_.clear();
   touched();
 }
 
@@ -161,6 +163,7 @@ void BookingDialogModel::seed(const api::BookingView* b) {
   phone_ = b ? sell::format_phone_input(b->guest_phone) : "";
   seeded_ = values();
   form_error_.clear();
+  time_error_.clear();
   name_error_.clear();
   phone_error_.clear();
   watch_availability();
@@ -298,10 +301,10 @@ void BookingDialogModel::chooseSlot(const QString& iso) {
 
 void BookingDialogModel::useCustomTime() {
   if (is_custom_time(custom_time_) && is_booking_ymd(day_)) {
-    form_error_.clear();
+    time_error_.clear();
     chosen_ = local_instant(rules(), day_, custom_time_, zone_);
   } else {
-    form_error_ = qtext("bookings.errTime");
+    time_error_ = qtext("bookings.errTime");
   }
   touched();
 }

@@ -42,6 +42,8 @@ class BookingDialogModel : public ScreenModel {
   Q_PROPERTY(QVariantList sections READ sections NOTIFY formChanged)
   Q_PROPERTY(QString durationHint READ durationHint NOTIFY formChanged)
   Q_PROPERTY(QString formError READ formError NOTIFY formChanged)
+  // A typed time that is no time, told at the time field itself.
+  Q_PROPERTY(QString timeError READ timeError NOTIFY formChanged)
   Q_PROPERTY(QString nameError READ nameError NOTIFY formChanged)
   Q_PROPERTY(QString phoneError READ phoneError NOTIFY formChanged)
 
@@ -84,6 +86,7 @@ class BookingDialogModel : public ScreenModel {
   QVariantList sections() const;
   QString durationHint() const;
   QString formError() const { return form_error_; }
+  QString timeError() const { return time_error_; }
   QString nameError() const { return name_error_; }
   QString phoneError() const { return phone_error_; }
 
@@ -132,7 +135,7 @@ class BookingDialogModel : public ScreenModel {
   bool manual_ = false, force_ = false, send_ = true;
   std::vector<std::string> table_ids_;
   std::string seeded_;
-  QString form_error_, name_error_, phone_error_;
+  QString form_error_, time_error_, name_error_, phone_error_;
   std::vector<api::SlotAvailability> slots_;
   bool slots_loading_ = false, slots_seen_ = false;
   std::optional<AvailabilityKey> avail_key_;

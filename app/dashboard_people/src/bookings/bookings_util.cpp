@@ -193,11 +193,12 @@ Instant local_instant(const ZoneRules& rules, const std::string& day, const std:
 
 bool is_custom_time(const std::string& text) {
   if (!palvo::text::matches_shape(text, "9:99") && !palvo::text::matches_shape(text, "99:99")) return false;
-  // A time of day: "25:99" is no time, not 02:39 on the next day.
+  // Past midnight a late service day runs on: "25:00" is one o'clock of the
+  // next day, up to "29:59". Minutes stay a clock's: "25:99" is no time.
   const size_t colon = text.find(':');
   const int hour = std::stoi(text.substr(0, colon));
   const int minute = std::stoi(text.substr(colon + 1));
-  return hour <= 23 && minute <= 59;
+  return hour <= 29 && minute <= 59;
 }
 
 std::vector<api::FloorTable> active_tables_by_label(const std::vector<api::FloorTable>& tables) {

@@ -75,7 +75,8 @@ struct DayTotals {
 // instant of "H:MM" on a day (25:00 is one o'clock of the next day).
 std::string local_hhmm(const ZoneRules& rules, Instant t, const std::string& zone);
 Instant local_instant(const ZoneRules& rules, const std::string& day, const std::string& hhmm, const std::string& zone);
-// One or two digits, a colon, two digits.
+// One or two digits, a colon, two digits: an hour up to 29 (the small hours
+// of a service day that runs past midnight) and a minute up to 59.
 bool is_custom_time(const std::string& text);
 
 // The active tables sorted by their labels in lower case.

@@ -140,32 +140,40 @@ DashDialog {
                         text: Tr.lang.t("bookings.noSlots")
                         font: Theme.small; color: Theme.textMuted
                     }
-                    Flow {
+                    // A typed time that is no time is told here, under the time row.
+                    DashFormField {
+                        objectName: "booking-time-field"
                         width: parent.width
-                        spacing: 8
-                        DashTextInput {
-                            objectName: "booking-custom-time"
-                            width: 112
-                            placeholder: "19:30"
-                            textDirection: Kit.LeftToRight
-                            value: form.customTime
-                            semanticLabel: Tr.lang.t("bookings.customTime")
-                            onEdited: (text) => form.customTime = text
-                        }
-                        DashButton {
-                            objectName: "booking-use-time"
-                            variant: Kit.Outline
-                            size: Kit.Compact
-                            text: Tr.lang.t("bookings.useTime")
-                            onClicked: form.useCustomTime()
-                        }
-                        Text {
-                            visible: form.chosenText.length > 0
-                            height: 32
-                            verticalAlignment: Text.AlignVCenter
-                            text: form.chosenText
-                            textFormat: Text.PlainText
-                            font: Theme.small; color: Theme.textSecondary
+                        error: form.timeError
+                        description: Tr.lang.t("bookings.customTimeHint")
+                        Flow {
+                            width: parent.width
+                            spacing: 8
+                            DashTextInput {
+                                objectName: "booking-custom-time"
+                                width: 112
+                                placeholder: "19:30"
+                                textDirection: Kit.LeftToRight
+                                value: form.customTime
+                                semanticLabel: Tr.lang.t("bookings.customTime")
+                                framedInvalid: form.timeError.length > 0
+                                onEdited: (text) => form.customTime = text
+                            }
+                            DashButton {
+                                objectName: "booking-use-time"
+                                variant: Kit.Outline
+                                size: Kit.Compact
+                                text: Tr.lang.t("bookings.useTime")
+                                onClicked: form.useCustomTime()
+                            }
+                            Text {
+                                visible: form.chosenText.length > 0
+                                height: 32
+                                verticalAlignment: Text.AlignVCenter
+                                text: form.chosenText
+                                textFormat: Text.PlainText
+                                font: Theme.small; color: Theme.textSecondary
+                            }
                         }
                     }
                     Row {

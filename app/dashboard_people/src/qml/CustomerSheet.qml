@@ -108,6 +108,11 @@ DashSidePanel {
                     width: parent.width
                     cells: model.stats
                 }
+                NoteText {
+                    objectName: "customerStatsNote"
+                    visible: model.loaded && model.statsNote.length > 0
+                    text: model.statsNote
+                }
 
                 // What the user may do to the customer.
                 Flow {

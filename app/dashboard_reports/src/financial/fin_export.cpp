@@ -31,57 +31,8 @@ std::string signal_label(const std::string& kind, const TextFn& text) {
   return words.empty() || words == key ? kind : words;
 }
 
-double signal_param(const api::Signal& signal, const std::string& key) {
-  const Json* v = signal.params.is_object() ? signal.params.find(key) : nullptr;
-  if (v != nullptr && v->is_number()) return v->as_double().value_or(0);
-  std::string text = "0";
-  if (v != nullptr && !v->is_null()) text = v->is_string() ? v->text() : json::write(*v);
-  // The whole text must read as a number ("12abc" does not), whatever the locale.
-  return palvo::numbers::read_real(text).value_or(0);
-}
-
 std::string js_num(double value) {
   return js_number_text(value);
-}
-
-std::string signal_reason(const api::Signal& signal, const DashFormat& format, const TextArgsFn& text) {
-  const auto money = [&](double piastres) { return format.fmt_money(piastres); };
-  NumberOptions one;
-  one.max_dp = 1;
-  const auto dec1 = [&](double v) { return format.fmt_number(v, one); };
-  const auto p = [&](const char* key) { return signal_param(signal, key); };
-  const std::string& kind = signal.kind;
-  const std::string base = "insights.signals.reason.";
-  if (kind == "below_cost") return text(base + kind, Json::object().add("margin", money(p("margin"))));
-  if (kind == "below_target") {
-    std::string out = text(base + kind, Json::object()
-                                            .add("marginPct", dec1(p("margin_pct")))
-                                            .add("targetPct", dec1(p("target_pct"))));
-    if (const double bar = p("adaptive_bar"); bar > 0)
-      out += " " + text(base + "adaptive_note", Json::object().add("pts", dec1(bar)));
-    return out;
-  }
-  if (kind == "cost_spike") {
-    const Json* ingredient = signal.params.is_object() ? signal.params.find("ingredient") : nullptr;
-    std::string name;
-    if (ingredient != nullptr && !ingredient->is_null()) name = ingredient->is_string() ? ingredient->text() : json::write(*ingredient);
-    return text(base + kind, Json::object().add("ingredient", name).add("pct", dec1(p("pct"))));
-  }
-  if (kind == "price_candidate") {
-    const Json* caution = signal.params.is_object() ? signal.params.find("caution") : nullptr;
-    if (caution != nullptr && caution->is_bool() && caution->as_bool())
-      return text(base + "price_candidate_caution",
-                  Json::object().add("delta", money(std::fabs(p("last_margin_per_day_delta")))));
-    const Json* elasticity = signal.params.is_object() ? signal.params.find("elasticity") : nullptr;
-    if (elasticity != nullptr && elasticity->is_number())
-      return text(base + "price_candidate_learned",
-                  Json::object()
-                      .add("price", money(p("suggested_price")))
-                      .add("forecast", money(std::max(0.0, p("expected_margin_per_day_delta")))));
-    return text(base + kind, Json::object().add("price", money(p("suggested_price"))));
-  }
-  if (kind == "removal_candidate" || kind == "recipe_incomplete") return text(base + kind, Json::object());
-  return kind;
 }
 
 ExcelSheet ledger_sheet(const std::vector<api::MarginLedgerRow>& rows, const TextFn& text) {

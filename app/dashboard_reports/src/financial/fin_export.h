@@ -6,6 +6,7 @@
 #include "palvo/api/insights_api.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/format/dash_format.h"
+#include "palvo/app/insights/signal_reason.h"
 
 #include <functional>
 #include <string>
@@ -20,14 +21,8 @@ ExcelSheet ledger_sheet(const std::vector<api::MarginLedgerRow>& rows, const Tex
 std::string safe_file_name(const std::string& name);
 // The label of a signal kind; a kind without words shows itself.
 std::string signal_label(const std::string& kind, const TextFn& text);
-// A translation with its arguments.
-using TextArgsFn = std::function<std::string(const std::string& key, const Json& args)>;
-// A figure of a signal's parameters: a JSON number as it is, any other value
-// read from its text (absent or null as "0"); what does not read gives 0.
-double signal_param(const api::Signal& signal, const std::string& key);
-// The sentence that explains a signal with its figures; a kind without a
-// sentence reads as the kind itself.
-std::string signal_reason(const api::Signal& signal, const DashFormat& format, const TextArgsFn& text);
+// A translation with its arguments (what signal_reason() words a signal with).
+using TextArgsFn = SignalWords;
 // A number's plain text: a whole number without a point ("12"), else the
 // shortest text that reads back as the same number ("12.5").
 std::string js_num(double value);

@@ -48,6 +48,10 @@ ExcelSheet inventory_sheet(const TextArgsFn& text, bool branch_mode, const std::
                            const std::vector<api::SupplierSpendRow>& spend,
                            const std::vector<api::MaterialCostTrendRow>& trend);
 
+// A branch keeps no stock when its valuation lists no ingredient: every stock
+// row it holds is listed, at zero on hand too.
+inline bool keeps_no_stock(const api::InventoryValuationReport& valuation) { return valuation.items.empty(); }
+
 class StockCostsModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
@@ -64,6 +68,8 @@ class StockCostsModel : public ScreenModel {
   Q_PROPERTY(bool categoriesAwaiting READ categoriesAwaiting NOTIFY stockChanged)
   Q_PROPERTY(QVariantList strip READ strip NOTIFY stockChanged)
   Q_PROPERTY(QVariantList categories READ categories NOTIFY stockChanged)
+  // The branch in scope holds no stock row at all (its valuation lists nothing).
+  Q_PROPERTY(bool keepsNoStock READ keepsNoStock NOTIFY stockChanged)
   Q_PROPERTY(palvo::app::RecordListModel* spendRows READ spendRows CONSTANT)
   Q_PROPERTY(palvo::app::RecordListModel* trendRows READ trendRows CONSTANT)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
@@ -81,6 +87,9 @@ class StockCostsModel : public ScreenModel {
   bool categoriesAwaiting() const { return categories_awaiting_; }
   QVariantList strip() const;
   QVariantList categories() const { return categories_; }
+  bool keepsNoStock() const {
+    return inv_ == "branch" && tab_ == "valuation" && valuation_ && keeps_no_stock(*valuation_);
+  }
   RecordListModel* spendRows() { return &spend_rows_; }
   RecordListModel* trendRows() { return &trend_rows_; }
   bool exporting() const { return exporting_; }

@@ -237,7 +237,7 @@ ExcelSheet tax_sheet(const LegalText& t, const std::string& rate_note, const std
   return ExcelSheet::of(report_sheet_name(title), title, columns, figures, {}, false, rate_note);
 }
 
-LegalReportModel::LegalReportModel(QObject* parent) : ScreenModel(parent) {
+LegalReportModel::LegalReportModel(QObject* parent) : ReportPageModel("reports.legal", parent) {
   // Made before attaching: the first permissions and language arrive while
   // attaching, and the tabs' labels must follow them (read before, they were keys).
   connect(this, &ScreenModel::permissionsChanged, this, &LegalReportModel::visibleTabsChanged);
@@ -246,7 +246,6 @@ LegalReportModel::LegalReportModel(QObject* parent) : ScreenModel(parent) {
 
 void LegalReportModel::attached_once(Container& container) {
   keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));
-  connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
 }
 
 QStringList LegalReportModel::tabIds() const {
@@ -304,9 +303,11 @@ void LegalReportModel::reload() {
   failed_ = false;
   refetching_ = false;
   const std::string q = query();
-  awaiting_ = !q.empty();
+  // Nothing is read without the right to read it.
+  const bool reads = !q.empty() && allowed();
+  awaiting_ = reads;
   show();
-  if (q.empty()) return;
+  if (!reads) return;
   const std::string t = open_tab();
   const auto state = [this](const auto& v) {
     awaiting_ = v.is_loading() && !v.has_value() && (!v.has_error() || v.retrying);

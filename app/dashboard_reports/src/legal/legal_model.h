@@ -7,7 +7,7 @@
 
 #include "palvo/api/reports_api.h"
 #include "palvo/app/export/export_builder.h"
-#include "palvo/app/scaffold/screen_model.h"
+#include "shared/report_page_model.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -63,7 +63,7 @@ std::vector<TaxFigure> tax_figures(const std::optional<api::TaxReport>& report);
 bool has_tax(const api::TaxReport& report);
 ExcelSheet tax_sheet(const LegalText& t, const std::string& rate_note, const std::vector<TaxFigure>& figures);
 
-class LegalReportModel : public ScreenModel {
+class LegalReportModel : public ReportPageModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY tabChanged)

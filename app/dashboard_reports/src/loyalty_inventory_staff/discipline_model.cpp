@@ -49,7 +49,7 @@ std::string local_date(const DashFormat& f, const std::string& iso) {
 }
 }  // namespace
 
-StaffDisciplineModel::StaffDisciplineModel(QObject* parent) : ScreenModel(parent) {
+StaffDisciplineModel::StaffDisciplineModel(QObject* parent) : ReportPageModel("hr.attendance.read", parent) {
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
       if (s == Qt::ApplicationActive) resumed();
@@ -73,10 +73,11 @@ void StaffDisciplineModel::reload() {
   failed_first_ = false;
   last_error_ = nullptr;
   const std::string k = key();
-  // Without an organisation there is no report to wait for.
-  awaiting_ = !k.empty();
+  // Without an organisation, or the right to read it, there is no report to wait for.
+  const bool reads = !k.empty() && allowed();
+  awaiting_ = reads;
   emit_once_read(&StaffDisciplineModel::reportChanged);
-  if (k.empty()) return;
+  if (!reads) return;
   watch(disciplineProvider, k, [this](const AsyncValue<api::DisciplineReport>& v) { take(v); });
 }
 

@@ -6,7 +6,7 @@
 // is at least 30 seconds old; a refresh that fails keeps what is shown.
 
 #include "palvo/api/staff_api.h"
-#include "palvo/app/scaffold/screen_model.h"
+#include "shared/report_page_model.h"
 
 #include <QVariantList>
 
@@ -33,7 +33,7 @@ struct DepartmentGroup {
 // Rows grouped by department in the order departments first appear; rows keep their order.
 std::vector<DepartmentGroup> group_by_department(const std::vector<api::DisciplineRow>& rows);
 
-class StaffDisciplineModel : public ScreenModel {
+class StaffDisciplineModel : public ReportPageModel {
   Q_OBJECT
   QML_ELEMENT
   // {key, title, rows: [{id, rank, name, summary, covers, covered}]} per department.

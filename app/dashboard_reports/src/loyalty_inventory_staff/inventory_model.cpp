@@ -2,6 +2,7 @@
 #include "shared/report_export.h"
 
 #include "financial/fin_export.h"
+#include "financial/stock_costs_model.h"
 #include "palvo/api/dashboard_api.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/display/display_providers.h"
@@ -210,7 +211,7 @@ ExcelSheet low_stock_sheet(const std::vector<api::LowStockRow>& rows, bool org_m
 }
 
 InventoryReportsModel::InventoryReportsModel(QObject* parent)
-    : ScreenModel(parent), rows_(kInvRowFields, "key", this), low_rows_(kInvLowFields, "key", this) {}
+    : ReportPageModel("inventory.read", parent), rows_(kInvRowFields, "key", this), low_rows_(kInvLowFields, "key", this) {}
 
 void InventoryReportsModel::attached_once(Container& container) {
   remembered_ = std::make_unique<RememberedState>(
@@ -363,6 +364,7 @@ void InventoryReportsModel::reload() {
   data_ = InvSheetData{};
   rows_.setRows({});
   count_ = 0;
+  keeps_no_stock_ = false;
   awaiting_ = false;
   refreshing_ = false;
   failure_.clear();
@@ -371,6 +373,12 @@ void InventoryReportsModel::reload() {
   low_awaiting_ = false;
   low_refreshing_ = false;
   low_failure_.clear();
+  // Nothing is read without the right to read it.
+  if (!allowed()) {
+    emit_once_read(&InventoryReportsModel::lowChanged);
+    emit_once_read(&InventoryReportsModel::reportChanged);
+    return;
+  }
   const std::string t = open_tab();
   if (t == "lowStock") {
     const std::string k = low_key();
@@ -390,6 +398,15 @@ void InventoryReportsModel::reload() {
   }
   awaiting_ = true;
   const std::string k = key->str();
+  // A branch's stock list is read beside its report: one that keeps no stock
+  // has nothing to report, and its empty table says so.
+  if (!key->org)
+    follow(finBranchValuationProvider, key->id, [this](const AsyncValue<api::InventoryValuationReport>& v) {
+      const bool none = v.has_value() && keeps_no_stock(*v.value);
+      if (none == keeps_no_stock_) return;
+      keeps_no_stock_ = none;
+      emit_once_read(&InventoryReportsModel::reportChanged);
+    });
   const auto fill = [this](std::vector<QVariantMap> maps) {
     count_ = static_cast<int>(maps.size());
     rows_.setRows(std::move(maps));

@@ -10,7 +10,7 @@
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/record_list_model.h"
-#include "palvo/app/scaffold/screen_model.h"
+#include "shared/report_page_model.h"
 
 #include <QVariantList>
 
@@ -59,7 +59,7 @@ ExcelSheet inventory_export_sheet(const InvSheetData& data, bool branch_mode, co
 // The low-stock sheet; the branch column in organisation mode only.
 ExcelSheet low_stock_sheet(const std::vector<api::LowStockRow>& rows, bool org_mode, const InvTextFn& text);
 
-class InventoryReportsModel : public ScreenModel {
+class InventoryReportsModel : public ReportPageModel {
   Q_OBJECT
   QML_ELEMENT
   // "consumption", "shrinkage", "waste", "poLeadTime" or "lowStock".
@@ -84,6 +84,8 @@ class InventoryReportsModel : public ScreenModel {
   Q_PROPERTY(int count READ count NOTIFY reportChanged)
   // The lead-time tab's headline figure, as ledger strip items.
   Q_PROPERTY(QVariantList leadStrip READ leadStrip NOTIFY reportChanged)
+  // The branch in scope holds no stock at all: its empty tables say why.
+  Q_PROPERTY(bool keepsNoStock READ keepsNoStock NOTIFY reportChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
   // The low-stock tab.
   Q_PROPERTY(palvo::app::RecordListModel* lowRows READ lowRows CONSTANT)
@@ -113,6 +115,7 @@ class InventoryReportsModel : public ScreenModel {
   bool refreshing() const { return refreshing_; }
   int count() const { return count_; }
   QVariantList leadStrip() const;
+  bool keepsNoStock() const { return keeps_no_stock_; }
   bool exporting() const { return exporting_; }
   RecordListModel* lowRows() { return &low_rows_; }
   bool lowOrgMode() const { return branch().empty(); }
@@ -169,6 +172,7 @@ class InventoryReportsModel : public ScreenModel {
   bool awaiting_ = false, refreshing_ = false;
   QString failure_;
   int count_ = 0;
+  bool keeps_no_stock_ = false;
   bool low_awaiting_ = false, low_refreshing_ = false;
   QString low_failure_;
   bool exporting_ = false, low_exporting_ = false;

@@ -97,7 +97,7 @@ LiabilityAxis liability_bounds(const std::vector<double>& values) {
   return a;
 }
 
-LoyaltyReportModel::LoyaltyReportModel(QObject* parent) : ScreenModel(parent) {}
+LoyaltyReportModel::LoyaltyReportModel(QObject* parent) : ReportPageModel("loyalty.members.list", parent) {}
 
 void LoyaltyReportModel::attached_once(Container& container) {
   keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));
@@ -139,14 +139,16 @@ void LoyaltyReportModel::take_state(const V& v) {
 void LoyaltyReportModel::reload() {
   emit_once_read(&LoyaltyReportModel::tabChanged);
   const std::string k = key();
-  awaiting_ = !k.empty();
+  // Nothing is read without the right to read it.
+  const bool reads = !k.empty() && allowed();
+  awaiting_ = reads;
   failed_ = false;
   refetching_ = false;
   unit_ = "points";
   show_behavior(std::nullopt);
   show_campaigns(std::nullopt);
   show_liability(std::nullopt);
-  if (k.empty()) return;
+  if (!reads) return;
   if (tab_ == "campaigns") {
     watch(loyaltyCampaignsProvider, k, [this](const AsyncValue<api::CampaignEffectiveness>& v) {
       take_state(v);

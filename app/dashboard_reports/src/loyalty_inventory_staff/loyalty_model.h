@@ -5,7 +5,7 @@
 // read; intent on a tab loads its data ahead.
 
 #include "palvo/api/loyalty_api.h"
-#include "palvo/app/scaffold/screen_model.h"
+#include "shared/report_page_model.h"
 
 #include <QVariantList>
 
@@ -26,7 +26,7 @@ struct LiabilityAxis {
 };
 LiabilityAxis liability_bounds(const std::vector<double>& values);
 
-class LoyaltyReportModel : public ScreenModel {
+class LoyaltyReportModel : public ReportPageModel {
   Q_OBJECT
   QML_ELEMENT
   // "overview", "campaigns" or "liability" (the page's remembered tab).

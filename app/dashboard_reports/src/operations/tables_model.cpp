@@ -136,13 +136,19 @@ const std::vector<Json>* ops_outcome_rows(const api::MetricsQueryResponse& respo
   return ok == nullptr ? nullptr : &ok->rows;
 }
 
-std::string fmt_dwell(double minutes) {
+std::string fmt_dwell(double minutes, bool arabic) {
   const auto m = static_cast<int64_t>(std::floor(minutes + 0.5));
   if (m < 1) return "—";
-  if (m < 60) return std::to_string(m) + "m";
-  const int64_t h = m / 60, r = m % 60;
-  if (r == 0) return std::to_string(h) + "h";
-  return std::to_string(h) + "h " + (r < 10 ? "0" : "") + std::to_string(r) + "m";
+  const std::string gap = arabic ? " " : "", hour = arabic ? "س" : "h", minute = arabic ? "د" : "m";
+  std::string text;
+  if (m < 60) {
+    text = std::to_string(m) + gap + minute;
+  } else {
+    const int64_t h = m / 60, r = m % 60;
+    text = std::to_string(h) + gap + hour;
+    if (r != 0) text += " " + std::string(r < 10 ? "0" : "") + std::to_string(r) + gap + minute;
+  }
+  return arabic ? rtl(text) : text;
 }
 
 std::vector<std::pair<std::string, double>> ops_hour_series(const std::vector<Json>* rows) {
@@ -280,7 +286,7 @@ QVariantList OpsTablesModel::strip() const {
                "revenue_per_table", "money"),
           item("per_cover", "tablesInsights.revenuePerCover", money("revenue_per_cover"), "user-round", {},
                "revenue_per_cover", "money"),
-          item("dwell", "tablesInsights.avgDwell", QString::fromStdString(fmt_dwell(value("avg_dwell_minutes").value_or(0))),
+          item("dwell", "tablesInsights.avgDwell", QString::fromStdString(fmt_dwell(value("avg_dwell_minutes").value_or(0), f.is_arabic())),
                "clock", {})};
 }
 
@@ -314,7 +320,7 @@ void OpsTablesModel::show() {
                     {"covers", QString::fromStdString(ops_num(f, r->covers))},
                     {"revenue", QString::fromStdString(f.fmt_money(r->table_revenue))},
                     {"perCover", QString::fromStdString(f.fmt_money(r->revenue_per_cover))},
-                    {"dwell", QString::fromStdString(fmt_dwell(r->avg_dwell_minutes))}});
+                    {"dwell", QString::fromStdString(fmt_dwell(r->avg_dwell_minutes, f.is_arabic()))}});
   }
   rows_.setRows(std::move(maps));
 

@@ -40,8 +40,10 @@ struct OpsTableRow {
 
 // The rows of a panel's outcome; none unless the outcome is answered.
 const std::vector<Json>* ops_outcome_rows(const api::MetricsQueryResponse& response, const std::string& name);
-// Minutes as "42m", "1h", "2h 05m"; under half a minute "—".
-std::string fmt_dwell(double minutes);
+// Minutes as "42m", "1h", "2h 05m" (in Arabic with its own letters, as every
+// other duration of the program reads: "42 د", "1 س", "2 س 05 د"); under half
+// a minute "—".
+std::string fmt_dwell(double minutes, bool arabic = false);
 // Every hour from the first to the last with sittings, quiet hours as 0 turns.
 std::vector<std::pair<std::string, double>> ops_hour_series(const std::vector<Json>* rows);
 // A stay of whole minutes as elapsed time; none under a minute shows "—".

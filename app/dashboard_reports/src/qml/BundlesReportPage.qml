@@ -16,6 +16,8 @@ Flickable {
     clip: true
 
     BundlesReportModel { id: bundles; objectName: "bundlesReportModel" }
+    // The page's right is asked before anything is read.
+    ReportGateView { page: page; screen: bundles; title: Tr.lang.t("reports.bundles.title"); blankWhileWaiting: false }
 
     function openMix(id) {
         bundles.openMix(id)

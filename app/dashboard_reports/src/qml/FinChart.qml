@@ -31,7 +31,7 @@ Item {
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
 
-    ChartSelection {
+    DashChartSelection {
         id: pick
         area: chart
         onSelectedChanged: if (chart.selected !== pick.selected) chart.selected = pick.selected

@@ -116,6 +116,7 @@ Column {
             visible: !tab.model.awaiting && !tab.model.categoriesAwaiting && tab.model.categories.length === 0
             width: parent.width
             title: Tr.lang.t("inventory.reports.noValuation")
+            message: tab.model.keepsNoStock ? Tr.lang.t("inventory.reports.keepsNoStock") : ""
             icon: "bar-chart-3"
         }
     }

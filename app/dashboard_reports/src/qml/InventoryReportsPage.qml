@@ -17,6 +17,8 @@ Flickable {
     clip: true
 
     InventoryReportsModel { id: inv; objectName: "inventoryReportsModel" }
+    // The page's right is asked before anything is read.
+    ReportGateView { page: page; screen: inv; title: Tr.lang.t("inventory.reports.title") }
 
     Column {
         id: body
@@ -126,6 +128,7 @@ Flickable {
                     refreshing: inv.refreshing
                     onRetry: inv.retry()
                     emptyTitle: Tr.lang.t("inventory.reports.noDataPeriod")
+                    emptyMessage: inv.keepsNoStock ? Tr.lang.t("inventory.reports.keepsNoStock") : ""
                 }
             }
         }

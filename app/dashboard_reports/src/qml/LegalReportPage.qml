@@ -19,6 +19,8 @@ Flickable {
 
     TabState { id: tabs; memoryKey: "reports.legal"; tabs: legal.tabIds }
     LegalReportModel { id: legal; objectName: "legalReportModel"; tab: tabs.tab }
+    // The page's right is asked before anything is read.
+    ReportGateView { page: page; screen: legal; title: Tr.lang.t("reports.legal.title") }
 
     function toneOf(name) {
         return name === "accent" ? Theme.Accent : name === "info" ? Theme.Info : name === "warning" ? Theme.Warning : Theme.Neutral

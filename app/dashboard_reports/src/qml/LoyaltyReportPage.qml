@@ -18,6 +18,8 @@ Flickable {
 
     TabState { id: tabs; memoryKey: "reports.loyalty"; tabs: ["overview", "campaigns", "liability"] }
     LoyaltyReportModel { id: loyalty; objectName: "loyaltyReportModel"; tab: tabs.tab }
+    // The page's right is asked before anything is read.
+    ReportGateView { page: page; screen: loyalty; title: Tr.lang.t("reports.loyalty.title") }
 
     function toneOf(name) {
         return name === "accent" ? Theme.Accent : name === "info" ? Theme.Info : name === "warning" ? Theme.Warning : Theme.Neutral

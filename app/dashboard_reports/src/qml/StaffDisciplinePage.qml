@@ -56,6 +56,8 @@ DashPageScaffold {
     }
 
     StaffDisciplineModel { id: staff; objectName: "staffDisciplineModel" }
+    // The page's right is asked before anything is read.
+    ReportGateView { page: page; screen: staff; title: Tr.lang.t("reports.staff.title") }
 
     Column {
         id: body

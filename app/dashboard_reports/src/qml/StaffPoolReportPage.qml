@@ -18,6 +18,8 @@ Flickable {
     clip: true
 
     StaffPoolReportModel { id: pool; objectName: "staffPoolReportModel" }
+    // The page's right is asked before anything is read.
+    ReportGateView { page: page; screen: pool; title: Tr.lang.t("staffPool.reportTitle"); blankWhileWaiting: false }
 
     function toneOf(name) {
         return name === "success" ? Theme.Success : name === "danger" ? Theme.Danger : name === "warning" ? Theme.Warning : Theme.Neutral

@@ -37,7 +37,7 @@ Item {
 
     // The kit's selection rule: hovering selects, a touch tap toggles, a long
     // press or a pan selects, leaving clears a hover's choice.
-    ChartSelection {
+    DashChartSelection {
         id: pick
         area: chart
         onSelectedChanged: if (chart.selected !== pick.selected) chart.selected = pick.selected

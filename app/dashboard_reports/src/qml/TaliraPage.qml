@@ -32,8 +32,12 @@ Item {
     }
     // After the next frame, the transcript moves to its end: at once under
     // reduced motion, else over 320 ms. It always follows, wherever the
-    // reader had scrolled.
+    // reader had scrolled, and keeps following while the answer's blocks lay
+    // themselves out (they grow after the frame that brought them), until the
+    // reader scrolls.
+    property bool followingEnd: false
     function followEnd() {
+        followingEnd = true
         Qt.callLater(() => {
             const end = Math.max(0, transcript.contentHeight - transcript.height)
             follow.stop()
@@ -124,6 +128,8 @@ Item {
                 height: parent.height - composer.height
                 contentHeight: content.implicitHeight + 32
                 clip: true
+                onContentHeightChanged: if (page.followingEnd) page.followEnd()
+                onMovementStarted: page.followingEnd = false
                 Column {
                     id: content
                     x: Tr.lang.rightToLeft ? transcript.width - width - page.side : page.side

@@ -19,6 +19,8 @@ Flickable {
     clip: true
 
     TillsReportModel { id: tills; objectName: "tillsReportModel" }
+    // The page's right is asked before anything is read.
+    ReportGateView { page: page; screen: tills; title: Tr.lang.t("reports.tills.title") }
     TabState { id: tabs; memoryKey: "reports.tills"; tabs: ["sessions", "sales", "timing"] }
 
     Column {

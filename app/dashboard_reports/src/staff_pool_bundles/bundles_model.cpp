@@ -76,7 +76,7 @@ void merge_sort_picks(std::vector<api::MixPick>& picks) {
   std::stable_sort(picks.begin(), picks.end(), [](const api::MixPick& a, const api::MixPick& b) { return a.count > b.count; });
 }
 
-BundlesReportModel::BundlesReportModel(QObject* parent) : ScreenModel(parent), rows_(kBundleFields, "key", this) {}
+BundlesReportModel::BundlesReportModel(QObject* parent) : ReportPageModel("reports.bundles", parent), rows_(kBundleFields, "key", this) {}
 
 void BundlesReportModel::attached_once(Container& container) {
   remembered_ = std::make_unique<RememberedState>(
@@ -92,7 +92,6 @@ void BundlesReportModel::attached_once(Container& container) {
     remembered_.reset();
   }
   keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));
-  connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
 }
 
 void BundlesReportModel::scope_changed(bool organisation) {
@@ -131,10 +130,12 @@ void BundlesReportModel::reload() {
   rows_.setRows({});
   failure_.clear();
   refetching_ = false;
-  // Nothing is asked for without an organisation or the capability.
-  awaiting_ = !org().empty() && allowed();
+  // Nothing is asked for without an organisation or the capability; while
+  // the permissions load, the page waits as for its first answer.
+  const bool reads = !org().empty() && allowed();
+  awaiting_ = !org().empty() && (reads || permissions_pending());
   emit_once_read(&BundlesReportModel::reportChanged);
-  if (!awaiting_) return;
+  if (!reads) return;
   watch(bundlesReportProvider, key(kind_), [this](const AsyncValue<api::BundlesReport>& v) {
     awaiting_ = v.is_loading() && !v.has_value() && (!v.has_error() || v.retrying);
     failure_ = v.has_error() && !v.retrying ? error_text(v.error) : QString();

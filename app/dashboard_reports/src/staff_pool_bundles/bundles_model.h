@@ -8,7 +8,7 @@
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/record_list_model.h"
-#include "palvo/app/scaffold/screen_model.h"
+#include "shared/report_page_model.h"
 
 #include <QVariantList>
 
@@ -27,12 +27,11 @@ std::optional<double> rate_of_wire(const std::optional<std::string>& text);
 // The picks by count, highest first; equal counts keep the order they came in.
 void merge_sort_picks(std::vector<api::MixPick>& picks);
 
-class BundlesReportModel : public ScreenModel {
+class BundlesReportModel : public ReportPageModel {
   Q_OBJECT
   QML_ELEMENT
   // "combo" or "deal", remembered.
   Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY kindChanged)
-  Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
   Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
   Q_PROPERTY(int count READ count NOTIFY reportChanged)
   Q_PROPERTY(bool awaitingFirst READ awaitingFirst NOTIFY reportChanged)
@@ -53,7 +52,6 @@ class BundlesReportModel : public ScreenModel {
   explicit BundlesReportModel(QObject* parent = nullptr);
   QString kind() const { return QString::fromStdString(kind_); }
   void setKind(const QString& kind);
-  bool allowed() const { return can("reports.bundles"); }
   RecordListModel* rows() { return &rows_; }
   int count() const { return report_ ? static_cast<int>(report_->rows.size()) : 0; }
   bool awaitingFirst() const { return awaiting_; }

@@ -91,11 +91,10 @@ std::string staff_drink_item_text(const api::StaffDrink& d) {
   return s;
 }
 
-StaffPoolReportModel::StaffPoolReportModel(QObject* parent) : ScreenModel(parent), drinks_(kDrinkFields, "id", this) {}
+StaffPoolReportModel::StaffPoolReportModel(QObject* parent) : ReportPageModel("orders.staff_drink.record", parent), drinks_(kDrinkFields, "id", this) {}
 
 void StaffPoolReportModel::attached_once(Container& container) {
   keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));
-  connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
 }
 
 void StaffPoolReportModel::reload() {
@@ -114,9 +113,10 @@ void StaffPoolReportModel::reload() {
                               : qtext("staffPool.drinksRange", Json::object()
                                                                    .add("from", pool_date_text(f, from_))
                                                                    .add("to", pool_date_text(f, to_)));
-  // Nothing is asked for without a branch or without the capability.
+  // Nothing is asked for without a branch or without the capability; while
+  // the permissions load, the page waits as for its first answer.
   const bool reads = hasBranch() && allowed();
-  today_awaiting_ = summary_awaiting_ = drinks_awaiting_ = reads;
+  today_awaiting_ = summary_awaiting_ = drinks_awaiting_ = hasBranch() && (reads || permissions_pending());
   show_drinks();
   if (!reads) return;
   const std::string range_key = branch() + "\n" + from_ + "\n" + to_;

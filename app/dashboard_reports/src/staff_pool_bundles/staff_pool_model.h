@@ -5,7 +5,7 @@
 
 #include "palvo/api/staff_pool_api.h"
 #include "palvo/app/scaffold/record_list_model.h"
-#include "palvo/app/scaffold/screen_model.h"
+#include "shared/report_page_model.h"
 
 #include <QVariantList>
 
@@ -29,10 +29,9 @@ StaffDrinkMoney staff_drink_money(const api::StaffDrink& d);
 // "Latte · large × 3".
 std::string staff_drink_item_text(const api::StaffDrink& d);
 
-class StaffPoolReportModel : public ScreenModel {
+class StaffPoolReportModel : public ReportPageModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY reportChanged)
   Q_PROPERTY(QString todayText READ todayText NOTIFY reportChanged)
   Q_PROPERTY(QString periodText READ periodText NOTIFY reportChanged)
@@ -60,7 +59,6 @@ class StaffPoolReportModel : public ScreenModel {
 
  public:
   explicit StaffPoolReportModel(QObject* parent = nullptr);
-  bool allowed() const { return can("orders.staff_drink.record"); }
   bool hasBranch() const { return !branch().empty(); }
   QString todayText() const { return today_text_; }
   QString periodText() const { return period_text_; }

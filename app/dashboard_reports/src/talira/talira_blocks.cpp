@@ -1,4 +1,6 @@
 #include "talira/talira_blocks.h"
+
+#include "shared/report_helpers.h"
 #include "palvo/numbers.h"
 #include "palvo/text.h"
 
@@ -50,6 +52,11 @@ std::string talira_js_text(const Json& v) {
 
 std::string talira_cell(const Json& value, const std::string& kind, const DashFormat& f, const TaliraText& text) {
   if (value.is_null()) return "—";
+  // A business day reads as every date of the program does ("26 Dec 2026").
+  if (kind == "date" && value.is_string() && palvo::text::matches_shape(value.text(), "9999-99-99")) {
+    const std::string shown = fmt_business_date(f, value.text());
+    return shown == "—" ? value.text() : shown;
+  }
   if (!talira_is_measure(kind)) return talira_js_text(value);
   const auto n = talira_num(value);
   if (!n) return "—";
@@ -94,16 +101,11 @@ std::pair<double, double> talira_bounds(const std::vector<std::vector<std::optio
   return {talira_nice_ceil(hi), lo < 0 ? -talira_nice_ceil(-lo) : 0.0};
 }
 
-std::string talira_tick(double x) {
-  if (std::floor(x) == x && std::abs(x) < 1e15) {
-    const std::string t = palvo::numbers::fixed_text(x, 0);
-    return t;
-  }
-  const std::string t = palvo::numbers::fixed_text(x, 2);
-  std::string s = t;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s;
+std::string talira_tick(double x, const DashFormat& f) {
+  // Grouped as the language writes a number, at most two decimals: 100,000 and 2.5.
+  NumberOptions o;
+  o.max_dp = 2;
+  return f.fmt_number(x, o);
 }
 
 std::string talira_day(const std::string& text, const ZoneRules& rules, const std::string& zone) {
@@ -170,7 +172,7 @@ QVariantMap talira_block_view(const api::ResultBlock& b, bool stored, const Dash
       std::string l;
       if (!dims.empty()) {
         const Json* v = r.is_object() ? r.find(dims.front()->key) : nullptr;
-        l = v == nullptr || v->is_null() ? "—" : talira_js_text(*v);
+        l = v == nullptr || v->is_null() ? "—" : talira_cell(*v, dims.front()->kind.wire(), f, text);
       }
       labels.push_back(qs(l));
     }
@@ -204,7 +206,7 @@ QVariantMap talira_block_view(const api::ResultBlock& b, bool stored, const Dash
     }
     const auto [hi, lo] = talira_bounds(plotted);
     QVariantList ticks;
-    for (int i = 0; i <= 4; ++i) ticks.push_back(qs(talira_tick(lo + (hi - lo) * i / 4)));
+    for (int i = 0; i <= 4; ++i) ticks.push_back(qs(talira_tick(lo + (hi - lo) * i / 4, f)));
     out.insert("labels", labels);
     out.insert("series", series);
     out.insert("max", hi);

@@ -25,7 +25,8 @@ std::string talira_cell(const Json& value, const std::string& kind, const DashFo
 double talira_nice_ceil(double v);
 // The value axis (max, min) of every present value.
 std::pair<double, double> talira_bounds(const std::vector<std::vector<std::optional<double>>>& series);
-std::string talira_tick(double x);
+// An axis value as the language writes a number: grouped, at most two decimals.
+std::string talira_tick(double x, const DashFormat& format);
 std::string talira_day(const std::string& text, const ZoneRules& rules, const std::string& zone);
 
 QVariantMap talira_block_view(const api::ResultBlock& block, bool stored, const DashFormat& format,

@@ -51,7 +51,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-TillsReportModel::TillsReportModel(QObject* parent) : ScreenModel(parent), rows_(kTillFields, "id", this) {}
+TillsReportModel::TillsReportModel(QObject* parent) : ReportPageModel("till.read.branch", parent), rows_(kTillFields, "id", this) {}
 
 void TillsReportModel::attached_once(Container& container) {
   keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));
@@ -68,10 +68,11 @@ void TillsReportModel::reload() {
   has_value_ = false;
   failure_.clear();
   const std::string k = key();
-  // Without an organisation there are no sessions to wait for.
-  awaiting_ = !k.empty();
+  // Without an organisation, or the right to read its tills, there are no sessions to wait for.
+  const bool reads = !k.empty() && allowed();
+  awaiting_ = reads;
   build();
-  if (k.empty()) return;
+  if (!reads) return;
   watch(tillSessionsProvider, k, [this](const AsyncValue<std::vector<api::TillSessionRow>>& v) { take(v); });
 }
 

@@ -7,7 +7,7 @@
 
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/scaffold/record_list_model.h"
-#include "palvo/app/scaffold/screen_model.h"
+#include "shared/report_page_model.h"
 #include "tills_report/tills_data.h"
 
 #include <functional>
@@ -17,7 +17,7 @@
 
 namespace palvo::app::reports {
 
-class TillsReportModel : public ScreenModel {
+class TillsReportModel : public ReportPageModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)

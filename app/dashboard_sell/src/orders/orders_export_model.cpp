@@ -289,6 +289,12 @@ QVariantList OrdersExportModel::summary() const {
   return out;
 }
 
+QString OrdersExportModel::blockedReason() const {
+  if (branch().empty()) return qtext("ordersExport.selectBranchError");
+  if (grains_.empty()) return qtext("ordersExport.noGrainsSelected");
+  return {};
+}
+
 void OrdersExportModel::run() {
   if (!container() || busy_) return;
   if (branch().empty()) {

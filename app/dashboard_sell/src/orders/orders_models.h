@@ -362,6 +362,8 @@ class OrdersExportModel : public ScreenModel {
   Q_PROPERTY(int rowEstimate READ rowEstimate NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(bool canRun READ canRun NOTIFY changed)
+  // Why the export cannot run yet (no branch in scope, no sheet ticked); empty when it can.
+  Q_PROPERTY(QString blockedReason READ blockedReason NOTIFY changed)
 
  public:
   explicit OrdersExportModel(QObject* parent = nullptr);
@@ -377,6 +379,7 @@ class OrdersExportModel : public ScreenModel {
   int rowEstimate() const { return row_estimate_; }
   bool busy() const { return busy_; }
   bool canRun() const { return !busy_ && !grains_.empty() && !branch().empty(); }
+  QString blockedReason() const;
   // The page's own filters: "status", "payment", "teller", "waiter", "till" ("" for none).
   Q_INVOKABLE void setFilters(const QVariantMap& filters);
   Q_INVOKABLE void toggleGrain(const QString& id);

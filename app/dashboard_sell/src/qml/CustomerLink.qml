@@ -12,6 +12,8 @@ Item {
     property var control: null
     property font font: Theme.body
     property color color: Theme.textPrimary
+    // The lines the name may take before it is cut (a narrow column wraps it).
+    property int lines: 1
     readonly property bool live: customerId.length > 0 && control !== null && control.canOpenCustomer === true
     readonly property bool pointed: live && (hover.hovered || activeFocus)
     implicitWidth: label.implicitWidth
@@ -37,7 +39,8 @@ Item {
         text: link.name
         // No alignment set: the name sits and reads in its own direction.
         elide: Text.ElideRight
-        maximumLineCount: 1
+        wrapMode: link.lines > 1 ? Text.Wrap : Text.NoWrap
+        maximumLineCount: link.lines
         font.family: link.font.family
         font.pixelSize: link.font.pixelSize
         font.weight: link.font.weight

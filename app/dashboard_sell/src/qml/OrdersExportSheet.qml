@@ -190,12 +190,16 @@ DashSidePanel {
                     columns: roomy ? 2 : 1
                     rowSpacing: 8
                     verticalItemAlignment: Grid.AlignVCenter
+                    // What keeps the export from running, said where its button is;
+                    // else how many rows it will hold.
                     Text {
+                        objectName: "export-footnote"
                         width: parent.roomy ? parent.width - buttons.width : parent.width
                         wrapMode: Text.Wrap
-                        text: Tr.lang.t("ordersExport.rowEstimate", "", { count: Kit.lang.number(exporter.rowEstimate) }, exporter.rowEstimate)
+                        text: exporter.blockedReason.length > 0 ? exporter.blockedReason
+                              : Tr.lang.t("ordersExport.rowEstimate", "", { count: Kit.lang.number(exporter.rowEstimate) }, exporter.rowEstimate)
                         textFormat: Text.PlainText
-                        font: Theme.small; color: Theme.textMuted
+                        font: Theme.small; color: exporter.blockedReason.length > 0 ? Theme.colors.toneForeground(Theme.Warning) : Theme.textMuted
                     }
                     Row {
                         id: buttons

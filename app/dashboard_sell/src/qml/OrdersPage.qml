@@ -72,7 +72,7 @@ DashPageScaffold {
             }
             DashFilterSelect {
                 objectName: "ordersStatus"
-                width: 112
+                minimumWidth: 112
                 label: Tr.lang.t("common.status")
                 allLabel: Tr.lang.t("orders.allStatuses")
                 filterOptions: ["completed", "voided"].map(v => ({ value: v, label: Tr.lang.t("orderStatus." + v) }))
@@ -82,7 +82,7 @@ DashPageScaffold {
             }
             DashFilterSelect {
                 objectName: "ordersPayment"
-                width: 128
+                minimumWidth: 128
                 label: Tr.lang.t("orders.payment")
                 allLabel: Tr.lang.t("orders.allPayments")
                 filterOptions: ["cash", "card", "digital_wallet", "mixed", "talabat_online", "talabat_cash"].map(v => ({ value: v, label: Tr.lang.t("payments." + v) }))
@@ -92,7 +92,7 @@ DashPageScaffold {
             }
             DashFilterSelect {
                 objectName: "ordersType"
-                width: 112
+                minimumWidth: 112
                 label: Tr.lang.t("orders.type")
                 allLabel: Tr.lang.t("orders.allTypes")
                 filterOptions: ["dine_in", "delivery"].map(v => ({ value: v, label: Tr.lang.t(v === "delivery" ? "orders.delivery" : "orders.dineIn") }))
@@ -103,7 +103,7 @@ DashPageScaffold {
             DashFilterSelect {
                 objectName: "ordersChannel"
                 visible: orders.filters.type === "delivery"
-                width: 112
+                minimumWidth: 112
                 label: Tr.lang.t("orders.channel")
                 allLabel: Tr.lang.t("orders.allChannels")
                 filterOptions: ["in_mall", "outside"].map(v => ({ value: v, label: Tr.lang.t(v === "in_mall" ? "delivery.channelInMall" : "orders.deliveryOutside") }))
@@ -243,7 +243,7 @@ DashPageScaffold {
             ]
             // The reference with a delivery's channel, the customer's name as a
             // link to their sheet, the status with the offline-price mark.
-            cellViews: ({ ref: refCell, customer: customerCell, statusLabel: statusCell, payment: paymentCell })
+            cellViews: ({ ref: refCell, customer: customerCell, teller: tellerCell, statusLabel: statusCell, payment: paymentCell })
             trailingWidth: 60
             trailing: Component {
                 DashIconButton {
@@ -311,10 +311,34 @@ DashPageScaffold {
             CustomerLink {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, customerItem.width)
+                // A name longer than the column takes a second line rather than being cut.
+                lines: 2
                 objectName: "order-customer-" + (customerItem.record.id || "")
                 name: customerItem.record.customer || ""
                 customerId: customerItem.record.customerId || ""
                 control: page.customerControl
+            }
+        }
+    }
+    // The teller's name, on a second line rather than cut in a narrow column.
+    Component {
+        id: tellerCell
+        Item {
+            id: tellerItem
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            Text {
+                objectName: "order-teller-" + (tellerItem.record.id || "")
+                width: tellerItem.width
+                anchors.verticalCenter: parent.verticalCenter
+                text: tellerItem.record.teller || ""
+                // At the column's start, as the table's own cells (mirrored in Arabic).
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                font: Theme.body
+                color: Theme.textPrimary
+                textFormat: Text.PlainText
             }
         }
     }

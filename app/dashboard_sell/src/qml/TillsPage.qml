@@ -43,7 +43,7 @@ DashPageScaffold {
             spacing: 8
             DashFilterSelect {
                 objectName: "filter-status"
-                width: 128
+                minimumWidth: 128
                 label: Tr.lang.t("common.status")
                 allLabel: Tr.lang.t("tills.allStatuses")
                 filterOptions: ["open", "closed", "force_closed"].map(v => ({ value: v, label: Tr.lang.t("tillStatus." + v) }))
@@ -54,7 +54,7 @@ DashPageScaffold {
             // The tellers and devices of the listed tills.
             DashFilterSelect {
                 objectName: "filter-teller"
-                width: 144
+                minimumWidth: 144
                 label: Tr.lang.t("tills.teller")
                 allLabel: Tr.lang.t("tills.allTellers")
                 filterOptions: tills.tellerOptions
@@ -64,7 +64,7 @@ DashPageScaffold {
             }
             DashFilterSelect {
                 objectName: "filter-device"
-                width: 144
+                minimumWidth: 144
                 label: Tr.lang.t("tills.device")
                 allLabel: Tr.lang.t("tills.allDevices")
                 filterOptions: tills.deviceOptions

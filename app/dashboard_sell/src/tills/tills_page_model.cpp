@@ -391,7 +391,10 @@ void TillsPageModel::show() {
     const auto& t = all_[static_cast<size_t>(i)];
     const bool is_open = t.status == api::TillStatus::open;
     std::string dates = isolated(format.fmt_date_time(LooseValue(t.opened_at)));
-    if (t.closed_at) dates += " \xE2\x86\x92 " + isolated(format.fmt_date_time(LooseValue(*t.closed_at)));
+    // The arrow points from the opening to the closing in the reading direction.
+    if (t.closed_at)
+      dates += (lang().starts_with("ar") ? " \xE2\x86\x90 " : " \xE2\x86\x92 ") +
+               isolated(format.fmt_date_time(LooseValue(*t.closed_at)));
     // Which till a row's controls act on, as a reader hears it: one teller's
     // tills differ by when they were opened.
     Json spoken = Json::object();

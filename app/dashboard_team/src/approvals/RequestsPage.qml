@@ -73,7 +73,7 @@ DashPageScaffold {
             }
             DashFilterSelect {
                 objectName: "requests-kind"
-                width: 200
+                minimumWidth: 200
                 label: Tr.lang.t("staff.kind")
                 allLabel: Tr.lang.t("staff.allKinds")
                 filterOptions: inbox.kindOptions

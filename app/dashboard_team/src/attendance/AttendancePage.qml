@@ -102,7 +102,7 @@ DashPageScaffold {
                 }
                 DashFilterSelect {
                     objectName: "attendance-status"
-                    width: 160
+                    minimumWidth: 160
                     label: Tr.lang.t("staff.attendanceStatus")
                     allLabel: Tr.lang.t("staff.allStatuses")
                     filterOptions: att.statusOptions

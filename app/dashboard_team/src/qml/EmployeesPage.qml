@@ -73,7 +73,7 @@ DashPageScaffold {
             width: parent.width
             DashFilterSelect {
                 objectName: "employeesStatusFilter"
-                width: 136
+                minimumWidth: 136
                 label: Tr.lang.t("staff.employmentStatus")
                 allLabel: Tr.lang.t("staff.allStatuses")
                 filterOptions: staff.statusOptions
@@ -83,7 +83,7 @@ DashPageScaffold {
             }
             DashFilterSelect {
                 objectName: "employeesDepartmentFilter"
-                width: 136
+                minimumWidth: 136
                 label: Tr.lang.t("staff.department")
                 allLabel: Tr.lang.t("staff.allDepartments")
                 filterOptions: staff.departmentOptions

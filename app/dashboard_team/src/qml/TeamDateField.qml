@@ -4,8 +4,8 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Team
 
-// A date such as a hire date: a month card with a year picker (decades back
-// in a few taps), today, and clearing the date. Days are "yyyy-mm-dd" texts;
+// A date such as a hire date: a month card in the kit's dialog with a year
+// picker (decades back in a few taps), today, and clearing the date. Days are "yyyy-mm-dd" texts;
 // `changed(day)` gets the picked day or "" when cleared.
 Column {
     id: field
@@ -20,7 +20,9 @@ Column {
 
     HireDateModel { id: card; today: field.today; month: field.hasDate ? field.value.substring(0, 10) : field.today }
 
-    function pick(day) { pop.closeThen(() => changed(day)) }
+    // The card answers through the dialog: a day, or "" for a cleared date;
+    // a dismissed card answers nothing and the date stays.
+    function pick(day) { pop.finish({ day: day }) }
 
     DashSelectTrigger {
         id: trigger
@@ -32,52 +34,54 @@ Column {
         invalid: field.invalid
         leadingIcon: "calendar"
         semanticPrefix: field.semanticLabel
-        onActivated: { card.month = field.hasDate ? field.value.substring(0, 10) : field.today; pop.opened ? pop.close() : pop.open() }
+        onActivated: { card.month = field.hasDate ? field.value.substring(0, 10) : field.today; pop.open() }
     }
-    DashPopover {
+    // The month card: the kit's dialog, 384 wide, over the form that holds the field.
+    DashDialog {
         id: pop
-        anchor: trigger
-        panelWidth: 384
-        maxHeight: 520
-        // The panel is made when it first opens, and kept: a closed calendar
+        objectName: "hireDateDialog"
+        maxWidth: 384
+        // The card is made when it first opens, and kept: a closed calendar
         // costs the dialog that holds the field nothing.
         property bool made: false
         onAboutToShow: made = true
+        onClosedWith: (outcome) => { if (outcome !== undefined) field.changed(outcome.day) }
         contentItem: Loader {
             active: pop.made
             focus: true
             sourceComponent: Component {
-                Column {
-                    padding: 12
-                    spacing: 8
-                    Text { width: 360; text: field.semanticLabel; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
-                    Row {
-                        spacing: 8
-                        DashMonthBar { width: 240; month: card.month; onMonthChosen: (m) => card.month = m }
-                        DashSelect {
-                            objectName: "hireDateYear"
-                            width: 112
-                            semanticLabel: Tr.lang.t("teamEmployees.year")
-                            options: card.years
-                            value: card.year
-                            onChanged: (y) => card.month = card.inYear(y)
+                DashSurface {
+                    id: surface
+                    title: field.semanticLabel
+                    actions: [
+                        DashButton { objectName: "hireDateClear"; visible: field.hasDate; text: Kit.lang.text("common.clear"); variant: Kit.Ghost; onActivated: field.pick("") },
+                        DashButton { objectName: "hireDateToday"; text: Kit.lang.text("datePicker.today"); variant: Kit.Ghost; onActivated: field.pick(field.today) }
+                    ]
+                    Column {
+                        width: parent.width
+                        spacing: 12
+                        Row {
+                            spacing: 8
+                            DashMonthBar { width: surface.width - surface.insetStart - surface.insetEnd - 120; month: card.month; onMonthChosen: (m) => card.month = m }
+                            DashSelect {
+                                objectName: "hireDateYear"
+                                width: 112
+                                semanticLabel: Tr.lang.t("teamEmployees.year")
+                                options: card.years
+                                value: card.year
+                                onChanged: (y) => card.month = card.inYear(y)
+                            }
                         }
-                    }
-                    DashCalendar {
-                        objectName: "hireDateCalendar"
-                        width: 360
-                        month: card.month
-                        today: field.today
-                        selected: field.hasDate ? field.value.substring(0, 10) : ""
-                        focus: true
-                        onDayPicked: (d) => field.pick(d)
-                        onMonthChanged: card.month = month
-                    }
-                    Rectangle { width: 360; height: 1; color: Theme.divider }
-                    Row {
-                        spacing: 8
-                        DashButton { objectName: "hireDateToday"; text: Kit.lang.text("datePicker.today"); variant: Kit.Ghost; size: Kit.Compact; onActivated: field.pick(field.today) }
-                        DashButton { objectName: "hireDateClear"; visible: field.hasDate; text: Kit.lang.text("common.clear"); variant: Kit.Ghost; size: Kit.Compact; onActivated: field.pick("") }
+                        DashCalendar {
+                            objectName: "hireDateCalendar"
+                            width: parent.width
+                            month: card.month
+                            today: field.today
+                            selected: field.hasDate ? field.value.substring(0, 10) : ""
+                            focus: true
+                            onDayPicked: (d) => field.pick(d)
+                            onMonthChanged: card.month = month
+                        }
                     }
                 }
             }

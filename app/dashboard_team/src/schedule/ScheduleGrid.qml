@@ -215,12 +215,23 @@ Rectangle {
 
                             Item {
                                 id: cellsRow
+                                // The tallest of the days shown now: another week's
+                                // smaller days make the row shorter again.
                                 property real tallest: 0
+                                function measure() {
+                                    let t = 0
+                                    for (let i = 0; i < days.count; ++i) {
+                                        const cell = days.itemAt(i)
+                                        if (cell) t = Math.max(t, cell.implicitHeight)
+                                    }
+                                    tallest = t
+                                }
                                 anchors.fill: parent
                                 // Seven cells a row, kept while the row's days change
                                 // (another week, a refetch): each takes its day anew
                                 // rather than being made again.
                                 Repeater {
+                                    id: days
                                     model: 7
                                     delegate: ScheduleDayCell {
                                         id: dayCell
@@ -232,8 +243,8 @@ Rectangle {
                                         width: grid.column - 8
                                         minHeight: personRow.base - 8
                                         onOpened: grid.dayRequested(personRow.personId, dayCell.day.date)
-                                        onImplicitHeightChanged: cellsRow.tallest = Math.max(cellsRow.tallest, implicitHeight)
-                                        Component.onCompleted: cellsRow.tallest = Math.max(cellsRow.tallest, implicitHeight)
+                                        onImplicitHeightChanged: cellsRow.measure()
+                                        Component.onCompleted: cellsRow.measure()
                                     }
                                 }
                             }
@@ -249,9 +260,19 @@ Rectangle {
                         Rectangle { width: parent.width; height: 1; color: Theme.border }
                         Item {
                             id: openCells
+                            // The tallest of the days shown now, as a person's row.
                             property real tallest: 0
+                            function measure() {
+                                let t = 0
+                                for (let i = 0; i < openDays.count; ++i) {
+                                    const cell = openDays.itemAt(i)
+                                    if (cell) t = Math.max(t, cell.implicitHeight)
+                                }
+                                tallest = t
+                            }
                             anchors.fill: parent
                             Repeater {
+                                id: openDays
                                 model: grid.vm.openRow.length
                                 delegate: Column {
                                     id: openCell
@@ -262,7 +283,8 @@ Rectangle {
                                     y: 4
                                     width: grid.column - 8
                                     spacing: 4
-                                    onImplicitHeightChanged: openCells.tallest = Math.max(openCells.tallest, implicitHeight)
+                                    onImplicitHeightChanged: openCells.measure()
+                                    Component.onCompleted: openCells.measure()
                                     Repeater {
                                         model: openCell.modelData.chips
                                         delegate: Rectangle {

@@ -325,8 +325,6 @@ std::string js_number(double value) {
 
 std::string egp_text(int64_t piastres) { return js_number(static_cast<double>(piastres) / 100.0); }
 
-std::string phone_cell(const std::string& phone) { return "+" + (phone.rfind('+', 0) == 0 ? phone.substr(1) : phone); }
-
 std::string fmt_hours(const std::string& language, int64_t minutes) {
   const bool ar = language == "ar";
   const int64_t a = minutes < 0 ? -minutes : minutes;

@@ -184,9 +184,11 @@ std::string TeamBoardModel::fmt_time(const std::optional<DateTime>& at) const {
 
 QString TeamBoardModel::presenceTitle() const {
   std::string t = text("kelmo.rightNow");
-  // The day in the program's date form, as every other date reads.
+  // The day in the program's date form, as every other date reads, isolated
+  // in its own direction: an Arabic date runs right to left ("31 ديسمبر 2026"
+  // held left to right reads as "2026 ديسمبر 31").
   if (presence_ && !presence_->business_date.empty())
-    t += " · " + ltr_isolate(date_text_in(container(), presence_->business_date));
+    t += " · " + isolate(date_text_in(container(), presence_->business_date));
   return q(t);
 }
 

@@ -72,6 +72,9 @@ http::api_raw::CallContext call_context(PalvoCore& core) {
       c->session().note_api_refusal(failure.kind == http::ApiFailureKind::unauthenticated, had_bearer, path);
     }
   };
+  ctx.warn = [weak](std::string_view category, std::string message) {
+    if (auto c = weak.lock()) c->report_warning(category, std::move(message));
+  };
   return ctx;
 }
 

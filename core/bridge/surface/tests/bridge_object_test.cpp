@@ -93,7 +93,9 @@ class BridgeObject : public ::testing::Test {
 
 TEST_F(BridgeObject, TimeSeriesWithoutABranchAsksForAllBranchesDaily) {
   server_.get(R"(/reports/branches/([^/]+)/sales/timeseries)", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"([{"period":"2025-01-01","revenue":1250,"orders":3,"tax":9}])", "application/json");
+    res.set_content(R"([{"addons":0,"discount":0,"line_items":4,"orders":3,"period":"2025-01-01","revenue":1250,)"
+                    R"("revenue_by_method":{"cash":1250},"tax":9,"voided":0}])",
+                    "application/json");
   });
   Bytes reply = await(8, with_bridge([](BridgeWriter& w) {
                         w.write(std::optional<std::string>("2025-01-01T00:00:00+02:00"));

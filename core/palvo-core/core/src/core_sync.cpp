@@ -223,9 +223,7 @@ std::optional<std::string> CoreSync::sync_branch() {
   if (!s || !s->branch_id || s->branch_id->empty()) return std::nullopt;
   return s->branch_id;
 }
-void CoreSync::warn(std::string category, std::string message) {
-  core_.push_diag("warn", category + ": " + message);
-}
+void CoreSync::warn(std::string category, std::string message) { core_.report_warning(category, std::move(message)); }
 
 void CoreSync::after_pull(const std::string& branch_id, uint32_t /*total*/,
                           const std::optional<records::models::AssetBundleRef>& bundle) {

@@ -164,6 +164,11 @@ Result<std::shared_ptr<PalvoCore>> PalvoCore::create(PalvoConfig config, CoreOpt
 
 // ---- Small accessors --------------------------------------------------------
 
+void PalvoCore::report_warning(std::string_view category, std::string message) const {
+  push_diag("warn", std::string(category) + ": " + message);
+  http::obs::capture_bg_warning(category, std::move(message));
+}
+
 std::string PalvoCore::lan_device_id() {
   auto stored = store_->kv_get("lan_device_id");
   if (stored.ok() && stored.value() && !stored.value()->empty()) return *stored.value();

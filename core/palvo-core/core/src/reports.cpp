@@ -1,6 +1,7 @@
 #include "palvo/core/reports.h"
 
 #include "palvo/core/timefmt.h"
+#include "palvo/records/models/report_records.h"
 #include "palvo/text.h"
 
 #include <algorithm>
@@ -250,22 +251,13 @@ Result<DashboardSummaryView> from_comparison_json(std::string_view body, std::st
 }
 
 Result<std::vector<DashboardTimePointView>> timepoints_from_json(std::string_view body) {
-  auto parsed = parse_body(body);
-  if (!parsed.ok()) return parsed.error();
-  const Value& v = parsed.value();
-  if (!v.is_array()) return CoreError::internal("invalid type: expected a sequence");
+  // Each point is read whole by its record: a point missing any member the
+  // service always sends (tax, voided, revenue by method ...) fails the answer.
+  auto read = records::read_text<std::vector<records::models::TimeseriesPoint>>(body);
+  if (!read.ok()) return CoreError::internal(read.error().to_string());
   std::vector<DashboardTimePointView> points;
-  for (const auto& p : v.items()) {
-    Reader r(p, "TimeseriesPoint");
-    DashboardTimePointView view;
-    if (r.object()) {
-      r.text("period", view.period);
-      r.int64("revenue", view.revenue);
-      r.int64("orders", view.orders);
-    }
-    if (!r.ok()) return CoreError::internal(r.error());
-    points.push_back(std::move(view));
-  }
+  points.reserve(read->size());
+  for (auto& p : read.value()) points.push_back({std::move(p.period), p.revenue, p.orders});
   return points;
 }
 

@@ -56,13 +56,6 @@ http::api_raw::Sent get(http::ApiClient& api, std::string path, std::vector<http
   return http::api_raw::api_send(api, call, api.bearer(), std::nullopt);
 }
 
-std::optional<int64_t> opt_number_i64(const Value* v) {
-  if (!v || v->is_null()) return std::nullopt;
-  if (auto n = v->as_i64()) return *n;
-  if (auto d = v->as_double()) return static_cast<int64_t>(*d);
-  return std::nullopt;
-}
-
 }  // namespace
 
 Result<SessionSnapshot> SessionKeeper::sign_in(std::string_view email, std::string_view password,
@@ -161,37 +154,16 @@ std::optional<session::AuthzGrants> SessionKeeper::fetch_authz(std::optional<std
   auto sent = get(*api_, "/authz/me", std::move(query));
   auto* ok = std::get_if<http::api_raw::Answered>(&sent);
   if (!ok) return std::nullopt;
-  auto parsed = json::parse(ok->body);
-  if (!parsed || !parsed.value().is_object()) return std::nullopt;
-  const Value& v = parsed.value();
-  auto texts = [](const Value* list, std::vector<std::string>& out) {
-    if (!list || !list->is_array()) return false;
-    for (const auto& item : list->items()) {
-      if (!item.is_string()) return false;
-      out.push_back(item.text());
-    }
-    return true;
-  };
+  // Read whole by its record: an answer missing any of its required members
+  // (its user, epoch or role kinds as much as its grants), or holding a limit
+  // that is not a whole number, leaves the session without grants.
+  auto answer = records::read_text<records::models::MyAuthz>(ok->body);
+  if (!answer.ok()) return std::nullopt;
   session::AuthzGrants grants;
-  if (!texts(v.find("capabilities"), grants.capabilities) || !texts(v.find("ask_manager"), grants.ask_manager)) {
-    return std::nullopt;
-  }
-  const Value* owner = v.find("owner");
-  if (!owner || !owner->is_bool()) return std::nullopt;
-  grants.owner = owner->as_bool();
-  const Value* limits = v.find("limits");
-  if (!limits || !limits->is_object()) return std::nullopt;
-  for (const auto& [key, lv] : limits->members()) {
-    if (!lv.is_object()) return std::nullopt;
-    session::Limits l;
-    l.max_amount = opt_number_i64(lv.find("max_amount"));
-    l.max_percent = opt_number_i64(lv.find("max_percent"));
-    l.max_value = opt_number_i64(lv.find("max_value"));
-    l.max_age_minutes = opt_number_i64(lv.find("max_age_minutes"));
-    const Value* own = lv.find("own");
-    l.own = own && own->is_bool() && own->as_bool();
-    grants.limits[key] = l;
-  }
+  grants.capabilities = std::move(answer->capabilities);
+  grants.ask_manager = std::move(answer->ask_manager);
+  grants.owner = answer->owner;
+  grants.limits = records::models::to_limits(answer->limits);
   return grants;
 }
 

@@ -1,7 +1,9 @@
 #include "palvo/core/dashboard_summary.h"
+#include "palvo/core/core_sync.h"
 #include "palvo/core/palvo_core.h"
 #include "palvo/core/reconfigure.h"
 #include "palvo/http/api_client.h"
+#include "palvo/http/obs.h"
 #include "palvo/store/store.h"
 #include "palvo/testing/http_server.h"
 #include "palvo/testing/temp_dir.h"
@@ -31,6 +33,12 @@ std::string login_answer(const std::string& role = "org_admin", const std::strin
          R"(","org_id":"{11111111-2222-3333-4444-555555555555}"})" + extra + "}";
 }
 
+// An authorisation answer with every member, `members` in place of its limits.
+std::string authz_answer(const std::string& members) {
+  return R"({"ask_manager":[],"capabilities":["orders.read"],"epoch":1,)" + members +
+         R"(,"owner":false,"platform":false,"role_kinds":[],"spec_version":1,"user_id":")" + kUserId + R"("})";
+}
+
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,11 +50,8 @@ class CoreTest : public ::testing::Test {
       res.status = permissions_status;
       res.set_content(R"({"permissions":[{"action":"read","granted":true,"resource":"orders"}]})", "application/json");
     });
-    server.get("/authz/me", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"({"ask_manager":[],"capabilities":["orders.read"],"epoch":1,"limits":)"
-                      R"({"orders.void":{"max_amount":500,"own":false},"b":{"max_amount":null}},)"
-                      R"("owner":false,"platform":false,"role_kinds":[],"spec_version":1,"user_id":"u"})",
-                      "application/json");
+    server.get("/authz/me", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content(authz_body, "application/json");
     });
     server.start();
   }
@@ -81,7 +86,35 @@ class CoreTest : public ::testing::Test {
   int login_status = 200;
   int permissions_status = 200;
   std::string login_body = login_answer();
+  std::string authz_body = authz_answer(R"("limits":{"orders.void":{"max_amount":500,"own":false},"b":{"max_amount":null}})");
 };
+
+// The one test of this program that turns the error reports on: the process
+// keeps them on from here.
+TEST_F(CoreTest, ABackgroundWarningOfTheSyncReachesTheErrorReports) {
+  ASSERT_FALSE(http::obs::enabled()) << "another test turned the error reports on";
+  TestHttpServer reports;
+  reports.post("/api/7/envelope/", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
+  reports.start();
+  setenv("PALVO_SENTRY_DSN", ("http://pub@127.0.0.1:" + std::to_string(reports.port()) + "/7").c_str(), 1);
+  auto core = make();
+  unsetenv("PALVO_SENTRY_DSN");
+  ASSERT_TRUE(core);
+  ASSERT_TRUE(http::obs::enabled());
+  const std::string message = "rebuilt 1 from the server (menu_item)";
+  core->sync().warn("sync.checksum_repair", message);
+  // Other reports of the start may come first.
+  bool reported = false;
+  for (size_t n = 1; !reported; ++n) {
+    const auto seen = reports.requests_when(n);
+    if (seen.size() < n) break;
+    reported = seen.back().body.find("sync.checksum_repair: " + message) != std::string::npos;
+  }
+  EXPECT_TRUE(reported);
+  bool noted = false;
+  for (const auto& d : core->diagnostics()) noted = noted || d.message == "sync.checksum_repair: " + message;
+  EXPECT_TRUE(noted);
+}
 
 TEST_F(CoreTest, ConstructionSettlesTheDeviceAndReadsTheLastRun) {
   seed({{"cart:context", "x"}, {"dashboard:active_scope", "{}"}, {"lan_device_id", ""}});
@@ -239,6 +272,37 @@ TEST_F(CoreTest, PermissionFetchFailureStillSignsIn) {
   EXPECT_EQ(grants->limits.at("orders.void").max_amount, 500);
   EXPECT_EQ(grants->limits.at("b"), session::Limits{});
   EXPECT_EQ(server.requests().back().target, "/authz/me?branch_id=b+1");
+}
+
+TEST_F(CoreTest, AnAuthorisationAnswerIsTakenOnlyWhole) {
+  auto core = make();
+  ASSERT_TRUE(core);
+  ASSERT_TRUE(core->session().sign_in("a@b.c", "pw", std::nullopt).ok());
+  const std::string limits = R"("limits":{"orders.void":{"max_amount":500}})";
+  const struct {
+    const char* what;
+    std::string body;
+  } refused[] = {
+      {"no user", R"({"ask_manager":[],"capabilities":[],"epoch":1,"limits":{},"owner":false,"platform":false,)"
+                  R"("role_kinds":[],"spec_version":1})"},
+      {"a user that is not an id", authz_answer(limits).replace(authz_answer(limits).find(kUserId), 36, "u")},
+      {"no epoch", authz_answer(limits).replace(authz_answer(limits).find(R"("epoch":1,)"), 10, "")},
+      {"no role kinds", authz_answer(limits).replace(authz_answer(limits).find(R"("role_kinds":[],)"), 16, "")},
+      {"a limit past any whole number", authz_answer(R"("limits":{"orders.void":{"max_amount":1e30}})")},
+      {"a limit with a fraction", authz_answer(R"("limits":{"orders.void":{"max_amount":2.5}})")},
+      {"a limit past 64 bits", authz_answer(R"("limits":{"orders.void":{"max_amount":9223372036854775808}})")},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    authz_body = c.body;
+    EXPECT_FALSE(core->session().fetch_authz(std::nullopt).has_value());
+  }
+  authz_body = authz_answer(R"("limits":{"orders.void":{"max_amount":-5,"own":true}})");
+  auto grants = core->session().fetch_authz(std::nullopt);
+  ASSERT_TRUE(grants.has_value());
+  EXPECT_EQ(grants->limits.at("orders.void").max_amount, -5);
+  EXPECT_TRUE(grants->limits.at("orders.void").own);
+  EXPECT_EQ(grants->capabilities, std::vector<std::string>{"orders.read"});
 }
 
 TEST_F(CoreTest, LogoutEndsEverythingOfTheSession) {

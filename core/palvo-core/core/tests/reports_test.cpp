@@ -73,10 +73,38 @@ TEST(Reports, UnreadableAnswersNameTheFault) {
   EXPECT_EQ(from_report_json("[]", "", "en").error().detail(), "invalid type: expected struct BranchSalesReport");
   EXPECT_EQ(from_report_json(R"({"branch_id":"b"})", "", "en").error().detail(), "missing field `branch_name`");
   EXPECT_FALSE(from_report_json("not json", "", "en").ok());
-  EXPECT_FALSE(timepoints_from_json(R"([{"period":"p","revenue":1.5,"orders":1}])").ok());
-  auto points = timepoints_from_json(R"([{"period":"2024-05","revenue":5,"orders":2,"tax":1}])");
-  ASSERT_TRUE(points.ok());
+}
+
+TEST(Reports, TimeSeriesPointsAreReadWhole) {
+  const std::string full =
+      R"({"addons":0,"discount":0,"line_items":3,"orders":2,"period":"2024-05","revenue":5,)"
+      R"("revenue_by_method":null,"tax":1,"voided":0)";
+  auto points = timepoints_from_json("[" + full + "}]");
+  ASSERT_TRUE(points.ok()) << points.error().to_string();
   EXPECT_EQ(points->at(0), (DashboardTimePointView{"2024-05", 5, 2}));
+  EXPECT_TRUE(timepoints_from_json("[]").ok());
+  const struct {
+    const char* what;
+    std::string body;
+    const char* names;
+  } refused[] = {
+      {"only the shown members", R"([{"period":"p","revenue":5,"orders":1}])", "addons"},
+      {"no revenue by method", "[" + full.substr(0, full.find(R"(,"revenue_by_method")")) + R"(,"tax":1,"voided":0}])",
+       "revenue_by_method"},
+      {"revenue with a fraction", R"([{"addons":0,"discount":0,"line_items":3,"orders":2,"period":"p","revenue":1.5,)"
+                                  R"("revenue_by_method":null,"tax":1,"voided":0}])",
+       "1.5"},
+      {"orders written 3.0", R"([{"addons":0,"discount":0,"line_items":3,"orders":3.0,"period":"p","revenue":1,)"
+                             R"("revenue_by_method":null,"tax":1,"voided":0}])",
+       ""},
+      {"an object for the list", "{}", "sequence"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    auto r = timepoints_from_json(c.body);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().detail().find(c.names), std::string::npos) << r.error().detail();
+  }
 }
 
 }  // namespace

@@ -457,19 +457,19 @@ void stream(ApiClient& client, ApiCall call, const CallContext& context, std::st
       refused_body.append(chunk);
       return true;
     }
-    for (auto& frame : parser.push(chunk)) {
+    const size_t dropped_before = parser.dropped_events();
+    auto frames = parser.push(chunk);
+    if (parser.dropped_events() != dropped_before && context.warn) {
+      // The stream goes on after it; what the event would have refreshed
+      // waits for the next event or refresh of its page.
+      context.warn("realtime.event_dropped", "event stream " + raw.path + ": an event larger than " +
+                                                 std::to_string(SseParser::kMaxEventBytes) + " bytes was dropped");
+    }
+    for (auto& frame : frames) {
       if (!sink(ApiStreamItem{false, std::move(frame.event), std::move(frame.data), std::move(frame.id), std::nullopt})) {
         listener_gone = true;
         return false;
       }
-    }
-    if (parser.overflowed()) {
-      failure = failure_unreached(
-          context.locale,
-          CoreError::transient("event stream: a line or an event larger than " +
-                               std::to_string(SseParser::kMaxEventBytes) + " bytes; connection closed"),
-          context.translate);
-      return false;
     }
     return true;
   };

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "palvo/http/net.h"
+#include "palvo/http/sse.h"
 #include "palvo/testing/http_server.h"
 #include "test_util.h"
 
@@ -384,6 +385,36 @@ TEST_F(BridgedCallTest, StreamDeliversEventsAcrossChunks) {
   EXPECT_EQ(seen.target, "/realtime/stream?topics=floor%2Ctills");
 }
 
+TEST_F(BridgedCallTest, AnEventPastTheLimitIsReportedAndTheStreamGoesOn) {
+  // Three times the limit without a line end, in pieces: never kept whole.
+  server.get("/realtime/stream", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/event-stream", [](size_t offset, httplib::DataSink& sink) {
+      std::string chunk = offset == 0 ? "data: before\n\ndata: " : "";
+      if (offset > 3 * SseParser::kMaxEventBytes) {
+        chunk = "\n\ndata: after\n\n";
+        sink.write(chunk.data(), chunk.size());
+        sink.done();
+        return true;
+      }
+      chunk.append(64 * 1024, 'x');
+      return sink.write(chunk.data(), chunk.size());
+    });
+  });
+  std::vector<std::string> warnings;
+  CallContext reporting = context;
+  reporting.warn = [&](std::string_view category, std::string message) {
+    warnings.push_back(std::string(category) + ": " + message);
+  };
+  auto items = run_stream(*client, reporting, "/realtime/stream");
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[1].data, "before");
+  EXPECT_EQ(items[2].data, "after");
+  EXPECT_FALSE(items[2].failure);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "realtime.event_dropped: event stream /realtime/stream: an event larger than 1048576 bytes "
+                         "was dropped");
+}
+
 TEST_F(BridgedCallTest, StreamRefusedGivesOneFailure) {
   server.get("/realtime/stream", [](const httplib::Request&, httplib::Response& res) {
     res.status = 404;
@@ -475,22 +506,6 @@ TEST_F(BridgedCallTest, SilentStreamEndsOffline) {
   EXPECT_TRUE(items[0].opened) << "the open notice comes with the answer's head";
   ASSERT_TRUE(items[1].failure);
   EXPECT_EQ(items[1].failure->kind, ApiFailureKind::offline);
-}
-
-TEST_F(BridgedCallTest, GiganticEventClosesTheStreamWithAFailure) {
-  server.get("/realtime/stream", [](const httplib::Request&, httplib::Response& res) {
-    res.set_chunked_content_provider("text/event-stream", [](size_t offset, httplib::DataSink& sink) {
-      if (offset > (size_t{3} << 20)) return false;  // the client must have hung up long before
-      std::string chunk = offset == 0 ? "data: " : "";
-      chunk.append(64 * 1024, 'x');
-      return sink.write(chunk.data(), chunk.size());
-    });
-  });
-  auto items = run_stream(*client, context, "/realtime/stream");
-  ASSERT_EQ(items.size(), 2u);
-  EXPECT_TRUE(items[0].opened);
-  ASSERT_TRUE(items[1].failure);
-  EXPECT_EQ(items[1].failure->kind, ApiFailureKind::transient);
 }
 
 // A file name cannot end the part's header or add one; a non-ASCII name keeps its UTF-8 form.

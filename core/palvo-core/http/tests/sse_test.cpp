@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace palvo::http {
 namespace {
 
@@ -74,28 +76,46 @@ TEST(SseParser, EachByteIsSearchedOnceHoweverTheStreamIsCut) {
   }
 }
 
-TEST(SseParser, EndlessLineAndGiantEventAreBounded) {
-  SseParser line_parser(64);
-  EXPECT_TRUE(line_parser.push(std::string(40, 'a')).empty());
-  EXPECT_FALSE(line_parser.overflowed());
-  line_parser.push(std::string(40, 'a'));  // a line of 80 bytes without an end
-  EXPECT_TRUE(line_parser.overflowed());
-  EXPECT_TRUE(line_parser.push("\n\ndata: x\n\n").empty());
-
-  SseParser event_parser(64);
-  std::vector<SseFrame> got;
-  for (int i = 0; i < 10 && !event_parser.overflowed(); ++i) {
-    auto f = event_parser.push("data: 0123456789\n");
-    got.insert(got.end(), f.begin(), f.end());
+TEST(SseParser, AnEventPastTheLimitIsDroppedAndTheStreamGoesOn) {
+  // Limit 64 bytes. Each stream holds an event before the big one, the big
+  // one, and an event after it; fed whole and a few bytes at a time.
+  const std::string before = "id: 1\ndata: a\n\n";
+  const std::string after = "data: z\n\n";
+  struct Case {
+    const char* what;
+    std::string big;
+    size_t dropped;
+    std::optional<std::string> id_after;
+  };
+  const Case cases[] = {
+      {"a data line past the limit", "data: " + std::string(100, 'x') + "\n\n", 1, "1"},
+      {"an endless line, then its end", "event: big\ndata: " + std::string(300, 'x') + "\nid: 7\n\n", 1, "7"},
+      {"data lines adding up past the limit", [] {
+         std::string lines;
+         for (int i = 0; i < 6; ++i) lines += "data: 0123456789\n";  // 66 bytes of data
+         return lines + "\n";
+       }(),
+       1, "1"},
+      {"a comment past the limit drops nothing", ": " + std::string(100, 'c') + "\ndata: b\n\n", 0, "1"},
+      {"an event just within the limit", "data: " + std::string(57, 'x') + "\n\n", 0, "1"},
+  };
+  for (const Case& c : cases) {
+    for (size_t chunk : {size_t{3}, size_t{64}, size_t{4096}}) {
+      SCOPED_TRACE(std::string(c.what) + ", chunks of " + std::to_string(chunk));
+      SseParser p(64);
+      const std::string stream = before + c.big + after;
+      std::vector<SseFrame> frames;
+      for (size_t at = 0; at < stream.size(); at += chunk) {
+        auto got = p.push(std::string_view(stream).substr(at, chunk));
+        frames.insert(frames.end(), got.begin(), got.end());
+      }
+      EXPECT_EQ(p.dropped_events(), c.dropped);
+      ASSERT_EQ(frames.size(), c.dropped == 1 ? 2u : 3u);
+      EXPECT_EQ(frames.front(), (SseFrame{"message", "a", "1"}));
+      EXPECT_EQ(frames.back(), (SseFrame{"message", "z", c.id_after}));
+      EXPECT_EQ(p.bytes_scanned(), stream.size());
+    }
   }
-  EXPECT_TRUE(event_parser.overflowed());
-  EXPECT_TRUE(got.empty());
-
-  // An event just within the limit passes.
-  SseParser fits(64);
-  const auto frames = fits.push("data: " + std::string(57, 'x') + "\n\n");
-  ASSERT_EQ(frames.size(), 1u);
-  EXPECT_FALSE(fits.overflowed());
 }
 
 }  // namespace

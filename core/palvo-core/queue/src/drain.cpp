@@ -80,16 +80,11 @@ void note_loyalty_refusal(QueueHost& host, const std::string& command_id, const 
   host.push_diag("warn", "reward recorded without points: " + *text);
 }
 
-// A 2xx answer of the service that cannot be read says nothing about whether
-// the service kept the command: try again later with back-off (counted, so
-// that one row can never hold the queue for ever).
-SendOutcome unreadable(std::string_view what) {
-  return Retry{"unreadable answer: " + std::string(what), true};
-}
-
-// A 2xx answer whose body is not the service's JSON at all (a captive
-// portal's page, a proxy's notice) never reached the service: the road is at
-// fault, so the row backs off without ever running out of retries.
+// A 2xx answer that is not what the service answers to the command (a
+// captive portal's page, a proxy's notice, an object without the command's
+// "id") does not tell whether the service holds the command, and a sale the
+// service may hold is never given up on: the row backs off and is sent again,
+// however often, as when the road is down.
 SendOutcome not_from_service(std::string_view what) {
   return Retry{"answer not from the service: " + std::string(what), false};
 }
@@ -178,7 +173,7 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
   } else if (op == "create_order" || op == "open_ticket" || op == "settle_open_ticket" || op == "void_ticket" ||
              op == "ticket_add_round") {
     auto id = string_member(obj, "id");
-    if (!id) return unreadable("no id");
+    if (!id) return not_from_service("no id");
     if (op == "create_order") {
       (void)host_.store().id_map_put("order", row.id, *id);
       if (row.till_id) {
@@ -211,25 +206,16 @@ Status Drainer::acknowledge(const store::OutboxItem& row, const Acked& acked, co
     auto tx = guard->begin(store::TxKind::Deferred);
     if (!tx) return tx.error();
     if (auto s = store::mark_acked_on(guard.conn(), row.seq, acked.server_id); !s) return s;
-    // The acknowledgement stands whatever the ledger makes of it: the
-    // service has the command, and sending it again would be wrong. A fold
-    // that fails is undone alone, inside its own savepoint.
-    if (auto s = guard->exec("SAVEPOINT palvo_fold"); !s) return s;
+    // The acknowledgement and the ledger's fold of it stand or fall together:
+    // a fold that fails undoes the acknowledgement too, so the row is sent
+    // again by a later drain (the service knows it by its idempotency key)
+    // rather than left acknowledged with a ledger that never saw it.
     auto folded = host_.fold_acknowledged(guard.conn(), row, report.answer, report.ack_seq);
-    Status follow = ok_status();
-    if (folded) {
-      touched = std::move(*folded);
-      if (row.entity_type && report.ack_seq) {
-        if (row.entity_id) follow = host_.set_ack_seq(guard.conn(), *row.entity_type, *row.entity_id, *report.ack_seq);
-      }
+    if (!folded) return folded.error();
+    if (row.entity_type && row.entity_id && report.ack_seq) {
+      if (auto s = host_.set_ack_seq(guard.conn(), *row.entity_type, *row.entity_id, *report.ack_seq); !s) return s;
     }
-    if (!folded || !follow) {
-      (void)guard->exec("ROLLBACK TO palvo_fold");
-      const CoreError& err = !folded ? folded.error() : follow.error();
-      host_.push_diag("error", row.op_type + " acknowledged, ledger not updated: " + err.to_string());
-      touched.clear();
-    }
-    if (auto s = guard->exec("RELEASE palvo_fold"); !s) return s;
+    touched = std::move(*folded);
     if (auto c = tx->commit(); !c) return c.error();
   }
   touched.emplace_back("outbox");

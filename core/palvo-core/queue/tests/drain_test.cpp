@@ -140,7 +140,7 @@ TEST_F(DrainTest, ServerAndConnectivityFailuresBackOffWithoutEndingTheRow) {
   }
 }
 
-TEST_F(DrainTest, UnreadableSuccessCountsAnAttemptAndTheQueueGoesOn) {
+TEST_F(DrainTest, AnUnreadableSuccessWaitsForAnotherSendAndTheQueueGoesOn) {
   const int64_t a = add("a", "create_order", R"({"request":{}})");
   const int64_t b = refund("b");
   cloud.push({200, "<html>portal</html>", "text/html"});
@@ -149,15 +149,6 @@ TEST_F(DrainTest, UnreadableSuccessCountsAnAttemptAndTheQueueGoesOn) {
   EXPECT_EQ(row(a).attempts, 1);
   EXPECT_GT(row(a).next_attempt_at, wall_ms());
   EXPECT_EQ(row(b).status, "acked");
-
-  // Once its counted retries are used up it is set aside for good.
-  ASSERT_TRUE(store->wipe_outbox());
-  const int64_t c = add("c", "create_order", R"({"request":{}})");
-  set_attempts(c, kMaxLimitedAttempts);
-  cloud.push({200, R"({"id":42})"});
-  ASSERT_TRUE(drainer->drain());
-  EXPECT_EQ(row(c).status, "dead");
-  EXPECT_EQ(row(c).last_error, "unreadable answer: no id");
 }
 
 TEST_F(DrainTest, RedirectsAndPagesNotFromTheServiceNeverEndARow) {
@@ -178,6 +169,10 @@ TEST_F(DrainTest, RedirectsAndPagesNotFromTheServiceNeverEndARow) {
       {"200 with plain text", "refund_order", order, {200, "welcome", "text/plain"}},
       {"200 with an empty body", "create_order", order, {200, "", "application/json"}},
       {"200 with a JSON list", "create_order", order, {200, "[1]", "application/json"}},
+      // The sale may be on the service: it is never given up on the device.
+      {"200 with an order that has no id", "create_order", order, {200, R"({"status":"paid"})"}},
+      {"200 with an order id that is a number", "create_order", order, {200, R"({"id":42})"}},
+      {"200 with a ticket that has no id", "open_ticket", R"({"ticket_id":"tmp-1","request":{}})", {200, "{}"}},
       {"200 with a page to a kitchen bump", "bump_kitchen", R"({"item_id":"k1"})",
        {200, "<html>portal</html>", "text/html"}},
   };
@@ -350,15 +345,25 @@ TEST_F(DrainTest, AnAttendancePunchOfAnotherPersonWaitsAloneWhileTheRestDrains) 
   EXPECT_EQ(host->attendance_sent.load(), 1);
 }
 
-TEST_F(DrainTest, AFailedFoldNeverUndoesTheAcknowledgement) {
+TEST_F(DrainTest, AFailedFoldUndoesTheAcknowledgementAndTheCommandIsSentAgain) {
   host->fold_fails = true;
   const int64_t a = refund("a");
+  const int64_t b = refund("b");
+  EXPECT_FALSE(drainer->drain());
+  EXPECT_NE(row(a).status, "acked");
+  EXPECT_EQ(row(a).server_id, std::nullopt);
+  EXPECT_EQ(*store->kv_get("fold:partial"), std::nullopt);  // nothing of the fold stays either
+  EXPECT_EQ(row(b).status, "pending");                      // the drain stopped there
+  // The next drain sends it again; the service knows it by its key and the
+  // ledger takes it this time.
+  host->fold_fails = false;
   ASSERT_TRUE(drainer->drain());
   EXPECT_EQ(row(a).status, "acked");
-  EXPECT_EQ(*store->kv_get("fold:partial"), std::nullopt);  // the fold's own writes are undone
-  auto d = host->diag_list();
-  ASSERT_FALSE(d.empty());
-  EXPECT_NE(d.back().find("acknowledged, ledger not updated"), std::string::npos);
+  EXPECT_EQ(row(b).status, "acked");
+  EXPECT_EQ(host->folds.load(), 2);
+  std::lock_guard lock(cloud.mutex);
+  EXPECT_EQ(cloud.duplicates, 1);
+  EXPECT_EQ(cloud.applied.size(), 2u);
 }
 
 TEST_F(DrainTest, OutcomesMoveRowsAsTheTableSays) {

@@ -1,6 +1,7 @@
 // libFuzzer entry for the server-sent event parser: whatever the bytes and
 // however they are cut into chunks, the parser never crashes, never keeps
-// more than its limit, and gives the same events as when fed in one piece.
+// more than its limit, and gives the same events (and drops the same ones)
+// as when fed in one piece.
 //
 // The first byte sets the chunk size; the rest is the stream.
 
@@ -26,9 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto frames = pieces.push(stream.substr(at, chunk));
     got.insert(got.end(), frames.begin(), frames.end());
   }
-  // An overflow may strike at a different point when the bytes come in
-  // pieces; otherwise the events are the same.
-  if (!whole.overflowed() && !pieces.overflowed() && got.size() != expected.size()) std::abort();
+  if (got != expected || whole.dropped_events() != pieces.dropped_events()) std::abort();
   for (const auto& f : got) {
     if (f.data.size() > kLimit) std::abort();
   }

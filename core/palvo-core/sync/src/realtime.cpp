@@ -119,6 +119,7 @@ Supervisor::Supervisor(http::RealtimeClient client, std::string branch_id, std::
           error_body.append(chunk.substr(0, kMaxErrorBody - std::min(kMaxErrorBody, error_body.size())));
           return error_body.size() < kMaxErrorBody;
         }
+        const size_t dropped_before = parser.dropped_events();
         for (const http::SseFrame& ev : parser.push(chunk)) {
           advance_cursor(cursor, ev);
           if (ev.data.empty()) continue;
@@ -126,8 +127,12 @@ Supervisor::Supervisor(http::RealtimeClient client, std::string branch_id, std::
           if (relay && ev.id && (starts_with(ev.event, "delivery.") || starts_with(ev.event, "booking.")))
             relay->relay(*ev.id, ev);
         }
-        // An event past the parser's limit cannot be framed: reconnect.
-        return !parser.overflowed();
+        // An event past the parser's limit is dropped; the stream goes on.
+        if (parser.dropped_events() != dropped_before)
+          report("warn", "realtime.event_dropped",
+                 "sse supervisor: an event larger than " + std::to_string(http::SseParser::kMaxEventBytes) +
+                     " bytes was dropped");
+        return true;
       };
       auto failure = client.stream->stream(request, callbacks, stop);
       if (stop.stop_requested()) return;

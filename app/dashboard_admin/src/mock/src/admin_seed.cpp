@@ -11,7 +11,7 @@
 namespace palvo::app::mock {
 
 namespace AdminSeed {
-std::string role_id(std::string_view kind) { return mock_uuid("role:main:" + std::string(kind)); }
+std::string role_id(std::string_view kind) { return SeedIds::role(kind); }
 std::string senior_cashier() { return mock_uuid("role:main:senior-cashier"); }
 std::string second_org() { return mock_uuid("org:second"); }
 std::string third_org() { return mock_uuid("org:third"); }
@@ -20,7 +20,7 @@ std::string third_owner() { return SeedIds::user("third-owner"); }
 std::string garden_city() { return mock_uuid("branch:second-garden-city"); }
 std::string smouha() { return mock_uuid("branch:third-smouha"); }
 std::string assignment_id(std::string_view user_id, std::string_view branch_id) {
-  return mock_uuid("user-branch:" + std::string(user_id) + ":" + std::string(branch_id));
+  return SeedIds::user_branch(user_id, branch_id);
 }
 }  // namespace AdminSeed
 

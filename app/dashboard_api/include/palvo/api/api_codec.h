@@ -33,7 +33,8 @@ int64_t dec_int(const Json* v, const std::string& path);
 std::optional<int64_t> dec_int_n(const Json* v, const std::string& path);
 double dec_double(const Json* v, const std::string& path);
 std::optional<double> dec_double_n(const Json* v, const std::string& path);
-// A text in ISO-8601; without a zone designator it is read as UTC (the wire carries UTC).
+// A text in ISO-8601; without a zone designator (a date alone too) it is a
+// reading of the computer's own clock.
 DateTime dec_date_time(const Json* v, const std::string& path);
 std::optional<DateTime> dec_date_time_n(const Json* v, const std::string& path);
 // The object itself (no copy).

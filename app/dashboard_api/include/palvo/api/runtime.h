@@ -432,14 +432,13 @@ R decode_record(const ApiResponse& response, const char* operation) {
     return rd_record<R>(json ? &*json : nullptr, operation);
   });
 }
-// The answer of a list operation. An empty body is a broken answer, not "no
-// data": it fails as "a list". An explicit JSON null still reads as empty.
+// The answer of a list operation. An empty body, like an explicit JSON null,
+// is a list with nothing in it.
 template <typename T>
 std::vector<T> decode_list(const ApiResponse& response, const char* operation, const char* item_label,
                            ItemReader<T> item) {
   return palvo::app::decode_response(response, operation, [&](const std::optional<Json>& json) {
-    if (!json) fail(operation, "a list", nullptr);
-    return rd_list<T>(&*json, operation, item_label, item);
+    return rd_list<T>(json ? &*json : nullptr, operation, item_label, item);
   });
 }
 

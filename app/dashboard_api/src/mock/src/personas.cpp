@@ -216,6 +216,10 @@ std::string person_key(std::string_view key) {
 
 std::string user(std::string_view key) { return mock_uuid("user:" + person_key(key)); }
 std::string employee(std::string_view key) { return mock_uuid("employee:" + person_key(key)); }
+std::string role(std::string_view kind) { return mock_uuid("role:main:" + std::string(kind)); }
+std::string user_branch(std::string_view user_id, std::string_view branch_id) {
+  return mock_uuid("user-branch:" + std::string(user_id) + ":" + std::string(branch_id));
+}
 
 #define PALVO_SEED_ID(name, text)            \
   const std::string& name() {                \

@@ -1,5 +1,7 @@
 #include "palvo/app/mock/seed_data.h"
 
+#include <stdexcept>
+
 namespace palvo::app::mock {
 
 const std::vector<SeedBranch>& seed_branches() {
@@ -168,6 +170,24 @@ const std::vector<SeedGroup>& seed_groups() {
         {"cream", "Whipped cream", "كريمة", 15, false, 0.05}}},
   };
   return rows;
+}
+
+const std::vector<SeedSupplier>& seed_suppliers() {
+  static const std::vector<SeedSupplier> rows = {
+      {"bean-house", "Bean House Roasters", "Tarek Mansour", "+201005550101", "orders@beanhouse.example", true},
+      {"milk-farm", "Delta Milk Farm", "Rania Fawzy", "+201005550102", "sales@deltamilk.example", true},
+      {"grand-depot", "Grand Depot Wholesale", "Sherif Gamal", "+201005550103", "orders@granddepot.example", true},
+      {"oven-works", "Oven Works Bakery", "Mai Lotfy", "+201005550104", "orders@ovenworks.example", true},
+      {"wrap-works", "Wrap Works Packaging", "Hany Saber", "+201005550105", "sales@wrapworks.example", true},
+      {"green-basket", "Green Basket Produce", "Aya Samy", "+201005550106", "hello@greenbasket.example", false},
+  };
+  return rows;
+}
+
+const SeedSupplier& seed_supplier(std::string_view key) {
+  for (const SeedSupplier& s : seed_suppliers())
+    if (key == s.key) return s;
+  throw std::out_of_range("no seeded supplier " + std::string(key));
 }
 
 const std::vector<SeedPaymentMethod>& seed_payment_methods() {

@@ -50,22 +50,8 @@ const CategorySpec kCategories[] = {
     {"bakery", "Bakery", false},         {"packaging", "Packaging", true},
 };
 
-struct SupplierSpec {
-  const char* key;
-  const char* name;
-  const char* contact;
-  const char* phone;
-  const char* email;
-  bool active;
-};
-const SupplierSpec kSuppliers[] = {
-    {"bean-house", "Bean House Roasters", "Tarek Mansour", "+201005550101", "orders@beanhouse.example", true},
-    {"milk-farm", "Delta Milk Farm", "Rania Fawzy", "+201005550102", "sales@deltamilk.example", true},
-    {"grand-depot", "Grand Depot Wholesale", "Sherif Gamal", "+201005550103", "orders@granddepot.example", true},
-    {"oven-works", "Oven Works Bakery", "Mai Lotfy", "+201005550104", "orders@ovenworks.example", true},
-    {"wrap-works", "Wrap Works Packaging", "Hany Saber", "+201005550105", "sales@wrapworks.example", true},
-    {"green-basket", "Green Basket Produce", "Aya Samy", "+201005550106", "hello@greenbasket.example", false},
-};
+// The suppliers are the shared seed's: the reports name them too.
+using SupplierSpec = SeedSupplier;
 
 struct IngredientSpec {
   const char* key;
@@ -396,7 +382,7 @@ class Builder {
     }
   }
   void suppliers() {
-    for (const auto& s : kSuppliers) {
+    for (const auto& s : seed_suppliers()) {
       Json r = Json::object();
       r.add("id", InvIds::supplier(s.key));
       r.add("org_id", org_);
@@ -414,7 +400,7 @@ class Builder {
     for (const auto& i : kIngredients) {
       const auto& c = category_of(i);
       const SupplierSpec* s = nullptr;
-      for (const auto& x : kSuppliers)
+      for (const auto& x : seed_suppliers())
         if (i.supplier && std::string_view(x.key) == i.supplier) s = &x;
       Json r = Json::object();
       r.add("id", InvIds::ingredient(i.key));
@@ -534,7 +520,7 @@ class Builder {
     for (const auto& o : purchase_orders()) {
       const std::string id = mock_uuid("purchase-order:" + std::string(o.key));
       const SupplierSpec* s = nullptr;
-      for (const auto& x : kSuppliers)
+      for (const auto& x : seed_suppliers())
         if (std::string_view(x.key) == o.supplier) s = &x;
       Json r = Json::object();
       r.add("id", id);
@@ -595,7 +581,7 @@ class Builder {
         events_[key_of(o.branch, g.key)].push_back({parse(rc.at), "purchase_in", rl.quantity, nullptr, std::move(m)});
       }
       const SupplierSpec* s = nullptr;
-      for (const auto& x : kSuppliers)
+      for (const auto& x : seed_suppliers())
         if (std::string_view(x.key) == o.supplier) s = &x;
       Json r = Json::object();
       r.add("id", id);

@@ -3,9 +3,9 @@
 #include "palvo/app/overview/overview_mocks.h"
 #include "palvo/text.h"
 
+#include "palvo/app/mock/margin_targets.h"
 #include "palvo/app/mock/sales_figures.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/app/reports/report_mocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -322,7 +322,7 @@ Json OverviewFigures::margin_watch(MockRequest& r) {
   // ledger judge an item against the same figure.
   const std::optional<std::string> target_branch =
       branch_id == kAllBranchesId ? std::nullopt : std::optional<std::string>(branch_id);
-  const double target = fin_resolve_target(*r.db, r.org_id().value_or(SeedIds::cafe_org()), target_branch).first;
+  const double target = resolve_margin_target(*r.db, r.org_id().value_or(SeedIds::cafe_org()), target_branch).first;
   return margin_watch_of(branch_id, from, rows, prev_rows, to, target);
 }
 

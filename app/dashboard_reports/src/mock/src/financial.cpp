@@ -1,3 +1,4 @@
+#include "palvo/app/mock/margin_targets.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -71,31 +72,6 @@ Json signal(const char* kind, const char* link, Json params) {
   s.add("link", link);
   s.add("params", std::move(params));
   return s;
-}
-
-Json targets_seed_row(const std::string& id, const std::string& org, const Json& branch, double pct) {
-  Json r = Json::object();
-  r.add("id", id);
-  r.add("org_id", org);
-  r.add("branch_id", branch);
-  r.add("target_pct", pct);
-  return r;
-}
-
-MockTable& targets(MockDb& db) {
-  if (!db.has_table("insights_margin_targets")) {
-    db.lazy_table("insights_margin_targets", [] {
-      const std::string& org = SeedIds::cafe_org();
-      return std::vector<Row>{targets_seed_row("org:" + org, org, Json(), 68.0),
-                              targets_seed_row("branch:" + SeedIds::zamalek(), org, Json(SeedIds::zamalek()), 72.0)};
-    });
-  }
-  return db.table("insights_margin_targets");
-}
-
-double number_of(const Row& row, const char* key) {
-  const Json* v = member(row, key);
-  return v != nullptr && v->is_number() ? v->as_double().value_or(0.0) : 0.0;
 }
 
 }  // namespace
@@ -196,45 +172,6 @@ std::vector<std::string> report_branch_ids(const MockRequest& request, MockDb& d
 void report_require_org(const MockRequest& request, const std::optional<std::string>& org_id) {
   if (request.persona != Persona::platform && persona_org_id(request.persona) != org_id)
     request.fail(MockResponse::forbidden("Not your org"));
-}
-
-std::pair<double, std::string> fin_resolve_target(MockDb& db, const std::string& org_id,
-                                                  const std::optional<std::string>& branch_id) {
-  std::vector<const Row*> rows;
-  for (const Row& row : targets(db).view()) {
-    if (text_of(row, "org_id") == org_id) rows.push_back(&row);
-  }
-  if (branch_id) {
-    for (const Row* row : rows) {
-      if (text_of(*row, "branch_id") == *branch_id) return {number_of(*row, "target_pct"), "branch"};
-    }
-  }
-  for (const Row* row : rows) {
-    if (is_none(member(*row, "branch_id"))) return {number_of(*row, "target_pct"), "org"};
-  }
-  return {60.0, "default"};
-}
-
-Json fin_targets_of(MockDb& db, const std::string& org_id) {
-  Json branches = Json::array();
-  std::optional<double> org_default;
-  for (const Row& row : targets(db).view()) {
-    if (text_of(row, "org_id") != org_id) continue;
-    const auto branch = text_of(row, "branch_id");
-    if (!branch) {
-      if (!org_default) org_default = number_of(row, "target_pct");
-      continue;
-    }
-    Json b = Json::object();
-    b.add("branch_id", *branch);
-    b.add("target_pct", number_of(row, "target_pct"));
-    branches.push(std::move(b));
-  }
-  Json out = Json::object();
-  out.add("branches", std::move(branches));
-  out.add("builtin_default_pct", 60.0);
-  if (org_default) out.add("org_default_pct", *org_default);
-  return out;
 }
 
 std::vector<std::pair<Sku, SkuAgg>> FinancialFigures::sku_sales(MockDb& db, const std::vector<std::string>& branch_ids,
@@ -362,7 +299,7 @@ Json FinancialFigures::ledger(MockDb& db, const std::string& branch_id, const st
   const Instant now = db.clock.now;
   const std::optional<std::string> target_branch =
       branch_id == kAllBranches ? std::nullopt : std::optional<std::string>(branch_id);
-  const auto [t, source] = fin_resolve_target(db, org_id, target_branch);
+  const auto [t, source] = resolve_margin_target(db, org_id, target_branch);
   const bool seeded_org = org_id == SeedIds::cafe_org();
   const auto cur = seeded_org ? sku_sales(db, branch_ids, from, to, current) : decltype(sku_sales(db, {}, {}, {})){};
   std::vector<std::pair<Sku, SkuAgg>> prev;
@@ -599,7 +536,7 @@ Json FinancialFigures::ledger(MockDb& db, const std::string& branch_id, const st
 Json FinancialFigures::repricing(MockDb& db, const std::string& branch_id, const std::string& org_id) {
   const std::optional<std::string> target_branch =
       branch_id == kAllBranches ? std::nullopt : std::optional<std::string>(branch_id);
-  const auto [t, source] = fin_resolve_target(db, org_id, target_branch);
+  const auto [t, source] = resolve_margin_target(db, org_id, target_branch);
   int64_t considered = 0, unknown = 0;
   std::vector<std::pair<int64_t, Json>> suggestions;
   if (org_id == SeedIds::cafe_org()) {

@@ -385,12 +385,13 @@ Json ops_branch_sales(OrderFigures& figures, const std::string& branch_id, const
   out.add("subtotal", s.subtotal);
   if (to) out.add("to", iso(*to));
   out.add("top_items", std::move(top));
-  out.add("total_delivery_fees", 0);
+  // The revenue is the order totals: what of them was delivery fees and service is told beside it.
+  out.add("total_delivery_fees", s.delivery_fees);
   out.add("total_discount", s.discount);
   out.add("total_line_items", line_items);
   out.add("total_orders", s.orders);
   out.add("total_revenue", s.revenue);
-  out.add("total_service_charge", 0);
+  out.add("total_service_charge", s.service_charge);
   out.add("total_tax", s.tax);
   out.add("total_tips", tips);
   out.add("voided_orders", s.voided);

@@ -2,6 +2,7 @@
 #include "palvo/api/insights_demo.h"
 #include "palvo/api/reports_demo.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/margin_targets.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/reports/report_mocks.h"
@@ -163,7 +164,7 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
   });
   api::insights_demo::get_margin_targets(server, [](MockRequest& r, const api::insights_demo::GetMarginTargetsQuery& q) {
     r.require_cap(cap::orders_read);
-    return api::MarginTargets::from_json(fin_targets_of(*r.db, named_org(r, q.org_id())));
+    return api::MarginTargets::from_json(margin_targets_of(*r.db, named_org(r, q.org_id())));
   });
   api::insights_demo::put_margin_target(server, [](MockRequest& r, const api::insights_demo::PutMarginTargetQuery& q,
                                                    const Body<api::PutTargetRequest>& request) {
@@ -172,14 +173,13 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
     const api::PutTargetRequest& body = *request;
     if (!(body.target_pct > 0 && body.target_pct < 100))
       r.bad_request("target_pct must be between 0 and 100 (exclusive)");
-    fin_resolve_target(*r.db, org, std::nullopt);  // seeds the table before the first write
     Row row = Json::object();
     row.add("id", body.branch_id ? "branch:" + *body.branch_id : "org:" + org);
     row.add("org_id", org);
     row.add("branch_id", body.branch_id ? Json(*body.branch_id) : Json());
     row.add("target_pct", body.target_pct);
-    r.db->table("insights_margin_targets").put(row);
-    return api::MarginTargets::from_json(fin_targets_of(*r.db, org));
+    margin_targets(*r.db).put(row);
+    return api::MarginTargets::from_json(margin_targets_of(*r.db, org));
   });
   api::reports_demo::branch_sales_peak_days(
       server, [fin](MockRequest& r, const std::string& branch_id, const api::reports_demo::BranchSalesPeakDaysQuery& q) {

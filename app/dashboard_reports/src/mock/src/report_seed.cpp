@@ -1,6 +1,7 @@
 #include "report_seed.h"
 
 #include "palvo/app/mock/mock_ids.h"
+#include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
 
 #include <cmath>
@@ -8,11 +9,17 @@
 namespace palvo::app::mock {
 
 const std::vector<ReportSupplier>& report_suppliers() {
+  // The suppliers the stock buys from, by the stock's names; the two that only
+  // quote a cheaper price are not among them.
   static const std::vector<ReportSupplier> list = {
-      {"beans_main", "Nile Roastery", 2.5},        {"beans_alt", "Delta Coffee Traders", 4.0},
-      {"milk_main", "Delta Dairy", 1.0},           {"milk_alt", "Green Valley Farm", 1.5},
-      {"fruit_main", "Garden Fresh Produce", 1.0}, {"sauce_main", "Sweet Line Syrups", 3.0},
-      {"bakery_main", "Golden Mill Supply", 2.0},  {"disposables_main", "PackRight Packaging", 5.0},
+      {"beans_main", seed_supplier("bean-house").name, 2.5},
+      {"beans_alt", "Delta Coffee Traders", 4.0},
+      {"milk_main", seed_supplier("milk-farm").name, 1.0},
+      {"milk_alt", "Green Valley Farm", 1.5},
+      {"fruit_main", seed_supplier("green-basket").name, 1.0},
+      {"sauce_main", seed_supplier("grand-depot").name, 3.0},
+      {"bakery_main", seed_supplier("oven-works").name, 2.0},
+      {"disposables_main", seed_supplier("wrap-works").name, 5.0},
   };
   return list;
 }

@@ -126,6 +126,14 @@ std::string month_name(Instant at, bool ar) {
   const auto i = static_cast<size_t>(std::clamp(m, 1, 12) - 1);
   return ar ? arabic[i] : en[i];
 }
+// A business day "YYYY-MM-DD" as the dashboard writes a date: "11 September 2026".
+std::string day_text(const std::string& day, bool ar) {
+  int y = 0, m = 0, d = 0;
+  if (std::sscanf(day.c_str(), "%d-%d-%d", &y, &m, &d) != 3) return day;
+  char dd[8];
+  std::snprintf(dd, sizeof dd, "%02d", d);
+  return std::string(dd) + " " + month_name(MockClock::from_cairo(y, m, 1), ar) + " " + std::to_string(y);
+}
 Period last_month(const TaliraTurn& t) {
   int y = 0, m = 0, d = 0;
   std::sscanf(MockClock::cairo_date(t.now).c_str(), "%d-%d-%d", &y, &m, &d);
@@ -440,10 +448,10 @@ class TaliraDemo final : public TaliraScript {
       plan.text = t.ar() ? "لا توجد مبيعات في آخر 30 يومًا." : "There were no sales in the last 30 days.";
     } else {
       const int64_t avg = round_half_away(static_cast<double>(total) / static_cast<double>(days));
-      plan.text = t.ar() ? "بلغ متوسط الإيراد اليومي " + money(t, avg) + " في آخر 30 يومًا، وأفضل يوم كان " + best_day + " بإيراد " +
-                               money(t, best) + "."
-                         : "Revenue averaged " + money(t, avg) + " a day over the last 30 days; the best day was " + best_day +
-                               " at " + money(t, best) + ".";
+      plan.text = t.ar() ? "بلغ متوسط الإيراد اليومي " + money(t, avg) + " في آخر 30 يومًا، وأفضل يوم كان " +
+                               day_text(best_day, true) + " بإيراد " + money(t, best) + "."
+                         : "Revenue averaged " + money(t, avg) + " a day over the last 30 days; the best day was " +
+                               day_text(best_day, false) + " at " + money(t, best) + ".";
     }
     Json spec = Json::object();
     spec.add("dataset", "sales");
@@ -527,8 +535,9 @@ class TaliraDemo final : public TaliraScript {
       plan.text = t.ar() ? "لا توجد تذاكر في آخر 7 أيام." : "No tickets in the last 7 days.";
     } else {
       const std::string minutes = std::to_string(round_half_away(rows[0].avg));
-      plan.text = t.ar() ? "أبطأ فرع هو " + rows[0].name + " بمتوسط " + minutes + " دقيقة من الطلب حتى التجهيز."
-                         : rows[0].name + " is slowest, averaging " + minutes + " minutes from order to ready.";
+      // The answer names the period it read, whatever the question asked for.
+      plan.text = t.ar() ? "أبطأ فرع في آخر 7 أيام هو " + rows[0].name + " بمتوسط " + minutes + " دقيقة من الطلب حتى التجهيز."
+                         : rows[0].name + " is slowest over the last 7 days, averaging " + minutes + " minutes from order to ready.";
     }
     Json out = Json::array();
     for (const R& r : rows) {

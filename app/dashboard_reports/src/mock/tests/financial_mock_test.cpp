@@ -1,6 +1,7 @@
 // The financial report's demo routes over the seed: the profitability ledger,
 // margin targets, decisions, repricing and weekday peaks, through the server.
 #include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/margin_targets.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/reports/report_mocks.h"
 
@@ -173,9 +174,9 @@ TEST_F(Financial, TargetsResolveByBranchThenOrganisationThenDefault) {
   body.add("target_pct", 70.0);
   const MockResponse replaced = call("PUT", "/insights/margin-target", {{"org_id", org}}, body);
   EXPECT_EQ(replaced.status, 200);
-  EXPECT_EQ(fin_resolve_target(*db, org, SeedIds::maadi()), (std::pair<double, std::string>{70.0, "branch"}));
-  EXPECT_EQ(fin_resolve_target(*db, org, SeedIds::heliopolis()), (std::pair<double, std::string>{68.0, "org"}));
-  EXPECT_EQ(fin_resolve_target(*db, "other", std::nullopt), (std::pair<double, std::string>{60.0, "default"}));
+  EXPECT_EQ(resolve_margin_target(*db, org, SeedIds::maadi()), (std::pair<double, std::string>{70.0, "branch"}));
+  EXPECT_EQ(resolve_margin_target(*db, org, SeedIds::heliopolis()), (std::pair<double, std::string>{68.0, "org"}));
+  EXPECT_EQ(resolve_margin_target(*db, "other", std::nullopt), (std::pair<double, std::string>{60.0, "default"}));
   EXPECT_EQ(ok("/insights/margin-target", {{"org_id", org}}).find("branches")->items().size(), 2u);
 
   struct Refusal {
@@ -192,7 +193,7 @@ TEST_F(Financial, TargetsResolveByBranchThenOrganisationThenDefault) {
     b.add("target_pct", c.pct);
     EXPECT_EQ(call("PUT", "/insights/margin-target", c.query, b).status, c.status) << c.name;
   }
-  EXPECT_EQ(fin_resolve_target(*db, org, std::nullopt).first, 68.0);  // nothing refused was stored
+  EXPECT_EQ(resolve_margin_target(*db, org, std::nullopt).first, 68.0);  // nothing refused was stored
 }
 
 TEST_F(Financial, DecisionsListNewestFirstAndANewOneWaitsForItsImpact) {

@@ -83,7 +83,7 @@ TEST(InventoryLossReports, LeadTimeAndLowStock) {
     EXPECT_LE(dbl(s, "avg_lead_time_days"), last);
     last = dbl(s, "avg_lead_time_days");
   }
-  EXPECT_EQ(text_of(suppliers.front(), "supplier_name"), "PackRight Packaging");  // five days' lead
+  EXPECT_EQ(text_of(suppliers.front(), "supplier_name"), "Wrap Works Packaging");  // five days' lead
   const Json none = inventory_po_lead_time(kNow, {}, days_ago(10), kNow);
   EXPECT_TRUE(none.find("by_supplier")->items().empty());
   EXPECT_EQ(dbl(none, "overall_avg_days"), 0.0);

@@ -167,6 +167,31 @@ TEST_F(Operations, ExcludedItemsLeaveOnlyTheItemsSoldCount) {
   EXPECT_NE(refused.body.find("exclude_items: invalid UUID `latte`"), std::string::npos) << refused.body;
 }
 
+// The revenue is the sold orders' totals: the subtotal less the discounts,
+// with the delivery fees and service the report tells beside it.
+TEST_F(Operations, BranchSalesRevenueIsTheSubtotalLessDiscountsWithTheFeesItTells) {
+  // One of Zamalek's sales of the window went out for delivery, at 25.00.
+  const Instant since = db->clock.now - std::chrono::hours(24 * 29), until = db->clock.now;
+  Row* delivered = db->table("orders").first_where([&](const Row& o) {
+    const auto at = parse_iso(text_of(o, "created_at").value_or(""));
+    return text_of(o, "branch_id") == SeedIds::zamalek() && text_of(o, "status") == "completed" && at &&
+           *at > since && *at < until;
+  });
+  ASSERT_NE(delivered, nullptr);
+  set_member(*delivered, "delivery_fee", Json(int64_t{2500}));
+  set_member(*delivered, "total_amount", Json(int_of(*delivered, "total_amount") + 2500));
+  int64_t fees = 0;
+  for (const std::string& branch : {SeedIds::zamalek(), SeedIds::heliopolis(), std::string(kAllBranchesId)}) {
+    SCOPED_TRACE(branch);
+    const Json r = ok("/reports/branches/" + branch + "/sales", window());
+    const auto n = [&](const char* key) { return r.find(key)->as_i64().value_or(-1); };
+    EXPECT_EQ(n("total_revenue"),
+              n("subtotal") - n("total_discount") + n("total_delivery_fees") + n("total_service_charge"));
+    fees += n("total_delivery_fees");
+  }
+  EXPECT_GT(fees, 0) << "the seed delivers, so some fees are told";
+}
+
 TEST_F(Operations, EveryBranchGathersTheBranchesAndRefusesWhatItMust) {
   const Json all = ok(std::string("/reports/branches/") + kAllBranchesId + "/tellers", window());
   const Json one = ok("/reports/branches/" + SeedIds::zamalek() + "/tellers", window());

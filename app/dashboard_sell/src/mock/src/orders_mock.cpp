@@ -599,9 +599,9 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
     if (teller) {
       const auto created = parse_iso(text_of(order, "created_at").value_or(""));
       const bool own = text_of(order, "teller_id") == persona_user_id(r.persona);
+      // The capability's refusal, coded so the dashboard says which limit was met.
       if (!own || !created || now - *created > std::chrono::minutes(10)) {
-        r.fail(MockResponse::error(403, "Forbidden: A teller voids only their own orders, within 10 minutes of the sale.",
-                                   ErrorExtras::coded("ORDER_VOID_TELLER_LIMIT")));
+        r.fail(MockResponse::denied(cap::orders_void, ErrorExtras::coded("ORDER_VOID_TELLER_LIMIT")));
       }
     }
     if (text_of(order, "status") == std::optional<std::string>("voided")) return MockResponse::ok(order);

@@ -6,6 +6,7 @@
 
 #include "palvo/api/orders_api.h"
 #include "palvo/app/mock/personas.h"
+#include "palvo/capabilities.h"
 
 #include <map>
 #include <set>
@@ -317,11 +318,13 @@ TEST_F(SellDemo, TellerVoidWindow) {
     int want;
     const char* error;
   };
+  // Past the teller's limits the void is the capability's own refusal, coded with the limit met.
+  const std::string denied = text_of(obj(MockResponse::denied(cap::orders_void).body), "error").value_or("");
   const std::vector<Case> cases = {
       {"own, nine minutes, open till", true, 9, true, "completed", 200, nullptr},
       {"own, exactly ten minutes", true, 10, true, "completed", 200, nullptr},
-      {"own, eleven minutes", true, 11, true, "completed", 403, nullptr},
-      {"another teller's, already voided", false, 1, true, "voided", 403, nullptr},
+      {"own, eleven minutes", true, 11, true, "completed", 403, denied.c_str()},
+      {"another teller's, already voided", false, 1, true, "voided", 403, denied.c_str()},
       {"own, closed till", true, 5, false, "completed", 403,
        "Forbidden: This order's shift is closed \xE2\x80\x94 ask a manager to void it."},
   };
@@ -343,6 +346,9 @@ TEST_F(SellDemo, TellerVoidWindow) {
     EXPECT_EQ(r.status, c.want) << r.error();
     if (c.error) {
       EXPECT_EQ(r.error(), c.error);
+    }
+    if (c.error == denied.c_str()) {
+      EXPECT_EQ(r.code(), "ORDER_VOID_TELLER_LIMIT");
     }
     if (c.want != 200) {
       EXPECT_EQ(json::write(*order), before);

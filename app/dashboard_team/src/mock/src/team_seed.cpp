@@ -218,6 +218,23 @@ void load_employees_seed(MockDb& db) {
     u.add("branch_id", l.branch);
     u.add("is_active", true);
     users.insert(u, false);
+    // Held to their role and branch as the seed's other people are: the roles
+    // count them, and they hold what their role grants.
+    Json a = Json::object();
+    a.add("id", mock_uuid("assignment:" + std::string(l.key)));
+    a.add("user_id", id);
+    a.add("role_id", SeedIds::role(l.role));
+    a.add("kind", l.role);
+    a.add("all_branches", false);
+    Json branch_ids = Json::array();
+    branch_ids.push(l.branch);
+    a.add("branch_ids", std::move(branch_ids));
+    db.table("role_assignments").insert(a, false);
+    Json ub = Json::object();
+    ub.add("id", SeedIds::user_branch(id, l.branch));
+    ub.add("user_id", id);
+    ub.add("branch_id", l.branch);
+    db.table("user_branches").insert(ub, false);
   }
 }
 

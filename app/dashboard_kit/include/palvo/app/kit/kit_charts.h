@@ -64,8 +64,8 @@ struct LineChartSpec {
   QStringList labels;
   std::vector<LineSeries> series;
   std::optional<int> selected;
+  // The value labels' band, at the left in every language.
   double axisWidth = 64;
-  bool rightToLeft = false;
   std::function<QString(double)> axisFormat;  // default: the plain figure
   QColor gridColor;
   QColor labelColor;

@@ -10,9 +10,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace palvo::app {
+class ZoneRules;
+}
 
 namespace palvo::kit {
 
@@ -94,25 +99,33 @@ QString twelveHour(const QString& text, bool arabic);
 // Calendar days.
 QString ymd(const QDate& day);
 // "yyyy-mm-dd" at the start of the text (a time part may follow); none for
-// anything else, and none for a day that does not exist ("2024-02-30"):
-// a typed impossible day is refused rather than rolled into the next month.
+// anything else. Fields past their range roll over as a calendar does
+// ("2024-02-30" is 1 March, month 13 January of the next year, day 00 the
+// last day of the month before). The kit's controls take days only from
+// their owners and their calendars, never as typed text.
 std::optional<QDate> parseYmd(const QString& text);
 
 // The business rules the quick ranges need; the application binds them to the
-// native rules, tests to their own.
+// native rules, tests to their own. Either may answer none (a day the rule
+// does not read).
 struct CalendarRules {
   // First day (Saturday) of the week holding the day.
-  std::function<QDate(const QDate&)> weekStart;
+  std::function<std::optional<QDate>(const QDate&)> weekStart;
   // First and last day of the pay period holding the day.
-  std::function<std::pair<QDate, QDate>(const QDate&, int startDay)> payPeriod;
+  std::function<std::optional<std::pair<QDate, QDate>>(const QDate&, int startDay)> payPeriod;
 };
 // The Saturday on or before the day, and the pay period whose start day is
 // clamped into 1..28 and which starts on that day of the day's month (or the
 // month before) and ends the day before the same day a month later.
 CalendarRules standardCalendarRules();
+// The business's rules as the native core answers them (the week start and
+// the pay period of the application's time rules).
+CalendarRules calendarRulesOf(std::shared_ptr<const app::ZoneRules> rules);
 
 enum class QuickRange { ThisPeriod, LastPeriod, ThisMonth, LastMonth, ThisWeek, LastWeek };
-std::pair<QDate, QDate> quickRange(QuickRange range, int payStartDay, const QDate& today, const CalendarRules& rules);
+// Both days included; none when a rule answers none.
+std::optional<std::pair<QDate, QDate>> quickRange(QuickRange range, int payStartDay, const QDate& today,
+                                                  const CalendarRules& rules);
 int daysIntoWeek(const QDate& day, const CalendarRules& rules);
 
 // One cell of a month grid (weeks starting on Saturday).

@@ -30,9 +30,6 @@ class DashRouteHost : public ViewModel {
   Q_PROPERTY(QString pageUrl READ pageUrl NOTIFY locationChanged)
   Q_PROPERTY(bool known READ known NOTIFY locationChanged)
   Q_PROPERTY(QString title READ title NOTIFY titleChanged)
-  // The body of the no-access view in the current language when the page
-  // words its refusal itself; empty for the shell's own.
-  Q_PROPERTY(QString restrictedMessage READ restrictedMessage NOTIFY titleChanged)
   Q_PROPERTY(Gate gate READ gate NOTIFY gateChanged)
   Q_PROPERTY(int generation READ generation NOTIFY generationChanged)
 
@@ -49,7 +46,6 @@ class DashRouteHost : public ViewModel {
   QString pageUrl() const;
   bool known() const { return route_ != nullptr; }
   QString title() const { return title_; }
-  QString restrictedMessage() const { return restricted_message_; }
   Gate gate() const { return gate_; }
   int generation() const { return generation_; }
 
@@ -77,7 +73,6 @@ class DashRouteHost : public ViewModel {
   std::vector<DashArea> areas_;
   const DashRoute* route_ = nullptr;
   QString title_;
-  QString restricted_message_;
   Gate gate_ = Gate::Loading;
   int generation_ = 0;
   std::optional<std::string> org_;

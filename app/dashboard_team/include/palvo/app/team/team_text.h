@@ -54,7 +54,8 @@ std::optional<int64_t> read_pounds(const std::string& text);
 std::string js_number(double value);
 // Piastres as the pounds an editable field shows ("1234.56", "1500").
 std::string egp_text(int64_t piastres);
-// A stored phone shown with exactly one leading "+".
+// A stored phone as the program shows every phone ("+20 100 123 4567"), or, with
+// no canonical form, as stored with exactly one leading "+".
 std::string phone_cell(const std::string& phone);
 
 // Signed minutes as hours and minutes ("2h 30m"; Arabic units, wrapped in isolation marks).

@@ -6,7 +6,8 @@
 //
 // Qt 6.4 has no colour-scheme hint and no reduced-motion flag: the "system"
 // mode reads the lightness of the platform palette's window colour, and
-// reduced motion is the application's own setting (off by default).
+// reduced motion is off until something sets it; the program has it follow
+// the desktop's setting (DesktopMotion, desktop_motion.h).
 
 #include "palvo/app/design/colors.h"
 

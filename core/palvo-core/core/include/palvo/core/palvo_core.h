@@ -141,6 +141,9 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   bool first_attempt(std::string_view branch_id) EXCLUDES(fill_mutex_);
 
   void push_diag(std::string level, std::string message) const { diagnostics_.push(std::move(level), std::move(message)); }
+  // A background warning under its category: in the diagnostics, and in the
+  // error reports when reporting is on.
+  void report_warning(std::string_view category, std::string message) const;
   std::vector<DiagEntry> diagnostics() const { return diagnostics_.snapshot(); }
 
  private:

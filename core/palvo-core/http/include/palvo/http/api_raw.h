@@ -105,6 +105,9 @@ struct CallContext {
   Translate translate;  // may be empty: keys are then used as they are
   // The core's note of a refused session token (may be empty).
   std::function<void(const ApiFailure& failure, bool had_bearer, std::string_view path)> note_refusal;
+  // The core's report of trouble that does not end the call (may be empty):
+  // a category and a message, for the diagnostics and the error reports.
+  std::function<void(std::string_view category, std::string message)> warn;
 };
 
 // One application request: staff token refresh when due, the send, one

@@ -4,9 +4,10 @@
 // time (no locking).
 //
 // Bounded: a single line, or the data of one event, may hold at most
-// kMaxEventBytes. Past that the parser stops consuming and reports
-// overflowed(); the caller must close the connection, since the rest of the
-// stream can no longer be framed.
+// kMaxEventBytes. An event past that is dropped whole (the bytes of a line
+// past it are skipped up to the line's end, never kept), counted in
+// dropped_events(), and the events after it come as usual; the caller reports
+// each one dropped.
 
 #include <cstddef>
 #include <optional>
@@ -31,15 +32,17 @@ class SseParser {
   explicit SseParser(size_t max_event_bytes = kMaxEventBytes) : max_(max_event_bytes) {}
 
   // Appends the chunk and gives the events completed by it, in stream order.
-  // After an overflow it gives nothing more.
   std::vector<SseFrame> push(std::string_view chunk);
-  bool overflowed() const { return overflowed_; }
+  // Events dropped so far for passing the limit (counted when the limit is
+  // passed, before the event's end arrives).
+  size_t dropped_events() const { return dropped_; }
   const std::optional<std::string>& last_id() const { return last_id_; }
   // Bytes searched for line ends so far: each byte of the stream once.
   size_t bytes_scanned() const { return scanned_; }
 
  private:
   void line(std::string_view raw, std::vector<SseFrame>& out);
+  void drop_event();
 
   size_t max_;
   std::string pending_;  // start of an unfinished line
@@ -48,7 +51,9 @@ class SseParser {
   std::optional<std::string> last_id_;
   size_t scanned_ = 0;
   bool has_fields_ = false;
-  bool overflowed_ = false;
+  bool dropping_ = false;      // the event being read is dropped, up to its end
+  bool in_long_line_ = false;  // skipping the rest of a line past the limit
+  size_t dropped_ = 0;
 };
 
 }  // namespace palvo::http

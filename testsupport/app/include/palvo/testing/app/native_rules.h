@@ -3,6 +3,7 @@
 
 #include "palvo/app/format/zone.h"
 #include "palvo/domain/business_time.h"
+#include "palvo/domain/payroll.h"
 
 #include <memory>
 
@@ -27,6 +28,15 @@ class NativeRules final : public ZoneRules {
     auto b = palvo::rules::day_bounds(zone, date);
     if (!b) return std::nullopt;
     return std::make_pair(b->start, b->end);
+  }
+  std::optional<std::string> week_start(const std::string& date) const override {
+    return palvo::rules::week_start(date);
+  }
+  std::optional<std::pair<std::string, std::string>> pay_period(const std::string& date,
+                                                                int64_t start_day) const override {
+    auto p = palvo::rules::pay_period(date, start_day);
+    if (!p) return std::nullopt;
+    return std::make_pair(p->start, p->end);
   }
 };
 

@@ -37,6 +37,13 @@ class ZoneRules {
   // [start, end) in Unix ms of the local day `date`.
   virtual std::optional<std::pair<int64_t, int64_t>> day_bounds(const std::string& zone,
                                                                 const std::string& date) const = 0;
+  // The business's calendar: the first day (Saturday) of the week that holds
+  // `date` ("YYYY-MM-DD"), and the first and last day of the pay period that
+  // holds it when periods start on `start_day` (clamped into 1..28). None for
+  // a date the rules do not read.
+  virtual std::optional<std::string> week_start(const std::string& date) const = 0;
+  virtual std::optional<std::pair<std::string, std::string>> pay_period(const std::string& date,
+                                                                        int64_t start_day) const = 0;
 };
 
 // A wall-clock reading: the fields of the local time in a zone (month 1..12).
@@ -66,10 +73,17 @@ WallClock in_zone(const ZoneRules& rules, Instant t, const std::string& zone);
 // month before).
 Instant wall_clock(const ZoneRules& rules, const std::string& zone, int year, int month0, int day, int hour = 0,
                    int minute = 0);
-// Reads an instant leniently; none for unreadable text. Text without a zone
-// designator is read as UTC (the service writes UTC). A number of
-// milliseconds outside +-8.64e15 throws std::range_error.
+// Reads an instant leniently; none for unreadable text. A bare date
+// ("2026-03-05") is midnight UTC; other text without a zone designator is a
+// reading of the computer's own clock. A number of milliseconds outside
+// +-8.64e15 throws std::range_error.
 std::optional<Instant> parse_js_date(const LooseValue& value);
+// The Unix microseconds of a wall-clock reading in the computer's own time
+// zone; fields past their range roll over (month 13 is January of the next
+// year, day 0 the last day of the month before). None when the platform
+// cannot place the reading.
+std::optional<int64_t> computer_local_us(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute,
+                                         int64_t second, int64_t micros);
 // The wall-clock fields read back as a UTC instant (for spreadsheet serials).
 Instant wall_clock_as_utc(const WallClock& w);
 bool is_known_timezone(const ZoneRules& rules, const std::string& zone);

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <variant>
@@ -88,8 +89,13 @@ class DashListMemory {
   using ScopeReader = std::function<ScopeNow()>;
   explicit DashListMemory(ScopeReader scope) : scope_(std::move(scope)) {}
 
-  // Keeps the values under the key; values the key held and `values` does not name stay.
+  // Keeps a copy of the values under the key, in place of what it held.
   void remember(const std::string& key, const MemoValues& values);
+  // The same for one of several view-models of a page that share its key
+  // (a page's tabs and each tab's list): the names in `owned` are replaced by
+  // `values` (an owned name that `values` leaves out is dropped), the names
+  // the others wrote stay.
+  void remember_part(const std::string& key, const std::set<std::string>& owned, const MemoValues& values);
   DashMemo recall(const std::string& key);
   void remember_query(const std::string& path, const std::map<std::string, std::string>& query);
   std::optional<std::pair<std::map<std::string, std::string>, bool>> recall_query(const std::string& path);
@@ -188,6 +194,8 @@ class RememberedState {
   std::function<MemoValues()> values_;
   std::function<void(const DashMemo&)> restore_;
   std::shared_ptr<DashListMemory> memory_;
+  // Every name this state has written: the part of the key's entry it owns.
+  std::set<std::string> owned_;
   std::vector<Subscription> subscriptions_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

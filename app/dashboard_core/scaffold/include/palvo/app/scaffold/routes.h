@@ -47,9 +47,6 @@ struct DashRoute {
   // Any one of these lets the user in; empty means no check.
   std::vector<std::string> capabilities;
   bool platform_only = false;
-  // The text key of the body of the no-access view when the page words its
-  // refusal itself; empty for the shell's own body.
-  std::string restricted_key;
   std::vector<DashRouteTab> tabs;
   bool prefetch = false;
   std::vector<std::string> remembered_keys;

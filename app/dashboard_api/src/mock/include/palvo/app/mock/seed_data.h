@@ -1,9 +1,10 @@
 #pragma once
 // The constant rows the demo seed is built from: branches, menu, staff,
-// modifier options, payment methods and floor tables.
+// modifier options, payment methods, suppliers and floor tables.
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace palvo::app::mock {
@@ -85,6 +86,17 @@ struct SeedGroup {
   std::vector<SeedOption> options;
 };
 
+// A supplier of the first organisation: the stock buys from it and the reports
+// name it so.
+struct SeedSupplier {
+  const char* key;
+  const char* name;
+  const char* contact;
+  const char* phone;
+  const char* email;
+  bool active;
+};
+
 struct SeedPaymentMethod {
   const char* key;
   const char* name_en;
@@ -114,6 +126,9 @@ const std::vector<SeedItem>& seed_items();
 const std::vector<SeedPerson>& seed_people();  // 23 rows: 16 of the first organisation, then 7
 const std::vector<SeedGroup>& seed_groups();   // milk, extras
 const std::vector<SeedPaymentMethod>& seed_payment_methods();
+const std::vector<SeedSupplier>& seed_suppliers();
+// The supplier of a key ("milk-farm"); throws std::out_of_range for another key.
+const SeedSupplier& seed_supplier(std::string_view key);
 const std::vector<SeedFloorTable>& seed_floor_tables();
 const std::vector<std::string>& seed_customer_first_names();   // 30
 const std::vector<std::string>& seed_customer_family_names();  // 22

@@ -18,6 +18,10 @@ namespace SeedIds {
 std::string person_key(std::string_view key_or_label);
 std::string user(std::string_view key);
 std::string employee(std::string_view key);
+// The first organisation's built-in role of a kind ("teller"), and the row
+// that holds a person to a branch: every seed that places a person names them so.
+std::string role(std::string_view kind);
+std::string user_branch(std::string_view user_id, std::string_view branch_id);
 
 const std::string& cafe_org();
 const std::string& bakehouse_org();

@@ -40,11 +40,6 @@ struct SkuAgg {
   std::optional<int64_t> cost = 0;
 };
 
-// The target that applies to a branch of an organisation (none: all branches)
-// and where it comes from: "branch", "org" or "default".
-std::pair<double, std::string> fin_resolve_target(MockDb& db, const std::string& org_id,
-                                                  const std::optional<std::string>& branch_id);
-Json fin_targets_of(MockDb& db, const std::string& org_id);
 
 class FinancialFigures {
  public:
