@@ -113,12 +113,15 @@ Item {
             x: modelData.left ? 0 : strip.width - width
             // The strip is laid out in the scene's own sides here, whatever the direction.
             LayoutMirroring.enabled: false
-            // Its fade and chevron are made the first time the tabs overflow that side.
+            // Its fade and chevron are made the first time the tabs overflow
+            // that side, once the strip is laid out: while it is being made,
+            // its tabs overflow a view not yet given its width.
             property bool shownOnce: false
-            onVisibleChanged: if (visible) shownOnce = true
+            onVisibleChanged: if (visible) Qt.callLater(fade.markShown)
+            function markShown() { if (fade.visible) fade.shownOnce = true }
             Loader {
                 anchors.fill: parent
-                active: fade.shownOnce || fade.visible
+                active: fade.shownOnce
                 sourceComponent: Item {
                     Rectangle {
                         anchors.fill: parent

@@ -1,6 +1,7 @@
 // What the kit makes only when it first shows (a hidden block's face, a closed
-// dialog's close mark) is there once shown, and stays; and the metering of the
-// kit's accessibility and focus work that the pages benchmark reads.
+// dialog's close mark, a tab strip's fade) is there once shown, and stays; and
+// the metering of the kit's accessibility and focus work that the pages
+// benchmark reads.
 #include "kit_fixture.h"
 #include "palvo/app/kit/assist_meter.h"
 
@@ -52,6 +53,17 @@ TEST(KitFirstShownTest, PartsAreMadeTheFirstTimeTheyShowAndKept) {
           DashDialog { id: subject; objectName: "subject"; title: "Edit"
                        contentItem: Item { implicitWidth: 300; implicitHeight: 120 } })",
        [](QObject* s) { return findItem(s->property("header").value<QQuickItem*>(), QStringLiteral("dialogClose")); }},
+      {"a tab strip's fade at the end its tabs overflow",
+       R"(function show() { subject.width = 120 }
+          function hide() { subject.width = 800 }
+          DashTabStrip { id: subject; objectName: "subject"; width: 800; selected: "a"
+                         tabs: [{ value: "a", label: "Orders" }, { value: "b", label: "Refunds" },
+                                { value: "c", label: "Tills" }] })",
+       [](QObject* s) -> QQuickItem* {
+         QQuickItem* fade = findItem(qobject_cast<QQuickItem*>(s), QStringLiteral("tabStripMoreRight"));
+         QQuickItem* loader = fade ? fade->childItems().value(0) : nullptr;
+         return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+       }},
   };
   for (const FirstShown& c : cases) {
     SCOPED_TRACE(c.what);
