@@ -393,26 +393,32 @@ struct Walker {
     return v;
   }
 
+  // Every object under `root` (itself among them) in the QObject tree and the
+  // item tree apart (a view's delegates are children of its content item
+  // only), once, added to `into`.
+  static void gather_under(QObject* root, std::set<QObject*>& into) {
+    if (!into.insert(root).second) return;
+    for (QObject* child : root->children()) gather_under(child, into);
+    if (auto* item = qobject_cast<QQuickItem*>(root)) {
+      for (QQuickItem* child : item->childItems()) gather_under(child, into);
+    }
+  }
+
+  // An object's type as QML names it, without the engine's suffix.
+  static std::string type_name(const QObject* o) {
+    std::string name = o->metaObject()->className();
+    if (const auto cut = name.find("_QML"); cut != std::string::npos) name.resize(cut);
+    return name;
+  }
+
   static void census(const QString& path, QObject* page) {
     std::map<std::string, std::pair<int, int>> made;  // type: objects, hidden items
     int objects = 0, hidden = 0;
-    // The QObject tree and the item tree apart (a view's delegates are children
-    // of its content item only): every object under either, once.
     std::set<QObject*> all;
-    std::function<void(QObject*)> gather = [&](QObject* o) {
-      if (!all.insert(o).second) return;
-      for (QObject* child : o->children()) gather(child);
-      if (auto* item = qobject_cast<QQuickItem*>(o)) {
-        for (QQuickItem* child : item->childItems()) gather(child);
-      }
-    };
-    gather(page);
+    gather_under(page, all);
     all.erase(page);
     for (QObject* o : all) {
-      std::string name = o->metaObject()->className();
-      if (const auto cut = name.find("_QMLTYPE_"); cut != std::string::npos) name.resize(cut);
-      if (const auto cut = name.find("_QML_"); cut != std::string::npos) name.resize(cut);
-      auto& entry = made[name];
+      auto& entry = made[type_name(o)];
       ++entry.first;
       ++objects;
       if (auto* item = qobject_cast<QQuickItem*>(o); item && !item->isVisible()) {
@@ -437,22 +443,10 @@ struct Walker {
           continue;
         }
         std::set<QObject*> under;
-        std::function<void(QObject*)> gather_under = [&](QObject* o) {
-          if (!under.insert(o).second) return;
-          for (QObject* c : o->children()) gather_under(c);
-          if (auto* i = qobject_cast<QQuickItem*>(o)) {
-            for (QQuickItem* c : i->childItems()) gather_under(c);
-          }
-        };
-        gather_under(child);
-        std::string name = child->metaObject()->className();
-        if (const auto cut = name.find("_QML"); cut != std::string::npos) name.resize(cut);
+        gather_under(child, under);
+        std::string name = type_name(child);
         if (!child->objectName().isEmpty()) name += " \"" + child->objectName().toStdString() + "\"";
-        if (const QQuickItem* p = child->parentItem()) {
-          std::string parent = p->metaObject()->className();
-          if (const auto cut = parent.find("_QML"); cut != std::string::npos) parent.resize(cut);
-          name += " in " + parent;
-        }
+        if (const QQuickItem* p = child->parentItem()) name += " in " + type_name(p);
         parts.emplace_back(static_cast<int>(under.size()), name);
       }
     };
@@ -462,17 +456,9 @@ struct Walker {
     for (QObject* o : all) {
       if (!o->inherits("QQuickPopup") || o->property("opened").toBool()) continue;
       std::set<QObject*> under;
-      std::function<void(QObject*)> gather_under = [&](QObject* x) {
-        if (!under.insert(x).second) return;
-        for (QObject* c : x->children()) gather_under(c);
-        if (auto* i = qobject_cast<QQuickItem*>(x)) {
-          for (QQuickItem* c : i->childItems()) gather_under(c);
-        }
-      };
-      gather_under(o);
-      if (auto* content = o->property("contentItem").value<QQuickItem*>()) gather_under(content);
-      std::string name = o->metaObject()->className();
-      if (const auto cut = name.find("_QML"); cut != std::string::npos) name.resize(cut);
+      gather_under(o, under);
+      if (auto* content = o->property("contentItem").value<QQuickItem*>()) gather_under(content, under);
+      std::string name = type_name(o);
       if (!o->objectName().isEmpty()) name += " \"" + o->objectName().toStdString() + "\"";
       parts.emplace_back(static_cast<int>(under.size()), "closed " + name);
     }
