@@ -264,6 +264,16 @@ TEST(AdminOrgsPage, ScreenshotsOfTheListTheDialogAndTheRetirement) {
       view.pump();
       const QString cafe = QString::fromStdString(mock::SeedIds::cafe_org());
       ASSERT_TRUE(view.find("org-edit-" + cafe));
+      {
+        // Edit comes before Delete for the keyboard and a reader (the order of
+        // the row's items), and Delete stands at the row's end in either language.
+        QQuickItem* edit = view.find("org-edit-" + cafe);
+        QQuickItem* remove = view.find("org-delete-" + cafe);
+        ASSERT_TRUE(remove && edit->parentItem() == remove->parentItem());
+        const QList<QQuickItem*> order = edit->parentItem()->childItems();
+        EXPECT_LT(order.indexOf(edit), order.indexOf(remove)) << lang;
+        EXPECT_EQ(lang == "en", edit->mapToScene({0, 0}).x() < remove->mapToScene({0, 0}).x()) << lang;
+      }
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/orgs-" + tag + ".png"));
       QObject* page = view.root->findChild<QObject*>("adminOrgsPage");

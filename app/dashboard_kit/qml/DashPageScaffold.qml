@@ -7,7 +7,7 @@ import Palvo.Kit
 // window's width (whatever the page's own): at the sides 32 from 1024, 24
 // from 640, else 16; at the top 16 from 1024, else 12; 32 at the bottom. The
 // content is capped at `maxContentWidth` (1600 full, 880 reading, 560
-// narrow) and centred, scrolling with the page unless `fill`.
+// narrow) at the top start corner, scrolling with the page unless `fill`.
 //
 // Inside a frame that offers a page refresh controller the page can be pulled
 // down to refresh (even when it is short), the header's refresh action runs
@@ -171,7 +171,8 @@ Flickable {
         id: column
         y: page.topInset
         width: Math.min(page.width - 2 * page.inset, page.maxContentWidth)
-        x: (page.width - width) / 2
+        // At the page's top start corner, where the sidebar leaves off.
+        x: Kit.rightToLeft ? page.width - page.inset - width : page.inset
         spacing: 24
         DashPageHeader {
             id: header

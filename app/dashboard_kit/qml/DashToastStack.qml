@@ -62,11 +62,13 @@ Item {
                     readonly property string glyph: kind === Toasts.Success ? "circle-check" : kind === Toasts.Error ? "octagon-x"
                                                   : kind === Toasts.Warning ? "triangle-alert" : kind === Toasts.Info ? "info" : ""
                     width: parent.width
-                    height: content.implicitHeight + 24
+                    // Insets 12 above and below (the texts stand 1 lower).
+                    height: content.implicitHeight + 1 + 24
                     radius: 12
-                    color: tone >= 0 ? Theme.mix(Theme.surface, Theme.colors.toneSoft(tone), 0.9) : Theme.surface
+                    // A tone's soft fill at 85% over the surface, edged in its strong colour at 30%.
+                    color: tone >= 0 ? Theme.mix(Theme.surface, Theme.colors.toneSoft(tone), 0.85) : Theme.surface
                     border.width: 1
-                    border.color: tone >= 0 ? Theme.alpha(Theme.colors.toneForeground(tone), 0.25) : Theme.divider
+                    border.color: tone >= 0 ? Theme.alpha(Theme.colors.toneStrong(tone), 0.3) : Theme.divider
                     DashShadow { anchors.fill: parent; z: -1; kind: DashShadow.Popover; radius: card.radius }
                     Accessible.role: Accessible.AlertMessage
                     Accessible.name: title
@@ -80,12 +82,20 @@ Item {
                         Behavior on y { NumberAnimation { duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] } }
                     }
                     Behavior on opacity { NumberAnimation { duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] } }
+                    // The mark, the texts and the close mark in one line: 16 from
+                    // the start, 4 from the end, 8 apart (mirrored in Arabic).
                     Row {
                         id: content
-                        x: 12; y: 12
-                        width: parent.width - 24
-                        spacing: 10
+                        anchors.left: parent.left
+                        anchors.leftMargin: 16
+                        anchors.right: parent.right
+                        anchors.rightMargin: 4
+                        y: 12
+                        spacing: 8
                         Loader {
+                            id: mark
+                            objectName: "toastMark"
+                            y: 3  // 2 below the texts' top
                             active: card.kind === Toasts.Loading || card.glyph.length > 0
                             visible: active
                             sourceComponent: card.kind === Toasts.Loading ? spin : icon
@@ -93,9 +103,10 @@ Item {
                             Component { id: icon; DashIcon { name: card.glyph; size: 16; color: Theme.colors.toneForeground(card.tone) } }
                         }
                         Column {
-                            width: parent.width - 26 - 34
+                            y: 1
+                            width: parent.width - (mark.visible ? 16 + 8 : 0) - (24 + 8)
                             spacing: 2
-                            Text { width: parent.width; text: card.title; font: Theme.bodyMedium; color: card.tone >= 0 ? Theme.colors.toneForeground(card.tone) : Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                            Text { objectName: "toastTitle"; width: parent.width; text: card.title; font: Theme.bodyMedium; color: card.tone >= 0 ? Theme.colors.toneForeground(card.tone) : Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                             Text { visible: card.description.length > 0; width: parent.width; text: card.description; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                             DashButton { visible: card.actionLabel.length > 0; text: card.actionLabel; variant: Kit.Link; size: Kit.Compact; onActivated: Toasts.activate(card.toastId) }
                         }

@@ -572,6 +572,41 @@ TEST(DashToastTest, ACardStaysItselfWhileOthersComeAndGo) {
   EXPECT_TRUE(close->hasActiveFocus());
 }
 
+// A toast's card: its mark and words 16 from the start edge, its close mark
+// 4 from the end, 12 above and below, in either language.
+TEST(DashToastTest, ACardsInsetsFollowTheReadingDirection) {
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    testing::NoWarnings quiet;
+    KitHarness h(QString::fromLatin1(language));
+    ASSERT_TRUE(h.load(R"(
+      DashOverlayMirroring {}
+      DashToastStack { })",
+                       900, 600));
+    auto* sink = h.harness.engine().singletonInstance<ToastSink*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+    sink->setClock(std::make_shared<app::ManualClock>());
+    sink->success("Saved");
+    sink->show("Copied");
+    sink->error("Could not save", "The connection was lost before the answer came.");
+    QQuickWindow* window = h.harness.window();
+    QQuickItem* card = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (card = findItem(window->contentItem(), "toast0")) != nullptr; }, 3000));
+    h.harness.save_png(QStringLiteral("kit_dialog/toasts-%1.png").arg(QString::fromLatin1(language)));
+    QCoreApplication::processEvents();
+    const auto box = [](QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    const QRectF c = box(card), mark = box(findItem(card, "toastMark")), close = box(findItem(card, "toastClose")),
+                 title = box(findItem(card, "toastTitle"));
+    const bool rtl = std::string(language) == "ar";
+    EXPECT_DOUBLE_EQ(rtl ? c.right() - mark.right() : mark.left() - c.left(), 16);
+    EXPECT_DOUBLE_EQ(rtl ? close.left() - c.left() : c.right() - close.right(), 4);
+    EXPECT_DOUBLE_EQ(rtl ? mark.left() - title.right() : title.left() - mark.right(), 8);
+    EXPECT_DOUBLE_EQ(close.top() - c.top(), 12);
+    EXPECT_DOUBLE_EQ(title.top() - c.top(), 13);
+    EXPECT_DOUBLE_EQ(mark.top() - title.top(), 2);
+    EXPECT_GE(c.bottom() - title.bottom(), 12);
+  }
+}
+
 // The yes/no question at 640 wide and more: the warning disc (44) at the
 // start beside start-aligned texts in the pane title's type, the buttons at
 // the end, cancel first; narrower: the disc above centred texts and the

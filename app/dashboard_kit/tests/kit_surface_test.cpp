@@ -342,15 +342,19 @@ namespace {
 
 // A page's insets come from the window's width, not the page's own (the
 // sidebar takes some of the window): at the sides 32 from 1024, 24 from 640,
-// else 16; at the top 16 from 1024, else 12; 32 under the content.
+// else 16; at the top 16 from 1024, else 12; 32 under the content. A column
+// capped narrower than the page stands at its top start corner (left, or
+// right in Arabic), not in its middle.
 TEST(DashPageScaffoldTest, InsetsFollowTheWindowsWidth) {
   struct Case {
     int window;
     double side, top;
+    const char* language;
   };
-  for (const Case& c : std::vector<Case>{{1024, 32, 16}, {1023, 24, 12}, {640, 24, 12}, {639, 16, 12}}) {
-    SCOPED_TRACE(c.window);
-    KitHarness h;
+  for (const Case& c : std::vector<Case>{{1024, 32, 16, "en"}, {1023, 24, 12, "en"}, {640, 24, 12, "en"}, {639, 16, 12, "en"},
+                                         {1024, 32, 16, "ar"}, {639, 16, 12, "ar"}}) {
+    SCOPED_TRACE(std::to_string(c.window) + " " + c.language);
+    KitHarness h(QString::fromLatin1(c.language));
     ASSERT_TRUE(h.load(R"(
       DashPageScaffold { objectName: "page"; x: 240; width: parent.width - 240; height: parent.height
         maxContentWidth: 560; title: "Stock"
@@ -365,7 +369,8 @@ TEST(DashPageScaffoldTest, InsetsFollowTheWindowsWidth) {
     static double headerAndGap = -1;
     if (headerAndGap < 0) headerAndGap = content.top() - c.top;
     EXPECT_NEAR(content.top() - c.top, headerAndGap, 0.5);
-    EXPECT_NEAR(content.left(), (page->width() - content.width()) / 2, 0.5);
+    if (std::string(c.language) == "ar") EXPECT_NEAR(content.right(), page->width() - c.side, 0.5);
+    else EXPECT_NEAR(content.left(), c.side, 0.5);
     EXPECT_NEAR(page->property("contentHeight").toReal(), content.bottom() + 32, 0.5) << "32 under the content";
     EXPECT_DOUBLE_EQ(page->property("inset").toReal(), c.side);
   }

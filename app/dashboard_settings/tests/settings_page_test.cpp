@@ -42,6 +42,8 @@
 #include <QClipboard>
 #include <QPointer>
 #include <QDir>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <functional>
 #include <QTest>
@@ -227,6 +229,32 @@ TEST(SettingsPages, BrandPageUploadsOnlyPicturesAndSavesSocialLinks) {
   EXPECT_FALSE(model->openAddress("javascript:alert(1)"));
   EXPECT_TRUE(model->openAddress("https://beans.palvo.app/"));
   EXPECT_EQ(w.opened, std::vector<std::string>{"https://beans.palvo.app/"});
+}
+
+// A brand's picture is decoded at the size it is shown (twice over for a
+// sharp screen), not at the size it was made: a logo of thousands of pixels a
+// side shown in a small tile keeps the memory of a small one.
+TEST(SettingsPages, ABrandPictureIsDecodedAtTheSizeItIsShown) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("huge.png"));
+  QImage huge(4000, 2000, QImage::Format_RGB32);
+  huge.fill(Qt::darkGreen);
+  ASSERT_TRUE(huge.save(file));
+  SettingsWorld w;
+  SettingsView view(w);
+  const QByteArray body = QString("BrandImage { objectName: \"picture\"; width: 120; height: 60; source: \"%1\" }")
+                              .arg(QUrl::fromLocalFile(file).toString())
+                              .toUtf8();
+  ASSERT_TRUE(view.load_qml(SettingsView::surface("import Palvo.Settings", body), 400, 300, 2));
+  QQuickItem* holder = view.find("picture");
+  ASSERT_TRUE(holder);
+  QQuickItem* image = nullptr;
+  for (QQuickItem* child : holder->childItems())
+    if (child->inherits("QQuickImage")) image = child;
+  ASSERT_TRUE(image);
+  ASSERT_TRUE(palvo::testing::wait_until([&] { return image->property("status").toInt() == 1; }));  // Image.Ready
+  EXPECT_LE(image->implicitWidth(), 240.0);
+  EXPECT_LE(image->implicitHeight(), 120.0);
 }
 
 // A brand whose read failed offers no editor over blanks: a save or an

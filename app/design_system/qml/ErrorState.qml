@@ -27,6 +27,9 @@ CenteredStateColumn {
         horizontalAlignment: Text.AlignHCenter
         font: Theme.palvoBody
         color: Theme.textPrimary
+        // Read by a screen reader as what went wrong, before its Retry.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
     Item { width: 1; height: 24 }
     TactileScale {

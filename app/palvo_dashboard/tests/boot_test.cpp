@@ -6,6 +6,7 @@
 #include "palvo/testing/temp_dir.h"
 #include "palvo/testing/wait.h"
 
+#include <QAccessible>
 #include <QDeadlineTimer>
 #include <QJSValue>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -264,6 +266,15 @@ TEST(BootPage, AFailedStartShowsItsTextAndRetryRunsTheWholeSequenceAgain) {
   auto* message = page->findChild<QQuickItem*>("bootErrorMessage");
   EXPECT_EQ(message->property("text").toString(), "content hash mismatch: App 12 but corelink 34");
   EXPECT_EQ(page->property("retryLabel").toString(), retry_label_for_platform());
+  // A screen reader reads the failure itself, not only its Retry.
+  QStringList read;
+  const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* at) {
+    if (!at) return;
+    read << at->text(QAccessible::Name);
+    for (int i = 0; i < at->childCount(); ++i) walk(at->child(i));
+  };
+  walk(QAccessible::queryAccessibleInterface(harness.window()));
+  EXPECT_TRUE(read.contains("content hash mismatch: App 12 but corelink 34")) << read.join(" | ").toStdString();
   QMetaObject::invokeMethod(page, "retryRequested");
   ASSERT_TRUE(wait_for([&] { return starts == 2; }));
   ASSERT_TRUE(wait_for([&] { return root->findChildren<QQuickItem*>("bootErrorPage").size() == 1; }));

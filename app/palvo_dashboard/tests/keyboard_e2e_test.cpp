@@ -238,7 +238,7 @@ struct KeyboardWalk {
     for (QQuickItem* layer : window()->contentItem()->childItems()) {
       if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
       for (QQuickItem* p : layer->childItems())
-        if (p->isVisible() && p->opacity() > 0 && p->inherits("QQuickPopupItem")) top = p;
+        if (p->isVisible() && p->opacity() > 0 && p->inherits("QQuickPopupItem") && !testing::walk_detail::is_toast_layer(p)) top = p;
     }
     return top;
   }

@@ -451,7 +451,7 @@ struct Walk {
     for (QQuickItem* layer : window()->contentItem()->childItems()) {
       if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
       for (QQuickItem* p : layer->childItems())
-        if (p->isVisible() && p->inherits("QQuickPopupItem")) top = p;
+        if (p->isVisible() && p->inherits("QQuickPopupItem") && !testing::walk_detail::is_toast_layer(p)) top = p;
     }
     return top;
   }

@@ -249,25 +249,33 @@ Flickable {
     }
     Component {
         id: branchRowActions
-        Row {
+        // Edit, then Delete: the order a reader and the keyboard meet them in,
+        // at the row's end.
+        Item {
+            id: actions
             readonly property var record: parent && parent.row !== undefined ? branchesTable.state_.rowAt(parent.row) : null
-            layoutDirection: Qt.RightToLeft
             width: 2 * 40 + 8
-            AdminRowAction {
-                objectName: parent.record ? "branch-delete-" + parent.record.id : ""
-                icon.name: "trash-2"
-                label: Tr.lang.t("common.delete")
-                semanticLabel: parent.record ? Tr.lang.t("named.delete", "", { name: parent.record.name }) : label
-                danger: true
-                run: () => page.askDelete(parent.record)
-            }
-            AdminRowAction {
-                objectName: parent.record ? "branch-edit-" + parent.record.id : ""
-                icon.name: "pencil"
-                label: Tr.lang.t("common.edit")
-                semanticLabel: parent.record ? Tr.lang.t("named.edit", "", { name: parent.record.name }) : label
-                onIntent: model.warm()
-                run: () => page.openBranch(parent.record.id, "")
+            height: actionsRow.height
+            Row {
+                id: actionsRow
+                anchors.right: parent.right
+                spacing: 8
+                AdminRowAction {
+                    objectName: actions.record ? "branch-edit-" + actions.record.id : ""
+                    icon.name: "pencil"
+                    label: Tr.lang.t("common.edit")
+                    semanticLabel: actions.record ? Tr.lang.t("named.edit", "", { name: actions.record.name }) : label
+                    onIntent: model.warm()
+                    run: () => page.openBranch(actions.record.id, "")
+                }
+                AdminRowAction {
+                    objectName: actions.record ? "branch-delete-" + actions.record.id : ""
+                    icon.name: "trash-2"
+                    label: Tr.lang.t("common.delete")
+                    semanticLabel: actions.record ? Tr.lang.t("named.delete", "", { name: actions.record.name }) : label
+                    danger: true
+                    run: () => page.askDelete(actions.record)
+                }
             }
         }
     }

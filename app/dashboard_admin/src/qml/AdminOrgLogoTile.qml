@@ -26,6 +26,8 @@ Rectangle {
         anchors.fill: parent
         visible: status === Image.Ready
         source: tile.shownUrl.length > 0 ? tile.shownUrl : ""
+        // Read at the tile's size, however large the stored logo.
+        sourceSize: Qt.size(width * 2, height * 2)
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
     }

@@ -206,27 +206,35 @@ Flickable {
     }
     Component {
         id: orgRowActions
-        Row {
+        // Edit, then Delete: the order a reader and the keyboard meet them in,
+        // at the row's end.
+        Item {
+            id: actions
             readonly property var record: parent && parent.row !== undefined ? orgsTable.state_.rowAt(parent.row) : null
-            layoutDirection: Qt.RightToLeft
             width: 2 * 40 + 8
-            AdminRowAction {
-                objectName: parent.record ? "org-delete-" + parent.record.id : ""
-                visible: model.platform
-                icon.name: "trash-2"
-                label: Tr.lang.t("common.delete")
-                semanticLabel: parent.record ? Tr.lang.t("named.delete", "", { name: parent.record.name }) : label
-                danger: true
-                run: () => page.askDelete(parent.record.id)
-            }
-            AdminRowAction {
-                objectName: parent.record ? "org-edit-" + parent.record.id : ""
-                visible: model.platform
-                icon.name: "pencil"
-                label: Tr.lang.t("common.edit")
-                semanticLabel: parent.record ? Tr.lang.t("named.edit", "", { name: parent.record.name }) : label
-                onIntent: model.warmEditor(false)
-                run: () => page.openOrg(parent.record.id)
+            height: actionsRow.height
+            Row {
+                id: actionsRow
+                anchors.right: parent.right
+                spacing: 8
+                AdminRowAction {
+                    objectName: actions.record ? "org-edit-" + actions.record.id : ""
+                    visible: model.platform
+                    icon.name: "pencil"
+                    label: Tr.lang.t("common.edit")
+                    semanticLabel: actions.record ? Tr.lang.t("named.edit", "", { name: actions.record.name }) : label
+                    onIntent: model.warmEditor(false)
+                    run: () => page.openOrg(actions.record.id)
+                }
+                AdminRowAction {
+                    objectName: actions.record ? "org-delete-" + actions.record.id : ""
+                    visible: model.platform
+                    icon.name: "trash-2"
+                    label: Tr.lang.t("common.delete")
+                    semanticLabel: actions.record ? Tr.lang.t("named.delete", "", { name: actions.record.name }) : label
+                    danger: true
+                    run: () => page.askDelete(actions.record.id)
+                }
             }
         }
     }

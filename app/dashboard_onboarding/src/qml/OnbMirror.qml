@@ -106,6 +106,8 @@ DashCard {
                         anchors.fill: parent
                         fillMode: Image.PreserveAspectCrop
                         source: mirror.model ? mirror.model.logoUrl : ""
+                        // Read at the tile's size, however large the logo.
+                        sourceSize: Qt.size(width * 2, height * 2)
                         visible: status === Image.Ready
                         asynchronous: true
                     }

@@ -13,8 +13,10 @@ Item {
         id: picture
         anchors.fill: parent
         source: holder.source
-        // A drawing is drawn at the picture's size, crisp; a photo keeps its own.
-        sourceSize: /^data:image\/svg|\.svg$/i.test(holder.source) ? Qt.size(width * 2, height * 2) : undefined
+        // Decoded at twice the size it is shown (a sharp screen): a drawing is
+        // drawn crisp at that size, and a photo of thousands of pixels a side
+        // is scaled down as it is read, never held whole.
+        sourceSize: Qt.size(width * 2, height * 2)
         fillMode: holder.contain ? Image.PreserveAspectFit : Image.PreserveAspectCrop
         asynchronous: true
     }

@@ -56,7 +56,8 @@ Item {
         height: view.hasCover ? (view.wide ? 240 : 176) : 0
         color: Theme.surfaceSunken
         clip: true
-        Image { anchors.fill: parent; source: view.hasCover ? view.page.cover : ""; fillMode: Image.PreserveAspectCrop; asynchronous: true }
+        // Pictures are read at twice the size they are shown, however large.
+        Image { anchors.fill: parent; source: view.hasCover ? view.page.cover : ""; sourceSize: Qt.size(width * 2, height * 2); fillMode: Image.PreserveAspectCrop; asynchronous: true }
         Rectangle {
             width: parent.width; height: 96
             gradient: Gradient {
@@ -109,6 +110,7 @@ Item {
                     visible: view.hasPage && view.page.logo !== ""
                     anchors.fill: parent; anchors.margins: view.wide ? 16 : 12
                     source: view.hasPage ? view.page.logo : ""
+                    sourceSize: Qt.size(width * 2, height * 2)
                     fillMode: Image.PreserveAspectFit; asynchronous: true
                 }
                 Text {

@@ -125,6 +125,13 @@ inline constexpr const char* kMissingRecordId = "00000000-0000-4000-8000-0000000
 
 namespace walk_detail {
 
+// The window's toasts stand in a popup of their own in the overlay, shown
+// while any toast is: a layer of words, never the dialog or panel on top.
+inline bool is_toast_layer(const QQuickItem* popup_item) {
+  const auto named = [](const QObject* o) { return o && o->objectName() == QLatin1String("toastLayer"); };
+  return popup_item && (named(popup_item) || named(popup_item->parent()));
+}
+
 inline QString type_name(const QObject* o) {
   QString name = QString::fromLatin1(o->metaObject()->className());
   const qsizetype cut = name.indexOf(QStringLiteral("_QML"));

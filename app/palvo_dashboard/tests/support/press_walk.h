@@ -325,10 +325,7 @@ inline WalkCheck takes_no_step_unconfirmed(RunningApp& app, mock::DemoService& s
       return false;
     };
     // The toasts' layer stands in the overlay too: a toast is no panel a row opened.
-    const auto toasts = [](QQuickItem* panel) {
-      const auto named = [](QObject* o) { return o && o->objectName() == QLatin1String("toastLayer"); };
-      return named(panel) || named(panel->parent());
-    };
+    const auto toasts = [](QQuickItem* panel) { return walk_detail::is_toast_layer(panel); };
     const auto overlay_buttons = [&] {
       std::vector<QPointer<QQuickItem>> out;
       for (QQuickItem* panel : panels(w))

@@ -14,7 +14,6 @@
 #include "palvo/core/reports.h"
 #include "palvo/core/timefmt.h"
 #include "palvo/http/api_raw.h"
-#include "palvo/http/net.h"
 #include "palvo/json.h"
 
 namespace palvo::bridge::ops {
@@ -39,32 +38,6 @@ std::string encode_segment(std::string_view s) {
 }
 
 CoreError decode_error(const std::string& message) { return CoreError::internal("decode: " + message); }
-
-// The body of an answer that may be read as `model`, or the error for it.
-Result<std::string> answer_body(http::api_raw::Sent sent, const char* model) {
-  if (auto* err = std::get_if<CoreError>(&sent)) return *err;
-  if (auto* refused = std::get_if<http::api_raw::Refused>(&sent)) {
-    if (refused->status >= 400 && refused->status <= 599) {
-      return http::net::status_to_error(refused->status, refused->body_text);
-    }
-    // Any other status is read as the answer.
-    return std::move(refused->body_text);
-  }
-  auto& answered = std::get<http::api_raw::Answered>(sent);
-  std::string type = "application/octet-stream";
-  for (const auto& h : answered.headers) {
-    if (h.name != "content-type") continue;
-    bool visible = true;
-    for (unsigned char c : h.value) visible = visible && (c == '\t' || (c >= 0x20 && c < 0x7F));
-    if (visible) type = h.value;
-    break;
-  }
-  if (!(type.starts_with("application") && type.find("json") != std::string::npos)) {
-    std::string shown = type.starts_with("text/plain") ? "text/plain" : type;
-    return decode_error("Received `" + shown + "` content type response that cannot be converted to `" + model + "`");
-  }
-  return std::move(answered.body);
-}
 
 std::optional<std::string> display_bound(const std::optional<std::string>& text) {
   if (!text || text->empty()) return std::nullopt;
@@ -101,8 +74,8 @@ palvo::Result<std::vector<DashboardTimePointView>> PalvoBridge_dashboard_timeser
   query.push_back({"granularity", granularity.value_or("daily")});
   http::api_raw::RawCall call{"GET", "/reports/branches/" + encode_segment(branch) + "/sales/timeseries",
                               std::move(query), {}, http::api_raw::NoBody{}};
-  auto body = answer_body(http::api_raw::api_send(core.api(), call, core.api().bearer(), std::nullopt),
-                          "Vec<models::TimeseriesPoint>");
+  auto body = http::api_raw::json_answer_body(
+      http::api_raw::api_send(core.api(), call, core.api().bearer(), std::nullopt), "Vec<models::TimeseriesPoint>");
   if (!body) return body.error();
   auto points = reports::timepoints_from_json(body.value());
   if (!points) return points.error().detail().rfind("decode: ", 0) == 0 ? points.error()
@@ -141,7 +114,7 @@ palvo::Result<std::vector<BranchView>> PalvoBridge_list_branches(PalvoBridge& se
   watchdog.join();
   if (timed_out) return CoreError::offline("the server did not answer in time");
 
-  auto body = answer_body(std::move(sent), "Vec<models::Branch>");
+  auto body = http::api_raw::json_answer_body(std::move(sent), "Vec<models::Branch>");
   if (!body) return body.error();
   auto parsed = json::parse(body.value());
   if (!parsed) return decode_error(parsed.error().to_string());

@@ -136,15 +136,39 @@ TEST_F(BridgeObject, BranchListKeepsActiveBranches) {
 }
 
 TEST_F(BridgeObject, ReadsFailWithTypedErrors) {
-  server_.get("/branches", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("<html/>", "text/html");
+  // Any answer that is no failure status is read by its content type.
+  struct Case {
+    int status;
+    const char* type;
+    const char* body;
+    const char* error;  // none: read as the answer
+  } cases[] = {
+      {200, "text/html", "<html/>",
+       "decode: Received `text/html` content type response that cannot be converted to `Vec<models::Branch>`"},
+      {302, "text/plain", "moved",
+       "decode: Received `text/plain` content type response that cannot be converted to `Vec<models::Branch>`"},
+      {302, "application/json", "[]", nullptr},
+  };
+  const Case* now = nullptr;
+  server_.get("/branches", [&](const httplib::Request&, httplib::Response& res) {
+    res.status = now->status;
+    res.set_content(now->body, now->type);
   });
-  Bytes html = await(13, with_bridge());
-  ASSERT_EQ(html[0], 1);
-  auto r = BridgeReader::borrowing(html.data() + 1, html.size() - 1);
-  EXPECT_EQ(r.get<int32_t>(), 6);  // internal
-  EXPECT_EQ(r.get<std::string>(),
-            "decode: Received `text/html` content type response that cannot be converted to `Vec<models::Branch>`");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.status) + " " + c.type);
+    now = &c;
+    Bytes reply = await(13, with_bridge());
+    ASSERT_FALSE(reply.empty());
+    auto r = BridgeReader::borrowing(reply.data() + 1, reply.size() - 1);
+    if (c.error == nullptr) {
+      EXPECT_EQ(reply[0], 0);
+      EXPECT_TRUE(r.get<std::vector<BranchView>>().empty());
+      continue;
+    }
+    ASSERT_EQ(reply[0], 1);
+    EXPECT_EQ(r.get<int32_t>(), 6);  // internal
+    EXPECT_EQ(r.get<std::string>(), c.error);
+  }
 }
 
 TEST_F(BridgeObject, StreamEndings) {

@@ -24,17 +24,28 @@ struct Field {
   Kind kind;
   bool required = false;
   bool omit_when_absent = false;  // left out rather than written as null
+  bool absent_true = false;       // a flag that holds unless the row says otherwise
 };
 
 constexpr Field kSection[] = {{"id", Kind::Text, true}, {"name", Kind::Text, true}, {"ordering", Kind::Int32},
                               {"canvas_w", Kind::Int32}, {"canvas_h", Kind::Int32}};
-constexpr Field kTable[] = {{"id", Kind::Text, true},   {"section_id", Kind::OptText}, {"label", Kind::Text, true},
-                            {"seats", Kind::Int32},      {"shape", Kind::Text},         {"status", Kind::Text},
-                            {"pos_x", Kind::Float},      {"pos_y", Kind::Float},        {"width", Kind::Float},
-                            {"height", Kind::Float},     {"rotation", Kind::Float},     {"is_active", Kind::Bool},
-                            {"next_booking", Kind::Hint}, {"seated_at", Kind::OptText}, {"party_size", Kind::OptInt32}};
-constexpr Field kHint[] = {{"booking_id", Kind::Text}, {"status", Kind::Text},   {"guest_name", Kind::Text},
-                           {"party_size", Kind::Int32}, {"starts_at", Kind::Text}, {"ends_at", Kind::Text},
+constexpr Field kTable[] = {{"id", Kind::Text, true},
+                            {"section_id", Kind::OptText},
+                            {"label", Kind::Text, true},
+                            {"seats", Kind::Int32},
+                            {"shape", Kind::Text},
+                            {"status", Kind::Text},
+                            {"pos_x", Kind::Float},
+                            {"pos_y", Kind::Float},
+                            {"width", Kind::Float},
+                            {"height", Kind::Float},
+                            {"rotation", Kind::Float},
+                            {"is_active", Kind::Bool, false, false, true},
+                            {"next_booking", Kind::Hint},
+                            {"seated_at", Kind::OptText},
+                            {"party_size", Kind::OptInt32}};
+constexpr Field kHint[] = {{"booking_id", Kind::Text, true}, {"status", Kind::Text},   {"guest_name", Kind::Text},
+                           {"party_size", Kind::Int32},        {"starts_at", Kind::Text}, {"ends_at", Kind::Text},
                            {"held_from", Kind::Text}};
 constexpr Field kHeld[] = {{"id", Kind::Text, true},
                            {"branch_id", Kind::Text, true},
@@ -91,11 +102,12 @@ Result<json::Value> read_field(const Field& f, const json::Value* v) {
       if (!v->is_number()) return wrong();
       return *v;
     case Kind::Bool:
-      if (v == nullptr) return json::Value(false);
+      if (v == nullptr) return json::Value(f.absent_true);
       if (!v->is_bool()) return wrong();
       return *v;
     case Kind::Any:
-      return v != nullptr ? *v : json::Value();
+      // Held as read, its object members in name order as every value is written.
+      return v != nullptr ? json::sorted_keys(*v) : json::Value();
     case Kind::Hint:
       if (v == nullptr || v->is_null()) return json::Value();
       return normalise(*v, kHint, "booking hint");
@@ -104,6 +116,16 @@ Result<json::Value> read_field(const Field& f, const json::Value* v) {
 }
 
 Result<json::Value> normalise(const json::Value& v, std::span<const Field> fields, std::string_view what) {
+  if (v.is_array()) {
+    // A record given by position, its members in declaration order; the
+    // fields after the last one given take their defaults.
+    if (v.items().size() > fields.size()) {
+      return fail("invalid length " + std::to_string(v.items().size()) + ", expected " + std::string(what));
+    }
+    json::Value named = json::Value::object();
+    for (size_t n = 0; n < v.items().size(); ++n) named.add(std::string(fields[n].name), v.items()[n]);
+    return normalise(named, fields, what);
+  }
   if (!v.is_object()) return fail("invalid type, expected " + std::string(what));
   json::Value out = json::Value::object();
   for (const Field& f : fields) {

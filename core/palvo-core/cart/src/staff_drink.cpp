@@ -10,7 +10,6 @@
 
 #include "palvo/domain/money.h"
 #include "palvo/ledger/ledger.h"
-#include "palvo/records/models/payment_records.h"
 #include "palvo/rfc3339.h"
 #include "palvo/store/changes.h"
 #include "palvo/text.h"
@@ -183,12 +182,12 @@ void staff_drinks_acked(store::Store& st, const Services& svc, const store::Outb
     return;
   }
 
-  // The sale's approval goes along only when it is a replayable approval of
-  // this very right; it is sent on as it was queued.
+  // The sale's approval goes along only when it is an approval of this very
+  // right; it is sent on as it was queued, for the service to judge.
   std::optional<json::Value> approval;
-  if (cmd->approval) {
-    auto replay = records::read_value<records::models::ReplayApproval>(*cmd->approval);
-    if (replay && replay->capability == "orders.staff_drink.record") approval = cmd->approval;
+  if (cmd->approval && cmd->approval->is_object()) {
+    const json::Value* cap = cmd->approval->find("capability");
+    if (cap != nullptr && cap->is_string() && cap->text() == "orders.staff_drink.record") approval = cmd->approval;
   }
   for (const auto& drink : drinks) {
     auto row = st.with_conn([&](store::Connection& c) { return ledger::staff_drinks::raw(c, drink); });

@@ -49,11 +49,14 @@ TEST(CartRecords, LinesReadAndWriteBack) {
       {R"([{"item_id":"A","name":"T","unit_price_minor":1,"qty":1,"combo":{}}])", "`picks`"},
       {R"([{"item_id":"A","name":"T","unit_price_minor":1,"qty":9223372036854775808}])", "qty"},
       {R"([{"item_id":"A","name":"T","unit_price_minor":1,"qty":1},{"item_id":"B","name":"T","unit_price_minor":1,"qty":1},
-           {"item_id":"C","name":"T","unit_price_minor":1}])", "`qty`"},
+           {"item_id":"C","name":"T","unit_price_minor":1}])",
+       "`qty`"},
       {R"([{"item_id":"C","name":"T","unit_price_minor":1,"qty":1,"combo":{"picks":[{"slot_id":"s","name":"n",
-           "qty":1,"unit_price_minor":1,"share_minor":1,"surcharge_minor":0}]}}])", "`item_id`"},
+           "qty":1,"unit_price_minor":1,"share_minor":1,"surcharge_minor":0}]}}])",
+       "`item_id`"},
       {R"([{"item_id":"C","name":"T","unit_price_minor":1,"qty":1,"combo":{"picks":[{"slot_id":"s","slot_name":null,
-           "item_id":"i","name":"n","qty":1,"unit_price_minor":1,"share_minor":1,"surcharge_minor":0}]}}])", "slot_name"},
+           "item_id":"i","name":"n","qty":1,"unit_price_minor":1,"share_minor":1,"surcharge_minor":0}]}}])",
+       "slot_name"},
   };
   for (const auto& b : bad) {
     auto r = read_lines_text(b.text);
@@ -520,7 +523,8 @@ namespace {
 TEST(Held, ReleaseGivesBackOnlyOurResumedOrder) {
   auto st = *store::Store::open("");
   const char* mirror =
-      R"([{"id":"h1","branch_id":"B","status":"resumed","claimed_by_device":"D","revision":3,"updated_at":"x"},)"
+      R"([{"id":"h1","branch_id":"B","status":"resumed","claimed_by_device":"D","revision":3,"updated_at":"x",)"
+      R"("cart":{"note":"n","lines":[]}},)"
       R"({"id":"h2","branch_id":"B","status":"resumed","claimed_by_device":"OTHER","revision":1},)"
       R"({"id":"h3","branch_id":"B","status":"held","claimed_by_device":null,"revision":1}])";
   ASSERT_TRUE(st->kv_put("held:mirror", mirror).ok());
@@ -533,7 +537,9 @@ TEST(Held, ReleaseGivesBackOnlyOurResumedOrder) {
   auto h1 = *get(*st, "h1");
   ASSERT_TRUE(h1);
   EXPECT_EQ(json::write(*h1),
-            R"({"id":"h1","branch_id":"B","table_id":null,"table_label":null,"name":"","cart":null,"status":"held",)"
+            // The parked cart is written back with its members in name order.
+            R"({"id":"h1","branch_id":"B","table_id":null,"table_label":null,"name":"",)"
+            R"("cart":{"lines":[],"note":"n"},"status":"held",)"
             R"("device_id":null,"claimed_by_device":null,"revision":4,"created_at":"",)"
             R"("updated_at":"2024-06-10T12:00:00+00:00"})");
   ASSERT_TRUE(st->kv_put("held:mirror", "[{").ok());
@@ -567,7 +573,21 @@ TEST_F(Floor, MirrorsKeepTheirKnownKeys) {
   EXPECT_EQ(table_label(*st, "U"), std::optional<std::string>(""));
   EXPECT_FALSE(table_label(*st, "nope"));
   EXPECT_FALSE(save_floor(*st, "[]", R"([{"id":"X"}])").ok());
+  // A booking hint names its booking.
+  EXPECT_FALSE(save_floor(*st, "[]", R"([{"id":"X","label":"x","next_booking":{}}])").ok());
   EXPECT_EQ(load_tables(*st)->size(), 2u);  // left as they were
+  // A table is in use unless its row says otherwise.
+  EXPECT_EQ(table("T", "is_active"), "true");
+  ASSERT_TRUE(save_floor(*st, "[]", R"([{"id":"V","label":"v","is_active":false}])").ok());
+  EXPECT_EQ(table("V", "is_active"), "false");
+  // A record may stand by position, its later members left to their defaults.
+  ASSERT_TRUE(save_floor(*st, R"([["s2","Garden"]])", R"([["W",null,"Window",4]])").ok());
+  EXPECT_EQ(**st->kv_get("floor:sections"), R"([{"id":"s2","name":"Garden","ordering":0,"canvas_w":0,"canvas_h":0}])");
+  EXPECT_EQ(table("W", "seats"), "4");
+  EXPECT_FALSE(save_floor(*st, R"([["s3"]])", "[]").ok());              // its name is required
+  EXPECT_FALSE(save_floor(*st, R"([["s3","n",1,2,3,4]])", "[]").ok());  // one member too many
+  ASSERT_TRUE(st->kv_put("held:mirror", R"([["h9","B",null,null,"",null,"held"]])").ok());
+  ASSERT_TRUE(get(*st, "h9").ok() && *get(*st, "h9"));
   ASSERT_TRUE(save_floor(*st, "[]", "[]").ok());
   EXPECT_EQ(**st->kv_get("floor:tables"), "[]");
 }
@@ -902,7 +922,7 @@ TEST_F(StaffDrinks, UnpricedOrdersQueueOneCommandPerDrink) {
   EXPECT_EQ(diags.size(), 1u);
 }
 
-TEST_F(StaffDrinks, UnpricedOrdersCarryOnlyAReplayableApprovalOfTheirRight) {
+TEST_F(StaffDrinks, UnpricedOrdersCarryOnlyAnApprovalOfTheirRight) {
   const std::string replay = R"({"amount_minor":null,"approver_id":"00000000-0000-4000-8000-0000000000a1",)"
                              R"("capability":"orders.staff_drink.record","id":"00000000-0000-4000-8000-0000000000a2",)"
                              R"("percent_bps":null,"value_minor":null})";
@@ -911,11 +931,13 @@ TEST_F(StaffDrinks, UnpricedOrdersCarryOnlyAReplayableApprovalOfTheirRight) {
     bool carried;
   } cases[] = {
       {replay, true},
-      // Another right, a right without its approver, not an object at all: sent without one.
+      // An approval of this right goes as it was queued, whatever else it holds.
+      {R"({"capability":"orders.staff_drink.record","id":"00000000-0000-4000-8000-0000000000a2"})", true},
+      // Another right, a right that is no text, not an object at all: sent without one.
       {R"({"approver_id":"00000000-0000-4000-8000-0000000000a1","capability":"orders.void",)"
        R"("id":"00000000-0000-4000-8000-0000000000a2"})",
        false},
-      {R"({"capability":"orders.staff_drink.record","id":"00000000-0000-4000-8000-0000000000a2"})", false},
+      {R"({"capability":["orders.staff_drink.record"]})", false},
       {R"("orders.staff_drink.record")", false},
   };
   for (const auto& c : cases) {

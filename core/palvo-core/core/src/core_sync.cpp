@@ -120,8 +120,9 @@ customers::Services customer_services(PalvoCore& core) {
   svc.clock_offset_ms = stamp.clock_offset_ms;
   // Attachments go out at once, and to the branch's other terminals while unsent.
   svc.send_in_background = [&core](std::vector<std::string> ids) { core.sync().send_in_background(std::move(ids)); };
+  // Noted on the device and sent with the background error reports.
   svc.report = [&core](std::string_view tag, std::string_view message) {
-    core.push_diag("warn", std::string(tag) + ": " + std::string(message));
+    core.report_warning(tag, std::string(message));
   };
   return svc;
 }
@@ -372,25 +373,23 @@ bool CoreSync::refresh_connectivity() {
     auto session = core_.session().current();
     return session && session->online;
   }
-  if (auto* answered = std::get_if<http::api_raw::Answered>(&sent)) {
-    for (const auto& h : answered->headers) {
-      if (h.name != "date") continue;
-      const std::string& value = h.value;
-      bool visible = true;
-      for (unsigned char c : value) visible = visible && (c == '\t' || (c >= 0x20 && c < 0x7F));
-      auto server = visible ? http::net::parse_http_date(value) : std::nullopt;
-      if (server) {
-        const int64_t now =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        int64_t diff = 0;
-        if (__builtin_sub_overflow(*server, now, &diff)) diff = *server > now ? INT64_MAX : INT64_MIN;
-        const int64_t skew = http::net::clamp_skew(diff);
-        core_.context().clock_skew_cell()->store(skew);
-        (void)store().kv_put("clock_skew_secs", std::to_string(skew));
-      }
-      break;
+  // The service's clock, from its answer whatever the status.
+  const auto* answered = std::get_if<http::api_raw::Answered>(&sent);
+  const std::vector<http::ApiPair>& headers =
+      answered ? answered->headers : std::get<http::api_raw::Refused>(sent).headers;
+  for (const auto& h : headers) {
+    if (h.name != "date") continue;
+    auto server = http::net::is_visible_ascii(h.value) ? http::net::parse_http_date(h.value) : std::nullopt;
+    if (server) {
+      const int64_t now =
+          std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+      int64_t diff = 0;
+      if (__builtin_sub_overflow(*server, now, &diff)) diff = *server > now ? INT64_MAX : INT64_MIN;
+      const int64_t skew = http::net::clamp_skew(diff);
+      core_.context().clock_skew_cell()->store(skew);
+      (void)store().kv_put("clock_skew_secs", std::to_string(skew));
     }
+    break;
   }
   core_.session().set_online(true);
 
@@ -402,8 +401,9 @@ bool CoreSync::refresh_connectivity() {
         core_.session().clear_refused();
       }
     } else {
+      // Asked with the session's own token: its acceptance is what is tested.
       http::api_raw::RawCall perms{"GET", "/auth/permissions", {}, {}, http::api_raw::NoBody{}};
-      auto answer = http::api_raw::api_send(api(), perms, std::nullopt, std::nullopt);
+      auto answer = http::api_raw::api_send(api(), perms, api().bearer(), std::nullopt);
       if (std::holds_alternative<http::api_raw::Answered>(answer)) core_.session().clear_refused();
     }
   }

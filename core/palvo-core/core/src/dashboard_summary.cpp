@@ -5,7 +5,6 @@
 #include "palvo/core/timefmt.h"
 #include "palvo/http/api_client.h"
 #include "palvo/http/api_raw.h"
-#include "palvo/http/net.h"
 #include "palvo/text.h"
 
 #include <utility>
@@ -46,37 +45,11 @@ Result<DashboardSummaryView> fetch_summary(http::ApiClient& api, const OrgAndBra
     path = "/reports/orgs/" + encode(scope.org_id) + "/comparison";
   }
   auto sent = get(api, path, std::move(query));
-  if (auto* err = std::get_if<CoreError>(&sent)) return *err;
-  std::string body;
-  // A refused answer comes without its headers: only its JSON body can be read.
-  std::string content_type = "application/json";
-  if (auto* refused = std::get_if<http::api_raw::Refused>(&sent)) {
-    if (refused->status >= 400 && refused->status <= 599) {
-      return http::net::status_to_error(refused->status, refused->body_text);
-    }
-    body = std::move(refused->body_text);
-  } else {
-    auto& answered = std::get<http::api_raw::Answered>(sent);
-    content_type = "application/octet-stream";
-    for (const auto& h : answered.headers) {
-      if (h.name == "content-type") {
-        content_type = h.value;
-        break;
-      }
-    }
-    body = std::move(answered.body);
-  }
   const char* model = branch ? "models::BranchSalesReport" : "models::OrgComparisonReport";
-  if (content_type.starts_with("text/plain")) {
-    return decode_error(std::string("Received `text/plain` content type response that cannot be converted to `") +
-                        model + "`");
-  }
-  if (!(content_type.starts_with("application") && content_type.find("json") != std::string::npos)) {
-    return decode_error("Received `" + content_type + "` content type response that cannot be converted to `" +
-                        model + "`");
-  }
-  auto view = branch ? reports::from_report_json(body, currency, locale)
-                     : reports::from_comparison_json(body, currency);
+  auto body = http::api_raw::json_answer_body(std::move(sent), model);
+  if (!body.ok()) return body.error();
+  auto view = branch ? reports::from_report_json(body.value(), currency, locale)
+                     : reports::from_comparison_json(body.value(), currency);
   if (!view.ok()) return decode_error(view.error().detail());
   return view;
 }

@@ -152,11 +152,13 @@ Result<std::shared_ptr<PalvoCore>> PalvoCore::create(PalvoConfig config, CoreOpt
   // 13. The start-up repair of what queued commands hang on.
   core->sync_->heal_queue();
 
-  // 14. The integrity check of the database file; it stops with the store.
+  // 14. The integrity check of the database file; it stops with the store. A
+  // failed check is an error report as well as a diagnostic.
   std::weak_ptr<PalvoCore> weak = core;
   store->start_integrity_check(
       [weak](const std::string& message) {
         if (auto c = weak.lock()) c->push_diag("error", message);
+        http::obs::capture_bg("store.integrity", http::obs::kLevelError, message);
       },
       options.integrity_delay);
   return core;

@@ -35,12 +35,16 @@ TEST(DashboardSummary, TheScopeChoosesTheReportAndTheAnswerIsCheckedBeforeReadin
   EXPECT_EQ(seen.target, "/reports/orgs/org+1/comparison?to=2024-05-02+00%3A00%3A00+%2B00%3A00");
   EXPECT_EQ(seen.header("Authorization"), "Bearer tok");
 
-  type = "application/xml";
-  auto xml = reports::fetch_summary(*api, org, "EGP", "en", std::nullopt, std::nullopt);
-  ASSERT_FALSE(xml.ok());
-  EXPECT_EQ(xml.error().detail(),
-            "decode: Received `application/xml` content type response that cannot be converted to "
-            "`models::OrgComparisonReport`");
+  // An answer that is no failure, whatever its status, is read by its content type.
+  for (const auto& [answer_status, answer_type] : {std::pair{200, "application/xml"}, std::pair{302, "text/plain"}}) {
+    status = answer_status;
+    type = answer_type;
+    auto refused = reports::fetch_summary(*api, org, "EGP", "en", std::nullopt, std::nullopt);
+    ASSERT_FALSE(refused.ok()) << type;
+    EXPECT_EQ(refused.error().detail(), "decode: Received `" + type +
+                                            "` content type response that cannot be converted to "
+                                            "`models::OrgComparisonReport`");
+  }
 
   status = 404;
   type = "application/json";

@@ -12,8 +12,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace palvo {
@@ -39,6 +42,20 @@ std::string authz_answer(const std::string& members) {
          R"(,"owner":false,"platform":false,"role_kinds":[],"spec_version":1,"user_id":")" + kUserId + R"("})";
 }
 
+// `secs` since 1970 as an HTTP date, "Sun, 06 Nov 1994 08:49:37 GMT".
+std::string http_date(int64_t secs) {
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const std::time_t t = static_cast<std::time_t>(secs);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char out[40];
+  std::snprintf(out, sizeof out, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[tm.tm_wday], tm.tm_mday,
+                kMonths[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return out;
+}
+
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,12 +63,17 @@ class CoreTest : public ::testing::Test {
       res.status = login_status;
       res.set_content(login_body, "application/json");
     });
-    server.get("/auth/permissions", [this](const httplib::Request&, httplib::Response& res) {
+    server.get("/auth/permissions", [this](const httplib::Request& req, httplib::Response& res) {
       res.status = permissions_status;
+      if (!permissions_token.empty() && req.get_header_value("Authorization") != "Bearer " + permissions_token)
+        res.status = 401;
       res.set_content(R"({"permissions":[{"action":"read","granted":true,"resource":"orders"}]})", "application/json");
     });
     server.get("/authz/me", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content(authz_body, "application/json");
+    });
+    server.post("/sync/replay", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content(replay_body, "application/json");
     });
     server.start();
   }
@@ -85,34 +107,99 @@ class CoreTest : public ::testing::Test {
   TestHttpServer server;
   int login_status = 200;
   int permissions_status = 200;
+  std::string permissions_token;  // when set, the only token the permissions are given to
   std::string login_body = login_answer();
   std::string authz_body = authz_answer(R"("limits":{"orders.void":{"max_amount":500,"own":false},"b":{"max_amount":null}})");
+  std::string replay_body = "{}";
 };
 
 // The one test of this program that turns the error reports on: the process
-// keeps them on from here.
-TEST_F(CoreTest, ABackgroundWarningOfTheSyncReachesTheErrorReports) {
+// keeps them on from here. Each kind of trouble the core meets in the
+// background reaches them and the diagnostics.
+TEST_F(CoreTest, BackgroundTroubleReachesTheErrorReports) {
   ASSERT_FALSE(http::obs::enabled()) << "another test turned the error reports on";
   TestHttpServer reports;
   reports.post("/api/7/envelope/", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
   reports.start();
+  {
+    // A file that fails its integrity check: a NOT NULL its rows break.
+    auto store = store::Store::open(config().db_path);
+    ASSERT_TRUE(store.ok());
+    ASSERT_TRUE(store.value()
+                    ->with_conn([](store::Connection& c) {
+                      return c.exec(
+                          "CREATE TABLE dmg(a); INSERT INTO dmg VALUES(NULL);"
+                          "PRAGMA writable_schema=ON;"
+                          "UPDATE sqlite_master SET sql='CREATE TABLE dmg(a NOT NULL)' WHERE name='dmg';"
+                          "PRAGMA writable_schema=OFF;");
+                    })
+                    .ok());
+  }
   setenv("PALVO_SENTRY_DSN", ("http://pub@127.0.0.1:" + std::to_string(reports.port()) + "/7").c_str(), 1);
-  auto core = make();
+  CoreOptions options;
+  options.use_secret_service = false;
+  options.integrity_delay = std::chrono::milliseconds(0);
+  auto created = PalvoCore::create(config(), options);
   unsetenv("PALVO_SENTRY_DSN");
-  ASSERT_TRUE(core);
+  ASSERT_TRUE(created.ok()) << created.error().to_string();
+  auto core = created.value();
   ASSERT_TRUE(http::obs::enabled());
   const std::string message = "rebuilt 1 from the server (menu_item)";
   core->sync().warn("sync.checksum_repair", message);
-  // Other reports of the start may come first.
-  bool reported = false;
-  for (size_t n = 1; !reported; ++n) {
-    const auto seen = reports.requests_when(n);
-    if (seen.size() < n) break;
-    reported = seen.back().body.find("sync.checksum_repair: " + message) != std::string::npos;
+
+  // Whether a report holding `text` arrives; others may come first.
+  auto reported = [&](const std::string& text) {
+    for (size_t n = 1;; ++n) {
+      const auto seen = reports.requests_when(n);
+      for (const auto& r : seen) {
+        if (r.body.find(text) != std::string::npos) return true;
+      }
+      if (seen.size() < n) return false;
+    }
+  };
+  const struct {
+    const char* report;
+    const char* diagnostic;
+  } expected[] = {
+      {"sync.checksum_repair: rebuilt 1 from the server (menu_item)",
+       "sync.checksum_repair: rebuilt 1 from the server (menu_item)"},
+      {"store.integrity: local store failed its integrity check: ", "local store failed its integrity check: "},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.report);
+    EXPECT_TRUE(reported(e.report));
+    bool noted = false;
+    for (const auto& d : core->diagnostics()) noted = noted || d.message.rfind(e.diagnostic, 0) == 0;
+    EXPECT_TRUE(noted);
   }
-  EXPECT_TRUE(reported);
+
+  // An acknowledged ticket whose customer record cannot move to the
+  // service's id: the record stays where it was, and the failure is reported.
+  replay_body = R"({"id":"srv-1"})";
+  ASSERT_TRUE(core->store().kv_put("ticket_customer:tmp-1", R"({"customer_id":"c1","sent_seq":0})").ok());
+  ASSERT_TRUE(core->store()
+                  .with_conn([](store::Connection& c) {
+                    return c.exec(
+                        "CREATE TRIGGER kv_refused BEFORE INSERT ON kv WHEN NEW.k='ticket_customer:srv-1' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+                  })
+                  .ok());
+  store::NewOutboxOp ticket;
+  ticket.id = "tmp-1";
+  ticket.op_type = "open_ticket";
+  ticket.idempotency_key = "tmp-1";
+  ticket.payload = R"({"ticket_id":"tmp-1","request":{}})";
+  ticket.event_at = "2024-05-01T10:00:00+00:00";
+  ticket.user_id = "teller-a";
+  ASSERT_TRUE(core->store().enqueue(ticket).ok());
+  core->api().set_bearer("tok-1");
+  ASSERT_TRUE(core->sync().drain().ok());
+  EXPECT_EQ(core->store().kv_get("ticket_customer:tmp-1").value(),
+            std::optional<std::string>(R"({"customer_id":"c1","sent_seq":0})"));
+  EXPECT_TRUE(reported("customers.rekey_ticket_customer: internal: db: refused by the test"));
   bool noted = false;
-  for (const auto& d : core->diagnostics()) noted = noted || d.message == "sync.checksum_repair: " + message;
+  for (const auto& d : core->diagnostics())
+    noted = noted || d.message == "customers.rekey_ticket_customer: internal: db: refused by the test";
   EXPECT_TRUE(noted);
 }
 
@@ -390,6 +477,44 @@ TEST_F(CoreTest, RefusedSessionTokenIsNotedOutsidePublicPaths) {
   ASSERT_EQ(core->diagnostics().size(), 1u);
   EXPECT_EQ(core->diagnostics()[0].message, "dashboard call refused the session: /orders");
   EXPECT_EQ(core->diagnostics()[0].level, "warn");
+}
+
+TEST_F(CoreTest, ConnectivityRefreshKeepsTheServerClockAndBringsBackAnAcceptedSession) {
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  struct Case {
+    int status;
+    std::string date;
+    std::optional<std::string> stored;
+  } cases[] = {
+      {200, http_date(now + 5 * 86400), "172800"},
+      {503, http_date(now + 5 * 86400), "172800"},
+      {503, http_date(now - 5 * 86400), "-172800"},
+      {200, "2026-12-31T10:00:00Z", std::nullopt},
+  };
+  int status = 200;
+  std::string date;
+  server.get("/health", [&](const httplib::Request&, httplib::Response& res) {
+    res.status = status;
+    res.set_header("Date", date);
+  });
+  permissions_token = "tok-1";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.date);
+    fs::remove_all(dir.path());
+    fs::create_directories(dir.path());
+    auto core = make();
+    ASSERT_TRUE(core);
+    ASSERT_TRUE(core->session().sign_in("a@b.c", "pw", std::nullopt).ok());
+    core->session().mark_refused();
+    status = c.status;
+    date = c.date;
+    // Any answer is the service's: the core is online and the session's
+    // token, accepted by the service, is in use again.
+    EXPECT_TRUE(core->sync().refresh_connectivity());
+    EXPECT_FALSE(core->session().refused());
+    EXPECT_EQ(core->store().kv_get("clock_skew_secs").value(), c.stored);
+  }
 }
 
 TEST_F(CoreTest, EffectiveScopeTakesEachPartFromTheScopeOrTheSession) {

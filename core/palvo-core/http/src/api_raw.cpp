@@ -243,7 +243,35 @@ Sent api_send(ApiClient& client, const RawCall& call, const std::optional<std::s
   client.observe_response(response.headers);
   if (response.status >= 200 && response.status <= 299)
     return Answered{response.status, reply_headers(response.headers), std::move(response.body)};
-  return Refused{response.status, utf8_lossy(response.body)};
+  return Refused{response.status, utf8_lossy(response.body), reply_headers(response.headers)};
+}
+
+Result<std::string> json_answer_body(Sent sent, std::string_view model) {
+  if (auto* err = std::get_if<CoreError>(&sent)) return *err;
+  const std::vector<ApiPair>* headers = nullptr;
+  std::string body;
+  if (auto* refused = std::get_if<Refused>(&sent)) {
+    if (refused->status >= 400 && refused->status <= 599)
+      return net::status_to_error(refused->status, refused->body_text);
+    headers = &refused->headers;
+    body = std::move(refused->body_text);
+  } else {
+    auto& answered = std::get<Answered>(sent);
+    headers = &answered.headers;
+    body = std::move(answered.body);
+  }
+  std::string type = "application/octet-stream";
+  for (const auto& h : *headers) {
+    if (h.name != "content-type") continue;
+    if (net::is_visible_ascii(h.value)) type = h.value;
+    break;
+  }
+  if (!(type.starts_with("application") && type.find("json") != std::string::npos)) {
+    const std::string_view shown = type.starts_with("text/plain") ? std::string_view("text/plain") : type;
+    return CoreError::internal("decode: Received `" + std::string(shown) +
+                               "` content type response that cannot be converted to `" + std::string(model) + "`");
+  }
+  return body;
 }
 
 bool is_arabic(std::string_view locale) {
@@ -441,6 +469,7 @@ void stream(ApiClient& client, ApiCall call, const CallContext& context, std::st
   bool ok_status = false;
   uint16_t status = 0;
   std::string refused_body;  // the body of a refusal, bounded by the parser limit
+  bool refusal_capped = false;
   SseParser parser;
 
   StreamCallbacks callbacks;
@@ -453,7 +482,10 @@ void stream(ApiClient& client, ApiCall call, const CallContext& context, std::st
   callbacks.on_chunk = [&](std::string_view chunk) {
     if (listener_gone) return false;
     if (!ok_status) {
-      if (refused_body.size() + chunk.size() > SseParser::kMaxEventBytes) return false;  // keep what we have
+      if (refused_body.size() + chunk.size() > SseParser::kMaxEventBytes) {
+        refusal_capped = true;  // keep what we have
+        return false;
+      }
       refused_body.append(chunk);
       return true;
     }
@@ -479,7 +511,8 @@ void stream(ApiClient& client, ApiCall call, const CallContext& context, std::st
   if (listener_gone || stop.stop_requested()) return;
   if (error && !error->cancelled) {
     if (status != 0 && !ok_status) {
-      // A refusal whose body broke off: classify it with what arrived.
+      // A refusal whose body failed to arrive is read as one without a body.
+      if (!refusal_capped) refused_body.clear();
     } else {
       failure = failure_unreached(context.locale, net::classify_transport_error(*error), context.translate);
     }

@@ -428,6 +428,24 @@ TEST_F(BridgedCallTest, StreamRefusedGivesOneFailure) {
   EXPECT_FALSE(items[0].opened);
 }
 
+TEST_F(BridgedCallTest, AStreamRefusalWhoseBodyBreaksOffReadsAsEmpty) {
+  server.get("/realtime/stream", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 403;
+    // Promises more than it sends, then drops the connection.
+    res.set_content_provider(200, "application/json", [](size_t, size_t, httplib::DataSink& sink) {
+      const std::string part = R"({"message":"Forbidden: no)";
+      sink.write(part.data(), part.size());
+      return false;
+    });
+  });
+  auto items = run_stream(*client, context, "/realtime/stream");
+  ASSERT_EQ(items.size(), 1u);
+  ASSERT_TRUE(items[0].failure);
+  EXPECT_EQ(items[0].failure->status, 403);
+  EXPECT_EQ(items[0].failure->envelope, std::nullopt) << "nothing of a body that did not arrive whole";
+  EXPECT_EQ(items[0].failure->kind, ApiFailureKind::blockedUpstream);
+}
+
 TEST_F(BridgedCallTest, StreamCancelAndListenerGone) {
   Gate served;
   Gate finish;

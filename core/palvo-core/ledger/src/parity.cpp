@@ -168,9 +168,11 @@ void money_parity_check(store::Store& st, const Deps& deps) {
     const std::string key = "ledger:parity_seq:" + till;
     auto previous = stored_number(st, key);
     if (previous && *previous == n) continue;
-    // Only a comparison that ran marks the till as checked at this sequence;
-    // a check that stopped early is tried again on the next run.
-    if (check_till(st, till, deps).ran) (void)st.kv_put(key, std::to_string(n));
+    // The till is marked checked at this sequence whatever became of the
+    // check: it is fetched again only once its sequence moves, so a till that
+    // never reaches the comparison costs no fetch every ten minutes.
+    (void)check_till(st, till, deps);
+    (void)st.kv_put(key, std::to_string(n));
   }
 }
 

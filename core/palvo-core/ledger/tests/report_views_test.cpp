@@ -434,22 +434,38 @@ TEST_F(Report, ParityCheckComparesTheServiceReportWithTheLedger) {
   EXPECT_TRUE(same.lines.empty());
   EXPECT_TRUE(reported.empty());
 
-  // A failed fetch does not mark the till as checked; a later run tries again.
+  // A failed fetch marks the till as checked all the same: it is fetched
+  // again only once its newest sequence moves.
   fail_fetch = true;
   parity::money_parity_check(*store, deps);
   EXPECT_EQ(fetches, 2);
-  EXPECT_EQ(*store->kv_get("ledger:parity_seq:T"), std::nullopt);
+  EXPECT_EQ(*store->kv_get("ledger:parity_seq:T"), std::optional<std::string>("6"));
   clock += 599999;
   parity::money_parity_check(*store, deps);
   EXPECT_EQ(fetches, 2);  // throttled
   clock += 1;
   fail_fetch = false;
   parity::money_parity_check(*store, deps);
-  EXPECT_EQ(fetches, 3);
-  EXPECT_EQ(*store->kv_get("ledger:parity_seq:T"), std::optional<std::string>("6"));
+  EXPECT_EQ(fetches, 2);  // sequence unchanged since the last check
+  write("order", R"({"id":"o2","till_id":"T","branch_id":"B","total_amount":0,"status":"voided"})",
+        LedgerSource::Feed, 7);
+  ASSERT_TRUE(store->kv_put("sync:next:B", "7").ok());
   clock += 600000;
   parity::money_parity_check(*store, deps);
-  EXPECT_EQ(fetches, 3);  // sequence unchanged since the last comparison
+  EXPECT_EQ(fetches, 3);  // the sequence moved
+  EXPECT_EQ(*store->kv_get("ledger:parity_seq:T"), std::optional<std::string>("7"));
+  // A till held back by a queued command is marked as well, without a fetch.
+  enqueue("close", "close_till", "till", "T", "T");
+  write("order", R"({"id":"o3","till_id":"T","branch_id":"B","total_amount":0,"status":"voided"})",
+        LedgerSource::Feed, 8);
+  clock += 600000;
+  parity::money_parity_check(*store, deps);
+  EXPECT_EQ(fetches, 3);
+  EXPECT_EQ(*store->kv_get("ledger:parity_seq:T"), std::optional<std::string>("8"));
+  store->with_conn([](Connection& c) {
+    ASSERT_TRUE(c.exec("DELETE FROM outbox").ok());
+    ASSERT_TRUE(c.exec("DELETE FROM ledger_orders WHERE okey IN ('o2','o3')").ok());
+  });
 
   // The ledger drifts: one line about the payments, reported once.
   store->with_conn([](Connection& c) {

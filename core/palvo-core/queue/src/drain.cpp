@@ -1,7 +1,6 @@
 #include "palvo/queue/drain.h"
 
 #include <chrono>
-#include <random>
 #include <utility>
 #include <variant>
 
@@ -82,19 +81,17 @@ void note_loyalty_refusal(QueueHost& host, const std::string& command_id, const 
 
 // A 2xx answer that is not what the service answers to the command (a
 // captive portal's page, a proxy's notice, an object without the command's
-// "id") does not tell whether the service holds the command, and a sale the
-// service may hold is never given up on: the row backs off and is sent again,
-// however often, as when the road is down.
-SendOutcome not_from_service(std::string_view what) {
-  return Retry{"answer not from the service: " + std::string(what), false};
+// "id") does not tell whether the service holds the command: it is taken as
+// the service not being reached. The row is due again shortly, no attempt is
+// counted (a sale the service may hold is never given up on), and the drain
+// stops, as every row behind it would meet the same road.
+SendOutcome not_from_service() {
+  return Offline{};
 }
 
 }  // namespace
 
-Drainer::Drainer(QueueHost& host) : host_(host) {
-  std::random_device rd;
-  salt_.store(static_cast<int64_t>((uint64_t{rd()} << 32) | rd()));
-}
+Drainer::Drainer(QueueHost& host) : host_(host) {}
 
 SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) {
   const KindHandler* kind = handler_for(host_.kinds(), row.op_type);
@@ -137,7 +134,7 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
       auto& answer2 = std::get<http::SeqAnswer>(second);
       report.ack_seq = answer2.sync_seq;
       auto obj2 = replay_backend_object(answer2.body);
-      if (!obj2) return not_from_service("not a JSON object");
+      if (!obj2) return not_from_service();
       report.answer = *obj2;
       return Acked{};
     }
@@ -150,14 +147,14 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
 
   if (op == "lan_mirror") {
     if (blank(answer.body) || replay_backend_object(answer.body)) return Acked{};
-    return not_from_service("not an object");
+    return not_from_service();
   }
   if (op == "bump_kitchen" || op == "unbump_kitchen") {
     if (blank(answer.body)) return Acked{};
-    return not_from_service("not empty");
+    return not_from_service();
   }
   auto object = replay_backend_object(answer.body);
-  if (!object) return not_from_service("not a JSON object");
+  if (!object) return not_from_service();
   report.answer = *object;
   const json::Value& obj = *object;
 
@@ -173,7 +170,7 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
   } else if (op == "create_order" || op == "open_ticket" || op == "settle_open_ticket" || op == "void_ticket" ||
              op == "ticket_add_round") {
     auto id = string_member(obj, "id");
-    if (!id) return not_from_service("no id");
+    if (!id) return not_from_service();
     if (op == "create_order") {
       (void)host_.store().id_map_put("order", row.id, *id);
       if (row.till_id) {
@@ -297,10 +294,7 @@ Status Drainer::drain() {
         if (auto s = store.mark_dead(row.seq, retry->reason); !s) return s;
         continue;
       }
-      // The seed mixes the row with a value of this device, so that the
-      // devices of one branch spread their retries.
-      const int64_t seed = row.seq ^ salt_.load();
-      if (auto s = store.mark_retry(row.seq, retry->reason, now + compute_backoff_ms(attempt, seed)); !s) return s;
+      if (auto s = store.mark_retry(row.seq, retry->reason, now + compute_backoff_ms(attempt, row.seq)); !s) return s;
       if (!retry->limited) host_.note_connectivity(false);
       continue;
     }

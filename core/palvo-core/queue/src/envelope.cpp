@@ -8,7 +8,10 @@
 #include <utility>
 
 #include "palvo/cart/checkout.h"
+#include "palvo/cart/floor_commands.h"
+#include "palvo/cart/order_commands.h"
 #include "palvo/ledger/ledger.h"
+#include "palvo/ledger/till.h"
 #include "palvo/rfc3339.h"
 #include "palvo/store/store.h"
 
@@ -163,13 +166,6 @@ std::string text_or_empty(const Value& obj, std::string_view key) {
   return m != nullptr && m->is_string() ? m->text() : std::string();
 }
 
-// A text member that may also be given under a legacy name.
-std::optional<std::string> legacy_text(const Value& obj, std::string_view key, std::string_view legacy) {
-  if (const Value* m = obj.find(key); m != nullptr && m->is_string()) return m->text();
-  if (const Value* m = obj.find(legacy); m != nullptr && m->is_string()) return m->text();
-  return std::nullopt;
-}
-
 bool has_value(const Value& obj, std::string_view key) {
   const Value* m = obj.find(key);
   return m != nullptr && !m->is_null();
@@ -239,6 +235,13 @@ using Built = std::variant<Envelope, std::string>;
 
 Built fail(const PayloadError& e) {
   return e.message;
+}
+
+// A command its own reader refused: "payload: " and what the reader said.
+std::string payload_failure(const CoreError& e) {
+  std::string_view why = e.detail();
+  if (why.substr(0, 6) == "json: ") why.remove_prefix(6);
+  return "payload: " + std::string(why);
 }
 
 }  // namespace
@@ -336,40 +339,40 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
   }
 
   if (op == "close_till" || op == "close_shift" || op == "cash_movement") {
-    auto p = parse_record(row.payload, {"request"}, {"device_id"});
-    if (auto* e = std::get_if<PayloadError>(&p)) return fail(*e);
-    Value& cmd = std::get<Value>(p);
-    auto till_id = legacy_text(cmd, "till_id", "shift_id");
-    if (!till_id) return std::string("payload: missing field `till_id`");
-    Value request = *cmd.find("request");
-    if (!request.is_object()) return std::string("payload: invalid type: expected an object for `request`");
+    // "shift_id" is the till's earlier name for the same member.
+    auto cmd = till::TillCommand::read(row.payload);
+    if (!cmd) return payload_failure(cmd.error());
+    const std::string& till_id = cmd->till_id;
+    Value request = cmd->request;
     const bool close = op != "cash_movement";
     if (close) {
       rebase_dopt(request, "closed_at", shift);
       if (const Value* closed = request.find("closed_at"); closed != nullptr && closed->is_string()) {
         auto closed_ns = instant_of(closed->text());
-        auto opened = till_opened_at(host, *till_id);
+        auto opened = till_opened_at(host, till_id);
         if (closed_ns && opened && *closed_ns < opened->first) put(request, "closed_at", Value(opened->second));
       }
       if (!has_value(request, "reconciliation")) put(request, "reconciliation", Value::array());
     } else {
       rebase_dopt(request, "created_at", shift);
     }
-    const Value* dev = cmd.find("device_id");
     Value body = Value::object();
-    body.add("device_id", dev != nullptr && dev->is_string() ? *dev : Value(host.lan_device_id()));
+    body.add("device_id", Value(cmd->device_id ? *cmd->device_id : host.lan_device_id()));
     body.add("op", Value(close ? "close_till" : "cash_movement"));
     body.add("request", std::move(request));
     body.add("teller_id", teller);
-    body.add("till_id", Value(*till_id));
+    body.add("till_id", Value(till_id));
     return envelope(std::move(body), ReplayReading::Dependent);
   }
 
   if (op == "spot_report_view") {
-    auto p = parse_record(row.payload, {"till_id", "request"}, {"till_id", "device_id"});
+    auto p = parse_record(row.payload, {"till_id", "request"}, {"till_id"});
     if (auto* e = std::get_if<PayloadError>(&p)) return fail(*e);
     Value& cmd = std::get<Value>(p);
+    // An optional device: null is none.
     const Value* dev = cmd.find("device_id");
+    if (dev != nullptr && !dev->is_null() && !dev->is_string())
+      return std::string("payload: invalid type: expected a string for `device_id`");
     Value body = Value::object();
     body.add("device_id", dev != nullptr && dev->is_string() ? *dev : Value(host.lan_device_id()));
     body.add("op", Value("spot_report_view"));
@@ -424,35 +427,35 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
   }
 
   if (op == "void_order") {
-    auto p = parse_record(row.payload, {"order_id", "request"}, {"order_id"});
-    if (auto* e = std::get_if<PayloadError>(&p)) return fail(*e);
-    Value& cmd = std::get<Value>(p);
-    std::string order_id = cmd.find("order_id")->text();
+    auto cmd = order_commands::read(op, row.payload);
+    if (!cmd) return payload_failure(cmd.error());
+    std::string order_id = cmd->ids.find("order_id")->second;
     if (auto sid = lookup_text(host.store(),
                                "SELECT server_id FROM ledger_orders WHERE okey=?1 AND server_id IS NOT NULL AND "
                                "server_id<>okey",
                                order_id))
       order_id = *sid;
-    Value request = *cmd.find("request");
+    Value request = cmd->request;
     rebase_dopt(request, "voided_at", shift);
     Value body = Value::object();
     body.add("op", Value("void_order"));
     body.add("order_id", Value(order_id));
     body.add("request", std::move(request));
     body.add("teller_id", teller);
-    with_approval(body, cmd);
+    if (cmd->approval) body.add("approval", *cmd->approval);
     return envelope(std::move(body), ReplayReading::OrderTarget);
   }
 
   if (op == "refund_order") {
-    auto p = parse_record(row.payload, {"request"});
-    if (auto* e = std::get_if<PayloadError>(&p)) return fail(*e);
-    Value& cmd = std::get<Value>(p);
+    // Read through the earlier till key: a refund queued with "shift_id"
+    // goes with its till as "till_id".
+    auto cmd = order_commands::read(op, row.payload);
+    if (!cmd) return payload_failure(cmd.error());
     Value body = Value::object();
     body.add("op", Value("refund_order"));
-    body.add("request", *cmd.find("request"));
+    body.add("request", cmd->request);
     body.add("teller_id", teller);
-    with_approval(body, cmd);
+    if (cmd->approval) body.add("approval", *cmd->approval);
     return envelope(std::move(body), ReplayReading::Dependent);
   }
 
@@ -515,37 +518,29 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
   // Open tickets.
   if (op == "open_ticket" || op == "ticket_add_round" || op == "void_ticket" || op == "void_ticket_line" ||
       op == "settle_open_ticket") {
-    std::initializer_list<std::string_view> required = {"ticket_id", "request"};
-    auto p = op == "ticket_add_round"
-                 ? parse_record(row.payload, {"ticket_id", "round_id", "request"}, {"ticket_id", "round_id"})
-             : op == "void_ticket_line"
-                 ? parse_record(row.payload, {"ticket_id", "item_id", "request"}, {"ticket_id", "item_id"})
-                 : parse_record(row.payload, required, {"ticket_id"});
-    if (auto* e = std::get_if<PayloadError>(&p)) return fail(*e);
-    Value& cmd = std::get<Value>(p);
+    auto cmd = order_commands::read(op, row.payload);
+    if (!cmd) return payload_failure(cmd.error());
     Value body = Value::object();
-    const std::string ticket = server_ticket_id(host, cmd.find("ticket_id")->text());
+    const std::string ticket = server_ticket_id(host, cmd->ids.find("ticket_id")->second);
     if (op == "open_ticket") {
       body.add("op", Value("fire_open_ticket"));
       body.add("origin_device_id", Value(host.lan_device_id()));
-      body.add("request", *cmd.find("request"));
+      body.add("request", cmd->request);
       body.add("teller_id", teller);
       return envelope(std::move(body), ReplayReading::Dependent);
     }
     if (op == "ticket_add_round") {
       body.add("op", Value("add_ticket_round"));
       body.add("origin_device_id", Value(host.lan_device_id()));
-      body.add("request", *cmd.find("request"));
+      body.add("request", cmd->request);
       body.add("teller_id", teller);
       body.add("ticket_id", Value(ticket));
       return envelope(std::move(body), ReplayReading::Plain);
     }
-    if (op == "void_ticket_line") body.add("item_id", *cmd.find("item_id"));
-    if (op == "settle_open_ticket") {
-      if (const Value* a = cmd.find("approval"); a != nullptr && !a->is_null()) body.add("approval", *a);
-    }
+    if (op == "void_ticket_line") body.add("item_id", Value(cmd->ids.find("item_id")->second));
+    if (cmd->approval) body.add("approval", *cmd->approval);
     body.add("op", Value(op == "void_ticket" ? "void_open_ticket" : op));
-    body.add("request", *cmd.find("request"));
+    body.add("request", cmd->request);
     body.add("teller_id", teller);
     body.add("ticket_id", Value(ticket));
     return envelope(std::move(body), op == "settle_open_ticket" ? ReplayReading::Plain : ReplayReading::Dependent);
@@ -564,51 +559,37 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
     return envelope(std::move(body), ReplayReading::Dependent);
   }
 
-  // The floor, bookings and the kitchen: members copied as the command holds them.
+  // The floor, bookings and the kitchen: the command is read as the floor
+  // logic reads it (its request required, even where it is not sent), and
+  // its members are copied as it holds them.
   struct Floor {
     std::string_view op_type;
     std::string_view op;
-    std::string_view id_key;  // empty: none
-    bool request;
+    bool id_sent;
+    bool request_sent;
     ReplayReading reading;
   };
   static constexpr std::array<Floor, 11> kFloor = {{
-      {"hold_table", "hold_table", "table_id", true, ReplayReading::Dependent},
-      {"release_table", "release_table", "table_id", true, ReplayReading::Dependent},
-      {"clear_table", "clear_table", "table_id", true, ReplayReading::Dependent},
-      {"swap_tables", "swap_tables", "", true, ReplayReading::Plain},
-      {"create_table_transfer", "create_table_transfer", "", true, ReplayReading::Dependent},
-      {"cancel_table_transfer", "cancel_table_transfer", "transfer_id", false, ReplayReading::Dependent},
-      {"fulfill_table_transfer", "fulfill_table_transfer", "transfer_id", true, ReplayReading::Dependent},
-      {"seat_booking", "seat_booking", "booking_id", true, ReplayReading::Dependent},
-      {"no_show_booking", "no_show_booking", "booking_id", false, ReplayReading::Dependent},
-      {"bump_kitchen", "bump_kitchen_item", "item_id", false, ReplayReading::Dependent},
-      {"unbump_kitchen", "unbump_kitchen_item", "item_id", false, ReplayReading::Dependent},
+      {"hold_table", "hold_table", true, true, ReplayReading::Dependent},
+      {"release_table", "release_table", true, true, ReplayReading::Dependent},
+      {"clear_table", "clear_table", true, true, ReplayReading::Dependent},
+      {"swap_tables", "swap_tables", false, true, ReplayReading::Plain},
+      {"create_table_transfer", "create_table_transfer", false, true, ReplayReading::Dependent},
+      {"cancel_table_transfer", "cancel_table_transfer", true, false, ReplayReading::Dependent},
+      {"fulfill_table_transfer", "fulfill_table_transfer", true, true, ReplayReading::Dependent},
+      {"seat_booking", "seat_booking", true, true, ReplayReading::Dependent},
+      {"no_show_booking", "no_show_booking", true, false, ReplayReading::Dependent},
+      {"bump_kitchen", "bump_kitchen_item", true, false, ReplayReading::Dependent},
+      {"unbump_kitchen", "unbump_kitchen_item", true, false, ReplayReading::Dependent},
   }};
   for (const Floor& f : kFloor) {
     if (op != f.op_type) continue;
-    const bool needs_transfer = op == "create_table_transfer";
-    std::vector<std::string_view> req;
-    if (!f.id_key.empty()) req.push_back(f.id_key);
-    if (needs_transfer) req.push_back("transfer_id");
-    auto v = parse_payload(row.payload);
-    if (auto* e = std::get_if<PayloadError>(&v)) return fail(*e);
-    Value& cmd = std::get<Value>(v);
-    if (!cmd.is_object()) return std::string("payload: invalid type: expected a JSON object");
-    for (std::string_view r : req) {
-      if (cmd.find(r) == nullptr) return "payload: missing field `" + std::string(r) + "`";
-    }
-    for (std::string_view t : {f.id_key, needs_transfer ? std::string_view("transfer_id") : std::string_view()}) {
-      if (t.empty()) continue;
-      if (!cmd.find(t)->is_string()) return "payload: invalid type: expected a string for `" + std::string(t) + "`";
-    }
+    auto cmd = floor_commands::read(op, row.payload);
+    if (!cmd) return payload_failure(cmd.error());
     Value body = Value::object();
-    if (!f.id_key.empty()) body.add(std::string(f.id_key), *cmd.find(f.id_key));
+    if (f.id_sent) body.add(std::string(*floor_commands::shape_of(op)->id_member), Value(cmd->id));
     body.add("op", Value(f.op));
-    if (f.request) {
-      const Value* r = cmd.find("request");  // a free value: missing reads as null
-      body.add("request", r != nullptr ? *r : Value());
-    }
+    if (f.request_sent) body.add("request", cmd->request.value_or(Value()));
     body.add("teller_id", teller);
     return envelope(std::move(body), f.reading);
   }

@@ -140,41 +140,48 @@ TEST_F(DrainTest, ServerAndConnectivityFailuresBackOffWithoutEndingTheRow) {
   }
 }
 
-TEST_F(DrainTest, AnUnreadableSuccessWaitsForAnotherSendAndTheQueueGoesOn) {
+TEST_F(DrainTest, AnUnreadableSuccessIsTakenAsTheServiceNotReached) {
   const int64_t a = add("a", "create_order", R"({"request":{}})");
   const int64_t b = refund("b");
   cloud.push({200, "<html>portal</html>", "text/html"});
+  const int64_t before = wall_ms();
   ASSERT_TRUE(drainer->drain());
   EXPECT_EQ(row(a).status, "pending");
-  EXPECT_EQ(row(a).attempts, 1);
-  EXPECT_GT(row(a).next_attempt_at, wall_ms());
-  EXPECT_EQ(row(b).status, "acked");
+  EXPECT_EQ(row(a).attempts, 0);
+  EXPECT_GE(row(a).next_attempt_at, before + 15000);
+  // The drain stops there: the rows behind it wait for the next one.
+  EXPECT_EQ(row(b).status, "pending");
+  EXPECT_EQ(cloud.server.request_count(), 1u);
 }
 
 TEST_F(DrainTest, RedirectsAndPagesNotFromTheServiceNeverEndARow) {
   // What a captive portal or a proxy answers in the service's place. Each row
-  // is already past its counted retries: none of these may end it.
+  // is already past its counted retries: none of these may end it. A
+  // redirect backs off with its attempt counted; a 2xx answer that is not
+  // the service's is the service not reached: due again in 15 s, uncounted.
   const std::string order = R"({"order_id":"o1","request":{}})";
   struct Case {
     const char* what;
     std::string op;
     std::string payload;
     Scripted answer;
+    bool counted;
   };
   const Case cases[] = {
-      {"302 to a login page", "create_order", order, {302, "", "text/html"}},
-      {"301 with a page", "refund_order", order, {301, "<html>moved</html>", "text/html"}},
-      {"307", "create_order", order, {307, "", "text/plain"}},
-      {"200 with a portal page", "create_order", order, {200, "<html>portal</html>", "text/html"}},
-      {"200 with plain text", "refund_order", order, {200, "welcome", "text/plain"}},
-      {"200 with an empty body", "create_order", order, {200, "", "application/json"}},
-      {"200 with a JSON list", "create_order", order, {200, "[1]", "application/json"}},
+      {"302 to a login page", "create_order", order, {302, "", "text/html"}, true},
+      {"301 with a page", "refund_order", order, {301, "<html>moved</html>", "text/html"}, true},
+      {"307", "create_order", order, {307, "", "text/plain"}, true},
+      {"200 with a portal page", "create_order", order, {200, "<html>portal</html>", "text/html"}, false},
+      {"200 with plain text", "refund_order", order, {200, "welcome", "text/plain"}, false},
+      {"200 with an empty body", "create_order", order, {200, "", "application/json"}, false},
+      {"200 with a JSON list", "create_order", order, {200, "[1]", "application/json"}, false},
       // The sale may be on the service: it is never given up on the device.
-      {"200 with an order that has no id", "create_order", order, {200, R"({"status":"paid"})"}},
-      {"200 with an order id that is a number", "create_order", order, {200, R"({"id":42})"}},
-      {"200 with a ticket that has no id", "open_ticket", R"({"ticket_id":"tmp-1","request":{}})", {200, "{}"}},
+      {"200 with an order that has no id", "create_order", order, {200, R"({"status":"paid"})"}, false},
+      {"200 with an order id that is a number", "create_order", order, {200, R"({"id":42})"}, false},
+      {"200 with a ticket that has no id", "open_ticket", R"({"ticket_id":"tmp-1","request":{}})", {200, "{}"},
+       false},
       {"200 with a page to a kitchen bump", "bump_kitchen", R"({"item_id":"k1"})",
-       {200, "<html>portal</html>", "text/html"}},
+       {200, "<html>portal</html>", "text/html"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -187,8 +194,8 @@ TEST_F(DrainTest, RedirectsAndPagesNotFromTheServiceNeverEndARow) {
     ASSERT_TRUE(drainer->drain());
     auto r = row(a);
     EXPECT_EQ(r.status, "pending");
-    EXPECT_EQ(r.attempts, kMaxLimitedAttempts + 3);
-    EXPECT_GE(r.next_attempt_at, before + 2000);
+    EXPECT_EQ(r.attempts, kMaxLimitedAttempts + (c.counted ? 3 : 2));
+    EXPECT_GE(r.next_attempt_at, before + (c.counted ? 2000 : 15000));
     EXPECT_EQ(host->failures.load(), 1);  // the road is at fault, not the command
     EXPECT_EQ(*store->dead_count(), 0);
   }
@@ -293,40 +300,19 @@ TEST_F(DrainTest, ACloseAnswerIsKeptAsTheServicesRecordUnderTheTillsStandardId) 
   EXPECT_EQ(*store->kv_get("till:close_result:abc"), std::nullopt);
 }
 
-TEST_F(DrainTest, TheRetryJitterIsMixedWithAValueOfTheDevice) {
-  // The same command queued as the first row on three devices of a branch,
-  // each retrying after a 503: the retries spread by the device's value.
+TEST_F(DrainTest, TheRetryJitterComesFromTheRowsSequence) {
+  // Rows behind a till's first command, each retried after a 503: the delay
+  // of each is the back-off of its first attempt seeded with its own seq.
   const int64_t now = wall_ms();
-  struct Device {
-    int64_t salt;
-    int64_t delay = 0;
-  };
-  Device devices[] = {{5}, {6}, {5}};
-  int n = 0;
-  for (Device& d : devices) {
-    SCOPED_TRACE(d.salt);
-    auto st = *store::Store::open((dir / ("device-" + std::to_string(n++) + ".db")).string());
-    FakeHost h(st, cloud.server.base_url());
-    h.clock_ms = now;
-    Drainer drainer_of_device(h);
-    drainer_of_device.set_jitter_salt(d.salt);
-    store::NewOutboxOp o;
-    o.id = "r";
-    o.op_type = "refund_order";
-    o.idempotency_key = "key-r";
-    o.payload = R"({"request":{"order_id":"o1"}})";
-    o.event_at = "2024-05-01T10:00:00+00:00";
-    o.user_id = "teller-a";
-    const int64_t seq = *st->enqueue(o);
-    cloud.push({503, "{}"});
-    ASSERT_TRUE(drainer_of_device.drain());
-    auto pending = st->pending();
-    ASSERT_TRUE(pending && pending->size() == 1u);
-    d.delay = (*pending)[0].next_attempt_at - now;
-    EXPECT_EQ(d.delay, compute_backoff_ms(1, seq ^ d.salt));
+  host->clock_ms = now;
+  const int64_t rows[] = {refund("r1"), refund("r2"), refund("r3")};
+  for (size_t n = 0; n < std::size(rows); ++n) cloud.push({503, "{}"});
+  ASSERT_TRUE(drainer->drain());
+  for (int64_t seq : rows) {
+    SCOPED_TRACE(seq);
+    EXPECT_EQ(row(seq).next_attempt_at - now, compute_backoff_ms(1, seq));
   }
-  EXPECT_NE(devices[0].delay, devices[1].delay);
-  EXPECT_EQ(devices[0].delay, devices[2].delay);
+  EXPECT_NE(row(rows[0]).next_attempt_at, row(rows[1]).next_attempt_at);
 }
 
 TEST_F(DrainTest, AnAttendancePunchOfAnotherPersonWaitsAloneWhileTheRestDrains) {

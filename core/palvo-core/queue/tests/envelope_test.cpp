@@ -49,6 +49,17 @@ TEST_F(EnvelopeTest, FloorKitchenAndMirrorBodies) {
       {"create_table_transfer", R"({"request":{}})", "!payload: missing field `transfer_id`", ReplayReading::Plain},
       {"swap_tables", R"({"request":{"a":"t1"}})",
        R"({"op":"swap_tables","request":{"a":"t1"},"teller_id":"teller-a"})", ReplayReading::Plain},
+      // The request is required, even where it is not sent; a null one is a request.
+      {"hold_table", R"({"table_id":"t1","request":null})",
+       R"({"op":"hold_table","request":null,"table_id":"t1","teller_id":"teller-a"})", ReplayReading::Dependent},
+      {"hold_table", R"({"table_id":"t1"})", "!payload: missing field `request`", ReplayReading::Plain},
+      {"swap_tables", "{}", "!payload: missing field `request`", ReplayReading::Plain},
+      {"clear_table", "{}", "!payload: missing field `table_id`", ReplayReading::Plain},
+      {"cancel_table_transfer", R"({"transfer_id":"x"})", "!payload: missing field `request`", ReplayReading::Plain},
+      {"bump_kitchen", R"({"item_id":"i1","item_id":"i2"})", "!payload: duplicate field `item_id` at line 1 column 25",
+       ReplayReading::Plain},
+      {"no_show_booking", R"(["b1"])", R"({"booking_id":"b1","op":"no_show_booking","teller_id":"teller-a"})",
+       ReplayReading::Dependent},
       {"lan_mirror", "42", "42", ReplayReading::Dependent},
       {"lan_mirror", "[1,2]", "[1,2]", ReplayReading::Dependent},
       {"set_ticket_customer", "{}",
@@ -138,6 +149,44 @@ TEST_F(EnvelopeTest, TicketIdsAreTranslatedOnceKnown) {
   EXPECT_NE(body(item("ticket_add_round", round)).find(R"("ticket_id":"srv-t")"), std::string::npos);
   EXPECT_EQ(body(item("open_ticket", R"({"ticket_id":"tmp","request":{}})")),
             R"({"op":"fire_open_ticket","origin_device_id":"lan-device","request":{},"teller_id":"teller-a"})");
+}
+
+TEST_F(EnvelopeTest, QueuedCommandsAreReadAsTheirPayloadsAreWritten) {
+  struct Case {
+    std::string op, payload, want;
+  };
+  const Case cases[] = {
+      // A refund or a settlement queued under the till's earlier name goes with its till.
+      {"refund_order", R"({"request":{"order_id":"o1","shift_id":"t1"}})",
+       R"({"op":"refund_order","request":{"order_id":"o1","till_id":"t1"},"teller_id":"teller-a"})"},
+      {"settle_open_ticket", R"({"ticket_id":"k1","request":{"shift_id":"t1","till_id":"t2"},"approval":null})",
+       R"({"op":"settle_open_ticket","request":{"till_id":"t2"},"teller_id":"teller-a","ticket_id":"k1"})"},
+      // By position, a trailing approval left off.
+      {"settle_open_ticket", R"(["k1",{}])",
+       R"({"op":"settle_open_ticket","request":{},"teller_id":"teller-a","ticket_id":"k1"})"},
+      {"ticket_add_round", R"(["k1","r1",{}])",
+       R"({"op":"add_ticket_round","origin_device_id":"lan-device","request":{},"teller_id":"teller-a","ticket_id":"k1"})"},
+      {"ticket_add_round", R"(["k1","r1"])", "!payload: invalid length 2"},
+      {"void_order", R"({"order_id":"o1","request":{},"approval":""})",
+       R"({"approval":"","op":"void_order","order_id":"o1","request":{},"teller_id":"teller-a"})"},
+      {"void_order", R"({"order_id":null,"request":{}})", "!payload: invalid type for `order_id`"},
+      {"void_ticket_line", R"({"ticket_id":"k1","item_id":"i1","request":{},"ticket_id":"k2"})",
+       "!payload: duplicate field `ticket_id` at line 1 column 57"},
+      {"void_ticket", R"({"ticket_id":"k1","reason":"x"})", "!payload: missing field `request`"},
+      // A till's earlier name is the same member, not a second one.
+      {"close_till", R"({"till_id":"t1","shift_id":"t1","request":{}})", "!payload: duplicate field `till_id`"},
+      {"cash_movement", R"({"till_id":null,"request":{}})", "!payload: invalid type for `till_id`, expected a string"},
+      {"spot_report_view", R"({"till_id":"t1","device_id":null,"request":{}})",
+       R"({"device_id":"lan-device","op":"spot_report_view","request":{},"teller_id":"teller-a","till_id":"t1"})"},
+      {"spot_report_view", R"({"till_id":"t1","device_id":7,"request":{}})",
+       "!payload: invalid type: expected a string for `device_id`"},
+      {"cash_movement", R"({"shift_id":"t1","device_id":null,"request":{}})",
+       R"({"device_id":"lan-device","op":"cash_movement","request":{},"teller_id":"teller-a","till_id":"t1"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.op + " " + c.payload);
+    EXPECT_EQ(body(item(c.op, c.payload)), c.want);
+  }
 }
 
 TEST(ReplayBackendObject, OnlyAWholeObject) {

@@ -340,17 +340,9 @@ struct Body {
         note(type);
         continue;
       }
-      // Rows delivered by earlier pages of the same snapshot are part of it:
-      // the sweep waits for the last page and compares with all of them.
-      if (paging != nullptr) {
-        auto& all = paging->row_ids[type];
-        all.insert(ids.begin(), ids.end());
-        if (last_page) {
-          if (auto sw = sweep_rows(type, all); !sw) return sw;
-        }
-      } else {
-        if (auto sw = sweep_rows(type, ids); !sw) return sw;
-      }
+      // A row type comes whole on the page that lists it (only the ledger's
+      // rows are paged), so it is swept there, against that page's rows.
+      if (auto sw = sweep_rows(type, ids); !sw) return sw;
       note(type);
     }
     if (paging != nullptr) {

@@ -469,8 +469,18 @@ Status topup(store::Store& store, http::ApiClient& api, const fs::path& dir, std
   std::set<std::string> cooling;
   if (stored->has_value()) {
     if (auto v = json::parse(**stored); v && v.value().is_object()) {
-      for (const auto& [h, t] : v.value().members())
-        if (t.is_number() && t.as_i64().value_or(0) > now) cooling.insert(h);
+      // A map holding anything but whole seconds is not trusted at all.
+      std::set<std::string> held;
+      bool whole = true;
+      for (const auto& [h, t] : v.value().members()) {
+        const auto until = t.as_i64();
+        if (!until) {
+          whole = false;
+          break;
+        }
+        if (*until > now) held.insert(h);
+      }
+      if (whole) cooling = std::move(held);
     }
   }
   std::vector<std::string> ask;
@@ -512,22 +522,15 @@ Status sync_after_pull(store::Store& store, http::ApiClient& api, const fs::path
                        const std::optional<records::models::AssetBundleRef>& bundle) {
   if (branch_id.empty()) return ok_status();
   if (bundle) {
+    // The bundle is fetched whenever an asset the rows name is missing; what
+    // it does not hold, the top-up then asks for by hash.
     auto miss = missing(store, branch_id);
     if (!miss) return miss.error();
-    // A bundle already unpacked is not fetched again while assets it did
-    // not hold are missing: the top-up asks for those by hash.
-    auto done = store.kv_get("assets:bundle_done");
-    if (!done) return done.error();
-    std::string digest = bundle->sha256;
-    for (char& c : digest)
-      if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
-    const bool fetched = done->has_value() && **done == digest;
-    if (!miss->empty() && !fetched) {
+    if (!miss->empty()) {
       auto bytes = download_resumable(store, api, dir, *bundle);
       if (!bytes) return bytes.error();
       auto unpacked = unpack_tar(store, dir, *bytes);
       if (!unpacked) return unpacked.error();
-      if (auto s = store.kv_put("assets:bundle_done", digest); !s) return s.error();
     }
   }
   if (auto s = topup(store, api, dir, branch_id); !s) return s;

@@ -5,6 +5,7 @@
 
 #include "palvo/domain/ids.h"
 #include "palvo/http/api_client.h"
+#include "palvo/records/values.h"
 #include "palvo/store/store.h"
 
 namespace palvo::sync {
@@ -166,12 +167,20 @@ void record_stream_outcome(store::Store& store, std::string_view stream, std::st
 Result<std::string> Puller::post_pull(const std::string& branch_id, std::optional<int64_t> since,
                                       const std::optional<std::vector<std::string>>& types,
                                       const std::optional<SnapshotRequest>& snapshot) {
+  // A branch that is not a UUID asks for nothing, not even the device's id.
+  if (!records::Uuid::parse(branch_id)) return CoreError::validation("branch_id", "session branch is not a UUID");
   auto body = pull_request_body(branch_id, host_.lan_device_id(), snapshot, types);
   if (!body) return body.error();
   std::string path = "/sync/pull";
   if (since) path += "?since=" + std::to_string(*since);
   auto out = host_.api().send_json_once("POST", path, *body);
-  if (auto* failure = std::get_if<http::CallFailure>(&out)) return std::move(failure->error);
+  if (auto* failure = std::get_if<http::CallFailure>(&out)) {
+    // Only 400 to 599 refuses the page; any other answer (a redirect, say
+    // a captive portal's) is read as the page, and fails as one that does
+    // not decode.
+    if (failure->status && (*failure->status < 400 || *failure->status > 599)) return std::move(failure->body);
+    return std::move(failure->error);
+  }
   return std::move(std::get<std::string>(out));
 }
 

@@ -2,6 +2,7 @@
 
 #include "test_ids.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "palvo/store/store.h"
@@ -104,21 +105,46 @@ TEST_F(ApplyTest, APageIsAppliedWholeOrNotAtAll) {
   EXPECT_EQ(kv(std::string("sync:next:") + kBranch), "<none>");
 }
 
-TEST_F(ApplyTest, ASnapshotOverSeveralPagesSweepsOnlyWhatTheWholeSnapshotLacks) {
-  // An older row that the snapshot no longer carries.
-  ASSERT_TRUE(apply(R"({"full":true,"has_more":false,"server_time":"x","types":["menu_item"],)"
-                    R"("data":{"menu_item":[{"id":"old","seq":1}]}})"));
+// Records the ledger sweeps a page asks for: the type and the keys it keeps.
+class SweepLog : public LedgerSink {
+ public:
+  Result<uint32_t> sweep_absent(store::Connection&, std::string_view, std::string_view type,
+                                const std::unordered_set<std::string>& present, const LedgerContext&) override {
+    std::vector<std::string> keys(present.begin(), present.end());
+    std::sort(keys.begin(), keys.end());
+    std::string line(type);
+    for (const auto& k : keys) line += " " + k;
+    sweeps.push_back(line);
+    return uint32_t{0};
+  }
+  std::vector<std::string> sweeps;
+};
+
+TEST_F(ApplyTest, ASnapshotOverSeveralPagesSweepsEachRowTypeOnItsPageAndTheLedgerOnTheLast) {
+  // Rows that the snapshot no longer carries, of two row types.
+  ASSERT_TRUE(apply(R"({"full":true,"has_more":false,"server_time":"x","types":["menu_item","category"],)"
+                    R"("data":{"menu_item":[{"id":"old","seq":1}],"category":[{"id":"stale","seq":1}]}})"));
+  SweepLog ledger;
   SnapshotPaging paging;
-  auto snap = [&](bool more, std::string rows) {
-    return std::string(R"({"full":true,"server_time":"x","next":77,"has_more":)") + (more ? "true" : "false") +
-           R"(,"types":["menu_item"],"data":{"menu_item":[)" + rows + "]}}";
+  auto snap = [&](bool more, std::string types, std::string data) {
+    std::string text = std::string(R"({"full":true,"server_time":"x","next":77,"has_more":)") +
+                       (more ? "true" : "false") + R"(,"types":[)" + types + R"(],"data":{)" + data + "}}";
+    keep.push_back(text);
+    pages.push_back(*decode_pull(keep.back()));
+    return apply_page(*store, kBranch, pages.back(), {}, true, &paging, ledger);
   };
-  ASSERT_TRUE(apply(snap(true, R"({"id":"p1","seq":5})"), true, &paging));
-  ASSERT_TRUE(apply(snap(true, R"({"id":"p2","seq":5})"), true, &paging));
-  EXPECT_EQ(ids("menu_item"), (std::vector<std::string>{"old", "p1", "p2"}));  // nothing swept yet
-  ASSERT_TRUE(apply(snap(false, R"({"id":"p3","seq":5})"), true, &paging));
-  // Rows of earlier pages of the same snapshot stay; only the stale one goes.
-  EXPECT_EQ(ids("menu_item"), (std::vector<std::string>{"p1", "p2", "p3"}));
+  // Page 1 lists the menu items (whole) and the first till keys.
+  ASSERT_TRUE(snap(true, R"("menu_item","till")",
+                   R"("menu_item":[{"id":"m1","seq":5}],"till":[{"id":"t1","seq":5}])"));
+  EXPECT_EQ(ids("menu_item"), (std::vector<std::string>{"m1"}));  // swept on the page that lists it
+  EXPECT_EQ(ids("category"), (std::vector<std::string>{"stale"}));
+  // Page 2 lists the categories and more till keys.
+  ASSERT_TRUE(snap(true, R"("category","till")", R"("category":[{"id":"c1","seq":5}],"till":[{"id":"t2","seq":5}])"));
+  EXPECT_EQ(ids("category"), (std::vector<std::string>{"c1"}));
+  EXPECT_EQ(ids("menu_item"), (std::vector<std::string>{"m1"}));  // a later page leaves it alone
+  EXPECT_TRUE(ledger.sweeps.empty());                              // the ledger waits for the last page
+  ASSERT_TRUE(snap(false, R"("till")", R"("till":[{"id":"t3","seq":5}])"));
+  EXPECT_EQ(ledger.sweeps, (std::vector<std::string>{"till t1 t2 t3"}));
   // The snapshot lacked most types: no completion markers.
   EXPECT_EQ(kv(std::string("sync:last_full_at:") + kBranch), "<none>");
 }

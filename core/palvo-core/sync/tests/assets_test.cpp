@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -162,8 +163,9 @@ class DownloadTest : public AssetsTest {
       res.set_content(archive, "application/x-tar");
       seen_auth = req.get_header_value("Authorization");
     });
-    server.post("/sync/assets", [this](const httplib::Request&, httplib::Response& res) {
+    server.post("/sync/assets", [this](const httplib::Request& req, httplib::Response& res) {
       ++topups;
+      asked = req.body;
       res.set_content(member("index.json", R"({"missing":[")" + std::string(64, 'e') + R"("]})") + end_blocks(),
                       "application/x-tar");
     });
@@ -189,23 +191,53 @@ class DownloadTest : public AssetsTest {
   }
   palvo::testing::TestHttpServer server;
   std::shared_ptr<http::ApiClient> api;
-  std::string img, hash, archive, seen_auth;
+  std::string img, hash, archive, seen_auth, asked;
   std::atomic<int> gets{0}, topups{0};
   bool wrong_range = false;
 };
 
-TEST_F(DownloadTest, BundleOnceByDigestThenTopUpOfWhatIsStillMissing) {
+TEST_F(DownloadTest, BundleWhileAnAssetIsMissingThenTopUpOfWhatIsStillMissing) {
   ASSERT_TRUE(sync_after_pull(*store, *api, dir, kBranch, ref()));
   EXPECT_EQ(read_file(dir / (hash + ".webp")), img);
   EXPECT_EQ(seen_auth, "Bearer tok");
   EXPECT_EQ(topups.load(), 1);
   const int after_first = gets.load();
   EXPECT_GE(after_first, 1);
-  // The logo is still missing, but the same bundle is not fetched again, and
-  // the hash the service could not supply cools down.
+  // The logo is still missing, so the announced bundle is fetched again; the
+  // hash the service could not supply cools down and is not asked for.
   ASSERT_TRUE(sync_after_pull(*store, *api, dir, kBranch, ref()));
-  EXPECT_EQ(gets.load(), after_first);
+  EXPECT_GT(gets.load(), after_first);
   EXPECT_EQ(topups.load(), 1);
+  // With nothing missing, the bundle is not fetched at all.
+  ASSERT_TRUE(store->with_conn([](store::Connection& c) { return c.exec("DELETE FROM sync_rows"); }));
+  const int after_second = gets.load();
+  ASSERT_TRUE(sync_after_pull(*store, *api, dir, kBranch, ref()));
+  EXPECT_EQ(gets.load(), after_second);
+}
+
+TEST_F(DownloadTest, ARetryMapOfAnythingButWholeSecondsHoldsNothingBack) {
+  const std::string logo(64, 'e');
+  const int64_t later = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count() +
+                        7200;
+  struct Case {
+    std::string map;
+    bool asked_again;
+  };
+  const Case cases[] = {
+      {R"({")" + logo + R"(":)" + std::to_string(later) + "}", false},
+      {R"({")" + logo + R"(":)" + std::to_string(later) + R"(,"other":"soon"})", true},
+      {R"({")" + logo + R"(":)" + std::to_string(later) + R"(,"other":)" + std::to_string(later) + ".5}", true},
+      {"[]", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.map);
+    ASSERT_TRUE(store->kv_put("assets:missing_retry_at", c.map));
+    asked.clear();
+    ASSERT_TRUE(sync_after_pull(*store, *api, dir, kBranch, std::nullopt));
+    EXPECT_EQ(asked.find(logo) != std::string::npos, c.asked_again) << asked;
+  }
 }
 
 TEST_F(DownloadTest, AnAnswerOutsideTheAskedRangeIsRefused) {

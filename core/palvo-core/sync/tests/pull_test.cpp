@@ -27,7 +27,10 @@ class Host : public PullHost {
   store::Store& store() override { return *store_; }
   http::ApiClient& api() override { return *api_; }
   std::optional<std::string> sync_branch() override { return branch; }
-  std::string lan_device_id() override { return "5f0c6c2e-1b7a-4c55-9a2e-0a4c5f3b7d99"; }
+  std::string lan_device_id() override {
+    device_asked = true;
+    return "5f0c6c2e-1b7a-4c55-9a2e-0a4c5f3b7d99";
+  }
   void note_connectivity(bool answered) override { answered ? ++reached : ++failed; }
   void warn(std::string category, std::string message) override { warnings.push_back(category + ": " + message); }
   void after_pull(const std::string&, uint32_t total, const std::optional<records::models::AssetBundleRef>& b) override {
@@ -41,6 +44,7 @@ class Host : public PullHost {
   std::optional<std::string> branch = std::string(kBranch);
   std::vector<std::string> warnings;
   std::atomic<int> reached{0}, failed{0}, after{0};
+  std::atomic<bool> device_asked{false};
   uint32_t last_total = 0;
   std::optional<records::models::AssetBundleRef> bundle;
 };
@@ -164,6 +168,45 @@ TEST_F(PullTest, ServiceAndConnectivityFailures) {
   auto nobody = puller->pull(false);
   ASSERT_FALSE(nobody);
   EXPECT_TRUE(nobody.error().is_unauthenticated());
+}
+
+TEST_F(PullTest, OnlyErrorStatusesRefuseAnAnswer) {
+  // A redirect or other non-error status is read as the page itself: a valid
+  // page is applied, anything else (a captive portal's page, an empty 204)
+  // fails as an answer that does not decode, which counts as unreachable.
+  struct Case {
+    int status;
+    std::string body;
+    bool applied;
+  };
+  const Case cases[] = {
+      {302, R"({"full":false,"has_more":false,"server_time":"x","next":7,"changes":[)" + row_change(kA, 7) + "]}", true},
+      {204, "", false},
+      {307, "<html>sign in to the hotel wifi</html>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    const int failed_before = host->failed.load();
+    push(c.body, c.status);
+    auto r = puller->pull(false);
+    if (c.applied) {
+      EXPECT_TRUE(r && *r == 1u) << (r ? std::to_string(*r) : r.error().debug_string());
+      EXPECT_EQ(kv(std::string("sync:next:") + kBranch), "7");
+    } else {
+      EXPECT_TRUE(!r && r.error().detail().rfind("decode: ", 0) == 0) << (r ? "applied" : r.error().debug_string());
+      EXPECT_EQ(host->failed.load(), failed_before + 1);
+    }
+  }
+}
+
+TEST_F(PullTest, ABranchThatIsNotAUuidAsksForNothing) {
+  auto r = puller->post_pull("b1", std::nullopt, std::nullopt, std::nullopt);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind(), CoreError::Kind::Validation);
+  EXPECT_EQ(r.error().field(), "branch_id");
+  EXPECT_EQ(r.error().detail(), "session branch is not a UUID");
+  EXPECT_FALSE(host->device_asked.load());  // asking may store a new device id
+  EXPECT_TRUE(server.requests().empty());
 }
 
 TEST(StreamOutcome, StatesAndErrorKinds) {

@@ -74,6 +74,9 @@ struct Answered {
 struct Refused {
   uint16_t status = 0;
   std::string body_text;  // UTF-8, invalid sequences replaced
+  // As reply_headers lists them. A bridged call drops them; the core's own
+  // reads look at the date and the content type of any answer.
+  std::vector<ApiPair> headers;
 };
 // Answered (2xx), refused (any other status) or unreached (no usable answer).
 using Sent = std::variant<Answered, Refused, CoreError>;
@@ -81,6 +84,12 @@ using Sent = std::variant<Answered, Refused, CoreError>;
 // Sends on the current request client; observes the answer's clock headers.
 Sent api_send(ApiClient& client, const RawCall& call, const std::optional<std::string>& bearer,
               const std::optional<Scope>& scope, std::stop_token stop = {});
+
+// The body of an answer the core reads as the record `model` names: a status
+// from 400 to 599 is the error it maps to; any other answer is taken when its
+// content type (visible ASCII, else "application/octet-stream") is JSON, and
+// is an Internal "decode: " error naming the type otherwise.
+Result<std::string> json_answer_body(Sent sent, std::string_view model);
 
 // Answer headers as the bridge lists them: names in order of first
 // appearance, one pair per value, values read as UTF-8 (lossy).

@@ -38,9 +38,8 @@ struct Deps {
   std::function<int64_t()> now_ms;
 };
 
-// The check of one till. `ran` tells whether the comparison itself ran:
-// a till whose check stopped early (figures gate, fetch, authority) must not
-// be taken as checked.
+// The check of one till. `ran` tells whether the comparison itself ran (the
+// figures gate, the fetch and the authority let it).
 struct TillCheck {
   std::vector<std::string> lines;
   bool ran = false;

@@ -29,7 +29,6 @@ struct SendReport {
 
 class Drainer {
  public:
-  // The back-off salt starts random for each device.
   explicit Drainer(QueueHost& host);
 
   // Sends every due row once (see the class comment). Blocks while another
@@ -41,17 +40,12 @@ class Drainer {
 
   uint64_t sent_count() const { return sent_.load(); }
 
-  // A per-device value mixed into the back-off jitter, so that the devices
-  // of one branch do not retry in lockstep.
-  void set_jitter_salt(int64_t salt) { salt_.store(salt); }
-
  private:
   Status acknowledge(const store::OutboxItem& row, const Acked& acked, const SendReport& report, bool& any);
 
   QueueHost& host_;
   Mutex drain_mutex_;  // one drain at a time; held across network waits
   std::atomic<uint64_t> sent_{0};
-  std::atomic<int64_t> salt_{0};
 };
 
 // The header that carries a command's idempotency key on the wire.

@@ -66,9 +66,8 @@ using SendOutcome = std::variant<Acked, Rejected, Refused, SessionExpired, Offli
 // The outcome of a failed send.
 SendOutcome classify_send(CoreError error, ReplayReading reading);
 
-// 2 s doubled per attempt plus a jitter below 1 s taken from `seed`, capped at
-// 300 s. `seed` should differ between devices and rows (the row's seq mixed
-// with a per-device value); never the branch id alone.
+// 2 s doubled per attempt plus a jitter below 1 s taken from `seed` (the
+// row's seq), capped at 300 s.
 int64_t compute_backoff_ms(int64_t attempts, int64_t seed);
 
 // Counted retries allowed before a limited row dies.

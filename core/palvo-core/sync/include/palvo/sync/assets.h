@@ -78,7 +78,7 @@ Result<Target> bundle_target(std::string_view base_url, std::string_view url);
 Result<std::string> download_resumable(store::Store& store, http::ApiClient& api, const std::filesystem::path& dir,
                                        const records::models::AssetBundleRef& bundle);
 
-// The three phases after a pull: bundle (once per digest, only while an
+// The three phases after a pull: bundle (whenever one is announced while an
 // asset is missing), top-up of what is still missing, eviction of what no
 // row needs any more.
 Status sync_after_pull(store::Store& store, http::ApiClient& api, const std::filesystem::path& dir,

@@ -73,12 +73,12 @@ class LedgerSink {
   virtual Result<int64_t> delete_row(store::Connection& c, std::string_view type, std::string_view key);
 };
 
-// State kept across the pages of one multi-page snapshot: what every page
-// delivered so far, so that the sweep on the last page removes only what
-// the whole snapshot no longer holds.
+// State kept across the pages of one multi-page snapshot: the ledger keys
+// every page delivered so far, so that the ledger sweep on the last page
+// removes only what the whole snapshot no longer holds, and the types the
+// pages listed, which decide whether the snapshot was complete.
 struct SnapshotPaging {
   std::unordered_map<std::string, std::unordered_set<std::string>> ledger_keys;
-  std::unordered_map<std::string, std::unordered_set<std::string>> row_ids;
   std::set<std::string> types;
 };
 
