@@ -8,7 +8,7 @@ which reruns the program under faketime) and prints a table: each program's
 cases passed at each time, and every case that failed with the start of its
 output.
 
-    tools/ci/hour_table.py --build build/ci [--jobs 8] [--times 00:30,06:30,...]
+    tools/ci/hour_table.py --build build/ci [--jobs 8] [--times 00:30,06:30,...] [--only REGEX]
 """
 
 import argparse
@@ -26,15 +26,27 @@ DEFAULT_TIMES = "00:30,06:30,09:00,10:30,12:00,14:00,18:00,22:30"
 PROGRAM = re.compile(r"(_e2e(_test)?|^palvo_dashboard_[a-z_]+_test)$")
 
 
-def cases(build):
-    listing = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"],
-                             check=True, capture_output=True, text=True).stdout
-    for test in json.loads(listing)["tests"]:
+def listing(build):
+    return json.loads(subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"],
+                                     check=True, capture_output=True, text=True).stdout)["tests"]
+
+
+def set_up_fixtures(build):
+    """Runs the tests that set up a fixture (a locale made for a walk), as ctest would first."""
+    names = [t["name"] for t in listing(build)
+             if any(p["name"] == "FIXTURES_SETUP" for p in t.get("properties", []))]
+    if names:
+        subprocess.run(["ctest", "--test-dir", build, "-R", "^(" + "|".join(map(re.escape, names)) + ")$"],
+                       check=True, capture_output=True)
+
+
+def cases(build, only):
+    for test in listing(build):
         command = test.get("command") or []
         if not command or test["name"].endswith(".at_second_hour"):
             continue
         program = os.path.basename(command[0])
-        if not PROGRAM.search(program):
+        if not PROGRAM.search(program) or (only and not re.search(only, test["name"])):
             continue
         env = dict(os.environ)
         workdir = build
@@ -66,9 +78,11 @@ def main():
     parser.add_argument("--jobs", type=int, default=8)
     parser.add_argument("--times", default=DEFAULT_TIMES)
     parser.add_argument("--timeout", type=int, default=900)
+    parser.add_argument("--only", help="a regular expression the case names must match")
     args = parser.parse_args()
     hours = args.times.split(",")
-    todo = list(cases(args.build))
+    set_up_fixtures(args.build)
+    todo = list(cases(args.build, args.only))
     if not todo:
         sys.exit("no end-to-end or page test programs found under " + args.build)
 
