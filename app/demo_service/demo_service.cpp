@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <cctype>
 #include <random>
 
 namespace palvo::app::mock {
@@ -40,6 +41,24 @@ void reply(httplib::Response& res, const MockResponse& r) {
   }
   if (r.status == 204) return;
   res.set_content(r.body, type.empty() ? "application/octet-stream" : type.c_str());
+}
+
+// A body is read as JSON only when it says it is JSON ("application/json",
+// or a type ending "+json", whatever its parameters and letter case): a
+// text/plain body holding JSON is refused, as the service refuses it.
+bool says_json(const httplib::Request& req) {
+  std::string type = req.get_header_value("Content-Type");
+  type = type.substr(0, type.find(';'));
+  while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.pop_back();
+  size_t lead = 0;
+  while (lead < type.size() && (type[lead] == ' ' || type[lead] == '\t')) ++lead;
+  type.erase(0, lead);
+  for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return type == kJson || (type.rfind("application/", 0) == 0 && type.size() > 5 && type.substr(type.size() - 5) == "+json");
+}
+
+MockResponse not_json() {
+  return MockResponse::error(415, "Unsupported media type: Expected request with `Content-Type: application/json`");
 }
 
 bool takes_body(const std::string& method) {
@@ -206,7 +225,12 @@ void DemoService::install_routes() {
   http_->Post("/auth/login", [this](const httplib::Request& req, httplib::Response& res,
                                     const httplib::ContentReader& content) {
     Received received;
-    if (read_body(req, res, content, options_.max_body_bytes, received)) handle_login(received, res);
+    if (!read_body(req, res, content, options_.max_body_bytes, received)) return;
+    if (!says_json(req)) {
+      reply(res, not_json());
+      return;
+    }
+    handle_login(received, res);
   });
   http_->Get("/realtime/stream",
              [this](const httplib::Request& req, httplib::Response& res) { handle_stream(req, res); });
@@ -290,6 +314,10 @@ void DemoService::handle_api(const httplib::Request& req, const Received& receiv
   if (received.multipart) {
     request.files = received.files;
   } else if (!received.body.empty()) {
+    if (!says_json(req)) {
+      reply(res, not_json());
+      return;
+    }
     auto parsed = json::parse(received.body);
     if (!parsed.ok()) {
       reply(res, MockResponse::bad_request("Json deserialize error: " + parsed.error().to_string()));

@@ -201,13 +201,15 @@ TEST(AccessRules, LimitsAsTypedAndRoleNames) {
     const char* text;
     std::optional<int64_t> stored;
   } drafts[] = {
-      {"max_amount", "12.5", 1250}, {"max_percent", "0.125", 13}, {"max_amount", "", std::nullopt},
-      {"max_amount", "1.2.3", std::nullopt}, {"max_amount", "abc", std::nullopt}, {"max_age_minutes", " 45 ", 45},
-      {"max_value", "-3", std::nullopt},
-      // Beyond what a 64-bit count of piastres holds: refused, never wrapped.
-      {"max_amount", "92233720368547759", std::nullopt}, {"max_amount", "9000000000000000000", std::nullopt},
-      {"max_age_minutes", "9000000000000000000", 9000000000000000000}, {"max_age_minutes", "100000000000000000000", std::nullopt},
-      {"max_percent", "1000000000000000000000000", std::nullopt},
+      {"max_amount", "12.5", 1250}, {"max_amount", "12,5", 1250}, {"max_percent", "12.25", 1225},
+      {"max_amount", "", std::nullopt}, {"max_amount", "1.2.3", std::nullopt}, {"max_amount", "abc", std::nullopt},
+      {"max_amount", "4a2", std::nullopt}, {"max_age_minutes", " 45 ", 45}, {"max_value", "-3", std::nullopt},
+      // A third decimal or a fraction of a minute is refused, not rounded away.
+      {"max_percent", "0.125", std::nullopt}, {"max_age_minutes", "4.5", std::nullopt},
+      // Beyond the largest a field takes: refused, never wrapped.
+      {"max_amount", "100000000", 10'000'000'000}, {"max_amount", "100000000.01", std::nullopt},
+      {"max_amount", "9000000000000000000", std::nullopt}, {"max_age_minutes", "9000000000000000000", std::nullopt},
+      {"max_percent", "100.5", std::nullopt}, {"max_percent", "1000000000000000000000000", std::nullopt},
   };
   for (const auto& d : drafts) EXPECT_EQ(limit_from_draft(d.kind, d.text), d.stored) << d.kind << " " << d.text;
   EXPECT_EQ(limit_text("max_amount", 1500), "15");
@@ -299,7 +301,7 @@ TEST(RolesPage, LimitsOfEverySizeReadBackAsTypedAndSurviveASecondSave) {
       {"max_amount", "999999.99", "999999.99"},
       {"max_amount", "1234567.89", "1234567.89"},
       {"max_amount", "1000000", "1000000"},
-      {"max_amount", "99999999999.99", "99999999999.99"},
+      {"max_amount", "99999999.99", "99999999.99"},
       {"max_age_minutes", "1", "1"},
       {"max_age_minutes", "1440", "1440"},
       {"max_age_minutes", "1234567", "1234567"},

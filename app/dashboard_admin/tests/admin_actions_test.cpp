@@ -144,7 +144,7 @@ std::vector<GuardClass> admin_table() {
       guard_class<OrgsPageModel>("org dialogFor", "retry warmEditor warmExport askDelete",
                                  {kept("exportAll", "platform", "platform"), kept("confirmDelete", "platform", "platform")}),
       guard_class<PersonAccessModel>(
-          "limitsDraft explain", "retry warmScope editRoles cancelRoles toggleRole toggleRoleBranch",
+          "limitsDraft limitsWords explain", "retry warmScope editRoles cancelRoles toggleRole toggleRoleBranch",
           {kept("setEffect", "staff.users.edit", "canEdit"), kept("saveLimits", "staff.users.edit", "canEdit"),
            kept("saveRoles", "staff.users.edit", "canEdit")}),
       guard_class<ProvisionModel>("", "start set pickLogo forgetLogo next back",
@@ -156,7 +156,7 @@ std::vector<GuardClass> admin_table() {
                                    {{.method = "save", .capability = "staff.roles.manage",
                                      .before = {guard_set("nameEn", "Barista lead"), guard_set("nameAr", "قائد الباريستا"),
                                                 guard_set("kind", "teller")}}}),
-      guard_class<RolesPageModel>("limitsDraft", "retryPolicy retry warm",
+      guard_class<RolesPageModel>("limitsDraft limitsWords", "retryPolicy retry warm",
                                   {kept("setGrant", "staff.roles.manage", "canManage"),
                                    kept("saveLimits", "staff.roles.manage", "canManage"),
                                    kept("deleteRole", "staff.roles.manage", "canDelete"),

@@ -243,10 +243,13 @@ TEST(BranchDialog, TheRequestsFollowWhatWasTypedAndWhoTypedIt) {
   form->setPrinter("none");
   const Json no_printer = form->full_update().to_json();
   for (const char* key : {"printer_brand", "printer_ip", "printer_port"}) EXPECT_TRUE(has_null(no_printer, key)) << key;
-  // The port keeps digits only; emptied, it goes as null while a printer is chosen.
+  // The port keeps what is typed and is refused when it is no port; emptied,
+  // it goes as null while a printer is chosen.
   form->setPrinter("epson");
   form->setPrinterPort("91a0");
-  EXPECT_EQ(form->printerPort(), "910");
+  EXPECT_EQ(form->printerPort(), "91a0");
+  form->check();
+  EXPECT_EQ(form->errorKey("printerPort"), "inputs.between");
   form->setPrinterPort("");
   EXPECT_TRUE(has_null(form->full_update().to_json(), "printer_port"));
 

@@ -150,15 +150,16 @@ TEST(OrgDialog, PercentFieldsKeepOnlyTheCharactersOfANumber) {
     const char* typed;
     const char* kept;
   };
+  // Nothing is dropped (a dropped comma made 12,5 a rate of 125): the checks say what is no rate.
   for (const Case& c : std::vector<Case>{{"14", "14"},
-                                         {"14%", "14"},
-                                         {"1a4", "14"},
-                                         {" 12.5 ", "12.5"},
+                                         {"14%", "14%"},
+                                         {"1a4", "1a4"},
+                                         {" 12.5 ", " 12.5 "},
                                          {"-1", "-1"},
-                                         {"12,5", "125"},
-                                         {"\u0661\u0664\u066b\u0665", "\u0661\u0664\u066b\u0665"},
-                                         {"e10", "10"},
-                                         {"abc", ""}}) {
+                                         {"12,5", "12,5"},
+                                         {"\u0661\u0664\u066b\u0665", "14\u066b5"},
+                                         {"e10", "e10"},
+                                         {"abc", "abc"}}) {
     EXPECT_EQ(percent_input_filter(QString::fromUtf8(c.typed)), QString::fromUtf8(c.kept)) << c.typed;
   }
   OrgsWorld w;
@@ -166,13 +167,14 @@ TEST(OrgDialog, PercentFieldsKeepOnlyTheCharactersOfANumber) {
   auto form = w.make<OrgDialogModel>();
   form->start(page->org(QString::fromStdString(mock::SeedIds::cafe_org())));
   form->setTaxRate("14x");
-  EXPECT_EQ(form->taxRate(), "14");
-  form->setServiceCharge("\u0661\u0662%");
-  EXPECT_EQ(form->serviceCharge(), QString::fromUtf8("\u0661\u0662"));
+  EXPECT_EQ(form->taxRate(), "14x");
+  EXPECT_EQ(percent_problem(form->taxRate().toStdString()), "orgs.taxRateRange");
+  form->setServiceCharge("\u0661\u0662");
+  EXPECT_EQ(form->serviceCharge(), QString::fromUtf8("12"));
   ProvisionModel wizard;
   wizard.start();
   wizard.set("taxRate", "1O");
-  EXPECT_EQ(wizard.values().value("taxRate").toString(), "1");
+  EXPECT_EQ(wizard.values().value("taxRate").toString(), "1O");
 }
 
 TEST(OrgDialog, ChecksPercentsAndSavesTheTerms) {
@@ -394,9 +396,9 @@ TEST(ProvisionDialog, ChecksEachStepBeforeTheNextOpens) {
   form->set("template", form->templates().at(0).toMap().value("key").toString());
   form->set("currency", "usd");
   EXPECT_EQ(form->values().value("currency").toString(), "USD");
-  // Letters never get into the field; what is left of "x" is empty, which reads as 0.
+  // A letter stays in the field as typed, and the step refuses it.
   form->set("taxRate", "x");
-  EXPECT_EQ(form->values().value("taxRate").toString(), "");
+  EXPECT_EQ(form->values().value("taxRate").toString(), "x");
   for (const char* bad : {"-1", "101", "1.2.3"}) {
     form->set("taxRate", bad);
     form->next();

@@ -511,7 +511,7 @@ TEST(AdminBranchesPage, ScreenshotsOfTheWholeDialogForThePlatform) {
 // The till settings are number boxes: the old-bills hours take whole hours
 // (a fraction typed there is rounded as it is read) and the standard float
 // currency units to the piastre; the form checks and sends what they hand over.
-TEST(AdminBranchesPage, TheTillSettingsBoxesRoundWhatIsTyped) {
+TEST(AdminBranchesPage, TheTillSettingsBoxesTakeOnlyWhatTheyKeep) {
   AdminWorld w("en");
   AdminView view(w);
   ASSERT_TRUE(view.load(1280, 1100, "AdminBranchesPage"));
@@ -538,21 +538,24 @@ TEST(AdminBranchesPage, TheTillSettingsBoxesRoundWhatIsTyped) {
     const char* typed;
     const char* kept;  // the form's text once the box is left
     const char* error;
-  } cases[] = {{"branch-old-bill-hours", "oldBillHours", "2.5", "3", ""},
-               {"branch-old-bill-hours", "oldBillHours", "\u0664\u066B\u0664", "4", ""},
-               {"branch-old-bill-hours", "oldBillHours", "12.4", "12", ""},
-               {"branch-old-bill-hours", "oldBillHours", "0", "0", "inputs.between"},
-               {"branch-old-bill-hours", "oldBillHours", "", "NaN", "inputs.between"},
-               {"branch-standard-float", "standardFloat", "12.345", "12.35", ""},
-               {"branch-standard-float", "standardFloat", "", "", ""},
-               {"branch-standard-float", "standardFloat", "1.2.3", "NaN", "inputs.atLeast"},
-               {"branch-standard-float", "standardFloat", "a1b2", "NaN", "inputs.atLeast"},  // letters are refused, never dropped
-               {"branch-latitude", "latitude", "\u0663\u0660\u066B\u0660\u0666", "30.06", ""},
-               {"branch-latitude", "latitude", "30.123456789", "30.1234568", ""},
-               {"branch-latitude", "latitude", "", "", ""},
-               {"branch-longitude", "longitude", "-181", "-181", "inputs.between"},
-               {"branch-radius", "radius", "150.5", "151", ""},
-               {"branch-radius", "radius", "", "NaN", "inputs.atLeast"}};
+    const char* words;  // what the box itself says of it ("" when it takes it)
+  } cases[] = {{"branch-old-bill-hours", "oldBillHours", "3", "3", "", ""},
+               {"branch-old-bill-hours", "oldBillHours", "\u0664", "4", "", ""},
+               // What the field does not keep is refused in its words, never rounded into another number.
+               {"branch-old-bill-hours", "oldBillHours", "2.5", "NaN", "inputs.between", "A whole number here, like 3"},
+               {"branch-old-bill-hours", "oldBillHours", "0", "0", "inputs.between", "Between 1 and 168"},
+               {"branch-old-bill-hours", "oldBillHours", "", "NaN", "inputs.between", "Needs a value"},
+               {"branch-standard-float", "standardFloat", "12,35", "12.35", "", ""},
+               {"branch-standard-float", "standardFloat", "12.345", "NaN", "inputs.atLeast", "At most 2 digits after the point"},
+               {"branch-standard-float", "standardFloat", "", "", "", ""},
+               {"branch-standard-float", "standardFloat", "1.2.3", "NaN", "inputs.atLeast", "\"1.2.3\" isn't a number"},
+               {"branch-standard-float", "standardFloat", "a1b2", "NaN", "inputs.atLeast", "\"a1b2\" isn't a number"},
+               {"branch-latitude", "latitude", "\u0663\u0660\u066B\u0660\u0666", "30.06", "", ""},
+               {"branch-latitude", "latitude", "30.1234567", "30.1234567", "", ""},
+               {"branch-latitude", "latitude", "", "", "", ""},
+               {"branch-longitude", "longitude", "-181", "-181", "inputs.between", "Between \u2066-180\u2069 and 180"},
+               {"branch-radius", "radius", "150", "150", "", ""},
+               {"branch-radius", "radius", "", "NaN", "inputs.atLeast", "Needs a value"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.box) + " " + c.typed);
     auto* field = view.root->findChild<QQuickItem*>(c.box);
@@ -572,6 +575,8 @@ TEST(AdminBranchesPage, TheTillSettingsBoxesRoundWhatIsTyped) {
     form->check();
     EXPECT_EQ(form->errorKey(c.field).toStdString(), c.error);
     if (std::string(c.error).empty()) EXPECT_EQ(editor->property("text").toString().toStdString(), c.kept);
+    EXPECT_EQ(field->findChild<QQuickItem*>("numberBox")->parentItem()->property("error").toString().toStdString(),
+              c.words);
   }
 }
 

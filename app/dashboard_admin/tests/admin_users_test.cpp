@@ -313,8 +313,12 @@ TEST(UserDialog, ChecksEachFieldByRole) {
   form->save();
   w.settle();
   EXPECT_EQ(w.db->table("users").view().size(), users);
-  // The PIN keeps digits only, six at most.
-  form->setPin("12a34567");
+  // The PIN keeps what is typed (digits in Latin forms) and says it is no PIN.
+  form->setPin("12a345");
+  EXPECT_EQ(form->pin(), "12a345");
+  form->save();
+  EXPECT_EQ(form->errorKey("pin"), "users.pinError6");
+  form->setPin("\u0661\u0662\u0663\u0664\u0665\u0666");
   EXPECT_EQ(form->pin(), "123456");
 }
 

@@ -63,8 +63,13 @@ TEST(MenuExport, SheetsHoldNamesCategoriesAndTypes) {
           R"({"addon_type":"milk_type","created_at":"2026-01-01","default_price":2500,"id":"a","is_active":true,)"
           R"("name":"Oat","name_translations":{},"org_id":"o1","updated_at":"2026-01-01"})")
           .value());
-  const auto words = [](const std::string&, const std::string& fallback) { return fallback; };
-  const ExcelConfig c = menu_workbook({item}, {}, {addon}, words, "ar");
+  auto cup = addon;
+  cup.addon_type = "serving_cup";
+  // Words for the milk type only; a type without words reads as its code made readable, never the code.
+  const auto words = [](const std::string& key, const std::string& fallback) {
+    return key == "menu.addonTypes.milk_type" ? std::string("الحليب") : fallback;
+  };
+  const ExcelConfig c = menu_workbook({item}, {}, {addon, cup}, words, "ar");
   EXPECT_EQ(c.file_base_name, "Palvo-Menu");
   ASSERT_EQ(c.sheets.size(), 3u);
   EXPECT_EQ(std::get<std::string>(c.sheets[0].raw_rows[0][0]), "لاتيه");
@@ -73,7 +78,8 @@ TEST(MenuExport, SheetsHoldNamesCategoriesAndTypes) {
   EXPECT_EQ(std::get<std::string>(c.sheets[0].raw_rows[0][3]), "Inactive");
   EXPECT_TRUE(c.sheets[0].totals);
   EXPECT_FALSE(c.sheets[1].totals);
-  EXPECT_EQ(std::get<std::string>(c.sheets[2].raw_rows[0][1]), "milk_type");
+  EXPECT_EQ(std::get<std::string>(c.sheets[2].raw_rows[0][1]), "الحليب");
+  EXPECT_EQ(std::get<std::string>(c.sheets[2].raw_rows[1][1]), "Serving Cup");
 }
 
 TEST(MenuExport, TypedFileNamesLoseSeparatorsAndControlCharacters) {

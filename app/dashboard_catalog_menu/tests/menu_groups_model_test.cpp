@@ -148,11 +148,11 @@ TEST_F(GroupModelTest, LabelBlocksFromFlatLines) {
 }
 
 TEST_F(GroupModelTest, LabelBlocksBackToLinesDropBlankAndUnreadableCells) {
-  const GridBlocks blocks = {GridBlock{.key = "*", .label = "All", .lines = {own("x", "1e3"), own("y", "abc")}},
+  const GridBlocks blocks = {GridBlock{.key = "*", .label = "All", .lines = {own("x", "0,5"), own("y", "abc"), own("w", "1e3")}},
                              GridBlock{.key = "L:Large", .label = "Large", .lines = {own("x", " 2 "), own("", "1"),
                                                                                      own("z", " ")}}};
   EXPECT_EQ(from_label_blocks(blocks),
-            (std::vector<LabelLineOut>{{"x", 1000, std::nullopt, "g"}, {"x", 2, std::string("Large"), "g"}}));
+            (std::vector<LabelLineOut>{{"x", 0.5, std::nullopt, "g"}, {"x", 2, std::string("Large"), "g"}}));
 }
 
 TEST_F(GroupModelTest, LabelColumnsAddAndRemove) {

@@ -6,6 +6,7 @@
 #include "items/categories_tab_model.h"
 #include "items/item_dialog_model.h"
 #include "pricing/pricing_page_model.h"
+#include "studio/studio_draft.h"
 #include "studio/studio_model.h"
 #include "bases/packaging_model.h"
 #include "groups/group_usage_model.h"
@@ -539,9 +540,9 @@ TEST(MenuPage, TheScreenOpensAgainOnTheTabAndFilterLeft) {
   EXPECT_TRUE(again.find("filter-addon-type")->property("filterValue").toString() == "extra");
 }
 
-// The item dialog's price takes what a price may hold and keeps the focus and
-// the caret: letters and signs are dropped where they were typed, a comma
-// becomes a point, and the next key lands after the last one.
+// The item dialog's price keeps the focus, the caret and everything typed
+// (a letter or a sign dropped turned "-3" into a price of 3); the save says at
+// the size what is no price, and a comma for the decimals is a price.
 TEST(MenuPage, TheItemDialogPriceKeepsFocusAndCaretWhileTyping) {
   MenuWorld w;
   MenuView view(w);
@@ -560,12 +561,18 @@ TEST(MenuPage, TheItemDialogPriceKeepsFocusAndCaretWhileTyping) {
   ASSERT_TRUE(price);
   auto* text = price->findChild<QQuickItem*>("textField");
   ASSERT_TRUE(text);
+  auto* form = view.root->findChild<ItemDialogModel*>();
+  ASSERT_TRUE(form);
   struct Case {
     const char* typed;
     const char* shown;
+    const char* words;  // at the size once a save was asked for; "" for a price
   };
-  for (const Case& c : {Case{"1e999", "1999"}, Case{"12,5", "12.5"}, Case{"-3", "3"}, Case{"abc", ""},
-                        Case{"4.567", "4.56"}, Case{"1.2.3", "1.23"}}) {
+  const char* kNoNumber = "Enter a number";
+  const char* kBeyond = "A price is at most 100,000,000, with up to two digits after the point";
+  for (const Case& c : {Case{"1e999", "1e999", kNoNumber}, Case{"12,5", "12,5", ""},
+                        Case{"-3", "-3", "The price cannot be negative"}, Case{"abc", "abc", kNoNumber},
+                        Case{"4.567", "4.567", kBeyond}, Case{"1.2.3", "1.2.3", kNoNumber}, Case{"4a2", "4a2", kNoNumber}}) {
     SCOPED_TRACE(c.typed);
     text->forceActiveFocus();
     text->setProperty("text", "");
@@ -575,6 +582,11 @@ TEST(MenuPage, TheItemDialogPriceKeepsFocusAndCaretWhileTyping) {
     EXPECT_EQ(text->property("text").toString(), c.shown);
     EXPECT_TRUE(text->hasActiveFocus()) << "the price keeps the focus";
     EXPECT_EQ(text->property("cursorPosition").toInt(), QString(c.shown).size()) << "the caret stays at the end";
+    QMetaObject::invokeMethod(form, "save");
+    view.pump(2);
+    const QVariantList sizes = form->property("sizes").toList();
+    ASSERT_FALSE(sizes.isEmpty());
+    EXPECT_EQ(sizes.front().toMap().value("priceError").toString(), QString::fromUtf8(c.words));
   }
 
   // The header and the buttons stay in view above and below the scrolling form.
@@ -1478,21 +1490,30 @@ TEST(MenuPricingPage, TypingAPriceKeepsTheBoxAndItsFocus) {
   const auto weight = [&] { return text->property("font").value<QFont>().weight(); };
   EXPECT_EQ(weight(), QFont::Normal) << "an inherited price reads plain";
   QQuickWindow* window = view.harness.window();
+  const auto cell = [&] {
+    for (const auto& r : pricing->rows())
+      for (const auto& c : r.toMap().value("cells").toList())
+        if (c.toMap().value("key") == key) return c.toMap();
+    return QVariantMap();
+  };
+  // A letter stays where it was typed and marks the cell: no price of 31.5 made of it.
   for (const char k : std::string("3x1.5")) QTest::keyClick(window, k);
   view.pump(2);
   EXPECT_EQ(weight(), QFont::DemiBold) << "a typed price reads bolder";
   EXPECT_EQ(view.find("price-" + key), box) << "the same box after every keystroke";
   EXPECT_TRUE(text->hasActiveFocus());
-  EXPECT_EQ(text->property("text").toString(), "31.5");
+  EXPECT_EQ(text->property("text").toString(), "3x1.5");
+  EXPECT_EQ(text->property("cursorPosition").toInt(), 5);
+  EXPECT_TRUE(cell().value("invalid").toBool()) << "3x1.5 is no price";
+  // A comma for the decimals is a price.
+  QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+  for (const char k : std::string("31,5")) QTest::keyClick(window, k);
+  view.pump(2);
+  EXPECT_EQ(text->property("text").toString(), "31,5");
   EXPECT_EQ(text->property("cursorPosition").toInt(), 4);
   EXPECT_EQ(pricing->dirtyCount(), 1);
-  bool dirty = false;
-  for (const auto& r : pricing->rows()) {
-    for (const auto& c : r.toMap().value("cells").toList()) {
-      if (c.toMap().value("key") == key) dirty = c.toMap().value("dirty").toBool() && c.toMap().value("price") == "31.5";
-    }
-  }
-  EXPECT_TRUE(dirty) << "the cell holds the typed price as a change";
+  EXPECT_TRUE(cell().value("dirty").toBool() && cell().value("price") == "31,5") << "the cell holds the typed price as a change";
+  EXPECT_FALSE(cell().value("invalid").toBool());
   // The eye hides the size on that column; its cell is then a change too.
   QQuickItem* eye = view.find("avail-" + key);
   ASSERT_TRUE(eye);
@@ -1875,11 +1896,11 @@ TEST(MenuStudioKit, CountFieldOptionChipAndDashedAdd) {
   auto* text = count->findChild<QQuickItem*>("textField");
   ASSERT_TRUE(text);
   text->forceActiveFocus();
+  // The letter stays as typed: "1a2" is no count of 12.
   for (const char k : std::string("1a2")) QTest::keyClick(view.harness.window(), k);
   view.pump(2);
-  EXPECT_EQ(count->property("got").toString(), "12");
-  QTest::keyClick(view.harness.window(), Qt::Key_Backspace);
-  QTest::keyClick(view.harness.window(), Qt::Key_Backspace);
+  EXPECT_EQ(count->property("got").toString(), "1a2");
+  for (int i = 0; i < 3; ++i) QTest::keyClick(view.harness.window(), Qt::Key_Backspace);
   view.pump(2);
   EXPECT_EQ(count->property("got").toString(), "") << "an emptied box hands over an empty text";
 
@@ -2025,9 +2046,9 @@ TEST(MenuStudioPage, TheStepPickerAddsALibraryStepWithScreenshots) {
   }
 }
 
-// A size's price cell takes a price only: a letter is refused and the cell
-// keeps what it had; a comma becomes the decimal point.
-TEST(MenuStudioPage, ThePriceCellTakesOnlyAPrice) {
+// A size's price cell keeps what is typed, a letter too (the save refuses it
+// at the size); a comma for the decimals stays as typed and reads as them.
+TEST(MenuStudioPage, ThePriceCellKeepsWhatIsTyped) {
   MenuWorld w(mock::Persona::owner, "en");
   MenuView view(w);
   ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
@@ -2041,11 +2062,13 @@ TEST(MenuStudioPage, ThePriceCellTakesOnlyAPrice) {
   const std::string before = studio->size_blocks()[0].price;
   QMetaObject::invokeMethod(cell, "edited", Q_ARG(QString, QString::fromStdString(before) + "a"));
   view.pump(2);
-  EXPECT_EQ(studio->size_blocks()[0].price, before);
-  EXPECT_EQ(cell->property("value").toString().toStdString(), before);
+  EXPECT_EQ(studio->size_blocks()[0].price, before + "a");
+  EXPECT_EQ(cell->property("value").toString().toStdString(), before + "a");
   QMetaObject::invokeMethod(cell, "edited", Q_ARG(QString, QStringLiteral("31,5")));
   view.pump(2);
-  EXPECT_EQ(studio->size_blocks()[0].price, "31.5");
+  EXPECT_EQ(studio->size_blocks()[0].price, "31,5");
+  EXPECT_EQ(studio_piastres("31,5"), 3150);
+  EXPECT_EQ(studio_piastres(before + "a"), std::nullopt);
 }
 
 TEST(MenuStudioPage, ShowsEverySectionOfTheItemAndScreenshots) {

@@ -64,8 +64,8 @@ TEST_F(RecipeTest, OnlyRowsWithANameAndAQuantityAboveZeroAreLines) {
   } cases[] = {
       {"Milk", "0", std::nullopt}, {"Milk", "-2", std::nullopt}, {"Milk", "abc", std::nullopt},
       {"Milk", "", std::nullopt},  {"", "5", std::nullopt},      {"Milk", ".5", 0.5},
-      {"Milk", "5.", 5},           {"Milk", "1e3", 1000},        {"Milk", "2kg", 2},
-      {"Milk", "1e999", std::nullopt}, {" ", "1", 1},
+      {"Milk", "5.", 5},           {"Milk", "0,5", 0.5},         {"Milk", "1e3", std::nullopt},
+      {"Milk", "2kg", std::nullopt}, {"Milk", "1e999", std::nullopt}, {" ", "1", 1},
   };
   for (const auto& c : cases) {
     const auto lines = clean_recipe_rows({row(1, "one_size", c.name, c.qty)});
@@ -135,7 +135,7 @@ TEST_F(RecipeTest, SeedKeysRemovedLinesScalingAndTypedDecimals) {
   const struct {
     const char* typed;
     const char* stored;
-  } decimals[] = {{"\u0661\u066b\u0665", "1.5"}, {"1,5", "1.5"}, {"-2", "2"}, {"\u06f3", "3"}, {"1.2.3", "1.23"}};
+  } decimals[] = {{"\u0661\u066b\u0665", "1.5"}, {"1,5", "1,5"}, {"-2", "-2"}, {"\u06f3", "3"}, {"1.2.3", "1.2.3"}};
   for (const auto& d : decimals) EXPECT_EQ(recipe_decimal(d.typed), d.stored) << d.typed;
 
   const auto usable = usable_recipe_rows({{"one_size", "b", "Beans", "g", 10}}, {ingredient("b", "g", 1, 80)});
@@ -356,11 +356,15 @@ TEST_F(RecipeTest, QuickIngredientCreationSendsTheTypedValuesAndNullsForTheMissi
       {"[]", "Salt", "stone", "",  // an unknown unit keeps "g"; no category and no cost go out as null
        R"(POST /inventory/orgs/o1/catalog {"category_id":null,"cost_per_unit":null,"name":"Salt","unit":"g"})"},
       {kIngredientCategories, "   ", "g", "1", ""},
-      // Arabic-Indic digits and separator read as typed; half a piastre rounds up, less rounds down.
-      {kIngredientCategories, "Clove", "g", "\u0661\u0662\u066B\u0663\u0664\u0665",
-       R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":1235.0,"name":"Clove","unit":"g"})"},
-      {kIngredientCategories, "Mace", "pcs", "0.004",
-       R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":0.0,"name":"Mace","unit":"pcs"})"},
+      // Arabic-Indic digits and separator read as typed, a comma for the decimals too.
+      {kIngredientCategories, "Clove", "g", "\u0661\u0662\u066B\u0663\u0664",
+       R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":1234.0,"name":"Clove","unit":"g"})"},
+      {kIngredientCategories, "Clove", "g", "0,15",
+       R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":15.0,"name":"Clove","unit":"g"})"},
+      // What is no cost is refused at the field, never sent as another one or as none.
+      {kIngredientCategories, "Mace", "pcs", "0.004", ""},
+      {kIngredientCategories, "Mace", "pcs", "4a2", ""},
+      {kIngredientCategories, "Mace", "pcs", "-3", ""},
   };
   for (const auto& c : cases) {
     MenuHarness h({"inventory.items.create"});

@@ -142,7 +142,7 @@ TEST(StudioDrafts, WriteBodiesCarryTheirExplicitNulls) {
 
   auto sizes = to_size_blocks(r);
   sizes[0].price = " 12.5";
-  sizes[1].price = "12.5 EGP";
+  sizes[1].price = "12,5";
   sizes[2].block.label = " Medium ";
   EXPECT_EQ(json::write(sizes_payload(sizes).to_json()),
             R"({"sizes":[{"is_active":true,"label":"Regular","price":1250,"sort":0},)"

@@ -14,28 +14,29 @@ Json parse(const char* text) {
   return json::parse(text).value();
 }
 
-TEST(MenuNumbers, ParseFloatReadsTheLeadingNumber) {
+// Typed numbers are read by the kit's one rule: the whole text, a comma for
+// the decimals where it can be nothing else, nothing dropped or guessed.
+TEST(MenuNumbers, TypedNumbersReadTheWholeTextByTheKitsRule) {
   struct Case {
     const char* text;
     double want;  // NaN: not a number
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (const Case& c : {Case{"  .5x", 0.5}, Case{"-.5", -0.5}, Case{"abc", nan}, Case{"", nan}, Case{"Infinity", nan},
-                        Case{"5.", 5}, Case{"1,5", 1}, Case{"1e", 1}, Case{"12.5 EGP", 12.5}, Case{"2e3", 2000}}) {
-    const double got = js_parse_float(c.text);
+  for (const Case& c : {Case{" .5 ", 0.5}, Case{"-.5", -0.5}, Case{"5.", 5}, Case{"1,5", 1.5}, Case{"0,5", 0.5},
+                        Case{"1,234.5", 1234.5}, Case{"\u0661\u0662\u066B\u0665", 12.5}, Case{"  .5x", nan},
+                        Case{"abc", nan}, Case{"", nan}, Case{"Infinity", nan}, Case{"1e", nan}, Case{"2e3", nan},
+                        Case{"12.5 EGP", nan}, Case{"4a2", nan}, Case{"1,234", nan}, Case{"+5", nan}}) {
+    const double got = typed_real(c.text);
     if (std::isnan(c.want)) {
       EXPECT_TRUE(std::isnan(got)) << c.text;
     } else {
       EXPECT_EQ(got, c.want) << c.text;
     }
   }
-}
-
-TEST(MenuNumbers, NumberReadsTheWholeText) {
-  EXPECT_EQ(js_number("   "), 0);
-  EXPECT_TRUE(std::isnan(js_number("12ab")));
-  EXPECT_EQ(js_number("1e3"), 1000);
-  EXPECT_EQ(js_number(" -Infinity "), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(typed_number("   "), 0);
+  EXPECT_TRUE(std::isnan(typed_number("12ab")));
+  EXPECT_TRUE(std::isnan(typed_number("1e3")));
+  EXPECT_TRUE(std::isnan(typed_number(" -Infinity ")));
 }
 
 TEST(MenuNumbers, NumberTexts) {
@@ -60,7 +61,8 @@ TEST(MenuNumbers, NumberTexts) {
   EXPECT_EQ(js_round(-2.5), -2);
 }
 
-// Money is read from the decimal text itself: no binary rounding, no overflow.
+// Money is read from the decimal text itself: no binary rounding, no
+// overflow, no third decimal rounded away, nothing beyond a price's largest.
 TEST(MenuNumbers, MoneyTextToPiastres) {
   struct Case {
     const char* text;
@@ -68,24 +70,24 @@ TEST(MenuNumbers, MoneyTextToPiastres) {
   };
   for (const Case& c : {
            Case{"12.5", 1250},
+           Case{"12,50", 1250},
            Case{"19.99", 1999},
            Case{"-1.5", -150},
+           Case{"1,234.50", 123450},
            Case{"", std::nullopt},
            Case{"abc", std::nullopt},
-           Case{"1.005", 101},  // exactly half a piastre: up, not 100 from 100.49999…
-           Case{"12.345", 1235},
-           Case{"-1.005", -100},  // halves go up
-           Case{"-1.006", -101},
-           Case{"0.004", 0},
-           Case{"1e2", 10000},
-           Case{"12.5 EGP", 1250},
-           Case{"92233720368547758.07", std::numeric_limits<int64_t>::max()},
-           Case{"92233720368547758.08", std::nullopt},  // beyond what piastres hold: refused
-           Case{"1e300", std::nullopt},
+           Case{"4a2", std::nullopt},
+           Case{"1.005", std::nullopt},
+           Case{"12.345", std::nullopt},
+           Case{"12.340", 1234},
+           Case{"1e2", std::nullopt},
+           Case{"12.5 EGP", std::nullopt},
+           Case{"100000000", 10'000'000'000},
+           Case{"100000000.01", std::nullopt},  // beyond what a price takes: refused
+           Case{"92233720368547758.07", std::nullopt},
            Case{"99999999999999999999999", std::nullopt},
-           Case{"1e-300", 0},
        }) {
-    EXPECT_EQ(egp_text_to_piastres(c.text), c.want) << c.text;
+    EXPECT_EQ(typed_piastres(c.text), c.want) << c.text;
   }
 }
 
@@ -99,11 +101,13 @@ TEST(MenuTexts, NamesAndDecimals) {
   EXPECT_EQ(translated_name("Latte", &empty_ar, "ar"), "");
   EXPECT_EQ(translated_name("Latte", &number_ar, "ar"), "Latte");
   EXPECT_EQ(translated_name("Latte", &tr, "en"), "Latte");
-  EXPECT_EQ(clean_decimal("12,50"), "12.50");
-  EXPECT_EQ(clean_decimal("1,234.5"), "1.2345");
-  EXPECT_EQ(clean_decimal("1.2.3"), "1.23");
-  EXPECT_EQ(clean_decimal("abc"), "");
-  EXPECT_EQ(clean_decimal("١٢"), "");
+  // A draft keeps what was typed, digits in Latin forms: nothing dropped.
+  EXPECT_EQ(clean_decimal("12,50"), "12,50");
+  EXPECT_EQ(clean_decimal("1,234.5"), "1,234.5");
+  EXPECT_EQ(clean_decimal("1.2.3"), "1.2.3");
+  EXPECT_EQ(clean_decimal("4a2"), "4a2");
+  EXPECT_EQ(clean_decimal("-3"), "-3");
+  EXPECT_EQ(clean_decimal("\u0661\u0662\u066B\u0665"), "12.5");
   EXPECT_EQ(humanize_addon_type("milk_type"), "Milk");
   EXPECT_EQ(humanize_addon_type("extra_shot"), "Extra Shot");
   EXPECT_EQ(humanize_addon_type("type"), "Type");
@@ -118,19 +122,6 @@ TEST(MenuTexts, NamesAndDecimals) {
 
 namespace palvo::app::menu {
 namespace {
-
-TEST(MenuPriceField, EditsFollowThePriceRules) {
-  const struct {
-    const char* previous;
-    const char* edited;
-    const char* shown;
-  } cases[] = {
-      {"1", "1,", "1."},        {"1.5", "1.55", "1.55"}, {"1.55", "1.555", "1.55"}, {"1.5", "1.5.", "1.5"},
-      {"", "-", ""},            {"", "1,5", "1.5"},      {"", "12 EGP", ""},        {"", "a1b2.3c", ""},
-      {"7", "1.2.3", "7"},      {"5", "", ""},           {"6", "6o", "6"},          {"", "6o.5", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(price_field_edit(c.previous, c.edited), c.shown) << c.edited;
-}
 
 }  // namespace
 }  // namespace palvo::app::menu

@@ -115,8 +115,10 @@ TEST(ComboDraft, SizeChargesAndSurcharges) {
   ComboDraft d;
   d.slots_ = {slot("S", "1", "1", {c})};
   EXPECT_EQ(validate_combo(d).slot_errors[0].choice_errors[0].bad_sizes, std::set<std::string>{"Small"});
-  c.surcharge = "0.285";
-  EXPECT_EQ(int_member(c.to_wire(0), "surcharge"), 29);  // read exactly from the typed decimal
+  c.surcharge = "0.28";
+  EXPECT_EQ(int_member(c.to_wire(0), "surcharge"), 28);  // read exactly from the typed decimal
+  c.surcharge = "2,75";
+  EXPECT_EQ(int_member(c.to_wire(0), "surcharge"), 275);
 }
 
 TEST(ComboDraft, FromWireToWireAndFingerprint) {
@@ -217,15 +219,17 @@ TEST(SaleWindowDraft, Validation) {
 }
 
 // Amounts are read the way the offers screens read them: blank is "left
-// blank", unreadable is told apart from it, and half a piastre goes up.
+// blank", unreadable is told apart from it, and an amount is exact to the
+// piastre (a third decimal is no amount, not one rounded).
 TEST(OffersAmounts, TypedAmountsAndTimesReadAsTheScreensRead) {
   const struct {
     const char* text;
     std::optional<double> piastres;  // NaN: unreadable
-  } amounts[] = {{"", std::nullopt},   {"   ", std::nullopt}, {"12.5", 1250.0}, {" 12.345 ", 1235.0},
-                 {"0.285", 29.0},     {"0x10", 1600.0},      {"abc", NAN},     {"Infinity", NAN},
-                 {"1,000", NAN},      {"-2", -200.0},     {"-0.005", 0.0},       {"-0.0051", -1.0}, {"-0.015", -1.0},
-                 {"0.015", 2.0}};
+  } amounts[] = {{"", std::nullopt},   {"   ", std::nullopt}, {"12.5", 1250.0}, {"12,5", 1250.0},
+                 {" 12.345 ", NAN},    {"0.285", NAN},        {"0x10", NAN},    {"abc", NAN},
+                 {"Infinity", NAN},    {"1,000", NAN},        {"4a2", NAN},     {"1e3", NAN},
+                 {"-2", -200.0},       {"-0.01", -1.0},       {"100000000", 10'000'000'000.0},
+                 {"100000000.01", NAN}};
   for (const auto& c : amounts) {
     SCOPED_TRACE(c.text);
     const auto got = money_in(c.text);

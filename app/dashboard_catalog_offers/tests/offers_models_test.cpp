@@ -52,13 +52,18 @@ api::Discount discount(const std::string& dtype, int64_t value, std::optional<do
   return d;
 }
 
+// The offers' fields read what is typed by the kit's one rule: a comma for
+// the decimals is the same number, an exponent, a base prefix, a sign of
+// plus, a letter or a comma that could group thousands is no number.
 TEST(OffersNumbers, ReaderReadsTheOffersForms) {
   const std::vector<std::pair<const char*, double>> cases = {
-      {"", 0}, {" 12.50 ", 12.5}, {".5", 0.5}, {"5.", 5}, {"1e3", 1000}, {"0x1F", 31}, {"Infinity", INFINITY}};
-  for (const auto& [text, x] : cases) EXPECT_EQ(js_number(text), x) << text;
-  for (const char* bad : {"0b102", "-0x10", "1,000", "12.5.1", "abc"}) EXPECT_TRUE(std::isnan(js_number(bad))) << bad;
+      {"", 0}, {" 12.50 ", 12.5}, {".5", 0.5}, {"5.", 5}, {"7,5", 7.5}, {"1,234.5", 1234.5}};
+  for (const auto& [text, x] : cases) EXPECT_EQ(typed_number(text), x) << text;
+  for (const char* bad : {"1e3", "0x1F", "Infinity", "0b102", "-0x10", "1,000", "12.5.1", "abc", "4a2", "+5"})
+    EXPECT_TRUE(std::isnan(typed_number(bad))) << bad;
   EXPECT_EQ(scaled_decimal("0.285", 2), 29);  // read as text: no 28.499999 on the way
   EXPECT_EQ(scaled_decimal("15.5", 2), 1550);
+  EXPECT_EQ(scaled_decimal("15,5", 2), 1550);
   EXPECT_EQ(scaled_decimal("1e3", 2), std::nullopt);
   EXPECT_EQ(scaled_decimal("99999999999999999999", 2), std::nullopt);
 }
@@ -110,7 +115,7 @@ TEST(OffersNumbers, DiscountValidationAndSearch) {
       {"percentage", "A", "1.2.3", "", "discounts.valueNegative"},
       {"percentage", "A", "100.5", "", "discounts.percentRange"},
       {"fixed", "A", "100.5", "", ""},
-      {"fixed", "A", "Infinity", "", "discounts.valueStep"},
+      {"fixed", "A", "Infinity", "", "discounts.valueNegative"},
       {"fixed", "A", "20000000", "", "discounts.valueTooLarge"},
   };
   for (const auto& c : cases) {
@@ -280,13 +285,31 @@ TEST(DiscountDialog, ValidatesThenCreatesAndEditsExactly) {
   EXPECT_EQ(edit->name(), "Student Discount");
   EXPECT_EQ(edit->nameAr(), "خصم الطلاب");
   EXPECT_EQ(edit->value(), "15");
-  edit->setValue("150");
-  edit->save();
-  EXPECT_EQ(edit->valueError(), "A percentage can't be above 100");
+  // What cannot be the value is said at the field and nothing is sent.
+  const struct {
+    const char* typed;
+    const char* words;
+  } refused[] = {{"150", "Between 0 and 100"},
+                 {"4a2", "\"4a2\" isn't a number"},
+                 {"-3", "Between 0 and 100"},
+                 {"1e3", "\"1e3\" isn't a number"},
+                 {"1,500", "Which number is \"1,500\"? Write thousands without a comma (1234) and decimals with a point (1.5)"}};
+  for (const auto& r : refused) {
+    edit->setValue(r.typed);
+    edit->save();
+    EXPECT_EQ(edit->valueError(), r.words) << r.typed;
+    w.settle();
+    EXPECT_EQ(mock::member(*w.db->table("discounts").find(id), "value_rate")->as_double(), 0.15) << r.typed;
+  }
   edit->setValue("12.5");
   edit->save();
   w.settle();
   EXPECT_EQ(mock::member(*w.db->table("discounts").find(id), "value_rate")->as_double(), 0.125);
+  // A comma as the decimal mark means the same.
+  edit->setValue("7,5");
+  edit->save();
+  w.settle();
+  EXPECT_EQ(mock::member(*w.db->table("discounts").find(id), "value_rate")->as_double(), 0.075);
 }
 
 TEST(DealDialog, RefusesThenCreatesADealWithItsPool) {
@@ -1268,24 +1291,24 @@ void type_into(QQuickWindow* win, QQuickItem* input, const QString& typed, bool 
 
 // The number boxes of the discount and deal dialogs take Arabic-Indic and
 // Extended Arabic-Indic digits as the same numbers (shown and kept in Latin
-// ones), and refuse an edit that brings any other character whole, typed or
-// pasted: before, "٢٥" read as no number and "1o" could be saved as typed.
-TEST(OffersNumberBoxes, ArabicDigitsAreTheSameNumberAndOtherCharactersAreRefused) {
+// ones), and keep every other character as typed or pasted, the box marked
+// for a letter: a letter dropped from "12a" left a number nobody typed.
+TEST(OffersNumberBoxes, ArabicDigitsAreTheSameNumberAndOtherCharactersAreKept) {
   using namespace Qt::StringLiterals;
-  // What the box held, what is typed key by key or pasted at its end, and
-  // what the form keeps each way: a key with another character is refused
-  // alone, a paste holding one is refused whole.
+  // What the box held, what is typed key by key or pasted at its end, what
+  // the form keeps either way, and whether the box is marked for it.
   struct Case {
-    QString held, typed, keptTyped, keptPasted;
+    QString held, typed, kept;
+    bool marked;
   };
   const std::vector<Case> cases{
-      {"", u"\u0662\u0665"_s, "25", "25"},         // Arabic-Indic
-      {"", u"\u06F1\u06F2"_s, "12", "12"},         // Extended Arabic-Indic (Persian)
-      {"1", u"\u0665.\u0665"_s, "15.5", "15.5"},   // mixed with Latin and a point
-      {"12", "a", "12", "12"},                       // a letter
-      {"12", u"\u0663x"_s, "123", "12"},           // a digit then a letter
-      {"7", " ", "7", "7"},                          // a space
-      {"", u"\u0665\u066A"_s, "5", ""},           // the Arabic percent sign
+      {"", u"\u0662\u0665"_s, "25", false},         // Arabic-Indic
+      {"", u"\u06F1\u06F2"_s, "12", false},         // Extended Arabic-Indic (Persian)
+      {"1", u"\u0665.\u0665"_s, "15.5", false},     // mixed with Latin and a point
+      {"12", "a", "12a", true},                         // a letter
+      {"12", u"\u0663x"_s, "123x", true},            // a digit then a letter
+      {"7", ",5", "7,5", false},                        // a comma for the decimals
+      {"", u"\u0665\u066A"_s, u"5\u066A"_s, false},  // the Arabic percent sign
   };
   const auto check = [&](QQuickWindow* win, QObject* form, QQuickItem* box, const char* property) {
     QQuickItem* input = text_box(box);
@@ -1298,9 +1321,9 @@ TEST(OffersNumberBoxes, ArabicDigitsAreTheSameNumberAndOtherCharactersAreRefused
         ASSERT_EQ(input->property("text").toString(), c.held);
         type_into(win, input, c.typed, paste);
         QCoreApplication::processEvents();
-        const QString kept = paste ? c.keptPasted : c.keptTyped;
-        EXPECT_EQ(form->property(property).toString(), kept);
-        EXPECT_EQ(input->property("text").toString(), kept) << "the box shows what the form keeps";
+        EXPECT_EQ(form->property(property).toString(), c.kept);
+        EXPECT_EQ(input->property("text").toString(), c.kept) << "the box shows what the form keeps";
+        EXPECT_EQ(box->property("notOfItsKind").toBool(), c.marked) << "marked for a letter";
       }
     }
   };

@@ -441,14 +441,19 @@ TEST(CountEditor, AnUnreadableCountIsInvalidAndNeverClearsTheSavedOne) {
   EXPECT_EQ(counted(w, kOpenCount, "house-blend"), std::nullopt);
 }
 
-// A count reads the number its text starts with ("12kg" is 12, "1e3" 1000);
-// a count below zero is said on its row and held back like an unreadable one
-// (the service keeps no stock below zero), so the other counts still save.
-TEST(CountEditor, ACountReadsItsLeadingNumberAndOneBelowZeroIsHeldBack) {
+// A count reads its whole text by the kit's rule ("2,75" is 2.75; "12kg" and
+// "1a2" are none, never 12); a count below zero is said on its row and held
+// back like an unreadable one (the service keeps no stock below zero), so the
+// other counts still save.
+TEST(CountEditor, ACountReadsItsWholeTextAndOneBelowZeroIsHeldBack) {
   StockWorld w;
   auto e = editor(w);
   const size_t before = w.transport->sent.size();
   e->setCount(ing("house-blend"), "12kg");
+  EXPECT_TRUE(e->rows()->get(e->rows()->indexOfId(ing("house-blend"))).value("invalid").toBool());
+  e->setCount(ing("house-blend"), "1a2");
+  EXPECT_TRUE(e->rows()->get(e->rows()->indexOfId(ing("house-blend"))).value("invalid").toBool());
+  e->setCount(ing("house-blend"), "12");
   e->setCount(ing("oat"), "-5");
   const int house = e->rows()->indexOfId(ing("house-blend"));
   const int oat = e->rows()->indexOfId(ing("oat"));
@@ -462,9 +467,9 @@ TEST(CountEditor, ACountReadsItsLeadingNumberAndOneBelowZeroIsHeldBack) {
   w.advance(CountEditorModel::kSaveDelayMs);
   ASSERT_EQ(w.saves(before).size(), 1u);
   EXPECT_EQ(counted(w, kOpenCount, "house-blend"), 12);
-  e->setCount(ing("house-blend"), "1e3");
+  e->setCount(ing("house-blend"), "2,75");
   w.advance(CountEditorModel::kSaveDelayMs);
-  EXPECT_EQ(counted(w, kOpenCount, "house-blend"), 1000);
+  EXPECT_EQ(counted(w, kOpenCount, "house-blend"), 2.75);
   e->finalize();  // refused while a count is below zero
   EXPECT_EQ(w.db->table("stocktakes").get(kOpenCount).find("status")->text(), "in_progress");
 }
@@ -901,7 +906,7 @@ TEST(IngredientDialog, AnUnreadableNumberBlocksTheSaveAndABlankOneClears) {
     const char* field;
     const char* typed;
     bool can_save;
-  } cases[] = {{"cost", "1,20", false},  {"cost", "-3", true}, {"packSize", "1kg", false}, {"yieldPct", "120", false},
+  } cases[] = {{"cost", "1,20", true},   {"cost", "4a2", false}, {"cost", "-3", true}, {"packSize", "1kg", false}, {"yieldPct", "120", false},
                {"yieldPct", "0", false}, {"density", "x", false}, {"packSize", "", true},    {"cost", "1.25", true}};
   for (const auto& c : cases) {
     form->setIngredientId(ing("house-blend"));
@@ -1339,9 +1344,10 @@ TEST(Purchasing, OrderNamesAmountsAndTypedNumbers) {
   const std::pair<int64_t, const char*> money[] = {{12345, "123.45"}, {5, "0.05"}, {-250, "-2.50"}, {0, "0.00"}};
   for (const auto& [p, want] : money) EXPECT_EQ(piastres_to_egp_fixed(p), want) << p;
   const std::pair<const char*, double> numbers[] = {
-      {"\xd9\xa3\xd9\xab\xd9\xa5", 3.5}, {"1,250", 1250}, {"\xe2\x88\x92" "2", -2}, {" 7 ", 7}};
+      {"\xd9\xa3\xd9\xab\xd9\xa5", 3.5}, {"1,250.5", 1250.5}, {"2,5", 2.5}, {"\xe2\x88\x92" "2", -2}, {" 7 ", 7}};
   for (const auto& [t, want] : numbers) EXPECT_EQ(parse_input_number(QString::fromUtf8(t)), want) << t;
-  for (const char* t : {"", "abc", "1.2.3"}) EXPECT_TRUE(std::isnan(parse_input_number(QString::fromUtf8(t)))) << t;
+  for (const char* t : {"", "abc", "1.2.3", "1,250", "4a2", "1e3"})
+    EXPECT_TRUE(std::isnan(parse_input_number(QString::fromUtf8(t)))) << t;
 }
 
 // What keeps an order from being sent is said: each value that does not read
@@ -1555,7 +1561,7 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   const struct {
     const char* total;
     bool can_receive;
-  } totals[] = {{"1,5", false}, {"abc", false}, {"-3", false}, {"45o0", false}, {"", true}, {"62.5", true}};
+  } totals[] = {{"1,5", true}, {"1,500", false}, {"abc", false}, {"-3", false}, {"45o0", false}, {"", true}, {"62.5", true}};
   for (const auto& t : totals) {
     receive->setTotal(line, t.total);
     EXPECT_EQ(receive->canReceive(), t.can_receive) << t.total;

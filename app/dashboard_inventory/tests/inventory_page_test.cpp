@@ -71,9 +71,9 @@ TEST(StockPage, CountsPageShowsTheOpenCountsEditor) {
   EXPECT_TRUE(view.find("count-input-" + QString::fromStdString(mock::InvIds::ingredient("almond"))));
 }
 
-// The count field holds only what a count can: digits, a point and a minus;
-// a pasted "12kg" keeps 12, and a count below zero is said on its row.
-TEST(StockPage, TheCountFieldKeepsOnlyACountAndSaysWhatIsWrong) {
+// The count field keeps what is typed (a pasted "12kg" is no count of 12):
+// what is no count and a count below zero are said on its row.
+TEST(StockPage, TheCountFieldKeepsWhatIsTypedAndSaysWhatIsWrong) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
       StockWorld w;
@@ -91,7 +91,8 @@ TEST(StockPage, TheCountFieldKeepsOnlyACountAndSaysWhatIsWrong) {
       auto* field = cell->property("input").value<QObject*>()->property("input").value<QObject*>();
       ASSERT_TRUE(field);
       const std::pair<const char*, const char*> cases[] = {
-          {"12", "12"}, {"12kg", "12"}, {"abc", "12"}, {"1e3", "12"}, {"\xd9\xa3\xd9\xab\xd9\xa5", "\xd9\xa3\xd9\xab\xd9\xa5"}, {"-5", "-5"}};
+          {"12", "12"}, {"12kg", "12kg"}, {"abc", "abc"}, {"1e3", "1e3"}, {"2,75", "2,75"},
+          {"\xd9\xa3\xd9\xab\xd9\xa5", "\xd9\xa3\xd9\xab\xd9\xa5"}, {"-5", "-5"}};
       for (const auto& [typed, kept] : cases) {
         field->setProperty("text", QString::fromUtf8(typed));
         view.pump(2);
@@ -676,10 +677,9 @@ TEST(StockPage, PurchaseOrderActionsAndCancelConfirmation) {
   EXPECT_EQ(cancels(), 1);
 }
 
-// A purchasing number input is written with digits (Latin or Arabic-Indic)
-// and either decimal separator; anything else typed or pasted stays as it
-// came, marked, and its line reads no quantity, never a different one.
-TEST(StockPage, PurchaseNumberInputsRefuseSignsAndGrouping) {
+// A purchasing number input keeps everything typed or pasted as it came, a
+// letter marked, and its line reads no quantity, never a different one.
+TEST(StockPage, PurchaseNumberInputsKeepWhatIsTyped) {
   StockWorld w;
   StockView view(w);
   ASSERT_TRUE(view.load("InventoryPurchasingPage", 1280, 900));
@@ -697,8 +697,8 @@ TEST(StockPage, PurchaseNumberInputsRefuseSignsAndGrouping) {
   auto* field = box->property("input").value<QObject*>();
   ASSERT_TRUE(field);
   const std::pair<const char*, bool> cases[] = {
-      {"12-5", true}, {"125", false}, {"1,250 ", true}, {"45o0", true}, {"\xd9\xa3\xd9\xab\xd9\xa5", false},
-      {"\xe2\x88\x92" "2.5", true}};
+      {"12-5", false}, {"125", false}, {"1,250 ", false}, {"45o0", true}, {"\xd9\xa3\xd9\xab\xd9\xa5", false},
+      {"\xe2\x88\x92" "2.5", false}};
   for (const auto& [typed, marked] : cases) {
     field->setProperty("text", QString::fromUtf8(typed));
     view.pump(2);
@@ -715,10 +715,9 @@ TEST(StockPage, PurchaseNumberInputsRefuseSignsAndGrouping) {
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/purchase-order-past-day-en.png"));
 }
 
-// The ingredient screens' number boxes keep digits of either script, either
-// decimal separator and a minus; an edit with anything else, typed or
-// pasted, is refused whole and the box keeps what it had.
-TEST(StockPage, IngredientNumberInputsKeepOnlyNumberCharacters) {
+// The ingredient screens' number boxes keep what is typed or pasted; what is
+// no number ("1a2", "1,250 EGP") is marked invalid, never read as another.
+TEST(StockPage, IngredientNumberInputsKeepWhatIsTyped) {
   StockWorld w;
   StockView view(w);
   ASSERT_TRUE(view.load("InventoryIngredientsPage", 1280, 1000));
@@ -750,19 +749,15 @@ TEST(StockPage, IngredientNumberInputsKeepOnlyNumberCharacters) {
   ASSERT_TRUE(cost);
   auto* field = cost->property("input").value<QObject*>()->property("input").value<QObject*>();
   ASSERT_TRUE(field);
-  const std::pair<const char*, const char*> cases[] = {
-      {"1a2", ""},
-      {"12", "12"},
-      {"1,250 EGP", "12"},
-      {"\xd9\xa3\xd9\xab\xd9\xa5", "\xd9\xa3\xd9\xab\xd9\xa5"},
-      {"\xe2\x88\x92" "2", "\xe2\x88\x92" "2"},
-      {"-2.5", "-2.5"},
-      {"abc", "-2.5"}};
-  for (const auto& [typed, kept] : cases) {
+  const std::pair<const char*, bool> cases[] = {
+      {"1a2", true}, {"12", false}, {"1,250 EGP", true}, {"12,5", false},
+      {"\xd9\xa3\xd9\xab\xd9\xa5", false}, {"\xe2\x88\x92" "2", false}, {"-2.5", false}, {"abc", true}};
+  for (const auto& [typed, invalid] : cases) {
     field->setProperty("text", QString::fromUtf8(typed));
     view.pump(2);
-    EXPECT_EQ(form->cost(), QString::fromUtf8(kept)) << typed;
-    EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(kept)) << typed;
+    EXPECT_EQ(form->cost(), QString::fromUtf8(typed)) << typed;
+    EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(typed)) << typed;
+    EXPECT_EQ(form->invalidFields().contains("cost"), invalid) << typed;
   }
   // Three and a half in Arabic-Indic digits reads as a cost; so does a minus
   // sign before a number, which the service then judges.
@@ -822,15 +817,16 @@ TEST(StockPage, IngredientNumberFieldsSayWhatIsWrong) {
     const char* typed;
     const char* says;  // "" when the number is taken
   };
-  const Case cases[] = {{"packSize", "-2", "Enter a pack size above 0 and up to 1,000,000,000"},
-                        {"packSize", "0", "Enter a pack size above 0 and up to 1,000,000,000"},
+  const Case cases[] = {{"packSize", "-2", "Enter a pack size above 0 and up to 100,000,000"},
+                        {"packSize", "0", "Enter a pack size above 0 and up to 100,000,000"},
                         // Past the limit is out of range, not "not a number".
-                        {"packSize", "1000000001", "Enter a pack size above 0 and up to 1,000,000,000"},
+                        {"packSize", "100000001", "Enter a pack size above 0 and up to 100,000,000"},
                         {"packSize", "1e999", "Enter a number"},
                         {"packSize", "1.2.3", "Enter a number"},
-                        {"cost", "2000000000", "Enter a cost up to 1,000,000,000 pounds"},
+                        {"packSize", "6000,25", ""},
+                        {"cost", "200000000", "Enter a cost up to 100,000,000 pounds"},
                         {"cost", "12o", "Enter a number"},
-                        {"cost", "1000000000", ""},
+                        {"cost", "100000000", ""},
                         {"packSize", "12", ""},
                         {"yieldPct", "0", "Enter a yield above 0 and up to 100"},
                         {"yieldPct", "150", "Enter a yield above 0 and up to 100"},
@@ -1507,7 +1503,7 @@ TEST(StockPage, SettingsTypedNameAndThreshold) {
     QMetaObject::invokeMethod(view.find("inv-settings-save"), "clicked");
     view.pump(10);
     EXPECT_EQ(model->thresholdError(),
-              std::string_view(lang) == "en" ? QString("\"abc\" isn't a number") : QString("\"abc\" ليس رقمًا"));
+              std::string_view(lang) == "en" ? QString("\"abc\" isn't a number") : QString("\"\u2068abc\u2069\" ليس رقمًا"));
     EXPECT_TRUE(view.harness.save_png(shots_dir() + "/settings-threshold-error-" + lang + ".png"));
   }
 }

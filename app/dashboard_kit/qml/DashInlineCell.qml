@@ -5,7 +5,8 @@ import Palvo.Kit
 // One field of one record edited in place. `field` is {key, label, type:
 // "text"|"money"|"select"|"boolean", options, editable}; `fieldValue` the
 // record's value. A change goes out as `committed({key: value})`: text trimmed,
-// money in whole piastres (refused silently when not a number or negative),
+// money in whole piastres (a text that is no such amount, or a negative one,
+// keeps the cell editing with the words why under it),
 // the chosen option's value, or the new flag. A text cell may show one text
 // and edit another (`editValue`: a name shown from its translation edits the
 // record's own name).
@@ -25,26 +26,34 @@ Item {
     }
     property bool editing: false
     property string editedText
+    // Why the money typed was not taken ("" when nothing was refused).
+    property string refusal
     readonly property bool editable: field.editable !== false
     readonly property string initialText: field.type === "money" && typeof fieldValue === "number" ? KitLogic.moneyEditText(fieldValue)
                                         : fieldValue === undefined || fieldValue === null ? ""
                                         : typeof fieldValue === "number" ? KitLogic.numberText(fieldValue) : String(fieldValue)
     readonly property string startText: field.type === "text" && editValue !== undefined && editValue !== null ? String(editValue) : initialText
     signal committed(var change)
-    implicitHeight: field.type === "boolean" || field.type === "select" ? 44 : editing ? 44 : Math.max(32, displayLoader.implicitHeight + 8)
+    implicitHeight: field.type === "boolean" || field.type === "select" ? 44
+                  : editing ? 44 + (refusal.length > 0 ? refusalLine.implicitHeight + 4 : 0)
+                  : Math.max(32, displayLoader.implicitHeight + 8)
     implicitWidth: 200
 
     function change(value) { const c = {}; c[field.key] = value; committed(c) }
-    function startEditing() { if (!editable) return; editedText = startText; editing = true; Qt.callLater(() => { if (input.item) input.item.input.forceActiveFocus() }) }
+    function startEditing() { if (!editable) return; editedText = startText; refusal = ""; editing = true; Qt.callLater(() => { if (input.item) input.item.input.forceActiveFocus() }) }
+    function stopEditing() { editing = false; refusal = "" }
     function commit() {
         if (!editing) return
-        editing = false
-        if (editedText.trim() === startText.trim()) return
+        if (editedText.trim() === startText.trim()) { stopEditing(); return }
         if (field.type === "money") {
             const p = KitLogic.moneyCommit(editedText)
-            if (p === undefined) return
+            if (p === undefined) { refusal = KitLogic.moneyWords(editedText, Kit.language); return }
+            stopEditing()
             change(p)
-        } else change(editedText.trim())
+        } else {
+            stopEditing()
+            change(editedText.trim())
+        }
     }
 
     Loader {
@@ -134,10 +143,23 @@ Item {
             // A bare amount is typed: the currency is said with the name.
             semanticLabel: cell.field.type === "money" && cell.spokenLabel.length > 0 ? cell.spokenLabel + " (" + Kit.lang.currencyLabel() + ")" : cell.spokenLabel
             inputMethodHints: cell.field.type === "money" ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
-            onEdited: (t) => cell.editedText = t
+            onEdited: (t) => { cell.editedText = t; cell.refusal = "" }
             onSubmitted: cell.commit()
             onFocusShown: (f) => { if (!f) cell.commit() }
-            Keys.onEscapePressed: cell.editing = false
+            Keys.onEscapePressed: cell.stopEditing()
         }
+    }
+    Text {
+        id: refusalLine
+        objectName: "cellRefusal"
+        y: 48
+        anchors.left: parent.left; anchors.right: parent.right
+        visible: cell.editing && cell.refusal.length > 0
+        text: cell.refusal
+        font: Theme.small
+        color: Theme.errorText
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        Accessible.role: Accessible.AlertMessage
     }
 }

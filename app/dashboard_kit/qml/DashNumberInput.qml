@@ -46,18 +46,12 @@ Column {
     spacing: 6
     width: 240
 
-    function figure(v, minD, maxD) { return Kit.lang.figure(v, maxD, minD) }
-    function signed_(text, v) { return v < 0 ? Kit.lang.dashFigure(text) : text }
-    function message(read, text) {
-        if (read.message === "inputs.notANumber") return Kit.lang.text("inputs.notANumber", { text: text.trim() })
-        if (read.message === "inputs.required") return Kit.lang.text("inputs.required")
-        const u = unit.length > 0 ? " " + unit : ""
-        const lo = signed_(figure(min, 0, 2), min)
-        if (read.message === "inputs.atLeast") return Kit.lang.text("inputs.atLeast", { min: lo, unit: u })
-        if (read.message === "inputs.between") return Kit.lang.text("inputs.between", { min: lo, max: signed_(figure(max, 0, 2), max), unit: u })
-        return ""
-    }
+    // The box's own text has no grouping commas: one left in it and edited
+    // ("1,234" made "1,23") would read as a decimal mark.
+    function figure(v, minD, maxD) { return KitLogic.editFigure(v, maxD, minD) }
+    function message(text) { return KitLogic.numberWords(text, min, hasMax, hasMax ? max : 0, places, allowEmpty, unit, Kit.language) }
     function read(text) { return KitLogic.readNumber(text, min, hasMax, hasMax ? max : 0, places, allowEmpty) }
+    function aNumber(v) { return v !== undefined && v !== null && isFinite(v) }
     function valueOf(r) { return r.kind === "empty" ? undefined : r.value }
     function emit_(v) {
         emitted = v
@@ -71,7 +65,7 @@ Column {
         if (typed === null) return
         const r = read(typed)
         if (r.message.length === 0) accept(valueOf(r))
-        else { error = message(r, typed); emit_(valueOf(r)) }
+        else { error = message(typed); emit_(valueOf(r)) }
     }
     function bump(direction) {
         accept(KitLogic.stepValue(value, step, direction, min, hasMax, hasMax ? max : 0, places))
@@ -79,6 +73,10 @@ Column {
     onValueChanged: {
         const same = (value === emitted) || (typeof value === "number" && typeof emitted === "number" && isNaN(value) && isNaN(emitted))
         if (same) return
+        // What was typed reads as no number, and the owner holds none: its
+        // form came back (another field changed), not a value for this box.
+        // The draft and its words stay until a value comes or it is dropped.
+        if (typed !== null && !aNumber(value) && !aNumber(emitted)) return
         if (box.focused && typed !== null) {
             // Read from the value itself: `has` may not have followed it yet,
             // and a typed letter would then wipe the box.

@@ -45,6 +45,10 @@ DashFieldShell {
     // other character whole. Dropped, the letter of "45o0" made 450 without a
     // word; kept, the field says it is no number and nothing reads it as one.
     property bool marksOthers: false
+    // A box of figures always keeps what was typed, whatever it allows: a
+    // letter dropped from "4a2" left 42, a number nobody typed; kept, the box
+    // is marked and its owner's reader refuses the text in words.
+    readonly property bool keepsTyped: marksOthers || (inputMethodHints & (Qt.ImhDigitsOnly | Qt.ImhFormattedNumbersOnly)) !== 0
     // The text holds a character the box's values are never written with.
     readonly property bool foreign: !takes(field.text)
     // A key or paste was refused here: the box says so until it is next
@@ -85,7 +89,7 @@ DashFieldShell {
     multiline: multiLine
     focused: field.activeFocus
     pressTarget: field.activeFocusOnPress ? field : null
-    refused: (marksOthers && foreign) || refusedKey || notOfItsKind
+    refused: (keepsTyped && foreign) || refusedKey || notOfItsKind
     // As tall as the text box it holds (at least its least lines), so a press anywhere on it lands in the box.
     implicitHeight: multiLine ? Math.max(44, viewport.height + 2 * verticalPadding) : 44
     // Read as the text field it holds, which takes the focus and the text:
@@ -219,10 +223,12 @@ DashFieldShell {
             onTextChanged: {
                 if (syncing) return
                 let t = text
-                if (!box.multiLine && t.indexOf("\n") >= 0) t = t.replace(/\n/g, "")
+                // Plain text: the control characters a paste brings are dropped
+                // (and line breaks from a box of one line), never stored.
+                t = KitLogic.plainText(t, box.multiLine)
                 // The limit counts characters; a text of no more UTF-16 units has no more of those.
                 if (t.length > box.maxLength) t = KitLogic.cutText(t, box.maxLength)
-                if (!box.marksOthers && !box.takes(t)) { box.refuseEdit(); return }
+                if (!box.keepsTyped && !box.takes(t)) { box.refuseEdit(); return }
                 if (t !== text) { syncing = true; const c = Math.min(cursorPosition, t.length); text = t; cursorPosition = c; syncing = false }
                 if (t !== box.value) box.edited(t)
             }

@@ -38,19 +38,19 @@ Ticks niceTicks(double lo, double hi) {
   hi = std::max(hi, 0.0);
   if (lo == hi) return {0, 1, 2, 3, 4};
   const double raw = (hi - lo) / 4;
-  int e = static_cast<int>(std::floor(std::log(raw) / kLn10));
+  int e = palvo::numbers::whole_number<int>(std::log(raw) / kLn10, palvo::numbers::Round::Down);
   if (pow10(e + 1) <= raw) ++e;
   if (!(pow10(e) > raw)) ++e;
   const double f = e == 1 ? 0.1 : 0.05;
   const double scale = pow10(e);
-  const auto k0 = static_cast<long long>(std::ceil(round12(raw / scale / f)));
+  const auto k0 = palvo::numbers::whole_number<long long>(round12(raw / scale / f), palvo::numbers::Round::Up);
   double step = 0;
   long long below = 0;
   long long above = 0;
   for (long long a = 0;; ++a) {
     step = round12(static_cast<double>(k0 + a) * f * scale);
-    below = static_cast<long long>(std::ceil(round12(-lo / step)));
-    above = static_cast<long long>(std::ceil(round12(hi / step)));
+    below = palvo::numbers::whole_number<long long>(round12(-lo / step), palvo::numbers::Round::Up);
+    above = palvo::numbers::whole_number<long long>(round12(hi / step), palvo::numbers::Round::Up);
     if (below + above + 1 <= 5) break;
   }
   if (hi > 0) above = 4 - below;
@@ -73,7 +73,7 @@ Ticks ticksOf(const std::vector<double>& values) {
 
 double niceCeil(double x) {
   if (!(x > 0)) return 1;
-  const double p = pow10(static_cast<int>(std::floor(std::log(x) / kLn10)));
+  const double p = pow10(palvo::numbers::whole_number<int>(std::log(x) / kLn10, palvo::numbers::Round::Down));
   for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
     if (m * p >= x) return m * p;
   }
@@ -228,7 +228,7 @@ std::optional<int> categoryAt(const LineLayout& layout, int categoryCount, doubl
   if (categoryCount <= 0) return std::nullopt;
   const double span = std::max(1, categoryCount - 1);
   const double rel = (x - layout.plot.left()) / std::max(1.0, layout.plot.width()) * span;
-  const int i = static_cast<int>(std::lround(rel));
+  const int i = palvo::numbers::whole_number<int>(rel);
   return std::clamp(i, 0, categoryCount - 1);
 }
 

@@ -2,6 +2,8 @@
 
 #include "palvo/app/format/text_cut.h"
 #include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/kit/kit_text.h"
+#include "palvo/numbers.h"
 #include "palvo/picture.h"
 
 #include <algorithm>
@@ -59,12 +61,10 @@ QString moneyEditText(int64_t piastres) {
   return negative ? u'-' + text : text;
 }
 
-std::optional<int64_t> moneyCommit(const QString& text) {
-  auto d = readDecimal(text.trimmed());
-  if (!d) return std::nullopt;
-  auto piastres = d->scaled(2);
-  if (!piastres || *piastres < 0) return std::nullopt;
-  return piastres;
+std::optional<int64_t> moneyCommit(const QString& text) { return readTypedMoney(text, false, QStringLiteral("en")).piastres; }
+
+QString moneyCommitWords(const QString& text, const QString& language) {
+  return readTypedMoney(text, false, language).words;
 }
 
 PastedRows parsePasted(const QString& input, const PasteLimits& limits) {
@@ -166,10 +166,8 @@ QByteArray contentDisposition(const QString& fieldName, const QString& fileName)
 }
 
 std::optional<int64_t> moneyMinor(std::optional<double> amount) {
-  if (!amount || !std::isfinite(*amount)) return std::nullopt;
-  const double scaled = std::round(*amount * 100.0);  // halves away from zero
-  if (scaled >= 9.2e18 || scaled <= -9.2e18) return std::nullopt;
-  return static_cast<int64_t>(scaled);
+  if (!amount) return std::nullopt;
+  return palvo::numbers::to_piastres(*amount);
 }
 
 std::vector<ZoneOption> timezoneOptions(const QStringList& zones, const QString& value) {

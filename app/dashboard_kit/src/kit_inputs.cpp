@@ -1,9 +1,13 @@
 #include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/format/zone.h"
+#include "palvo/numbers.h"
+
+#include "palvo/app/kit/kit_text.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -56,37 +60,161 @@ double DecimalText::toDouble() const {
   return v;
 }
 
-std::optional<DecimalText> readDecimal(const QString& text) {
+namespace {
+
+bool latinDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool allDigits(QStringView s) {
+  return std::all_of(s.begin(), s.end(), latinDigit);
+}
+// A space that may stand between groups of thousands (the narrow and the
+// no-break ones too, which some keyboards type).
+bool groupingSpace(QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x2009); }
+
+// Whole digits grouped by `mark` in threes as the program writes them: 1 to
+// 3 digits, then groups of exactly 3 ("1,234,567", "12 345").
+bool groupedInThrees(QStringView s, QChar mark) {
+  const auto groups = s.split(mark);
+  if (groups.size() < 2) return false;
+  for (qsizetype i = 0; i < groups.size(); ++i) {
+    const QStringView g = groups[i];
+    if (!allDigits(g) || (i == 0 ? (g.isEmpty() || g.size() > 3) : g.size() != 3)) return false;
+  }
+  return true;
+}
+
+// The digits of a whole part as typed: plain, or grouped in threes by commas
+// or by spaces (one kind of mark throughout); none for anything else.
+std::optional<QString> wholeDigits(QStringView s) {
+  if (allDigits(s)) return s.toString();
+  const bool commas = s.contains(u',');
+  const bool spaces = std::any_of(s.begin(), s.end(), groupingSpace);
+  if (commas == spaces) return std::nullopt;  // another character, or both marks
+  QString t = s.toString();
+  if (spaces)
+    for (QChar& c : t)
+      if (groupingSpace(c)) c = u' ';
+  const QChar mark = commas ? QChar(u',') : QChar(u' ');
+  if (!groupedInThrees(t, mark)) return std::nullopt;
+  t.remove(mark);
+  return t;
+}
+
+}  // namespace
+
+DecimalReading readTypedDecimal(const QString& text) {
+  DecimalReading out;
   QString s = latinDigits(text).trimmed();
-  QString kept;
-  kept.reserve(s.size());
-  for (QChar c : s) {
-    if (c.isSpace() || c == u',' || c == QChar(0x066C)) continue;
-    kept += c == QChar(0x066B) ? QChar(u'.') : c;
+  for (QChar& c : s) {
+    if (c == QChar(0x066B)) c = u'.';       // the Arabic decimal separator
+    else if (c == QChar(0x066C)) c = u' ';  // the Arabic thousands separator: never a decimal mark
   }
-  if (kept.startsWith(QChar(0x2212))) kept[0] = u'-';
-  static const QRegularExpression pattern(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)$"));
-  // \d in the pattern would take other scripts' digits too; Latin only here.
-  for (QChar c : kept) {
-    if (c.isDigit() && (c < u'0' || c > u'9')) return std::nullopt;
-  }
-  if (kept.isEmpty() || !pattern.match(kept).hasMatch()) return std::nullopt;
   DecimalText d;
-  QString body = kept;
-  if (body.startsWith(u'-')) {
+  if (s.startsWith(u'-') || s.startsWith(QChar(0x2212))) {
     d.negative = true;
-    body.remove(0, 1);
+    s.remove(0, 1);
   }
-  const qsizetype point = body.indexOf(u'.');
-  d.whole = (point < 0 ? body : body.left(point)).toStdString();
-  d.fraction = point < 0 ? std::string() : body.mid(point + 1).toStdString();
-  return d;
+  out.refusal = DecimalRefusal::NotANumber;
+  if (s.isEmpty()) return out;
+  for (QChar c : s)
+    if (!latinDigit(c) && c != u'.' && c != u',' && !groupingSpace(c)) return out;
+  const qsizetype point = s.indexOf(u'.');
+  QString whole, fraction;
+  if (point >= 0) {
+    const QStringView after = QStringView(s).mid(point + 1);
+    if (!allDigits(after)) {
+      // "1.234,5" is a point for thousands and a comma for the decimals: which
+      // number was meant is for the person to say.
+      if (after.contains(u',')) out.refusal = DecimalRefusal::UnclearComma;
+      return out;
+    }
+    auto w = wholeDigits(QStringView(s).left(point));
+    if (!w) {
+      if (s.left(point).contains(u',')) out.refusal = DecimalRefusal::UnclearComma;
+      return out;
+    }
+    whole = *w;
+    fraction = after.toString();
+  } else if (s.count(u',') == 1) {
+    // A lone comma is the decimal mark, unless it stands where a comma groups
+    // thousands ("1,234": 1234 or 1.234?), which is refused rather than guessed.
+    const qsizetype comma = s.indexOf(u',');
+    const QStringView before = QStringView(s).left(comma);
+    const QStringView after = QStringView(s).mid(comma + 1);
+    auto w = wholeDigits(before);
+    if (!w || !allDigits(after)) return out;
+    if (after.size() == 3 && allDigits(before) && !before.isEmpty() && before.size() <= 3) {
+      out.refusal = DecimalRefusal::UnclearComma;
+      return out;
+    }
+    whole = *w;
+    fraction = after.toString();
+  } else {
+    auto w = wholeDigits(s);
+    if (!w) {
+      if (s.contains(u',')) out.refusal = DecimalRefusal::UnclearComma;
+      return out;
+    }
+    whole = *w;
+  }
+  if (whole.isEmpty() && fraction.isEmpty()) return out;
+  d.whole = whole.toStdString();
+  d.fraction = fraction.toStdString();
+  out.refusal = DecimalRefusal::None;
+  out.value = d;
+  return out;
+}
+
+std::optional<DecimalText> readDecimal(const QString& text) { return readTypedDecimal(text).value; }
+
+std::string DecimalText::plain() const {
+  std::string w = whole;
+  const auto first = w.find_first_not_of('0');
+  w = first == std::string::npos ? "0" : w.substr(first);
+  std::string f = fraction.substr(0, static_cast<size_t>(places()));
+  const bool zero = w == "0" && f.empty();
+  return (negative && !zero ? "-" : "") + w + (f.empty() ? "" : "." + f);
+}
+
+std::optional<QString> plainNumber(const QString& text) {
+  const auto d = readDecimal(text);
+  if (!d) return std::nullopt;
+  return QString::fromStdString(d->plain());
+}
+
+int DecimalText::places() const {
+  const auto last = fraction.find_last_not_of('0');
+  return last == std::string::npos ? 0 : static_cast<int>(last + 1);
 }
 
 std::optional<double> parseNumber(const QString& text) {
   auto d = readDecimal(text);
   if (!d) return std::nullopt;
   return d->toDouble();
+}
+
+QString plainText(const QString& text, bool multiLine) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i].unicode();
+    if (u == '\r') {
+      // CR LF is one break; a lone CR is a break too.
+      if (i + 1 < text.size() && text[i + 1] == QChar('\n')) continue;
+      if (multiLine) out += QChar('\n');
+      continue;
+    }
+    if (u == '\n') {
+      if (multiLine) out += QChar('\n');
+      continue;
+    }
+    if (u == '\t') {
+      out += text[i];
+      continue;
+    }
+    if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) continue;
+    out += text[i];
+  }
+  return out;
 }
 
 bool phoneCharactersOnly(const QString& text) {
@@ -114,7 +242,7 @@ bool looksLikeEmail(const QString& text) {
 
 std::optional<int64_t> parsePiastres(const QString& text) {
   auto d = readDecimal(text);
-  if (!d) return std::nullopt;
+  if (!d || d->places() > 2) return std::nullopt;
   return d->scaled(2);
 }
 
@@ -152,35 +280,97 @@ NumberRead readNumber(const QString& text, const NumberBounds& bounds) {
     }
     return r;
   }
-  auto d = readDecimal(trimmed);
-  if (!d) {
-    r.messageKey = QStringLiteral("inputs.notANumber");
+  const DecimalReading typed = readTypedDecimal(trimmed);
+  if (!typed.value) {
+    r.messageKey = typed.refusal == DecimalRefusal::UnclearComma ? QStringLiteral("inputs.unclearComma")
+                                                                  : QStringLiteral("inputs.notANumber");
     return r;
   }
-  const double read = d->toDouble();
+  const DecimalText& d = *typed.value;
+  const double read = d.toDouble();
   if (!std::isfinite(read)) {
     r.messageKey = QStringLiteral("inputs.notANumber");
     return r;
   }
+  // More decimals than the field keeps are refused, not rounded away: the
+  // field would hold another number than the one typed.
+  if (d.places() > bounds.places) {
+    r.messageKey = bounds.places == 0 ? QStringLiteral("inputs.wholeOnly") : QStringLiteral("inputs.placesAtMost");
+    return r;
+  }
   r.kind = NumberRead::Kind::Value;
-  // Round from the decimal digits when they fit, so 1.005 at 2 places is 1.01.
-  if (auto s = d->scaled(bounds.places)) {
+  if (auto s = d.scaled(bounds.places)) {
     r.value = static_cast<double>(*s) / std::pow(10.0, bounds.places);
   } else {
-    r.value = roundTo(bounds.places, read);
+    r.value = read;
   }
-  if (read < bounds.min || (bounds.max && read > *bounds.max)) {
+  const double max = bounds.max.value_or(kDefaultNumberMax);
+  if (read < bounds.min || read > max) {
     r.outOfRange = true;
-    r.messageKey = bounds.max ? QStringLiteral("inputs.between") : QStringLiteral("inputs.atLeast");
+    r.messageKey = QStringLiteral("inputs.between");
   }
   return r;
+}
+
+QString numberWords(const NumberRead& read, const QString& text, const NumberBounds& bounds, const QString& unit,
+                    const QString& language) {
+  if (read.messageKey.isEmpty()) return {};
+  const std::string lang = language.toStdString();
+  const auto bound = [](double v) {
+    const std::string figure = KitFormats::figure(v, 2, 0);
+    return v < 0 ? dashFigure(figure) : figure;
+  };
+  TextValues values;
+  values["text"] = text.trimmed().toStdString();
+  values["places"] = int64_t{bounds.places};
+  values["min"] = bound(bounds.min);
+  values["max"] = bound(bounds.max.value_or(kDefaultNumberMax));
+  values["unit"] = unit.isEmpty() ? std::string() : " " + unit.toStdString();
+  std::string key = read.messageKey.toStdString();
+  if (key == "inputs.placesAtMost" && bounds.places == 1) key = "inputs.placesAtMostOne";
+  return QString::fromStdString(kitText(lang, key, values));
+}
+
+TypedField readTypedField(const QString& text, const NumberBounds& bounds, const QString& unit,
+                          const QString& language) {
+  TypedField out;
+  const NumberRead read = readNumber(text, bounds);
+  out.words = numberWords(read, text, bounds, unit, language);
+  if (out.words.isEmpty() && read.kind == NumberRead::Kind::Value) out.value = read.value;
+  return out;
+}
+
+QString moneyUnit(const QString& language) {
+  KitFormats formats;
+  formats.language = language.toStdString();
+  return QString::fromStdString(formats.currencyLabel());
+}
+
+TypedMoney readTypedMoney(const QString& text, bool allowEmpty, const QString& language, int64_t minPiastres,
+                          int64_t maxPiastres) {
+  TypedMoney out;
+  const NumberBounds bounds{static_cast<double>(minPiastres) / 100, static_cast<double>(maxPiastres) / 100, 2,
+                            allowEmpty};
+  const QString unit = moneyUnit(language);
+  const NumberRead read = readNumber(text, bounds);
+  out.words = numberWords(read, text, bounds, unit, language);
+  if (!out.words.isEmpty() || read.kind != NumberRead::Kind::Value) return out;
+  // The exact piastres of the digits, checked against the bounds in piastres.
+  const auto piastres = readDecimal(text)->scaled(2);
+  if (!piastres || *piastres < minPiastres || *piastres > maxPiastres) {
+    out.words = numberWords({NumberRead::Kind::Value, read.value, QStringLiteral("inputs.between"), true}, text, bounds,
+                            unit, language);
+    return out;
+  }
+  out.piastres = piastres;
+  return out;
 }
 
 double stepValue(std::optional<double> value, double step, int direction, const NumberBounds& bounds) {
   const double base = value && std::isfinite(*value) ? *value : bounds.min;
   double next = roundTo(bounds.places, base + direction * step);
   if (next < bounds.min) next = bounds.min;
-  if (bounds.max && next > *bounds.max) next = *bounds.max;
+  if (const double max = bounds.max.value_or(kDefaultNumberMax); next > max) next = max;
   return next;
 }
 
@@ -267,7 +457,7 @@ QString hhmmOf(int minutes) {
 }
 
 QString nearestSlot(int minutes) {
-  return hhmmOf(static_cast<int>(std::round(minutes / 15.0)) * 15);
+  return hhmmOf(palvo::numbers::whole_number<int>(minutes / 15.0) * 15);
 }
 
 std::optional<int> minutesOf(const QString& text) {

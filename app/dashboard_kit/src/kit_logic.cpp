@@ -1,4 +1,5 @@
 #include "palvo/app/kit/kit_logic.h"
+#include "palvo/numbers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -98,14 +99,14 @@ int ledgerColumns(int items, double width) {
 std::string statFormAt(const KitFormats& formats, StatFormat format, int formIndex, double value) {
   switch (format) {
     case StatFormat::Money: {
-      const auto piastres = static_cast<int64_t>(std::llround(value));
+      const auto piastres = palvo::numbers::whole_number<int64_t>(value);
       if (formIndex == 0) return formats.money(piastres, 2);
       if (formIndex == 1) return formats.money(piastres, 0);
       return formats.moneyCompact(piastres);
     }
     case StatFormat::Percent: return formats.percent(value);
     case StatFormat::Number: {
-      const auto whole = static_cast<int64_t>(std::llround(value));
+      const auto whole = palvo::numbers::whole_number<int64_t>(value);
       return formIndex == 0 ? formats.number(whole) : formats.numberCompact(whole);
     }
   }
@@ -148,7 +149,7 @@ double progressFraction(double value, double max) {
 }
 
 std::string progressLabel(double fraction) {
-  return std::to_string(static_cast<int64_t>(std::floor(fraction * 100 + 0.5))) + "%";
+  return std::to_string(palvo::numbers::whole_number<int64_t>(fraction * 100, palvo::numbers::Round::HalfUp)) + "%";
 }
 
 }  // namespace palvo::kit

@@ -1,4 +1,5 @@
 #include "kit_logic_object.h"
+#include "palvo/numbers.h"
 
 #include <QJSValue>
 #include <QQuickItem>
@@ -53,6 +54,12 @@ QVariantMap KitLogic::readNumber(const QString& t, double min, bool hasMax, doub
   m[QStringLiteral("message")] = r.messageKey;
   m[QStringLiteral("outOfRange")] = r.outOfRange;
   return m;
+}
+
+QString KitLogic::numberWords(const QString& t, double min, bool hasMax, double max, int places, bool allowEmpty,
+                              const QString& unit, const QString& language) const {
+  const NumberBounds b{min, hasMax ? std::optional<double>(max) : std::nullopt, places, allowEmpty};
+  return kit::numberWords(kit::readNumber(t, b), t, b, unit, language);
 }
 
 QVariant KitLogic::parseNumber(const QString& t) const {
@@ -297,6 +304,7 @@ int KitLogic::charCount(const QString& text) const {
 
 bool KitLogic::isPhoneText(const QString& text) const { return kit::phoneCharactersOnly(text); }
 bool KitLogic::isEmail(const QString& text) const { return kit::looksLikeEmail(text); }
+QString KitLogic::plainText(const QString& text, bool multiLine) const { return kit::plainText(text, multiLine); }
 bool KitLogic::hasLetter(const QString& text) const {
   return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
 }
@@ -313,6 +321,11 @@ QString KitLogic::numberText(double value) const {
   return QString::fromStdString(app::plain_decimal(value));
 }
 
+QString KitLogic::editFigure(double value, int maxDecimals, int minDecimals) const {
+  if (!std::isfinite(value)) return {};
+  return QString::fromStdString(KitFormats::figure(value, maxDecimals, minDecimals)).remove(u',');
+}
+
 QString KitLogic::text(const QString& language, const QString& key, const QVariantMap& args) const {
   QMap<QString, QString> a;
   for (auto it = args.begin(); it != args.end(); ++it) a[it.key()] = it.value().toString();
@@ -324,12 +337,16 @@ QString KitLogic::text(const QString& language, const QString& key, const QVaria
 
 QString KitLogic::moneyEditText(double piastres) const {
   if (!std::isfinite(piastres)) return {};
-  return kit::moneyEditText(std::llround(piastres));
+  return kit::moneyEditText(palvo::numbers::whole_number<long long>(piastres));
 }
 
 QVariant KitLogic::moneyCommit(const QString& t) const {
   auto v = kit::moneyCommit(t);
   return v ? QVariant(static_cast<qlonglong>(*v)) : QVariant();
+}
+
+QString KitLogic::moneyWords(const QString& t, const QString& language) const {
+  return kit::moneyCommitWords(t, language);
 }
 
 QVariant KitLogic::moneyMinor(const QVariant& amount) const {

@@ -48,6 +48,9 @@ class KitLogic : public QObject {
   // Numbers: {kind: "value"|"empty"|"invalid", value, message (a kit key), outOfRange}.
   Q_INVOKABLE QVariantMap readNumber(const QString& text, double min, bool hasMax, double max, int places,
                                      bool allowEmpty) const;
+  // What the field says of the text in the language ("" when it takes it).
+  Q_INVOKABLE QString numberWords(const QString& text, double min, bool hasMax, double max, int places,
+                                  bool allowEmpty, const QString& unit, const QString& language) const;
   Q_INVOKABLE QVariant parseNumber(const QString& text) const;  // undefined when not a number
   Q_INVOKABLE int decimalsOf(double step) const;
   Q_INVOKABLE double stepValue(const QVariant& value, double step, int direction, double min, bool hasMax,
@@ -111,17 +114,23 @@ class KitLogic : public QObject {
   // What a phone and an e-mail address are written with (kit::phoneCharactersOnly, kit::looksLikeEmail).
   Q_INVOKABLE bool isPhoneText(const QString& text) const;
   Q_INVOKABLE bool isEmail(const QString& text) const;
+  // Text without the control characters a box never keeps (kit::plainText).
+  Q_INVOKABLE QString plainText(const QString& text, bool multiLine) const;
   // True when the text holds a letter of any script.
   Q_INVOKABLE bool hasLetter(const QString& text) const;
   Q_INVOKABLE QString firstCharacter(const QString& text) const;
   // A number as the exact plain text an edit field or a request takes (never
   // "1e-7" as JavaScript writes it); "" for not-a-number and the infinities.
   Q_INVOKABLE QString numberText(double value) const;
+  // A figure as an input box holds it for editing: `figure` without grouping.
+  Q_INVOKABLE QString editFigure(double value, int maxDecimals, int minDecimals) const;
 
   // Forms.
   Q_INVOKABLE QString text(const QString& language, const QString& key, const QVariantMap& args = {}) const;
   Q_INVOKABLE QString moneyEditText(double piastres) const;
   Q_INVOKABLE QVariant moneyCommit(const QString& text) const;  // undefined when refused
+  // Why moneyCommit refuses the text, in the language ("" when it takes it).
+  Q_INVOKABLE QString moneyWords(const QString& text, const QString& language) const;
   // An amount (or undefined/NaN) as piastres, undefined for none.
   Q_INVOKABLE QVariant moneyMinor(const QVariant& amount) const;
   // The nearest surface scope above `item`: an item or popup with a

@@ -1,5 +1,6 @@
 #include "kit_object.h"
 #include "overlays.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/design/typography.h"
 #include "palvo/app/kit/kit_logic.h"
@@ -109,8 +110,8 @@ QString Kit::foodCostBand(double costPiastres, double pricePiastres) const {
   try {
     const auto rules = services_->container()->read(app::costRulesProvider);
     if (!rules) return {};
-    const auto band = rules->food_cost_band(static_cast<int64_t>(std::llround(costPiastres)),
-                                            static_cast<int64_t>(std::llround(pricePiastres)));
+    const auto band = rules->food_cost_band(palvo::numbers::whole_number<int64_t>(costPiastres),
+                                            palvo::numbers::whole_number<int64_t>(pricePiastres));
     return band ? q(*band) : QString();
   } catch (const std::exception&) {
     return {};  // rules that cannot answer show no chip rather than a wrong one
@@ -122,18 +123,18 @@ QString Kit::money(const QVariant& piastres, int maxFractionDigits) const {
   bool ok = false;
   const double v = piastres.toDouble(&ok);
   if (!ok || !std::isfinite(v)) return q(formatsOf(*this).money(std::nullopt, maxFractionDigits));
-  return q(formatsOf(*this).money(static_cast<int64_t>(std::llround(v)), maxFractionDigits));
+  return q(formatsOf(*this).money(palvo::numbers::whole_number<int64_t>(v), maxFractionDigits));
 }
 
 QString Kit::moneyCompact(double piastres) const {
-  return q(formatsOf(*this).moneyCompact(static_cast<int64_t>(std::llround(piastres))));
+  return q(formatsOf(*this).moneyCompact(palvo::numbers::whole_number<int64_t>(piastres)));
 }
 QString Kit::figure(double value, int maxDecimals, int minDecimals) const {
   return q(KitFormats::figure(value, maxDecimals, minDecimals));
 }
-QString Kit::number(double value) const { return q(formatsOf(*this).number(static_cast<int64_t>(std::llround(value)))); }
+QString Kit::number(double value) const { return q(formatsOf(*this).number(palvo::numbers::whole_number<int64_t>(value))); }
 QString Kit::numberCompact(double value) const {
-  return q(formatsOf(*this).numberCompact(static_cast<int64_t>(std::llround(value))));
+  return q(formatsOf(*this).numberCompact(palvo::numbers::whole_number<int64_t>(value)));
 }
 QString Kit::percent(double ratio) const { return q(formatsOf(*this).percent(ratio)); }
 QString Kit::currencyLabel() const { return q(formatsOf(*this).currencyLabel()); }

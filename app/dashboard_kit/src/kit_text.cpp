@@ -1,4 +1,5 @@
 #include "palvo/app/kit/kit_text.h"
+#include "palvo/numbers.h"
 #include "palvo/app/format/number.h"
 
 #include <QChar>
@@ -70,7 +71,14 @@ const std::vector<KitStringRow> kRows = {
     {"datePicker.custom", "Custom", "مخصص"},
     {"datePicker.pastWarning", "This date is in the past", "هذا التاريخ في الماضي"},
     {"inputs.required", "Needs a value", "هذا الحقل مطلوب"},
-    {"inputs.notANumber", "\"{{text}}\" isn't a number", "\"{{text}}\" ليس رقمًا"},
+    // What was typed stands in a first-strong isolate in Arabic: its Latin
+    // letters ("4a2") would otherwise make the line run left to right.
+    {"inputs.notANumber", "\"{{text}}\" isn't a number", "\"\u2068{{text}}\u2069\" ليس رقمًا"},
+    {"inputs.unclearComma", "Which number is \"{{text}}\"? Write thousands without a comma (1234) and decimals with a point (1.5)",
+     "أي رقم تقصد بـ \"{{text}}\"؟ اكتب الآلاف بدون فاصلة (1234) والكسور بنقطة (1.5)"},
+    {"inputs.wholeOnly", "A whole number here, like 3", "هنا رقم صحيح فقط، مثل 3"},
+    {"inputs.placesAtMost", "At most {{places}} digits after the point", "{{places}} أرقام بعد العلامة العشرية على الأكثر"},
+    {"inputs.placesAtMostOne", "At most one digit after the point", "رقم واحد بعد العلامة العشرية على الأكثر"},
     {"inputs.notAccepted", "This field does not take what was typed", "هذا الحقل لا يقبل ما كُتب"},
     {"inputs.between", "Between {{min}} and {{max}}{{unit}}", "بين {{min}} و{{max}}{{unit}}"},
     {"inputs.atLeast", "{{min}}{{unit}} or more", "{{min}}{{unit}} أو أكثر"},

@@ -7,6 +7,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -256,6 +258,49 @@ TEST(DashTextInputTest, TypingReportsAndAnOwnersReformattingKeepsTheCaret) {
   EXPECT_EQ(field->property("cursorPosition").toInt(), 2);
 }
 
+// Text pasted from elsewhere is kept as plain text: the control characters it
+// brings (which every screen showed as boxes and which were stored in names)
+// are dropped; a tab stays, and line breaks stay in a box of several lines
+// only.
+TEST(DashTextInputTest, APasteKeepsPlainTextWithoutControlCharacters) {
+  using namespace Qt::StringLiterals;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string owned: ""
+    property string notes: ""
+    DashTextInput { objectName: "box"; x: 10; y: 10; width: 300; value: root.owned; onEdited: (t) => root.owned = t }
+    DashTextInput { objectName: "notes"; x: 10; y: 100; width: 300; maxLines: 6
+                    value: root.notes; onEdited: (t) => root.notes = t })"));
+  struct Case {
+    QString pasted, oneLine, severalLines;
+  };
+  const std::vector<Case> cases = {
+      {u"bell\x07 esc\x1b[0m back\x08"_s, u"bell esc[0m back"_s, u"bell esc[0m back"_s},
+      {QString::fromUtf16(u"nul\0inside", 10), u"nulinside"_s, u"nulinside"_s},
+      {u"del\x7f c1\u0085\u009b end"_s, u"del c1 end"_s, u"del c1 end"_s},
+      {u"tab\tkept"_s, u"tab\tkept"_s, u"tab\tkept"_s},
+      {u"a\r\nb\rc\nd"_s, u"abcd"_s, u"a\nb\nc\nd"_s},
+      {u"\u0642\u0647\u0648\u0629\u200f \u00e9\u0301"_s, u"\u0642\u0647\u0648\u0629\u200f \u00e9\u0301"_s,
+       u"\u0642\u0647\u0648\u0629\u200f \u00e9\u0301"_s},
+  };
+  QQuickWindow* w = h.harness.window();
+  for (const Case& c : cases) {
+    for (const char* name : {"box", "notes"}) {
+      SCOPED_TRACE(std::string(name) + " " + c.pasted.toStdString());
+      h.root->setProperty(name == std::string("box") ? "owned" : "notes", QString());
+      auto* field = h.find(name)->findChild<QQuickItem*>("textField");
+      ASSERT_TRUE(field);
+      field->forceActiveFocus();
+      QGuiApplication::clipboard()->setText(c.pasted);
+      QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+      const QString want = name == std::string("box") ? c.oneLine : c.severalLines;
+      EXPECT_EQ(h.root->property(name == std::string("box") ? "owned" : "notes").toString().toStdString(),
+                want.toStdString());
+      EXPECT_EQ(field->property("text").toString().toStdString(), want.toStdString());
+    }
+  }
+}
+
 // Arabic-Indic digits typed into a monospaced box are drawn in a fallback
 // face of another height, then folded into Latin ones by the owner: the box
 // takes the new height without a binding loop being logged.
@@ -370,6 +415,45 @@ TEST(DashNumberInputTest, OutOfRangeShowsItsMessageOnLeavingAndStepsClamp) {
   field->setProperty("text", QString());
   type(h.harness.window(), QString::fromUtf8("١٢٫٥"));
   EXPECT_DOUBLE_EQ(h.root->property("owned").toDouble(), 12.5);
+}
+
+// An owner that keeps what does not read as no number (shown as none) and
+// hands its whole form back at every change, as the pay rules page does: the
+// box keeps what was typed and its words while its owner's form changes
+// elsewhere, and gives them up only for a value or when its draft is dropped.
+TEST(DashNumberInputTest, WhatDoesNotReadStaysWithItsWordsWhileTheOwnerHoldsNone) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var form: ({ hours: 48, other: 1 })
+    function keep(v) { return v === undefined || isNaN(v) ? undefined : v }
+    DashNumberInput { objectName: "num"; x: 10; y: 10; width: 300; value: root.form.hours; min: 0; max: 168; decimals: 2
+                      onEdited: (v) => root.form = ({ hours: root.keep(v), other: root.form.other }) }
+    DashTextInput { objectName: "other"; x: 10; y: 200; width: 100 })"));
+  auto* num = h.find("num");
+  auto* field = num->findChild<QQuickItem*>("numberBox")->findChild<QQuickItem*>("textField");
+  for (const char* typed : {"1e3", "4a2"}) {
+    SCOPED_TRACE(typed);
+    field->forceActiveFocus();
+    field->setProperty("text", QString());
+    type(h.harness.window(), QString::fromLatin1(typed));
+    h.find("other")->findChild<QQuickItem*>("textField")->forceActiveFocus();
+    const QString said = num->property("error").toString();
+    EXPECT_FALSE(said.isEmpty());
+    // Another field of the owner's form changes: the box's value is none again.
+    h.root->setProperty("form", QVariantMap{{"other", 2}});
+    EXPECT_EQ(field->property("text").toString(), QString::fromLatin1(typed));
+    EXPECT_EQ(num->property("error").toString(), said);
+  }
+  // A value from the owner replaces the draft, and so does dropping it.
+  h.root->setProperty("form", QVariantMap{{"hours", 40}, {"other", 2}});
+  EXPECT_EQ(field->property("text").toString(), "40");
+  EXPECT_EQ(num->property("error").toString(), "");
+  field->forceActiveFocus();
+  field->setProperty("text", QString());
+  type(h.harness.window(), "1e3");
+  h.find("other")->findChild<QQuickItem*>("textField")->forceActiveFocus();
+  QMetaObject::invokeMethod(num, "discardDraft");
+  EXPECT_EQ(num->property("error").toString(), "");
 }
 
 TEST(DashSelectTest, KeyboardPicksTheActiveRowAndTheSameValueReportsNothing) {
@@ -2485,17 +2569,30 @@ TEST(DashInlineCellTest, MoneyCellsEditFromPiastresAndCommitExactAmounts) {
   QMetaObject::invokeMethod(cell, "startEditing");
   EXPECT_EQ(cell->property("editedText").toString(), "45.5");
   QMetaObject::invokeMethod(cell, "commit");  // unchanged text: nothing
+  // A refused text keeps the cell editing and says why under it.
   struct Case {
     const char* typed;
     QVariant piastres;  // invalid: nothing committed
+    const char* words;
   };
-  const Case cases[] = {{"45.50", 4550}, {"0.125", 13}, {"1.005", 101}, {"-3", QVariant()}, {"abc", QVariant()}};
+  const Case cases[] = {{"45.50", 4550, ""},
+                        {"12,5", 1250, ""},
+                        {"0.125", QVariant(), "At most 2 digits after the point"},
+                        {"4a2", QVariant(), "\"4a2\" isn't a number"},
+                        {"-3", QVariant(), "Between 0 and 100,000,000 EGP"},
+                        {"abc", QVariant(), "\"abc\" isn't a number"}};
   QVariantList want;
   for (const auto& c : cases) {
     QMetaObject::invokeMethod(cell, "startEditing");
     cell->setProperty("editedText", QString::fromUtf8(c.typed));
     QMetaObject::invokeMethod(cell, "commit");
-    EXPECT_FALSE(cell->property("editing").toBool());
+    EXPECT_EQ(cell->property("editing").toBool(), !c.piastres.isValid()) << c.typed;
+    EXPECT_EQ(cell->property("refusal").toString(), QString::fromUtf8(c.words)) << c.typed;
+    if (!c.piastres.isValid()) {
+      auto* line = h.find("cellRefusal");
+      ASSERT_NE(line, nullptr);
+      EXPECT_TRUE(line->isVisible()) << c.typed;
+    }
     if (c.piastres.isValid()) want << c.piastres;
   }
   const auto got = h.root->property("changes").toList();

@@ -21,7 +21,10 @@ TEST(ParseNumberTest, ReadsLatinArabicIndicAndPersianDigitsWithBothMarks) {
   };
   const Case cases[] = {{"12", 12},          {"12.", 12},        {".5", 0.5},         {"-.5", -0.5},
                         {"1,234.5", 1234.5}, {"1 234", 1234},    {"١٢٫٥", 12.5},      {"۱۲٫۵", 12.5},
-                        {"−3", -3},          {" ١٬٢٣٤ ", 1234},  {"0", 0}};
+                        {"−3", -3},          {" ١٬٢٣٤ ", 1234},  {"0", 0},            {"1,234,567", 1234567},
+                        // A lone comma that cannot be grouping is the decimal mark.
+                        {"7,5", 7.5},        {"6000,25", 6000.25}, {"0,5", 0.5},       {"12,50", 12.5},
+                        {"2,75", 2.75},      {"1 234,5", 1234.5}, {"1234,567", 1234.567}, {",5", 0.5}};
   for (const auto& c : cases) {
     auto v = parseNumber(u(c.text));
     ASSERT_TRUE(v.has_value()) << c.text;
@@ -29,9 +32,31 @@ TEST(ParseNumberTest, ReadsLatinArabicIndicAndPersianDigitsWithBothMarks) {
   }
 }
 
-TEST(ParseNumberTest, RefusesSignsExponentsAndStrayPoints) {
-  for (const char* text : {"+5", "1e3", "1.2.3", "5-", ".", "-", "", "  ", "abc", "1٫2٫3", "3−", "١٢x"}) {
-    EXPECT_FALSE(parseNumber(u(text)).has_value()) << text;
+TEST(ParseNumberTest, RefusesSignsExponentsLettersAndWhatCouldBeTwoNumbers) {
+  struct Case {
+    const char* text;
+    DecimalRefusal refusal;
+  };
+  const Case cases[] = {
+      {"+5", DecimalRefusal::NotANumber},     {"1e3", DecimalRefusal::NotANumber},
+      {"1.2.3", DecimalRefusal::NotANumber},  {"5-", DecimalRefusal::NotANumber},
+      {".", DecimalRefusal::NotANumber},      {"-", DecimalRefusal::NotANumber},
+      {"", DecimalRefusal::NotANumber},       {"  ", DecimalRefusal::NotANumber},
+      {"abc", DecimalRefusal::NotANumber},    {"1٫2٫3", DecimalRefusal::NotANumber},
+      {"3−", DecimalRefusal::NotANumber},     {"١٢x", DecimalRefusal::NotANumber},
+      {"4a2", DecimalRefusal::NotANumber},    {"4 2", DecimalRefusal::NotANumber},
+      {"--3", DecimalRefusal::NotANumber},    {"1 2 3", DecimalRefusal::NotANumber},
+      {",", DecimalRefusal::NotANumber},
+      // Grouping or decimals? Refused, never guessed.
+      {"1,234", DecimalRefusal::UnclearComma},   {"12,345", DecimalRefusal::UnclearComma},
+      {"1.234,5", DecimalRefusal::UnclearComma}, {"1,23,4", DecimalRefusal::UnclearComma},
+      {"12,34.5", DecimalRefusal::UnclearComma}, {"1,2345,678", DecimalRefusal::UnclearComma},
+  };
+  for (const auto& c : cases) {
+    const DecimalReading r = readTypedDecimal(u(c.text));
+    EXPECT_FALSE(r.value.has_value()) << c.text;
+    EXPECT_EQ(r.refusal, c.refusal) << c.text;
+    EXPECT_FALSE(parseNumber(u(c.text)).has_value()) << c.text;
   }
 }
 
@@ -85,35 +110,72 @@ TEST(DecimalTextTest, RoundsFromTheDecimalDigitsAndRefusesWhatPiastresCannotHold
       {"100000000000000000000000000000000000000000000000000", std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(parsePiastres(u(c.text)), c.piastres) << c.text;
+    const auto d = readDecimal(u(c.text));
+    ASSERT_TRUE(d.has_value()) << c.text;
+    EXPECT_EQ(d->scaled(2), c.piastres) << c.text;
   }
+  // A typed amount keeps its two places: a third is refused, not rounded.
+  EXPECT_EQ(parsePiastres(u("45.50")), 4550);
+  EXPECT_EQ(parsePiastres(u("12,5")), 1250);
+  EXPECT_EQ(parsePiastres(u("45.500")), 4550);
+  EXPECT_EQ(parsePiastres(u("0.125")), std::nullopt);
+  EXPECT_EQ(parsePiastres(u("4a2")), std::nullopt);
 }
 
+// A number box takes a value or says why not, in words; it never holds a
+// number other than the one typed.
 TEST(NumberInputTest, ReadsTypedTextAgainstTheBoundsAndPlaces) {
-  NumberBounds b{0, 100.0, 2, false};
-  auto r = readNumber(u("150"), b);
-  EXPECT_EQ(r.kind, NumberRead::Kind::Value);
-  EXPECT_DOUBLE_EQ(r.value, 150);
-  EXPECT_EQ(r.messageKey, u("inputs.between"));
-
-  b = {0, std::nullopt, decimalsOf(0.25), false};
-  r = readNumber(u("1,234.567"), b);
-  EXPECT_DOUBLE_EQ(r.value, 1234.57);
-  EXPECT_TRUE(r.messageKey.isEmpty());
-
-  r = readNumber(u("−3"), b);
-  EXPECT_DOUBLE_EQ(r.value, -3);
-  EXPECT_EQ(r.messageKey, u("inputs.atLeast"));
-
-  EXPECT_EQ(readNumber(u("  "), b).messageKey, u("inputs.required"));
-  b.allowEmpty = true;
-  EXPECT_EQ(readNumber(u(""), b).kind, NumberRead::Kind::Empty);
-  EXPECT_EQ(readNumber(u("abc"), b).messageKey, u("inputs.notANumber"));
+  struct Case {
+    const char* text;
+    NumberBounds bounds;
+    NumberRead::Kind kind;
+    double value;
+    const char* key;
+    const char* words;  // in English, with the unit "EGP"
+  };
+  const NumberBounds money{0, 100.0, 2, false};
+  const NumberBounds whole{0, std::nullopt, 0, false};
+  const NumberBounds quarters{0, std::nullopt, decimalsOf(0.25), false};
+  const NumberBounds signedWhole{-50, 50.0, 0, true};
+  using K = NumberRead::Kind;
+  const Case cases[] = {
+      {"150", money, K::Value, 150, "inputs.between", "Between 0 and 100 EGP"},
+      {"7,5", money, K::Value, 7.5, "", ""},
+      {"12,50", money, K::Value, 12.5, "", ""},
+      {"1,234.56", quarters, K::Value, 1234.56, "", ""},
+      {"−3", quarters, K::Value, -3, "inputs.between", "Between 0 and 100,000,000 EGP"},
+      {"-3", signedWhole, K::Value, -3, "", ""},
+      {"-51", signedWhole, K::Value, -51, "inputs.between", "Between \u2066-50\u2069 and 50 EGP"},
+      {"100000001", whole, K::Value, 100000001, "inputs.between", "Between 0 and 100,000,000 EGP"},
+      {"4a2", money, K::Invalid, 0, "inputs.notANumber", "\"4a2\" isn't a number"},
+      {"1e3", whole, K::Invalid, 0, "inputs.notANumber", "\"1e3\" isn't a number"},
+      {"1,234", whole, K::Invalid, 0, "inputs.unclearComma",
+       "Which number is \"1,234\"? Write thousands without a comma (1234) and decimals with a point (1.5)"},
+      {"7,5", whole, K::Invalid, 0, "inputs.wholeOnly", "A whole number here, like 3"},
+      {"2.5", signedWhole, K::Invalid, 0, "inputs.wholeOnly", "A whole number here, like 3"},
+      {"1.005", money, K::Invalid, 0, "inputs.placesAtMost", "At most 2 digits after the point"},
+      {"1,234.567", quarters, K::Invalid, 0, "inputs.placesAtMost", "At most 2 digits after the point"},
+      {"12.50", whole, K::Invalid, 0, "inputs.wholeOnly", "A whole number here, like 3"},
+      {"12.00", whole, K::Value, 12, "", ""},
+      {"  ", money, K::Invalid, 0, "inputs.required", "Needs a value"},
+      {"", signedWhole, K::Empty, 0, "", ""},
+  };
+  for (const auto& c : cases) {
+    const NumberRead r = readNumber(u(c.text), c.bounds);
+    EXPECT_EQ(r.kind, c.kind) << c.text;
+    if (c.kind == K::Value) EXPECT_DOUBLE_EQ(r.value, c.value) << c.text;
+    EXPECT_EQ(r.messageKey, u(c.key)) << c.text;
+    EXPECT_EQ(numberWords(r, u(c.text), c.bounds, u("EGP"), u("en")), u(c.words)) << c.text;
+    // In Arabic the words read right to left whatever was typed: a typed
+    // "4a2" first made the line run left to right, its words in reverse.
+    const QString arabic = numberWords(r, u(c.text), c.bounds, u(""), u("ar"));
+    if (!arabic.isEmpty()) EXPECT_TRUE(arabic.isRightToLeft()) << c.text << ": " << arabic.toStdString();
+  }
   // Hundreds of digits neither crash nor pass as a number.
-  EXPECT_EQ(readNumber(QString(400, u'9'), b).messageKey, u("inputs.notANumber"));
-  // Exact decimal rounding at two places.
-  b = {0, std::nullopt, 2, false};
-  EXPECT_DOUBLE_EQ(readNumber(u("1.005"), b).value, 1.01);
+  EXPECT_EQ(readNumber(QString(400, u'9'), whole).messageKey, u("inputs.notANumber"));
+  // The words in Arabic.
+  const NumberRead r = readNumber(u("4a2"), money);
+  EXPECT_EQ(numberWords(r, u("4a2"), money, u(""), u("ar")), u("\"\u20684a2\u2069\" ليس رقمًا"));
 }
 
 TEST(NumberInputTest, StepsRoundHalvesAwayAndClampToTheBounds) {
@@ -128,6 +190,8 @@ TEST(NumberInputTest, StepsRoundHalvesAwayAndClampToTheBounds) {
   EXPECT_DOUBLE_EQ(stepValue(std::nullopt, 1, -1, b), 0);
   EXPECT_DOUBLE_EQ(stepValue(std::nullopt, 1, +1, b), 1);
   EXPECT_DOUBLE_EQ(stepValue(NAN, 1, +1, b), 1);
+  // Without a stated maximum the kit's largest number bounds the steps.
+  EXPECT_DOUBLE_EQ(stepValue(kDefaultNumberMax, 1, +1, {0, std::nullopt, 0, false}), kDefaultNumberMax);
 }
 
 TEST(TimeParseTest, EverydayFormsGiveTheCanonicalTime) {

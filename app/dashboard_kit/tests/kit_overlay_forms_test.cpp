@@ -100,8 +100,11 @@ TEST(MoneyCellTest, StartsFromPiastresAndCommitsExactAmounts) {
   EXPECT_EQ(moneyEditText(4550), "45.5");
   EXPECT_EQ(moneyEditText(5), "0.05");
   EXPECT_EQ(moneyCommit("45.50"), 4550);
-  EXPECT_EQ(moneyCommit("0.125"), 13);
-  EXPECT_EQ(moneyCommit("1.005"), 101);
+  EXPECT_EQ(moneyCommit("12,5"), 1250);
+  // A third decimal is no amount of piastres: refused, not rounded.
+  EXPECT_FALSE(moneyCommit("0.125"));
+  EXPECT_FALSE(moneyCommit("1.005"));
+  EXPECT_FALSE(moneyCommit("4a2"));
   EXPECT_EQ(moneyCommit(QString::fromUtf8("٤٥٫٥")), 4550);
   EXPECT_FALSE(moneyCommit("-3"));
   EXPECT_FALSE(moneyCommit(QString::fromUtf8("−3")));

@@ -231,7 +231,7 @@ TEST(OnbGroupEditor, ASwapGroupSendsItsCategoryAndOneLinePerOption) {
   ASSERT_EQ(form->swapIngredientOptions().size(), 1);
   form->addOption();
   form->setOptionField(0, "name", "Oat");
-  form->setOptionField(0, "price", "0.005");
+  form->setOptionField(0, "price", "0,05");
   form->setOptionField(0, "swapIngredientId", QString::fromStdString(oat));
   form->save();
   w.settle();
@@ -242,7 +242,7 @@ TEST(OnbGroupEditor, ASwapGroupSendsItsCategoryAndOneLinePerOption) {
   EXPECT_NE(body.find(R"("swap_category_id":")" + milk + "\""), std::string::npos) << body;
   const std::string id = saved.at(0).at(0).toString().toStdString();
   const auto& option = mock::member(*group_row(w, id), "options")->items().at(0);
-  EXPECT_EQ(mock::member(option, "price")->as_i64(), 1) << "0.005 rounds up to one piastre";
+  EXPECT_EQ(mock::member(option, "price")->as_i64(), 5) << "0,05 is five piastres";
   const auto& line = mock::member(option, "recipe")->items().at(0);
   EXPECT_EQ(mock::text_of(line, "ingredient_id"), std::optional<std::string>(oat));
   EXPECT_EQ(mock::member(line, "quantity")->as_double(), 1.0);
@@ -298,13 +298,16 @@ TEST(OnbAddon, ChecksAndCleansWhatIsTyped) {
       {"", "  ", "0", {{"name", "common.requiredField"}, {"group_id", "common.requiredField"}}},
       {"g", "Oat milk", ".", {{"default_price", "onboarding.form.notANumber"}}},
       {"g", "Oat milk", "-2", {{"default_price", "onboarding.form.priceMin"}}},
+      {"g", "Oat milk", "4a2", {{"default_price", "onboarding.form.notANumber"}}},
+      {"g", "Oat milk", "0.005", {{"default_price", "menu.priceTooLarge"}}},
+      {"g", "Oat milk", "12,5", {}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(OnbAddonModel::validate_addon(c.group, c.name, c.price), c.errors) << c.price;
   }
   EXPECT_EQ(OnbAddonModel::price_piastres(""), 0);
   EXPECT_EQ(OnbAddonModel::price_piastres("12.5"), 1250);
-  EXPECT_EQ(OnbAddonModel::price_piastres("0.005"), 1);
+  EXPECT_EQ(OnbAddonModel::price_piastres("12,5"), 1250);
 
   OnbWorld w;
   auto form = w.make<OnbAddonModel>();
@@ -312,7 +315,9 @@ TEST(OnbAddon, ChecksAndCleansWhatIsTyped) {
     const char* typed;
     const char* kept;
   };
-  for (const auto& t : {Typed{"12,5", "12.5"}, Typed{"1.2.3", "1.23"}, Typed{"-", ""}, Typed{"abc7", "7"}}) {
+  // What is typed is kept (nothing dropped to make another price of it).
+  for (const auto& t : {Typed{"12,5", "12,5"}, Typed{"1.2.3", "1.2.3"}, Typed{"-", "-"}, Typed{"abc7", "abc7"},
+                        Typed{"\u0661\u0662", "12"}}) {
     form->setPrice(t.typed);
     EXPECT_EQ(form->price().toStdString(), t.kept) << t.typed;
   }

@@ -589,8 +589,9 @@ TEST(ItemDialog, WhatIsTypedBeforeTheStoredItemArrivesIsKept) {
 // The item dialog speaks the onboarding's words about prices: text that is
 // not a number and a negative price are refused before anything is sent,
 // from the first Save on the messages follow what is typed, and a price
-// beyond what piastres hold is still refused. The menu's own dialog keeps
-// its rule (an unreadable price counts as 0).
+// beyond what a price takes is still refused. The menu's own dialog refuses
+// the same in its words (an unreadable price once counted as 0, and "4a2"
+// made 42 of what was left of it).
 TEST(ItemDialog, PricesAreCheckedInTheOnboardingsWords) {
   OnbWorld w;
   ASSERT_TRUE(add(w, "categories", [](QuickAddModel& f) { f.setName("Cakes"); }));
@@ -599,18 +600,23 @@ TEST(ItemDialog, PricesAreCheckedInTheOnboardingsWords) {
     const char* onboarding;  // the error the onboarding's dialog shows ("" for none)
     const char* menu;        // and the menu's
   };
+  const char* kMenuNotANumber = "menu.groups.editor.notANumber";
+  const char* kMenuMin = "menu.groups.editor.priceMin";
   const Case cases[] = {
       {"", "", ""},
       {"  12.5 ", "", ""},
-      {"1e2", "", ""},
+      {"12,5", "", ""},
       {"0", "", ""},
-      {".", "onboarding.form.notANumber", ""},
-      {"1.2.3", "onboarding.form.notANumber", ""},
-      {"12abc", "onboarding.form.notANumber", ""},
-      {"Infinity", "onboarding.form.notANumber", ""},
-      {"-1", "onboarding.form.priceMin", ""},
-      {"-0.5", "onboarding.form.priceMin", ""},
-      {"1e30", "menu.priceTooLarge", "menu.priceTooLarge"},
+      {"1e2", "onboarding.form.notANumber", kMenuNotANumber},
+      {".", "onboarding.form.notANumber", kMenuNotANumber},
+      {"1.2.3", "onboarding.form.notANumber", kMenuNotANumber},
+      {"12abc", "onboarding.form.notANumber", kMenuNotANumber},
+      {"4a2", "onboarding.form.notANumber", kMenuNotANumber},
+      {"Infinity", "onboarding.form.notANumber", kMenuNotANumber},
+      {"-1", "onboarding.form.priceMin", kMenuMin},
+      {"-0.5", "onboarding.form.priceMin", kMenuMin},
+      {"12.345", "menu.priceTooLarge", "menu.priceTooLarge"},
+      {"100000001", "menu.priceTooLarge", "menu.priceTooLarge"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.price);
@@ -766,21 +772,25 @@ TEST(QuickAdd, ANewCategoryReloadsTheCategoriesNotTheGroups) {
   EXPECT_EQ(w.requests->count("GET", "/modifier-groups"), group_reads);
 }
 
-// An ingredient's cost keeps digits and one point as it is typed (Arabic
-// digits and separator, or a comma, read as a point), and goes in piastres.
-TEST(QuickAdd, AnIngredientsCostIsCleanedAsTypedAndSentInPiastres) {
+// An ingredient's cost keeps what is typed (Arabic digits and separator in
+// Latin forms), reads a comma as the decimals, and goes in piastres; what is
+// no cost is refused at its field and nothing is sent ("-3" once went as 3).
+TEST(QuickAdd, AnIngredientsCostIsKeptAsTypedAndSentInPiastres) {
   OnbWorld w;
   struct Case {
     const char* typed;
     const char* kept;
     std::optional<double> piastres;  // none: sent as null
+    const char* refusal;             // at the field, nothing sent
   };
-  const Case cases[] = {{"\u0661\u0662\u066B\u0665", "12.5", 1250.0},
-                        {"3,75", "3.75", 375.0},
-                        {"1.2.3", "1.23", 123.0},
-                        {"abc", "", std::nullopt},
-                        {".", ".", std::nullopt},
-                        {"", "", std::nullopt}};
+  const Case cases[] = {{"\u0661\u0662\u066B\u0665", "12.5", 1250.0, ""},
+                        {"3,75", "3,75", 375.0, ""},
+                        {"", "", std::nullopt, ""},
+                        {"1.2.3", "1.2.3", std::nullopt, "\"1.2.3\" isn't a number"},
+                        {"abc", "abc", std::nullopt, "\"abc\" isn't a number"},
+                        {"-3", "-3", std::nullopt, "Between 0 and 100,000,000 EGP"},
+                        {"4a2", "4a2", std::nullopt, "\"4a2\" isn't a number"},
+                        {".", ".", std::nullopt, "\".\" isn't a number"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     auto form = w.make<QuickAddModel>();
@@ -791,8 +801,15 @@ TEST(QuickAdd, AnIngredientsCostIsCleanedAsTypedAndSentInPiastres) {
     form->setCost(QString::fromUtf8(c.typed));
     EXPECT_EQ(form->cost().toStdString(), c.kept);
     QSignalSpy saved(form.get(), &QuickAddModel::saved);
+    const size_t posts = w.requests->count("POST", "/inventory/orgs/" + w.org + "/catalog");
     form->save();
     w.settle();
+    EXPECT_EQ(form->errors().value("cost").toString().toStdString(), c.refusal);
+    if (*c.refusal) {
+      EXPECT_EQ(saved.size(), 0);
+      EXPECT_EQ(w.requests->count("POST", "/inventory/orgs/" + w.org + "/catalog"), posts);
+      continue;
+    }
     ASSERT_EQ(saved.size(), 1);
     const std::string body = w.requests->last_body("POST", "/inventory/orgs/" + w.org + "/catalog");
     const std::string expected =
@@ -865,7 +882,8 @@ TEST(QuickAdd, ChecksWhatIsTypedBeforeSending) {
   for (const auto& c : {Id{"Visa Card", "visa_card"}, Id{"Café 2", "caf__2"}, Id{"A-B", "a_b"}, Id{"كاش", "___"}}) {
     EXPECT_EQ(QuickAddModel::identifier_of(c.typed), c.kept) << c.typed;
   }
-  // An ingredient without a name cannot be saved; a cost that is not a number goes as "no cost".
+  // An ingredient without a name cannot be saved; a cost that is not a
+  // number is refused at its field; no cost goes as "no cost".
   auto form = w.make<QuickAddModel>();
   form->setKind("ingredients");
   w.settle();
@@ -873,6 +891,12 @@ TEST(QuickAdd, ChecksWhatIsTypedBeforeSending) {
   form->setName("Sugar");
   form->setCost(".");
   EXPECT_TRUE(form->canSave());
+  const size_t posts = w.requests->count("POST", "/inventory/orgs/" + w.org + "/catalog");
+  form->save();
+  w.settle();
+  EXPECT_EQ(form->errors().value("cost").toString(), "\".\" isn't a number");
+  EXPECT_EQ(w.requests->count("POST", "/inventory/orgs/" + w.org + "/catalog"), posts);
+  form->setCost("");
   form->save();
   w.settle();
   EXPECT_NE(w.requests->last_body("POST", "/inventory/orgs/" + w.org + "/catalog").find("\"cost_per_unit\":null"),

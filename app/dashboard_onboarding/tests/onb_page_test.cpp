@@ -246,12 +246,16 @@ TEST(OnboardingScreen, TheItemDialogSpeaksTheOnboardingsWordsAndTheCountFollows)
     view.pump();
     EXPECT_EQ(form.price_error(0).toStdString(),
               std::string(lang) == "ar" ? "لا يمكن أن يكون السعر سالبًا" : "The price cannot be negative");
-    // The box keeps every decimal typed, cleaned (the menu's own boxes take two).
+    // The box keeps what is typed: "12,345 EGP" is no price (it once saved as
+    // 12.35); a comma for the decimals is.
     QQuickItem* box = shown(view, QStringLiteral("sizePrice-%1").arg(key));
     ASSERT_TRUE(box);
     QMetaObject::invokeMethod(box, "edited", Q_ARG(QString, QStringLiteral("12,345 EGP")));
     view.pump();
-    EXPECT_EQ(form.sizes().at(0).toMap().value("priceText").toString(), "12.345");
+    EXPECT_EQ(form.sizes().at(0).toMap().value("priceText").toString(), "12,345 EGP");
+    EXPECT_FALSE(form.price_error(0).isEmpty());
+    QMetaObject::invokeMethod(box, "edited", Q_ARG(QString, QStringLiteral("12,35")));
+    view.pump();
     EXPECT_TRUE(form.price_error(0).isEmpty());
     const size_t reads = w.requests->count("GET", status);
     QMetaObject::invokeMethod(shown(view, "itemSave"), "clicked");

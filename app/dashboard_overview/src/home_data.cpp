@@ -1,4 +1,5 @@
 #include "palvo/app/overview/home_data.h"
+#include "palvo/numbers.h"
 
 #include "palvo/api/api_codec.h"
 #include "palvo/api/dashboard_api.h"
@@ -234,7 +235,7 @@ std::vector<std::pair<std::string, int64_t>> sum_method_maps(const std::vector<c
       if (amount.is_number()) {
         const double d = amount.as_double().value_or(0);
         // Halves away from zero; anything beyond what an amount can hold counts as 0.
-        if (std::isfinite(d) && std::fabs(d) < 9.0e15) n = static_cast<int64_t>(std::llround(d));
+        if (std::isfinite(d) && std::fabs(d) < 9.0e15) n = palvo::numbers::whole_number<int64_t>(d);
       }
       auto it = std::find_if(out.begin(), out.end(), [&](const auto& e) { return e.first == key; });
       if (it == out.end())

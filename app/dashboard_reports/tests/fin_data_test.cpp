@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace palvo::app::reports {
 namespace {
 
@@ -77,36 +79,59 @@ TEST(FinData, ADecisionWithEveryBranchInScopeNamesItsBranchAsNull) {
             true);
 }
 
-TEST(FinData, TheLedgerSheetKeepsTheRowsOrderWithTheKindsAndClassesAsTheyCame) {
+// The sheet says what the ledger's rows say, in the user's words: the size
+// (one size too), the class under the class column's own heading (as its chip
+// names it, and nothing for a class outside the four), the signals by their
+// labels; units sold are whole, the margin percentage is a percent cell, and
+// the subtitle names whose figures and which period.
+TEST(FinData, TheLedgerSheetWritesTheScreensWordsAndFiguresInTheRowsOrder) {
   auto a = row("b", "dog", {"below_cost", "cost_spike"});
   a.margin = -500;
   a.margin_pct = -2.25;
-  auto b = row("a", "seasonal", {});
-  b.margin_pct = 33.35;
+  a.quantity_sold = 185;
+  auto b = row("a", "seasonal", {"recipe_incomplete", "made_up"});
+  b.margin_pct = 74.9;
   auto c = row("c", std::nullopt, {});
   c.size_label = "Large";
-  const TextFn words = [](const std::string& key) { return key == "insights.class.dog" ? std::string("Dog") : key; };
-  const ExcelSheet sheet = ledger_sheet({a, b, c}, words);
+  const std::map<std::string, std::string> en = {
+      {"insights.class.dog", "Dog"},           {"insights.class.all", "All classes"},
+      {"insights.columns.class", "Class"},     {"insights.oneSize", "One size"},
+      {"insights.signals.label.below_cost", "Below cost"}, {"insights.signals.label.cost_spike", "Cost went up"},
+      {"insights.signals.label.recipe_incomplete", "Recipe incomplete"},
+      {"insights.profitability.title", "Menu profitability"}};
+  const TextFn words = [&](const std::string& key) {
+    const auto at = en.find(key);
+    return at == en.end() ? key : at->second;
+  };
+  const ExcelSheet sheet = ledger_sheet({a, b, c}, words, std::string("Zamalek  ·  1 Mar → 31 Mar"));
   ASSERT_EQ(sheet.row_count(), 3u);
-  EXPECT_EQ(sheet.name, "insights.profitability.title");
-  EXPECT_EQ(sheet.title, "insights.profitability.title");
+  EXPECT_EQ(sheet.title, "Menu profitability");
+  EXPECT_EQ(sheet.subtitle, std::optional<std::string>("Zamalek  ·  1 Mar → 31 Mar"));
+  EXPECT_EQ(sheet.columns[2].header, "Class");
   const auto text = [&](size_t r, size_t col) { return std::get<std::string>(sheet.raw_rows[r][col]); };
-  EXPECT_EQ(text(0, 0), "b");
-  EXPECT_EQ(text(0, 1), "one_size");
-  EXPECT_EQ(text(0, 2), "Dog");
-  EXPECT_EQ(text(1, 2), "seasonal");  // a class without words exports itself
-  EXPECT_EQ(text(2, 2), "");          // no class
-  EXPECT_EQ(text(2, 1), "Large");
+  struct Cell {
+    size_t row, column;
+    const char* want;
+  };
+  for (const Cell& cell : std::vector<Cell>{{0, 0, "b"},
+                                            {0, 1, "One size"},
+                                            {2, 1, "Large"},
+                                            {0, 2, "Dog"},
+                                            {1, 2, ""},  // a class outside the four shows none
+                                            {2, 2, ""},
+                                            {0, 8, "Below cost, Cost went up"},
+                                            {1, 8, "Recipe incomplete, made_up"},  // a kind without words shows itself
+                                            {2, 8, ""}})
+    EXPECT_EQ(text(cell.row, cell.column), cell.want) << cell.row << "," << cell.column;
+  EXPECT_EQ(std::get<int64_t>(sheet.raw_rows[0][3]), 185);
   EXPECT_EQ(std::get<int64_t>(sheet.raw_rows[0][6]), -500);
-  EXPECT_DOUBLE_EQ(std::get<double>(sheet.raw_rows[0][7]), -2.3);
-  EXPECT_DOUBLE_EQ(std::get<double>(sheet.raw_rows[1][7]), 33.4);
-  EXPECT_EQ(text(0, 8), "below_cost, cost_spike");
+  EXPECT_DOUBLE_EQ(std::get<double>(sheet.raw_rows[0][7]), -0.0225);
+  EXPECT_DOUBLE_EQ(std::get<double>(sheet.raw_rows[1][7]), 0.749);
   EXPECT_TRUE(std::holds_alternative<std::monostate>(sheet.raw_rows[2][6]));  // no margin: an empty cell
   EXPECT_TRUE(std::holds_alternative<std::monostate>(sheet.raw_rows[2][7]));
-  // Units sold are a plain number like the margin percentage; money columns carry the currency.
   using T = ExcelColumnType;
-  const std::vector<std::optional<T>> kinds = {T::Text,  T::Text,  T::Text,   T::Number, T::Money,
-                                               T::Money, T::Money, T::Number, T::Text};
+  const std::vector<std::optional<T>> kinds = {T::Text,  T::Text,  T::Text,    T::Integer, T::Money,
+                                               T::Money, T::Money, T::Percent, T::Text};
   EXPECT_EQ(sheet.column_types(), kinds);
 }
 

@@ -45,12 +45,16 @@ TEST(MarginTarget, PercentTextsAreCheckedAndWrittenBack) {
     const char* text;
     bool valid;
   };
-  for (const Case& c : {Case{"", true}, {"   ", true}, {"99.9", true}, {"1e1", true}, {" 60 ", true}, {"+5", true},
-                        {"0.5", true}, {"0", false}, {"100", false}, {"150", false}, {"-5", false}, {"1e400", false},
-                        {".", false}, {"1e", false}, {"6-0", false}, {"++5", false}}) {
+  for (const Case& c : {Case{"", true}, {"   ", true}, {"99.9", true}, {"62,5", true}, {" 60 ", true},
+                        {"0.5", true}, {"1e1", false}, {"+5", false}, {"0", false}, {"100", false}, {"150", false},
+                        {"-5", false}, {"1e400", false}, {".", false}, {"1e", false}, {"6-0", false}, {"++5", false},
+                        {"4a2", false}}) {
     EXPECT_EQ(fin_pct_valid(c.text), c.valid) << c.text;
   }
-  EXPECT_EQ(fin_pct_parse(" 1e1 "), 10.0);
+  EXPECT_EQ(fin_pct_parse(" 62,5 "), 62.5);
+  EXPECT_EQ(fin_pct_words("4a2", "en"), "\"4a2\" isn't a number");
+  EXPECT_EQ(fin_pct_words("100", "en"), "Between 0 and 100");
+  EXPECT_EQ(fin_pct_words("62,5", "en"), "");
   EXPECT_EQ(fin_pct_string(60.0), "60");
   EXPECT_EQ(fin_pct_string(62.5), "62.5");
   EXPECT_EQ(fin_pct_string(0.1 + 0.2), "0.30000000000000004");
@@ -102,8 +106,10 @@ TEST(MarginTarget, WithoutABranchOnlyTheOrganisationDefaultIsSent) {
   m.setOrgText("");  // blank: valid, never a change
   EXPECT_TRUE(m.orgValid());
   EXPECT_FALSE(m.canSave());
-  m.setOrgText("6a8%");  // what no number is written with is dropped
-  EXPECT_EQ(m.orgText(), "68");
+  m.setOrgText("6a8%");  // kept as typed, and no target
+  EXPECT_EQ(m.orgText(), "6a8%");
+  EXPECT_FALSE(m.orgValid());
+  EXPECT_FALSE(m.orgError().isEmpty());
 
   // The text as typed is compared: "68.0" is a change, and sends 68.
   m.setOrgText("68.0");

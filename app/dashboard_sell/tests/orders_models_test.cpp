@@ -624,6 +624,32 @@ TEST(OrdersExport, ThePeriodIsNamedByItsBusinessDays) {
   EXPECT_EQ(files->saved[0].name, m->suggestedName().toStdString() + "-2026-10-08.xlsx");
 }
 
+// A run made before the panel's own read of the branch record has answered
+// still names the branch, by the name the scope's branch list has for it
+// (every sheet's line of filters once read "Branch:  · ...").
+TEST(OrdersExport, ARunBeforeTheBranchRecordIsReadStillNamesTheBranch) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  (void)w.container->read(branchesProvider);  // the scope's branch list, as the program holds it from the start
+  w.settle();
+  // The panel's read of the branch record does not answer in time.
+  w.server->on("GET", "/branches/{id}", [](mock::MockRequest&) { return mock::MockResponse::error(503, "busy"); });
+  auto workbooks = std::make_shared<MemoryWorkbooks>();
+  auto files = std::make_shared<MemoryFiles>();
+  w.container->override_value(
+      exporterProvider, std::make_shared<DashExporter>(workbooks, files, DashFormat(app::testing::native_rules(), "en", "UTC"),
+                                                       w.container->read(tProvider)));
+  auto m = w.make<OrdersExportModel>();
+  m->setFilters({{"status", "completed"}});
+  m->run();
+  w.settle();
+  ASSERT_EQ(workbooks->built.size(), 1u);
+  for (const auto& sheet : workbooks->built[0].sheets)
+    EXPECT_NE(sheet.subtitle.find(": Heliopolis \xC2\xB7 "), std::string::npos) << sheet.subtitle;
+  ASSERT_EQ(files->saved.size(), 1u);
+  EXPECT_NE(files->saved[0].name.find("-heliopolis-"), std::string::npos) << files->saved[0].name;
+}
+
 TEST(OrdersExport, WorkbookHoldsTheChosenSheetsInOrder) {
   const auto words = [](const std::string& key) { return key; };
   auto names = [&](const std::set<std::string>& grains) {

@@ -33,6 +33,8 @@ TEST(SellMoney, TypedAmountsReadExactly) {
       {"19.99", false, 1999, nullptr},
       {"0.1", false, 10, nullptr},
       {"1,250.75", false, 125075, nullptr},
+      {"150,5", false, 15050, nullptr},  // a comma for the decimals
+      {"1,250", false, std::nullopt, "sell.money.notANumber"},  // 1250 or 1.25? refused
       {" 12 ", false, 1200, nullptr},
       {".5", false, 50, nullptr},
       {"\xD9\xA1\xD9\xA5\xD9\xA0\xD9\xAB\xD9\xA5", false, 15050, nullptr},  // ١٥٠٫٥
@@ -47,7 +49,8 @@ TEST(SellMoney, TypedAmountsReadExactly) {
       {"12a", false, std::nullopt, "sell.money.notANumber"},
       {"1.2.3", false, std::nullopt, "sell.money.notANumber"},
       {".", false, std::nullopt, "sell.money.notANumber"},
-      {"92233720368547758.07", false, 9223372036854775807, nullptr},
+      {"100000000", false, 10000000000, nullptr},
+      {"100000000.01", false, std::nullopt, "sell.money.tooLarge"},
       {"92233720368547758.08", false, std::nullopt, "sell.money.tooLarge"},
       {"999999999999999999999", false, std::nullopt, "sell.money.tooLarge"},
   };
@@ -429,16 +432,22 @@ TEST(OrdersWorkbook, SheetsAndStockTotals) {
           R"("shift_id":"t","status":"completed","subtotal":100,"tax_amount":12,"teller_id":"u",)"
           R"("teller_name":"Mona","till_id":"t","total_amount":100,"items":[{"cost_missing":false,"id":"l1",)"
           R"("item_name":"Latte","line_total":100,"name_translations":{},"order_id":"o1","quantity":1,)"
-          R"("unit_price":100,"deductions_snapshot":[{"ingredient_name":"Milk","quantity":160,"unit":"ml"},)"
-          R"({"ingredient_name":"Beans","quantity":18,"unit":"g"},{"ingredient_name":"Milk","quantity":0.2,"unit":"l"},)"
+          R"("unit_price":100,"deductions_snapshot":[{"ingredient_name":"Milk","quantity":160,"unit":"ml","source":"recipe"},)"
+          R"({"ingredient_name":"Beans","quantity":18,"unit":"g","source":"made_up_source"},)"
+          R"({"ingredient_name":"Milk","quantity":0.2,"unit":"l"},)"
           R"(7,{"ingredient_name":"Milk","quantity":40,"unit":"ml"}]}]})")
           .value());
   const ExcelConfig c = orders_workbook(
-      {order}, [](const std::string& k) { return k; }, "en", "Palvo-Orders");
+      {order}, [](const std::string& k) { return k == "ordersExport.sources.recipe" ? std::string("Recipe") : k; }, "en",
+      "Palvo-Orders");
   ASSERT_EQ(c.sheets.size(), 5u);
   EXPECT_EQ(c.sheets[0].name, "orders");
   EXPECT_EQ(c.sheets[3].name, "deductionsRaw");
   EXPECT_EQ(c.sheets[3].row_count(), 4u);  // the entry that is not an object is passed over
+  // Where the stock went, in words; a source without words reads as its code made readable, never the code.
+  EXPECT_EQ(std::get<std::string>(c.sheets[3].raw_rows[0][6]), "Recipe");
+  EXPECT_EQ(std::get<std::string>(c.sheets[3].raw_rows[1][6]), "Made up source");
+  EXPECT_EQ(std::get<std::string>(c.sheets[3].raw_rows[2][6]), "");
   const auto& agg = c.sheets[4];
   ASSERT_EQ(agg.row_count(), 3u);  // milk in ml and in l stay apart
   EXPECT_EQ(std::get<std::string>(agg.raw_rows[0][0]), "Milk");

@@ -846,7 +846,7 @@ TEST(LoyaltyPage, ARefusedSaveShowsItsFieldAndLeavingAsks) {
 // Keystrokes into the programme's number fields keep only what a number is
 // written with (digits, the point, the minus sign and an exponent's e or E);
 // the text fields beside them take any character.
-TEST(LoyaltyPage, NumberFieldsKeepOnlyWhatANumberIsWrittenWith) {
+TEST(LoyaltyPage, NumberFieldsKeepWhatIsTyped) {
   SettingsWorld w;
   SettingsView view(w);
   ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
@@ -861,9 +861,11 @@ TEST(LoyaltyPage, NumberFieldsKeepOnlyWhatANumberIsWrittenWith) {
     QString typed;
     QString kept;
   };
-  for (const Case& c : {Case{"loyaltyEarnRate", "earn_egp_per_point", "1a2,5e3x-E", "125e3-E"},
-                        Case{"loyaltyRewardCost", "default_reward_cost", QString::fromUtf8("\u0661 7 b.5"), "7.5"},
-                        Case{"loyaltyBalanceCap", "balance_cap", "zz", ""},
+  // Nothing typed is dropped (digits kept in Latin forms); what is no number
+  // is said at its field and never saved as another one.
+  for (const Case& c : {Case{"loyaltyEarnRate", "earn_egp_per_point", "1a2,5e3x-E", "1a2,5e3x-E"},
+                        Case{"loyaltyRewardCost", "default_reward_cost", QString::fromUtf8("\u0661 7 b.5"), "1 7 b.5"},
+                        Case{"loyaltyBalanceCap", "balance_cap", "zz", "zz"},
                         Case{"loyaltyMaxRewards", "max_rewards_per_order", "-3", "-3"},
                         Case{"loyaltyName", "program_name", "Club 7e!", "Club 7e!"}}) {
     program->setText(c.key, "");

@@ -126,6 +126,21 @@ TEST(TeamBoardEndToEnd, PunchAColleagueOutAndSaveTheAttendanceReport) {
   const QList<QByteArray> lines = bytes.mid(3).split('\n');
   ASSERT_EQ(static_cast<size_t>(lines.size()), people + 1);
   EXPECT_TRUE(lines.front().startsWith("Name,"));
+
+  // A tab of two tables: the second's button saves the second table (each
+  // button once saved the first, or nothing when the first was empty).
+  rep->setTab("advances");
+  ASSERT_TRUE(app.wait([&] {
+    return rep->readState() == "ready" && rep->table_data().size() == 2 && !rep->table_data()[1].rows.empty();
+  }));
+  const size_t expenses = rep->table_data()[1].rows.size();
+  const size_t saves = app.save_panel.saved.size();
+  app.click("report-csv-expense-advances");
+  ASSERT_TRUE(app.wait([&] { return app.save_panel.saved.size() > saves; }));
+  EXPECT_TRUE(app.save_panel.saved.back().endsWith("expense-advances.csv")) << app.save_panel.saved.back().toStdString();
+  QFile second(app.save_panel.saved.back());
+  ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+  EXPECT_EQ(static_cast<size_t>(second.readAll().mid(3).split('\n').size()), expenses + 1);
 }
 
 }  // namespace

@@ -532,7 +532,7 @@ TEST(AddEmployee, SendsWhatTheDialogNamesAndAddsThePerson) {
   form->setPhone("0100 222 3344");
   form->toggleBranch(QString::fromStdString(mock::SeedIds::zamalek()));
   form->setJobTitle("   ");
-  form->setSalary("9,500");
+  form->setSalary("9,500.00");
   ASSERT_TRUE(form->ready()) << form->needs().toStdString();
   EXPECT_EQ(json::write(form->request().to_json()),
             R"({"app_access":true,"base_salary_piastres":950000,"branch_ids":[")" + mock::SeedIds::zamalek() +

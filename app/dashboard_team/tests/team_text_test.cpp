@@ -164,7 +164,11 @@ TEST(TeamText, ApprovalsErrorVariants) {
 
 TEST(TeamText, PoundsPhonesAndNumbers) {
   const std::vector<std::pair<std::string, std::optional<int64_t>>> pounds{
-      {"1,500", 150000},
+      {"1,500.00", 150000},
+      {"7,5", 750},
+      {"1,500", std::nullopt},  // 1500 or 1.5? refused, never guessed
+      {"4a2", std::nullopt},
+      {"19.999", std::nullopt},
       {"\xD9\xA1\xD9\xA2\xD9\xAB\xD9\xA5", 1250},  // ١٢٫٥
       {"  19.99 ", 1999},
       {"0", std::nullopt},
@@ -172,9 +176,10 @@ TEST(TeamText, PoundsPhonesAndNumbers) {
       {"-5", std::nullopt},
       {"abc", std::nullopt},
       {"1e400", std::nullopt},
-      // Piastres no 64-bit count holds are refused, never wrapped to a negative salary.
+      // Beyond the largest a money field takes: refused, never wrapped to a negative salary.
       {"92233720368547759", std::nullopt},
-      {"92000000000000000", 9200000000000000000},
+      {"100000000", 10000000000},
+      {"100000000.01", std::nullopt},
       {"9e18", std::nullopt},
       {"1e20", std::nullopt},
       {"1e300", std::nullopt},

@@ -8,10 +8,11 @@
 // the path ids (separated by 0x01; a route's missing ids are ids from the
 // seed), then the body (JSON). The seeds are every route's body record's
 // full and minimal samples, and the full one with every number in it set to
-// a figure no whole count of piastres holds (9e18 is at the edge, 1e20, 1e300,
-// -1e300) or, as text, to "NaN" and "1e999": each reader must refuse such a
-// figure rather than cast it (the sanitizers' float-cast-overflow check stops
-// at a cast that does not fit).
+// the largest money or quantity a write takes (every sum over them must still
+// hold), to a figure no whole count of piastres holds (9e18 is at the edge,
+// 1e20, 1e300, -1e300) or, as text, to "NaN" and "1e999": each reader must
+// refuse such a figure rather than cast it (the sanitizers' float-cast-overflow
+// check stops at a cast that does not fit).
 
 #include <cstdlib>
 #include <memory>
@@ -21,6 +22,7 @@
 
 #include "palvo/api/api_samples.h"
 #include "palvo/app/mock/demo_service.h"
+#include "palvo/numbers.h"
 #include "palvo_fuzz/seeds.h"
 
 namespace {
@@ -122,7 +124,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       for (const auto& c : cases) {
         if (c.record != routes()[i].record) continue;
         std::vector<Json> bodies = {c.full(), c.minimal()};
-        for (const Json& figure : {Json(9e18), Json(1e20), Json(1e300), Json(-1e300), Json("NaN"), Json("1e999")})
+        for (const Json& figure : {Json(palvo::numbers::kMaxFieldPiastres), Json(palvo::numbers::kMaxFieldQuantity),
+                                   Json(9e18), Json(1e20), Json(1e300), Json(-1e300), Json("NaN"), Json("1e999")})
           bodies.push_back(with_every_number(c.full(), figure));
         for (Json& body : bodies) {
           if (routes()[i].list) {

@@ -20,9 +20,11 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace palvo::app::mock {
 namespace {
@@ -115,6 +117,66 @@ TEST(DemoService, SignInAndBadInput) {
   EXPECT_EQ(error_of(huge), "Payload too large: the request body is over the limit");
   // The service answers on loopback only.
   EXPECT_EQ(service.base_url().rfind("http://127.0.0.1:", 0), 0u);
+}
+
+// A body is read as JSON only when it says so: JSON sent as text/plain (or
+// with no type at all) is refused and changes nothing, the sign-in too; the
+// JSON types are taken whatever their parameters and letter case.
+TEST(DemoService, OnlyABodyThatSaysItIsJsonIsReadAsJson) {
+  DemoService service(options());
+  ASSERT_TRUE(service.start());
+  httplib::Client c(service.base_url());
+  const std::string sign_in = R"({"email":"mona@nile-roasters.example","password":")" + service.access_code() + R"("})";
+  struct Case {
+    std::optional<std::string> type;  // none: no Content-Type header at all
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {"text/plain", false},
+      {"text/plain; charset=utf-8", false},
+      {"application/x-www-form-urlencoded", false},
+      {std::nullopt, false},
+      {"application/json", true},
+      {"Application/JSON; charset=UTF-8", true},
+      {"application/merge-patch+json", true},
+  };
+  const auto send = [&](const std::string& method, const std::string& path, const std::string& body,
+                        const std::optional<std::string>& type, const std::string& token) {
+    httplib::Request req;
+    req.method = method;
+    req.path = path;
+    req.body = body;
+    if (type) req.set_header("Content-Type", *type);
+    if (!token.empty()) req.set_header("Authorization", "Bearer " + token);
+    return c.send(req);
+  };
+  const std::string token = login(c, "mona@nile-roasters.example", service.access_code());
+  ASSERT_FALSE(token.empty());
+  const auto staff = [&] {
+    auto got = send("GET", "/staff/employees", "", std::nullopt, token);
+    return got && got->status == 200 ? json::parse(got->body).value().items().size() : size_t{0};
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.type.value_or("(no type)"));
+    auto signed_in = send("POST", "/auth/login", sign_in, cs.type, "");
+    ASSERT_TRUE(signed_in);
+    EXPECT_EQ(signed_in->status, cs.read ? 200 : 415);
+    const size_t before = staff();
+    ASSERT_GT(before, 0u);
+    auto added = send("POST", "/staff/employees",
+                      R"({"app_access":false,"branch_ids":[")" + SeedIds::zamalek() + R"("],"name":"Sent as )" +
+                          cs.type.value_or("none") + R"("})",
+                      cs.type, token);
+    ASSERT_TRUE(added);
+    if (cs.read) {
+      EXPECT_EQ(added->status, 201) << added->body;
+      EXPECT_EQ(staff(), before + 1);
+    } else {
+      EXPECT_EQ(added->status, 415);
+      EXPECT_EQ(error_of(added), "Unsupported media type: Expected request with `Content-Type: application/json`");
+      EXPECT_EQ(staff(), before);
+    }
+  }
 }
 
 // Reads server-sent events until `enough` says so; returns the raw text.

@@ -1,4 +1,5 @@
 #include "palvo/app/design/glyphs.h"
+#include "palvo/numbers.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -224,7 +225,7 @@ void arcTo(QPainterPath& path, QPointF from, double rx, double ry, double rotati
   double delta = angle((x1 - cx1) / rx, (y1 - cy1) / ry, (-x1 - cx1) / rx, (-y1 - cy1) / ry);
   if (!sweep && delta > 0) delta -= 2 * std::numbers::pi;
   if (sweep && delta < 0) delta += 2 * std::numbers::pi;
-  const int segments = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / (std::numbers::pi / 2) - 1e-9)));
+  const int segments = std::max(1, palvo::numbers::whole_number<int>(std::fabs(delta) / (std::numbers::pi / 2) - 1e-9, palvo::numbers::Round::Up));
   const double step = delta / segments;
   const double k = 4.0 / 3.0 * std::tan(step / 4);
   auto point = [&](double t) {

@@ -1,4 +1,5 @@
 #include "icon_item.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/design/colors.h"
 #include "palvo/app/design/scene_paint.h"
@@ -122,7 +123,7 @@ void paintIcon(QPainter& painter, const QRectF& box, const IconResolution& icon,
     case IconResolution::Kind::Font: {
       painter.save();
       QFont f(QString::fromLatin1(kIconFamily));
-      f.setPixelSize(std::max(1, qRound(std::min(box.width(), box.height()))));
+      f.setPixelSize(std::max(1, palvo::numbers::whole_number<int>(std::min(box.width(), box.height()))));
       painter.setFont(f);
       painter.setPen(color);
       painter.setRenderHint(QPainter::TextAntialiasing, true);

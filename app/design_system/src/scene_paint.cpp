@@ -1,4 +1,5 @@
 #include "palvo/app/design/scene_paint.h"
+#include "palvo/numbers.h"
 
 #include <QDataStream>
 #include <QHash>
@@ -140,7 +141,7 @@ QRect boundsOf(const std::vector<FaceLayer>& layers) {
 // An icon painted as the icon textures are: `size` logical pixels at `dpr`.
 QImage iconImage(const IconResolution& icon, const QColor& color, const QColor& knockout, bool rightToLeft,
                  const QSizeF& size, qreal dpr) {
-  QImage image(std::max(1, qCeil(size.width() * dpr)), std::max(1, qCeil(size.height() * dpr)),
+  QImage image(std::max(1, palvo::numbers::whole_number<int>(size.width() * dpr, palvo::numbers::Round::Up)), std::max(1, palvo::numbers::whole_number<int>(size.height() * dpr, palvo::numbers::Round::Up)),
                QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(dpr);
   image.fill(Qt::transparent);
@@ -175,7 +176,7 @@ BoxShape rectangleBox(const QRectF& rect, qreal radius, const QColor& fill, qrea
   box.radius = radius;
   box.fill = fill;
   // A Rectangle's border counts only with a colour and a width of a whole pixel or more.
-  const int width = qRound(borderWidth);
+  const int width = palvo::numbers::whole_number<int>(borderWidth);
   if (border.alpha() > 0 && width >= 1) {
     box.borderWidth = width;
     box.border = border;
@@ -193,7 +194,7 @@ void paintBox(QPainter& painter, const BoxShape& box, qreal dpr) {
   const QRect& rect = box.rect;
   const qreal pen = box.borderWidth;
   // The radius never exceeds half the shorter side.
-  const int radius = qFloor(qMin(qMin(rect.width(), rect.height()) * 0.5, box.radius));
+  const int radius = palvo::numbers::whole_number<int>(qMin(qMin(rect.width(), rect.height()) * 0.5, box.radius), palvo::numbers::Round::Down);
   const auto previousHints = painter.renderHints();
   painter.setRenderHint(QPainter::Antialiasing, false);
 
@@ -222,7 +223,7 @@ void paintBox(QPainter& painter, const BoxShape& box, qreal dpr) {
   if (radius > 0) {
     // The four corners come from one disc: the border's colour, then the
     // fill's inside it (replacing, not blending, so a clear fill stays clear).
-    const int edge = qRound(radius * 2 * dpr);
+    const int edge = palvo::numbers::whole_number<int>(radius * 2 * dpr);
     QImage disc(edge, edge, QImage::Format_ARGB32_Premultiplied);
     disc.setDevicePixelRatio(dpr);
     disc.fill(Qt::transparent);
@@ -244,7 +245,7 @@ void paintBox(QPainter& painter, const BoxShape& box, qreal dpr) {
     if (radius * 2 >= rect.width() && radius * 2 >= rect.height()) {
       painter.drawImage(QRectF(rect), disc, QRectF(disc.rect()));
     } else {
-      const int s = qRound(radius * dpr);
+      const int s = palvo::numbers::whole_number<int>(radius * dpr);
       const double l = rect.x(), t = rect.y(), w = rect.width(), h = rect.height();
       painter.drawImage(QRectF(QPointF(l, t), QPointF(l + radius, t + radius)), disc, QRectF(0, 0, s, s));
       painter.drawImage(QRectF(QPointF(l + w - radius, t), QPointF(l + w, t + radius)), disc, QRectF(s, 0, s, s));
@@ -330,7 +331,7 @@ QSGTexture* FaceTextures::acquire(QQuickWindow* window, const QByteArray& key, c
     if (const auto at = std::find(idle_.begin(), idle_.end(), key); at != idle_.end()) idle_.erase(at);
   if (e.texture == nullptr) {
     const qreal dpr = window->effectiveDevicePixelRatio();
-    QImage image(std::max(1, qCeil(bounds.width() * dpr)), std::max(1, qCeil(bounds.height() * dpr)),
+    QImage image(std::max(1, palvo::numbers::whole_number<int>(bounds.width() * dpr, palvo::numbers::Round::Up)), std::max(1, palvo::numbers::whole_number<int>(bounds.height() * dpr, palvo::numbers::Round::Up)),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
@@ -389,7 +390,7 @@ FaceNode* FaceNode::update(QSGNode* old, QQuickWindow* window, const std::vector
   // image span by span and hands many rows to its thread pool, which costs a
   // tall face more than drawing it as a few shorter bands in one go.
   constexpr int kBandRows = 80;
-  const bool wholeRatio = dpr == qRound(dpr);
+  const bool wholeRatio = dpr == palvo::numbers::whole_number<int>(dpr);
   std::vector<Wanted> wanted;
   wanted.reserve(pieces.size() + 2);
   for (const FacePiece& p : pieces) {
@@ -397,7 +398,7 @@ FaceNode* FaceNode::update(QSGNode* old, QQuickWindow* window, const std::vector
       const QRect b = boundsOf(p.layers);
       if (b.isEmpty()) continue;
       const bool exact = wholeRatio && p.origin == QPointF(p.origin.toPoint());
-      const int rows = qCeil(b.height() * dpr);
+      const int rows = palvo::numbers::whole_number<int>(b.height() * dpr, palvo::numbers::Round::Up);
       const int bands = wholeRatio && !exact ? std::max(1, (rows + kBandRows - 1) / kBandRows) : 1;
       const int step = (b.height() + bands - 1) / bands;
       for (int top = b.top(); top <= b.bottom(); top += step)
@@ -500,11 +501,11 @@ namespace {
 // Three box blurs of these widths stand for a Gaussian of deviation `sigma`.
 std::array<int, 3> gaussBoxes(double sigma) {
   const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
-  int lower = static_cast<int>(std::floor(ideal));
+  int lower = palvo::numbers::whole_number<int>(ideal, palvo::numbers::Round::Down);
   if (lower % 2 == 0) --lower;
   const int upper = lower + 2;
   const double m = (12 * sigma * sigma - 3 * lower * lower - 12 * lower - 9) / (-4.0 * lower - 4);
-  const int small = static_cast<int>(std::lround(m));
+  const int small = palvo::numbers::whole_number<int>(m);
   std::array<int, 3> sizes{};
   for (int i = 0; i < 3; ++i) sizes[static_cast<size_t>(i)] = i < small ? lower : upper;
   return sizes;
@@ -567,8 +568,8 @@ qreal shadowReach(const std::vector<Shadow>& shadows) {
 
 QImage shadowImage(const std::vector<Shadow>& shadows, qreal radius, const QSizeF& size, qreal dpr) {
   const qreal reach = shadowReach(shadows);
-  const int w = std::max(1, qCeil((size.width() + 2 * reach) * dpr));
-  const int h = std::max(1, qCeil((size.height() + 2 * reach) * dpr));
+  const int w = std::max(1, palvo::numbers::whole_number<int>((size.width() + 2 * reach) * dpr, palvo::numbers::Round::Up));
+  const int h = std::max(1, palvo::numbers::whole_number<int>((size.height() + 2 * reach) * dpr, palvo::numbers::Round::Up));
   std::vector<float> sum(static_cast<size_t>(w) * h * 4, 0.0f);  // premultiplied, straight floats
   std::vector<float> alpha, tmp(static_cast<size_t>(w) * h);
   for (const Shadow& sh : shadows) {
@@ -616,7 +617,7 @@ QImage shadowImage(const std::vector<Shadow>& shadows, qreal radius, const QSize
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < w; ++x) {
       const float* px = &sum[(static_cast<size_t>(y) * w + x) * 4];
-      const auto c = [](float v) { return std::clamp(static_cast<int>(std::lround(v * 255)), 0, 255); };
+      const auto c = [](float v) { return std::clamp(palvo::numbers::whole_number<int>(v * 255), 0, 255); };
       line[x] = qRgba(c(px[0]), c(px[1]), c(px[2]), c(px[3]));
     }
   }

@@ -1,4 +1,5 @@
 #include "palvo/app/design/typography.h"
+#include "palvo/numbers.h"
 
 #include <QFontDatabase>
 #include <QStringList>
@@ -11,9 +12,9 @@ namespace palvo::design {
 QFont TextStyle::font() const {
   QFont f(QString::fromLatin1(mono ? kMonoFamily : kSansFamily));
   if (mono) f.setFamilies({QString::fromLatin1(kMonoFamily), QString::fromLatin1(kSansFamily)});
-  f.setPixelSize(qRound(size));
+  f.setPixelSize(palvo::numbers::whole_number<int>(size));
   // Sizes such as 13.5 keep their fraction.
-  if (size != qRound(size)) f.setPointSizeF(size * 0.75);
+  if (size != palvo::numbers::whole_number<int>(size)) f.setPointSizeF(size * 0.75);
   f.setWeight(static_cast<QFont::Weight>(weight));
   if (letterSpacing) f.setLetterSpacing(QFont::AbsoluteSpacing, *letterSpacing);
   f.setKerning(true);

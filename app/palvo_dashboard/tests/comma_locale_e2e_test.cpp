@@ -5,7 +5,12 @@
 // wait ends, no raw key shows, nothing is logged at warning level. On the
 // pages that read decimal text: the loyalty programme's "pounds spent for one
 // point" of 1.5 is taken and saved, a bundle's margin reads as a percent, and
-// an amount under one pound keeps its sign.
+// an amount under one pound keeps its sign. Every export a page offers (each
+// export button as a workbook and as CSV, the payroll's lists, the staff
+// reports' tables, the menu, the orders with every sheet, a payslip as a PDF)
+// is made, saved and read back by readers of its own kind (export_readback.h):
+// every number a number written with a point and without float noise, every
+// date a date, every word a word, every sheet titled and subtitled.
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/kit/kit_text.h"
@@ -13,10 +18,18 @@
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/personas.h"
 
+#include "export_readback.h"
 #include "page_walk.h"
 #include "running_app.h"
 
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/scope.h"
+
 #include <QAbstractItemModel>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlEngine>
 #include <QRegularExpression>
 #include <QVariantMap>
 
@@ -25,7 +38,9 @@
 #include <clocale>
 #include <cstdlib>
 #include <iostream>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace palvo::app {
 namespace {
@@ -61,7 +76,7 @@ TEST(CommaLocale, TheOwnersWalkReadsAndWritesNumbersWithAPoint) {
   LoggedWarnings warnings;
   auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
-  testing::RunningApp app;
+  testing::ExportingApp app;
   ASSERT_TRUE(app.boot(service->base_url()) && app.wait([&] { return app.find("signInPage") != nullptr; }));
   app.sign_in(mock::persona_email(mock::Persona::owner), service->access_code());
   ASSERT_TRUE(app.wait([&] {
@@ -126,6 +141,135 @@ TEST(CommaLocale, TheOwnersWalkReadsAndWritesNumbersWithAPoint) {
     }
   };
 
+  // Every export of every page, made as a person makes it and read back.
+  struct Exported {
+    std::string where, what;
+    testing::ReadBack back;
+  };
+  std::vector<Exported> exported;
+  std::vector<std::string> nothing_saved;
+  const Translator words = app.container->read(tProvider);
+  const testing::ReadBackWords reading{QString::fromStdString(words("excel.generated")),
+                                       {QString::fromStdString(words("settings.pm.id"))}};
+  const QString generating = QString::fromStdString(words("excel.generating"));
+  // PALVO_EXPORTS_DIR keeps a copy of every file made, to look at by hand.
+  const QString keep = qEnvironmentVariable("PALVO_EXPORTS_DIR");
+  auto* toasts = qobject_cast<QAbstractItemModel*>(
+      app.harness.engine().singletonInstance<QObject*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts")));
+  ASSERT_TRUE(toasts);
+  const auto toast_role = [&](const char* name) {
+    for (auto [r, n] : toasts->roleNames().asKeyValueRange())
+      if (n == name) return r;
+    return -1;
+  };
+  const int toast_id = toast_role("toastId"), toast_kind = toast_role("kind"), toast_title = toast_role("title");
+  const auto toast_ids = [&] {
+    std::set<int> ids;
+    for (int i = 0; i < toasts->rowCount(); ++i) ids.insert(toasts->index(i, 0).data(toast_id).toInt());
+    return ids;
+  };
+  // The words of a toast shown since `before` that tells an outcome (not the busy one).
+  const auto outcome_told = [&](const std::set<int>& before) {
+    constexpr int kLoading = 5;
+    for (int i = 0; i < toasts->rowCount(); ++i) {
+      const QModelIndex at = toasts->index(i, 0);
+      const QString title = at.data(toast_title).toString();
+      if (!before.count(at.data(toast_id).toInt()) && at.data(toast_kind).toInt() != kLoading && title != generating)
+        return title;
+    }
+    return QString();
+  };
+  // Presses `press`, then reads back every file saved until the export ends
+  // (in a file or in words). The orders' export opens its panel: every sheet
+  // is chosen there and the panel run.
+  const auto export_once = [&](const testing::WalkStop& stop, const std::string& what, const std::function<void()>& press) {
+    const size_t saved_before = app.save_panel.saved.size();
+    const std::set<int> before = toast_ids();
+    press();
+    QString told;
+    bool ran = false;
+    const bool ended = app.wait([&] {
+      if (app.save_panel.saved.size() > saved_before) return true;
+      if (QObject* panel = model_of(stop.page, "OrdersExportModel"); panel && !ran && panel->property("canRun").toBool()) {
+        panel->setProperty("preset", QStringLiteral("custom"));
+        for (const QVariant& g : panel->property("grains").toList())
+          if (!g.toMap().value(QStringLiteral("ticked")).toBool())
+            QMetaObject::invokeMethod(panel, "toggleGrain", Q_ARG(QString, g.toMap().value(QStringLiteral("id")).toString()));
+        QMetaObject::invokeMethod(panel, "run");
+        ran = true;
+      }
+      told = outcome_told(before);
+      return !told.isEmpty() && !ran;
+    });
+    if (!ended) {
+      QObject* panel = model_of(stop.page, "OrdersExportModel");
+      ADD_FAILURE() << stop.where() << " " << what << ": the export never ended, in a file or in words"
+                    << (panel ? (panel->property("canRun").toBool() ? " (its panel ran)" : " (its panel cannot run)") : "");
+    }
+    if (app.save_panel.saved.size() == saved_before) {
+      nothing_saved.push_back(stop.where() + " " + what + ": " + told.toStdString());
+      return;
+    }
+    for (size_t i = saved_before; i < app.save_panel.saved.size(); ++i) {
+      const QString& file = app.save_panel.saved[i];
+      if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        QFile::remove(keep + "/" + QFileInfo(file).fileName());
+        QFile::copy(file, keep + "/" + QFileInfo(file).fileName());
+      }
+      testing::ReadBack back = testing::read_back(file, reading);
+      EXPECT_TRUE(back.findings.isEmpty()) << stop.where() << " " << what << ": " << back.summary();
+      exported.push_back({stop.where(), what, std::move(back)});
+    }
+  };
+  // The export buttons a page shows, and the buttons of its own exports.
+  const QStringList own_exports = {QStringLiteral("payrollPayLists"), QStringLiteral("payrollCsv"),
+                                   QStringLiteral("menuExport")};
+  const testing::WalkCheck exports = [&](const testing::WalkStop& stop) {
+    if (!stop.page) return;
+    std::vector<QPointer<QQuickItem>> buttons, own;
+    testing::walk_detail::each_shown(stop.page, [&](QQuickItem* item) {
+      if (!testing::walk_detail::shown(item) || !item->isEnabled()) return;
+      if (testing::walk_detail::is_a(item, "DashExportButton")) buttons.emplace_back(item);
+      else if (own_exports.contains(item->objectName()) || item->objectName().startsWith(QStringLiteral("report-csv-")))
+        own.emplace_back(item);
+    });
+    for (const auto& button : buttons) {
+      const std::string name = button ? button->objectName().toStdString() : std::string();
+      // The orders' export is of one branch: with every branch in scope, the first one is chosen, then every branch again.
+      if (name == "ordersExport" && !app.container->read(scopeProvider).branch_id) {
+        const auto branches = app.container->read(activeBranchesProvider);
+        ASSERT_TRUE(branches && !branches->empty()) << stop.where();
+        app.container->notifier(scopeProvider).set_branch(branches->front().id);
+        ASSERT_TRUE(app.wait([&] { return app.container->read(scopeProvider).branch_id.has_value(); })) << stop.where();
+        export_once(stop, "workbook " + name + " of " + branches->front().name,
+                    [&] { QMetaObject::invokeMethod(button, "excel"); });
+        app.container->notifier(scopeProvider).set_branch(std::nullopt);
+        app.wait([&] { return !app.container->read(scopeProvider).branch_id.has_value(); });
+        continue;
+      }
+      if (button) export_once(stop, "workbook " + name, [&] { QMetaObject::invokeMethod(button, "excel"); });
+      if (button && button->property("csv").toBool())
+        export_once(stop, "CSV " + name, [&] { QMetaObject::invokeMethod(button, "csvRequested"); });
+    }
+    for (const auto& button : own)
+      if (button) export_once(stop, button->objectName().toStdString(), [&] { QMetaObject::invokeMethod(button, "clicked"); });
+    // A payslip, as the document a person saves.
+    if (QObject* payroll = model_of(stop.page, "PayrollPageModel"); payroll && stop.tab.isEmpty()) {
+      auto* slips = payroll->property("slips").value<QAbstractItemModel*>();
+      ASSERT_TRUE(slips) << stop.where();
+      int id = -1;
+      for (auto [r, n] : slips->roleNames().asKeyValueRange())
+        if (n == "id") id = r;
+      if (app.wait([&] { return slips->rowCount() > 0; }) && id >= 0) {
+        const QString employee = slips->index(0, 0).data(id).toString();
+        export_once(stop, "payslip", [&] { QMetaObject::invokeMethod(payroll, "savePayslip", Q_ARG(QString, employee)); });
+      } else {
+        ADD_FAILURE() << stop.where() << ": no payslip to save";
+      }
+    }
+  };
+
   // The texts of a raw key's shape a person is meant to read, as the page walk has them.
   const std::vector<testing::AllowedKeyShape> meant = {
       {QRegularExpression(QStringLiteral("^v[0-9]+(\\.[0-9]+)+$")), QString()},
@@ -133,8 +277,16 @@ TEST(CommaLocale, TheOwnersWalkReadsAndWritesNumbersWithAPoint) {
   };
   PageWalk walk(app, "owner/de_DE");
   walk.walk(walk.reachable_locations(),
-            {testing::ends_every_wait(), testing::shows_no_raw_key(meant), testing::logs_no_warning(warnings), numbers});
+            {testing::ends_every_wait(), testing::shows_no_raw_key(meant), testing::logs_no_warning(warnings), numbers,
+             exports});
   std::cout << "[walk] owner/de_DE: " << walk.stops() << " stops in " << walk.seconds() << " s" << std::endl;
+  for (const Exported& e : exported) std::cout << "[export] " << e.where << " " << e.what << ": " << e.back.summary() << "\n";
+  for (const std::string& n : nothing_saved) std::cout << "[export] " << n << " (nothing saved)\n";
+  std::cout << std::flush;
+  // Each kind of file was made and read.
+  for (const char* kind : {"xlsx", "csv", "pdf"})
+    EXPECT_TRUE(std::any_of(exported.begin(), exported.end(), [&](const Exported& e) { return e.back.kind == kind; }))
+        << "no " << kind << " was exported";
   EXPECT_TRUE(loyalty_seen) << "the walk never reached /settings/loyalty";
   EXPECT_TRUE(bundles_seen) << "the walk never reached /reports/bundles";
 }

@@ -5,7 +5,11 @@
 // field it finds it types a few characters with real key presses, and each
 // field must keep the focus and hold what was typed (or, for a field that
 // filters what it takes, what the table below says it keeps). Nothing may be
-// logged at warning level on the way. In English, each dialog is then opened
+// logged at warning level on the way. A field of figures is then typed "-3",
+// "7,5" and "1e3" in turn: it holds each exactly as typed (a character
+// dropped makes a number nobody typed), says at the field that "1e3" is no
+// number, and a kit number box reads "-3" and "7,5" as -3 and 7.5 or says
+// why it cannot take them. In English, each dialog is then opened
 // again the way it was (its button pressed again): closed without saving, it
 // must open as it first did, every field holding its opening value; and each
 // sheet or dialog a row opens is opened for another row after one was typed
@@ -36,6 +40,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -44,22 +49,23 @@ namespace palvo::app {
 namespace {
 
 constexpr const char* kOwner = "mona@nile-roasters.example";
-// Typed into every field: a digit, a letter, a digit, so that a field that
-// takes only figures still keeps some of it.
+// Typed into every field: a digit, a letter, a digit. Every field holds it
+// as typed; a field of figures says it is no number (dropping the letter
+// made 42, a number nobody typed).
 constexpr const char* kTyped = "4a2";
 
-// The fields that filter what is typed, by the input they declare, with what
-// they keep of kTyped. A field of figures that takes the letter and shows its
-// message instead (the kit's number box) holds all of it.
-struct Filtering {
-  Qt::InputMethodHint declares;
-  const char* keeps;
-  const char* why;
+// What a field of figures is typed next, each with what a kit number box
+// must read it as when it takes it (else it says why not at the field);
+// none: no number box may take it.
+struct NumberTyping {
+  const char* typed;
+  std::optional<double> means;
 };
-const std::vector<Filtering>& filtering_fields() {
-  static const std::vector<Filtering> table = {
-      {Qt::ImhDigitsOnly, "42", "whole numbers (a party, minutes, a PIN, a port) drop what is not a digit"},
-      {Qt::ImhFormattedNumbersOnly, "42", "amounts and quantities drop what is not a figure or a decimal mark"},
+const std::vector<NumberTyping>& number_typings() {
+  static const std::vector<NumberTyping> table = {
+      {"-3", -3.0},      // below zero: taken where the box allows it, else refused in words
+      {"7,5", 7.5},      // a lone comma is the decimal mark (the kit's rule), never 75
+      {"1e3", std::nullopt},  // no café owner's number: refused in words, never 1000 nor 13
   };
   return table;
 }
@@ -232,13 +238,19 @@ Holders holders_of(QQuickItem* field) {
   return h;
 }
 
-// What the field may hold once kTyped is typed in.
-QStringList expected_for(QQuickItem* field) {
-  QStringList kept{QString::fromLatin1(kTyped)};
-  const int hints = field->property("inputMethodHints").toInt();
-  for (const Filtering& f : filtering_fields())
-    if (hints & f.declares) kept << QString::fromLatin1(f.keeps);
-  return kept;
+// What the field may hold once kTyped is typed in: what was typed.
+QStringList expected_for(QQuickItem*) { return {QString::fromLatin1(kTyped)}; }
+
+bool of_figures(QQuickItem* field) {
+  return (field->property("inputMethodHints").toInt() & (Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly)) != 0;
+}
+
+// The kit number box a field stands in, if it stands in one.
+QQuickItem* number_box_of(QQuickItem* field) {
+  int up = 0;
+  for (QQuickItem* i = field->parentItem(); i && up < 6; i = i->parentItem(), ++up)
+    if (kit_type(i).startsWith(QLatin1String("DashNumberInput"))) return i;
+  return nullptr;
 }
 
 QString text_of(QQuickItem* field) { return field->property("text").toString(); }
@@ -402,6 +414,60 @@ struct Walk {
       faults << name + ": holds \"" + text_of(field) + "\", not \"" + expected.join("\" or \"") + "\"";
     } else {
       check_refused(field, h, name);
+      if (field && of_figures(field)) type_numbers(field, h, name);
+    }
+  }
+
+  // Everything in the field chosen, then `text` typed over it with real key presses.
+  void type_over(const QPointer<QQuickItem>& field, const char* text) {
+    field->forceActiveFocus(Qt::TabFocusReason);
+    turn();
+    QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+    turn();
+    for (const char* c = text; *c && field; ++c) {
+      QTest::keyClick(window(), *c);
+      turn();
+    }
+    turn();
+  }
+
+  bool exempt(const Holders& h) const {
+    for (const Unrefused& u : unrefused_fields())
+      if (std::any_of(h.names.begin(), h.names.end(), [&](const QString& n) { return n.startsWith(QLatin1String(u.holder)); }))
+        return true;
+    return false;
+  }
+
+  // A field of figures typed each of number_typings() in turn.
+  void type_numbers(const QPointer<QQuickItem>& field, const Holders& h, const QString& name) {
+    for (const NumberTyping& n : number_typings()) {
+      if (!field || !editable(field)) return;
+      type_over(field, n.typed);
+      if (!field) return;
+      const QString typed = QString::fromLatin1(n.typed);
+      if (text_of(field) != typed) {
+        faults << name + ": typed \"" + typed + "\", holds \"" + text_of(field) + "\"";
+        continue;
+      }
+      QQuickItem* box = number_box_of(field);
+      const bool marked = refused_at(field);
+      field->setFocus(false);  // leaves the field, as a person moving on does
+      turn();
+      if (!field) return;
+      // A kit number box says why in words once left (its mark for a letter
+      // is not enough); another field of figures marks itself or shows a message.
+      const bool said = box ? !box->property("error").toString().isEmpty() : marked || refused_at(field);
+      if (!n.means) {
+        if (!said && !exempt(h)) faults << name + ": takes \"" + typed + "\" without a word";
+        continue;
+      }
+      if (!box || said) continue;
+      const QVariant read = box->property("emitted");
+      bool number = false;
+      const double value = read.toDouble(&number);
+      if (!number || value != *n.means)
+        faults << name + ": reads \"" + typed + "\" as " + (read.isValid() ? read.toString() : QString("nothing")) +
+                      " without a word, not " + QString::number(*n.means);
     }
   }
 

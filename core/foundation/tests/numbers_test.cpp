@@ -84,5 +84,30 @@ TEST(Numbers, ToWholeRoundsOnTheDecimalValueAndRefusesWhatDoesNotFit) {
   EXPECT_EQ(to_piastres(12.345), 1235);
 }
 
+// A real made a whole number by hand was undefined beyond the type (x86
+// gives INT64_MIN for 1e30): here it saturates, and each rounding is the one named.
+TEST(Numbers, WholeNumberRoundsAsAskedAndSaturatesWhatDoesNotFit) {
+  struct Case {
+    double value;
+    Round how;
+    int64_t want;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {2.5, Round::Nearest, 3},      {-2.5, Round::Nearest, -3},   {-2.5, Round::HalfUp, -2},
+      {2.7, Round::Down, 2},         {-2.2, Round::Down, -3},      {2.2, Round::Up, 3},
+      {-2.7, Round::TowardZero, -2}, {1e30, Round::Nearest, INT64_MAX}, {-1e30, Round::Down, INT64_MIN},
+      {9.3e18, Round::TowardZero, INT64_MAX}, {nan, Round::Nearest, 0},
+      {std::numeric_limits<double>::infinity(), Round::Up, INT64_MAX},
+  };
+  for (const auto& c : cases) EXPECT_EQ(whole_number(c.value, c.how), c.want) << c.value;
+  EXPECT_EQ(whole_number<int>(3e9), std::numeric_limits<int>::max());
+  EXPECT_EQ(whole_number<uint32_t>(-5.0), 0u);
+  EXPECT_EQ(whole_number<int>(nan, Round::Nearest, -1), -1);
+  EXPECT_EQ(checked_add(INT64_MAX, 1), std::nullopt);
+  EXPECT_EQ(checked_mul(kMaxFieldPiastres, kMaxFieldQuantity), int64_t{1'000'000'000'000'000'000});
+  EXPECT_EQ(checked_mul(INT64_MAX / 2, 3), std::nullopt);
+}
+
 }  // namespace
 }  // namespace palvo::numbers

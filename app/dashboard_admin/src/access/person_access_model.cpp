@@ -232,9 +232,14 @@ void PersonAccessModel::setEffect(const QString& key, const QString& effect) {
   write_override(key.toStdString(), effect.toStdString(), std::nullopt);
 }
 
+QVariantMap PersonAccessModel::limitsWords(const QString& key, const QVariantMap& typed) const {
+  const auto* meta = capability_meta(key.toStdString());
+  return meta ? limits_words(*meta, typed, language()) : QVariantMap();
+}
+
 void PersonAccessModel::saveLimits(const QString& key, const QVariantMap& typed) {
   const auto* meta = capability_meta(key.toStdString());
-  if (!meta) return;
+  if (!meta || !limits_words(*meta, typed, language()).isEmpty()) return;
   // Limits are always written as an allow at the chosen scope.
   write_override(key.toStdString(), "allow", limits_from_typed(*meta, typed));
 }

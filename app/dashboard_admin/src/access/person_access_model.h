@@ -78,6 +78,8 @@ class PersonAccessModel : public ScreenModel {
   Q_INVOKABLE void setEffect(const QString& key, const QString& effect);
   // Limits typed in display units: an explicit allow with those limits.
   Q_INVOKABLE void saveLimits(const QString& key, const QVariantMap& typed);
+  // By kind, why a typed limit is none, in words: a save waits until it is empty.
+  Q_INVOKABLE QVariantMap limitsWords(const QString& key, const QVariantMap& typed) const;
   // The limits of the person's capability at the chosen scope as typed texts.
   Q_INVOKABLE QVariantMap limitsDraft(const QString& key) const;
   Q_INVOKABLE void explain(const QString& key);

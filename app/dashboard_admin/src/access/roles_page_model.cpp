@@ -203,9 +203,14 @@ QVariantMap RolesPageModel::limitsDraft(const QString& key) const {
   return limits_draft(*meta, limits, [this](const std::string& k) { return qtext(k); });
 }
 
+QVariantMap RolesPageModel::limitsWords(const QString& key, const QVariantMap& typed) const {
+  const auto* meta = capability_meta(key.toStdString());
+  return meta ? limits_words(*meta, typed, language()) : QVariantMap();
+}
+
 void RolesPageModel::saveLimits(const QString& key, const QVariantMap& typed) {
   const auto* meta = capability_meta(key.toStdString());
-  if (!meta) return;
+  if (!meta || !limits_words(*meta, typed, language()).isEmpty()) return;
   write_grant(key.toStdString(), true, limits_from_typed(*meta, typed));
 }
 

@@ -80,6 +80,8 @@ class RolesPageModel : public ScreenModel {
   Q_INVOKABLE void setGrant(const QString& key, bool granted);
   // Saves a granted capability with limits typed in display units: {kind: text, own: bool}.
   Q_INVOKABLE void saveLimits(const QString& key, const QVariantMap& typed);
+  // By kind, why a typed limit is none, in words: a save waits until it is empty.
+  Q_INVOKABLE QVariantMap limitsWords(const QString& key, const QVariantMap& typed) const;
   // The limits of the shown role's grant as typed texts: {kind: text, own: bool}.
   Q_INVOKABLE QVariantMap limitsDraft(const QString& key) const;
   Q_INVOKABLE void deleteRole();

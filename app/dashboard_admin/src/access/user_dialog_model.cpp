@@ -3,6 +3,7 @@
 
 #include "access/users_page_model.h"
 
+#include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/utf8.h"
@@ -93,11 +94,8 @@ void UserDialogModel::setRole(const QString& v) {
 }
 
 void UserDialogModel::setPin(const QString& v) {
-  std::string digits;
-  for (QChar c : v) {
-    if (c >= '0' && c <= '9' && digits.size() < 6) digits.push_back(static_cast<char>(c.unicode()));
-  }
-  set_text(pin_, QString::fromStdString(digits), "pin");
+  // Kept as typed (digits in Latin forms): the check says what is no PIN.
+  set_text(pin_, ::palvo::kit::latinDigits(v), "pin");
 }
 
 void UserDialogModel::setActive(bool on) {

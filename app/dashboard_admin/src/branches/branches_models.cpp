@@ -1,4 +1,5 @@
 #include "branches/branches_models.h"
+#include "palvo/app/kit/kit_inputs.h"
 #include "palvo/numbers.h"
 #include "shared/admin_helpers.h"
 
@@ -21,10 +22,10 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::optional<std::string> present(const std::string& s) {
   return s.empty() ? std::nullopt : std::optional<std::string>(s);
 }
+// A typed number by the kit's rule (no exponent or plus; a comma for the decimals).
 std::optional<double> number_of(const std::string& s) {
-  bool ok = false;
-  const double x = QString::fromStdString(s).trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(x)) return std::nullopt;
+  const auto x = ::palvo::kit::parseNumber(QString::fromStdString(s));
+  if (!x || !std::isfinite(*x)) return std::nullopt;
   return x;
 }
 }  // namespace
@@ -270,11 +271,8 @@ void BranchDialogModel::setPrinter(const QString& v) {
 }
 
 void BranchDialogModel::setPrinterPort(const QString& v) {
-  QString digits;
-  for (const QChar ch : v) {
-    if (ch >= u'0' && ch <= u'9') digits.append(ch);
-  }
-  printer_port_ = digits.toStdString();
+  // Kept as typed (digits in Latin forms): a letter dropped made "4a2" port 42.
+  printer_port_ = ::palvo::kit::latinDigits(v).toStdString();
   changed();
 }
 

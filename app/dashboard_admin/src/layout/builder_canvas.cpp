@@ -1,4 +1,5 @@
 #include "layout/builder_canvas.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/design/colors.h"
 #include "palvo/app/design/icons.h"
@@ -453,7 +454,7 @@ void BuilderCanvas::paint(QPainter* painter) {
     return;
   }
   const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-  const QSize size(static_cast<int>(std::ceil(width() * dpr)), static_cast<int>(std::ceil(height() * dpr)));
+  const QSize size(palvo::numbers::whole_number<int>(width() * dpr, palvo::numbers::Round::Up), palvo::numbers::whole_number<int>(height() * dpr, palvo::numbers::Round::Up));
   if (!still_valid_ || still_layer_.size() != size) {
     still_layer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
     still_layer_.setDevicePixelRatio(dpr);
@@ -668,10 +669,10 @@ void BuilderCanvas::paint_card(QPainter& p, const PieceBox& box) {
   const double text_left = r.left() + pad + tile_size + 10 * u;
   const double text_width = r.right() - pad - problem_w - text_left;
   QFont title;
-  title.setPixelSize(std::max(1, static_cast<int>(std::lround(13 * u))));
+  title.setPixelSize(std::max(1, palvo::numbers::whole_number<int>(13 * u)));
   title.setWeight(QFont::DemiBold);
   QFont small;
-  small.setPixelSize(std::max(1, static_cast<int>(std::lround(11 * u))));
+  small.setPixelSize(std::max(1, palvo::numbers::whole_number<int>(11 * u)));
   if (text_width > 4) {
     p.setPen(text_);
     p.setFont(title);

@@ -283,15 +283,7 @@ std::string percent_problem(const std::string& text) {
   return p && !std::isnan(*p) && *p >= 0 && *p <= 100 ? "" : "orgs.taxRateRange";
 }
 
-QString percent_input_filter(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  for (const QChar ch : text) {
-    const char16_t u = ch.unicode();
-    if (u == u'-' || u == u'.' || (u >= u'0' && u <= u'9') || (u >= 0x0660 && u <= 0x0669) || u == 0x066B) out.append(ch);
-  }
-  return out;
-}
+QString percent_input_filter(const QString& text) { return ::palvo::kit::latinDigits(text); }
 
 void OrgDialogModel::start(const QVariantMap& o) {
   id_ = o.value("id").toString().toStdString();

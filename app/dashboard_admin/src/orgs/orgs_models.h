@@ -103,8 +103,8 @@ std::string org_logo_mime(const std::string& file_name);
 std::variant<api::ApiFilePart, std::string> org_logo_part(const std::string& file_name, std::string bytes);
 // Out of range or unreadable percent text: "orgs.taxRateRange"; "" when it reads as 0 to 100.
 std::string percent_problem(const std::string& text);
-// What a percent field lets in of typed or pasted text: the sign, the point,
-// Western and Arabic-Indic digits and the Arabic decimal separator.
+// A percent field's typed or pasted text as kept: digits in Latin forms,
+// nothing dropped (a dropped letter or comma made another percent of it).
 QString percent_input_filter(const QString& text);
 
 class OrgDialogModel : public FormModel {

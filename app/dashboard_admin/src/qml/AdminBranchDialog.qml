@@ -32,14 +32,15 @@ DashDialog {
         onSubmitted: form.save()
     }
     // The kit's number box over one of the form's texts: it reads Latin and
-    // Arabic-Indic digits, rounds to its places and hands over a number; an
-    // empty box is "" and unreadable text "NaN", which the form's checks refuse.
+    // Arabic-Indic digits by the kit's rule and hands over a number; an empty
+    // box is "" and text it refuses "NaN", which the form's checks refuse too.
+    // While the box says why it refuses what was typed, its words stand alone.
     component NumberField: DashNumberField {
         property string key
         property string text
         objectName: "branch-" + key
         width: parent ? parent.width : 0
-        error: form.errors[key] !== undefined ? form.fieldError(key) : ""
+        error: control.error.length > 0 ? "" : form.errors[key] !== undefined ? form.fieldError(key) : ""
         value: text.length > 0 ? Number(text) : undefined
         signal typed(string text)
         onChanged: (v) => typed(v === undefined ? "" : String(v))
@@ -154,7 +155,7 @@ DashDialog {
                         inputMethodHints: Qt.ImhDigitsOnly
                         value: form.printerPort
                         // Digits only: anything else typed is taken back.
-                        onChanged: (t) => { form.printerPort = t; if (form.printerPort !== t) control.refuseEdit() }
+                        onChanged: (t) => form.printerPort = t
                     }
                 }
             }

@@ -15,6 +15,8 @@ DashPopover {
     property string capability
     property var draft: ({})
     property bool dirty: false
+    // By kind, why a typed limit is none: shown under its box; a save waits for none.
+    readonly property var words: roles && capability.length > 0 ? roles.limitsWords(capability, draft) : ({})
     // Where the pressed button was: the rows under it may be built anew while the panel is open.
     property Item spot: Item {}
     anchor: spot
@@ -74,12 +76,16 @@ DashPopover {
                     placeholder: Tr.lang.t("access.noLimit")
                     semanticLabel: parent.modelData.label
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    // Only digits and the point get in; anything else typed is taken back.
-                    onEdited: (text) => {
-                        const kept = text.replace(/[^0-9.]/g, "")
-                        pop.edit(parent.modelData.kind, kept)
-                        if (kept !== text) limitBox.refuseEdit()
-                    }
+                    // Kept as typed: what is no limit is said under the box.
+                    onEdited: (text) => pop.edit(parent.modelData.kind, text)
+                }
+                Text {
+                    objectName: "limit-error-" + parent.modelData.kind
+                    width: parent.width
+                    visible: text.length > 0
+                    text: pop.words[parent.modelData.kind] || ""
+                    font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    Accessible.role: Accessible.AlertMessage
                 }
             }
         }
@@ -88,6 +94,7 @@ DashPopover {
             objectName: "limits-save"
             size: Kit.Compact
             text: Tr.lang.t("common.save")
+            enabled: Object.keys(pop.words).length === 0
             onClicked: { pop.roles.saveLimits(pop.capability, pop.draft); pop.close() }
         }
     }

@@ -88,7 +88,7 @@ DashDialog {
                     key: "taxRate"; width: (parent.width - 12) / 2; label: Tr.lang.t("orgs.taxRate"); leftToRight: true
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     value: form.taxRate
-                    onChanged: (t) => { form.taxRate = t; if (form.taxRate !== t) control.refuseEdit() }
+                    onChanged: (t) => form.taxRate = t
                 }
             }
             Toggle { objectName: "org-taxInclusive"; title: Tr.lang.t("orgs.taxInclusive"); description: Tr.lang.t("orgs.taxInclusiveHint"); value: form.taxInclusive; onChanged: (on) => form.taxInclusive = on }
@@ -96,7 +96,7 @@ DashDialog {
                 key: "serviceCharge"; label: Tr.lang.t("orgs.serviceCharge"); description: Tr.lang.t("orgs.serviceChargeHint"); leftToRight: true
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 value: form.serviceCharge
-                onChanged: (t) => { form.serviceCharge = t; if (form.serviceCharge !== t) control.refuseEdit() }
+                onChanged: (t) => form.serviceCharge = t
             }
             Toggle { objectName: "org-serviceChargeTaxable"; title: Tr.lang.t("orgs.serviceChargeTaxable"); value: form.serviceChargeTaxable; onChanged: (on) => form.serviceChargeTaxable = on }
             Column {

@@ -88,8 +88,8 @@ DashDialog {
                     textDirection: Kit.LeftToRight
                     placeholder: form.editing ? "••••••" : ""
                     inputMethodHints: Qt.ImhDigitsOnly
-                    // Digits only, six at most: anything else typed is taken back.
-                    onEdited: (t) => { form.pin = t; if (form.pin !== t) refuseEdit() }
+                    // Kept as typed: the form says at the field what is no PIN.
+                    onEdited: (t) => form.pin = t
                     onSubmitted: form.save()
                 }
                 DashButton { id: generate; objectName: "user-generate-pin"; variant: Kit.Outline; text: Tr.lang.t("users.generatePin"); loading: form.suggesting; onClicked: form.suggestPin() }

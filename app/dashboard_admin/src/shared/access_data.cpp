@@ -2,6 +2,7 @@
 #include "palvo/numbers.h"
 
 #include "palvo/app/format/number.h"
+#include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -138,21 +139,23 @@ std::optional<int64_t> limit_value(const std::optional<api::LimitsView>& limits,
 
 int limit_scale(const std::string& kind) { return kind == "max_age_minutes" ? 1 : 100; }
 
+namespace {
+// A limit's bounds as typed: money and percent with two decimals, minutes whole.
+kit::NumberBounds limit_bounds(const std::string& kind) {
+  return {0, kind == "max_percent" ? std::optional<double>(100) : std::nullopt, limit_scale(kind) == 100 ? 2 : 0, true};
+}
+}  // namespace
+
 std::optional<int64_t> limit_from_draft(const std::string& kind, const std::string& text) {
-  const std::string t = trimmed(text);
-  if (t.empty()) return std::nullopt;
-  // Only a plain decimal number: digits with at most one point.
-  int points = 0, digits = 0;
-  for (char c : t) {
-    if (c == '.') ++points;
-    else if (c >= '0' && c <= '9') ++digits;
-    else return std::nullopt;
-  }
-  if (points > 1 || digits == 0) return std::nullopt;
-  // A limit too large for a 64-bit count is refused, never wrapped.
-  const auto x = palvo::numbers::read_real(t);
-  if (!x) return std::nullopt;
-  return palvo::numbers::to_whole(*x, limit_scale(kind) == 100 ? 2 : 0);
+  const QString typed = QString::fromStdString(text);
+  if (!limit_words(kind, text, QStringLiteral("en")).isEmpty()) return std::nullopt;
+  const auto d = kit::readDecimal(typed);
+  if (!d) return std::nullopt;
+  return d->scaled(limit_scale(kind) == 100 ? 2 : 0);
+}
+
+QString limit_words(const std::string& kind, const std::string& text, const QString& language) {
+  return kit::readTypedField(QString::fromStdString(text), limit_bounds(kind), {}, language).words;
 }
 
 std::string limit_text(const std::string& kind, int64_t stored) {
@@ -179,6 +182,17 @@ QVariantMap limits_draft(const CapabilityMeta& meta, const std::optional<api::Li
   out.insert("offersOwn", std::find(meta.limit_kinds.begin(), meta.limit_kinds.end(), "own") != meta.limit_kinds.end());
   out.insert("own", limits && limits->own.value_or(false));
   out.insert("hint", text(over_limit_hint(meta)));
+  return out;
+}
+
+QVariantMap limits_words(const CapabilityMeta& meta, const QVariantMap& typed, const QString& language) {
+  QVariantMap out;
+  for (const auto& kind : meta.limit_kinds) {
+    if (kind == "own") continue;
+    const QString k = QString::fromStdString(kind);
+    const QString words = limit_words(kind, typed.value(k).toString().toStdString(), language);
+    if (!words.isEmpty()) out.insert(k, words);
+  }
   return out;
 }
 

@@ -53,7 +53,12 @@ bool has_limits(const std::optional<api::LimitsView>& limits);
 std::optional<int64_t> limit_value(const std::optional<api::LimitsView>& limits, const std::string& kind);
 // The stored value of a typed text: trimmed, read as a decimal number, times the
 // kind's scale, rounded half away from zero; none for an empty or unreadable text.
+// A typed limit by the kit's rule; none when empty or when the field refuses it.
 std::optional<int64_t> limit_from_draft(const std::string& kind, const std::string& text);
+// Why a typed limit is none, in the language ("" when it is one, or empty).
+QString limit_words(const std::string& kind, const std::string& text, const QString& language);
+// By kind, the words of every typed limit the field refuses.
+QVariantMap limits_words(const CapabilityMeta& meta, const QVariantMap& typed, const QString& language);
 // A stored value as typed (1500 piastres: "15"; 1250: "12.5").
 std::string limit_text(const std::string& kind, int64_t stored);
 int limit_scale(const std::string& kind);

@@ -13,7 +13,6 @@ namespace {
 GroupEditorSettings menu_editor_settings() {
   return GroupEditorSettings{.key_prefix = "new-",
                              .first_key = 1,
-                             .price_edit = &price_field_edit,
                              .messages = group_message_keys()};
 }
 

@@ -114,8 +114,8 @@ void AddonDialogModel::save() {
   require("name", name_.en);
   require("group", group.value_or(""));
   // Unreadable text saves 0; a number beyond what piastres hold is refused, not wrapped.
-  const std::optional<int64_t> typed = egp_text_to_piastres(price_text_);
-  set_error("price", (!typed && !std::isnan(js_parse_float(price_text_))) ? "menu.priceTooLarge" : "");
+  const std::optional<int64_t> typed = typed_piastres(price_text_);
+  set_error("price", (!typed && !std::isnan(typed_real(price_text_))) ? "menu.priceTooLarge" : "");
   if (has_errors()) return;
   const int64_t price = typed.value_or(0);
   run_steps({{"save",

@@ -158,8 +158,8 @@ void AddonsTabModel::commit(const QString& id, const QString& field, const QVari
     if (value.typeId() == QMetaType::QString) {
       // The whole text must be a number; it becomes piastres from its decimal digits.
       const std::string typed = value.toString().trimmed().toStdString();
-      if (typed.empty() || std::isnan(js_number(typed))) return;
-      piastres = egp_text_to_piastres(typed);
+      if (typed.empty() || std::isnan(typed_number(typed))) return;
+      piastres = typed_piastres(typed);
       if (!piastres) {
         // A number, but beyond what piastres hold: refused, never wrapped.
         notify(NoticeKind::Error, qtext("menu.priceTooLarge"));

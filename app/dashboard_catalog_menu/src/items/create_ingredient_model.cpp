@@ -2,6 +2,7 @@
 
 #include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/catalog/recipe_rules.h"
+#include "palvo/app/kit/kit_inputs.h"
 
 #include <QVariantMap>
 
@@ -42,8 +43,12 @@ std::string CreateIngredientModel::trimmed_name() const {
   return QString::fromStdString(name_).trimmed().toStdString();
 }
 
+QString CreateIngredientModel::costError() const {
+  return kit::readTypedMoney(QString::fromStdString(cost_text_), true, language()).words;
+}
+
 bool CreateIngredientModel::canSave() const {
-  return !saving() && !trimmed_name().empty() && can(caps::kIngredientsCreate);
+  return !saving() && !trimmed_name().empty() && costError().isEmpty() && can(caps::kIngredientsCreate);
 }
 
 QString CreateIngredientModel::categoryPlaceholder() const {
@@ -90,8 +95,8 @@ void CreateIngredientModel::save() {
   if (!attached() || !canSave() || org().empty()) return;
   api::CreateCatalogItemRequest body{.name = trimmed_name(), .unit = unit_};
   body.category_id = category_id();
-  // Piastres per unit from the decimal text; an unreadable cost goes out as no cost.
-  if (const auto cost = egp_text_to_piastres(cost_text_)) body.cost_per_unit = static_cast<double>(*cost);
+  // Piastres per unit from the decimal text (a cost the field refuses never gets here).
+  if (const auto cost = typed_piastres(cost_text_)) body.cost_per_unit = static_cast<double>(*cost);
   body.explicit_nulls = {"category_id", "cost_per_unit"};
   auto made = std::make_shared<api::OrgIngredient>();
   run_steps({{"create",

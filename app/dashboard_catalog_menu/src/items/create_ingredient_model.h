@@ -21,6 +21,8 @@ class CreateIngredientModel : public MenuFormModel {
   Q_PROPERTY(QString unit READ unit WRITE setUnit NOTIFY formChanged)
   Q_PROPERTY(QStringList units READ units CONSTANT)
   Q_PROPERTY(QString costText READ costText WRITE setCostText NOTIFY formChanged)
+  // Why the cost typed is no cost per unit (read by the kit's rule), or "".
+  Q_PROPERTY(QString costError READ costError NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
   // The categories' first read: its placeholder while it runs, and its failure.
   Q_PROPERTY(QString categoryPlaceholder READ categoryPlaceholder NOTIFY formChanged)
@@ -43,6 +45,7 @@ class CreateIngredientModel : public MenuFormModel {
   QStringList units() const { return {"g", "kg", "ml", "l", "pcs"}; }
   QString costText() const { return QString::fromStdString(cost_text_); }
   void setCostText(const QString& v);
+  QString costError() const;
   bool canSave() const;
   QString categoryPlaceholder() const;
   bool categoriesFailed() const { return categories_failed_; }

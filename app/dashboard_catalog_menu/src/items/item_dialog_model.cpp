@@ -297,7 +297,7 @@ QVariantMap ItemDialogModel::sizePrices() const {
   for (const auto& r : size_rows_) {
     Json s = Json::object();
     s.add("label", r.label);
-    const auto p = egp_text_to_piastres(r.price_text);
+    const auto p = typed_piastres(r.price_text);
     s.add("price", p ? Json(*p) : Json());
     s.add("is_active", true);
     s.add("branch_price", Json());
@@ -684,19 +684,21 @@ std::vector<api::GroupAttachInput> ItemDialogModel::attachments() const {
 }
 
 int64_t ItemDialogModel::piastres_of(const SizeRow& row) const {
-  return egp_text_to_piastres(row.price_text).value_or(0);
+  return typed_piastres(row.price_text).value_or(0);
 }
 
 std::string ItemDialogModel::price_error_of(const std::string& text) const {
   const std::string t = trim(text);
   // An empty price is 0, and valid.
   if (t.empty()) return {};
+  // Every check runs whatever texts the owner gave; a blank one says it in the menu's words.
+  const PriceMessages defaults;
   const PriceMessages& m = price_messages_;
-  if (!m.not_a_number.empty() && (std::isnan(js_number(t)) || std::isnan(js_parse_float(t)))) return m.not_a_number;
-  if (!m.price_min.empty() && js_parse_float(t) < 0) return m.price_min;
-  // An amount beyond what piastres hold is refused, not wrapped; without the
-  // number check, unreadable text counts as 0.
-  if (!m.too_large.empty() && !std::isnan(js_parse_float(t)) && !egp_text_to_piastres(t)) return m.too_large;
+  const auto said = [](const std::string& given, const std::string& fallback) { return given.empty() ? fallback : given; };
+  if (std::isnan(typed_real(t))) return said(m.not_a_number, defaults.not_a_number);
+  if (typed_real(t) < 0) return said(m.price_min, defaults.price_min);
+  // A third decimal or an amount beyond what a price takes is refused, never rounded or wrapped.
+  if (!typed_piastres(t)) return said(m.too_large, defaults.too_large);
   return {};
 }
 

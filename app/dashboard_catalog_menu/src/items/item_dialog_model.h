@@ -198,9 +198,11 @@ class ItemDialogModel : public MenuFormModel {
     std::string content_type;
     uint64_t generation = 0;
   };
+  // A price that is no number, below zero, or beyond what a price takes is
+  // refused at its field (a letter dropped made "4a2" a price of 42).
   struct PriceMessages {
-    std::string not_a_number;
-    std::string price_min;
+    std::string not_a_number = "menu.groups.editor.notANumber";
+    std::string price_min = "menu.groups.editor.priceMin";
     std::string too_large = "menu.priceTooLarge";
   };
   bool validate();

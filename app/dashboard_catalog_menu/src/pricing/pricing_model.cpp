@@ -183,10 +183,10 @@ std::vector<PendingCell> collect_pending(const std::vector<PricingTarget>& targe
 TypedPrice typed_price(const std::string& text) {
   const std::string t = menu_trimmed(text);
   if (t.empty()) return {true, std::nullopt};
-  const double v = js_parse_float(t);
+  const double v = typed_real(t);
   if (!std::isfinite(v) || v < 0) return {false, std::nullopt};
   // Read exactly from the digits; an amount beyond what piastres hold is refused.
-  const auto p = egp_text_to_piastres(t);
+  const auto p = typed_piastres(t);
   if (!p || *p < 0) return {false, std::nullopt};
   return {true, p};
 }

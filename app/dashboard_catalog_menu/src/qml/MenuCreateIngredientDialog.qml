@@ -92,6 +92,7 @@ MenuDialogFrame {
         DashFormField {
             width: content.bodyWidth
             label: Tr.lang.t("inventory.catalog.costPerUnit")
+            error: form.costError
             DashTextInput {
                 objectName: "ingredientCost"
                 width: parent.width

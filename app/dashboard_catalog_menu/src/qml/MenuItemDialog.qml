@@ -18,8 +18,6 @@ MenuDialogFrame {
     // after the first Save (see the model); the menu keeps the defaults.
     property alias priceMessages: form.priceMessages
     property alias followErrors: form.followErrors
-    // Prices keep every decimal typed (the menu's boxes take at most two).
-    property bool anyDecimals: false
     maxWidth: 672
 
     onAboutToShow: {
@@ -254,7 +252,6 @@ MenuDialogFrame {
                                     objectName: "sizePrice-" + sizeBox.key
                                     width: parent.width
                                     price: sizeBox.row.priceText
-                                    anyDecimals: dialog.anyDecimals
                                     onPriceEdited: (text) => form.setSizePrice(sizeBox.key, text)
                                     onSubmitted: form.save()
                                 }

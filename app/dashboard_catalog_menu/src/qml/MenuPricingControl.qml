@@ -41,12 +41,9 @@ Column {
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         invalid: control.cell.invalid === true || control.failed
         trailingItem: control.cell.canClear === true ? clearButton : null
-        onEdited: (text) => {
-            // Only digits, a point and a minus sign are taken; the model reads the rest.
-            const kept = text.replace(/[^0-9.\-]/g, "")
-            if (kept === box.value) { box.refuseEdit(); return }
-            control.priceEdited(kept)
-        }
+        // Kept as typed (digits in Latin forms): the model reads it and marks
+        // the cell when it is no price.
+        onEdited: (text) => control.priceEdited(MenuFormat.cleanDecimal(text))
         Component {
             id: clearButton
             // Drawn as a 24 square like the field's own clear glyph, so the field

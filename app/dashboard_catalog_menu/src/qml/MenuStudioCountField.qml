@@ -30,9 +30,8 @@ Row {
         mono: true
         inputMethodHints: Qt.ImhDigitsOnly
         textDirection: Kit.LeftToRight
-        // Anything typed that is not 0-9 is refused where it was typed, and the
-        // box says so: "1a2" is never taken for 12 without a word.
-        allowedCharacters: /[0-9]/
+        // Kept as typed: "1a2" stays, marked, for the studio to refuse; it is
+        // never taken for 12.
         onEdited: (t) => field.changed(t)
     }
 }

@@ -202,15 +202,8 @@ Column {
                                     enabled: recipeGrid.canEdit
                                     horizontalAlignment: Text.AlignRight
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                    // Digits and one point with at most two decimals; anything else is refused.
-                                    onEdited: (t) => {
-                                        const next = MenuFormat.priceEdit(priceInput.value, t)
-                                        if (next === priceInput.value) {
-                                            priceInput.refuseEdit()
-                                            return
-                                        }
-                                        recipeGrid.host.setSizePrice(priceCell.index, next)
-                                    }
+                                    // Kept as typed (digits in Latin forms); the save says at the field what is no price.
+                                    onEdited: (t) => recipeGrid.host.setSizePrice(priceCell.index, MenuFormat.cleanDecimal(t))
                                     enterMoves: true
                                     onEnterKey: (modifiers) => recipeGrid.enterKey(modifiers, -1, priceCell.index)
                                     Keys.onPressed: (event) => recipeGrid.moveKey(event, -1, priceCell.index)

@@ -16,11 +16,7 @@ class MenuFormat : public QObject {
 
  public:
   explicit MenuFormat(QObject* parent = nullptr) : QObject(parent) {}
-  // The text a price field shows after an edit (see price_field_edit).
-  Q_INVOKABLE QString priceEdit(const QString& previous, const QString& edited) const {
-    return QString::fromStdString(price_field_edit(previous.toStdString(), edited.toStdString()));
-  }
-  // A typed decimal as kept: commas become points, only digits and the first point stay.
+  // A typed decimal as a draft keeps it (see clean_decimal): nothing dropped.
   Q_INVOKABLE QString cleanDecimal(const QString& text) const {
     return QString::fromStdString(clean_decimal(text.toStdString()));
   }

@@ -1,4 +1,5 @@
 #include "studio/step_animation.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -352,7 +353,7 @@ void StepAnimationView::setFrame(double frame) {
 void StepAnimationView::follow_clock() {
   // Only a shown, playing animation keeps a clock running.
   if (playing_ && animation_ && isVisible()) {
-    timer_.start(static_cast<int>(std::max(1.0, std::round(1000.0 / animation_->frame_rate))));
+    timer_.start(std::max(1, palvo::numbers::whole_number<int>(1000.0 / animation_->frame_rate)));
   } else {
     timer_.stop();
   }

@@ -30,8 +30,9 @@ std::vector<const T*> by_sort(const std::vector<T>& list) {
   return out;
 }
 
+// A quantity the service wrote ("240.000 ml") as an edit field holds it.
 std::string quantity_text(const std::string& text) {
-  const double n = js_parse_float(text);
+  const double n = leading_number(text);
   return std::isfinite(n) ? js_number_text(n) : std::string();
 }
 
@@ -306,9 +307,9 @@ std::vector<SizeBlock> with_blocks(std::vector<SizeBlock> sizes, const GridBlock
 }
 
 std::optional<int64_t> studio_piastres(const std::string& text) {
-  const double n = js_parse_float(text);
+  const double n = typed_real(text);
   if (!std::isfinite(n) || n < 0) return std::nullopt;
-  return egp_text_to_piastres(text);
+  return typed_piastres(text);
 }
 
 api::UpdateMenuItemRequest item_payload(const ItemDraft& item, bool remove_image) {
@@ -408,7 +409,7 @@ api::PutItemOptionsRequest options_payload(const std::vector<OptionRow>& options
     in.price = studio_piastres(o.price).value_or(0);
     if (o.ingredient_id.empty()) {
       in.recipe = std::vector<api::OptionRecipeLineInput>{};
-    } else if (const double q = js_parse_float(o.quantity); std::isfinite(q)) {
+    } else if (const double q = typed_real(o.quantity); std::isfinite(q)) {
       in.recipe = std::vector<api::OptionRecipeLineInput>{{.ingredient_id = o.ingredient_id, .quantity = q, .unit = o.unit}};
     } else {
       in.explicit_nulls.insert("recipe");
@@ -449,6 +450,7 @@ std::optional<StudioProblem> validate_studio(const std::vector<SizeBlock>& sizes
   }
   // A pick rule no customer could meet is refused before it reaches the till.
   for (const auto& a : attachments) {
+    if (a.min_typed || a.max_typed) return named("menu.studio.validate.groupCount", "name", a.name);
     if (a.max && *a.max < a.min) return named("menu.studio.validate.groupMaxBelowMin", "name", a.name);
     if ((a.is_required || a.min > 0) && !a.options.empty() && a.offered_count() == 0) {
       return named("menu.studio.validate.groupNoOptions", "name", a.name);

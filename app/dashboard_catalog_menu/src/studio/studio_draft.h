@@ -52,6 +52,9 @@ struct AttachDraft {
   std::string selection_type{};
   int64_t min = 0;
   std::optional<int64_t> max{};
+  // What was typed for the least or the most when it is no count (kept as
+  // typed, and refused by the save): a letter dropped made "1a2" 12, or 0.
+  std::optional<std::string> min_typed{}, max_typed{};
   bool is_required = false;
   // None: every option is offered with the item.
   std::optional<std::vector<std::string>> included_option_ids{};

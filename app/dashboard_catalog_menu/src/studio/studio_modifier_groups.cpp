@@ -5,6 +5,8 @@
 #include "items/item_dialog_model.h"
 #include "shared/menu_controls.h"
 #include "palvo/app/catalog/recipe_rules.h"
+#include "palvo/app/kit/kit_inputs.h"
+#include "palvo/numbers.h"
 #include "studio/step_animation.h"
 
 #include "palvo/api/uploads_api.h"
@@ -40,7 +42,7 @@ QVariantList StudioModel::attachments() const {
       for (const auto& o : a.options) {
         QStringList stock;
         for (const auto& l : o.lines) {
-          const double n = js_parse_float(l.quantity);
+          const double n = typed_real(l.quantity);
           stock << q(l.name + " \u2066" + (std::isfinite(n) ? js_number_text(n) : l.quantity) + "\u2069 ") +
                        unit_text(l.unit);
         }
@@ -59,8 +61,8 @@ QVariantList StudioModel::attachments() const {
         {"legacyType", a.legacy_addon_type && !a.legacy_addon_type->empty()
                            ? q(humanize_addon_type(*a.legacy_addon_type)) : QString()},
         {"required", a.is_required},
-        {"min", QString::number(a.min)},
-        {"max", a.max ? QString::number(*a.max) : QString()},
+        {"min", a.min_typed ? QString::fromStdString(*a.min_typed) : QString::number(a.min)},
+        {"max", a.max_typed ? QString::fromStdString(*a.max_typed) : a.max ? QString::number(*a.max) : QString()},
         {"options", chips},
         {"details", details}});
   }
@@ -128,26 +130,39 @@ void StudioModel::setGroupRequired(int index, bool required) {
 }
 
 namespace {
-int64_t count_of(const QString& text) {
-  bool ok = false;
-  const qlonglong n = text.trimmed().toLongLong(&ok);
-  return ok && n >= 0 ? n : 0;
+// A whole count of 0 or more by the kit's rule; none for anything else.
+std::optional<int64_t> count_of(const QString& text) {
+  const auto d = ::palvo::kit::readDecimal(text.trimmed());
+  if (!d || d->negative || d->places() != 0) return std::nullopt;
+  const auto n = d->scaled(0);
+  if (!n || *n > palvo::numbers::kMaxFieldQuantity) return std::nullopt;
+  return n;
 }
 }  // namespace
 
 void StudioModel::setGroupMin(int index, const QString& text) {
   if (index < 0 || static_cast<size_t>(index) >= attachments_.size()) return;
-  attachments_[static_cast<size_t>(index)].min = count_of(text);
+  auto& a = attachments_[static_cast<size_t>(index)];
+  const auto n = count_of(text.trimmed().isEmpty() ? QStringLiteral("0") : text);
+  if (n) {
+    a.min = *n;
+    a.min_typed.reset();
+  } else {
+    a.min_typed = text.toStdString();
+  }
   changed();
 }
 
 void StudioModel::setGroupMax(int index, const QString& text) {
   if (index < 0 || static_cast<size_t>(index) >= attachments_.size()) return;
   auto& a = attachments_[static_cast<size_t>(index)];
+  a.max_typed.reset();
   if (text.trimmed().isEmpty()) {
     a.max.reset();
+  } else if (const auto n = count_of(text)) {
+    a.max = *n;
   } else {
-    a.max = count_of(text);
+    a.max_typed = text.toStdString();
   }
   changed();
 }

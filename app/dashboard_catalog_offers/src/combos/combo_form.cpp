@@ -3,6 +3,8 @@
 
 #include "palvo/app/catalog_offers/offers_data.h"
 #include "palvo/app/format/number.h"
+#include "palvo/app/kit/kit_inputs.h"
+#include "palvo/numbers.h"
 #include "palvo/json.h"
 
 #include <algorithm>
@@ -32,8 +34,8 @@ Json tr_of(const std::string& text) {
 
 std::optional<int64_t> piastres(const std::string& text) {
   const auto m = money_in(text);
-  if (!m || !std::isfinite(*m)) return std::nullopt;
-  return static_cast<int64_t>(*m);
+  if (!m) return std::nullopt;
+  return palvo::numbers::to_units(*m);
 }
 
 bool is_integer(double x) {
@@ -61,19 +63,13 @@ std::optional<std::string> hhmm(const std::optional<std::string>& text) {
 }
 
 std::optional<double> money_in(const std::string& text) {
-  if (trim(text).empty()) return std::nullopt;
-  // Exactly from the decimal text where it is one; the reader's other forms through the number.
-  if (const auto p = scaled_decimal(text, 2)) {
-    // Amounts beyond any menu price are refused rather than carried past the
-    // range where piastres stay exact.
-    if (std::llabs(*p) > (int64_t{1} << 50)) return std::nan("");
-    return static_cast<double>(*p);
-  }
-  const double x = js_number(text);
-  if (!std::isfinite(x)) return std::nan("");
-  const double p = std::floor(x * 100 + 0.5);
-  if (std::fabs(p) > static_cast<double>(int64_t{1} << 50)) return std::nan("");
-  return p;
+  const std::string t = trim(text);
+  if (t.empty()) return std::nullopt;
+  // Exactly from what was typed, by the kit's rule: at most two decimals (a
+  // third is refused, not rounded away), within what a money field takes.
+  const auto p = ::palvo::kit::parsePiastres(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+  if (!p || *p > palvo::numbers::kMaxFieldPiastres || *p < -palvo::numbers::kMaxFieldPiastres) return std::nan("");
+  return static_cast<double>(*p);
 }
 
 std::string money_out(int64_t piastres) {
@@ -160,8 +156,8 @@ Json ChoiceDraft::to_wire(int64_t sort) const {
 Json SlotDraft::to_wire(int64_t sort, const std::optional<std::string>& name_override,
                         const std::vector<ChoiceDraft>* only) const {
   auto count = [](const std::string& t) {
-    const double x = js_number(t);
-    return std::isfinite(x) && std::fabs(x) < 1e15 ? static_cast<int64_t>(std::trunc(x)) : int64_t{0};
+    const double x = typed_number(t);
+    return std::isfinite(x) && std::fabs(x) < 1e15 ? palvo::numbers::whole_number<int64_t>(x, palvo::numbers::Round::TowardZero) : int64_t{0};
   };
   Json s = Json::object();
   if (id) s.add("id", *id);
@@ -308,7 +304,7 @@ std::optional<Json> ComboDraft::economics_body() const {
     for (const auto& c : s.choices) {
       if (!c.target_id().empty()) complete.push_back(c);
     }
-    const double mn = js_number(s.min), mx = js_number(s.max);
+    const double mn = typed_number(s.min), mx = typed_number(s.max);
     if (complete.empty() || !is_integer(mn) || !is_integer(mx) || mx < 1 || mn > mx) continue;
     list.push(s.to_wire(static_cast<int64_t>(i), s.name.empty() ? std::optional<std::string>("—") : std::nullopt,
                         &complete));
@@ -349,7 +345,7 @@ bool bad_money(const std::string& text) {
 SlotErrors validate_slot(const SlotDraft& s) {
   SlotErrors e;
   if (trim(s.name).empty()) e.name = "combos.errors.required";
-  const double mn = js_number(s.min), mx = js_number(s.max);
+  const double mn = typed_number(s.min), mx = typed_number(s.max);
   const bool min_ok = is_integer(mn) && mn >= 0 && mn <= 10;
   const bool max_ok = is_integer(mx) && mx >= 0 && mx <= 10;
   if (!min_ok) {
@@ -407,7 +403,7 @@ ComboErrors validate_combo(const ComboDraft& d) {
 bool is_fixed_draft(const std::vector<SlotDraft>& slots_) {
   if (slots_.empty()) return false;
   return std::all_of(slots_.begin(), slots_.end(), [](const SlotDraft& s) {
-    const double mn = js_number(s.min), mx = js_number(s.max);
+    const double mn = typed_number(s.min), mx = typed_number(s.max);
     return !std::isnan(mn) && mn == mx && s.choices.size() == 1 && s.choices[0].target == ChoiceTarget::Item &&
            !s.choices[0].menu_item_id.empty();
   });

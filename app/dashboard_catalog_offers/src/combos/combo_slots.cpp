@@ -2,6 +2,7 @@
 // to the draft. Every change hands the whole new draft to the editor, which
 // refreshes the price check.
 #include "combos/combo_editor_model.h"
+#include "palvo/numbers.h"
 #include "palvo/app/kit/kit_inputs.h"
 #include "combos/window_rows.h"
 #include "deals/deals_page_model.h"
@@ -147,14 +148,14 @@ QVariantList ComboEditorModel::slotCards() const {
     const QString title = trimmed.empty()
                               ? qtext("combos.slots.slotN", Json::object().add("n", static_cast<int64_t>(i + 1)))
                               : qs(trimmed);
-    const double lo = js_number(s.min), hi = js_number(s.max);
+    const double lo = typed_number(s.min), hi = typed_number(s.max);
     QString picks;
     if (std::isnan(lo) || std::isnan(hi) || lo != hi) {
       picks = qtext("combos.slots.pickRange", Json::object()
                                                   .add("min", s.min.empty() ? std::string("0") : s.min)
                                                   .add("max", s.max.empty() ? std::string("0") : s.max));
     } else {
-      const int64_t n = std::isinf(lo) ? 0 : static_cast<int64_t>(lo);
+      const int64_t n = std::isinf(lo) ? 0 : palvo::numbers::whole_number<int64_t>(lo, palvo::numbers::Round::TowardZero);
       picks = qtext("combos.slots.pickExactly", Json::object().add("count", n));
     }
     // The default may be any item the choices offer, each once, first place kept.
@@ -198,7 +199,7 @@ QVariantList ComboEditorModel::slotCards() const {
                               {"nameAr", qs(s.name_ar)},
                               {"min", qs(s.min)},
                               {"max", qs(s.max)},
-                              {"optional", js_number(s.min) == 0},
+                              {"optional", typed_number(s.min) == 0},
                               {"nameError", err(se.name)},
                               {"countError", err(se.min.empty() ? se.max : se.min)},
                               {"minInvalid", !se.min.empty()},

@@ -172,7 +172,7 @@ QString DealDialogModel::rulePreview() const {
   // As typed: a fraction reads as itself, a blank or 0 count falls back, and a
   // price that is not a number shows as missing rather than as 0.
   const auto number_or = [](const std::string& t, double fallback) {
-    const double x = js_number(t);
+    const double x = typed_number(t);
     return std::isfinite(x) && x != 0 ? x : fallback;
   };
   DealRuleFigures r;

@@ -2,6 +2,8 @@
 
 #include "palvo/app/catalog_offers/offers_data.h"
 #include "palvo/app/format/number.h"
+#include "palvo/app/kit/kit_inputs.h"
+#include "palvo/numbers.h"
 #include "palvo/json.h"
 
 #include <algorithm>
@@ -37,10 +39,10 @@ std::vector<std::string> entry_errors(const std::vector<PoolEntryDraft>& entries
 std::optional<int64_t> whole_number(const std::string& text) {
   const std::string t = deal_trim(text);
   if (t.empty()) return std::nullopt;
-  const double x = js_number(t);
-  // Beyond 2^53 a double no longer tells neighbouring integers apart.
-  if (!std::isfinite(x) || std::trunc(x) != x || std::fabs(x) > 9007199254740992.0) return std::nullopt;
-  return static_cast<int64_t>(x);
+  // By the kit's rule, from the digits themselves: "2.0" is 2, "2.5" none.
+  const auto d = ::palvo::kit::readDecimal(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+  if (!d || d->places() != 0) return std::nullopt;
+  return d->scaled(0);
 }
 
 PoolEntryDraft PoolEntryDraft::empty(PoolTarget target) {

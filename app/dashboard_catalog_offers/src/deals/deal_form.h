@@ -13,7 +13,7 @@
 
 namespace palvo::app::offers {
 
-// An integer from its text ("2.0", "+2", "1e1" read; "2.5", "abc", "Infinity" do not).
+// An integer from its text by the kit's rule ("2.0" reads; "2.5", "+2", "1e1", "abc" do not).
 std::optional<int64_t> whole_number(const std::string& text);
 
 enum class PoolTarget { Item, Category };

@@ -1,4 +1,5 @@
 #include "deals_page_model.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/number.h"
@@ -37,7 +38,7 @@ std::string deal_rule_text(const std::function<std::string(const std::string&, c
     // The count as a whole number when it is one, so the plural form follows it.
     const double q = rule.count;
     const Json count = std::isfinite(q) && std::trunc(q) == q && std::fabs(q) < 9007199254740992.0
-                           ? Json(static_cast<int64_t>(q))
+                           ? Json(palvo::numbers::whole_number<int64_t>(q, palvo::numbers::Round::TowardZero))
                            : Json(q);
     return text("deals.rule.nForPrice",
                 deal_args({{"price", Json(format.fmt_money(rule.price.value_or(0)))}, {"count", count}}));

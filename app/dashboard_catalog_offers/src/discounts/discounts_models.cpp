@@ -201,15 +201,27 @@ void DiscountDialogModel::setActive(bool v) {
   emit formChanged();
 }
 
+DiscountDialogModel::TypedValue DiscountDialogModel::typed_value() const {
+  const bool fixed = dtype_ == "fixed";
+  const QString typed = QString::fromStdString(value_);
+  const kit::NumberBounds bounds{0, fixed ? static_cast<double>(kMaxFixedPounds) : 100.0, 6, true};
+  const kit::TypedField read =
+      kit::readTypedField(typed, bounds, fixed ? kit::moneyUnit(language()) : QString(), language());
+  if (!read.taken()) return {{}, read.words};
+  return {kit::plainNumber(typed).value_or(QString()).toStdString(), {}};
+}
+
 QString DiscountDialogModel::nameError() const {
   if (!show_errors_) return {};
-  const auto key = validate_discount(dtype_, name_, value_).first;
+  const auto key = validate_discount(dtype_, name_, typed_value().plain).first;
   return key.empty() ? QString() : qtext(key);
 }
 
 QString DiscountDialogModel::valueError() const {
   if (!show_errors_) return {};
-  const auto key = validate_discount(dtype_, name_, value_).second;
+  const TypedValue typed = typed_value();
+  if (!typed.words.isEmpty()) return typed.words;
+  const auto key = validate_discount(dtype_, name_, typed.plain).second;
   return key.empty() ? QString() : qtext(key);
 }
 
@@ -237,13 +249,14 @@ void DiscountDialogModel::reload() {
 
 void DiscountDialogModel::save() {
   if (saving() || !attached()) return;
-  const auto [name_error, value_error] = validate_discount(dtype_, name_, value_);
-  if (!name_error.empty() || !value_error.empty()) {
+  const TypedValue typed = typed_value();
+  const auto [name_error, value_error] = validate_discount(dtype_, name_, typed.plain);
+  if (!name_error.empty() || !value_error.empty() || !typed.words.isEmpty()) {
     show_errors_ = true;
     emit formChanged();
     return;
   }
-  const double value = discount_wire_value(dtype_, value_);
+  const double value = discount_wire_value(dtype_, typed.plain);
   std::optional<Json> translations;
   if (!name_ar_.empty()) {
     translations = Json::object();

@@ -122,6 +122,13 @@ class DiscountDialogModel : public FormModel {
 
  private:
   void fill(const api::Discount* d);
+  // The value as typed, read by the kit's rule for this kind: its plain
+  // decimal text when the field takes it, else the words why not.
+  struct TypedValue {
+    std::string plain;
+    QString words;
+  };
+  TypedValue typed_value() const;
   std::string id_;
   std::string name_, name_ar_, dtype_ = "percentage", value_ = "0";
   bool active_ = true;

@@ -150,10 +150,6 @@ DashDialog {
                                 mono: true
                                 textDirection: Kit.LeftToRight
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                // The counts and the percent take digits (Latin or Arabic-Indic), a
-                                // point and a minus, an edit with anything else refused whole; the
-                                // price is read as money and takes what is typed.
-                                allowedCharacters: modelData.f === "price" ? null : /[0-9\u0660-\u0669\u06F0-\u06F9.\-]/
                                 value: form[modelData.f]
                                 onEdited: (text) => form[modelData.f] = text
                                 onSubmitted: form.save()
@@ -232,7 +228,6 @@ DashDialog {
                     mono: true
                     textDirection: Kit.LeftToRight
                     inputMethodHints: Qt.ImhDigitsOnly
-                    allowedCharacters: /[0-9\u0660-\u0669\u06F0-\u06F9.\-]/
                     value: form.maxPerOrder
                     onEdited: (text) => form.maxPerOrder = text
                     onSubmitted: form.save()

@@ -94,10 +94,9 @@ DashDialog {
                         semanticLabel: form.dtype === "fixed" ? Tr.lang.t("discounts.amountValue") : Tr.lang.t("discounts.percentageValue")
                         value: form.value
                         textDirection: Kit.LeftToRight
+                        // What is typed stays as typed; the form reads it by the kit's
+                        // rule and says at the field what it cannot take.
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        // Digits (Latin or Arabic-Indic), a point and a minus: an edit with
-                        // anything else is refused whole; the form keeps the digits in Latin.
-                        allowedCharacters: /[0-9\u0660-\u0669\u06F0-\u06F9.\-]/
                         onEdited: (text) => form.value = text
                         onSubmitted: form.save()
                     }

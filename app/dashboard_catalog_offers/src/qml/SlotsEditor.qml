@@ -99,7 +99,6 @@ Column {
                                 mono: true; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDigitsOnly
                                 // Digits (Latin or Arabic-Indic), a point and a minus: an edit with
                                 // anything else is refused whole; the form keeps the digits in Latin.
-                                allowedCharacters: /[0-9\u0660-\u0669\u06F0-\u06F9.\-]/
                                 value: card.modelData[modelData.f]
                                 onEdited: (text) => slotsEditor.editor.setSlotField(card.index, modelData.f, text)
                                 onSubmitted: slotsEditor.editor.save()

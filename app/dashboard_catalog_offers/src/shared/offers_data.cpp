@@ -5,6 +5,7 @@
 #include "combos/combo_form.h"
 
 #include "palvo/app/format/number.h"
+#include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/permissions.h"
@@ -278,40 +279,18 @@ std::string translated_name(const std::string& name, const Json& translations, c
 
 // ---- Numbers -----------------------------------------------------------------------------------
 
-double js_number(std::string_view text) {
+double typed_number(std::string_view text) {
   const std::string t = trim(text);
   if (t.empty()) return 0;
-  if (t == "Infinity" || t == "+Infinity" || t == "-Infinity") {
-    return t[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-  }
-  // "0x…", "0b…" or "0o…" with hex digits after it.
-  const auto based_digits = [&]() -> std::optional<std::string_view> {
-    if (t.size() < 3 || t[0] != '0' || std::string_view("xXbBoO").find(t[1]) == std::string_view::npos) return std::nullopt;
-    const std::string_view digits = std::string_view(t).substr(2);
-    if (!palvo::text::matches_shape(digits, std::string(digits.size(), 'x'))) return std::nullopt;
-    return digits;
-  }();
-  if (based_digits) {
-    const char b = static_cast<char>(std::tolower(static_cast<unsigned char>(t[1])));
-    const int base = b == 'x' ? 16 : b == 'b' ? 2 : 8;
-    double out = 0;
-    for (char c : *based_digits) {
-      const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
-      if (d >= base) return std::nan("");
-      out = out * base + d;
-    }
-    return out;
-  }
-  // Plain decimals whatever the locale; past a double's range a script engine reads Infinity.
-  if (palvo::numbers::is_decimal_text(t)) {
-    if (const auto v = palvo::numbers::read_real(t)) return *v;
-    return t[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-  }
-  return std::nan("");
+  const auto v = ::palvo::kit::parseNumber(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+  return v ? *v : std::nan("");
 }
 
 std::optional<int64_t> scaled_decimal(std::string_view text, int places) {
-  const std::string t = trim(text);
+  const std::string typed = trim(text);
+  const auto plain = ::palvo::kit::plainNumber(QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size())));
+  if (!plain) return std::nullopt;
+  const std::string t = plain->toStdString();
   // An optional sign, digits, an optional point and digits; at least one digit.
   const size_t sign_size = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
   const size_t point = t.find('.', sign_size);
@@ -337,10 +316,9 @@ std::optional<int64_t> scaled_decimal(std::string_view text, int places) {
 
 std::optional<double> rate_of(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
-  const std::string t = trim(*text);
-  if (t.empty()) return std::nullopt;
-  const double x = js_number(t);
-  if (!std::isfinite(x)) return std::nullopt;
+  // The service's own decimal text, not what a person typed.
+  const auto x = palvo::numbers::read_real(trim(*text));
+  if (!x || !std::isfinite(*x)) return std::nullopt;
   return x;
 }
 
@@ -396,11 +374,11 @@ double discount_wire_value(const std::string& kind, std::string_view text) {
   if (kind == "fixed") {
     // Piastres straight from the typed decimal, half a piastre up.
     if (const auto p = scaled_decimal(text, 2)) return static_cast<double>(*p);
-    return round_half_up(js_number(text) * 100);
+    return round_half_up(typed_number(text) * 100);
   }
   // Percent to four decimals, exactly, then a fraction with six.
   if (const auto p = scaled_decimal(text, 4)) return static_cast<double>(*p) / 1'000'000;
-  return percent_to_fraction(js_number(text));
+  return percent_to_fraction(typed_number(text));
 }
 
 bool discount_matches(const api::Discount& d, std::string_view query) {
@@ -413,7 +391,7 @@ bool discount_matches(const api::Discount& d, std::string_view query) {
 std::pair<std::string, std::string> validate_discount(const std::string& kind, const std::string& name,
                                                       std::string_view value) {
   std::string name_error = name.empty() ? "common.requiredField" : "";
-  const double x = js_number(value);
+  const double x = typed_number(value);
   std::string value_error;
   if (std::isnan(x) || x < 0) {
     value_error = "discounts.valueNegative";

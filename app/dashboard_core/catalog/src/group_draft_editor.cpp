@@ -129,26 +129,15 @@ void GroupDraftEditor::removeOption(int index) {
   });
 }
 
-namespace {
-bool price_characters_only(const QString& text) {
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    const bool digit = (u >= '0' && u <= '9') || (u >= 0x0660 && u <= 0x0669) || (u >= 0x06F0 && u <= 0x06F9);
-    if (!digit && u != '.' && u != ',' && u != 0x066B && u != 0x066C && !c.isSpace()) return false;
-  }
-  return true;
-}
-}  // namespace
-
 void GroupDraftEditor::setOptionField(int index, const QString& field, const QVariant& value) {
   edit_option(index, [&](OptionDraft& o) {
     const std::string text = value.toString().toStdString();
     if (field == "name") o.name = text;
     if (field == "nameAr") o.name_ar = text;
-    // A price with a character no price is written with (a letter, a sign)
-    // stays as typed, so the save refuses it at its field; cleaned, "-5abc"
-    // would have shown as typed and been saved as what was left of it.
-    if (field == "price") o.price = price_characters_only(value.toString()) ? settings_.price_edit(o.price, text) : text;
+    // A price stays as typed (digits in Latin forms), so the save refuses at
+    // its field what is no price; cleaned, "-5abc" would have been saved as
+    // what was left of it.
+    if (field == "price") o.price = clean_decimal(text);
     if (field == "isActive") o.is_active = value.toBool();
     if (field == "swapIngredientId") o.swap_ingredient_id = text;
   });

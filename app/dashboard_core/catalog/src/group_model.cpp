@@ -1,4 +1,5 @@
 #include "palvo/app/catalog/group_model.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/catalog/label_model.h"
 #include "palvo/app/catalog/menu_text.h"
@@ -15,7 +16,7 @@ namespace {
 
 // A typed decimal: blank text is 0, unreadable text NaN.
 double typed_number(const std::string& text) {
-  return js_number(menu_trimmed(text));
+  return menu::typed_number(std::string_view(menu_trimmed(text)));
 }
 
 }  // namespace
@@ -108,7 +109,7 @@ int64_t GroupDraft::up_to_count() const {
   const double n = typed_number(up_to);
   if (!std::isfinite(n)) return 0;
   if (std::fabs(n) > 1e15) return 0;
-  return static_cast<int64_t>(std::trunc(n));
+  return static_cast<int64_t>(n);
 }
 
 PickRule GroupDraft::pick_rule() const {
@@ -296,8 +297,8 @@ std::optional<GroupDraft> seed_group_draft(const api::GroupOut* group,
 std::optional<int64_t> option_price_piastres(const std::string& price) {
   const std::string t = menu_trimmed(price);
   if (t.empty()) return 0;
-  if (std::isnan(js_number(t))) return std::nullopt;
-  return egp_text_to_piastres(t);
+  if (std::isnan(typed_number(t))) return std::nullopt;
+  return typed_piastres(t);
 }
 
 GroupErrors validate_group(const GroupDraft& draft, const GroupMessages& m) {
@@ -329,7 +330,7 @@ GroupErrors validate_group(const GroupDraft& draft, const GroupMessages& m) {
     if (draft.effect != GroupEffect::adds) continue;
     if (o.labelled) {
       const bool bad = std::any_of(o.lines.begin(), o.lines.end(), [](const OptionLineDraft& l) {
-        const double q = js_number(l.quantity);
+        const double q = typed_number(l.quantity);
         return !(q > 0);
       });
       if (bad) add(GroupField::option_grid(i), m.qty_positive);

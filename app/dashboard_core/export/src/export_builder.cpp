@@ -37,6 +37,21 @@ bool is_number(const LooseValue& v) {
   return std::holds_alternative<double>(v) || std::holds_alternative<int64_t>(v);
 }
 
+// A ratio's percentage to the tenth, as the screens and a percent cell show
+// it (rounded half away from zero on its decimal digits): "74.9" for
+// 0.74949, "-2.3" for -0.0225; no grouping. Finite ratios only.
+std::string ungrouped(const Dec& d, bool negative) {
+  std::string out = negative && !d.is_zero() ? "-" : "";
+  for (const char c : d.render(0))
+    if (c != ',') out += c;
+  return out;
+}
+std::string tenth_percent_text(double ratio) { return ungrouped(Dec::of(ratio).shift(2).round(1), ratio < 0); }
+// The ratio of that percentage, 0.749 for 0.74949 (no 0.7490000000000001).
+double tenth_percent_ratio(double ratio) {
+  return palvo::numbers::read_real(ungrouped(Dec::of(ratio).shift(2).round(1).shift(-2), ratio < 0)).value_or(0);
+}
+
 double number_of(const LooseValue& v) {
   if (const auto* i = std::get_if<int64_t>(&v)) return static_cast<double>(*i);
   return std::get<double>(v);
@@ -125,6 +140,11 @@ std::string csv_value(const LooseValue& v, std::optional<ExcelColumnType> type, 
   if (type == ExcelColumnType::Money) {
     if (is_number(v)) return js_number_text(number_of(v) / 100);
     return guarded(js_string_of(v));
+  }
+  // A percentage as it reads on the screen, which spreadsheet programs read as a percent ("74.9%").
+  if (type == ExcelColumnType::Percent && is_number(v) && std::isfinite(number_of(v))) {
+    quote = false;
+    return tenth_percent_text(number_of(v)) + "%";
   }
   if (type == ExcelColumnType::Date || type == ExcelColumnType::DateTime) {
     quote = false;
@@ -387,6 +407,11 @@ std::string ExportTooLargeError::message(const Translator& t) const {
   return t("export.tooLarge", o);
 }
 
+double shown_figure(double value, int places) {
+  if (!std::isfinite(value)) return value;
+  return palvo::numbers::read_real(ungrouped(Dec::of(value).round(places), value < 0)).value_or(value);
+}
+
 std::optional<std::string> excel_num_fmt(std::optional<ExcelColumnType> type) {
   if (!type) return std::nullopt;
   switch (*type) {
@@ -435,10 +460,14 @@ SheetCell excel_cell_value(const LooseValue& v, std::optional<ExcelColumnType> t
   switch (type.value_or(ExcelColumnType::Text)) {
     case ExcelColumnType::Money:
       return is_number(v) ? number_of(v) / 100 : 0.0;
+    case ExcelColumnType::Percent:
+      // The ratio the cell shows ("0.0%"), so that what it holds is what it reads.
+      if (is_number(v) && std::isfinite(number_of(v)))
+        return tenth_percent_ratio(number_of(v));
+      return is_number(v) ? number_of(v) : js_number_of(v);
     case ExcelColumnType::MoneyRaw:
     case ExcelColumnType::Number:
     case ExcelColumnType::Integer:
-    case ExcelColumnType::Percent:
       return is_number(v) ? number_of(v) : js_number_of(v);
     case ExcelColumnType::Date:
     case ExcelColumnType::DateTime: {

@@ -218,6 +218,12 @@ TEST(ExportHelpers, CellValues) {
       {palvo::app::testing::at("2026-03-05T09:30:00Z"), ExcelColumnType::Text, std::string("2026-03-05 09:30:00.000Z")},
       {palvo::app::testing::at("2026-03-05T12:00:00Z"), ExcelColumnType::DateTime, 46086.5},
       {std::string("Infinity"), ExcelColumnType::Number, std::numeric_limits<double>::infinity()},
+      // A percent cell holds the ratio it shows to the tenth of a percent, rounded half away from zero.
+      {0.74949, ExcelColumnType::Percent, 0.749},
+      {74.9 / 100, ExcelColumnType::Percent, 0.749},
+      {-0.0225, ExcelColumnType::Percent, -0.023},
+      {0.00049, ExcelColumnType::Percent, 0.0},
+      {int64_t{2}, ExcelColumnType::Percent, 2.0},
   };
   for (const auto& c : cases) EXPECT_EQ(excel_cell_value(c.v, c.type, *rules, "UTC"), c.expected) << c.v.index();
   // A calendar day is that day in any zone; an instant is its wall clock there.
@@ -228,6 +234,23 @@ TEST(ExportHelpers, CellValues) {
                                           *rules, "Africa/Cairo");
   ASSERT_TRUE(std::holds_alternative<double>(noon));
   EXPECT_NEAR(std::get<double>(noon), 46086.5 + 2.0 / 24, 1e-9);
+}
+
+// A figure the screens show rounded is written as they show it, with no
+// float noise left in the cell.
+TEST(ExportHelpers, FiguresAreWrittenRoundedAsTheScreensShowThem) {
+  struct Case {
+    double value;
+    int places;
+    double want;
+  };
+  const Case cases[] = {
+      {1.7083333333333333, 1, 1.7}, {5.620312499999999, 1, 5.6}, {2.25, 1, 2.3},
+      {-2.25, 1, -2.3},             {0.05, 0, 0.0},              {1234.5678, 2, 1234.57},
+      {-0.04, 1, 0.0},              {12.0, 1, 12.0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shown_figure(c.value, c.places), c.want) << c.value;
+  EXPECT_TRUE(std::isnan(shown_figure(std::nan(""), 1)));
 }
 
 TEST_F(ExporterTest, TheSpecificationsTextIsItsMapWritten) {
@@ -264,21 +287,23 @@ TEST_F(ExporterTest, CsvText) {
   s.columns = {{"Name, full", ExcelColumnType::Text, std::nullopt, false},
                {"Price", ExcelColumnType::Money, std::nullopt, false},
                {"When", ExcelColumnType::Date, std::nullopt, false},
-               {"Qty", ExcelColumnType::Integer, std::nullopt, false}};
+               {"Qty", ExcelColumnType::Integer, std::nullopt, false},
+               {"Margin %", ExcelColumnType::Percent, std::nullopt, false}};
+  // A percentage reads as the screens show it, and as spreadsheet programs read a percent.
   s.raw_rows = {
-      {std::string("Say \"hi\""), int64_t{1250}, std::string("2026-03-05"), int64_t{-3}},
-      {std::string("\r"), int64_t{1200}, std::string("soon"), true},
-      {std::string("=HYPERLINK(\"x\")"), -150.0, std::monostate{}, std::string("-2")},
-      {std::string("@cmd"), std::string("+1"), std::monostate{}, 2.5},
+      {std::string("Say \"hi\""), int64_t{1250}, std::string("2026-03-05"), int64_t{-3}, 74.9 / 100},
+      {std::string("\r"), int64_t{1200}, std::string("soon"), true, -0.0225},
+      {std::string("=HYPERLINK(\"x\")"), -150.0, std::monostate{}, std::string("-2"), 12.345},
+      {std::string("@cmd"), std::string("+1"), std::monostate{}, 2.5, std::monostate{}},
   };
   c.sheets.push_back(s);
   c.sheets.push_back(sheet_with(1, 0, 5));
   EXPECT_EQ(exporter.csv_text(c),
-            "\"Name, full\",Price,When,Qty\r\n"
-            "\"Say \"\"hi\"\"\",12.5,2026-03-05T00:00:00.000Z,-3\r\n"
-            "'\r,12,,true\r\n"
-            "\"'=HYPERLINK(\"\"x\"\")\",-1.5,,'-2\r\n"
-            "'@cmd,'+1,,2.5");
+            "\"Name, full\",Price,When,Qty,Margin %\r\n"
+            "\"Say \"\"hi\"\"\",12.5,2026-03-05T00:00:00.000Z,-3,74.9%\r\n"
+            "'\r,12,,true,-2.3%\r\n"
+            "\"'=HYPERLINK(\"\"x\"\")\",-1.5,,'-2,1234.5%\r\n"
+            "'@cmd,'+1,,2.5,");
   const ExportOutcome outcome = exporter.export_to_csv(c).get();
   EXPECT_EQ(outcome.rows, 4);
   ASSERT_EQ(files->saves.size(), 1u);

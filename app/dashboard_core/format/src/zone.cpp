@@ -1,4 +1,5 @@
 #include "palvo/app/format/zone.h"
+#include "palvo/numbers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -234,7 +235,7 @@ std::optional<Instant> parse_js_date(const LooseValue& value) {
     if (!std::isfinite(x)) return std::nullopt;
     const double whole = std::trunc(x);
     if (std::fabs(whole) > static_cast<double>(kMaxJsMs)) throw std::range_error("Invalid time value");
-    return from_unix_ms(static_cast<int64_t>(whole));
+    return from_unix_ms(palvo::numbers::whole_number<int64_t>(whole, palvo::numbers::Round::TowardZero));
   };
   if (const auto* i = std::get_if<int64_t>(&value)) {
     if (*i > kMaxJsMs || *i < -kMaxJsMs) throw std::range_error("Invalid time value");

@@ -67,6 +67,7 @@ QString FormModel::errorOf(const QString& field) const {
   const std::string name = field.toStdString();
   auto it = errors_.find(name);
   if (it == errors_.end()) return QString();
+  if (auto words = error_words_.find(name); words != error_words_.end()) return words->second;
   auto values = error_values_.find(name);
   return values == error_values_.end() ? qtext(it->second) : qtext(it->second, values->second);
 }
@@ -92,7 +93,21 @@ void FormModel::clear_edited() {
   emit editedChanged();
 }
 
+void FormModel::set_error_words(const std::string& field, const QString& words) {
+  if (words.isEmpty()) {
+    if (error_words_.count(field) != 0) set_error(field, "");
+    return;
+  }
+  auto held = error_words_.find(field);
+  if (held != error_words_.end() && held->second == words) return;
+  errors_[field] = "\x1fwords";
+  error_values_.erase(field);
+  error_words_[field] = words;
+  emit errorsChanged();
+}
+
 void FormModel::set_error(const std::string& field, const std::string& key, const Json& values) {
+  error_words_.erase(field);
   auto it = errors_.find(field);
   const bool has_values = values.is_object() && !values.members().empty();
   if (key.empty()) {
@@ -115,6 +130,7 @@ void FormModel::clear_errors() {
   if (errors_.empty()) return;
   errors_.clear();
   error_values_.clear();
+  error_words_.clear();
   emit errorsChanged();
 }
 

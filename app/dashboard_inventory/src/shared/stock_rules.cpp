@@ -1,5 +1,7 @@
 #include "shared/stock_rules.h"
+#include "palvo/numbers.h"
 #include "palvo/app/format/number.h"
+#include "palvo/app/kit/kit_inputs.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,36 +14,6 @@ namespace palvo::app::inventory {
 
 namespace {
 
-// Arabic-Indic digits (U+0660..U+0669) and the Arabic decimal separator (U+066B)
-// as ASCII; the minus sign U+2212 as '-'. Other bytes are kept as they are.
-std::string latin(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c == 0xD9 && i + 1 < s.size()) {
-      const auto d = static_cast<unsigned char>(s[i + 1]);
-      if (d >= 0xA0 && d <= 0xA9) {
-        out += static_cast<char>('0' + (d - 0xA0));
-        ++i;
-        continue;
-      }
-      if (d == 0xAB) {
-        out += '.';
-        ++i;
-        continue;
-      }
-    }
-    if (c == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x88 &&
-        static_cast<unsigned char>(s[i + 2]) == 0x92) {
-      out += '-';
-      i += 2;
-      continue;
-    }
-    out += static_cast<char>(c);
-  }
-  return out;
-}
-
 std::string trimmed(std::string_view s) {
   const auto a = s.find_first_not_of(" \t\r\n");
   if (a == std::string_view::npos) return "";
@@ -52,69 +24,18 @@ double half_away(double x) { return x < 0 ? -std::floor(-x + 0.5) : std::floor(x
 
 }  // namespace
 
+// Typed figures by the kit's one rule (palvo/app/kit/kit_inputs.h): a comma
+// for the decimals reads as them; a letter, an exponent, a plus or a comma
+// that could group thousands make no number (a prefix read once made "1a2" 1).
 std::optional<double> parse_decimal(std::string_view text, bool signed_ok, double at_most) {
-  const std::string t = trimmed(latin(text));
+  const std::string t = trimmed(text);
   if (t.empty()) return std::nullopt;
-  size_t i = 0;
-  bool negative = false;
-  if (t[0] == '-' || t[0] == '+') {
-    if (t[0] == '-' && !signed_ok) return std::nullopt;
-    negative = t[0] == '-';
-    i = 1;
-  }
-  bool digits = false, point = false;
-  for (size_t k = i; k < t.size(); ++k) {
-    if (t[k] >= '0' && t[k] <= '9') digits = true;
-    else if (t[k] == '.' && !point) point = true;
-    else return std::nullopt;
-  }
-  if (!digits) return std::nullopt;
-  double v = 0;
-  std::string body = t.substr(i);
-  if (body.front() == '.') body.insert(body.begin(), '0');
-  if (body.back() == '.') body.pop_back();
-  const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v);
-  if (ec != std::errc() || end != body.data() + body.size() || !std::isfinite(v) || v > at_most) return std::nullopt;
-  return negative ? -v : v;
+  const auto v = kit::parseNumber(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+  if (!v || !std::isfinite(*v) || (*v < 0 && !signed_ok) || *v > at_most) return std::nullopt;
+  return v;
 }
 
-std::optional<double> parse_count(std::string_view text) {
-  const std::string t = latin(text);
-  size_t i = 0;
-  const auto digit = [&](size_t k) { return k < t.size() && t[k] >= '0' && t[k] <= '9'; };
-  while (i < t.size() && std::isspace(static_cast<unsigned char>(t[i]))) ++i;
-  const size_t start = i;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  const size_t int_at = i;
-  while (digit(i)) ++i;
-  const bool int_digits = i > int_at;
-  if (int_digits) {
-    if (i < t.size() && t[i] == '.') ++i;
-    while (digit(i)) ++i;
-  } else {
-    // A number may start at its point only when digits follow it (".5").
-    if (!(i < t.size() && t[i] == '.' && digit(i + 1))) return std::nullopt;
-    ++i;
-    while (digit(i)) ++i;
-  }
-  // An exponent counts only when whole ("1e3"; "1e" reads as 1).
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    size_t k = i + 1;
-    if (k < t.size() && (t[k] == '+' || t[k] == '-')) ++k;
-    if (digit(k)) {
-      while (digit(k)) ++k;
-      i = k;
-    }
-  }
-  std::string body = t.substr(start, i - start);
-  const bool negative = body.front() == '-';
-  if (body.front() == '+' || body.front() == '-') body.erase(body.begin());
-  double v = 0;
-  const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v);
-  // Beyond what a double holds ("1e999") is no count.
-  if (ec != std::errc() || end == body.data() || !std::isfinite(v) || v > kMaxQuantity) return std::nullopt;
-  return negative ? -v : v;
-}
+std::optional<double> parse_count(std::string_view text) { return parse_decimal(text, true, kMaxQuantity); }
 
 CountText read_count(std::string_view text) {
   CountText out;
@@ -271,7 +192,7 @@ bool low_critical(double on_hand) { return !std::isnan(on_hand) && on_hand <= 0;
 int64_t reorder_quantity(double suggested) {
   if (!std::isfinite(suggested) || suggested <= 1) return 1;
   if (suggested >= 1e15) return static_cast<int64_t>(1e15);
-  return static_cast<int64_t>(std::ceil(suggested));
+  return palvo::numbers::whole_number<int64_t>(suggested, palvo::numbers::Round::Up);
 }
 
 std::optional<std::pair<int64_t, int64_t>> today_bounds(const ZoneRules& rules, const std::string& zone,

@@ -8,6 +8,7 @@
 #include "palvo/api/reports_api.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/format/zone.h"
+#include "palvo/numbers.h"
 
 #include <map>
 #include <optional>
@@ -17,20 +18,18 @@
 
 namespace palvo::app::inventory {
 
-// The largest quantity or cost a screen accepts (a typo guard, far above any real stock).
-inline constexpr double kMaxQuantity = 1e9;
+// The largest quantity or cost a screen accepts: what one stored quantity may
+// hold, so every sum and product over them stays in range.
+inline constexpr double kMaxQuantity = static_cast<double>(palvo::numbers::kMaxFieldQuantity);
 
-// A plain decimal ("12", "7.50", ".5", "5.") in Latin or Arabic-Indic digits,
-// "." or the Arabic decimal separator, blanks around it; a leading minus only
-// when `signed_ok`. Anything else, or a value beyond `at_most` in size, is
-// none (a field that says "out of range" apart from "not a number" reads with
-// no limit and compares itself).
+// A typed number by the kit's one rule ("12", "7.50", ".5", "7,5", Latin or
+// Arabic-Indic digits, "." or the Arabic decimal separator, blanks around it);
+// below zero only when `signed_ok`. Anything else ("4a2", "1e3", "+5",
+// "1,234"), or a value beyond `at_most`, is none (a field that says "out of
+// range" apart from "not a number" reads with no limit and compares itself).
 std::optional<double> parse_decimal(std::string_view text, bool signed_ok = false, double at_most = kMaxQuantity);
-// A count as the count field reads it: the number at the start of the text
-// (an optional sign, digits with at most one point, an optional exponent), so
-// a pasted "12kg" is 12, "1e3" 1000 and "3.5.1" 3.5; digits may be Arabic-Indic
-// and the point the Arabic one. None when the text does not start with a
-// number, or its value is not finite or beyond kMaxQuantity.
+// A count as the count field reads it: parse_decimal with a sign allowed (a
+// count below zero is told apart by read_count); "12kg" and "1a2" are none.
 std::optional<double> parse_count(std::string_view text);
 // A count or quantity as typed: empty text is "no count"; text that does not
 // read is invalid (none + invalid); a number below zero is `negative` (the

@@ -19,25 +19,23 @@ constexpr const char* kAddonCap = "menu.items.edit";
 OnbAddonModel::Errors OnbAddonModel::validate_addon(const std::string& group_id, const std::string& name,
                                                     const std::string& price) {
   Errors out;
-  const double p = menu::js_number(trim_blanks(price));
+  const double p = menu::typed_number(trim_blanks(price));
   if (trim_blanks(name).empty()) out["name"] = "common.requiredField";
   if (group_id.empty()) out["group_id"] = "common.requiredField";
   if (std::isnan(p)) {
     out["default_price"] = "onboarding.form.notANumber";
   } else if (p < 0) {
     out["default_price"] = "onboarding.form.priceMin";
-  } else if (!(p * 100.0 + 0.5 < 9.0e15)) {
-    // Beyond what piastres hold: refused rather than wrapped.
-    out["default_price"] = "onboarding.form.notANumber";
+  } else if (!menu::typed_piastres(trim_blanks(price)) && !trim_blanks(price).empty()) {
+    // A third decimal, or beyond what a price takes: refused, never rounded or wrapped.
+    out["default_price"] = "menu.priceTooLarge";
   }
   return out;
 }
 
 int64_t OnbAddonModel::price_piastres(const std::string& price) {
-  const double p = menu::js_number(trim_blanks(price));
-  if (!std::isfinite(p)) return 0;
-  // Halves up; a price no 64-bit count of piastres holds is none (0).
-  return palvo::numbers::to_units(std::floor(p * 100.0 + 0.5)).value_or(0);
+  // Exact from the digits; what the checks refuse never gets here.
+  return menu::typed_piastres(trim_blanks(price)).value_or(0);
 }
 
 void OnbAddonModel::edit() {
@@ -65,7 +63,7 @@ void OnbAddonModel::setGroupId(const QString& v) {
   edit();
 }
 void OnbAddonModel::setPrice(const QString& v) {
-  // Commas become points; a minus sign or letters leave no trace.
+  // Kept as typed (digits in Latin forms): the checks say what is no price.
   price_ = menu::clean_decimal(v.toStdString());
   edit();
 }

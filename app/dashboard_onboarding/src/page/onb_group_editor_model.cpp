@@ -7,13 +7,6 @@
 
 namespace palvo::app::onboarding {
 
-namespace {
-
-std::string typed_price(std::string_view, std::string_view typed) {
-  return menu::clean_decimal(typed);
-}
-
-}  // namespace
 
 menu::GroupMessages OnbGroupEditorModel::message_keys() {
   menu::GroupMessages m = menu::group_message_keys();
@@ -23,7 +16,7 @@ menu::GroupMessages OnbGroupEditorModel::message_keys() {
 }
 
 OnbGroupEditorModel::OnbGroupEditorModel(QObject* parent)
-    : GroupDraftEditor({.key_prefix = "grp-option-", .first_key = 0, .price_edit = &typed_price,
+    : GroupDraftEditor({.key_prefix = "grp-option-", .first_key = 0,
                         .messages = message_keys()},
                        parent) {
   draft_ = menu::GroupDraft{};

@@ -106,9 +106,8 @@ void QuickAddModel::setUnit(const QString& v) {
   edit();
 }
 void QuickAddModel::setCost(const QString& v) {
-  // Arabic digits and separator read as Latin ones; then only digits and the
-  // first point (a comma counting as one) are kept.
-  cost_ = menu::clean_decimal(kit::latinDigits(v).replace(QChar(0x066B), QChar('.')).toStdString());
+  // Kept as typed, digits in Latin forms: the save reads it by the kit's rule.
+  cost_ = menu::clean_decimal(v.toStdString());
   edit();
 }
 void QuickAddModel::setCategoryId(const QString& v) {
@@ -217,9 +216,13 @@ void QuickAddModel::save() {
     body.unit = unit_;
     if (!category_id_.empty()) body.category_id = category_id_;
     else body.explicit_nulls.insert("category_id");
-    // A cost that does not read as an amount is sent as "no cost", not refused.
-    if (const auto amount = parse_amount(cost_)) {
-      body.cost_per_unit = std::floor(*amount * 100.0 + 0.5);
+    // No cost is sent as none; a cost that is no amount is refused at its
+    // field (dropping its sign or letters made "-3" a cost of 3).
+    const kit::TypedMoney cost = kit::readTypedMoney(QString::fromStdString(cost_), true, language());
+    set_error_words("cost", cost.words);
+    if (!cost.taken()) return;
+    if (cost.piastres) {
+      body.cost_per_unit = static_cast<double>(*cost.piastres);
     } else {
       body.explicit_nulls.insert("cost_per_unit");
     }

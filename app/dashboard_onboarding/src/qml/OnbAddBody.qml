@@ -86,7 +86,6 @@ Column {
         onLoaded: {
             item.priceMessages = body.model.itemPriceMessages
             item.followErrors = true
-            item.anyDecimals = true
         }
         Connections {
             target: itemDialog.item

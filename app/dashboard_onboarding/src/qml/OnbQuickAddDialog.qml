@@ -183,8 +183,8 @@ T.Popup {
                     textDirection: Kit.LeftToRight
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     value: form.cost
-                    // Only a decimal gets in: anything else typed is taken back.
-                    onChanged: (text) => { form.cost = text; if (form.cost !== text) control.refuseEdit() }
+                    errorText: form.errors.cost ? form.errors.cost : ""
+                    onChanged: (text) => form.cost = text
                 }
             }
             DashSelectField {

@@ -175,7 +175,6 @@ DashCard {
                 onLoaded: {
                     item.priceMessages = panel.model.itemPriceMessages
                     item.followErrors = true
-                    item.anyDecimals = true
                 }
                 Connections {
                     target: recipeDialog.item

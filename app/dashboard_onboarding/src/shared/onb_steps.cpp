@@ -1,4 +1,5 @@
 #include "onb_steps.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/services/permissions.h"
 
@@ -59,7 +60,7 @@ int ready_percent(const api::OnboardingStatus* status) {
   if (p.required == 0) return 0;
   // The quotient first, then the scale: 23 of 40 is 57.4999… and shows 57.
   const double share = static_cast<double>(p.done) / static_cast<double>(p.required);
-  return static_cast<int>(std::round(share * 100.0));
+  return palvo::numbers::whole_number<int>(share * 100.0);
 }
 
 int first_incomplete(const StepMap& steps) {
@@ -145,7 +146,7 @@ double coverage_fraction(double coverage) {
   return std::clamp(coverage, 0.0, 1.0);
 }
 
-int coverage_percent(double coverage) { return static_cast<int>(std::round(coverage_fraction(coverage) * 100.0)); }
+int coverage_percent(double coverage) { return palvo::numbers::whole_number<int>(coverage_fraction(coverage) * 100.0); }
 
 int mirror_columns(double window_width) { return window_width >= 640 ? 3 : 2; }
 

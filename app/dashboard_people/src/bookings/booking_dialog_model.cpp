@@ -3,6 +3,7 @@
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
+#include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/sales/error_text.h"
 #include "palvo/app/sales/phone.h"
 #include "palvo/app/services/api_provider.h"
@@ -24,13 +25,13 @@ std::string trimmed_text(const std::string& s) {
 }
 
 // A whole number above nothing: the digits only; none when empty or too large.
+// A party and a duration are whole numbers, read by the kit's rule.
+constexpr double kMostGuests = 1000;
+constexpr double kMostMinutes = 1440;
 std::optional<int64_t> whole(const std::string& text) {
-  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
-  int64_t v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
+  const auto d = kit::readDecimal(QString::fromStdString(text));
+  if (!d || d->places() != 0) return std::nullopt;
+  return d->scaled(0);
 }
 
 
@@ -166,6 +167,8 @@ void BookingDialogModel::seed(const api::BookingView* b) {
   time_error_.clear();
   name_error_.clear();
   phone_error_.clear();
+  party_error_.clear();
+  duration_error_.clear();
   watch_availability();
   emit_once_read(&BookingDialogModel::formChanged);
 }
@@ -386,7 +389,15 @@ void BookingDialogModel::submit() {
                                : (canonical ? QString() : qtext("bookings.errPhone"));
   form_error_.clear();
   emit formChanged();
-  if (!name_error_.isEmpty() || !phone_error_.isEmpty()) return;
+  // The party and a typed duration say at their fields what they cannot be
+  // (a sign or a letter dropped made "2-3" a party of 23).
+  party_error_ = kit::readTypedField(QString::fromStdString(party_), {1, kMostGuests, 0, false}, {}, language()).words;
+  duration_error_ =
+      kit::readTypedField(QString::fromStdString(duration_), {1, kMostMinutes, 0, true}, {}, language()).words;
+  if (!name_error_.isEmpty() || !phone_error_.isEmpty() || !party_error_.isEmpty() || !duration_error_.isEmpty()) {
+    emit formChanged();
+    return;
+  }
   const auto party = whole(party_);
   if (!chosen_) {
     form_error_ = qtext("bookings.errSlot");

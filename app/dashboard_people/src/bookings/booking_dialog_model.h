@@ -46,6 +46,9 @@ class BookingDialogModel : public ScreenModel {
   Q_PROPERTY(QString timeError READ timeError NOTIFY formChanged)
   Q_PROPERTY(QString nameError READ nameError NOTIFY formChanged)
   Q_PROPERTY(QString phoneError READ phoneError NOTIFY formChanged)
+  // Why the party or the duration typed is no such number, in words ("" when it is).
+  Q_PROPERTY(QString partyError READ partyError NOTIFY formChanged)
+  Q_PROPERTY(QString durationError READ durationError NOTIFY formChanged)
 
  public:
   explicit BookingDialogModel(QObject* parent = nullptr);
@@ -89,6 +92,8 @@ class BookingDialogModel : public ScreenModel {
   QString timeError() const { return time_error_; }
   QString nameError() const { return name_error_; }
   QString phoneError() const { return phone_error_; }
+  QString partyError() const { return party_error_; }
+  QString durationError() const { return duration_error_; }
 
   // Opens the form: for the booking with that id on the shown day (read
   // from the day's list), or a new booking on that day when the id is empty.
@@ -135,7 +140,7 @@ class BookingDialogModel : public ScreenModel {
   bool manual_ = false, force_ = false, send_ = true;
   std::vector<std::string> table_ids_;
   std::string seeded_;
-  QString form_error_, time_error_, name_error_, phone_error_;
+  QString form_error_, time_error_, name_error_, phone_error_, party_error_, duration_error_;
   std::vector<api::SlotAvailability> slots_;
   bool slots_loading_ = false, slots_seen_ = false;
   std::optional<AvailabilityKey> avail_key_;

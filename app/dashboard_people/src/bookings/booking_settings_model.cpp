@@ -2,6 +2,8 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
+#include "palvo/app/kit/kit_inputs.h"
+#include "palvo/numbers.h"
 #include "palvo/app/sales/error_text.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/capabilities.h"
@@ -63,7 +65,7 @@ QVariantList BookingSettingsModel::numberFields() const {
 }
 
 bool BookingSettingsModel::canSave() const {
-  return working_.has_value() && !busy();
+  return working_.has_value() && !busy() && numberErrors().isEmpty();
 }
 
 QString BookingSettingsModel::today() const {
@@ -118,7 +120,19 @@ QVariantMap BookingSettingsModel::numbers() const {
   QVariantMap out;
   for (const auto& k : numberKeys()) {
     const Json* v = working_ ? working_->find(k.toStdString()) : nullptr;
-    out.insert(k, v && v->is_number() ? QString::fromStdString(v->text()) : QString());
+    out.insert(k, v && (v->is_number() || v->is_string()) ? QString::fromStdString(v->text()) : QString());
+  }
+  return out;
+}
+
+QVariantMap BookingSettingsModel::numberErrors() const {
+  QVariantMap out;
+  for (const auto& k : numberKeys()) {
+    const Json* v = working_ ? working_->find(k.toStdString()) : nullptr;
+    if (v == nullptr || !v->is_string()) continue;
+    const QString words =
+        kit::readTypedField(QString::fromStdString(v->text()), {0, std::nullopt, 0, true}, {}, language()).words;
+    if (!words.isEmpty()) out.insert(k, words);
   }
   return out;
 }
@@ -145,14 +159,14 @@ void BookingSettingsModel::setNumber(const QString& key, const QString& text) {
     set(k, optional_number(k) ? Json() : Json(0));
     return;
   }
-  int64_t v = 0;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  // Not a whole number that fits: nothing a service could take, so the save reports it.
-  if (ec != std::errc() || end != t.data() + t.size() || v < 0) {
+  // A whole number of 0 or more by the kit's rule; any other text stays as
+  // typed, and its field says why it is none.
+  const kit::TypedField read = kit::readTypedField(text, {0, std::nullopt, 0, true}, {}, language());
+  if (!read.taken() || !read.value) {
     set(k, Json(t));
     return;
   }
-  set(k, Json(v));
+  set(k, Json(*palvo::numbers::to_units(*read.value)));
 }
 
 void BookingSettingsModel::setSlot(int minutes) {

@@ -24,6 +24,8 @@ class BookingSettingsModel : public FormModel {
   Q_PROPERTY(bool requireOtp READ requireOtp NOTIFY formChanged)
   Q_PROPERTY(int slotMinutes READ slotMinutes NOTIFY formChanged)
   Q_PROPERTY(QVariantMap numbers READ numbers NOTIFY formChanged)
+  // By key, why the text typed is no whole number of 0 or more, in words.
+  Q_PROPERTY(QVariantMap numberErrors READ numberErrors NOTIFY formChanged)
   Q_PROPERTY(QVariantList hours READ hours NOTIFY formChanged)
   Q_PROPERTY(QStringList blackouts READ blackouts NOTIFY formChanged)
   Q_PROPERTY(QString pickedDate READ pickedDate WRITE setPickedDate NOTIFY formChanged)
@@ -40,6 +42,7 @@ class BookingSettingsModel : public FormModel {
   bool requireOtp() const { return flag("require_otp"); }
   int slotMinutes() const;
   QVariantMap numbers() const;
+  QVariantMap numberErrors() const;
   QVariantList hours() const;
   QStringList blackouts() const;
   QString pickedDate() const { return QString::fromStdString(picked_); }
@@ -51,7 +54,9 @@ class BookingSettingsModel : public FormModel {
   Q_INVOKABLE QStringList numberKeys() const;
   QVariantList numberFields() const;
   Q_INVOKABLE void setFlag(const QString& key, bool on);
-  // Digits as typed; empty is null for the optional numbers, 0 for the others.
+  // As typed: a whole number is kept as one, any other text as it is (the
+  // field then says why it is none); empty is null for the optional numbers,
+  // 0 for the others.
   Q_INVOKABLE void setNumber(const QString& key, const QString& text);
   Q_INVOKABLE void setSlot(int minutes);
   Q_INVOKABLE void setDayOpen(int dow, bool open);

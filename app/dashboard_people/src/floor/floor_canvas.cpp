@@ -1,4 +1,5 @@
 #include "floor_canvas.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/design/icons.h"
 #include "palvo/app/format/text_cut.h"
@@ -57,7 +58,7 @@ struct FloorFont {
   bool shown = true;
   FloorFont(const QFont& base, double size, int weight) : font(base) {
     shown = size > 0.5;  // far zoomed out: no texts
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    font.setPixelSize(std::max(1, palvo::numbers::whole_number<int>(size)));
     font.setWeight(static_cast<QFont::Weight>(weight));
     metrics = QFontMetricsF(font);
   }
@@ -114,19 +115,19 @@ void floor_box_pass(std::vector<float>& a, int w, int h, int r, bool horizontal)
 // each size once; the cache belongs to the painting thread.
 const QImage& floor_shadow(const std::string& shape, double w, double h, double s, double sigma, QColor colour,
                            int& pad) {
-  pad = std::max(1, static_cast<int>(std::ceil(3 * sigma)));
+  pad = std::max(1, palvo::numbers::whole_number<int>(3 * sigma, palvo::numbers::Round::Up));
   const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
                           .arg(QString::fromStdString(shape))
-                          .arg(std::lround(w * s * 4))
-                          .arg(std::lround(h * s * 4))
-                          .arg(std::lround(s * 100))
-                          .arg(std::lround(sigma * 100))
+                          .arg(palvo::numbers::whole_number<long>(w * s * 4))
+                          .arg(palvo::numbers::whole_number<long>(h * s * 4))
+                          .arg(palvo::numbers::whole_number<long>(s * 100))
+                          .arg(palvo::numbers::whole_number<long>(sigma * 100))
                           .arg(colour.rgba());
   thread_local std::unordered_map<QString, QImage> cache;
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   if (cache.size() > 256) cache.clear();
-  const int iw = std::max(1, static_cast<int>(std::ceil(w * s)) + 2 * pad);
-  const int ih = std::max(1, static_cast<int>(std::ceil(h * s)) + 2 * pad);
+  const int iw = std::max(1, palvo::numbers::whole_number<int>(w * s, palvo::numbers::Round::Up) + 2 * pad);
+  const int ih = std::max(1, palvo::numbers::whole_number<int>(h * s, palvo::numbers::Round::Up) + 2 * pad);
   QImage mask(iw, ih, QImage::Format_Alpha8);
   mask.fill(0);
   {
@@ -140,7 +141,7 @@ const QImage& floor_shadow(const std::string& shape, double w, double h, double 
     for (int x = 0; x < iw; ++x) a[static_cast<size_t>(y * iw + x)] = row[x] / 255.f;
   }
   // Three box passes of this width have the blur's variance.
-  const int r = std::max(0, static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+  const int r = std::max(0, palvo::numbers::whole_number<int>((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
   for (int pass = 0; pass < 3; ++pass) {
     floor_box_pass(a, iw, ih, r, true);
     floor_box_pass(a, iw, ih, r, false);
@@ -151,7 +152,7 @@ const QImage& floor_shadow(const std::string& shape, double w, double h, double 
     auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
     for (int x = 0; x < iw; ++x) {
       const float k = std::clamp(a[static_cast<size_t>(y * iw + x)], 0.f, 1.f) * ca;
-      row[x] = qRgba(qRound(colour.red() * k), qRound(colour.green() * k), qRound(colour.blue() * k), qRound(255 * k));
+      row[x] = qRgba(palvo::numbers::whole_number<int>(colour.red() * k), palvo::numbers::whole_number<int>(colour.green() * k), palvo::numbers::whole_number<int>(colour.blue() * k), palvo::numbers::whole_number<int>(255 * k));
     }
   }
   return cache.emplace(key, std::move(out)).first->second;
@@ -319,8 +320,8 @@ bool floor_paint_sprite(QPainter& p, const FloorVisual& v, const FloorPaintInput
                         double s, const std::string& context, const QTransform& place, const QRect& device) {
   FloorSprites& cache = floor_sprites();
   const double ix = std::floor(place.dx()), iy = std::floor(place.dy());
-  const int fx = static_cast<int>(std::lround((place.dx() - ix) * 64));
-  const int fy = static_cast<int>(std::lround((place.dy() - iy) * 64));
+  const int fx = palvo::numbers::whole_number<int>((place.dx() - ix) * 64);
+  const int fy = palvo::numbers::whole_number<int>((place.dy() - iy) * 64);
   const std::optional<std::string> chip = chip_text_for(v.ticket, v.booking, v.tone(), v.geo.w);
   std::string key = context;
   floor_key_add(key, v.geo.w);
@@ -343,7 +344,7 @@ bool floor_paint_sprite(QPainter& p, const FloorVisual& v, const FloorPaintInput
     const size_t bytes = static_cast<size_t>(reach.width()) * static_cast<size_t>(reach.height()) * 4;
     if (cache.bytes + bytes > FloorSprites::kMaxBytes) return false;
     // Off screen: nothing of it would show.
-    if (!device.intersects(reach.translated(static_cast<int>(ix), static_cast<int>(iy)))) return true;
+    if (!device.intersects(reach.translated(palvo::numbers::whole_number<int>(ix, palvo::numbers::Round::TowardZero), palvo::numbers::whole_number<int>(iy, palvo::numbers::Round::TowardZero)))) return true;
     FloorSprite sprite;
     sprite.origin = reach.topLeft();
     sprite.image = QImage(reach.size(), QImage::Format_ARGB32_Premultiplied);
@@ -360,7 +361,7 @@ bool floor_paint_sprite(QPainter& p, const FloorVisual& v, const FloorPaintInput
     it = cache.images.emplace(std::move(key), std::move(sprite)).first;
   }
   it->second.used = cache.frame;
-  const QPoint at = it->second.origin + QPoint(static_cast<int>(ix), static_cast<int>(iy));
+  const QPoint at = it->second.origin + QPoint(palvo::numbers::whole_number<int>(ix, palvo::numbers::Round::TowardZero), palvo::numbers::whole_number<int>(iy, palvo::numbers::Round::TowardZero));
   if (!device.intersects(QRect(at, it->second.image.size()))) return true;
   p.save();
   p.resetTransform();
@@ -406,8 +407,8 @@ bool floor_paint_kept_grid(QPainter& p, double width, double height, const Floor
   if (p.worldTransform().type() != QTransform::TxNone || p.deviceTransform().type() != QTransform::TxNone ||
       p.device() == nullptr || !(width > 0 && height > 0))
     return false;
-  const QSize size(std::min(p.device()->width(), static_cast<int>(std::ceil(width)) + 1),
-                   std::min(p.device()->height(), static_cast<int>(std::ceil(height)) + 1));
+  const QSize size(std::min(p.device()->width(), palvo::numbers::whole_number<int>(width, palvo::numbers::Round::Up) + 1),
+                   std::min(p.device()->height(), palvo::numbers::whole_number<int>(height, palvo::numbers::Round::Up) + 1));
   if (size.isEmpty() || static_cast<double>(size.width()) * size.height() > 16e6) return false;
   struct Kept {
     std::string key, last;
@@ -473,7 +474,7 @@ std::vector<SeatSlot> seat_slots(const std::string& shape, int64_t count, double
   }
   const int64_t half = count / 2;
   const int64_t top =
-      std::clamp(static_cast<int64_t>(std::floor(static_cast<double>(half) * w / (w + h) + 0.5)), int64_t{0}, half);
+      std::clamp(palvo::numbers::whole_number<int64_t>(static_cast<double>(half) * w / (w + h), palvo::numbers::Round::HalfUp), int64_t{0}, half);
   const int64_t bottom = top + ((count % 2 == 1 && w < h) ? 1 : 0);
   const int64_t left = half - top;
   const int64_t right = left + ((count % 2 == 1 && w >= h) ? 1 : 0);
@@ -490,7 +491,7 @@ std::vector<SeatSlot> seat_slots(const std::string& shape, int64_t count, double
 std::optional<std::string> chip_text_for(const std::optional<std::string>& ticket,
                                          const std::optional<std::string>& booking, TableTone tone, double w) {
   const double width = std::max(w - 12, 48.0);
-  const auto chars = static_cast<qsizetype>(std::max(std::floor((width - 16) / 8), 3.0));
+  const auto chars = std::max<qsizetype>(palvo::numbers::whole_number<qsizetype>((width - 16) / 8, palvo::numbers::Round::Down), 3);
   std::optional<std::string> text = ticket;
   if (!text && tone != TableTone::dirty) text = booking;
   if (!text) return std::nullopt;

@@ -1,4 +1,5 @@
 #include "floor_models.h"
+#include "palvo/numbers.h"
 
 #include "bookings/bookings_models.h"
 #include "palvo/app/format/dash_format.h"
@@ -46,7 +47,7 @@ const Invalidates& floor_and_tickets() {
 }
 
 std::string floor_whole(double v) {
-  return std::to_string(static_cast<int64_t>(std::floor(v + 0.5)));
+  return std::to_string(palvo::numbers::whole_number<int64_t>(v, palvo::numbers::Round::HalfUp));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "floor_util.h"
+#include "palvo/numbers.h"
 
 #include "palvo/json.h"
 #include "palvo/utf8.h"
@@ -27,7 +28,7 @@ FloorSquare floor_square_of(const GeoItem& g) {
 }
 
 json::Value floor_number(double v) {
-  if (std::isfinite(v) && v == std::floor(v) && std::abs(v) < 9.0e15) return json::Value(static_cast<int64_t>(v));
+  if (std::isfinite(v) && v == std::floor(v) && std::abs(v) < 9.0e15) return json::Value(palvo::numbers::whole_number<int64_t>(v, palvo::numbers::Round::TowardZero));
   return json::Value(v);
 }
 

@@ -77,8 +77,8 @@ DashDialog {
                         width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
                         label: Tr.lang.t("bookings.party")
                         value: form.party
+                        errorText: form.partyError
                         inputMethodHints: Qt.ImhDigitsOnly
-                        allowedCharacters: /[0-9]/
                         onChanged: (text) => form.party = text
                     }
                 }
@@ -228,8 +228,9 @@ DashDialog {
                         label: Tr.lang.t("bookings.duration")
                         placeholder: form.durationHint
                         value: form.duration
+                        errorText: form.durationError
                         inputMethodHints: Qt.ImhDigitsOnly
-                        onChanged: (text) => form.duration = text.replace(/[^0-9]/g, "")
+                        onChanged: (text) => form.duration = text
                     }
                 }
 

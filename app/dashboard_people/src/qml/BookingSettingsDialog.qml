@@ -196,8 +196,9 @@ DashDialog {
                             label: modelData.label
                             description: modelData.hint
                             value: form.numbers[modelData.key] || ""
+                            errorText: form.numberErrors[modelData.key] || ""
                             inputMethodHints: Qt.ImhDigitsOnly
-                            onChanged: (text) => form.setNumber(modelData.key, text.replace(/[^0-9]/g, ""))
+                            onChanged: (text) => form.setNumber(modelData.key, text)
                         }
                     }
                 }

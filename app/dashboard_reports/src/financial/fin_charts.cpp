@@ -1,4 +1,5 @@
 #include "financial/fin_charts.h"
+#include "palvo/numbers.h"
 
 #include "operations/ops_data.h"
 #include "palvo/app/design/typography.h"
@@ -29,8 +30,8 @@ double finChartTop(const std::vector<double>& values) {
 }
 
 int finLabelStep(int count, double widest, double chartWidth, double axisWidth, int labelEvery) {
-  const int slotCount = static_cast<int>(std::floor((chartWidth - axisWidth) / (widest + 8)));
-  const int fit = static_cast<int>(std::ceil(static_cast<double>(count) / std::max(slotCount, 1)));
+  const int slotCount = palvo::numbers::whole_number<int>((chartWidth - axisWidth) / (widest + 8), palvo::numbers::Round::Down);
+  const int fit = palvo::numbers::whole_number<int>(static_cast<double>(count) / std::max(slotCount, 1), palvo::numbers::Round::Up);
   return std::max({std::max(labelEvery, 1), fit, 1});
 }
 
@@ -89,7 +90,7 @@ ReportChartLayout layoutReportChart(const ReportChartSpec& spec, const QSizeF& s
     out.labelBox = std::max(widest, slot * out.step);
   } else {
     out.step = spec.thinLabels && n > 0 && slot > 0
-                   ? std::max(1, static_cast<int>(std::ceil((widest + 8) / slot)))
+                   ? std::max(1, palvo::numbers::whole_number<int>((widest + 8) / slot, palvo::numbers::Round::Up))
                    : 1;
     out.barWidth = std::max(0.0, std::min(0.8 * slot, spec.maxBarWidth));
     out.labelBox = slot * out.step;

@@ -1,4 +1,5 @@
 #include "financial/fin_export.h"
+#include "palvo/app/reports/fin_data.h"
 #include "palvo/numbers.h"
 #include "palvo/app/format/number.h"
 
@@ -35,42 +36,50 @@ std::string js_num(double value) {
   return js_number_text(value);
 }
 
-ExcelSheet ledger_sheet(const std::vector<api::MarginLedgerRow>& rows, const TextFn& text) {
+ExcelSheet ledger_sheet(const std::vector<api::MarginLedgerRow>& rows, const TextFn& text,
+                        const std::optional<std::string>& subtitle) {
   using R = api::MarginLedgerRow;
-  // The class in words, or the class itself where no words exist for it.
-  const auto class_text = [&](const R& r) {
-    if (!r.class_) return LooseValue(std::string());
-    const std::string key = "insights.class." + *r.class_;
+  // The words of a key, or `otherwise` where there are none.
+  const auto words_or = [&](const std::string& key, const std::string& otherwise) {
     const std::string words = text(key);
-    return LooseValue(words.empty() || words == key ? *r.class_ : words);
+    return words.empty() || words == key ? otherwise : words;
+  };
+  // What the ledger's rows say, in the user's language: the size (one size
+  // too), the menu class as its chip names it (a class outside the four shows
+  // none), and the signals by their labels.
+  const auto size_text = [&](const R& r) {
+    return LooseValue(r.size_label == "one_size" ? words_or("insights.oneSize", "") : r.size_label);
+  };
+  const auto class_text = [&](const R& r) {
+    for (const auto& c : menu_classes())
+      if (r.class_ == c) return LooseValue(words_or("insights.class." + c, ""));
+    return LooseValue(std::string());
+  };
+  const auto flags_text = [&](const R& r) {
+    std::string out;
+    for (const auto& s : r.flags) out += (out.empty() ? "" : ", ") + signal_label(s.kind, text);
+    return LooseValue(out);
   };
   const std::vector<ExcelColumn<R>> columns = {
       {text("insights.columns.item"), [](const R& r) { return LooseValue(r.item_name); }, ExcelColumnType::Text, 28.0,
        false},
-      {text("insights.columns.size"), [](const R& r) { return LooseValue(r.size_label); }, ExcelColumnType::Text, 10.0,
-       false},
-      {text("insights.class.all"), class_text, ExcelColumnType::Text, 12.0, false},
-      {text("insights.columns.sold"), [](const R& r) { return LooseValue(r.quantity_sold); }, ExcelColumnType::Number,
+      {text("insights.columns.size"), size_text, ExcelColumnType::Text, 10.0, false},
+      {text("insights.columns.class"), class_text, ExcelColumnType::Text, 12.0, false},
+      {text("insights.columns.sold"), [](const R& r) { return LooseValue(r.quantity_sold); }, ExcelColumnType::Integer,
        10.0, false},
       {text("insights.columns.revenue"), [](const R& r) { return LooseValue(r.revenue); }, ExcelColumnType::Money, 14.0,
        false},
       {text("insights.columns.cost"), [](const R& r) { return opt_int(r.cost); }, ExcelColumnType::Money, 14.0, false},
       {text("insights.columns.margin"), [](const R& r) { return opt_int(r.margin); }, ExcelColumnType::Money, 14.0,
        false},
+      // The service sends a percentage; a percent cell holds the ratio, shown to the tenth as on the screen.
       {text("insights.columns.marginPct"),
-       [](const R& r) { return r.margin_pct ? LooseValue(std::round(*r.margin_pct * 10) / 10) : LooseValue(); },
-       ExcelColumnType::Number, 10.0, false},
-      // The kinds as the service names them, so that a sheet reads the same in either language.
-      {text("insights.columns.flags"),
-       [](const R& r) {
-         std::string out;
-         for (const auto& s : r.flags) out += (out.empty() ? "" : ", ") + s.kind;
-         return LooseValue(out);
-       },
-       ExcelColumnType::Text, 30.0, false},
+       [](const R& r) { return r.margin_pct ? LooseValue(*r.margin_pct / 100) : LooseValue(); },
+       ExcelColumnType::Percent, 10.0, false},
+      {text("insights.columns.flags"), flags_text, ExcelColumnType::Text, 30.0, false},
   };
   const std::string title = text("insights.profitability.title");
-  return ExcelSheet::of(title, title, columns, rows);
+  return ExcelSheet::of(title, title, columns, rows, {}, false, subtitle);
 }
 
 design::DashTone signal_tone(const std::string& kind) {

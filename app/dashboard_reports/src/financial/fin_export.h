@@ -9,6 +9,7 @@
 #include "palvo/app/insights/signal_reason.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@ namespace palvo::app::reports {
 
 using TextFn = std::function<std::string(const std::string& key)>;
 
-ExcelSheet ledger_sheet(const std::vector<api::MarginLedgerRow>& rows, const TextFn& text);
+// `subtitle` names whose figures and which period.
+ExcelSheet ledger_sheet(const std::vector<api::MarginLedgerRow>& rows, const TextFn& text,
+                        const std::optional<std::string>& subtitle = std::nullopt);
 // A file name safe to save under: path separators and control characters dropped.
 std::string safe_file_name(const std::string& name);
 // The label of a signal kind; a kind without words shows itself.

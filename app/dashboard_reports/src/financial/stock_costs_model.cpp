@@ -163,7 +163,7 @@ ExcelSheet inventory_sheet(const TextArgsFn& text, bool branch_mode, const std::
     const std::string title = t("inventory.reports.supplierSpend");
     const std::vector<ExcelColumn<R>> columns = {
         {t("inventory.reports.supplier"), [](const R& r) { return LooseValue(r.supplier_name); }, ExcelColumnType::Text, 28.0, false},
-        {t("inventory.reports.orders"), [](const R& r) { return LooseValue(r.orders); }, ExcelColumnType::Number, 12.0, false},
+        {t("inventory.reports.orders"), [](const R& r) { return LooseValue(r.orders); }, ExcelColumnType::Integer, 12.0, false},
         {t("inventory.reports.totalSpend"), [](const R& r) { return LooseValue(r.total_spend); }, ExcelColumnType::Money, 16.0, false}};
     return ExcelSheet::of(title, title, columns, spend, {}, false, subtitle);
   }

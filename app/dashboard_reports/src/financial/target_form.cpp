@@ -1,4 +1,6 @@
 #include "financial/target_form.h"
+#include "palvo/numbers.h"
+#include "palvo/app/kit/kit_inputs.h"
 
 #include "palvo/api/dashboard_api.h"
 #include "palvo/app/services/providers.h"
@@ -17,23 +19,14 @@ std::string trimmed(const std::string& text) {
   return text.substr(a, text.find_last_not_of(" \t\r\n") - a + 1);
 }
 
-std::string typed(const QString& text) {
-  std::string out;
-  for (const char c : text.toStdString()) {
-    if ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+') out += c;
-  }
-  return out;
-}
+// A typed target as kept: digits in Latin forms, nothing dropped.
+std::string typed(const QString& text) { return ::palvo::kit::latinDigits(text).toStdString(); }
 
+// A typed number by the kit's rule (no exponent, no plus, a comma for the decimals).
 std::optional<double> parsed(const std::string& text) {
-  // A leading plus reads as the number itself; from_chars takes only a minus.
-  std::string_view s = text;
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || s.front() == '+') return std::nullopt;
-  double value = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
+  const auto v = ::palvo::kit::parseNumber(QString::fromStdString(text));
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  return v;
 }
 }  // namespace
 
@@ -54,6 +47,16 @@ std::optional<double> fin_pct_parse(const std::string& text) {
 }
 
 bool fin_pct_valid(const std::string& text) { return trimmed(text).empty() || fin_pct_parse(text).has_value(); }
+
+QString fin_pct_words(const std::string& text, const QString& language) {
+  if (fin_pct_valid(text)) return {};
+  const ::palvo::kit::NumberBounds bounds{0, 100.0, 2, true};
+  const QString words = ::palvo::kit::readTypedField(QString::fromStdString(text), bounds, {}, language).words;
+  // 0 and 100 themselves are no target either: the range is said.
+  return words.isEmpty() ? ::palvo::kit::numberWords({::palvo::kit::NumberRead::Kind::Value, 0, QStringLiteral("inputs.between"), true},
+                                            QString::fromStdString(text), bounds, {}, language)
+                         : words;
+}
 
 std::string fin_pct_string(double value) {
   if (std::isfinite(value) && value == std::nearbyint(value) && std::fabs(value) < 1e15)

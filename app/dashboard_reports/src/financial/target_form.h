@@ -18,6 +18,8 @@ std::string fin_target_key(const std::string& source);
 std::string fin_target_pct_text(const DashFormat& format, double pct);
 // A blank text, or a finite number strictly between 0 and 100.
 bool fin_pct_valid(const std::string& text);
+// Why a typed target is none, in the language ("" when valid).
+QString fin_pct_words(const std::string& text, const QString& language);
 // The number of a valid, non-blank text.
 std::optional<double> fin_pct_parse(const std::string& text);
 // A whole number without fraction ("60"), else the shortest text that reads back the same ("62.5").
@@ -32,6 +34,9 @@ class FinTargetFormModel : public ScreenModel {
   Q_PROPERTY(bool awaiting READ awaiting NOTIFY formChanged)
   Q_PROPERTY(bool orgValid READ orgValid NOTIFY formChanged)
   Q_PROPERTY(bool branchValid READ branchValid NOTIFY formChanged)
+  // Why the typed target is none, in words ("" when it is one or empty).
+  Q_PROPERTY(QString orgError READ orgError NOTIFY formChanged)
+  Q_PROPERTY(QString branchError READ branchError NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY formChanged)
   Q_PROPERTY(QString builtinText READ builtinText NOTIFY formChanged)
@@ -41,7 +46,7 @@ class FinTargetFormModel : public ScreenModel {
   explicit FinTargetFormModel(QObject* parent = nullptr);
 
   QString orgText() const { return QString::fromStdString(org_text_); }
-  // A typed text: characters other than digits and ". - e E +" are dropped.
+  // A typed text, kept as typed (digits in Latin forms).
   void setOrgText(const QString& text);
   QString branchText() const { return QString::fromStdString(branch_text_); }
   void setBranchText(const QString& text);
@@ -49,6 +54,8 @@ class FinTargetFormModel : public ScreenModel {
   bool awaiting() const { return awaiting_; }
   bool orgValid() const { return fin_pct_valid(org_text_); }
   bool branchValid() const { return fin_pct_valid(branch_text_); }
+  QString orgError() const { return fin_pct_words(org_text_, language()); }
+  QString branchError() const { return fin_pct_words(branch_text_, language()); }
   bool canSave() const;
   bool saving() const { return saving_; }
   QString builtinText() const;

@@ -182,9 +182,9 @@ ExcelSheet inventory_export_sheet(const InvSheetData& data, bool branch_mode, co
   const std::string title = text("inventory.reports.poLeadTime");
   const std::vector<ExcelColumn<R>> columns = {
       {text("inventory.reports.supplier"), [](const R& r) { return LooseValue(r.supplier_name); }, T::Text, 28.0, false},
-      {text("inventory.reports.ordersReceived"), [](const R& r) { return LooseValue(r.orders_received); }, T::Number, 14.0,
+      {text("inventory.reports.ordersReceived"), [](const R& r) { return LooseValue(r.orders_received); }, T::Integer, 14.0,
        false},
-      {text("inventory.reports.avgLeadDays"), [](const R& r) { return LooseValue(r.avg_lead_time_days); }, T::Number,
+      {text("inventory.reports.avgLeadDays"), [](const R& r) { return LooseValue(shown_figure(r.avg_lead_time_days, 1)); }, T::Number,
        18.0, false}};
   const std::vector<R> rows = data.lead_time ? data.lead_time->by_supplier : std::vector<R>{};
   return ExcelSheet::of(cut(title), title, columns, rows, {}, false, subtitle);

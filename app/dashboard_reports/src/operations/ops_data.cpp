@@ -131,7 +131,7 @@ std::vector<std::pair<std::string, int64_t>> ops_payment_slices(const Json& reve
     if (!value.is_number()) continue;
     const double amount = value.as_double().value_or(0);
     if (!(amount > 0) || !std::isfinite(amount)) continue;
-    out.emplace_back(method, static_cast<int64_t>(std::min(amount, 9.0e18)));
+    out.emplace_back(method, palvo::numbers::whole_number<int64_t>(amount, palvo::numbers::Round::TowardZero));
   }
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
   return out;

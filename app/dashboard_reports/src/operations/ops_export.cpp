@@ -44,13 +44,13 @@ Future<std::vector<ExcelSheet>> ops_export_sheets(std::shared_ptr<api::Dashboard
                 {col(text, "name"),
                  [lang](const I& r) { return LooseValue(ops_name(r.item_name, r.item_name_translations, lang)); },
                  ExcelColumnType::Text, 32.0, false},
-                {col(text, "totalSold"), [](const I& r) { return LooseValue(r.total_qty); }, ExcelColumnType::Number,
+                {col(text, "totalSold"), [](const I& r) { return LooseValue(r.total_qty); }, ExcelColumnType::Integer,
                  14.0, true}};
             const std::vector<ExcelColumn<A>> addon_columns = {
                 {col(text, "name"),
                  [lang](const A& r) { return LooseValue(ops_name(r.addon_name, r.addon_name_translations, lang)); },
                  ExcelColumnType::Text, 32.0, false},
-                {col(text, "sold"), [](const A& r) { return LooseValue(r.quantity_sold); }, ExcelColumnType::Number,
+                {col(text, "sold"), [](const A& r) { return LooseValue(r.quantity_sold); }, ExcelColumnType::Integer,
                  14.0, true},
                 {revenue, [](const A& r) { return LooseValue(r.revenue); }, ExcelColumnType::Money, 16.0, true}};
             return std::vector<ExcelSheet>{
@@ -95,7 +95,7 @@ Future<std::vector<ExcelSheet>> ops_export_sheets(std::shared_ptr<api::Dashboard
                false},
               {col(text, "items"), [](const W& r) { return LooseValue(r.line_items); }, ExcelColumnType::Integer, 14.0,
                true},
-              {col(text, "itemsPerOrder"), [](const W& r) { return LooseValue(r.avg_items_per_order); },
+              {col(text, "itemsPerOrder"), [](const W& r) { return LooseValue(shown_figure(r.avg_items_per_order, 1)); },
                ExcelColumnType::Number, 14.0, false},
               {col(text, "voided"), [](const W& r) { return LooseValue(r.voided); }, ExcelColumnType::Integer, 12.0,
                true}};

@@ -1,4 +1,5 @@
 #include "operations/tables_model.h"
+#include "palvo/numbers.h"
 #include "operations/ops_sheets.h"
 #include "palvo/app/services/area_openers.h"
 #include "palvo/app/services/prefetch.h"
@@ -137,7 +138,7 @@ const std::vector<Json>* ops_outcome_rows(const api::MetricsQueryResponse& respo
 }
 
 std::string fmt_dwell(double minutes, bool arabic) {
-  const auto m = static_cast<int64_t>(std::floor(minutes + 0.5));
+  const auto m = palvo::numbers::whole_number<int64_t>(minutes, palvo::numbers::Round::HalfUp);
   if (m < 1) return "—";
   const std::string gap = arabic ? " " : "", hour = arabic ? "س" : "h", minute = arabic ? "د" : "m";
   std::string text;

@@ -11,6 +11,8 @@ Column {
     property string value
     property string placeholder
     property bool invalid: false
+    // Why what was typed is no target ("" when it is one).
+    property string error
     signal edited(string text)
     spacing: 6
 
@@ -31,16 +33,15 @@ Column {
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         textDirection: Kit.LeftToRight
         horizontalAlignment: Text.AlignLeft
-        onEdited: (text) => {
-            // Only what a number can be written with gets through; anything else typed is dropped.
-            const kept = text.replace(/[^0-9.eE+\-]/g, "")
-            if (kept !== text) {
-                const at = Math.max(0, box.input.cursorPosition - (text.length - kept.length))
-                box.input.text = kept
-                box.input.cursorPosition = Math.min(at, kept.length)
-                return
-            }
-            field.edited(text)
-        }
+        // Kept as typed: the form reads it and says below what it cannot be.
+        onEdited: (text) => field.edited(text)
+    }
+    Text {
+        objectName: field.key + "-error"
+        width: parent.width
+        visible: field.error.length > 0
+        text: field.error
+        font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
+        Accessible.role: Accessible.AlertMessage
     }
 }

@@ -59,6 +59,7 @@ Column {
             value: targets.orgText
             placeholder: targets.builtinText
             invalid: !targets.orgValid
+            error: targets.orgError
             onEdited: (text) => targets.orgText = text
         }
         FinTargetField {
@@ -69,6 +70,7 @@ Column {
             value: targets.branchText
             placeholder: targets.branchPlaceholder
             invalid: !targets.branchValid
+            error: targets.branchError
             onEdited: (text) => targets.branchText = text
         }
     }

@@ -1,4 +1,5 @@
 #include "shared/report_helpers.h"
+#include "palvo/numbers.h"
 #include "palvo/text.h"
 
 #include "palvo/app/format/period.h"
@@ -32,7 +33,7 @@ std::string local_date_param(const DashFormat& format, const std::string& instan
   const std::optional<Instant> at = parse_js_date(LooseValue(instant));
   if (!at) throw std::invalid_argument("Invalid time value");
   // Whole seconds, rounded down.
-  const int64_t ms = static_cast<int64_t>(std::floor(static_cast<double>(unix_ms(*at)) / 1000.0)) * 1000;
+  const int64_t ms = palvo::numbers::whole_number<int64_t>(static_cast<double>(unix_ms(*at)) / 1000.0, palvo::numbers::Round::Down) * 1000;
   std::optional<std::string> date = format.rules().business_date(format.time_zone(), ms);
   if (!date) date = format.rules().business_date("Africa/Cairo", ms);
   if (!date) throw std::invalid_argument("Invalid time value");

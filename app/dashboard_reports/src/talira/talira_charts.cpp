@@ -1,4 +1,5 @@
 #include "talira/talira_charts.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/kit/kit_charts.h"
 
@@ -18,7 +19,7 @@ int talira_area_steps(int labels) { return labels > 2 ? labels - 1 : 1; }
 int talira_label_every(double widest, double width, int steps) {
   const double slot = (width - kTaliraValueAxis) / std::max(1, steps);
   if (slot <= 0) return std::numeric_limits<int>::max();
-  return std::max(1, static_cast<int>(std::ceil((widest + 24) / slot)));
+  return std::max(1, palvo::numbers::whole_number<int>((widest + 24) / slot, palvo::numbers::Round::Up));
 }
 
 TaliraAreaLayout talira_area_layout(const QSizeF& size, int labels, double widestLabel) {
@@ -38,7 +39,7 @@ TaliraAreaLayout talira_area_layout(const QSizeF& size, int labels, double wides
 std::optional<int> talira_area_pick(const TaliraAreaLayout& layout, int labels, double x) {
   if (labels <= 0 || layout.plot.width() <= 0) return std::nullopt;
   const double rel = (x - layout.plot.left()) / layout.plot.width() * layout.steps;
-  const int j = std::clamp(static_cast<int>(std::lround(rel)), 0, labels - 1);
+  const int j = std::clamp(palvo::numbers::whole_number<int>(rel), 0, labels - 1);
   if (std::abs(layout.xOf(j) - x) > kTaliraPickRange) return std::nullopt;
   return j;
 }
@@ -51,8 +52,8 @@ bool present(const std::vector<double>& values, int j) {
 
 // The y of a series at a position between its points, followed along its line.
 std::optional<double> valueAt(const std::vector<double>& values, double position) {
-  const int lo = static_cast<int>(std::floor(position));
-  const int hi = static_cast<int>(std::ceil(position));
+  const int lo = palvo::numbers::whole_number<int>(position, palvo::numbers::Round::Down);
+  const int hi = palvo::numbers::whole_number<int>(position, palvo::numbers::Round::Up);
   const bool hasLo = present(values, lo), hasHi = present(values, hi);
   if (hasLo && hasHi) {
     const double t = position - lo;

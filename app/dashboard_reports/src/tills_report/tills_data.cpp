@@ -1,4 +1,5 @@
 #include "tills_report/tills_data.h"
+#include "palvo/numbers.h"
 
 #include "palvo/api/dashboard_api.h"
 #include "palvo/app/services/api_provider.h"
@@ -80,7 +81,7 @@ std::optional<int> till_mean_time_of_day(const std::vector<int>& minutes) {
   }
   if (std::abs(c) < 1e-9 && std::abs(s) < 1e-9) return std::nullopt;
   const double n = static_cast<double>(minutes.size());
-  const auto r = static_cast<int64_t>(std::floor(std::atan2(s / n, c / n) / (2 * std::numbers::pi) * 1440 + 0.5));
+  const auto r = palvo::numbers::whole_number<int64_t>(std::atan2(s / n, c / n) / (2 * std::numbers::pi) * 1440, palvo::numbers::Round::HalfUp);
   return static_cast<int>(((r % 1440) + 1440) % 1440);
 }
 
@@ -111,7 +112,7 @@ TillTimingStats till_timing_stats(const std::vector<api::TillSessionRow>& rows, 
       longest_ms = d;
     }
   }
-  if (count > 0) out.avg_duration_ms = static_cast<int64_t>(std::floor(static_cast<double>(sum) / count + 0.5));
+  if (count > 0) out.avg_duration_ms = palvo::numbers::whole_number<int64_t>(static_cast<double>(sum) / count, palvo::numbers::Round::HalfUp);
   out.mean_open = till_mean_time_of_day(opens);
   out.mean_close = till_mean_time_of_day(closes);
   out.still_open = static_cast<int64_t>(rows.size()) - closed;

@@ -125,6 +125,15 @@ void OrdersExportModel::reload() {
   emit_once_read(&OrdersExportModel::changed);
 }
 
+std::string OrdersExportModel::branch_name() const {
+  if (!branch_name_.empty() || container() == nullptr || branch().empty()) return branch_name_;
+  if (const auto branches = container()->read(activeBranchesProvider)) {
+    for (const auto& b : *branches)
+      if (b.id == branch()) return b.name;
+  }
+  return branch_name_;
+}
+
 QVariantList OrdersExportModel::presets() const {
   QVariantList out;
   for (const auto& p : export_presets()) {

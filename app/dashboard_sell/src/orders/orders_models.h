@@ -405,7 +405,8 @@ class OrdersExportModel : public ScreenModel {
   void reload() override;
 
  private:
-  std::string branch_name() const { return branch_name_; }
+  // The branch record's name; until it is read, the name the scope's branch list has for it.
+  std::string branch_name() const;
   void watch_estimate();
   std::string preset_ = "accountant_daily";
   std::set<std::string> grains_ = {"order"};

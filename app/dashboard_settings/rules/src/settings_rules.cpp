@@ -1,4 +1,5 @@
 #include "palvo/app/settings/settings_rules.h"
+#include "palvo/numbers.h"
 
 #include <QByteArray>
 #include <QUrl>

@@ -1,4 +1,5 @@
 #include "combos/combo_settings_model.h"
+#include "palvo/app/kit/kit_inputs.h"
 #include "palvo/numbers.h"
 #include "shared/settings_text.h"
 
@@ -26,9 +27,9 @@ const Invalidates kChanged = {"/combos", "/deals", "/settings/combos", "/reports
 std::optional<double> combo_settings_number_of(const std::string& text) {
   const QString t = QString::fromStdString(text).trimmed();
   if (t.isEmpty()) return std::nullopt;
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return std::nullopt;
+  // By the kit's rule: no exponent or plus, a comma for the decimals.
+  const auto v = ::palvo::kit::parseNumber(t);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
   return v;
 }
 

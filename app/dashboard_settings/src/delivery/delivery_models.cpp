@@ -3,6 +3,7 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/number.h"
+#include "palvo/numbers.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
@@ -57,7 +58,9 @@ std::string zone_failure_words(const std::exception_ptr& error, const Words& wor
 
 }  // namespace
 
-int64_t round_half_away(double v) { return static_cast<int64_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+// A checked whole number of a value the form's checks bounded already (0 for
+// one beyond 64 bits, which they never let through).
+int64_t round_half_away(double v) { return palvo::numbers::to_whole(v).value_or(0); }
 
 FutureProvider<api::BranchDeliverySettings> deliverySettingsProvider("deliverySettingsProvider", [](Ref& ref) {
   const std::string branch = ref.key();
@@ -133,9 +136,15 @@ api::BranchSettingsInput DeliveryForm::to_input(const std::string& branch) const
 }
 
 namespace {
-bool fee_ok(const std::optional<double>& fee) { return !fee || *fee >= 0; }  // false for NaN
+// A fee is at most what a money field holds; false for NaN.
+bool fee_ok(const std::optional<double>& fee) {
+  return !fee || (*fee >= 0 && *fee <= static_cast<double>(palvo::numbers::kMaxFieldPiastres) / 100);
+}
 // None is accepted only while the user has not touched the field (a branch that never had a distance).
-bool distance_ok(const DeliveryForm& f) { return f.distance ? *f.distance > 0 : !f.distance_edited; }
+bool distance_ok(const DeliveryForm& f) {
+  return f.distance ? *f.distance > 0 && *f.distance <= static_cast<double>(palvo::numbers::kMaxFieldQuantity)
+                    : !f.distance_edited;
+}
 }  // namespace
 
 std::string DeliveryForm::hidden_problem() const {
@@ -270,7 +279,8 @@ bool DeliverySettingsModel::check() {
   if (form_->channels[DeliveryForm::kOutside].enabled && !distance_ok(*form_)) {
     set_error("distance", "delivery.errDistancePositive");
   }
-  if (form_->prep && !(*form_->prep >= 0)) set_error("prep", "delivery.errPrepNonNeg");
+  // A preparation of more than a day is no preparation time (and a typo of one).
+  if (form_->prep && !(*form_->prep >= 0 && *form_->prep <= 1440)) set_error("prep", "delivery.errPrepNonNeg");
   return !has_errors();
 }
 
@@ -491,8 +501,10 @@ void ZoneDialogModel::setActive(bool v) {
 }
 
 bool ZoneDialogModel::check() {
-  set_error("distance", km_ && *km_ > 0 ? "" : "delivery.errDistancePositive");
-  set_error("fee", fee_ && !(*fee_ >= 0) ? "delivery.errFeeNonNeg" : "");
+  // Metres and piastres both within what one stored value may hold.
+  const double most_km = static_cast<double>(palvo::numbers::kMaxFieldQuantity) / 1000;
+  set_error("distance", km_ && *km_ > 0 && *km_ <= most_km ? "" : "delivery.errDistancePositive");
+  set_error("fee", fee_ && !fee_ok(fee_) ? "delivery.errFeeNonNeg" : "");
   return !has_errors();
 }
 

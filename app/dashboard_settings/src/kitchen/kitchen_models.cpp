@@ -1,5 +1,6 @@
 #include "kitchen/kitchen_models.h"
 #include "shared/settings_text.h"
+#include "palvo/app/kit/kit_inputs.h"
 
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
@@ -664,11 +665,8 @@ void StationDialogModel::setAddress(const QString& v) {
   changed();
 }
 void StationDialogModel::setPort(const QString& v) {
-  QString digits;
-  for (const QChar c : v) {
-    if (c.isDigit()) digits += c;
-  }
-  port_ = digits.toStdString();
+  // Kept as typed (digits in Latin forms): a letter dropped made "4a2" port 42.
+  port_ = ::palvo::kit::latinDigits(v).toStdString();
   changed();
 }
 void StationDialogModel::setIsDefault(bool v) {

@@ -1,4 +1,5 @@
 #include "links/links_rules.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/format/text_cut.h"
 #include "palvo/app/settings/settings_rules.h"
@@ -148,7 +149,7 @@ std::string links_readable_on(std::string_view colour, std::string_view backgrou
     for (int i = 0; i < 3; ++i) {
       const int c = channel(colour, i);
       const double v = c + (channel(target, i) - c) * t;
-      std::snprintf(two, sizeof two, "%02x", static_cast<int>(std::round(v)));
+      std::snprintf(two, sizeof two, "%02x", palvo::numbers::whole_number<int>(v));
       mix += two;
     }
     if (contrast(mix, background) >= 4.5) return mix;

@@ -1,4 +1,6 @@
 #include "loyalty_members_model.h"
+#include "palvo/numbers.h"
+#include "palvo/app/kit/kit_inputs.h"
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/export_builder.h"
@@ -833,12 +835,12 @@ void AdjustPointsModel::setChosenBranch(const QString& v) {
 }
 
 QString AdjustPointsModel::amount_error_of(const QString& text) const {
-  bool ok = false;
-  const double n = text.trimmed().toDouble(&ok);
-  if (!ok || n != static_cast<double>(static_cast<int64_t>(n)) || n <= 0 || n > static_cast<double>(kMaxAmount)) {
-    return QStringLiteral("loyalty.errors.adjustAmount");
-  }
-  if (deduct_ && static_cast<int64_t>(n) > balance_) return QStringLiteral("loyalty.errors.adjustOverdraw");
+  // A whole number of points by the kit's rule, checked against the range
+  // before it is made a whole number (a cast of 1e30 is undefined).
+  const auto typed = ::palvo::kit::readDecimal(text.trimmed());
+  const auto n = typed && typed->places() == 0 ? typed->scaled(0) : std::nullopt;
+  if (!n || *n <= 0 || *n > kMaxAmount) return QStringLiteral("loyalty.errors.adjustAmount");
+  if (deduct_ && *n > balance_) return QStringLiteral("loyalty.errors.adjustOverdraw");
   return {};
 }
 
@@ -852,7 +854,7 @@ QString AdjustPointsModel::reason_error_of(const QString& text) {
 
 std::optional<int64_t> AdjustPointsModel::signed_points() const {
   if (!amount_error_of(amount_).isEmpty()) return std::nullopt;
-  const auto n = static_cast<int64_t>(amount_.trimmed().toDouble());
+  const int64_t n = ::palvo::kit::readDecimal(amount_.trimmed())->scaled(0).value_or(0);
   return deduct_ ? -n : n;
 }
 

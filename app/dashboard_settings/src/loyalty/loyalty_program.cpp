@@ -2,6 +2,7 @@
 #include "palvo/text.h"
 #include "palvo/numbers.h"
 #include "palvo/app/format/number.h"
+#include "palvo/app/kit/kit_inputs.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -17,10 +18,9 @@ std::string trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-// The whole text as a real number; none when any of it is not.
+// The whole text as a real number by the kit's rule; none when it is none.
 std::optional<double> real_of(const std::string& text) {
-  // Read whatever the process's locale: under a comma-decimal one strtod stops at the point.
-  return palvo::numbers::read_real(text);
+  return ::palvo::kit::parseNumber(QString::fromStdString(text));
 }
 
 std::string positive_text(const std::optional<int64_t>& n) {
@@ -143,11 +143,7 @@ bool program_number_field(const std::string& key) {
 }
 
 std::string number_typing(const std::string& typed) {
-  std::string out;
-  for (const char c : typed) {
-    if ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E') out.push_back(c);
-  }
-  return out;
+  return ::palvo::kit::latinDigits(QString::fromStdString(typed)).toStdString();
 }
 
 std::optional<int64_t> int_or_null(const std::string& text) {

@@ -35,10 +35,9 @@ std::vector<std::string> program_hidden_fields(const ProgramValues& values);
 ProgramValues program_visible_values(const ProgramValues& values, const api::LoyaltySettings& loaded);
 // Field key -> message key; empty when valid.
 std::map<std::string, std::string> validate_program(const ProgramValues& values);
-// The fields typed as numbers: their typing keeps only digits, the point, the
-// minus sign and an exponent's "e" ("1e3" is a valid cost); gifts are plain text.
+// The fields typed as numbers, read by the kit's rule; gifts are plain text.
 bool program_number_field(const std::string& key);
-// `typed` with every character a number field does not take dropped.
+// `typed` as a number field keeps it: digits in Latin forms, nothing dropped.
 std::string number_typing(const std::string& typed);
 // A whole number above 0, or none.
 std::optional<int64_t> int_or_null(const std::string& text);

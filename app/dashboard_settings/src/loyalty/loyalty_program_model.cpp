@@ -1,4 +1,5 @@
 #include "loyalty_program_model.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/prefetch.h"
@@ -230,7 +231,7 @@ QString LoyaltyProgramModel::unit_for(const std::string& typed) const {
   int64_t count = 0;
   if (ok && std::isfinite(n)) {
     // A fraction takes the general plural form ("1.5 points").
-    count = n == std::floor(n) && std::fabs(n) < 1e15 ? static_cast<int64_t>(n) : 100;
+    count = n == std::floor(n) && std::fabs(n) < 1e15 ? palvo::numbers::whole_number<int64_t>(n, palvo::numbers::Round::TowardZero) : 100;
   }
   return qtext(values_.mode() == "visits" ? "loyalty.unitOrders" : "loyalty.unitPoints",
                Json::object().add("count", count));

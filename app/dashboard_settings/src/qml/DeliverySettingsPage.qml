@@ -111,7 +111,7 @@ SettingsShell {
                             width: body.half
                             label: card.row.hasFee ? Tr.lang.t("delivery." + card.row.key + "Fee") : ""
                             description: card.row.key === "pickup" ? Tr.lang.t("delivery.pickupFeeHint") : ""
-                            error: card.row.feeError
+                            error: control.error.length > 0 ? "" : card.row.feeError
                             value: card.row.fee
                             min: 0; step: 1; decimals: 2
                             onChanged: (v) => form.setFee(card.channel, v)
@@ -122,7 +122,7 @@ SettingsShell {
                             visible: !card.row.hasFee
                             width: body.half
                             label: Tr.lang.t("delivery.maxRoadDistance")
-                            error: form.errors["distance"] || ""
+                            error: control.error.length > 0 ? "" : (form.errors["distance"] || "")
                             value: form.distance
                             min: 0; step: 1; decimals: 0
                             onChanged: (v) => form.setDistance(v)
@@ -216,7 +216,8 @@ SettingsShell {
                 control.anchors.left: control.parent ? control.parent.left : undefined
                 label: Tr.lang.t("delivery.prepTime")
                 description: Tr.lang.t("delivery.prepTimeHint")
-                error: form.errors["prep"] || ""
+                error: control.error.length > 0 ? "" : (form.errors["prep"] || "")
+                max: 1440
                 value: form.prepTime
                 min: 0; step: 1; decimals: 0
                 onChanged: (v) => form.setPrepTime(v)

@@ -144,12 +144,8 @@ SettingsShell {
         mono: number
         inputMethodHints: number ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
         textDirection: number ? Kit.LeftToRight : Kit.NoDirection
-        // A number field keeps only what a number is written with; a refused
-        // keystroke puts the box back to the kept text.
-        onChanged: (t) => {
-            program.setText(key, t)
-            if ((page.v[key] || "") !== t) control.refuseEdit()
-        }
+        // Kept as typed: the form says at the field what is no number.
+        onChanged: (t) => program.setText(key, t)
         onSubmitted: page.save()
     }
     component ProgramToggle: LoyaltyToggle {

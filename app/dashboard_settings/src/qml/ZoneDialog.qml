@@ -62,7 +62,7 @@ DashDialog {
                 width: (parent.width - 12) / 2
                 label: Tr.lang.t("delivery.maxRoadDistanceKm")
                 description: Tr.lang.t("delivery.maxRoadDistanceHint")
-                error: form.errors["distance"] || ""
+                error: control.error.length > 0 ? "" : (form.errors["distance"] || "")
                 value: form.distanceKm
                 min: 0; step: 0.5; decimals: 3
                 onChanged: (v) => form.distanceKm = v
@@ -73,7 +73,7 @@ DashDialog {
                 width: (parent.width - 12) / 2
                 label: Tr.lang.t("delivery.zoneFee")
                 description: Tr.lang.t("delivery.zoneFeeHint")
-                error: form.errors["fee"] || ""
+                error: control.error.length > 0 ? "" : (form.errors["fee"] || "")
                 value: form.fee
                 min: 0; step: 1; decimals: 2
                 onChanged: (v) => form.fee = v

@@ -2,6 +2,7 @@
 // decision, written as the page's lines.
 
 #include "approvals_models.h"
+#include "palvo/numbers.h"
 #include "approvals_helpers.h"
 #include "shared/team_strings.h"
 
@@ -41,7 +42,7 @@ std::vector<PendingBadge> closed_pair(bool closed, const PendingWords& w) {
 }
 
 std::string percent_text(double p) {
-  if (std::floor(p) == p) return std::to_string(static_cast<int64_t>(p)) + "%";
+  if (std::floor(p) == p) return std::to_string(palvo::numbers::whole_number<int64_t>(p, palvo::numbers::Round::TowardZero)) + "%";
   return js_number(p) + "%";
 }
 

@@ -1,4 +1,5 @@
 #include "attendance_data.h"
+#include "palvo/numbers.h"
 #include "palvo/text.h"
 #include "shared/team_strings.h"
 
@@ -207,7 +208,7 @@ ExcelConfig attendance_workbook(const TextOf& text, const std::vector<api::Atten
       {text("staff.checkIn"), [instant](const R& r) { return instant(r.check_in_at); }, ExcelColumnType::DateTime, 22.0, false},
       {text("staff.checkInDistance"),
        [](const R& r) {
-         return r.check_in_distance_meters ? LooseValue(static_cast<int64_t>(std::llround(*r.check_in_distance_meters)))
+         return r.check_in_distance_meters ? LooseValue(palvo::numbers::whole_number<int64_t>(*r.check_in_distance_meters))
                                            : LooseValue(std::string());
        },
        ExcelColumnType::Integer, 16.0, false},

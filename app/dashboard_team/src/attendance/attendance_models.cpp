@@ -1,4 +1,5 @@
 #include "attendance_models.h"
+#include "palvo/numbers.h"
 #include <algorithm>
 #include "shared/team_strings.h"
 

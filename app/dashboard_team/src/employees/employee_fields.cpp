@@ -1,4 +1,5 @@
 #include "employee_fields.h"
+#include "palvo/numbers.h"
 #include "palvo/text.h"
 #include "shared/team_calls.h"
 #include "shared/team_strings.h"
@@ -42,7 +43,7 @@ PayBasis PayBasis::from(const std::optional<api::AttendanceSettings>& settings) 
   PayBasis b;
   if (!settings) return b;
   if (settings->working_days_per_month > 0) b.working_days = settings->working_days_per_month;
-  const auto minutes = std::llround(settings->limit_day_hours * 60);
+  const auto minutes = palvo::numbers::whole_number<long long>(settings->limit_day_hours * 60);
   if (minutes > 0) b.day_minutes = minutes;
   if (settings->period_start_day > 0) b.period_start_day = settings->period_start_day;
   return b;

@@ -18,7 +18,7 @@ int64_t number(const Json* v) {
   if (v == nullptr || !v->is_number()) return 0;
   if (auto i = v->as_i64()) return *i;
   const double d = v->as_double().value_or(0);
-  return std::isfinite(d) && std::fabs(d) < 9e18 ? static_cast<int64_t>(std::llround(d)) : 0;
+  return std::isfinite(d) && std::fabs(d) < 9e18 ? palvo::numbers::whole_number<int64_t>(d) : 0;
 }
 std::optional<std::string> text_at(const Json& o, const char* key) {
   const Json* v = o.is_object() ? o.find(key) : nullptr;
@@ -571,7 +571,7 @@ std::string pay_error_text(const std::exception_ptr& error, const Words& words, 
 
 std::string percent_text(double value) {
   if (!std::isfinite(value)) return "0";
-  if (value == std::floor(value) && std::fabs(value) < 1e15) return std::to_string(static_cast<int64_t>(value));
+  if (value == std::floor(value) && std::fabs(value) < 1e15) return std::to_string(palvo::numbers::whole_number<int64_t>(value, palvo::numbers::Round::TowardZero));
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, r.ptr);

@@ -1,4 +1,5 @@
 #include "payslip_pdf.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/design/typography.h"
 #include "palvo/utf8.h"
@@ -112,7 +113,7 @@ QString html_of(const PayslipDoc& doc, qreal label_width, const PagePart& part) 
       // page lists them from the left: value, space, label.
       const QString label = QStringLiteral("<td class=\"k\" align=\"%1\" width=\"%2\">%3</td>")
                                 .arg(start)
-                                .arg(static_cast<int>(std::ceil(label_width)))
+                                .arg(palvo::numbers::whole_number<int>(label_width, palvo::numbers::Round::Up))
                                 .arg(esc(k, doc.rtl));
       const QString value = QStringLiteral("<td class=\"v\" align=\"%1\">%2</td>").arg(start, esc(v, doc.rtl));
       const QString space = QStringLiteral("<td width=\"16\"></td>");
@@ -158,8 +159,8 @@ QByteArray payslip_pdf(const PayslipDoc& doc, QString* error) {
     const QRectF area = writer.pageLayout().paintRect(QPageLayout::Point);
     const QSizeF page(area.width() * 96.0 / 72.0, area.height() * 96.0 / 72.0);
     QImage measure(1, 1, QImage::Format_RGB32);  // the layout's own 96-dpi device
-    measure.setDotsPerMeterX(qRound(96 / 0.0254));
-    measure.setDotsPerMeterY(qRound(96 / 0.0254));
+    measure.setDotsPerMeterX(palvo::numbers::whole_number<int>(96 / 0.0254));
+    measure.setDotsPerMeterY(palvo::numbers::whole_number<int>(96 / 0.0254));
     QFont font(QStringLiteral("IBM Plex Sans Arabic"));
     font.setPointSizeF(10);
     // The labels' column is as wide as the widest label.

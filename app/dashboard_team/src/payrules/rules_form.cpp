@@ -285,7 +285,7 @@ std::optional<Json> branch_body(const std::string& branch_id, const RulesValues&
 }
 
 Json wire_num(double x) {
-  if (std::isfinite(x) && x == std::round(x) && std::fabs(x) < 1e15) return Json(static_cast<int64_t>(x));
+  if (std::isfinite(x) && x == std::round(x) && std::fabs(x) < 1e15) return Json(palvo::numbers::whole_number<int64_t>(x, palvo::numbers::Round::TowardZero));
   return Json(x);
 }
 
@@ -441,13 +441,13 @@ std::optional<size_t> select_tier(const std::vector<RuleTier>& tiers, double min
     port::LadderRung r;
     // A negative start counts as 0; minutes beyond the rule's range are clamped to it.
     const double start = std::clamp(std::ceil(t.from), 0.0, 4.0e9);
-    r.start_minutes = static_cast<uint32_t>(start);
-    if (t.to) r.end_minutes = static_cast<int32_t>(std::clamp(std::floor(*t.to), -2.0e9, 2.0e9));
+    r.start_minutes = palvo::numbers::whole_number<uint32_t>(start, palvo::numbers::Round::TowardZero);
+    if (t.to) r.end_minutes = palvo::numbers::whole_number<int32_t>(*t.to, palvo::numbers::Round::Down);
     rungs.push_back(r);
     index.push_back(i);
   }
   const double m = std::isfinite(minutes_late) ? std::floor(minutes_late) : 0;
-  const auto hit = rules::select_late_tier(rungs, static_cast<int64_t>(std::clamp(m, -1.0e12, 1.0e12)));
+  const auto hit = rules::select_late_tier(rungs, palvo::numbers::whole_number<int64_t>(std::clamp(m, -1.0e12, 1.0e12), palvo::numbers::Round::TowardZero));
   if (!hit || *hit >= index.size()) return std::nullopt;
   return index[*hit];
 }

@@ -245,7 +245,7 @@ PayExample RulesPageModel::card_example() const {
 std::string RulesPageModel::money(double piastres) const {
   if (!std::isfinite(piastres)) return "\u2014";
   if (container() != nullptr) return container()->read(formatProvider).fmt_money(piastres);
-  return egp_text(std::llround(piastres));
+  return egp_text(palvo::numbers::whole_number<long long>(piastres));
 }
 
 QVariantList RulesPageModel::tiers() const {

@@ -54,9 +54,17 @@ Column {
                     icon.name: "save"
                     text: Tr.lang.t("common.save")
                     loading: cover.saving
-                    enabled: !cover.saving && cover.dirty
+                    enabled: !cover.saving && cover.dirty && cover.cellsError.length === 0
                     onClicked: cover.save()
                 }
+            }
+            Text {
+                objectName: "coverage-cells-error"
+                width: parent.width
+                visible: text.length > 0
+                text: cover.cellsError
+                font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                Accessible.role: Accessible.AlertMessage
             }
             Flickable {
                 id: flick
@@ -102,6 +110,7 @@ Column {
                                         semanticLabel: cellBox.cell.label
                                         horizontalAlignment: Text.AlignHCenter
                                         inputMethodHints: Qt.ImhDigitsOnly
+                                        invalid: cellBox.cell.invalid === true
                                         onEdited: (typed) => cover.setCell(cellBox.cell.day, cellBox.cell.hour, typed)
                                     }
                                 }

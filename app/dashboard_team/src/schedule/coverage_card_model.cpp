@@ -2,6 +2,8 @@
 #include "shared/team_strings.h"
 
 #include "palvo/app/format/dash_format.h"
+#include "palvo/app/kit/kit_inputs.h"
+#include "palvo/numbers.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/query_cache.h"
 #include "../shared/team_calls.h"
@@ -107,14 +109,14 @@ std::vector<int> coverage_hours(const CoverageGrid& a, const CoverageGrid& b) {
   return out;
 }
 
+namespace {
+const ::palvo::kit::NumberBounds kCoverageCell{0, 200.0, 0, true};
+}  // namespace
+
 std::optional<int64_t> read_coverage_cell(const std::string& text) {
-  const QString t = QString::fromStdString(text).trimmed();
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return std::nullopt;
-  const int64_t n = std::clamp<int64_t>(static_cast<int64_t>(std::trunc(v)), 0, 200);
-  if (n == 0) return std::nullopt;
-  return n;
+  const auto read = ::palvo::kit::readTypedField(QString::fromStdString(text), kCoverageCell, {}, QStringLiteral("en"));
+  if (!read.value || *read.value == 0) return std::nullopt;
+  return palvo::numbers::to_units(*read.value);
 }
 
 bool coverage_band_whole(const api::CoverageNeed& n) {
@@ -153,6 +155,7 @@ CoverageCardModel::CoverageCardModel(QObject* parent) : ScreenModel(parent) { us
 void CoverageCardModel::reload() {
   view_.reset();
   grid_.clear();
+  refused_.clear();
   edited_.clear();
   load_error_.clear();
   if (container() == nullptr || branch().empty()) {
@@ -205,7 +208,10 @@ QVariantList CoverageCardModel::rows() const {
       const auto hint = suggested.find(key);
       cells.append(QVariantMap{{"day", d},
                                {"hour", h},
-                               {"text", it == grid_.end() ? QString() : QString::number(it->second)},
+                               {"text", refused_.count(key) != 0 ? q(refused_.at(key))
+                                        : it == grid_.end()      ? QString()
+                                                                 : QString::number(it->second)},
+                               {"invalid", refused_.count(key) != 0},
                                {"hint", hint == suggested.end() ? QString() : QString::number(hint->second)},
                                {"label", qtext(kCoverageDayKeys[d]) + " " + label}});
     }
@@ -218,14 +224,26 @@ void CoverageCardModel::setCell(int weekday, int hour, const QString& text) {
   const std::string key = coverage_key(weekday, hour);
   const auto value = read_coverage_cell(text.toStdString());
   edited_.insert(key);
+  // What is no count stays as typed and holds the save: a dropped letter or
+  // fraction once made "4a2" 42 people, "2.5" two.
+  const bool refused =
+      !::palvo::kit::readTypedField(text, kCoverageCell, {}, QStringLiteral("en")).taken();
+  if (refused) refused_[key] = text.toStdString();
+  else refused_.erase(key);
   if (value) grid_[key] = *value;
   else grid_.erase(key);
   emit coverageChanged();
 }
 
+QString CoverageCardModel::cellsError() const {
+  if (refused_.empty()) return {};
+  return ::palvo::kit::readTypedField(QString::fromStdString(refused_.begin()->second), kCoverageCell, {}, language())
+      .words;
+}
+
 void CoverageCardModel::save() {
   // Nothing edited: nothing to send (a save would only re-form the stored bands).
-  if (!view_ || edited_.empty() || saving_ || container() == nullptr) return;
+  if (!view_ || edited_.empty() || saving_ || container() == nullptr || !refused_.empty()) return;
   api::PutCoverage body;
   body.branch_id = branch();
   body.needs = coverage_to_save(view_->needs, grid_, edited_);

@@ -57,6 +57,9 @@ class CoverageCardModel : public ScreenModel {
   Q_PROPERTY(QVariantList rows READ rows NOTIFY coverageChanged)
   Q_PROPERTY(bool dirty READ dirty NOTIFY coverageChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY coverageChanged)
+  // Why a typed cell is no count of people (the first such cell), in words; a
+  // save waits until there is none.
+  Q_PROPERTY(QString cellsError READ cellsError NOTIFY coverageChanged)
 
  public:
   explicit CoverageCardModel(QObject* parent = nullptr);
@@ -67,6 +70,7 @@ class CoverageCardModel : public ScreenModel {
   QVariantList rows() const;
   bool dirty() const { return !edited_.empty(); }
   bool saving() const { return saving_; }
+  QString cellsError() const;
 
   // One cell as typed; the stored value comes back through rows.
   Q_INVOKABLE void setCell(int weekday, int hour, const QString& text);
@@ -84,6 +88,8 @@ class CoverageCardModel : public ScreenModel {
  private:
   std::optional<api::CoverageView> view_;
   CoverageGrid grid_;
+  // Cells whose text is no whole number of 0 to 200, as typed, by key.
+  std::map<std::string, std::string> refused_;
   std::set<std::string> edited_;
   QString load_error_;
   bool saving_ = false;

@@ -1,4 +1,5 @@
 #include "setup_wizard_model.h"
+#include "palvo/numbers.h"
 #include "shared/team_calls.h"
 #include "shared/team_strings.h"
 
@@ -218,10 +219,10 @@ QVariantList SetupWizardModel::ladder() const {
     std::string cost;
     if (t.kind == "minutes") cost = text("staff.tierCostMinutes", Json::object().add("n", js_number(t.value)));
     else if (t.kind == "day_fraction") cost = text("staff.tierCostDay", Json::object().add("n", js_number(t.value)));
-    else cost = text("kelmo.egp", Json::object().add("amount", egp_text(std::llround(t.value))));
+    else cost = text("kelmo.egp", Json::object().add("amount", egp_text(palvo::numbers::whole_number<long long>(t.value))));
     const double p = rung_piastres(t.kind, example, t.value);
     const std::string on_salary =
-        std::isnan(p) ? "\u2014" : text("kelmo.egp", Json::object().add("amount", egp_text(std::llround(p))));
+        std::isnan(p) ? "\u2014" : text("kelmo.egp", Json::object().add("amount", egp_text(palvo::numbers::whole_number<long long>(p))));
     out.append(QVariantMap{{"range", q(range)}, {"cost", q(cost)}, {"onSalary", q(on_salary)}});
   }
   return out;

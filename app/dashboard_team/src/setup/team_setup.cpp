@@ -302,9 +302,9 @@ std::optional<SetupTier> tier_from_json(const Json& o) {
   const Json* value = o.find("value");
   if (!from || !from->is_number() || !kind || !kind->is_string() || !value || !value->is_number()) return std::nullopt;
   SetupTier t;
-  t.from_minutes = static_cast<int64_t>(from->as_double().value_or(0));
+  t.from_minutes = palvo::numbers::whole_number<int64_t>(from->as_double().value_or(0), palvo::numbers::Round::TowardZero);
   if (const Json* to = o.find("to_minutes"); to && to->is_number())
-    t.to_minutes = static_cast<int64_t>(to->as_double().value_or(0));
+    t.to_minutes = palvo::numbers::whole_number<int64_t>(to->as_double().value_or(0), palvo::numbers::Round::TowardZero);
   t.kind = kind->text();
   t.value = value->as_double().value_or(0);
   return t;

@@ -3,6 +3,7 @@
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/format/number.h"
+#include "palvo/app/kit/kit_inputs.h"
 #include "palvo/json.h"
 
 #include <chrono>
@@ -285,38 +286,14 @@ std::string latin_digits(const std::string& text) {
 }
 
 namespace {
-std::string normalize_amount(const std::string& text) {
-  std::string s = latin_digits(text);
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (i + 1 < s.size() && static_cast<unsigned char>(s[i]) == 0xD9) {
-      const auto n = static_cast<unsigned char>(s[i + 1]);
-      if (n == 0xAB) {  // U+066B decimal separator
-        out += '.';
-        ++i;
-        continue;
-      }
-      if (n == 0xAC) {  // U+066C thousands separator
-        ++i;
-        continue;
-      }
-    }
-    if (s[i] == ',') continue;
-    out += s[i];
-  }
-  const auto a = out.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return out.substr(a, out.find_last_not_of(" \t\r\n") - a + 1);
-}
 }  // namespace
 
 std::optional<int64_t> read_pounds(const std::string& text) {
-  const std::string s = normalize_amount(text);
-  if (s.empty()) return std::nullopt;  // counts as 0, which is not above 0
-  // Read whatever the locale; an amount whose piastres a 64-bit count cannot hold is refused, never wrapped.
-  const auto v = palvo::numbers::read_real(s);
-  if (!v || *v <= 0) return std::nullopt;
-  return palvo::numbers::to_piastres(*v);
+  // By the kit's rule (a comma for the decimals; a dropped grouping comma once
+  // made 7,5 pounds 75): exact piastres, at most the largest a money field takes.
+  const auto p = ::palvo::kit::readTypedMoney(QString::fromStdString(text), false, QStringLiteral("en")).piastres;
+  if (!p || *p <= 0) return std::nullopt;  // blank counts as 0, which is not above 0
+  return p;
 }
 
 std::string js_number(double value) {
@@ -381,7 +358,7 @@ int64_t weeks_from_now(const std::string& week_start, const std::string& today) 
   const auto this_week = week_start_of(today);
   if (!this_week) return 0;
   const auto days = (day_of(week_start) - day_of(*this_week)).count();
-  return static_cast<int64_t>(std::llround(static_cast<double>(days) / 7.0));
+  return palvo::numbers::whole_number<int64_t>(static_cast<double>(days) / 7.0);
 }
 
 std::string summarize_days(const std::vector<int>& days, const std::string& language,
@@ -416,7 +393,7 @@ std::string summarize_days(const std::vector<int>& days, const std::string& lang
 }
 
 std::string format_span(double minutes, const std::string& language) {
-  int64_t m = std::isfinite(minutes) ? static_cast<int64_t>(std::llround(minutes)) : 0;
+  int64_t m = std::isfinite(minutes) ? palvo::numbers::whole_number<int64_t>(minutes) : 0;
   if (m < 0) m = 0;
   const bool ar = language == "ar";
   const std::string hu = ar ? "س" : "h", mu = ar ? "د" : "min";

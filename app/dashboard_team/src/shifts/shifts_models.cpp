@@ -1,4 +1,5 @@
 #include "shifts_models.h"
+#include "palvo/numbers.h"
 #include "shared/team_strings.h"
 
 #include "palvo/app/display/display_providers.h"

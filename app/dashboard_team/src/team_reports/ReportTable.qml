@@ -9,7 +9,9 @@ import Palvo.Team
 Column {
     id: table
     property var model: null        // the page's StaffReportsModel
-    property int index: 0           // which of the tab's tables
+    // Which of the tab's tables (not named `index`: a delegate's own `index`
+    // would stand in front of it, and every table's CSV would be the first's).
+    property int tableIndex: 0
     property var spec: ({})         // {name, heading, emptyText, columns, count}
     property var rows: null         // its RecordListModel
     spacing: 8
@@ -48,7 +50,7 @@ Column {
             icon.name: "download"
             enabled: (table.spec.count || 0) > 0
             text: Tr.lang.t("kelmo.csv")
-            onClicked: table.model.saveCsv(table.index)
+            onClicked: table.model.saveCsv(table.tableIndex)
         }
     }
     DashDataTable {

@@ -108,6 +108,7 @@ DashPageScaffold {
                 required property int index
                 width: parent.width
                 model: rep
+                tableIndex: index
                 spec: modelData
                 rows: index === 0 ? rep.firstRows : rep.secondRows
             }

@@ -1,4 +1,5 @@
 #include "palvo/domain/decimal.h"
+#include "palvo/numbers.h"
 
 #include <algorithm>
 #include <array>
@@ -328,7 +329,7 @@ std::optional<Decimal> Decimal::from_double_binary(double v) {
   if (a == 0) return Decimal{};
   int exp2 = 0;
   const double frac = std::frexp(a, &exp2);  // a = frac × 2^exp2, frac in [0.5, 1)
-  const auto mant = static_cast<uint64_t>(std::ldexp(frac, 53));
+  const auto mant = palvo::numbers::whole_number<uint64_t>(std::ldexp(frac, 53), palvo::numbers::Round::TowardZero);
   const int e = exp2 - 53;  // a = mant × 2^e exactly
   if (e >= 0) {
     Wide w = Wide::of(mant);

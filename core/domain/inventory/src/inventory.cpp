@@ -1,4 +1,5 @@
 #include "palvo/domain/inventory.h"
+#include "palvo/numbers.h"
 
 #include <algorithm>
 #include <cmath>

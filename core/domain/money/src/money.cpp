@@ -1,4 +1,5 @@
 #include "palvo/domain/money.h"
+#include "palvo/numbers.h"
 
 #include <algorithm>
 #include <limits>

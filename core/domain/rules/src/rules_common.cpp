@@ -1,4 +1,5 @@
 #include "palvo/domain/rules_common.h"
+#include "palvo/numbers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -134,7 +135,7 @@ int64_t saturate_i64(double v) {
   const double r = std::round(v);
   if (r >= 9223372036854775808.0) return INT64_MAX;
   if (r < -9223372036854775808.0) return INT64_MIN;
-  return static_cast<int64_t>(r);
+  return palvo::numbers::whole_number<int64_t>(r, palvo::numbers::Round::TowardZero);
 }
 
 }  // namespace palvo::rules

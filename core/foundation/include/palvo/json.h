@@ -12,6 +12,7 @@
 // only '"', '\\' and U+0000..U+001F escaped, everything else as UTF-8 bytes.
 
 #include <cstdint>
+#include "palvo/numbers.h"
 #include <map>
 #include <memory>
 #include <optional>

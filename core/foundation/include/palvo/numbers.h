@@ -11,12 +11,36 @@
 // fit (x86 gives INT64_MIN, so 9e18 piastres "became" a negative amount):
 // the conversions here refuse such a value instead. Pure, thread-safe.
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <string_view>
 
 namespace palvo::numbers {
+
+// The largest amount of money one field or stored value takes: EGP
+// 100,000,000.00. With the largest quantity below, one amount times one
+// quantity (a line's cost) stays below 10^18, inside a 64-bit integer, and the
+// sums over such values are checked (checked_add, checked_mul).
+inline constexpr int64_t kMaxFieldPiastres = 10'000'000'000;
+// The largest quantity one field or stored value takes: 100,000,000 units,
+// grams or millilitres.
+inline constexpr int64_t kMaxFieldQuantity = 100'000'000;
+
+// a + b and a × b, or none when the result does not fit 64 bits.
+inline std::optional<int64_t> checked_add(int64_t a, int64_t b) noexcept {
+  int64_t r = 0;
+  if (__builtin_add_overflow(a, b, &r)) return std::nullopt;
+  return r;
+}
+inline std::optional<int64_t> checked_mul(int64_t a, int64_t b) noexcept {
+  int64_t r = 0;
+  if (__builtin_mul_overflow(a, b, &r)) return std::nullopt;
+  return r;
+}
 
 // Plain decimal text: an optional sign ('+' or '-'), digits with at most one
 // '.', at least one digit, then an optional exponent ('e' or 'E', an optional
@@ -60,5 +84,36 @@ std::optional<int64_t> to_piastres(double pounds) noexcept;
 // A real that is meant to be whole already (a count or an amount of piastres
 // sent as a JSON number) rounded half away from zero: to_whole(value, 0).
 std::optional<int64_t> to_units(double value) noexcept;
+
+// How a real becomes a whole number: to the nearest with halves away from zero
+// (std::round), halves up (floor(x + 0.5)), down, up, or towards zero.
+enum class Round { Nearest, HalfUp, Down, Up, TowardZero };
+
+// `value` made a whole number of type T the way `how` says, saturated into
+// T's range: what does not fit is T's least or largest, never the undefined
+// result of a cast (x86 makes 1e30 INT64_MIN). NaN gives `if_nan`. For
+// figures that can only be far from T's limits (pixels, indices, a seed's
+// random picks); an amount or a quantity that may not fit is refused with
+// to_whole instead.
+template <typename T = int64_t, typename R>
+  requires std::is_floating_point_v<R>
+T whole_number(R real, Round how = Round::Nearest, T if_nan = 0) noexcept {
+  static_assert(std::is_integral_v<T>);
+  double value = static_cast<double>(real);
+  if (std::isnan(value)) return if_nan;
+  switch (how) {
+    case Round::Nearest: value = std::round(value); break;
+    case Round::HalfUp: value = std::floor(value + 0.5); break;
+    case Round::Down: value = std::floor(value); break;
+    case Round::Up: value = std::ceil(value); break;
+    case Round::TowardZero: value = std::trunc(value); break;
+  }
+  // The largest T as a double can round up past T (2^63 for int64_t): compare below it.
+  constexpr double kLeast = static_cast<double>(std::numeric_limits<T>::min());
+  constexpr double kBeyond = static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
+  if (value < kLeast) return std::numeric_limits<T>::min();
+  if (value >= kBeyond) return std::numeric_limits<T>::max();
+  return static_cast<T>(value);
+}
 
 }  // namespace palvo::numbers

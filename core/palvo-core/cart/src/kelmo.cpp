@@ -1,4 +1,5 @@
 #include "palvo/cart/kelmo.h"
+#include "palvo/numbers.h"
 
 #include <time.h>
 

@@ -1,4 +1,5 @@
 #include "palvo/cart/kelmo_words.h"
+#include "palvo/numbers.h"
 
 #include <chrono>
 #include <cmath>
@@ -82,7 +83,7 @@ std::string punch_wording(const json::Value& v, const date::time_zone* zone, boo
     const double r = std::round(d);  // halves away from zero
     if (r >= 9.2233720368547758e18) return std::to_string(std::numeric_limits<int64_t>::max());
     if (r <= -9.2233720368547758e18) return std::to_string(std::numeric_limits<int64_t>::min());
-    return std::to_string(static_cast<int64_t>(r));
+    return std::to_string(palvo::numbers::whole_number<int64_t>(r, palvo::numbers::Round::TowardZero));
   }
   return json_form(v);
 }

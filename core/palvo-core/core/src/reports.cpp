@@ -1,4 +1,5 @@
 #include "palvo/core/reports.h"
+#include "palvo/numbers.h"
 
 #include "palvo/core/timefmt.h"
 #include "palvo/records/models/report_records.h"
@@ -119,7 +120,7 @@ int64_t amount_of(const Value& v) {
     if (!(r == r)) return 0;
     if (r >= 9.2233720368547758e18) return kMax;
     if (r <= -9.2233720368547758e18) return kMin;
-    return static_cast<int64_t>(r);
+    return palvo::numbers::whole_number<int64_t>(r, palvo::numbers::Round::TowardZero);
   }
   if (v.is_string()) {
     std::string_view s = v.text();

@@ -1,4 +1,5 @@
 #include "palvo/http/derive.h"
+#include "palvo/numbers.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,5 @@
 #include "cells.h"
+#include "palvo/numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,7 +114,7 @@ std::optional<std::string> serial_date_text(double serial, bool date1904) {
   if (v < 60) v += 1;  // the spreadsheet's phantom 29 February 1900
   const double ms = std::round(v * 86'400'000.0);
   if (std::fabs(ms) > 8.64e17) return std::nullopt;  // far beyond any calendar
-  const auto total = static_cast<int64_t>(ms);
+  const auto total = palvo::numbers::whole_number<int64_t>(ms, palvo::numbers::Round::TowardZero);
   int64_t days = total / 86'400'000;
   if (total % 86'400'000 < 0) --days;
   int64_t y = 0;
@@ -126,7 +127,7 @@ std::optional<std::string> serial_date_text(double serial, bool date1904) {
 }
 
 std::string serial_time_text(double serial) {
-  auto secs = static_cast<int64_t>(std::llround(serial * 86'400.0));
+  auto secs = palvo::numbers::whole_number<int64_t>(serial * 86'400.0);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60),
                 static_cast<int>(secs % 60));

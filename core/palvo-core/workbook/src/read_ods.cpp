@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include "formats.h"
+#include "palvo/numbers.h"
 #include "utf8.h"
 #include "zip_package.h"
 
@@ -147,9 +148,11 @@ class OdsWorkbook : public OpenedWorkbook {
     std::string_view calc_type = c.attribute("calcext:value-type").value();
     if (calc_type == "error") return cell_text(c);
     if (type == "float" || type == "percentage" || type == "currency") {
-      double d = c.attribute("office:value").as_double();
-      if (!std::isfinite(d)) return std::monostate{};
-      return d;
+      // pugixml reads with strtod, which follows the C library's numeric
+      // locale: under de_DE "12.5" would read as 12.
+      const auto d = palvo::numbers::read_real(c.attribute("office:value").value());
+      if (!d || !std::isfinite(*d)) return std::monostate{};
+      return *d;
     }
     if (type == "boolean") {
       std::string_view v = c.attribute("office:boolean-value").value();

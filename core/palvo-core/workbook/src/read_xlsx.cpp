@@ -5,6 +5,7 @@
 
 #include "formats.h"
 #include "sheet_xml.h"
+#include "utf8.h"
 #include "zip_package.h"
 
 namespace palvo::workbook::detail {
@@ -104,7 +105,7 @@ class XlsxWorkbook : public OpenedWorkbook {
     const uint32_t r = c.row, col = c.col;
     std::string_view t = c.type;
     if (t == "inlineStr") {
-      if (c.has_inline) sink.text(r, col, c.inline_text);
+      if (c.has_inline) sink.text(r, col, unescape_xstring(c.inline_text));
       return;
     }
     if (!c.has_value) return;  // no stored value (a formula never calculated, or a styled blank)
@@ -115,7 +116,7 @@ class XlsxWorkbook : public OpenedWorkbook {
       if (ec != std::errc() || i >= shared_.size()) throw ReadError("shared string index out of range");
       sink.text(r, col, shared_[i]);
     } else if (t == "str") {
-      sink.text(r, col, text);
+      sink.text(r, col, unescape_xstring(text));
     } else if (t == "b") {
       sink.boolean(r, col, text != "0" && text != "false");
     } else if (t == "e") {
@@ -153,7 +154,7 @@ class XlsxWorkbook : public OpenedWorkbook {
       if (shared_.size() >= Limits::kSharedStrings) throw ReadError("shared-string table too large");
       std::string s;
       collect_text(si, s);
-      shared_.push_back(std::move(s));
+      shared_.push_back(unescape_xstring(s));
     }
   }
 

@@ -1,4 +1,5 @@
 #include "palvo/workbook/reader.h"
+#include "palvo/numbers.h"
 
 #include <charconv>
 #include <cmath>
@@ -37,7 +38,7 @@ void write_cell(std::string& out, const CellValue& v) {
       if (!std::isfinite(d)) {
         out += "null";
       } else if (d == std::trunc(d) && std::fabs(d) < 9007199254740992.0) {
-        out += std::to_string(static_cast<int64_t>(d));
+        out += std::to_string(palvo::numbers::whole_number<int64_t>(d, palvo::numbers::Round::TowardZero));
       } else {
         json::write_to(out, json::Value(d));
       }

@@ -2,6 +2,70 @@
 
 namespace palvo::workbook::detail {
 
+namespace {
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The code of an "_xHHHH_" at `i`, or -1.
+int32_t escape_at(std::string_view s, size_t i) {
+  if (i + 6 >= s.size() || s[i] != '_' || s[i + 1] != 'x' || s[i + 6] != '_') return -1;
+  int32_t v = 0;
+  for (size_t k = i + 2; k < i + 6; ++k) {
+    const int d = hex_value(s[k]);
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+}  // namespace
+
+std::string escape_xstring(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\0') continue;
+    if (escape_at(text, i) >= 0) {
+      out += "_x005F_";
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::string unescape_xstring(std::string_view text) {
+  if (text.find("_x") == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const int32_t code = escape_at(text, i);
+    if (code < 0) {
+      out += text[i++];
+      continue;
+    }
+    i += 7;
+    char32_t c = static_cast<char32_t>(code);
+    if (code >= 0xD800 && code <= 0xDBFF) {
+      const int32_t low = escape_at(text, i);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        c = 0x10000 + ((static_cast<char32_t>(code) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
+        i += 7;
+      } else {
+        c = 0xFFFD;
+      }
+    } else if (code >= 0xDC00 && code <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    append_utf8(out, c);
+  }
+  return out;
+}
+
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

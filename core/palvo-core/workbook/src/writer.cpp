@@ -1,4 +1,5 @@
 #include "palvo/workbook/writer.h"
+#include "palvo/numbers.h"
 
 #include <locale.h>
 #include <stdlib.h>
@@ -19,6 +20,7 @@
 
 #include "image.h"
 #include "palvo/utf8.h"
+#include "number_texts.h"
 #include "utf8.h"
 
 namespace palvo::workbook {
@@ -82,6 +84,30 @@ int hex_digit(char c) {
   return -1;
 }
 
+// The library writes every real (values, widths, heights, margins, cached
+// sums) with snprintf, which follows the C library's numeric locale: under
+// de_DE that is "12,5", which no spreadsheet reads as twelve and a half. For
+// the time of one write the calling thread alone works in the "C" locale; the
+// process's locale, which other threads read, stays as the host set it.
+class ThreadCLocale {
+ public:
+  ThreadCLocale() : c_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))) {
+    if (c_ != static_cast<locale_t>(nullptr)) previous_ = uselocale(c_);
+  }
+  ~ThreadCLocale() {
+    if (c_ == static_cast<locale_t>(nullptr)) return;
+    uselocale(previous_);
+    freelocale(c_);
+  }
+  ThreadCLocale(const ThreadCLocale&) = delete;
+  ThreadCLocale& operator=(const ThreadCLocale&) = delete;
+  bool ok() const { return c_ != static_cast<locale_t>(nullptr); }
+
+ private:
+  locale_t c_;
+  locale_t previous_ = static_cast<locale_t>(nullptr);
+};
+
 // Shortest decimal text without exponent that reads back to the same value.
 std::string decimal_text(double v) {
   char buf[400];
@@ -120,13 +146,34 @@ std::optional<double> sum_value(std::string_view formula, const std::vector<std:
   if (!a || !b || a->col != b->col) return std::nullopt;
 
   double sum = 0;
+  // The most decimals a summed value is written with: the exact sum has no
+  // more, so the sum is rounded to them (2431.88 + 6657 adds up to
+  // 9088.880000000001 in binary; the sheet reads 9088.88).
+  int places = 0;
+  bool decimals = true;
   // Only rows that hold data can add anything: walk those, however wide the range.
   const uint64_t data_end = uint64_t{first_data_row} + rows.size();
   const uint64_t from = std::max<uint64_t>(a->row, first_data_row);
   const uint64_t to = std::min<uint64_t>(uint64_t{b->row} + 1, data_end);
   for (uint64_t r = from; r < to; ++r) {
     const auto& row = rows[static_cast<size_t>(r - first_data_row)];
-    if (a->col < row.size() && row[a->col].is_number()) sum += *row[a->col].as_double();
+    if (a->col >= row.size() || !row[a->col].is_number()) continue;
+    const double x = *row[a->col].as_double();
+    sum += x;
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, x);
+    const std::string_view shortest(text, ec == std::errc() ? static_cast<size_t>(end - text) : 0);
+    if (shortest.empty() || shortest.find_first_of("eE") != std::string_view::npos) {
+      decimals = false;
+    } else if (const size_t dot = shortest.find('.'); dot != std::string_view::npos) {
+      places = std::max(places, static_cast<int>(shortest.size() - dot - 1));
+    }
+  }
+  if (decimals && std::isfinite(sum) && std::fabs(sum) < 1e15) {
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, sum, std::chars_format::fixed, places);
+    double rounded = sum;
+    if (ec == std::errc() && std::from_chars(text, end, rounded).ec == std::errc()) return rounded;
   }
   return sum;
 }
@@ -211,8 +258,8 @@ struct Rect {
 class SheetBuilder {
  public:
   SheetBuilder(lxw_workbook* wb, const Colors& colors, const WorkbookSpec& spec, const std::optional<Logo>& logo,
-               std::map<std::string, lxw_format*>& formats)
-      : wb_(wb), colors_(colors), spec_(spec), logo_(logo), formats_(formats) {}
+               std::map<std::string, lxw_format*>& formats, detail::NumberTexts& numbers)
+      : wb_(wb), colors_(colors), spec_(spec), logo_(logo), formats_(formats), numbers_(numbers) {}
 
   std::optional<XlsxFailure> build(const SheetSpec& sheet, size_t position, std::vector<std::string>& names) {
     std::string name = sheet_name(sheet.name, position, names);
@@ -312,6 +359,7 @@ class SheetBuilder {
           auto col = static_cast<lxw_col_t>(i);
           lxw_error e;
           if (auto sum = sum_value(formula->text(), sheet.rows, sheet.first_data_row)) {
+            numbers_.note(*sum);
             e = worksheet_write_formula_num(ws_, r, col, formula->text().c_str(), fmt, *sum);
           } else {
             e = worksheet_write_formula(ws_, r, col, formula->text().c_str(), fmt);
@@ -342,16 +390,17 @@ class SheetBuilder {
       if (m.overlaps(rect)) return XlsxFailure::writer("Merged range overlaps an existing merged range.");
     }
     merged_.push_back(rect);
+    const std::string held = detail::escape_xstring(text);
     // Nor does it check the length of a merged range's text, which it would drop.
-    if (detail::decode_utf8(text).size() > kMaxCellText)
+    if (detail::decode_utf8(held).size() > kMaxCellText)
       return XlsxFailure::writer(lxw_text(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED));
     return check(
-        worksheet_merge_range(ws_, r1, static_cast<lxw_col_t>(c1), r2, static_cast<lxw_col_t>(c2), text.c_str(), fmt));
+        worksheet_merge_range(ws_, r1, static_cast<lxw_col_t>(c1), r2, static_cast<lxw_col_t>(c2), held.c_str(), fmt));
   }
 
   std::optional<XlsxFailure> write_text(uint32_t row, size_t col, const std::string& text, lxw_format* fmt) {
     if (col >= LXW_COL_MAX) return XlsxFailure::writer(lxw_text(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
-    return check(worksheet_write_string(ws_, row, static_cast<lxw_col_t>(col), text.c_str(), fmt));
+    return check(worksheet_write_string(ws_, row, static_cast<lxw_col_t>(col), detail::escape_xstring(text).c_str(), fmt));
   }
 
   std::optional<XlsxFailure> write_value(uint32_t row, size_t col, const json::Value& v, lxw_format* fmt) {
@@ -363,18 +412,19 @@ class SheetBuilder {
       case json::Value::Type::Bool:
         return check(worksheet_write_string(ws_, row, c, v.as_bool() ? "true" : "false", fmt));
       case json::Value::Type::Number:
+        numbers_.note(*v.as_double());
         return check(worksheet_write_number(ws_, row, c, *v.as_double(), fmt));
       case json::Value::Type::String:
-        return check(worksheet_write_string(ws_, row, c, v.text().c_str(), fmt));
+        return check(worksheet_write_string(ws_, row, c, detail::escape_xstring(v.text()).c_str(), fmt));
       default:
-        return check(worksheet_write_string(ws_, row, c, json::write(v).c_str(), fmt));
+        return check(worksheet_write_string(ws_, row, c, detail::escape_xstring(json::write(v)).c_str(), fmt));
     }
   }
 
   void insert_logo(double first_width) {
     lxw_image_options opts{};
     double x = std::round(0.2 * (7.0 * first_width + 5.0));
-    opts.x_offset = static_cast<int32_t>(std::clamp(x, 0.0, 1.0e6));
+    opts.x_offset = palvo::numbers::whole_number<int32_t>(std::clamp(x, 0.0, 1.0e6));
     opts.y_offset = 24;
     if (logo_->scale > 0) {
       opts.x_scale = logo_->scale;
@@ -475,6 +525,7 @@ class SheetBuilder {
   const WorkbookSpec& spec_;
   const std::optional<Logo>& logo_;
   std::map<std::string, lxw_format*>& formats_;
+  detail::NumberTexts& numbers_;
   lxw_worksheet* ws_ = nullptr;
   std::vector<Rect> merged_;
 };
@@ -632,6 +683,9 @@ std::variant<Bytes, XlsxFailure> write_workbook(const WorkbookSpec& spec, const 
   }
   const std::optional<Logo> logo = prepare_logo(logo_bytes);
 
+  ThreadCLocale c_locale;
+  if (!c_locale.ok()) return XlsxFailure::writer("cannot make the C locale to write numbers in");
+
   // The library writes only to a file: keep it in a private directory that
   // goes away with everything in it, whatever happens below.
   ScratchDir dir;
@@ -652,6 +706,7 @@ std::variant<Bytes, XlsxFailure> write_workbook(const WorkbookSpec& spec, const 
   }
 
   std::map<std::string, lxw_format*> formats;
+  detail::NumberTexts numbers;
   if (spec.sheets.empty()) {
     if (workbook_add_worksheet(wb, nullptr) == nullptr) {
       lxw_workbook_free(wb);
@@ -660,7 +715,7 @@ std::variant<Bytes, XlsxFailure> write_workbook(const WorkbookSpec& spec, const 
   } else {
     std::vector<std::string> names;
     for (size_t p = 0; p < spec.sheets.size(); ++p) {
-      SheetBuilder builder(wb, colors, spec, logo, formats);
+      SheetBuilder builder(wb, colors, spec, logo, formats, numbers);
       if (auto f = builder.build(spec.sheets[p], p + 1, names)) {
         lxw_workbook_free(wb);
         return *f;
@@ -668,6 +723,7 @@ std::variant<Bytes, XlsxFailure> write_workbook(const WorkbookSpec& spec, const 
     }
   }
   if (lxw_error e = workbook_close(wb); e != LXW_NO_ERROR) return XlsxFailure::writer(lxw_text(e));
+  if (!detail::rewrite_number_texts(file, numbers)) return XlsxFailure::writer("cannot write the numbers in their shortest text");
 
   std::ifstream in(file, std::ios::binary);
   if (!in) return XlsxFailure::writer(lxw_text(LXW_ERROR_CREATING_XLSX_FILE));

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 
 #include "image.h"
@@ -126,6 +127,95 @@ TEST(WorkbookWriter, CellValuesOfEveryJsonKind) {
   EXPECT_EQ(
       sheets_to_json(std::get<std::vector<SheetRows>>(read)),
       R"j([{"name":"Sheet1","rows":[["true","false",null,"[1,{\"a\":\"b\"}]","{\"formula\":\"SUM(A1:A1)\"}",-0.25],[1e+300]]}])j");
+}
+
+
+// Text is written as it was sent and read back so: the format's own escape
+// "_xHHHH_" typed as text keeps its underscore, control characters go through
+// the same escape, and a NUL (which no cell can hold) is left out rather than
+// ending the cell.
+TEST(WorkbookWriter, TextKeepsEscapeLikeSequencesControlsAndWhatFollowsANul) {
+  struct Case {
+    std::string sent;
+    std::string read;
+  };
+  const std::vector<Case> cases = {
+      {"lit_x0041_eral", "lit_x0041_eral"},
+      {"_x005F_", "_x005F_"},
+      {"_x00e9__x0041_", "_x00e9__x0041_"},
+      {std::string("nul\0inside", 10), "nulinside"},
+      {"bell\x07 esc\x1b back\x08", "bell\x07 esc\x1b back\x08"},
+      {"_x12_ _xZZZZ_ _x0041", "_x12_ _xZZZZ_ _x0041"},
+  };
+  json::Value row = json::Value::array();
+  json::Value columns = json::Value::array();
+  for (const auto& c : cases) {
+    row.push(json::Value(c.sent));
+    columns.push(json::Value::object().add("header", "head_x0041_"));
+  }
+  json::Value sheet = json::Value::object();
+  sheet.add("columns", std::move(columns)).add("header_row", 1).add("first_data_row", 2);
+  sheet.add("rows", json::Value::array().push(std::move(row)));
+  json::Value spec = json::Value::object().add("sheets", json::Value::array().push(std::move(sheet)));
+  Bytes xlsx = written(json::write(spec));
+  EXPECT_TRUE(contains(unzip(xlsx)["xl/sharedStrings.xml"], "lit_x005F_x0041_eral"));
+  auto read = read_sheets(xlsx);
+  ASSERT_TRUE(std::holds_alternative<std::vector<SheetRows>>(read));
+  const auto& got = std::get<std::vector<SheetRows>>(read).front().rows;
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(std::get<std::string>(got[0][0]), "head_x0041_");
+  ASSERT_EQ(got[1].size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(std::get<std::string>(got[1][i]), cases[i].read) << json::write(json::Value(cases[i].sent));
+}
+// Each number is stored in the shortest text that reads back as it (the
+// library's sixteen digits made 74.9 read 74.90000000000001 in every
+// spreadsheet), a cached sum too; a string cell's index is never taken for a
+// number.
+TEST(WorkbookWriter, NumbersAreStoredInTheirShortestText) {
+  struct Case {
+    const char* sent;
+    const char* stored;
+  };
+  const std::vector<Case> cases = {
+      {"74.9", "74.9"},     {"0.749", "0.749"},       {"12.35", "12.35"},
+      {"185", "185"},       {"-2.3", "-2.3"},         {"1e300", "1E+300"},
+      {"0.0001", "0.0001"}, {"123456789.12", "123456789.12"},
+      // A sum with float noise keeps the library's sixteen digits rather than growing to seventeen.
+      {"0.30000000000000004", "0.3"},
+  };
+  std::string row, columns;
+  for (const auto& c : cases) {
+    row += std::string(row.empty() ? "" : ",") + c.sent;
+    columns += std::string(columns.empty() ? "" : ",") + "{}";
+  }
+  // A string cell whose shared-string index ("0") stands where no number is;
+  // two rows of money whose sum in binary is 9088.880000000001.
+  Bytes xlsx = written(R"({"sheets":[{"columns":[)" + columns + R"(,{}],"header_row":1,"first_data_row":2,"rows":[[)" +
+                       row + R"j(,"text"],[0,2431.88],[0,6657]],"totals_row":[{"formula":"SUM(A2:A4)"},)j" +
+                       R"j({"formula":"SUM(B3:B4)"}]}]})j");
+  const std::string sheet = unzip(xlsx)["xl/worksheets/sheet1.xml"];
+  std::map<std::string, std::string> stored;  // cell -> its value's text
+  std::regex re("<c r=\"([A-Z]+[0-9]+)\"[^>]*>(?:<f>[^<]*</f>)?<v>([^<]*)</v>");
+  for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), re); it != std::sregex_iterator(); ++it)
+    stored[(*it)[1]] = (*it)[2];
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::string cell = std::string(1, static_cast<char>('A' + i)) + "2";
+    EXPECT_EQ(stored[cell], cases[i].stored) << cases[i].sent;
+  }
+  EXPECT_EQ(stored[std::string(1, static_cast<char>('A' + cases.size())) + "2"], "0");
+  EXPECT_EQ(stored["A5"], "74.9");  // the cached sums
+  EXPECT_EQ(stored["B5"], "9088.88");
+  auto read = read_sheets(xlsx);
+  ASSERT_TRUE(std::holds_alternative<std::vector<SheetRows>>(read));
+  // The project's reader takes the shorter texts as the same numbers.
+  const auto& got = std::get<std::vector<SheetRows>>(read).front().rows;
+  const auto data = std::find_if(got.begin(), got.end(), [&](const auto& r) {
+    return r.size() > cases.size() && r[cases.size()] == CellValue(std::string("text"));
+  });
+  ASSERT_NE(data, got.end());
+  EXPECT_EQ((*data)[0], CellValue(74.9));
+  EXPECT_EQ((*data)[1], CellValue(0.749));
 }
 
 TEST(WorkbookWriter, SheetNamesAreCleanedShortenedAndUnique) {

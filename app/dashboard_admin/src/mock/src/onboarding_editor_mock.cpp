@@ -6,6 +6,7 @@
 // menu, stock or settings areas still answers them. The tables are those the
 // other areas fill and write; only the keys named here are read or changed.
 #include "palvo/app/admin/admin_mocks.h"
+#include "palvo/numbers.h"
 #include "palvo/app/mock/quantities.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/capabilities.h"
@@ -38,7 +39,7 @@ Json map_or_empty(const Json& object, std::string_view key) {
 Json whole_or(const Json& object, std::string_view key, Json otherwise) {
   const Json* v = member(object, key);
   if (v == nullptr || !v->is_number()) return otherwise;
-  return Json(static_cast<int64_t>(std::trunc(v->as_double().value_or(0))));
+  return Json(palvo::numbers::whole_number<int64_t>(v->as_double().value_or(0), palvo::numbers::Round::TowardZero));
 }
 std::string trimmed(const std::string& s) {
   const auto a = s.find_first_not_of(" \t\r\n");
@@ -254,7 +255,7 @@ class OnboardingMenu {
       const double quantity = js_number(member(l, "quantity"));
       Json line_cost;
       if (per_unit != nullptr && per_unit->is_number()) {
-        const int64_t cost = std::llround(per_unit->as_double().value_or(0) * quantity);
+        const int64_t cost = palvo::numbers::whole_number<long long>(per_unit->as_double().value_or(0) * quantity);
         line_cost = Json(cost);
         sum += cost;
       } else {

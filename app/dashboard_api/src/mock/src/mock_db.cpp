@@ -40,7 +40,7 @@ int64_t int_of(const Json& object, std::string_view key) {
   constexpr double kTwo63 = 9223372036854775808.0;
   if (d >= kTwo63) return std::numeric_limits<int64_t>::max();
   if (d < -kTwo63) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(d);
+  return palvo::numbers::whole_number<int64_t>(d, palvo::numbers::Round::TowardZero);
 }
 
 std::optional<int64_t> whole_of(const Json& v) {
@@ -49,7 +49,7 @@ std::optional<int64_t> whole_of(const Json& v) {
   const double d = std::trunc(v.as_double().value_or(0));
   constexpr double kTwo63 = 9223372036854775808.0;
   if (!std::isfinite(d) || d >= kTwo63 || d < -kTwo63) return std::nullopt;
-  return static_cast<int64_t>(d);
+  return palvo::numbers::whole_number<int64_t>(d, palvo::numbers::Round::TowardZero);
 }
 
 bool is_none(const Json* v) { return v == nullptr || v->is_null(); }

@@ -1,4 +1,5 @@
 #include "palvo/app/mock/mock_ids.h"
+#include "palvo/numbers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -103,7 +104,7 @@ uint64_t MockRandom::next() {
 
 double MockRandom::next_double() { return static_cast<double>(next()) / 9007199254740992.0; }
 
-int64_t MockRandom::next_int(int64_t n) { return static_cast<int64_t>(std::floor(next_double() * static_cast<double>(n))); }
+int64_t MockRandom::next_int(int64_t n) { return palvo::numbers::whole_number<int64_t>(next_double() * static_cast<double>(n), palvo::numbers::Round::Down); }
 
 size_t MockRandom::weighted_index(std::span<const double> weights) {
   double total = 0;

@@ -1,8 +1,10 @@
 #include "palvo/app/mock/mock_server.h"
 #include "palvo/app/mock/text_limits.h"
+#include "palvo/numbers.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace palvo::app::mock {
 
@@ -329,6 +331,46 @@ MockRequest MockServer::make_request(const ApiRequest& request, Persona as,
   return r;
 }
 
+namespace {
+
+// The largest a money or quantity member of a write may hold: what one stored
+// value may be, so that the sums and products the reports make over them stay
+// inside 64 bits (palvo/numbers.h). 0 for a member that is neither.
+double largest_of(std::string_view key) {
+  const auto ends = [&](std::string_view s) { return key.size() >= s.size() && key.substr(key.size() - s.size()) == s; };
+  for (std::string_view m : {"_piastres", "_minor", "price", "cost", "cost_per_unit", "fee", "amount", "salary",
+                             "float", "opening_cash", "closing_cash_declared", "surcharge", "tip"}) {
+    if (ends(m)) return static_cast<double>(palvo::numbers::kMaxFieldPiastres);
+  }
+  for (std::string_view q : {"quantity", "qty", "pack_size", "par_min", "par_max", "seats", "party_size", "guest_count",
+                             "installments", "points"}) {
+    if (ends(q) || key.substr(0, q.size()) == q) return static_cast<double>(palvo::numbers::kMaxFieldQuantity);
+  }
+  return 0;
+}
+
+// The first money or quantity member of `v` (at any depth) beyond its largest.
+std::optional<std::pair<std::string, double>> beyond_largest(const Json& v) {
+  if (v.is_array()) {
+    for (const Json& item : v.items())
+      if (auto found = beyond_largest(item)) return found;
+  }
+  if (!v.is_object()) return std::nullopt;
+  for (const auto& [key, member] : v.members()) {
+    const double most = largest_of(key);
+    if (most > 0) {
+      std::optional<double> x;
+      if (member.is_number()) x = member.as_double();
+      else if (member.is_string()) x = palvo::numbers::read_real(member.text());
+      if (x && !(std::fabs(*x) <= most)) return std::make_pair(key, most);
+    }
+    if (auto found = beyond_largest(member)) return found;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 MockResponse MockServer::dispatch(const ApiRequest& request, Persona as) {
   if (!is_read(request)) {
     for (const auto& [name, value] : request.headers) {
@@ -382,6 +424,16 @@ MockResponse MockServer::plain_dispatch(const ApiRequest& request, Persona as) {
       for (const auto& prefix : refused_reads_) {
         if (request.path.rfind(prefix, 0) == 0) return MockResponse::forbidden("Not assigned to this read");
       }
+    }
+  }
+  // A money or quantity beyond what one stored value may hold is refused in
+  // words before any route sees it (9e18 piastres once wrapped the sums over it).
+  if (!read && request.body) {
+    if (const auto too_large = beyond_largest(*request.body)) {
+      ErrorExtras extras = ErrorExtras::coded("VALUE_TOO_LARGE");
+      extras.vars = Json::object().add("field", too_large->first).add("max", palvo::numbers::fixed_text(too_large->second, 0));
+      return MockResponse::error(422, too_large->first + " is at most " + palvo::numbers::fixed_text(too_large->second, 0),
+                                 extras);
     }
   }
   std::vector<std::pair<std::string, std::string>> params;

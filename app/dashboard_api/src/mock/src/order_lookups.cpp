@@ -1,6 +1,7 @@
 // The sales figures' view of the seed menu: item lookups, unit costs and the
 // menu's (item, size) catalogue; and their time helpers.
 #include "palvo/app/mock/order_facts.h"
+#include "palvo/numbers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -64,7 +65,7 @@ std::optional<int64_t> home_unit_cost(const std::string& menu_item_id, const std
   const double ratio = cost_ratio(*item);
   for (const auto& size : item->sizes) {
     const std::string label = item->sizes.size() == 2 ? size.label : "one_size";
-    if (label == size_label) return std::llround(size.price * 100 * ratio);
+    if (label == size_label) return palvo::numbers::whole_number<long long>(size.price * 100 * ratio);
   }
   return std::nullopt;
 }

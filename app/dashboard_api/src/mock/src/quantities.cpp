@@ -1,4 +1,5 @@
 #include "palvo/app/mock/quantities.h"
+#include "palvo/numbers.h"
 
 #include <charconv>
 #include <cmath>
@@ -31,7 +32,7 @@ double js_number(const Json* value) {
 
 std::string js_number_text(double x) {
   if (!std::isfinite(x)) return "NaN";
-  if (x == std::trunc(x) && std::fabs(x) < 1e15) return std::to_string(static_cast<int64_t>(x));
+  if (x == std::trunc(x) && std::fabs(x) < 1e15) return std::to_string(palvo::numbers::whole_number<int64_t>(x, palvo::numbers::Round::TowardZero));
   char buf[400];
   const double a = std::fabs(x);
   // Plain decimals between 1e-6 and 1e21, as a script engine writes numbers; an exponent outside.

@@ -1,4 +1,5 @@
 #include "palvo/app/mock/sales_figures.h"
+#include "palvo/numbers.h"
 
 namespace palvo::app::mock {
 
@@ -59,7 +60,7 @@ Json delivery_sales_of_orders(MockDb& db, const std::set<std::string>& branch_id
                               const std::optional<Instant>& to) {
   const auto whole = [](const Row& row, const char* key) {
     const Json* v = member(row, key);
-    return v && v->is_number() ? static_cast<int64_t>(v->as_double().value_or(0)) : int64_t{0};
+    return v && v->is_number() ? palvo::numbers::whole_number<int64_t>(v->as_double().value_or(0), palvo::numbers::Round::TowardZero) : int64_t{0};
   };
   MockTable* deliveries = db.has_table("delivery_orders") ? &db.table("delivery_orders") : nullptr;
   std::vector<DeliveryRecord> records;

@@ -1,4 +1,5 @@
 #include "palvo/app/mock/seed.h"
+#include "palvo/numbers.h"
 
 #include "palvo/app/mock/seed_ids.h"
 
@@ -29,7 +30,7 @@ std::string seed_iban(size_t index) {
 namespace {
 using namespace std::chrono;
 
-int64_t round_half_away(double x) { return static_cast<int64_t>(std::llround(x)); }
+int64_t round_half_away(double x) { return palvo::numbers::whole_number<int64_t>(x); }
 
 Json opt(const std::optional<std::string>& v) { return v ? Json(*v) : Json(); }
 
@@ -409,8 +410,8 @@ SeedHistory MockSeed::build_history() const {
       std::vector<Instant> times;
       for (int64_t i = 0; i < count; ++i) {
         const int hour = 7 + static_cast<int>(rng.weighted_index(kHourWeights));
-        const int minute = static_cast<int>(std::floor(rng.next_double() * 60));
-        const int second = static_cast<int>(std::floor(rng.next_double() * 60));
+        const int minute = palvo::numbers::whole_number<int>(rng.next_double() * 60, palvo::numbers::Round::Down);
+        const int second = palvo::numbers::whole_number<int>(rng.next_double() * 60, palvo::numbers::Round::Down);
         times.push_back(day_start + hours(hour) + minutes(minute) + seconds(second));
       }
       std::sort(times.begin(), times.end());
@@ -427,7 +428,7 @@ SeedHistory MockSeed::build_history() const {
                           {"evening", &person(crew.evening), {}, {}, 0, 0}};
       const int shift_hour[2] = {6, 14};
       for (int s = 0; s < 2; ++s) {
-        const int m = static_cast<int>(std::floor(rng.next_double() * 9));
+        const int m = palvo::numbers::whole_number<int>(rng.next_double() * 9, palvo::numbers::Round::Down);
         const Instant opens = day_start + hours(shift_hour[s]) + minutes(50 + m);
         if (opens <= now) {
           tills[s].id = mock_uuid("till:" + std::string(branch.key) + ":" + date + ":" + tills[s].shift);
@@ -484,7 +485,7 @@ SeedHistory MockSeed::build_history() const {
         const bool voided = rng.next_double() < 0.015;
         std::optional<int64_t> tip;
         if (card && !voided && rng.next_double() < 0.1) {
-          tip = static_cast<int64_t>(std::floor(rng.next_double() * 3)) * 500 + 1000;
+          tip = palvo::numbers::whole_number<int64_t>(rng.next_double() * 3, palvo::numbers::Round::Down) * 500 + 1000;
         }
         Json legs = Json::array();
         int64_t cash_taken = 0;
@@ -513,7 +514,7 @@ SeedHistory MockSeed::build_history() const {
         std::optional<int> customer;
         if (rng.next_double() < 0.24) {
           const int range = rng.next_double() < 0.55 ? 40 : 200;
-          customer = static_cast<int>(std::floor(rng.next_double() * range));
+          customer = palvo::numbers::whole_number<int>(rng.next_double() * range, palvo::numbers::Round::Down);
         }
         std::optional<std::string> void_reason, voided_at;
         if (!voided) {
@@ -526,7 +527,7 @@ SeedHistory MockSeed::build_history() const {
           }
         } else {
           void_reason = void_reasons[static_cast<size_t>(rng.next_int(4))];
-          voided_at = iso(t + minutes(static_cast<int>(std::floor(rng.next_double() * 12)) + 3));
+          voided_at = iso(t + minutes(palvo::numbers::whole_number<int>(rng.next_double() * 12, palvo::numbers::Round::Down) + 3));
         }
 
         const std::string teller_id = SeedIds::user(till.teller->key);
@@ -580,16 +581,16 @@ SeedHistory MockSeed::build_history() const {
       for (int s = 0; s < 2; ++s) {
         DayTill& till = tills[s];
         if (!till.id) continue;
-        const int kk = static_cast<int>(std::floor(rng.next_double() * 10));
+        const int kk = palvo::numbers::whole_number<int>(rng.next_double() * 10, palvo::numbers::Round::Down);
         Instant closes = day_start + hours(23) + minutes(5) + minutes(kk);
         if (s == 0) closes -= hours(8);
         const bool open = now < closes;
         const double x = rng.next_double();
         int64_t difference = 0;
         if (x >= 0.8 && x < 0.9) {
-          difference = -(static_cast<int64_t>(std::floor(rng.next_double() * 26)) * 100 + 500);
+          difference = -(palvo::numbers::whole_number<int64_t>(rng.next_double() * 26, palvo::numbers::Round::Down) * 100 + 500);
         } else if (x >= 0.9) {
-          difference = static_cast<int64_t>(std::floor(rng.next_double() * 16)) * 100 + 500;
+          difference = palvo::numbers::whole_number<int64_t>(rng.next_double() * 16, palvo::numbers::Round::Down) * 100 + 500;
         }
         const bool force_closed = !open && std::string_view(branch.key) == "maadi" && n == 12 && s == 1;
         const int64_t expected = 100000 + till.cash;
@@ -811,8 +812,8 @@ const std::map<std::string, SeedSitting>& MockSeed::sittings() const {
       const int table = rng.weighted(candidates, weights);
       const int party = rng.weighted(parties, party_weights);
       const int guests = std::min(party, tables[static_cast<size_t>(table)].seats);
-      const int d = static_cast<int>(std::floor(rng.next_double() * 38));
-      const int e = static_cast<int>(std::floor(rng.next_double() * 9));
+      const int d = palvo::numbers::whole_number<int>(rng.next_double() * 38, palvo::numbers::Round::Down);
+      const int e = palvo::numbers::whole_number<int>(rng.next_double() * 9, palvo::numbers::Round::Down);
       sittings_[id] = SeedSitting{table, created - minutes(d + 22 + guests * (e + 6)), guests};
     }
   });

@@ -1,6 +1,7 @@
 // Categories, menu items, their duplicates, branch price and availability
 // overrides, the costing reads and item picture uploads with their asset jobs.
 #include "menu_views.h"
+#include "palvo/numbers.h"
 #include "palvo/api/costing_api.h"
 #include "palvo/api/menu_api.h"
 #include "palvo/api/menu_demo.h"
@@ -38,7 +39,7 @@ std::optional<int64_t> truncated(const Json* v) {
   if (auto i = v->as_i64()) return i;
   const double d = v->as_double().value_or(0);
   if (!std::isfinite(d) || std::fabs(d) > 9.2e18) return std::nullopt;
-  return static_cast<int64_t>(std::trunc(d));
+  return palvo::numbers::whole_number<int64_t>(d, palvo::numbers::Round::TowardZero);
 }
 
 }  // namespace

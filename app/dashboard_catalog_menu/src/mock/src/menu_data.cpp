@@ -1,4 +1,5 @@
 #include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/numbers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -45,7 +46,7 @@ std::optional<int64_t> whole(const Json* v) {
   if (v == nullptr || !v->is_number()) return std::nullopt;
   if (auto i = v->as_i64()) return i;
   const double d = v->as_double().value_or(0);
-  return static_cast<int64_t>(std::trunc(d));
+  return palvo::numbers::whole_number<int64_t>(d, palvo::numbers::Round::TowardZero);
 }
 
 Json derived(const Json& line, const char* source) {
@@ -167,7 +168,7 @@ std::optional<int64_t> CatalogMenuData::line_cost(const Json& line) {
   const Json* cpu = member(*ing, "cost_per_unit");
   const double q = js_number(member(line, "quantity"));
   if (cpu == nullptr || !cpu->is_number() || !std::isfinite(q)) return std::nullopt;
-  return static_cast<int64_t>(std::floor(cpu->as_double().value_or(0) * q + 0.5));
+  return palvo::numbers::whole_number<int64_t>(cpu->as_double().value_or(0) * q, palvo::numbers::Round::HalfUp);
 }
 
 CatalogMenuData::Cost CatalogMenuData::cost_of(const std::vector<const Json*>& lines) {
@@ -183,7 +184,7 @@ CatalogMenuData::Cost CatalogMenuData::cost_of(const std::vector<const Json*>& l
       out.missing = true;
     }
   }
-  if (total) out.cost = static_cast<int64_t>(std::floor(*total + 0.5));
+  if (total) out.cost = palvo::numbers::whole_number<int64_t>(*total, palvo::numbers::Round::HalfUp);
   return out;
 }
 

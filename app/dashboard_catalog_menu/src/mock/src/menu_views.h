@@ -2,6 +2,7 @@
 // The studio's read forms of a recipe line and of an attached modifier group,
 // shared by the duplicate's answer and the studio read.
 #include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/numbers.h"
 
 #include <cmath>
 #include <string>
@@ -53,7 +54,7 @@ inline std::optional<int64_t> truncated(const Json* v) {
   if (auto i = v->as_i64()) return i;
   const double d = v->as_double().value_or(0);
   if (!std::isfinite(d) || std::fabs(d) > 9.2e18) return std::nullopt;
-  return static_cast<int64_t>(std::trunc(d));
+  return palvo::numbers::whole_number<int64_t>(d, palvo::numbers::Round::TowardZero);
 }
 inline std::string trimmed(std::string_view s) {
   const auto a = s.find_first_not_of(" \t\r\n\f\v");

@@ -1,6 +1,7 @@
 // The item studio's reads and whole-section writes: the aggregate of one item,
 // its sizes and the recipe base of a size.
 #include "menu_views.h"
+#include "palvo/numbers.h"
 #include "palvo/api/menu_api.h"
 #include "palvo/api/recipes_api.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
@@ -999,7 +1000,7 @@ class StudioBackend {
     if (__builtin_add_overflow(base, deltas, &unit_price) || __builtin_mul_overflow(quantity, unit_price, &total)) {
       r.bad_request("Price is too large");
     }
-    const auto cost_total = static_cast<int64_t>(std::floor(cost + 0.5));
+    const auto cost_total = palvo::numbers::whole_number<int64_t>(cost, palvo::numbers::Round::HalfUp);
     Json price = Json::object();
     price.add("base", base);
     price.add("options", std::move(prices));

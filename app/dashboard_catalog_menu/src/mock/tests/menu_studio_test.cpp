@@ -362,10 +362,26 @@ TEST_F(MenuPreview, AnItemWithoutActiveSizesPricesAtItsBasePrice) {
 }
 
 TEST_F(MenuPreview, ATotalBeyondWholePiastresIsRefusedNotWrapped) {
-  const Reply put = call("PUT", "/menu-items/" + MenuSeedIds::item("latte") + "/options",
-                         obj(R"({"options":[{"name":"Gold leaf","price":9000000000000000000}]})"));
+  const std::string options = "/menu-items/" + MenuSeedIds::item("latte") + "/options";
+  // No write takes a price beyond the largest amount; the largest itself is taken and sums as it is.
+  const Reply refused = call("PUT", options, obj(R"({"options":[{"name":"Gold leaf","price":9000000000000000000}]})"));
+  EXPECT_EQ(refused.status, 422);
+  EXPECT_EQ(refused.error(), "price is at most 10000000000");
+  const Reply put = call("PUT", options, obj(R"({"options":[{"name":"Gold leaf","price":10000000000}]})"));
   ASSERT_EQ(put.status, 200) << put.error();
   const std::string gold = text_of(put.body.items().at(0), "id").value();
+  const Reply two = preview("latte", R"({"quantity":2,"option_ids":[")" + gold + R"("]})");
+  ASSERT_EQ(two.status, 200) << two.error();
+  EXPECT_GT(int_of(*member(two.body, "price"), "total"), 20000000000);
+
+  // A price stored past it (no write makes one) still prices as refused, never wrapped.
+  for (Row& g : db->table("modifier_groups").rows()) {
+    Json* stored = g.find("options");
+    if (stored == nullptr || !stored->is_array()) continue;
+    for (Json& o : stored->items())
+      if (text_of(o, "id") == gold) set_member(o, "price", int64_t{9000000000000000000});
+  }
+  db->table("modifier_groups").reindex();
   EXPECT_EQ(preview("latte", R"({"option_ids":[")" + gold + R"("]})").status, 200);
   EXPECT_EQ(preview("latte", R"({"quantity":2,"option_ids":[")" + gold + R"("]})").error(),
             "Bad request: Price is too large");

@@ -2,6 +2,7 @@
 // with slots, choices and sale windows, the economics preview, and the menu
 // reads the offers screens share with the menu area (when it is absent).
 #include "palvo/app/catalog_offers/offers_mocks.h"
+#include "palvo/numbers.h"
 #include "palvo/text.h"
 
 #include <algorithm>
@@ -381,7 +382,7 @@ void register_combo_editor_mocks(MockServer& server, MockDb& /*db*/) {
     int64_t price = 0;
     if (const Json* p = member(body, "price"); p && p->is_number()) {
       const double d = p->as_double().value_or(0);
-      price = p->as_i64() ? *p->as_i64() : (std::isfinite(d) && std::fabs(d) < 9e18 ? static_cast<int64_t>(d) : 0);
+      price = p->as_i64() ? *p->as_i64() : (std::isfinite(d) && std::fabs(d) < 9e18 ? palvo::numbers::whole_number<int64_t>(d, palvo::numbers::Round::TowardZero) : 0);
     }
     return MockResponse::ok(analyse_combo(*r.db, branch, r.org_id().value_or(""), price, slots));
   });

@@ -88,7 +88,7 @@ std::optional<int64_t> read_int(const MockRequest& r, const Json& body, const ch
   if (v->is_number()) {
     if (auto i = v->as_i64()) return i;
     const double d = v->as_double().value_or(NAN);
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9e15) return static_cast<int64_t>(d);
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9e15) return palvo::numbers::whole_number<int64_t>(d, palvo::numbers::Round::TowardZero);
   }
   bad_json(r, "invalid type: floating point `" + text_form(*v) + "`, expected i16");
 }

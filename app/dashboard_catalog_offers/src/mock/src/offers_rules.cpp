@@ -32,7 +32,7 @@ std::optional<int64_t> whole(const Json* v) {
   if (auto i = v->as_i64()) return i;
   const double d = v->as_double().value_or(0);
   if (!std::isfinite(d) || std::fabs(d) > 9.2e18) return std::nullopt;
-  return static_cast<int64_t>(std::trunc(d));
+  return palvo::numbers::whole_number<int64_t>(d, palvo::numbers::Round::TowardZero);
 }
 
 bool live_item(const Row* row, const std::string& org) {

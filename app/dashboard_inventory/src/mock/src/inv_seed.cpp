@@ -3,6 +3,7 @@
 // counts and deliveries walked back from today's stock, so every movement's
 // balance chains up to the present on-hand figure.
 #include "palvo/app/inventory/inventory_mocks.h"
+#include "palvo/numbers.h"
 #include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/quantities.h"
 #include "palvo/app/mock/seed.h"
@@ -455,7 +456,7 @@ class Builder {
       r.add("received_at", w.occurred ? Json(iso(parse(w.received))) : Json());
       r.add("waste_source", w.source);
       r.add("unit_cost_exact", opt(cost));
-      r.add("waste_value_minor", cost ? Json(static_cast<int64_t>(std::floor(*cost * w.quantity + 0.5))) : Json());
+      r.add("waste_value_minor", cost ? Json(palvo::numbers::whole_number<int64_t>(*cost * w.quantity, palvo::numbers::Round::HalfUp)) : Json());
       r.add("approved_by_name", w.approver ? Json(InventorySeed::person_name(w.approver)) : Json());
       const bool pos = std::string_view(w.source) == "pos";
       r.add("device_id", pos ? Json(mock_uuid("device:" + std::string(w.branch) + ":T1")) : Json());
@@ -554,7 +555,7 @@ class Builder {
         line.add("quantity_received", l.received);
         line.add("unit_cost", l.unit_cost);
         line.add("unit_cost_exact", static_cast<double>(l.unit_cost));
-        line.add("line_cost", static_cast<int64_t>(half_away(l.ordered * static_cast<double>(l.unit_cost))));
+        line.add("line_cost", palvo::numbers::whole_number<int64_t>(l.ordered * static_cast<double>(l.unit_cost)));
         table("purchase_order_lines").push_back(std::move(line));
       }
     }
@@ -573,7 +574,7 @@ class Builder {
         l.add("ingredient_name", g.name);
         l.add("quantity", rl.quantity);
         l.add("line_cost", rl.cost);
-        l.add("unit_cost", static_cast<int64_t>(std::floor(exact + 0.5)));
+        l.add("unit_cost", palvo::numbers::whole_number<int64_t>(exact, palvo::numbers::Round::HalfUp));
         l.add("unit_cost_exact", exact);
         lines.push(std::move(l));
         Json m = movement(rc.at, o.branch, g, rl.quantity, "goods_receipt", "purchase_in", rc.receiver, std::nullopt,
@@ -642,7 +643,7 @@ class Builder {
     r.add("quantity", q);
     r.add("balance_after", 0.0);
     r.add("below_zero", false);
-    r.add("unit_cost", cost ? Json(static_cast<int64_t>(std::floor(*cost + 0.5))) : Json());
+    r.add("unit_cost", cost ? Json(palvo::numbers::whole_number<int64_t>(*cost, palvo::numbers::Round::HalfUp)) : Json());
     r.add("reason", reason ? Json(*reason) : Json());
     r.add("note", opt(note));
     r.add("source_type", source_type);
@@ -795,7 +796,7 @@ class Builder {
         item.add("variance", counted ? Json(*counted - book) : Json());
         item.add("variance_reason",
                  counted && reason != c.reasons.end() ? Json(reason->second) : Json());
-        item.add("unit_cost", cost ? Json(static_cast<int64_t>(std::floor(*cost + 0.5))) : Json());
+        item.add("unit_cost", cost ? Json(palvo::numbers::whole_number<int64_t>(*cost, palvo::numbers::Round::HalfUp)) : Json());
         item.add("is_new", !stocked);
         item.add("counted_by", counted ? Json(SeedIds::user(c.counter)) : Json());
         item.add("note", Json());

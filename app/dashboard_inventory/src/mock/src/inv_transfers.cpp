@@ -29,7 +29,7 @@ int64_t milli(double x) {
   const double m = inv::half_away(x * 1000);
   if (m >= 9.2e18) return INT64_MAX;
   if (m <= -9.2e18) return INT64_MIN;
-  return static_cast<int64_t>(m);
+  return palvo::numbers::whole_number<int64_t>(m, palvo::numbers::Round::TowardZero);
 }
 double round3(double x) { return static_cast<double>(milli(x)) / 1000; }
 

@@ -167,13 +167,13 @@ TEST_F(InventoryDemo, RefusalsWriteNothing) {
        Persona::owner, "Bad request: stocktake_variance_threshold_pct must be between 0 and 100"},
       {"general category", "DELETE", "/inventory/orgs/" + org + "/categories/" + InvIds::category("general"), "",
        Persona::owner, "Bad request: The general category cannot be deleted"},
-      // A count past any real amount would wrap the variance report's value.
+      // A count past the largest quantity would wrap the variance report's value.
       {"count too large", "PUT", "/stocktakes/" + open_count + "/items",
        R"({"items":[{"org_ingredient_id":")" + hb + R"(","counted_qty":1e300}]})", Persona::owner,
-       "Bad request: counted_qty is too large to count"},
+       "counted_qty is at most 100000000"},
       {"count past the value", "PUT", "/stocktakes/" + open_count + "/items",
        R"({"items":[{"org_ingredient_id":")" + hb + R"(","counted_qty":9e16}]})", Persona::owner,
-       "Bad request: counted_qty is too large to count"},
+       "counted_qty is at most 100000000"},
       {"quick ingredient below zero", "POST", "/inventory/orgs/" + org + "/catalog",
        R"({"name":"Rose water","unit":"ml","cost_per_unit":-1})", Persona::owner,
        "Bad request: cost_per_unit must be zero or more"},
@@ -478,9 +478,9 @@ TEST_F(InventoryDemo, PurchasingRefusalsWriteNothing) {
        "Bad request: each line needs its cost: line_cost (the invoice total for the line)"},
       {"POST", orders, order_with(line("no-such", R"("purchase_unit":"g","quantity_ordered":1,"line_cost":1)")),
        "Bad request: Ingredient not found in this organization"},
-      // A line whose cost does not fit is refused, never stored with a cost of 0.
+      // A line whose cost is past the largest amount is refused, never stored with a cost of 0.
       {"POST", orders, order_with(line(sugar, R"("purchase_unit":"g","quantity_ordered":9.3e6,"unit_cost":1000000000000)")),
-       "Bad request: line_cost or unit_cost is too large"},
+       "unit_cost is at most 10000000000"},
       {"POST", "/purchasing/orders/" + mock_uuid("purchase-order:po-1039") + "/cancel", "{}",
        "Conflict: Cannot cancel a purchase order that has already received stock. Reverse the received goods (return "
        "to supplier / stock adjustment) first."},
@@ -750,10 +750,10 @@ TEST_F(InventoryDemo, AWarehouseReplenishesWhatABranchLacks) {
 namespace palvo::app::mock {
 namespace {
 
-// A figure no 64-bit count of piastres holds is refused by name and stores
-// nothing; a cast of it would have stored INT64_MIN (9e18 piastres received
-// as a unit cost came back as -9223372036854775808, and a cost per unit of
-// 1e300 made the valuations read that).
+// A figure beyond the largest amount a field takes is refused by name and
+// stores nothing; a cast of it would have stored INT64_MIN (9e18 piastres
+// received as a unit cost came back as -9223372036854775808, and a cost per
+// unit of 1e300 made the valuations read that).
 TEST_F(InventoryDemo, NumbersTooLargeToHoldAreRefusedNeverWrapped) {
   const std::string oat = InvIds::ingredient("oat");
   const auto order_with = [&](const std::string& cost) {
@@ -769,40 +769,41 @@ TEST_F(InventoryDemo, NumbersTooLargeToHoldAreRefusedNeverWrapped) {
 
   struct Case {
     const char* cost;
+    int status;
     const char* says;
   };
   const Case cases[] = {
-      {R"("unit_cost":9e18)", "Bad request: unit_cost is out of range"},
-      {R"("unit_cost":1e20)", "Bad request: unit_cost is out of range"},
-      {R"("line_cost":1e20)", "Bad request: line_cost is out of range"},
-      {R"("line_cost":1e300)", "Bad request: line_cost is out of range"},
-      {R"("unit_cost":-1e300)", "Bad request: unit_cost is out of range"},
-      {R"("line_cost":-5)", "Bad request: line_cost cannot be negative"},
+      {R"("unit_cost":10000000001)", 422, "unit_cost is at most 10000000000"},
+      {R"("unit_cost":9e18)", 422, "unit_cost is at most 10000000000"},
+      {R"("line_cost":1e20)", 422, "line_cost is at most 10000000000"},
+      {R"("line_cost":1e300)", 422, "line_cost is at most 10000000000"},
+      {R"("unit_cost":-1e300)", 422, "unit_cost is at most 10000000000"},
+      {R"("line_cost":-5)", 400, "Bad request: line_cost cannot be negative"},
   };
   for (const auto& c : cases) {
     const std::string before = dump();
     const Reply got = call("POST", "/purchasing/orders/" + id + "/receive",
                            R"({"lines":[{"line_id":")" + line_id + R"(","quantity_received":4,)" + c.cost + "}]}");
-    EXPECT_EQ(got.status, 400) << c.cost;
+    EXPECT_EQ(got.status, c.status) << c.cost;
     EXPECT_EQ(got.error(), c.says) << c.cost;
     EXPECT_TRUE(dump() == before) << c.cost << ": something was stored";
-    // An order line with such a cost is refused too (as out of range, or as too large to cost).
-    if (std::string(c.says).find("out of range") != std::string::npos) EXPECT_EQ(order_with(c.cost).status, 400) << c.cost;
+    // An order line with such a cost is refused too.
+    if (c.status == 422) EXPECT_EQ(order_with(c.cost).status, 422) << c.cost;
   }
 
   const std::string item = "/inventory/orgs/" + org + "/catalog/" + oat;
   // (1e999 is no JSON number: the body is refused before any handler reads it.)
-  for (const char* cost : {"1e20", "1e300", "-1e300"}) {
+  for (const char* cost : {"9e18", "1e20", "1e300", "-1e300"}) {
     const std::string before = dump();
     EXPECT_EQ(call("PATCH", item, std::string(R"({"cost_per_unit":)") + cost + "}").error(),
-              "Bad request: cost_per_unit is out of range")
+              "cost_per_unit is at most 10000000000")
         << cost;
     EXPECT_TRUE(dump() == before) << cost << ": something was stored";
   }
 
-  // 9e18 piastres a unit still fits a count and is taken; what it values at
-  // does not, and reads as unknown, never negative (as does a stored 1e300).
-  ASSERT_EQ(call("PATCH", item, R"({"cost_per_unit":9e18})").status, 200);
+  // The largest amount a unit is taken; a stored 1e300 (no write takes it)
+  // values at no count, and reads as unknown, never negative.
+  ASSERT_EQ(call("PATCH", item, R"({"cost_per_unit":10000000000})").status, 200);
   Json huge = Json::object();
   huge.add("cost_per_unit", 1e300);
   db->table("branch_stock").update(InvIds::branch_stock("zamalek", "oat"), huge);

@@ -1,6 +1,7 @@
 // The overview demo's figures: sales totals, item and category sales, the
 // sales curve, branch comparison, delivery sales, onboarding and margin watch.
 #include "palvo/app/overview/overview_mocks.h"
+#include "palvo/numbers.h"
 #include "palvo/text.h"
 
 #include "palvo/app/mock/margin_targets.h"
@@ -425,7 +426,7 @@ Json OverviewFigures::margin_watch_of(const std::string& branch_id, std::optiona
       Json p = Json::object();
       p.add("margin_pct", round1(pct));
       p.add("target_pct", target_pct);
-      p.add("suggested_price", static_cast<int64_t>(suggested));
+      p.add("suggested_price", palvo::numbers::whole_number<int64_t>(suggested, palvo::numbers::Round::TowardZero));
       p.add("last_worked", Json());
       signal("price_candidate", "pricing", std::move(p));
     }
@@ -468,7 +469,7 @@ Json OverviewFigures::margin_watch_of(const std::string& branch_id, std::optiona
       ++cost_unknown_rows;
     }
     if (has_pct && pct < target_pct)
-      t_gap += static_cast<int64_t>(static_cast<double>(revenue) * (target_pct / 100.0) - static_cast<double>(margin));
+      t_gap += palvo::numbers::whole_number<int64_t>(static_cast<double>(revenue) * (target_pct / 100.0) - static_cast<double>(margin), palvo::numbers::Round::TowardZero);
     ledger.push_back({std::move(row), has_cost ? std::optional<int64_t>(margin) : std::nullopt, revenue});
   }
   int64_t prev_revenue = 0;

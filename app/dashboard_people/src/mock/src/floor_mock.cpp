@@ -4,6 +4,7 @@
 // fulfilled or cancelled.
 
 #include "palvo/api/floor_transfers_api.h"
+#include "palvo/numbers.h"
 #include "palvo/api/reservations_api.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
@@ -222,7 +223,7 @@ Json floor_table_history(MockDb& db, const std::string& table_id, Instant from, 
   out.add("total_minor", total);
   out.add("average_bill_minor", count == 0 ? int64_t{0} : total / count);
   out.add("average_minutes", count == 0 ? int64_t{0} : stay / count);
-  out.add("turns_per_day_x100", static_cast<int64_t>(std::llround(static_cast<double>(count) / days * 100)));
+  out.add("turns_per_day_x100", palvo::numbers::whole_number<int64_t>(static_cast<double>(count) / days * 100));
   return out;
 }
 

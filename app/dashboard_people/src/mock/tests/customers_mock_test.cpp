@@ -464,7 +464,7 @@ TEST_F(CustomersDemo, AdjustmentsAndLeavingTheProgramme) {
     set_member(b, "points", Json::number_from_text(points));
     return b;
   };
-  const std::string beyond = "Bad request: points is beyond what a balance can hold";
+  const std::string beyond = "points is at most 100000000";
   const size_t ledger_before = db->table("loyalty_ledger").length();
   struct Refusal {
     Json body;
@@ -475,9 +475,10 @@ TEST_F(CustomersDemo, AdjustmentsAndLeavingTheProgramme) {
       {body("Gift", std::nullopt, id, helio), 400, "Bad request: Json deserialize error: missing field"},
       {body("Gift", 2, mock_uuid("nobody"), helio), 404, "Not found: No member for that card"},
       {body("Gift", 0.4, id, helio), 400, "Bad request: An adjustment of zero points changes nothing"},
-      {exact("99999999999999999999"), 400, beyond},
-      {exact("-1e30"), 400, beyond},
-      {exact("9223372036854775807"), 400, beyond},  // the sum with the balance would wrap
+      {exact("100000001"), 422, beyond},  // one past the largest
+      {exact("99999999999999999999"), 422, beyond},
+      {exact("-1e30"), 422, beyond},
+      {exact("9223372036854775807"), 422, beyond},  // the sum with the balance would wrap
       {body("Gift", -static_cast<double>(stamps) - 1, id, helio), 400,
        "Bad request: " + t(row_at(0), "name") + " has " + std::to_string(stamps) + "; that adjustment would go negative"},
   };

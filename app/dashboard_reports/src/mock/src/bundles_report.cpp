@@ -188,8 +188,7 @@ std::vector<Row> bundle_sales() {
         return *order;
       };
       const auto count_of = [&](const BundleSelling& s) {
-        return static_cast<int64_t>(std::llround(
-            static_cast<double>(s.least + static_cast<int>(std::floor(rng.next_double() * (s.most - s.least + 1)))) * scale));
+        return palvo::numbers::whole_number<int64_t>(static_cast<double>(s.least + palvo::numbers::whole_number<int>(rng.next_double() * (s.most - s.least + 1), palvo::numbers::Round::Down)) * scale);
       };
       const auto sale_row = [&](const char* kind, const std::string& id, const char* key, const std::string& order_id,
                                 int64_t revenue, int64_t list, int64_t cost, bool cost_missing, Json picks) {
@@ -254,7 +253,7 @@ std::vector<Row> bundle_sales() {
             }
           }
           for (const BundleChoice* c : gets)
-            off += std::llround(static_cast<double>(bundle_price(*c)) * deal.percent_off / 100.0);
+            off += palvo::numbers::whole_number<long long>(static_cast<double>(bundle_price(*c)) * deal.percent_off / 100.0);
           const int64_t revenue = deal.fixed ? *deal.fixed : list - off;
           if (revenue >= list) continue;  // no saving: the deal did not apply
           sale_row("deal", bundle_deal_id(deal.key), deal.key, order_id, revenue, list, cost, missing, Json::array());

@@ -4,6 +4,7 @@
 // departments come from job titles. Each employee's days are counted and
 // ranked within the department.
 #include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/numbers.h"
 #include "palvo/text.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -108,7 +109,7 @@ std::vector<AttendanceDraw> discipline_attendance(MockDb& db, const std::string&
       own.date = date;
       own.employee_id = id;
       own.status = u < 0.034 ? "absent" : u < 0.145 ? "late" : "present";
-      if (own.status == "late") own.late_minutes = 4 + static_cast<int64_t>(std::floor(rng.next_double() * 38));
+      if (own.status == "late") own.late_minutes = 4 + palvo::numbers::whole_number<int64_t>(rng.next_double() * 38, palvo::numbers::Round::Down);
       out.push_back(own);
       if (own.status != "absent") continue;
       if (rng.next_double() >= 0.6) continue;

@@ -1,5 +1,6 @@
 #include "palvo/app/mock/margin_targets.h"
 #include "palvo/app/mock/mock_ids.h"
+#include "palvo/numbers.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/reports/report_mocks.h"
@@ -44,7 +45,7 @@ int64_t current_cost(const std::string& menu_item_id, int64_t unit) {
     if (category == "hot" || category == "iced") f = 1.06;
     else if (std::string_view(item->key) == "avocado") f = 1.12;
   }
-  return std::llround(static_cast<double>(unit) * f / 25) * 25;
+  return palvo::numbers::whole_number<long long>(static_cast<double>(unit) * f / 25) * 25;
 }
 
 // Ingredient price histories behind the two cost spikes the ledger reports.
@@ -102,7 +103,7 @@ std::optional<int64_t> fin_unit_cost(const std::string& menu_item_id, const std:
   for (const auto& [category, r] : ratios) {
     if (std::string_view(item->category) == category) ratio = r;
   }
-  return std::llround(static_cast<double>(size->price) * 100 * ratio / 25) * 25;
+  return palvo::numbers::whole_number<long long>(static_cast<double>(size->price) * 100 * ratio / 25) * 25;
 }
 
 const std::vector<Sku>& fin_catalog_skus() {
@@ -424,10 +425,10 @@ Json FinancialFigures::ledger(MockDb& db, const std::string& branch_id, const st
             best_margin = I;
           }
         }
-        p.add("suggested_price", static_cast<int64_t>(best_price));
+        p.add("suggested_price", palvo::numbers::whole_number<int64_t>(best_price, palvo::numbers::Round::TowardZero));
         p.add("last_worked", true);
         p.add("elasticity", -1.2);
-        p.add("expected_margin_per_day_delta", static_cast<int64_t>(std::llround(best_margin - D)));
+        p.add("expected_margin_per_day_delta", palvo::numbers::whole_number<int64_t>(best_margin - D));
       } else {
         p.add("suggested_price", static_cast<int64_t>(ceil_pound(v)));
         p.add("last_worked", Json());
@@ -454,7 +455,7 @@ Json FinancialFigures::ledger(MockDb& db, const std::string& branch_id, const st
     }
     prev_margin += w.prev_margin.value_or(0);
     if (w.margin && w.margin_pct && *w.margin_pct < t)
-      gap += static_cast<int64_t>(t / 100 * static_cast<double>(w.revenue) - static_cast<double>(*w.margin));
+      gap += palvo::numbers::whole_number<int64_t>(t / 100 * static_cast<double>(w.revenue) - static_cast<double>(*w.margin), palvo::numbers::Round::TowardZero);
   }
   for (const auto& [s, a] : prev) prev_revenue += a.revenue;
   if (margin_known > 0) {
@@ -561,7 +562,7 @@ Json FinancialFigures::repricing(MockDb& db, const std::string& branch_id, const
       const double pct = static_cast<double>(price - cost) * 100 / static_cast<double>(price);
       if (pct >= t) continue;
       const auto suggested =
-          static_cast<int64_t>(ceil_pound(static_cast<double>(cost) / (1 - t / 100)));
+          palvo::numbers::whole_number<int64_t>(ceil_pound(static_cast<double>(cost) / (1 - t / 100)), palvo::numbers::Round::TowardZero);
       Json s = Json::object();
       s.add("below_cost", price < cost);
       s.add("cost", cost);
@@ -615,7 +616,7 @@ Json peak_points(const std::vector<Bucket>& buckets, const std::vector<int64_t>&
     Json p = Json::object();
     p.add("addons", b.addons);
     p.add("avg_orders_per_day", std::round(static_cast<double>(b.orders) / n * 100) / 100);
-    p.add("avg_revenue_per_day", static_cast<int64_t>(std::llround(static_cast<double>(b.revenue) / n)));
+    p.add("avg_revenue_per_day", palvo::numbers::whole_number<int64_t>(static_cast<double>(b.revenue) / n));
     const bool day_first = std::string_view(slot_key) == "day_of_week";
     if (day_first) p.add(slot_key, static_cast<int64_t>(i));
     p.add("discount", b.discount);

@@ -5,6 +5,7 @@
 // reorder point now. Everything derives from the report seed of eighteen
 // ingredients and eight suppliers, counted back from the demo's default "now".
 #include "palvo/api/reports_demo.h"
+#include "palvo/numbers.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -80,11 +81,11 @@ const std::vector<StockLoss>& inventory_waste(Instant seed_now) {
       const double scale = loss_branch_scale(branch);
       for (const Entry& e : entries) {
         MockRandom rng = MockRandom::for_scope("reports:waste:" + branch + ":" + e.key + ":" + e.reason);
-        const auto n = static_cast<int64_t>(std::floor(rng.next_double() * 3));
+        const auto n = palvo::numbers::whole_number<int64_t>(rng.next_double() * 3, palvo::numbers::Round::Down);
         for (int64_t k = 0; k <= n; ++k) {
-          const auto c = static_cast<int64_t>(std::floor(rng.next_double() * 27));
-          const auto h = static_cast<int64_t>(std::floor(rng.next_double() * 12));
-          const auto m = static_cast<int64_t>(std::floor(rng.next_double() * 60));
+          const auto c = palvo::numbers::whole_number<int64_t>(rng.next_double() * 27, palvo::numbers::Round::Down);
+          const auto h = palvo::numbers::whole_number<int64_t>(rng.next_double() * 12, palvo::numbers::Round::Down);
+          const auto m = palvo::numbers::whole_number<int64_t>(rng.next_double() * 60, palvo::numbers::Round::Down);
           const double r = rng.next_double();
           const Instant at = day_zero - std::chrono::hours(24 * (c + 1)) + std::chrono::hours(h + 8) +
                              std::chrono::minutes(m);
@@ -157,7 +158,7 @@ std::vector<GroupedLoss> group_losses(const std::vector<const StockLoss*>& losse
     const LossIngredient& i = loss_ingredient(key.second);
     const auto cost = loss_unit_cost(i);
     out.push_back({key.first, &i, loss_round(total, 2),
-                   cost ? std::optional<int64_t>(std::llround(total * static_cast<double>(*cost))) : std::nullopt});
+                   cost ? std::optional<int64_t>(palvo::numbers::whole_number<long long>(total * static_cast<double>(*cost))) : std::nullopt});
   }
   std::stable_sort(out.begin(), out.end(), [](const GroupedLoss& a, const GroupedLoss& b) { return a.quantity > b.quantity; });
   return out;
@@ -212,13 +213,13 @@ const std::vector<ReceivedPo>& received_purchase_orders(Instant seed_now) {
       const auto n = static_cast<int64_t>(i.prices.size());
       const LossSupplier& s = loss_supplier(i.supplier);
       for (int64_t j = 0; j < n; ++j) {
-        const int64_t back = std::llround(static_cast<double>(n - j - 1) * 28.0 / static_cast<double>(n)) + 2;
+        const int64_t back = palvo::numbers::whole_number<long long>(static_cast<double>(n - j - 1) * 28.0 / static_cast<double>(n)) + 2;
         for (const auto& b : SeedIds::cafe_branches()) {
           MockRandom rng = MockRandom::for_scope("reports:po:" + std::string(i.key) + ":" + b + ":" + std::to_string(j));
           const Instant day = d0 - std::chrono::hours(24 * back);
-          const auto e = static_cast<int64_t>(std::floor(rng.next_double() * 120));
+          const auto e = palvo::numbers::whole_number<int64_t>(rng.next_double() * 120, palvo::numbers::Round::Down);
           const Instant ordered = day + std::chrono::hours(9) + std::chrono::minutes(e);
-          const int64_t lead = std::llround((0.8 + 0.4 * rng.next_double()) * s.lead_days * 24 * 60);
+          const int64_t lead = palvo::numbers::whole_number<long long>((0.8 + 0.4 * rng.next_double()) * s.lead_days * 24 * 60);
           deliveries.push_back({mock_uuid("reports:po:" + std::string(s.key) + ":" + b + ":" + std::to_string(back)), b,
                                 s.key, ordered, ordered + std::chrono::minutes(lead)});
         }
@@ -306,7 +307,7 @@ Json inventory_consumption(Instant seed_now, const std::vector<std::string>& bra
     Json row = Json::object();
     row.add("consumed_qty", u.quantity);
     if (const auto cost = loss_unit_cost(*u.ingredient))
-      row.add("consumed_value", static_cast<int64_t>(std::llround(static_cast<double>(*cost) * u.quantity)));
+      row.add("consumed_value", palvo::numbers::whole_number<int64_t>(static_cast<double>(*cost) * u.quantity));
     row.add("ingredient_name", u.ingredient->name);
     row.add("org_ingredient_id", loss_ingredient_id(u.ingredient->key));
     row.add("unit", u.ingredient->unit);
@@ -448,7 +449,7 @@ Json recorded_consumption(MockDb& db, const std::vector<std::string>& branches, 
     if (quantity <= 0) continue;
     Json row = Json::object();
     row.add("consumed_qty", quantity);
-    if (u.costed) row.add("consumed_value", static_cast<int64_t>(std::llround(u.value)));
+    if (u.costed) row.add("consumed_value", palvo::numbers::whole_number<int64_t>(u.value));
     row.add("ingredient_name", u.name);
     row.add("org_ingredient_id", u.id);
     row.add("unit", u.unit);
@@ -508,7 +509,7 @@ Json recorded_shrinkage(MockDb& db, const std::vector<std::string>& branches, st
     row.add("org_ingredient_id", l.id);
     row.add("reason", l.reason);
     row.add("shrinkage_qty", loss_round(l.quantity, 2));
-    if (l.costed) row.add("shrinkage_value", static_cast<int64_t>(std::llround(l.value)));
+    if (l.costed) row.add("shrinkage_value", palvo::numbers::whole_number<int64_t>(l.value));
     row.add("unit", l.unit);
     out.push(std::move(row));
   }
@@ -566,7 +567,7 @@ Json recorded_waste_report(MockDb& db, const std::vector<std::string>& branches,
     row.add("ingredient_name", l.name);
     row.add("unit", l.unit);
     row.add("waste_qty", l.quantity);
-    row.add("waste_value", l.costed ? Json(static_cast<int64_t>(std::floor(l.amount + 0.5))) : Json());
+    row.add("waste_value", l.costed ? Json(palvo::numbers::whole_number<int64_t>(l.amount, palvo::numbers::Round::HalfUp)) : Json());
     out.push(std::move(row));
   }
   return out;

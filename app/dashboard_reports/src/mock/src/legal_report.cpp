@@ -5,6 +5,7 @@
 // their audit log, manual loyalty adjustments and edited attendance records,
 // dated late August to early October 2026.
 #include "palvo/api/reports_demo.h"
+#include "palvo/numbers.h"
 #include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/personas.h"
@@ -343,7 +344,7 @@ LegalScope legal_scope(MockRequest& r, const char* also = nullptr) {
 // The integer value of a field: a number's integer part, 0 for anything else.
 int64_t legal_int(const Row& row, std::string_view key) {
   const Json* v = member(row, key);
-  return v && v->is_number() ? static_cast<int64_t>(*v->as_double()) : 0;
+  return v && v->is_number() ? palvo::numbers::whole_number<int64_t>(*v->as_double(), palvo::numbers::Round::TowardZero) : 0;
 }
 
 // A person's name from the users table, else from the shared seed's people

@@ -4,6 +4,7 @@
 // messages from seeded streams, so the three panes (behaviour, the weekly
 // stamp balance and the campaigns' return rates) follow the demo's sales.
 #include "palvo/api/loyalty_demo.h"
+#include "palvo/numbers.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -130,7 +131,7 @@ std::vector<LoyaltyNudge> loyalty_nudges(const MockDb& db, const std::vector<Loy
   for (const auto& m : members) {
     MockRandom rng = loyalty_seeded("reports:loyalty:winback:" + m.id);
     if (rng.next_double() < 0.12) {
-      const auto c = static_cast<int64_t>(std::floor(rng.next_double() * 40));
+      const auto c = palvo::numbers::whole_number<int64_t>(rng.next_double() * 40, palvo::numbers::Round::Down);
       const Instant day = MockClock::from_cairo(today.year, today.month, today.day, 11);
       out.push_back({"winback", m.id, day - std::chrono::hours(24 * (c + 2))});
     }

@@ -3,6 +3,7 @@
 // allowance, some with a milk swap or a larger size paid on top, some the till
 // priced differently), each with the takeaway order that recorded it.
 #include "palvo/app/mock/mock_ids.h"
+#include "palvo/numbers.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -123,12 +124,12 @@ const StaffDrinkHistory& staff_drink_history() {
         if (b.last_day && std::string(date) > b.last_day) continue;
         std::vector<PoolEntry> entries;
         if (std::string(date) != "2026-10-08") {
-          const auto extra = static_cast<int64_t>(std::floor(rng.next_double() * 3));
+          const auto extra = palvo::numbers::whole_number<int64_t>(rng.next_double() * 3, palvo::numbers::Round::Down);
           const int64_t count = rng.next_double() < 0.18
-                                    ? b.allowance + extra + static_cast<int64_t>(std::floor(rng.next_double() * 2))
+                                    ? b.allowance + extra + palvo::numbers::whole_number<int64_t>(rng.next_double() * 2, palvo::numbers::Round::Down)
                                     : b.allowance + extra - 1;
           std::vector<int> minutes;
-          for (int64_t k = 0; k < count; ++k) minutes.push_back(static_cast<int>(std::floor(rng.next_double() * 900)) + 440);
+          for (int64_t k = 0; k < count; ++k) minutes.push_back(palvo::numbers::whole_number<int>(rng.next_double() * 900, palvo::numbers::Round::Down) + 440);
           std::sort(minutes.begin(), minutes.end());
           for (const int minute : minutes) {
             const SeedItem& item = pool_item(pool_choices()[rng.weighted_index(weights)].key);
@@ -279,7 +280,7 @@ const StaffDrinkHistory& staff_drink_history() {
             order.add("subtotal", pay);
             order.add("discount_amount", 0);
             order.add("discount_value", 0);
-            order.add("tax_amount", static_cast<int64_t>(std::llround(static_cast<double>(pay) * 14.0 / 114.0)));
+            order.add("tax_amount", palvo::numbers::whole_number<int64_t>(static_cast<double>(pay) * 14.0 / 114.0));
             order.add("tax_inclusive", true);
             order.add("tax_rate_applied", 0.14);
             order.add("total_amount", pay);

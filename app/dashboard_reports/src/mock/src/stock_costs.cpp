@@ -4,6 +4,7 @@
 // each price to the four seed branches over the last month, and named as the
 // stock area's catalogue and supplier list name them when it is in the demo.
 #include "palvo/api/reports_demo.h"
+#include "palvo/numbers.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/mock_server.h"
 #include "palvo/app/mock/personas.h"
@@ -68,15 +69,15 @@ std::vector<Delivery> deliveries(Instant now) {
     const ReportSupplier& s = report_supplier(i.supplier);
     for (int64_t j = 0; j < n; ++j) {
       for (size_t b = 0; b < branches.size(); ++b) {
-        const int64_t d = std::llround(static_cast<double>(n - j - 1) * 28.0 / static_cast<double>(n)) + 2;
+        const int64_t d = palvo::numbers::whole_number<long long>(static_cast<double>(n - j - 1) * 28.0 / static_cast<double>(n)) + 2;
         MockRandom rng =
             MockRandom::for_scope("reports:po:" + std::string(i.key) + ":" + branches[b] + ":" + std::to_string(j));
         const double r = rng.next_double();
         const double r2 = rng.next_double();
         const Instant ordered = day_start - std::chrono::hours(24 * d) + std::chrono::hours(9) +
-                                std::chrono::minutes(static_cast<int64_t>(std::floor(r * 120)));
+                                std::chrono::minutes(palvo::numbers::whole_number<int64_t>(r * 120, palvo::numbers::Round::Down));
         const Instant delivered =
-            ordered + std::chrono::minutes(std::llround((0.8 + 0.4 * r2) * s.lead_days * 1440));
+            ordered + std::chrono::minutes(palvo::numbers::whole_number<long long>((0.8 + 0.4 * r2) * s.lead_days * 1440));
         out.push_back({mock_uuid("reports:po:" + std::string(s.key) + ":" + branches[b] + ":" + std::to_string(d)), &i,
                        branches[b], ordered, delivered, stock_round1(i.par * 3 * report_branch_scale(branches[b])), i.prices[static_cast<size_t>(j)]});
       }
@@ -241,7 +242,7 @@ Json stock_valuation(const std::vector<std::string>& branches) {
     row.add("on_hand", held);
     row.add("org_ingredient_id", stock_ingredient_id(i.key));
     row.add("unit", i.unit);
-    if (cost) row.add("value", static_cast<int64_t>(std::llround(static_cast<double>(*cost) * held)));
+    if (cost) row.add("value", palvo::numbers::whole_number<int64_t>(static_cast<double>(*cost) * held));
     rows.push_back(std::move(row));
   }
   // An ingredient taken off the catalogue that branch 1 still holds.
@@ -262,8 +263,15 @@ Json stock_valuation(const std::vector<std::string>& branches) {
   int64_t unknown = 0;
   Json items = Json::array();
   for (auto& row : rows) {
-    if (const Json* v = row.find("value")) total += v->as_i64().value_or(0);
-    else ++unknown;
+    Json* v = row.find("value");
+    const auto sum = v ? palvo::numbers::checked_add(total, v->as_i64().value_or(0)) : std::nullopt;
+    if (sum) {
+      total = *sum;
+    } else {
+      // A value the total cannot carry reads as unknown, never wrapped.
+      if (v) *v = Json();
+      ++unknown;
+    }
     items.push(std::move(row));
   }
   out.add("items", std::move(items));
@@ -307,7 +315,7 @@ Json stock_supplier_spend(Instant now, const std::vector<std::string>& branches,
     const std::string key = d.ingredient->supplier;
     auto at = std::find_if(seen.begin(), seen.end(), [&](const Spend& s) { return s.key == key; });
     if (at == seen.end()) at = seen.insert(seen.end(), Spend{key, 0, {}});
-    at->spend += static_cast<double>(std::llround(d.quantity * static_cast<double>(d.unit_cost)));
+    at->spend += static_cast<double>(palvo::numbers::whole_number<long long>(d.quantity * static_cast<double>(d.unit_cost)));
     at->orders.insert(d.po_id);
   }
   std::stable_sort(seen.begin(), seen.end(), [](const Spend& a, const Spend& b) { return a.spend > b.spend; });

@@ -2,6 +2,7 @@
 // (turns, covers, takings, time seated) by the sold dine-in orders that have a
 // seating, as one figure row or grouped by up to two dimensions.
 #include "palvo/app/mock/seed.h"
+#include "palvo/numbers.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/mock/sell_seed.h"
@@ -96,7 +97,7 @@ std::vector<TableFact> ops_table_facts(MockDb& db, const std::vector<std::string
     f.section = t.section != nullptr && t.section_name != nullptr && *t.section_name != 0 ? t.section_name : "No section";
     f.branch = ops_seed_branch_name(MockSeed::branch_id_of(t.branch));
     const Json* total = row.find("total_amount");
-    f.revenue = total != nullptr && total->is_number() ? static_cast<int64_t>(total->as_double().value_or(0)) : 0;
+    f.revenue = total != nullptr && total->is_number() ? palvo::numbers::whole_number<int64_t>(total->as_double().value_or(0), palvo::numbers::Round::TowardZero) : 0;
     f.at = *at;
     const CivilTime wall = civil(MockClock::wall(*at));
     f.hour = (wall.hour < 10 ? "0" : "") + std::to_string(wall.hour) + ":00";
@@ -130,9 +131,9 @@ Json ops_table_measures(const std::vector<const TableFact*>& facts) {
   m.add("covers", covers);
   m.add("table_revenue", revenue);
   m.add("revenue_per_table",
-        active == 0 ? int64_t{0} : static_cast<int64_t>(std::llround(static_cast<double>(revenue) / static_cast<double>(active))));
+        active == 0 ? int64_t{0} : palvo::numbers::whole_number<int64_t>(static_cast<double>(revenue) / static_cast<double>(active)));
   m.add("revenue_per_cover",
-        covers == 0 ? int64_t{0} : static_cast<int64_t>(std::llround(static_cast<double>(revenue) / static_cast<double>(covers))));
+        covers == 0 ? int64_t{0} : palvo::numbers::whole_number<int64_t>(static_cast<double>(revenue) / static_cast<double>(covers)));
   m.add("avg_dwell_minutes", turns == 0 ? 0.0 : round_to(1, dwell / static_cast<double>(turns)));
   m.add("active_tables", active);
   return m;
@@ -158,7 +159,7 @@ std::variant<Json, std::string> ops_tables_widget(const Json& spec, const std::v
     if (measure_of(m) == nullptr) return "Unknown measure '" + m + "' for tables";
   int64_t limit = 200;
   if (const Json* l = spec.find("limit"); l != nullptr && l->is_number())
-    limit = static_cast<int64_t>(std::trunc(l->as_double().value_or(200)));
+    limit = palvo::numbers::whole_number<int64_t>(l->as_double().value_or(200), palvo::numbers::Round::TowardZero);
   limit = std::clamp<int64_t>(limit, 1, 5000);
 
   auto value_of = [](const TableFact& f, const std::string& dim) -> std::string {
@@ -334,7 +335,7 @@ std::optional<size_t> seeded_table(const std::string& id) {
 }
 
 int64_t whole_of(const Json* v) {
-  return v != nullptr && v->is_number() ? static_cast<int64_t>(v->as_double().value_or(0)) : 0;
+  return v != nullptr && v->is_number() ? palvo::numbers::whole_number<int64_t>(v->as_double().value_or(0), palvo::numbers::Round::TowardZero) : 0;
 }
 
 }  // namespace
@@ -533,7 +534,7 @@ Json ops_table_history(MockDb& db, const std::string& table_id, Instant from, In
   out.add("table_id", table_id);
   out.add("to", iso(to));
   out.add("total_minor", total);
-  out.add("turns_per_day_x100", static_cast<int64_t>(std::llround(static_cast<double>(settled) / days * 100)));
+  out.add("turns_per_day_x100", palvo::numbers::whole_number<int64_t>(static_cast<double>(settled) / days * 100));
   return out;
 }
 

@@ -3,6 +3,7 @@
 // bilingual plan picked from keywords and computed from the demo's orders.
 // It never calls an outside model.
 #include "palvo/app/format/dash_format.h"
+#include "palvo/numbers.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/mock_ids.h"
@@ -39,7 +40,7 @@ std::string trim(const std::string& s) {
   if (a == std::string::npos) return "";
   return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
 }
-int64_t round_half_away(double x) { return static_cast<int64_t>(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
+int64_t round_half_away(double x) { return palvo::numbers::whole_number<int64_t>(x); }
 
 }  // namespace
 
@@ -784,7 +785,7 @@ class TaliraDemo final : public TaliraScript {
       const double quantity = tenth(wasted);
       if (!(quantity > 0)) continue;
       const int64_t cost = round_half_away(static_cast<double>(ing.prices.back()) * quantity);
-      const int reason = std::min(3, static_cast<int>(std::floor(rng.next_double() * 4)));
+      const int reason = std::min(3, palvo::numbers::whole_number<int>(rng.next_double() * 4, palvo::numbers::Round::Down));
       lines.push_back({t.ar() ? ing.name_ar : ing.name, t.ar() ? kReasonsAr[reason] : kReasonsEn[reason], ing.unit,
                        quantity, cost});
     }

@@ -1,6 +1,7 @@
 // The stock a sold line takes, from a fixed recipe per menu item, and its cost.
 
 #include "palvo/app/mock/mock_ids.h"
+#include "palvo/numbers.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/sell/sell_mocks.h"
@@ -94,7 +95,7 @@ const SeedItem* item_by_id(std::string_view id) {
 }
 
 int64_t half_away(double x) {
-  return static_cast<int64_t>(std::llround(x));
+  return palvo::numbers::whole_number<int64_t>(x);
 }
 
 Json with_key(const Json& line, const char* key, Json value) {

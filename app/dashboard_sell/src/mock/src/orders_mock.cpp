@@ -3,6 +3,7 @@
 // export of a period's orders with their lines, payments and ingredient costs.
 
 #include "palvo/api/delivery_api.h"
+#include "palvo/numbers.h"
 #include "palvo/text.h"
 #include "palvo/api/inventory_api.h"
 #include "palvo/api/orders_api.h"
@@ -61,7 +62,7 @@ std::vector<std::string> split_list(const std::string& text) {
 int64_t whole(const Json& row, const char* key) {
   const Json* v = row.find(key);
   if (v == nullptr || !v->is_number()) return 0;
-  return static_cast<int64_t>(std::trunc(v->as_double().value_or(0)));
+  return palvo::numbers::whole_number<int64_t>(v->as_double().value_or(0), palvo::numbers::Round::TowardZero);
 }
 
 // Sets a key of a row, in place when it is there.
@@ -432,7 +433,7 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
           if (!ing || costs.find(*ing)) continue;
           for (const auto& known : sell_ingredients()) {
             if (sell_ingredient_id(known.key) == *ing && known.cost_per_unit) {
-              costs.add(*ing, static_cast<int64_t>(std::llround(*known.cost_per_unit)));
+              costs.add(*ing, palvo::numbers::whole_number<int64_t>(*known.cost_per_unit));
               break;
             }
           }

@@ -8,6 +8,7 @@
 
 #include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/mock_ids.h"
+#include "palvo/numbers.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -46,7 +47,7 @@ void merge(Json& row, const Json& extra) {
 int64_t orders_seed_whole(const Json& row, const char* key) {
   const Json* v = row.find(key);
   if (v == nullptr || !v->is_number()) return 0;
-  return static_cast<int64_t>(v->as_double().value_or(0));
+  return palvo::numbers::whole_number<int64_t>(v->as_double().value_or(0), palvo::numbers::Round::TowardZero);
 }
 
 const SeedPerson& person(std::string_view key) {

@@ -3,6 +3,7 @@
 // used, line by line, with what a void gave back.
 
 #include "tills_cash.h"
+#include "palvo/numbers.h"
 
 #include "palvo/api/reports_api.h"
 #include "palvo/app/mock/mock_ids.h"
@@ -232,7 +233,7 @@ Json till_shift_summary(MockDb& db, const Json& till) {
     ++sold_count;
     for (const Leg& leg : legs_of(*o)) {
       if (Json* slot = by_method.find(leg.method))
-        *slot = Json(static_cast<int64_t>(slot->as_double().value_or(0)) + leg.amount);
+        *slot = Json(palvo::numbers::whole_number<int64_t>(slot->as_double().value_or(0), palvo::numbers::Round::TowardZero) + leg.amount);
       else
         by_method.add(leg.method, leg.amount);
     }

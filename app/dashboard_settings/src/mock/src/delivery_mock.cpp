@@ -3,6 +3,7 @@
 // branch's own delivery by road distance. The discounts the channels may use
 // are served here only when the offers demo is not installed.
 #include "palvo/api/delivery_api.h"
+#include "palvo/numbers.h"
 #include "palvo/text.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
@@ -106,7 +107,7 @@ Row discount_row(const std::string& key, const std::string& name, const std::str
   row.add("name_translations", tr);
   row.add("dtype", dtype);
   const double v = rate > 0 && rate <= 1 ? rate * 100 : rate;
-  row.add("value", static_cast<int64_t>(v < 0 ? v - 0.5 : v + 0.5));
+  row.add("value", palvo::numbers::whole_number<int64_t>(v));
   row.add("value_rate", rate);
   row.add("is_active", active);
   row.add("created_at", created);

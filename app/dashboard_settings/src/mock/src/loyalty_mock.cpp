@@ -2,6 +2,7 @@
 // optional rows of branches that run a programme of their own; built-in
 // defaults when neither exists.
 #include "palvo/api/customers_api.h"
+#include "palvo/numbers.h"
 #include "palvo/api/loyalty_demo.h"
 #include "palvo/api/qr_demo.h"
 #include "palvo/app/settings/setup_mocks.h"
@@ -1062,9 +1063,8 @@ void register_loyalty_analytics_mocks(MockServer& server, MockDb&) {
     }
     if (units >= 1) {
       out.liability.value_per_unit_minor = static_cast<double>(value) / static_cast<double>(units);
-      out.liability.valued_minor = static_cast<int64_t>(std::llround(
-          *out.liability.value_per_unit_minor *
-          static_cast<double>(visits ? out.liability.outstanding_visits : out.liability.outstanding_points)));
+      out.liability.valued_minor = palvo::numbers::whole_number<int64_t>(*out.liability.value_per_unit_minor *
+          static_cast<double>(visits ? out.liability.outstanding_visits : out.liability.outstanding_points));
     }
     return demo::Answer<api::LoyaltyAnalytics>(std::move(out));
   });

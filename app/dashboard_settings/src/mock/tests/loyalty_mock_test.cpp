@@ -498,11 +498,10 @@ TEST_F(LoyaltyDemo, AdjustingRefusesInOrderAndNeverGoesBelowZero) {
        "Not found: No member for that card"},
       {"zero", at + R"(,"note":"x","points":0)", 400, "Bad request: An adjustment of zero points changes nothing"},
       {"below zero", at + R"(,"note":"x","points":-4)", 400, ""},
-      {"past 64 bits", at + R"(,"note":"x","points":-99999999999999999999)", 400,
-       "Bad request: points is beyond what a balance can hold"},
-      {"far past 64 bits", at + R"(,"note":"x","points":1e30)", 400, "Bad request: points is beyond what a balance can hold"},
-      {"a sum that would wrap", at + R"(,"note":"x","points":9223372036854775807)", 400,
-       "Bad request: points is beyond what a balance can hold"},
+      {"one past the largest", at + R"(,"note":"x","points":100000001)", 422, "points is at most 100000000"},
+      {"past 64 bits", at + R"(,"note":"x","points":-99999999999999999999)", 422, "points is at most 100000000"},
+      {"far past 64 bits", at + R"(,"note":"x","points":1e30)", 422, "points is at most 100000000"},
+      {"a sum that would wrap", at + R"(,"note":"x","points":9223372036854775807)", 422, "points is at most 100000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 // and expense advances (money handed over for the business's purchases).
 
 #include "palvo/capabilities.h"
+#include "palvo/numbers.h"
 #include "payroll_guards.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ int64_t cut(const Json* v, int64_t fallback) {
   if (v == nullptr || !v->is_number()) return fallback;
   if (auto i = v->as_i64()) return *i;
   const double d = v->as_double().value_or(0);
-  return std::isfinite(d) && std::fabs(d) < 9e18 ? static_cast<int64_t>(std::trunc(d)) : 0;
+  return std::isfinite(d) && std::fabs(d) < 9e18 ? palvo::numbers::whole_number<int64_t>(d, palvo::numbers::Round::TowardZero) : 0;
 }
 
 Json advance_out(const MockRequest& r, const Row& row) {

@@ -4,6 +4,7 @@
 // write, so a refused request leaves the database as it was.
 
 #include "palvo/app/mock/mock_ids.h"
+#include "palvo/numbers.h"
 #include "palvo/app/team/team_mocks.h"
 #include "palvo/capabilities.h"
 
@@ -182,7 +183,7 @@ std::optional<int64_t> whole_number(const Json* v) {
   if (auto i = v->as_i64()) return *i;
   const double d = v->as_double().value_or(0);
   if (!std::isfinite(d) || std::fabs(d) >= kSalaryLimit) return std::nullopt;
-  return static_cast<int64_t>(std::trunc(d));
+  return palvo::numbers::whole_number<int64_t>(d, palvo::numbers::Round::TowardZero);
 }
 
 // Checked with the others before anything is written, so a refused salary leaves the stored one as it was.

@@ -3,6 +3,7 @@
 // deduction (override, waive, undo a waiver) while its month is open.
 
 #include "palvo/capabilities.h"
+#include "palvo/numbers.h"
 #include "payroll_guards.h"
 
 #include <cmath>
@@ -88,7 +89,7 @@ MockResponse add_line(MockRequest& r) {
   if (amount && !percent && *amount > 0) {
     value = whole(member(body, "amount_piastres"));
   } else if (!amount && percent && kind == "bonus" && *percent > 0 && *percent <= 100) {
-    value = static_cast<int64_t>(std::llround(static_cast<double>(std::max<int64_t>(base, 0)) * *percent / 100.0));
+    value = palvo::numbers::whole_number<int64_t>(static_cast<double>(std::max<int64_t>(base, 0)) * *percent / 100.0);
   } else if (!amount && percent && kind == "deduction") {
     r.fail(pay_lines_coded(400, "A deduction is an amount, not a percentage", "DEDUCTION_IS_AN_AMOUNT"));
   } else {

@@ -1,4 +1,5 @@
 #include "payroll_guards.h"
+#include "palvo/numbers.h"
 
 #include "palvo/capabilities.h"
 
@@ -18,7 +19,7 @@ int64_t whole(const Json* v) {
   const auto d = v->as_double();
   if (!d || !std::isfinite(*d)) return 0;
   if (std::fabs(*d) >= 9.2e18) return 0;
-  return static_cast<int64_t>(std::llround(*d));  // halves away from zero
+  return palvo::numbers::whole_number<int64_t>(*d);  // halves away from zero
 }
 
 int64_t whole_of(const Json& row, std::string_view key) { return whole(member(row, key)); }

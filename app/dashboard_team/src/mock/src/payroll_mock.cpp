@@ -3,10 +3,12 @@
 // closing a month, marking payslips paid and the payroll CSV.
 
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/numbers.h"
 #include "palvo/capabilities.h"
 #include "payroll_guards.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace palvo::app::mock {
@@ -118,8 +120,13 @@ std::vector<Json> compute_payslips(MockDb& db, const std::string& org, const std
     const std::string from = hire && *hire > start ? *hire : start;
     const int64_t paid_days = day_number(end) - day_number(from) + 1;
     int64_t base = 0;
-    if (salary > 0 && paid_days > 0 && window_days > 0)
-      base = (2 * salary * paid_days + window_days) / (2 * window_days);
+    // The share of the salary for the days paid, rounded half up; worked in
+    // 128 bits, as 2 × salary × days does not fit 64 for the largest salary.
+    if (salary > 0 && paid_days > 0 && window_days > 0) {
+      const __int128 twice = static_cast<__int128>(2) * salary * paid_days + window_days;
+      const __int128 share = twice / (static_cast<__int128>(2) * window_days);
+      base = share > std::numeric_limits<int64_t>::max() ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(share);
+    }
 
     double worked = 0, absent = 0, leave = 0;
     int64_t late = 0, overtime = 0;
@@ -135,8 +142,8 @@ std::vector<Json> compute_payslips(MockDb& db, const std::string& org, const std
       late += whole_of(a, "late_minutes");
       if (text_of(a, "overtime_status") == std::optional<std::string>("approved")) overtime += whole_of(a, "overtime_minutes");
     }
-    const double o_exact = static_cast<double>(salary * overtime) * multiplier / static_cast<double>(month_minutes);
-    const int64_t overtime_pay = static_cast<int64_t>(std::llround(o_exact));
+    const double o_exact = static_cast<double>(salary) * static_cast<double>(overtime) * multiplier / static_cast<double>(month_minutes);
+    const int64_t overtime_pay = palvo::numbers::whole_number<int64_t>(o_exact);
 
     Json bonuses = Json::array(), deductions = Json::array();
     int64_t bonus_total = 0, deduction_total = 0;
@@ -147,8 +154,7 @@ std::vector<Json> compute_payslips(MockDb& db, const std::string& org, const std
       if (amt != nullptr && amt->is_number()) {
         amount = whole(amt);
       } else if (auto pct = real_of(member(a, "percent_of_base")); pct && std::isfinite(*pct)) {
-        amount = static_cast<int64_t>(
-            std::llround(static_cast<double>(std::max<int64_t>(salary, 0)) * std::max(*pct, 0.0) / 100.0));
+        amount = palvo::numbers::whole_number<int64_t>(static_cast<double>(std::max<int64_t>(salary, 0)) * std::max(*pct, 0.0) / 100.0);
       }
       const bool waived = !is_none(member(a, "waived_at"));
       if (text_of(a, "kind") == std::optional<std::string>("bonus")) {
@@ -173,7 +179,9 @@ std::vector<Json> compute_payslips(MockDb& db, const std::string& org, const std
     for (const Row* a : advances)
       planned += std::min(whole_of(*a, "monthly_installment_piastres"), whole_of(*a, "remaining_piastres"));
 
-    const int64_t gross = base + overtime_pay + bonus_total;
+    const auto earned = palvo::numbers::checked_add(base, overtime_pay);
+    const int64_t gross = (earned ? palvo::numbers::checked_add(*earned, bonus_total) : std::nullopt)
+                              .value_or(std::numeric_limits<int64_t>::max());
     const int64_t taken = std::min(gross, deduction_total);
     const int64_t after = gross - taken;
     const int64_t installments = std::min(planned, after);

@@ -6,6 +6,7 @@
 // shift. Every check of a route runs before its first write.
 
 #include "palvo/app/mock/demo_clock.h"
+#include "palvo/numbers.h"
 #include "palvo/text.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -290,7 +291,7 @@ struct Roster {
     const char* keys[] = {"limit_day_hours", "limit_presence_hours", "limit_rest_hours", "limit_week_hours"};
     for (size_t i = 0; i < 4; ++i) {
       const Json* v = member(*s, keys[i]);
-      if (v != nullptr && v->is_number()) out[i] = std::llround(v->as_double().value_or(0) * 60);
+      if (v != nullptr && v->is_number()) out[i] = palvo::numbers::whole_number<long long>(v->as_double().value_or(0) * 60);
     }
     return out;
   }
@@ -997,7 +998,7 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
     out.add("source", needs.items().empty() ? "pos" : "grid");
     out.add("needs", needs);
     out.add("derived", derived);
-    out.add("orders_per_staff", per && per->is_number() ? static_cast<int64_t>(per->as_double().value_or(25)) : int64_t{25});
+    out.add("orders_per_staff", per && per->is_number() ? palvo::numbers::whole_number<int64_t>(per->as_double().value_or(25), palvo::numbers::Round::TowardZero) : int64_t{25});
     return MockResponse::ok(out);
   });
 
@@ -1065,7 +1066,7 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
       }
       if (theirs.empty()) continue;
       const auto [rows, gap] = roster->fair_rows(theirs, days, id);
-      const int64_t points = std::llround(gap);
+      const int64_t points = palvo::numbers::whole_number<long long>(gap);
       int64_t decided = 0, accepted = 0, by_default = 0;
       for (const Row& d : r.db->table("suggestion_decisions").view()) {
         if (str(d, "branch_id") != id) continue;
@@ -1271,7 +1272,7 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
       for (const Json& d : list->items()) {
         const double v = d.is_number() ? std::trunc(d.as_double().value_or(-1)) : -1;
         if (v < 0 || v > 6) r.bad_request("cant_work_days are weekdays 0\u20136");
-        days.insert(static_cast<int64_t>(v));
+        days.insert(palvo::numbers::whole_number<int64_t>(v, palvo::numbers::Round::TowardZero));
       }
     }
     std::string note = text_of(body, "note").value_or("");

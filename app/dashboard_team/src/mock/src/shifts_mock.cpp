@@ -4,6 +4,7 @@
 // write, so a refused request leaves the tables as they were.
 
 #include "palvo/app/mock/mock_ids.h"
+#include "palvo/numbers.h"
 #include "palvo/app/team/team_mocks.h"
 #include "palvo/capabilities.h"
 
@@ -105,7 +106,7 @@ int presence_cap(MockDb& db, const std::optional<std::string>& org) {
     if (text_of(s, "org_id") != org) continue;
     const Json* hours = member(s, "limit_presence_hours");
     if (hours == nullptr || !hours->is_number()) return 600;
-    return static_cast<int>(std::lround(hours->as_double().value_or(10) * 60));
+    return palvo::numbers::whole_number<int>(hours->as_double().value_or(10) * 60);
   }
   return 600;
 }
@@ -575,7 +576,7 @@ MockResponse create_assignment(MockRequest& r) {
     const double whole_day = v ? std::trunc(*v) : -1;
     if (!v || whole_day < 0 || whole_day > 6)
       r.bad_request("day_of_week must be 0 (Sunday) through 6 (Saturday)", std::string("DAY_OF_WEEK_INVALID"));
-    day = static_cast<int64_t>(whole_day);
+    day = palvo::numbers::whole_number<int64_t>(whole_day, palvo::numbers::Round::TowardZero);
   }
   const Row& shift = block(r, text_of(body, "work_shift_id").value_or(""));
   const auto shift_branch = text_of(shift, "branch_id");

@@ -6,6 +6,7 @@
 // writes the same rows.
 
 #include "palvo/app/mock/demo_clock.h"
+#include "palvo/numbers.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -65,7 +66,7 @@ int64_t minutes_between(Instant a, Instant b) {
 
 int64_t salary_of(const Json& employee) { return int_of(employee, "base_salary_piastres"); }
 
-int64_t round_half_away(double v) { return static_cast<int64_t>(std::llround(v)); }
+int64_t round_half_away(double v) { return palvo::numbers::whole_number<int64_t>(v); }
 
 const Json& seed_employee(std::string_view key) {
   const std::string id = SeedIds::employee(key);

@@ -3,6 +3,7 @@
 // per day and branch. Read only.
 
 #include "payroll_guards.h"
+#include "palvo/numbers.h"
 #include "palvo/text.h"
 
 #include "palvo/app/team/team_mocks.h"
@@ -212,7 +213,7 @@ Json team_labour_vs_sales(MockDb& db, const std::string& org, const std::string&
     if (!cover && text_of(rec, "overtime_status") == "approved")
       overtime = pay * static_cast<double>(payroll::whole_of(rec, "overtime_minutes")) * (multiplier - 1.0) / month_minutes;
     const Key k{*day, *branch};
-    labour[k] += static_cast<int64_t>(std::round(regular + overtime));
+    labour[k] += palvo::numbers::whole_number<int64_t>(regular + overtime);
     seen[k] = true;
   }
   for (const Row& o : db.table("orders").view()) {

@@ -193,9 +193,11 @@ TEST_F(TeamDemo, RefusedCreatesWriteNothing) {
        "Someone here already signs in with +201001110006."},
       {"negative salary", create_body(R"(,"name":"X","base_salary_piastres":-1)"), 400,
        "Bad request: Salary cannot be negative"},
-      // No 64-bit count holds it: refused, never stored as some other figure.
-      {"a salary too large to hold", create_body(R"(,"name":"X","base_salary_piastres":1e19)"), 400,
-       "Bad request: Salary is too large"},
+      // Past the largest amount (no 64-bit count holds this one): refused, never stored as some other figure.
+      {"a salary too large to hold", create_body(R"(,"name":"X","base_salary_piastres":1e19)"), 422,
+       "base_salary_piastres is at most 10000000000"},
+      {"a salary one past the largest", create_body(R"(,"name":"X","base_salary_piastres":10000000001)"), 422,
+       "base_salary_piastres is at most 10000000000"},
       {"unknown department", create_body(R"(,"name":"X","department_id":"nope")"), 404,
        "Not found: Department not found"},
       {"another org's branch", obj(R"({"branch_ids":[")" + SeedIds::dokki() + R"("],"name":"X"})"), 404,
@@ -253,7 +255,7 @@ TEST_F(TeamDemo, ReplaceAndEndKeepTheirRules) {
             "Bad request: Only a terminated employee may carry a termination date");
   EXPECT_EQ(call("PUT", path, obj(R"({"branch_ids":[],"name":"Y"})")).error(),
             "Bad request: An employee works at one branch at least");
-  EXPECT_EQ(put(R"(,"base_salary_piastres":9.3e18)").error(), "Bad request: Salary is too large");
+  EXPECT_EQ(put(R"(,"base_salary_piastres":9.3e18)").error(), "base_salary_piastres is at most 10000000000");
   EXPECT_EQ(call("PUT", path,
                  obj(R"({"branch_ids":[")" + SeedIds::maadi() + R"("],"name":"Y","pay_method":"cash"})"), {},
                  Persona::manager)

@@ -1,4 +1,5 @@
 #include "palvo/app/admin/layout/plan_model.h"
+#include "palvo/numbers.h"
 
 #include <cmath>
 
@@ -50,7 +51,7 @@ int64_t whole(const Json& v) {
   if (!std::isfinite(d)) return 0;
   if (d >= 9.2e18) return INT64_MAX;
   if (d <= -9.2e18) return INT64_MIN;
-  return static_cast<int64_t>(std::trunc(d));
+  return palvo::numbers::whole_number<int64_t>(d, palvo::numbers::Round::TowardZero);
 }
 
 bool flag(const Json& o, std::string_view what, std::string_view key) {

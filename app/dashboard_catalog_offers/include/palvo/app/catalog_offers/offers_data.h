@@ -113,14 +113,16 @@ std::string translated_name(const std::string& name, const Json& translations, c
 
 // ---- Numbers -----------------------------------------------------------------------------------
 
-// The offers number reader: blank is 0; "Infinity" forms; 0x/0b/0o integers;
-// plain decimals with an optional exponent; anything else NaN.
-double js_number(std::string_view text);
-// A plain decimal text ("12.50", ".5", "5.") scaled by 10^places, rounded half
-// up on the digit after; none for other forms or past the int64 range.
+// A number typed into one of the offers' fields, read by the kit's one rule
+// (palvo/app/kit/kit_inputs.h): blank is 0; what is no number there ("4a2",
+// "1e3", "+5", "1,234") is NaN.
+double typed_number(std::string_view text);
+// A typed number ("12.50", ".5", "7,5", by the kit's rule) scaled by
+// 10^places, rounded half up on the digit after; none for what the rule
+// refuses or past the int64 range.
 std::optional<int64_t> scaled_decimal(std::string_view text, int places);
 
-// A ratio from a number or a numeric text; none otherwise.
+// A ratio from the service's decimal text; none otherwise.
 std::optional<double> rate_of(const std::optional<std::string>& text);
 // "—" when it does not read, else the format's percentage.
 std::string fmt_rate(const DashFormat& format, const std::optional<std::string>& text);

@@ -31,8 +31,11 @@ std::optional<QString> extraKitText(const QString& language, const QString& key,
 // (4500 → "45", 4550 → "45.5").
 QString moneyEditText(int64_t piastres);
 // The piastres a committed money text gives: none for text that is not a
-// number, a negative amount, or one beyond 64-bit piastres.
+// number (by the kit's one rule, parsePiastres), a negative amount, or one
+// beyond the largest a money field takes (palvo::numbers::kMaxFieldPiastres).
 std::optional<int64_t> moneyCommit(const QString& text);
+// Why moneyCommit refuses `text`, in the language: "" when it takes it.
+QString moneyCommitWords(const QString& text, const QString& language);
 
 // The money field's minor units: an amount (already rounded to cents by the
 // number input) times 100, halves away from zero; none for no amount, for

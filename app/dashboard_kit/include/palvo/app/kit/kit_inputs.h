@@ -4,6 +4,8 @@
 // from their decimal text, times of day and calendar days, plus the calendar
 // helpers of the date controls. Pure functions; safe from any thread.
 
+#include "palvo/numbers.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -38,16 +40,50 @@ struct DecimalText {
   std::optional<int64_t> scaled(int places) const;
   // The value as the nearest double.
   double toDouble() const;
+  // The decimal places the value needs (trailing zeros aside: "12.50" has 1).
+  int places() const;
+  // Plain decimal text of the same digits ("-1234.5", "0.5", "12"): what a
+  // reader of plain decimals (a request, a stored draft) takes.
+  std::string plain() const;
 };
 
-// Folds digits, removes white space, "," and "٬", turns "٫" into "." and a
-// leading "−" into "-", then accepts -?(\d+\.?\d*|\.\d+) only.
+// The one rule by which every number, money and quantity field of the
+// program reads what was typed. A number is never turned into another one:
+// what could be read two ways is refused, and nothing typed is dropped.
+// - Digits are Latin, Arabic-Indic or Extended Arabic-Indic (kept as Latin).
+// - A leading "-" or "−" makes it negative; "+", a trailing sign, an exponent
+//   ("1e3"), a letter or any other mark make it no number.
+// - The point (or the Arabic "٫") is the decimal mark. Before it, thousands may
+//   be grouped in threes by commas or by spaces, as the program writes them
+//   ("1,234.5", "1 234.5"); after it only digits.
+// - Without a point, a lone comma is the decimal mark ("7,5", "6000,25",
+//   "0,5"), as in the many locales that write decimals so, except where it
+//   would also group thousands ("1,234": 1234 or 1.234?), which is refused
+//   as unclear. Several commas must group thousands ("1,234,567").
+// The Arabic thousands mark "٬" groups as a space does.
+enum class DecimalRefusal { None, NotANumber, UnclearComma };
+struct DecimalReading {
+  std::optional<DecimalText> value;  // set when refusal is None
+  DecimalRefusal refusal = DecimalRefusal::NotANumber;
+};
+DecimalReading readTypedDecimal(const QString& text);
+// The plain decimal text (DecimalText::plain) of what was typed; none when refused.
+std::optional<QString> plainNumber(const QString& text);
+// The value of readTypedDecimal, none when refused.
 std::optional<DecimalText> readDecimal(const QString& text);
 // The same read as a floating-point number.
 std::optional<double> parseNumber(const QString& text);
 // A typed amount of money in piastres (two places, exact); none when the
-// text is not a number or the amount is beyond what 64-bit piastres hold.
+// text is not a number, has more than two decimals, or is beyond what 64-bit
+// piastres hold.
 std::optional<int64_t> parsePiastres(const QString& text);
+
+// Text as a box keeps it: plain text, without the control characters a paste
+// from elsewhere brings (a bell, an escape, a backspace, a NUL, DEL and the
+// C1 controls, which no export can write and every screen shows as boxes).
+// A tab stays; line breaks stay in a box of several lines (a carriage return
+// and CR LF become one line feed) and are dropped from a box of one.
+QString plainText(const QString& text, bool multiLine);
 
 // A phone as typed holds only what a phone number is written with: digits of
 // the three scripts, white space, "+", "-", "(", ")", ".", "/" and the marks
@@ -65,20 +101,53 @@ int decimalsOf(double x);
 double roundTo(int places, double x);
 
 // The number input's reading of typed text.
+// The largest number a field takes when it states none: as much as a money
+// field holds in pounds (palvo::numbers::kMaxFieldPiastres) and a quantity
+// field in units, so every sum and product over such values stays in range.
+inline constexpr double kDefaultNumberMax = static_cast<double>(palvo::numbers::kMaxFieldQuantity);
 struct NumberBounds {
   double min = 0;
-  std::optional<double> max;
+  std::optional<double> max;  // kDefaultNumberMax when none
   int places = 0;
   bool allowEmpty = false;
 };
 struct NumberRead {
   enum class Kind { Value, Empty, Invalid };
   Kind kind = Kind::Invalid;
-  double value = 0;     // rounded to the places (Kind::Value)
-  QString messageKey;   // "" when acceptable; else an "inputs." key
+  double value = 0;     // exact to the places (Kind::Value)
+  // "" when acceptable; else an "inputs." key: required, notANumber,
+  // unclearComma, wholeOnly or placesAtMost (Kind::Invalid), between (a value
+  // out of range, still given).
+  QString messageKey;
   bool outOfRange = false;
 };
 NumberRead readNumber(const QString& text, const NumberBounds& bounds);
+// What the field says of `read` (of `text`) in the language ("ar" or "en"):
+// "" when it takes it; the bounds of a range message are written as figures,
+// followed by `unit` (" EGP") when given.
+QString numberWords(const NumberRead& read, const QString& text, const NumberBounds& bounds, const QString& unit,
+                    const QString& language);
+// A form's typed number as its view-model reads it, by the same rule and with
+// the same words as the kit's number box: the value when the field takes it,
+// else the words the field shows (in the language).
+struct TypedField {
+  std::optional<double> value;  // none when empty or refused
+  QString words;                // "" when the field takes the text
+  bool taken() const { return words.isEmpty(); }
+};
+TypedField readTypedField(const QString& text, const NumberBounds& bounds, const QString& unit,
+                          const QString& language);
+// The currency's label in the language, as a range message of money shows it.
+QString moneyUnit(const QString& language);
+// A typed amount of money, exact in piastres: at most two decimals, within
+// [minPiastres, maxPiastres]; the range said in the currency.
+struct TypedMoney {
+  std::optional<int64_t> piastres;  // none when empty or refused
+  QString words;                    // "" when the field takes the text
+  bool taken() const { return words.isEmpty(); }
+};
+TypedMoney readTypedMoney(const QString& text, bool allowEmpty, const QString& language, int64_t minPiastres = 0,
+                          int64_t maxPiastres = palvo::numbers::kMaxFieldPiastres);
 // The next value of a step button or arrow key (direction +1 or −1).
 double stepValue(std::optional<double> value, double step, int direction, const NumberBounds& bounds);
 

@@ -1,8 +1,8 @@
 #pragma once
 // The kit's own texts and formats.
 //
-// KitStrings: the built-in English and Arabic tables (104 keys each, the same
-// keys in the same order) with the lookup of the kit: the chosen table, then
+// KitStrings: the built-in English and Arabic tables (the same keys in the
+// same order) with the lookup of the kit: the chosen table, then
 // English, then the key itself; placeholders written {{name}} filled from the
 // given values. KitFormats: figures, money and compact forms with Latin digits
 // in both languages and "−" (U+2212) for minus; money shaped by language.

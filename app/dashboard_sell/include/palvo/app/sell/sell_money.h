@@ -16,10 +16,11 @@ struct AmountRefusal {
   std::string key;
 };
 
-// Reads typed money in pounds ("150", "150.5", "1,250.75", Arabic-Indic digits,
-// "٫" as the decimal point, a leading minus when `allow_negative`) into
-// piastres. Empty text: no value. More than two decimals or an amount beyond
-// what piastres can count is refused, never rounded.
+// Reads typed money in pounds by the kit's rule ("150", "150.5", "150,5",
+// "1,250.75", Arabic-Indic digits, "٫" as the decimal point, a leading minus
+// when `allow_negative`) into piastres. Empty text: no value. More than two
+// decimals or an amount beyond what a money field takes is refused, never
+// rounded.
 std::variant<std::monostate, int64_t, AmountRefusal> parse_amount(std::string_view typed, bool allow_negative = false);
 
 // A file name a user typed, safe to put in a path: separators and control

@@ -25,6 +25,7 @@
 // one error; every write succeeds. Pure; any thread.
 
 #include <algorithm>
+#include "palvo/numbers.h"
 #include <array>
 #include <bitset>
 #include <charconv>

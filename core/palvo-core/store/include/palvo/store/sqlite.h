@@ -13,6 +13,7 @@
 // with the detail "db: " + SQLite's text.
 
 #include <cstddef>
+#include "palvo/numbers.h"
 #include <cstdint>
 #include <functional>
 #include <list>

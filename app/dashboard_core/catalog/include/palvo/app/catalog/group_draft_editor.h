@@ -29,8 +29,6 @@ struct GroupEditorSettings {
   // A new option card's key is the prefix and a number counted from `first_key`.
   std::string key_prefix;
   int first_key = 0;
-  // The price field's text after an edit, from the text it had and the text typed.
-  std::string (*price_edit)(std::string_view previous, std::string_view typed) = nullptr;
   // The text keys of the checks.
   GroupMessages messages;
 };

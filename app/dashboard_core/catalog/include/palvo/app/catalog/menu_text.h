@@ -1,7 +1,7 @@
 #pragma once
-// The menu's number and text functions: numbers read and written the way every
-// menu screen and the demo backend read them, money in piastres to and from
-// text, and the small text helpers (Arabic names, typed decimals, unit words,
+// The menu's number and text functions: typed numbers read by the kit's one
+// rule (palvo/app/kit/kit_inputs.h), numbers written for edit fields, money in
+// piastres to and from text, and the small text helpers (Arabic names, typed decimals, unit words,
 // add-on type titles). Pure; none of them fails.
 
 #include "palvo/api/api_model.h"
@@ -17,10 +17,15 @@ class Words;
 
 namespace palvo::app::menu {
 
-// The number at the start of the text (after blanks); NaN when there is none.
-double js_parse_float(std::string_view text);
-// The whole trimmed text as a number; 0 for blank text, NaN when unreadable.
-double js_number(std::string_view text);
+// A typed number ("12.5", "7,5", "١٢٫٥"); NaN for blank text and for what
+// the rule refuses ("4a2", "1e3", "+5", "1,234").
+double typed_real(std::string_view text);
+// The same, with blank text read as 0.
+double typed_number(std::string_view text);
+// The number that starts a text of the service's own ("240.000 ml" gives
+// 240): an optional "-", digits and an optional point with digits, read with
+// a point whatever the locale; NaN when the text starts with none.
+double leading_number(std::string_view text);
 // Whole values without a fraction ("2"), others in their shortest form.
 std::string js_number_text(double n);
 std::string js_number_text(int64_t n);
@@ -28,26 +33,25 @@ std::string js_number_text(int64_t n);
 std::string fmt_qty(double q);
 // Piastres as pounds without a currency label ("12.5").
 std::string egp_text(int64_t piastres);
-// A typed or pasted amount in pounds as piastres, rounded half up from the
-// decimal text itself (1.005 gives 101); none for text that does not start with
-// a number or an amount beyond what piastres can hold.
-std::optional<int64_t> egp_text_to_piastres(std::string_view text);
+// A typed or pasted amount in pounds as piastres, exact from the digits: none
+// for what the kit's rule refuses, for a third decimal (1.005 is no amount of
+// piastres) and for an amount beyond what a money field takes
+// (palvo::numbers::kMaxFieldPiastres).
+std::optional<int64_t> typed_piastres(std::string_view text);
 // 0.14 -> "14%".
 std::string format_rate(double rate);
 // The "ar" text of a translations map, or "".
 std::string ar_of(const Json* translations);
 // The Arabic entry for an Arabic language code when there is one, else the name.
 std::string translated_name(const std::string& name, const Json* translations, std::string_view language);
-// "12,50" -> "12.50"; keeps ASCII digits and the first point.
+// A typed number as a draft keeps it: Arabic-Indic digits and the Arabic
+// decimal mark in Latin forms, every other character as typed (the readers
+// above refuse what is no number; a letter or a sign dropped here made "4a2"
+// 42 and "-3" 3).
 std::string clean_decimal(std::string_view text);
 std::string unit_word(const Words& words, const std::string& unit);
 // "milk_type" -> "Milk", "extra_shot" -> "Extra Shot".
 std::string humanize_addon_type(std::string_view type);
 int64_t js_round(double x);
-// An edit of a price field: only digits, points and commas are let in (an
-// edit with any other character is refused whole), commas become points, and
-// the result must be digits with at most one point and two decimals;
-// otherwise the field keeps its previous text.
-std::string price_field_edit(std::string_view previous, std::string_view edited);
 
 }  // namespace palvo::app::menu

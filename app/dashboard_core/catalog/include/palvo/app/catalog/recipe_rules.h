@@ -81,9 +81,8 @@ std::vector<RecipeDraftRow> scale_recipe_rows(const std::vector<RecipeDraftRow>&
 // Stored quantities as usable ones, through each ingredient's yield.
 std::vector<RecipeLine> usable_recipe_rows(const std::vector<RecipeLine>& lines,
                                            const std::vector<api::OrgIngredient>& ingredients);
-// Typed decimal text: Arabic-Indic and Persian digits and the Arabic decimal
-// separator become Latin, then commas become points and only digits and the
-// first point stay.
+// A recipe quantity as its row keeps it: clean_decimal of what was typed
+// (digits in Latin forms, nothing dropped).
 std::string recipe_decimal(std::string_view text);
 
 }  // namespace palvo::app::menu

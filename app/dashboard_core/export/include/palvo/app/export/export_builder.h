@@ -117,6 +117,12 @@ class ExportTooLargeError : public std::runtime_error {
 inline constexpr int64_t kExportMaxRows = 50'000;
 inline constexpr int kExportPageSize = 500;
 
+// A figure rounded to at most `places` decimals as the screens round it
+// (half away from zero on its decimal digits), for a cell that holds what
+// the screen shows: 1.7083333333333333, shown "1.7", is written 1.7. Not a
+// number and the infinities are returned as they are.
+double shown_figure(double value, int places);
+
 std::optional<std::string> excel_num_fmt(std::optional<ExcelColumnType> type);
 std::string clean_sheet_name(const std::string& name);
 // 0 "A", 25 "Z", 26 "AA", 701 "ZZ", 702 "AAA".

@@ -104,6 +104,9 @@ class FormModel : public ScreenModel {
   // Sets (key non-empty) or clears a field's error; the key is a text key,
   // shown with `values` filled in ("At most {{n}} characters").
   void set_error(const std::string& field, const std::string& key, const Json& values = Json::object());
+  // Sets (words non-empty) or clears a field's error in words already made in
+  // the user's language (the kit's words for a typed number).
+  void set_error_words(const std::string& field, const QString& words);
   void clear_errors();
   bool has_errors() const { return !errors_.empty(); }
   // Marks `field` with "common.requiredField" when `value` is blank; true when filled.
@@ -156,6 +159,7 @@ class FormModel : public ScreenModel {
   bool discard_pending_ = false;  // closed while saving: discarded when the save ends
   std::map<std::string, std::string> errors_;
   std::map<std::string, Json> error_values_;  // the values of the errors that have any
+  std::map<std::string, QString> error_words_;  // the errors given in words, by field
   std::string resume_;
   std::string copy_;  // the record the form was last filled from, as written
   std::shared_ptr<WriteKeys> save_keys_ = std::make_shared<WriteKeys>(false);
