@@ -1,5 +1,6 @@
 // palvo_dashboard: opens the main window and runs App inside it. The program
 // ends when its last window closes.
+#include "accessibility_bus.h"
 #include "main_window.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
   // reader started at any time.
   if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
   QApplication app(argc, argv);
+  // A reader's bus that goes and comes back (a reader started later) finds the program again.
+  palvo::host::AccessibilityBusFollower followBus(&app);
   QApplication::setApplicationName(QStringLiteral("palvo_dashboard"));
   QApplication::setOrganizationName(QStringLiteral("Palvo"));
   QApplication::setQuitOnLastWindowClosed(true);

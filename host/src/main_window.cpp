@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QScreen>
 #include <QTimer>
 
@@ -82,6 +83,25 @@ MainWindow::MainWindow() : accessibility_(std::make_unique<AccessibilityObserver
   QSize size(1440, 900);
   if (QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size()).expandedTo(minimumSize());
   resize(size);
+  // A screen reader hears where the keyboard is each time the window takes
+  // it: Qt Quick says so only when the focus moves, and a window activated
+  // with its focus already placed (sign-in's e-mail field) would leave the
+  // reader on the window. Said once the activation itself has been told.
+  connect(this, &QWindow::activeChanged, this, [this] {
+    if (isActive() && QAccessible::isActive())
+      QMetaObject::invokeMethod(this, &MainWindow::announce_focus, Qt::QueuedConnection);
+  });
+}
+
+void MainWindow::announce_focus() {
+  if (!isActive() || !QAccessible::isActive()) return;
+  // The focused item, or the nearest item round it that a reader knows.
+  for (QQuickItem* item = activeFocusItem(); item != nullptr && item != contentItem(); item = item->parentItem()) {
+    if (QAccessible::queryAccessibleInterface(item) == nullptr) continue;
+    QAccessibleEvent event(item, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+    return;
+  }
 }
 
 MainWindow::~MainWindow() {

@@ -49,6 +49,7 @@ class MainWindow : public QQuickView {
 
   void register_plugins();
   void start_app();
+  void announce_focus();
 
   std::unique_ptr<AccessibilityObserver> accessibility_;
   app::PluginRegistry registry_;

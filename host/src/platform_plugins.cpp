@@ -1,5 +1,7 @@
 #include "platform_plugins.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -37,6 +39,56 @@ QString open_start_folder() { return start_folder(); }
 
 namespace {
 
+// Qt's list view of a file panel's folder: its reading counts the rows of the
+// file system's top (the disk's root) and asks for those cells in the folder
+// shown, which has none or others (Qt warns for each). The panel shows its
+// detail view instead, and the hidden list reads as an empty list.
+class HiddenFileList : public QAccessibleWidget {
+ public:
+  explicit HiddenFileList(QWidget* list) : QAccessibleWidget(list, QAccessible::List) {}
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
+// The panel's list view: a list view named so in a file panel.
+QAccessibleInterface* fileListFactory(const QString& classname, QObject* object) {
+  if (classname != QLatin1String("QListView") || object == nullptr || !object->isWidgetType() ||
+      object->objectName() != QLatin1String("listView"))
+    return nullptr;
+  for (QObject* at = object->parent(); at != nullptr; at = at->parent())
+    if (qobject_cast<QFileDialog*>(at)) return new HiddenFileList(static_cast<QWidget*>(object));
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<QFileDialog> make_file_panel(const QString& title, const QString& start, const QString& filter,
+                                             QFileDialog::AcceptMode mode, QFileDialog::FileMode files) {
+  static const bool installed = [] {
+    QAccessible::installFactory(&fileListFactory);
+    return true;
+  }();
+  (void)installed;
+  auto panel = std::make_unique<QFileDialog>(nullptr, title, start, filter);
+  panel->setAcceptMode(mode);
+  panel->setFileMode(files);
+  panel->setViewMode(QFileDialog::Detail);
+  // The detail view only: the list view is not offered.
+  for (const char* name : {"listModeButton", "detailModeButton"})
+    if (auto* button = panel->findChild<QWidget*>(QLatin1String(name))) button->hide();
+  return panel;
+}
+
+namespace {
+
+// The chosen files, or none when the panel was closed.
+QStringList run(QFileDialog& panel) { return panel.exec() == QDialog::Accepted ? panel.selectedFiles() : QStringList(); }
+
+}  // namespace
+
+namespace {
+
 QString name_filter(const QStringList& extensions) {
   if (extensions.isEmpty()) return {};
   QStringList patterns;
@@ -48,13 +100,9 @@ QString name_filter(const QStringList& extensions) {
 
 QList<app::PickedPlatformFile> FilePickerPlugin::pick_files(const QString& title, const QStringList& extensions,
                                                             bool multiple, bool with_bytes) {
-  QStringList paths;
-  if (multiple) {
-    paths = QFileDialog::getOpenFileNames(nullptr, title, open_start_folder(), name_filter(extensions));
-  } else {
-    QString one = QFileDialog::getOpenFileName(nullptr, title, open_start_folder(), name_filter(extensions));
-    if (!one.isEmpty()) paths << one;
-  }
+  auto panel = make_file_panel(title, open_start_folder(), name_filter(extensions), QFileDialog::AcceptOpen,
+                               multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  const QStringList paths = run(*panel);
   QList<app::PickedPlatformFile> picked;
   for (const auto& path : paths) {
     app::PickedPlatformFile file{path, QFileInfo(path).fileName(), {}};
@@ -70,15 +118,18 @@ QList<app::PickedPlatformFile> FilePickerPlugin::pick_files(const QString& title
 
 std::optional<QString> FileSelectorPlugin::save_location(const QString& title, const QString& suggested_name,
                                                          const QStringList& extensions) {
-  QString path = QFileDialog::getSaveFileName(nullptr, title, save_start_path(suggested_name), name_filter(extensions));
-  if (path.isEmpty()) return std::nullopt;
-  return path;
+  auto panel = make_file_panel(title, save_start_path(suggested_name), name_filter(extensions), QFileDialog::AcceptSave);
+  const QStringList chosen = run(*panel);
+  if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+  return chosen.front();
 }
 
 std::optional<QString> FileSelectorPlugin::open_location(const QString& title, const QStringList& extensions) {
-  QString path = QFileDialog::getOpenFileName(nullptr, title, open_start_folder(), name_filter(extensions));
-  if (path.isEmpty()) return std::nullopt;
-  return path;
+  auto panel = make_file_panel(title, open_start_folder(), name_filter(extensions), QFileDialog::AcceptOpen,
+                               QFileDialog::ExistingFile);
+  const QStringList chosen = run(*panel);
+  if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+  return chosen.front();
 }
 
 bool PrintingPlugin::print_pdf(const QByteArray& pdf, const QString& job_name) {
@@ -99,7 +150,9 @@ bool SharePlugin::share_text(const QString& text) {
 }
 
 bool SharePlugin::share_file(const QString& path, const QString& /*mime_type*/) {
-  QString target = QFileDialog::getSaveFileName(nullptr, QString(), save_start_path(QFileInfo(path).fileName()));
+  auto panel = make_file_panel(QString(), save_start_path(QFileInfo(path).fileName()), QString(), QFileDialog::AcceptSave);
+  const QStringList chosen = run(*panel);
+  const QString target = chosen.isEmpty() ? QString() : chosen.front();
   if (target.isEmpty()) return false;
   if (QFileInfo(target) == QFileInfo(path)) return true;
   QFile::remove(target);

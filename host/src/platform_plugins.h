@@ -4,7 +4,10 @@
 
 #include "palvo/app/platform.h"
 
+#include <QFileDialog>
 #include <QObject>
+
+#include <memory>
 
 namespace palvo::host {
 
@@ -14,6 +17,14 @@ QString save_start_path(const QString& suggested_name);
 // Where the open panels start: the user's documents folder, not the
 // program's working folder (empty, the system's choice, when there is none).
 QString open_start_folder();
+
+// The program's file panel: the platform's own where it has one, else Qt's,
+// shown in its detail view (its files a table of name, size, kind and date).
+// Qt's list view of the files reads to a screen reader as cells its folder
+// does not have (a warning for each), so it is never shown and reads as empty.
+std::unique_ptr<QFileDialog> make_file_panel(const QString& title, const QString& start, const QString& filter,
+                                             QFileDialog::AcceptMode mode,
+                                             QFileDialog::FileMode files = QFileDialog::AnyFile);
 
 class FilePickerPlugin : public QObject, public app::FilePickerService {
   Q_OBJECT

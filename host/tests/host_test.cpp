@@ -2,7 +2,11 @@
 #include "palvo/testing/wait.h"
 #include "platform_plugins.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace palvo::host {
 namespace {
@@ -113,6 +119,54 @@ TEST(SavePanel, StartsInTheDocumentsFolderOrHomeWhenThereIsNone) {
   qputenv("HOME", old_home);
   if (old_config.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
   else qputenv("XDG_CONFIG_HOME", old_config);
+}
+
+// The program's own file panel (where the platform has none) read as a
+// screen reader reads it, in a folder that is empty and one that is not:
+// every control and every file of the list is reached without a warning (the
+// panel's list of files once asked for cells that its folder has not), and
+// the files read with their names.
+TEST(SavePanel, ReadsToAScreenReaderWithoutAWarning) {
+  for (const int files : {0, 3}) {
+    SCOPED_TRACE(std::to_string(files) + " files");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (int i = 0; i < files; ++i) {
+      QFile f(QDir(folder.path()).filePath(QStringLiteral("report-%1.xlsx").arg(i)));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList logged;
+    static QStringList* sink = nullptr;
+    sink = &logged;
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+      // What a reading says (the offscreen platform notes it cannot size windows: no reading's).
+      if (type != QtDebugMsg && sink && m.contains(QLatin1String("Accessible"))) *sink << m;
+    });
+    {
+      std::unique_ptr<QFileDialog> panel = make_file_panel(QStringLiteral("Save"), QDir(folder.path()).filePath("orders.xlsx"),
+                                                           QStringLiteral("*.xlsx"), QFileDialog::AcceptSave);
+      panel->show();
+      // The folder's files arrive from the file system's own thread.
+      ASSERT_TRUE(wait_until([&] {
+        QCoreApplication::processEvents();
+        return panel->findChild<QFileSystemModel*>() &&
+               panel->findChild<QFileSystemModel*>()->rowCount(
+                   panel->findChild<QFileSystemModel*>()->index(folder.path())) == files;
+      }));
+      QStringList names;
+      std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {
+        if (node == nullptr || depth > 40) return;
+        names << node->text(QAccessible::Name);
+        for (int i = 0, n = node->childCount(); i < n; ++i) walk(node->child(i), depth + 1);
+      };
+      walk(QAccessible::queryAccessibleInterface(panel.get()), 0);
+      for (int i = 0; i < files; ++i) EXPECT_TRUE(names.contains(QStringLiteral("report-%1.xlsx").arg(i))) << i;
+      panel->reject();
+    }
+    qInstallMessageHandler(before);
+    sink = nullptr;
+    EXPECT_TRUE(logged.isEmpty()) << logged.join('\n').toStdString();
+  }
 }
 
 TEST(UrlLauncher, OpensOnlyWebAndMailLinks) {

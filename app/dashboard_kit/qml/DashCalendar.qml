@@ -85,6 +85,8 @@ FocusScope {
                 height: 40
                 readonly property bool band: modelData.inRange || modelData.rangeStart || modelData.rangeEnd
                 readonly property bool cursorHere: cal.activeFocus && cal.cursor === index
+                // The keyboard's cursor is the focused day: a screen reader says the day it moves to.
+                focus: cal.cursor === index
                 Rectangle {
                     visible: cell.band
                     anchors.fill: parent
@@ -123,8 +125,13 @@ FocusScope {
                     enabled: !cell.modelData.blank && !cell.modelData.disabled
                     onTapped: cal.dayPicked(cell.modelData.day)
                 }
+                // A day, selected while it is the chosen day or an end of the range;
+                // a blank cell before or after the month is no day at all.
                 Accessible.role: Accessible.Button
                 Accessible.name: cell.modelData.blank ? "" : KitLogic.formatDate(cell.modelData.day, Kit.language)
+                Accessible.selected: !cell.modelData.blank && (cell.modelData.selected === true || cell.modelData.rangeStart === true
+                                                              || cell.modelData.rangeEnd === true)
+                Accessible.ignored: cell.modelData.blank === true
             }
         }
     }

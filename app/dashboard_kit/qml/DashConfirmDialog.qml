@@ -13,7 +13,6 @@ DashDialog {
     signal answered(bool confirmed)
     // A question is closed by its answer: Cancel is its way out, as Escape and the scrim are.
     showClose: false
-    barrierLabel: Kit.lang.text("common.cancel")
     onClosedWith: (r) => answered(r === true)
 
     // Its face is made when it is first asked, and kept: a page holds many

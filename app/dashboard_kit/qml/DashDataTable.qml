@@ -401,6 +401,8 @@ Column {
             interactive: table.viewHeight > 0 || table.gridWidth > table.width
             // The rows and their controls are the keyboard's stops, not the grid.
             activeFocusOnTab: false
+            // Read as a table of its rows and cells (the kit's reading of the grid).
+            Accessible.role: Accessible.Table
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             model: tableState

@@ -132,15 +132,12 @@ T.Dialog {
     padding: 0
     clip: true
     // The veil over the page, with the dialog's shadows cast under its box
-    // from here (the box clips what it holds). Read by a screen reader as
-    // the way out it is when a press on it closes the dialog.
+    // from here (the box clips what it holds). Kept from a screen reader: the
+    // close mark (a question's Cancel) and Escape are the way out it reads,
+    // and the veil beside them would say the same name twice.
     T.Overlay.modal: Rectangle {
         objectName: "dialogScrim"
         color: Theme.scrim
-        Accessible.role: Accessible.Button
-        Accessible.name: dialog.barrierLabel
-        Accessible.ignored: !dialog.barrierDismissible
-        Accessible.onPressAction: if (dialog.barrierDismissible && !Kit.holdsChanges(dialog)) dialog.close()
         DashShadow {
             readonly property Item box: dialog.background ? dialog.background.parent : null
             kind: DashShadow.Modal
@@ -153,8 +150,6 @@ T.Dialog {
             opacity: box ? box.opacity : 0
         }
     }
-    // What the veil reads as.
-    property string barrierLabel: Kit.lang.text("common.close")
     // The corners of its box, which its shadows follow.
     property real boxRadius: 12
     enter: Transition {

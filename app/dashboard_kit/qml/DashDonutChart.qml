@@ -9,6 +9,8 @@ import Palvo.Kit
 Item {
     id: donut
     property var slices: []
+    // What a screen reader calls the chart (its card's title).
+    property string label
     property var format: (v) => Kit.lang.figure(v, 2, 0)
     property var centerLabel
     property var centerValue
@@ -33,6 +35,9 @@ Item {
     DonutPaint {
         id: paint
         objectName: "donutPaint"
+        // A chart of its shares for a screen reader (the kit's reading of the chart).
+        Accessible.role: Accessible.Chart
+        Accessible.name: donut.label
         width: donut.size; height: donut.size
         x: donut.showLegend && !donut.row ? (donut.width - width) / 2 : 0
         slices: donut.slices

@@ -10,6 +10,9 @@ DashStateFrame {
     property string message
     property string icon
     default property alias action: actionHolder.data
+    // Read as its words (the action inside it reads on its own).
+    Accessible.role: Accessible.StaticText
+    Accessible.name: message.length > 0 ? title + ". " + message : title
 
     // Its disc and words are made the first time it shows: a page holds
     // several (no access, nothing yet, nothing found) and shows one at most.

@@ -100,6 +100,9 @@ Column {
         color: field.invalid ? Theme.errorText : Theme.textSecondary
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
+        // The message reads with its words; the input it frames carries it
+        // too, as its description, so a reader hears it on the field.
         Accessible.role: field.invalid ? Accessible.AlertMessage : Accessible.StaticText
+        Accessible.name: text
     }
 }

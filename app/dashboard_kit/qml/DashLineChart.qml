@@ -13,6 +13,8 @@ Item {
     id: chart
     property var labels: []
     property var series: []
+    // What a screen reader calls the chart (its card's title).
+    property string label
     property var tipFormat: (v) => Kit.lang.figure(v, 2, 0)
     // When set, (series index, category index, value) → the tooltip's value
     // text, for series that carry their own display texts.
@@ -36,6 +38,9 @@ Item {
     LineChartPaint {
         id: paint
         objectName: "linePaint"
+        // A chart of its categories' points for a screen reader (the kit's reading of the chart).
+        Accessible.role: Accessible.Chart
+        Accessible.name: chart.label
         anchors.fill: parent
         labels: chart.labels
         series: chart.series

@@ -19,8 +19,7 @@ T.AbstractButton {
     property string holdHint
     property bool selected: false
     // A pressable that shows or hides something (`expandable`) tells a
-    // screen reader whether that is shown now, in its description: the
-    // accessibility attached type of this Qt has no expanded state.
+    // screen reader whether that is shown now (`expanded`).
     property bool expandable: false
     property bool expanded: false
     property bool announceChecked: false
@@ -92,14 +91,13 @@ T.AbstractButton {
     onHoldHintChanged: _followHint()
     Component.onCompleted: if (holdHint.length > 0) _followHint()
 
-    Accessible.role: announceAsButton ? Accessible.Button : Accessible.Pane
+    // Its role and states (checked, expanded or collapsed, selected, busy,
+    // disabled while it takes no press) and its actions are read by the
+    // kit's accessible interface from the properties above, when a reader
+    // asks; the name and the checked state stay here, whose changes the
+    // attached object tells a reader.
     Accessible.name: semanticLabel
-    Accessible.checkable: announceChecked || checkable
     Accessible.checked: checked
-    Accessible.selected: selected
-    Accessible.description: expandable ? Kit.lang.text(expanded ? "common.expanded" : "common.collapsed") : ""
-    Accessible.focusable: interactive
-    Accessible.onPressAction: control.activate()
 
     // One activation, however it comes (a tap, Enter or Space, an assistive
     // press): clicked, then activated, so pages may handle either.

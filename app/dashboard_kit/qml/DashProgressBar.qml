@@ -16,14 +16,15 @@ Rectangle {
     radius: 3
     color: Theme.surfaceSunken
     clip: true
-    // Read as its label and percent. The reading sits on an item of its own:
-    // on the bar, whose `value` Qt Quick would announce as a changed value,
-    // a screen reader would be sent value changes it cannot read.
+    // Read as its label and its value in percent (the kit's progress
+    // reading). The reading sits on an item of its own: the bar's `value`
+    // is the caller's measure, not a percent.
     Item {
+        objectName: "progressReading"
+        readonly property real percentDone: Math.round(bar.fraction * 100)
         anchors.fill: parent
         Accessible.role: Accessible.ProgressBar
         Accessible.name: bar.label
-        Accessible.description: Kit.lang.progressLabel(bar.fraction)
     }
 
     Rectangle {

@@ -43,6 +43,7 @@ Item {
         trailingIcon: select.searchable ? "chevrons-up-down" : "chevron-down"
         strongLabel: select.strongLabel
         semanticPrefix: select.semanticLabel
+        expandable: true
         expanded: select.popover !== null && select.popover.opened
         onActivated: select.popover && select.popover.opened ? select.popover.close() : select.openList()
     }

@@ -95,17 +95,8 @@ DashFieldShell {
     // Read as the text field it holds, which takes the focus and the text:
     // on the box, whose `value` Qt Quick would announce as a changed value,
     // a screen reader would be sent changes it cannot read. An obscured
-    // entry's text is the secret itself, drawn transparent under its dots: a
-    // stand-in with the field's name is read instead, the text never.
-    Loader {
-        anchors.fill: parent
-        active: box.obscure
-        sourceComponent: Item {
-            Accessible.role: Accessible.EditableText
-            Accessible.name: box.semanticLabel
-            Accessible.description: box.refused ? Kit.lang.text("inputs.notAccepted") : ""
-        }
-    }
+    // entry reads as a password field, its text one mark per character (the
+    // kit's accessible interface of the field), the secret never.
 
     leading: leadingIcon.length > 0 ? leadingGlyph : leadingItem
     trailing: clearShown || trailingItem !== null ? trailingRow : null
@@ -195,7 +186,6 @@ DashFieldShell {
             Accessible.name: box.semanticLabel
             // What the box refuses is said where the reader is: on the field.
             Accessible.description: box.refused ? Kit.lang.text("inputs.notAccepted") : ""
-            Accessible.ignored: box.obscure
             width: parent.width
             text: box.value
             readOnly: !box.enabled

@@ -74,8 +74,9 @@ Item {
                     Accessible.name: title
                     // Shown first, it fades in sliding down 8 px to its place; a card
                     // updated in place or moved down by a newer one does not.
+                    // Said to a screen reader as it comes: a toast is read where it stands, not where the reader is.
                     property bool entered: false
-                    Component.onCompleted: entered = true
+                    Component.onCompleted: { entered = true; Kit.announce(card, description.length > 0 ? title + ". " + description : title) }
                     opacity: entered ? 1 : 0
                     transform: Translate {
                         y: card.entered ? 0 : -8

@@ -128,6 +128,12 @@ void DashButtonItem::resetGlyphColor() {
   }
 }
 
+AccessibleReading DashButtonItem::reading() const {
+  AccessibleReading r = KitPressable::reading();
+  r.busy = loading_;
+  return r;
+}
+
 QString DashButtonItem::defaultHoldHint() const {
   // The tooltip; without one, the whole label while the button is too narrow for it.
   const QString tip = tooltip();

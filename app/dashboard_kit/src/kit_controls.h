@@ -122,6 +122,27 @@ class DashChromeScope : public QQuickItem {
   static bool encloses(const QQuickItem* item);
 };
 
+// What a kit control reads as to assistive technology, asked by the kit's
+// accessible interfaces (kit_accessible.h) only while a reader reads it.
+struct AccessibleReading {
+  QAccessible::Role role = QAccessible::Button;
+  // A control takes presses (it reads disabled while it takes none); a
+  // reading alone (a figure tile that does not act) is never pressed.
+  bool control = true;
+  bool checkable = false;
+  bool checked = false;
+  bool mixed = false;
+  // It shows or hides something: open (expanded) or shut (collapsed).
+  bool expandable = false;
+  bool expanded = false;
+  bool selected = false;
+  // Working: presses wait (a button's spinner), it is not disabled.
+  bool busy = false;
+  QString name;
+  // Empty: the page's own description, if it set one.
+  QString description;
+};
+
 class KitPressable : public palvo::kit::KitItem {
   Q_OBJECT
   QML_ANONYMOUS
@@ -132,6 +153,8 @@ class KitPressable : public palvo::kit::KitItem {
   Q_PROPERTY(QString semanticLabel READ semanticLabel WRITE setSemanticLabel RESET resetSemanticLabel NOTIFY semanticLabelChanged)
   Q_PROPERTY(QString holdHint READ holdHint WRITE setHoldHint RESET resetHoldHint NOTIFY holdHintChanged)
   Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY selectedChanged)
+  // It shows or hides something (a group, a panel): `expanded` says which.
+  Q_PROPERTY(bool expandable READ expandable WRITE setExpandable NOTIFY expandableChanged)
   Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
   Q_PROPERTY(bool announceChecked READ announceChecked WRITE setAnnounceChecked NOTIFY announceCheckedChanged)
   Q_PROPERTY(bool announceAsButton READ announceAsButton WRITE setAnnounceAsButton NOTIFY announceAsButtonChanged)
@@ -163,6 +186,8 @@ class KitPressable : public palvo::kit::KitItem {
   void resetHoldHint();
   bool selected() const { return selected_; }
   void setSelected(bool v);
+  bool expandable() const { return expandable_; }
+  void setExpandable(bool v);
   bool expanded() const { return expanded_; }
   void setExpanded(bool v);
   bool announceChecked() const { return announceChecked_; }
@@ -184,6 +209,13 @@ class KitPressable : public palvo::kit::KitItem {
   Q_INVOKABLE void activate();
   Q_INVOKABLE void toggle();
 
+  // What a screen reader is told of the control, read when one asks.
+  virtual AccessibleReading reading() const;
+  // Whether Tab stops at it while it acts (a row of tabs stops at its
+  // chosen tab only, the arrows moving within it).
+  bool tabStop() const { return tabStop_; }
+  void setTabStop(bool v);
+
  signals:
   void textChanged();
   void interactiveChanged();
@@ -191,6 +223,7 @@ class KitPressable : public palvo::kit::KitItem {
   void semanticLabelChanged();
   void holdHintChanged();
   void selectedChanged();
+  void expandableChanged();
   void expandedChanged();
   void announceCheckedChanged();
   void announceAsButtonChanged();
@@ -216,9 +249,12 @@ class KitPressable : public palvo::kit::KitItem {
   virtual QString defaultHoldHint() const { return {}; }
   // Recomputes the defaults above after an input of theirs changed.
   void defaultsChanged();
-  // What the control reads as to assistive technology: a button, or a bare
-  // pane when it is not announced as one; the kit's own kinds say theirs.
+  // What the control reads as to assistive technology: a check box while it
+  // carries a checked state (Qt has no toggle button or switch role to give
+  // the bus), a button, or a bare pane when it is not announced as one; the
+  // kit's own kinds say theirs.
   virtual QAccessible::Role accessibleRole() const {
+    if (announceChecked_ || checkable_) return QAccessible::CheckBox;
     return announceAsButton_ ? QAccessible::Button : QAccessible::Pane;
   }
   // Sets a property of the control's Accessible attached object.
@@ -242,9 +278,6 @@ class KitPressable : public palvo::kit::KitItem {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
-
- private slots:
-  void onPressAction();
 
  private:
   struct Seen {
@@ -270,11 +303,13 @@ class KitPressable : public palvo::kit::KitItem {
   bool tactile_ = false;
   bool activating_ = false;  // inside activate(): its clicked is not another activation
   bool selected_ = false;
+  bool expandable_ = false;
   bool expanded_ = false;
   bool announceChecked_ = false;
   bool announceAsButton_ = true;
   bool checkable_ = false;
   bool checked_ = false;
+  bool tabStop_ = true;
   bool hovered_ = false;
   bool pressed_ = false;
   bool tracking_ = false;  // a press taken while interactive, until let go
@@ -386,6 +421,8 @@ class DashButtonItem : public palvo::kit::KitPressable {
   qreal leadingExtra() const;
   qreal extrasWidth() const;
   qreal naturalContentWidth() const;
+  // A loading button is busy: its presses wait, it is not disabled.
+  AccessibleReading reading() const override;
 
  signals:
   void variantChanged();
@@ -565,6 +602,10 @@ class DashStatCardItem : public palvo::kit::KitPressable {
   qreal figureY() const { return 20 + gap(); }
   qreal footerY() const { return figureY() + figureHeight() + gap(); }
   bool footerShown() const { return loading_ ? reserveFooter_ : hasFooter() || reserveFooter_; }
+  // Read as its label and figure ("Revenue: EGP 1,250.00"), the change and
+  // the hint after them: a button when it acts, else a reading that offers
+  // no press and takes no focus.
+  AccessibleReading reading() const override;
 
  signals:
   void labelChanged();
@@ -1240,12 +1281,20 @@ class KitPressableRow : public palvo::kit::KitItem {
   void classBegin() override;
   void componentComplete() override;
   void geometryChange(const QRectF& now, const QRectF& before) override;
+  // One Tab stop for the whole row, its chosen control (else its first):
+  // the arrow keys (their reading direction), Home and End move to another
+  // control and choose it.
+  void keyPressEvent(QKeyEvent* event) override;
+  // The control that is the row's choice (a selected tab, the checked segment).
+  virtual bool chosen(const KitLabelledPressable* control) const { return control->selected(); }
 
  private slots:
   void layOut();
 
  private:
   void rebuild();
+  // Puts the row's one Tab stop on its chosen control, else its first one that acts.
+  void placeTabStop();
   int indexOf(const QObject* control) const;
   QVariantList entries_;
   std::vector<QPointer<KitLabelledPressable>> controls_;

@@ -2,6 +2,10 @@
 #include "overlays.h"
 #include "palvo/numbers.h"
 
+#include "palvo/app/kit/kit_accessible.h"
+#include "palvo/app/kit/kit_focus.h"
+#include "kit_parts.h"
+
 #include "palvo/app/design/typography.h"
 #include "palvo/app/kit/kit_logic.h"
 #include "palvo/app/scaffold/app_services.h"
@@ -64,6 +68,7 @@ app::Json toJson(const QVariantMap& args) {
 }  // namespace
 
 Kit::Kit(app::AppServices* services, QObject* parent) : QObject(parent), services_(services) {
+  installAccessibility();
   if (services_) {
     connect(services_, &app::AppServices::languageChanged, this, &Kit::languageChanged);
     connect(services_, &app::AppServices::currencyChanged, this, &Kit::languageChanged);
@@ -219,6 +224,25 @@ void discard_drafts(QQuickItem* item) {
 }
 
 }  // namespace
+
+void Kit::announce(QQuickItem* within, const QString& message) const { palvo::kit::announce(within, message); }
+
+bool Kit::focusStart(QQuickItem* region) const { return focusRegionStart(region) == RegionStart::Heading; }
+
+bool Kit::cycleRegions(const QList<QQuickItem*>& regions, bool forward) const {
+  return palvo::kit::cycleRegions(regions, forward);
+}
+
+void Kit::nameReading(QQuickItem* item, const QString& name, const QString& description) const {
+  QObject* reading = item ? accessibleOf(item) : nullptr;
+  if (reading == nullptr) return;
+  writeProperty(reading, "name", name);
+  writeProperty(reading, "description", description);
+}
+
+void Kit::keepFocus(QQuickItem* within) const {
+  if (within) palvo::kit::keepFocus(within->window());
+}
 
 void Kit::stackAfter(QQuickItem* item, QQuickItem* after) const {
   if (item && after && item != after && item->parentItem() == after->parentItem()) item->stackAfter(after);

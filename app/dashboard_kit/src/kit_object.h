@@ -87,6 +87,20 @@ class Kit : public QObject {
   // Puts `item` right after its sibling `after` among their parent's
   // children: Tab reaches children in that order.
   Q_INVOKABLE void stackAfter(QQuickItem* item, QQuickItem* after) const;
+  // Says `message` to a screen reader at once, while one listens (a page
+  // opened, a result chosen, a refusal); nothing otherwise.
+  Q_INVOKABLE void announce(QQuickItem* within, const QString& message) const;
+  // The keyboard in the frame (palvo/app/kit/kit_focus.h): a region's start
+  // (its title, else its first stop), F6 between the frame's regions (a
+  // region with `startsAtHeading` starts at its title), and a window whose
+  // keyboard stays on a control when the one that had it goes.
+  // Whether the start it put the keyboard on is the region's title.
+  Q_INVOKABLE bool focusStart(QQuickItem* region) const;
+  Q_INVOKABLE bool cycleRegions(const QList<QQuickItem*>& regions, bool forward) const;
+  Q_INVOKABLE void keepFocus(QQuickItem* within) const;
+  // Names what a screen reader reads of `item` (an item the page does not
+  // declare itself, such as a popup's own frame).
+  Q_INVOKABLE void nameReading(QQuickItem* item, const QString& name, const QString& description) const;
   Q_INVOKABLE int statusTone(const QString& status, int fallback = 0) const;
   Q_INVOKABLE QString activeSection(const QStringList& sections, const QString& location) const;
   Q_INVOKABLE int ledgerColumns(int items, double windowWidth) const;

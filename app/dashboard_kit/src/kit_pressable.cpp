@@ -1,6 +1,7 @@
 #include "kit_controls.h"
 
 #include "palvo/app/kit/assist_meter.h"
+#include "palvo/app/kit/kit_accessible.h"
 
 #include "palvo/app/design/scene_paint.h"
 #include "palvo/app/design/theme.h"
@@ -138,9 +139,10 @@ void KitPressable::classBegin() {
   // Made before the page's own settings are applied, so that a page that sets
   // an Accessible property of its own keeps it.
   const AssistMeter::Scope metered;
+  // The kit's reading first: making the attached object asks Qt for the
+  // control's reading, which Qt then keeps.
+  installAccessibility();
   accessible_ = accessibleOf(this);
-  writeAccessible("role", QVariant::fromValue(accessibleRole()));
-  if (accessible_) connectByName(accessible_, "pressAction()", this, "onPressAction()");
 }
 
 void KitPressable::componentComplete() {
@@ -204,7 +206,11 @@ void KitPressable::applyInteractive() {
   // runs) gives it up once the focus has left.
   {
     const AssistMeter::Scope metered;
-    setActiveFocusOnTab(on || hasActiveFocus());
+    // A control the page keeps from a screen reader (Accessible.ignored: it
+    // only shows what a control around it does) is no Tab stop either: a stop
+    // a reader cannot read is a silent one.
+    const bool read = !(accessible_ && readProperty(accessible_, "ignored").toBool());
+    setActiveFocusOnTab((on && tabStop_ && read) || hasActiveFocus());
     writeAccessible("focusable", on);
   }
 #if QT_CONFIG(cursor)
@@ -285,10 +291,35 @@ void KitPressable::setSelected(bool v) {
   if (completed()) faceChanged();
 }
 
+void KitPressable::setTabStop(bool v) {
+  if (v == tabStop_) return;
+  tabStop_ = v;
+  if (completed()) applyInteractive();
+}
+
+void KitPressable::setExpandable(bool v) {
+  if (v == expandable_) return;
+  expandable_ = v;
+  emit expandableChanged();
+}
+
 void KitPressable::setExpanded(bool v) {
   if (v == expanded_) return;
   expanded_ = v;
   emit expandedChanged();
+}
+
+AccessibleReading KitPressable::reading() const {
+  AccessibleReading r;
+  r.role = accessibleRole();
+  r.control = r.role != QAccessible::Pane && r.role != QAccessible::StaticText && r.role != QAccessible::Grouping;
+  r.checkable = announceChecked_ || checkable_ || r.role == QAccessible::CheckBox || r.role == QAccessible::RadioButton;
+  r.checked = checked_;
+  r.expandable = expandable_;
+  r.expanded = expanded_;
+  r.selected = selected_;
+  r.name = semanticLabel();
+  return r;
 }
 
 void KitPressable::setAnnounceChecked(bool v) {
@@ -301,7 +332,6 @@ void KitPressable::setAnnounceChecked(bool v) {
 void KitPressable::setAnnounceAsButton(bool v) {
   if (v == announceAsButton_) return;
   announceAsButton_ = v;
-  writeAccessible("role", QVariant::fromValue(accessibleRole()));
   emit announceAsButtonChanged();
 }
 
@@ -332,8 +362,6 @@ void KitPressable::activate() {
   activating_ = false;
   emit activated();
 }
-
-void KitPressable::onPressAction() { activate(); }
 
 void KitPressable::writeAccessible(const char* name, const QVariant& value) {
   if (!accessible_) return;

@@ -223,6 +223,28 @@ void DashStatCardItem::geometryChange(const QRectF& now, const QRectF& before) {
 
 void DashStatCardItem::faceChanged() { relayout(); }
 
+AccessibleReading DashStatCardItem::reading() const {
+  AccessibleReading r = KitPressable::reading();
+  r.role = tappable_ ? QAccessible::Button : QAccessible::StaticText;
+  r.control = tappable_;
+  r.busy = loading_;
+  Kit* kit = parts() ? parts()->kit : nullptr;
+  if (loading_ || kit == nullptr) return r;
+  QString figure;
+  if (refused_) figure = kit->text(QStringLiteral("common.noAccess"), {});
+  else if (hasValue()) figure = fit_.valid ? fit_.fullText : kit->statText(value_.toDouble(), format_, 0);
+  else figure = text().isEmpty() ? QStringLiteral("\u2014") : text();
+  if (!figure.isEmpty()) r.name = label_.isEmpty() ? figure : label_ + QStringLiteral(": ") + figure;
+  QStringList after;
+  if (hasDelta()) {
+    const double d = delta_.toDouble();
+    after << (d >= 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) + kit->percent(std::abs(d));
+  }
+  if (!hint_.isEmpty() && !refused_) after << hint_;
+  r.description = after.join(QStringLiteral(", "));
+  return r;
+}
+
 QString DashStatCardItem::figureText(double shown) const {
   Kit* kit = parts() ? parts()->kit : nullptr;
   return kit ? kit->statText(shown, format_, fit_.form) : QString();

@@ -1,5 +1,7 @@
 #include "kit_controls.h"
 
+#include <QKeyEvent>
+
 #include "palvo/app/design/scene_paint.h"
 #include "palvo/app/kit/assist_meter.h"
 #include "palvo/app/design/theme.h"
@@ -286,6 +288,7 @@ void KitPressableRow::rebuild() {
     connect(control, &KitPressable::intent, this, [this, control] {
       if (const int at = indexOf(control); at >= 0) intentAt(at);
     });
+    connect(control, &KitPressable::interactiveChanged, this, &KitPressableRow::placeTabStop);
     if (i < count())
       controls_[size_t(i)] = control;
     else
@@ -302,6 +305,7 @@ void KitPressableRow::rebuild() {
     }
     controls_.pop_back();
   }
+  placeTabStop();
   layOut();
 }
 
@@ -309,6 +313,47 @@ void KitPressableRow::reshow() {
   if (!completed()) return;
   for (int i = 0; i < count(); ++i)
     if (controls_[size_t(i)]) showEntry(controls_[size_t(i)], i, entries_.at(i).toMap());
+  placeTabStop();
+}
+
+void KitPressableRow::placeTabStop() {
+  int stop = -1;
+  for (int i = 0; i < count() && stop < 0; ++i)
+    if (controls_[size_t(i)] && chosen(controls_[size_t(i)]) && controls_[size_t(i)]->interactive()) stop = i;
+  for (int i = 0; i < count() && stop < 0; ++i)
+    if (controls_[size_t(i)] && controls_[size_t(i)]->interactive()) stop = i;
+  for (int i = 0; i < count(); ++i)
+    if (controls_[size_t(i)]) controls_[size_t(i)]->setTabStop(i == stop);
+}
+
+void KitPressableRow::keyPressEvent(QKeyEvent* event) {
+  int from = -1;
+  for (int i = 0; i < count(); ++i)
+    if (controls_[size_t(i)] && controls_[size_t(i)]->hasActiveFocus()) from = i;
+  const int key = event->key();
+  // Forward is the reading direction: to the left right to left.
+  const bool forward = key == (mirrored() ? Qt::Key_Left : Qt::Key_Right) || key == Qt::Key_Down;
+  const bool back = key == (mirrored() ? Qt::Key_Right : Qt::Key_Left) || key == Qt::Key_Up;
+  if (from < 0 || event->modifiers() & ~Qt::KeypadModifier ||
+      !(forward || back || key == Qt::Key_Home || key == Qt::Key_End)) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  // The next control that acts, round from either end.
+  const int n = count();
+  int to = -1;
+  for (int tries = 0; tries < n && to < 0; ++tries) {
+    const int i = key == Qt::Key_Home ? tries : key == Qt::Key_End ? n - 1 - tries
+                  : ((forward ? from + 1 + tries : from - 1 - tries) % n + n) % n;
+    if (controls_[size_t(i)] && controls_[size_t(i)]->interactive()) to = i;
+  }
+  if (to < 0 || to == from) return;
+  KitLabelledPressable* next = controls_[size_t(to)];
+  next->setTabStop(true);
+  next->forceActiveFocus(Qt::TabFocusReason);
+  next->activate();
+  placeTabStop();
 }
 
 void KitPressableRow::layOut() {

@@ -1,6 +1,7 @@
 #include "overlays.h"
 #include "window_accessible.h"
 
+#include "palvo/app/kit/kit_focus.h"
 #include "palvo/app/scaffold/form_model.h"
 
 #include <QAccessible>
@@ -299,6 +300,8 @@ void FocusReturn::returnByName(const QString& name, bool keyboard, int tries, in
   // Only the last overlay closed is watched for.
   if (!window_ || watch != watch_) return;
   QQuickItem* now = window_->activeFocusItem();
+  // A page opened meanwhile put the keyboard at its start (its title).
+  if (onReadingStart(now)) return;
   const bool onStop = now && now != window_->contentItem() && now->activeFocusOnTab();
   // The focus went on meanwhile (the user moved it, another overlay took it).
   if ((onStop && now->objectName() != name) || popupOf(now) != nullptr) return;

@@ -1,5 +1,9 @@
 #include "table_cell.h"
 
+#include <QtQuick/private/qquickitem_p.h>
+
+#include <QKeyEvent>
+
 #include "kit_controls.h"
 #include "kit_object.h"
 #include "palvo/app/design/theme.h"
@@ -33,6 +37,18 @@ DashTableRowFocusItem::DashTableRowFocusItem(QQuickItem* parent) : KitPressable(
 // Hover stays with the grid, which shades the row under the pointer.
 void DashTableRowFocusItem::hoverEnterEvent(QHoverEvent* event) { event->ignore(); }
 
+void DashTableRowFocusItem::keyPressEvent(QKeyEvent* event) {
+  const int step = event->key() == Qt::Key_Down ? 1 : event->key() == Qt::Key_Up ? -1 : 0;
+  auto* cell = qobject_cast<DashTableCellItem*>(parentItem());
+  if (step == 0 || (event->modifiers() & ~Qt::KeypadModifier) || cell == nullptr) {
+    KitPressable::keyPressEvent(event);
+    return;
+  }
+  // Taken at either end too: the arrow keys move within the table.
+  event->accept();
+  cell->moveRowFocus(step);
+}
+
 QSGNode* DashTableRowFocusItem::paintFace(QSGNode* old, QQuickWindow* win) {
   if (!focusShown()) {
     delete old;
@@ -46,7 +62,11 @@ QSGNode* DashTableRowFocusItem::paintFace(QSGNode* old, QQuickWindow* win) {
        focusRing(5, QRectF(3, 3, width() - 6, height() - 6))});
 }
 
-DashTableCellItem::DashTableCellItem(QQuickItem* parent) : QQuickItem(parent) {}
+DashTableCellItem::DashTableCellItem(QQuickItem* parent) : QQuickItem(parent) {
+  // A cell of the table a screen reader reads (a flag, no object): the
+  // controls of its view stand in it, in its row.
+  QQuickItemPrivate::get(this)->setAccessible();
+}
 
 DashTableCellItem::~DashTableCellItem() = default;
 
@@ -185,6 +205,55 @@ void DashTableCellItem::showRowFocus() {
       if (lost) stop->forceActiveFocus(Qt::TabFocusReason);
     });
   }
+}
+
+namespace {
+// The first cell of `row` in the grid's content, when the grid has made it.
+DashTableCellItem* firstCellOfShownRow(QQuickItem* content, int row) {
+  if (content == nullptr) return nullptr;
+  for (QQuickItem* child : content->childItems()) {
+    auto* cell = qobject_cast<DashTableCellItem*>(child);
+    if (cell && cell->shownRow() == row && cell->rowFocus() && cell->isVisible()) return cell;
+  }
+  return nullptr;
+}
+
+// Scrolls the nearest view above `item` that scrolls vertically (the grid
+// itself, or the page around it) so that `rect` (in `item`'s coordinates)
+// is in its sight.
+void revealInView(QQuickItem* item, const QRectF& rect) {
+  for (QQuickItem* at = item; at != nullptr; at = at->parentItem()) {
+    if (!at->inherits("QQuickFlickable")) continue;
+    const qreal contentHeight = at->property("contentHeight").toReal();
+    if (contentHeight <= at->height() + 0.5) continue;
+    const QRectF inView = item->mapRectToItem(at, rect);
+    qreal y = at->property("contentY").toReal();
+    if (inView.top() < 0) y += inView.top();
+    else if (inView.bottom() > at->height()) y += inView.bottom() - at->height();
+    else return;
+    const qreal top = at->property("originY").toReal();
+    at->setProperty("contentY", std::clamp(y, top, top + contentHeight - at->height()));
+    return;
+  }
+}
+}  // namespace
+
+bool DashTableCellItem::moveRowFocus(int step) {
+  const int target = shownRow_ + step;
+  if (!rows_ || target < 0 || target >= rows_->shownCount()) return false;
+  QQuickItem* content = parentItem();
+  QQuickItem* grid = content ? content->parentItem() : nullptr;
+  DashTableCellItem* next = firstCellOfShownRow(content, target);
+  if (next == nullptr && grid) {
+    // Not made yet: the row comes into sight, and the grid makes it there and then.
+    revealInView(grid, QRectF(0, target * kRowHeight - grid->property("contentY").toReal(), 1, kRowHeight));
+    QMetaObject::invokeMethod(grid, "forceLayout");
+    next = firstCellOfShownRow(content, target);
+  }
+  if (next == nullptr) return false;
+  if (grid) revealInView(grid, QRectF(0, target * kRowHeight - grid->property("contentY").toReal(), 1, kRowHeight));
+  next->rowFocus()->forceActiveFocus(Qt::TabFocusReason);
+  return true;
 }
 
 // Let go of a row's stop after the grid is done with the cell: the grid

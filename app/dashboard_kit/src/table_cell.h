@@ -47,6 +47,8 @@ class DashTableRowFocusItem : public palvo::kit::KitPressable {
  protected:
   QSGNode* paintFace(QSGNode* old, QQuickWindow* win) override;
   void hoverEnterEvent(QHoverEvent* event) override;
+  // Up and Down go to the previous and the next row's stop.
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 class DashTableCellItem : public QQuickItem {
@@ -88,6 +90,11 @@ class DashTableCellItem : public QQuickItem {
   void setRows(DashTableModel* rows);
   QString text() const { return text_; }
   QJSValue record() const { return record_; }
+  // The row's keyboard stop this cell made (a pressable table's first cell), or none.
+  DashTableRowFocusItem* rowFocus() const { return rowFocus_; }
+  // Puts the keyboard on the stop `step` rows away (scrolled into sight),
+  // if there is such a row; whether it moved.
+  bool moveRowFocus(int step);
 
  signals:
   void displayChanged();

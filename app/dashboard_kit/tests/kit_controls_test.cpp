@@ -307,8 +307,7 @@ TEST(DashButtonTest, EveryActivationReachesClickedAndActivatedOnce) {
   QQuickItem* root = h.load(R"(
     property int clicks: 0
     property int activations: 0
-    DashButton { id: b; objectName: "b"; x: 20; y: 20; text: "Save"; onClicked: root.clicks++; onActivated: root.activations++ }
-    function pressAction() { b.Accessible.pressAction() })");
+    DashButton { id: b; objectName: "b"; x: 20; y: 20; text: "Save"; onClicked: root.clicks++; onActivated: root.activations++ })");
   ASSERT_TRUE(root);
   auto* b = h.find("b");
   auto* w = h.harness.window();
@@ -318,7 +317,8 @@ TEST(DashButtonTest, EveryActivationReachesClickedAndActivatedOnce) {
       {"Enter", [&] { pressKey(w, Qt::Key_Enter); }},
       {"Space", [&] { pressKey(w, Qt::Key_Space); }},
       {"Space repeat", [&] { pressKey(w, Qt::Key_Space, true); }},
-      {"assistive press", [&] { QMetaObject::invokeMethod(root, "pressAction"); }},
+      {"assistive press",
+       [&] { QAccessible::queryAccessibleInterface(b)->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }},
   };
   b->forceActiveFocus(Qt::TabFocusReason);
   int expected = 0;
@@ -507,31 +507,49 @@ TEST(DashButtonTest, UnderReducedMotionAPressedButtonDoesNotShrink) {
   QTest::mouseRelease(h.harness.window(), Qt::LeftButton, {}, QPoint(40, 40));
 }
 
-// One accessible node: a button named by its label (or semantic label), its
-// checked state when it announces one, focusable only while interactive; an
-// Accessible setting of the page's own stays.
-TEST(DashButtonTest, AnnouncedAsAButtonWithItsLabelAndState) {
+// What a screen reader is handed of a button: named by its label (or
+// semantic label); disabled, with no action, while it takes no press; busy,
+// not disabled, while it loads; a check box with its state when it carries
+// one; a role the page gave it itself stays.
+TEST(DashButtonTest, ReadsAsAButtonWithItsLabelAndState) {
   KitHarness h;
-  QQuickItem* root = h.load(R"(
-    property var seen: [b.Accessible.role === Accessible.Button, b.Accessible.name, b.Accessible.focusable,
-                        off.Accessible.focusable, toggle.Accessible.checkable, toggle.Accessible.checked,
-                        icon.Accessible.name, own.Accessible.checkable]
-    DashButton { id: b; text: "Save" }
-    DashButton { id: off; text: "Save"; enabled: false }
-    DashButton { id: toggle; text: "Checked"; announceChecked: true; checked: true }
-    DashIconButton { id: icon; icon.name: "x"; label: "Close" }
-    DashButton { id: own; text: "Coverage"; Accessible.checkable: true })");
-  ASSERT_TRUE(root);
-  const QVariantList seen = root->property("seen").toList();
-  ASSERT_EQ(seen.size(), 8);
-  EXPECT_TRUE(seen[0].toBool());
-  EXPECT_EQ(seen[1].toString(), "Save");
-  EXPECT_TRUE(seen[2].toBool());
-  EXPECT_FALSE(seen[3].toBool());
-  EXPECT_TRUE(seen[4].toBool());
-  EXPECT_TRUE(seen[5].toBool());
-  EXPECT_EQ(seen[6].toString(), "Close");
-  EXPECT_TRUE(seen[7].toBool()) << "the page's own setting";
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      DashButton { objectName: "b"; text: "Save" }
+      DashButton { objectName: "off"; text: "Save"; enabled: false }
+      DashButton { objectName: "busy"; text: "Save"; loading: true }
+      DashButton { objectName: "toggle"; text: "Transfer"; announceChecked: true; checked: true }
+      DashIconButton { objectName: "icon"; icon.name: "x"; label: "Close" }
+      DashButton { objectName: "own"; text: "Guide"; Accessible.role: Accessible.Link }
+    })"));
+  struct Case {
+    const char* name;
+    QAccessible::Role role;
+    const char* label;
+    bool disabled, busy, checked, acts;
+  };
+  const std::vector<Case> cases{
+      {"b", QAccessible::Button, "Save", false, false, false, true},
+      {"off", QAccessible::Button, "Save", true, false, false, false},
+      {"busy", QAccessible::Button, "Save", false, true, false, false},
+      {"toggle", QAccessible::CheckBox, "Transfer", false, false, true, true},
+      {"icon", QAccessible::Button, "Close", false, false, false, true},
+      {"own", QAccessible::Link, "Guide", false, false, false, true},
+  };
+  for (const auto& c : cases) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(h.find(c.name));
+    ASSERT_TRUE(iface) << c.name;
+    EXPECT_EQ(iface->role(), c.role) << c.name;
+    EXPECT_EQ(iface->text(QAccessible::Name), QString::fromLatin1(c.label)) << c.name;
+    const QAccessible::State state = iface->state();
+    EXPECT_EQ(bool(state.disabled), c.disabled) << c.name;
+    EXPECT_EQ(bool(state.busy), c.busy) << c.name;
+    EXPECT_EQ(bool(state.checked), c.checked) << c.name;
+    EXPECT_EQ(bool(state.focusable), c.acts) << c.name;
+    ASSERT_TRUE(iface->actionInterface()) << c.name;
+    EXPECT_EQ(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()), c.acts)
+        << c.name;
+  }
 }
 
 }  // namespace
@@ -1405,7 +1423,6 @@ TEST(DashStatTest, OnlyATappableCardReportsTapsAndShowsItsFocus) {
   KitHarness h;
   QQuickItem* root = h.load(R"(
     property int taps: 0
-    property var roles: [still.Accessible.role === Accessible.Pane, tap.Accessible.role === Accessible.Button]
     Column {
       DashStatCard { id: still; objectName: "still"; width: 300; label: "Orders"; value: 12; onTapped: root.taps++ }
       DashStatCard { id: tap; objectName: "tap"; width: 300; label: "Orders"; value: 12; tappable: true; onTapped: root.taps++ }
@@ -1424,10 +1441,18 @@ TEST(DashStatTest, OnlyATappableCardReportsTapsAndShowsItsFocus) {
   EXPECT_TRUE(tap->property("focusShown").toBool());
   still->forceActiveFocus(Qt::TabFocusReason);
   EXPECT_FALSE(still->property("focusShown").toBool());
-  const QVariantList roles = root->property("roles").toList();
-  ASSERT_EQ(roles.size(), 2);
-  EXPECT_TRUE(roles[0].toBool());
-  EXPECT_TRUE(roles[1].toBool());
+  // A card that acts is a button that takes the focus; one that does not is a
+  // reading of its label and figure, which offers no press and takes no focus.
+  QAccessibleInterface* acting = QAccessible::queryAccessibleInterface(tap);
+  QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(still);
+  ASSERT_TRUE(acting && reading);
+  EXPECT_EQ(acting->role(), QAccessible::Button);
+  EXPECT_TRUE(acting->state().focusable);
+  EXPECT_TRUE(acting->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  EXPECT_EQ(reading->role(), QAccessible::StaticText);
+  EXPECT_FALSE(reading->state().focusable);
+  EXPECT_TRUE(reading->actionInterface()->actionNames().isEmpty());
+  for (QAccessibleInterface* card : {acting, reading}) EXPECT_EQ(card->text(QAccessible::Name), QStringLiteral("Orders: 12"));
 }
 
 // The change figure stands inside its chip (drawn in the card's face) and
@@ -1860,6 +1885,7 @@ struct Reading {
   bool selected = false;
   const char* description = nullptr;                  // when the kind reads one
   QAccessible::Role container = QAccessible::NoRole;  // the nearest container's role, when it matters
+  int open = -1;  // what it shows or hides: -1 nothing, 0 shut (collapsed), 1 open (expanded)
 };
 
 // The control's reading: its own, or that of the first item it holds that
@@ -1917,14 +1943,16 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
       {"select", QAccessible::ComboBox, "Branch: Main"},
       {"tabs", QAccessible::PageTabList, ""},
       {"segments", QAccessible::Grouping, ""},
-      // A pressable that announces its checked state reads as a toggle button.
-      {"checkRow", QAccessible::Button, "Members", true, true},
-      // One that shows or hides something says whether it is shown; another says nothing of it.
-      {"openRow", QAccessible::Button, "Advanced", false, false, false, "Expanded"},
-      {"shutRow", QAccessible::Button, "Advanced", false, false, false, "Collapsed"},
+      // A pressable that announces its checked state reads as a check box
+      // (the bus has no toggle button of Qt's to read it as).
+      {"checkRow", QAccessible::CheckBox, "Members", true, true},
+      // One that shows or hides something says whether it is shown, as a
+      // state (not in its description); another says nothing of it.
+      {"openRow", QAccessible::Button, "Advanced", false, false, false, "", QAccessible::NoRole, 1},
+      {"shutRow", QAccessible::Button, "Advanced", false, false, false, "", QAccessible::NoRole, 0},
       {"plainRow", QAccessible::Button, "Plain", false, false, false, ""},
       {"field", QAccessible::EditableText, "Email address"},
-      {"progress", QAccessible::ProgressBar, "Milk", false, false, false, "13%"},
+      {"progress", QAccessible::ProgressBar, "Milk", false, false, false, ""},
       {"heading", QAccessible::Heading, "Margins"},
       {"failure", QAccessible::AlertMessage, "Couldn't load this"},
   };
@@ -1941,7 +1969,15 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
     EXPECT_EQ(bool(iface->state().checked), row.checked) << row.name;
     if (row.description)
       EXPECT_EQ(iface->text(QAccessible::Description), QString::fromUtf8(row.description)) << row.name;
+    EXPECT_EQ(bool(iface->state().expandable), row.open >= 0) << row.name;
+    EXPECT_EQ(bool(iface->state().expanded), row.open == 1) << row.name;
+    EXPECT_EQ(bool(iface->state().collapsed), row.open == 0) << row.name;
   }
+  // The progress bar gives its value, in percent (1 of 8).
+  QAccessibleInterface* progress = readingOf(root, "progress");
+  ASSERT_TRUE(progress && progress->valueInterface());
+  EXPECT_EQ(progress->valueInterface()->currentValue().toInt(), 13);
+  EXPECT_EQ(progress->valueInterface()->maximumValue().toInt(), 100);
   const std::vector<std::tuple<const char*, QString, QAccessible::Role, bool>> members{
       {"tabs", QStringLiteral("Overview"), QAccessible::PageTab, false},
       {"tabs", QStringLiteral("Items"), QAccessible::PageTab, true},
@@ -1958,8 +1994,18 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
       EXPECT_EQ(bool(iface->state().checked), on) << label.toStdString();
     }
   }
-  // An obscured entry is read once, by its name: its text, the secret, is
-  // in no reading of the window's tree.
+  // An obscured entry is a password field, read once, by its name: its
+  // text, the secret, is in no reading of the window's tree.
+  QAccessibleInterface* secret = readingOf(root, "secret");
+  ASSERT_TRUE(secret);
+  EXPECT_EQ(secret->role(), QAccessible::EditableText);
+  EXPECT_TRUE(secret->state().passwordEdit);
+  // It shows where its box does (its text is drawn transparent under the dots).
+  EXPECT_FALSE(secret->state().invisible);
+  EXPECT_FALSE(secret->rect().isEmpty());
+  EXPECT_FALSE(readingOf(root, "field")->state().passwordEdit);
+  ASSERT_TRUE(secret->textInterface());
+  EXPECT_EQ(secret->textInterface()->text(0, secret->textInterface()->characterCount()), QString(7, QChar(0x2022)));
   int passwords = 0;
   std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
     if (node == nullptr) return;
@@ -1973,6 +2019,60 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
   };
   walk(QAccessible::queryAccessibleInterface(h.harness.window()));
   EXPECT_EQ(passwords, 1);
+}
+
+// What a reader meets where a page shows no list (its empty state), a chart
+// and a calendar: the empty state's words; a chart of its points, each named
+// with its label and values as the chart writes them; a calendar's days with
+// the range's ends selected and no blank day before or after the month.
+TEST(KitAccessibilityTest, EmptyStatesChartsAndCalendarsRead) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    Column {
+      DashEmptyState { objectName: "empty"; width: 300; title: "No sales in this period"; message: "Try another period." }
+      DashLineChart { objectName: "trend"; width: 400; height: 200; label: "Revenue trend"; labels: ["Mon", "Tue"]
+        series: [{ name: "Revenue", values: [1200, 800] }, { name: "Orders", values: [12, NaN] }] }
+      DashDonutChart { objectName: "mix"; label: "Payment mix"; slices: [{ label: "Cash", value: 70 }, { label: "Card", value: 30 }] }
+      DashCalendar { objectName: "cal"; month: "2026-03-01"; today: "2026-03-10"; rangeAnchor: "2026-03-05"; rangeOther: "2026-03-08" }
+    })");
+  ASSERT_TRUE(root);
+  QAccessibleInterface* empty = readingOf(root, "empty");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->role(), QAccessible::StaticText);
+  EXPECT_EQ(empty->text(QAccessible::Name), QStringLiteral("No sales in this period. Try another period."));
+  const std::vector<std::tuple<const char*, const char*, QStringList>> charts{
+      {"linePaint", "Revenue trend", {"Mon: Revenue 1,200, Orders 12", "Tue: Revenue 800"}},
+      {"donutPaint", "Payment mix", {"Cash: 70", "Card: 30"}},
+  };
+  for (const auto& [name, label, points] : charts) {
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(findItem(root, QString::fromLatin1(name)));
+    ASSERT_TRUE(chart) << name;
+    EXPECT_EQ(chart->role(), QAccessible::Chart) << name;
+    EXPECT_EQ(chart->text(QAccessible::Name), QString::fromLatin1(label)) << name;
+    QStringList read;
+    for (int i = 0; i < chart->childCount(); ++i) read << chart->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(read, points) << name;
+  }
+  // The range's ends are selected days, a day inside it is not; a blank cell is no day in the tree.
+  const std::vector<std::pair<const char*, bool>> days{
+      {"day-2026-03-05", true}, {"day-2026-03-06", false}, {"day-2026-03-08", true}, {"day-2026-03-09", false}};
+  for (const auto& [name, chosen] : days) {
+    QAccessibleInterface* day = QAccessible::queryAccessibleInterface(findItem(root, QString::fromLatin1(name)));
+    ASSERT_TRUE(day) << name;
+    EXPECT_EQ(day->role(), QAccessible::Button) << name;
+    EXPECT_FALSE(day->text(QAccessible::Name).isEmpty()) << name;
+    EXPECT_EQ(bool(day->state().selected), chosen) << name;
+  }
+  int nameless = 0;
+  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+    for (int i = 0; node && i < node->childCount(); ++i) {
+      QAccessibleInterface* c = node->child(i);
+      if (c && c->role() == QAccessible::Button && c->text(QAccessible::Name).isEmpty()) ++nameless;
+      walk(c);
+    }
+  };
+  walk(QAccessible::queryAccessibleInterface(h.harness.window()));
+  EXPECT_EQ(nameless, 0) << "blank cells of the month's grid read as nameless buttons";
 }
 
 // What names a control where several stand side by side: a tappable card is

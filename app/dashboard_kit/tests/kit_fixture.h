@@ -6,6 +6,7 @@
 #include "palvo/app/design/theme.h"
 #include "palvo/app/design/typography.h"
 #include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/kit/kit_accessible.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_design_system.h"
@@ -73,6 +74,7 @@ struct NoWarnings {
 class KitHarness {
  public:
   explicit KitHarness(const QString& language = QStringLiteral("en"), bool dark = false) {
+    palvo::kit::installAccessibility();
     palvo::qml::register_palvo_app_scaffold();
     palvo::qml::register_palvo_design_system();
     palvo::qml::register_palvo_dashboard_kit();

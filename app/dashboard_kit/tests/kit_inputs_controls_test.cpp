@@ -1785,6 +1785,79 @@ TEST(DashDataTableTest, WidthsLoadingErrorAndEmptyStates) {
   EXPECT_TRUE(t->findChild<QQuickItem*>("tableEmpty")->isVisible());
 }
 
+// A screen reader reads the table as a table: its rows and visible columns,
+// each cell at its row and column under its column's header, the row's
+// keyboard stop as the row's first cell (named by the row) whose press opens
+// the row; Up and Down move between the rows' stops, in either language.
+TEST(DashDataTableTest, ReadsAsATableOfRowsAndCellsAndArrowsMoveBetweenRows) {
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    KitHarness h(language);
+    ASSERT_TRUE(h.load(R"(
+      ListModel { id: rows
+        ListElement { key: "a"; name: "Ibrahim Mansour"; phone: "0100"; points: 40 }
+        ListElement { key: "b"; name: "Yasmin Ibrahim"; phone: "0111"; points: 12 }
+        ListElement { key: "c"; name: "Omar Said"; phone: "0122"; points: 7 } }
+      property string tapped
+      DashDataTable { objectName: "t"; width: 900; source: rows; rowKeyRole: "key"; rowsPressable: true
+        onRowTapped: (row, record) => root.tapped = record.name
+        trailingWidth: 80
+        trailing: Component { DashButton { objectName: "edit-" + parent.row; text: "Edit" } }
+        columns: [{id: "name", label: "Name", flex: 2}, {id: "phone", label: "Phone", flex: 1},
+                  {id: "points", label: "Points", flex: 1, numeric: true}] })",
+                       1000, 600));
+    settle(h);
+    auto* grid = h.find("t")->findChild<QQuickItem*>("tableGrid");
+    ASSERT_TRUE(grid);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_TRUE(table && table->tableInterface());
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    EXPECT_EQ(table->tableInterface()->rowCount(), 3);
+    EXPECT_EQ(table->tableInterface()->columnCount(), 3);
+    EXPECT_EQ(table->childCount(), 9);
+    QAccessibleInterface* phone = table->tableInterface()->cellAt(1, 1);
+    ASSERT_TRUE(phone && phone->tableCellInterface());
+    EXPECT_EQ(phone->role(), QAccessible::Cell);
+    EXPECT_EQ(phone->text(QAccessible::Name), QStringLiteral("0111"));
+    EXPECT_EQ(phone->tableCellInterface()->rowIndex(), 1);
+    EXPECT_EQ(phone->tableCellInterface()->columnIndex(), 1);
+    ASSERT_EQ(phone->tableCellInterface()->columnHeaderCells().size(), 1);
+    EXPECT_EQ(phone->tableCellInterface()->columnHeaderCells()[0]->text(QAccessible::Name), QStringLiteral("Phone"));
+    EXPECT_EQ(phone->parent(), table);
+    EXPECT_EQ(table->indexOfChild(phone), 4);
+    // A row's control stands in its row's cell, whichever way a reader goes: down from the table or up from it.
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(findItem(h.root, QStringLiteral("edit-1")));
+    ASSERT_TRUE(edit);
+    QAccessibleInterface* holder = edit->parent();
+    ASSERT_TRUE(holder && holder->tableCellInterface());
+    EXPECT_EQ(holder->tableCellInterface()->rowIndex(), 1);
+    EXPECT_GE(holder->indexOfChild(edit), 0);
+    EXPECT_EQ(holder->parent(), table);
+    // The row's stop is its first cell.
+    QAccessibleInterface* first = table->tableInterface()->cellAt(0, 0);
+    ASSERT_TRUE(first && first->tableCellInterface());
+    EXPECT_EQ(first->role(), QAccessible::Cell);
+    EXPECT_EQ(first->text(QAccessible::Name), QStringLiteral("Ibrahim Mansour"));
+    EXPECT_TRUE(first->state().focusable);
+    auto* stop = qobject_cast<QQuickItem*>(first->object());
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->objectName(), QStringLiteral("tableRow-a"));
+    first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(h.root->property("tapped").toString(), QStringLiteral("Ibrahim Mansour"));
+    // The arrows: down to the next rows, no further than the last, and up again.
+    stop->forceActiveFocus(Qt::TabFocusReason);
+    auto* w = h.harness.window();
+    const auto focused = [&] { return w->activeFocusItem() ? w->activeFocusItem()->objectName() : QString(); };
+    for (const auto& [key, expected] : std::vector<std::pair<Qt::Key, const char*>>{
+             {Qt::Key_Down, "tableRow-b"}, {Qt::Key_Down, "tableRow-c"}, {Qt::Key_Down, "tableRow-c"},
+             {Qt::Key_Up, "tableRow-b"}}) {
+      QTest::keyClick(w, key);
+      EXPECT_EQ(focused(), QString::fromLatin1(expected));
+    }
+    EXPECT_TRUE(w->activeFocusItem()->property("focusShown").toBool()) << "the ring shows where the arrows put it";
+  }
+}
+
 // Pressable rows are keyboard stops, each before the controls of its own
 // cells, in the rows' order in either direction (also once a sort hands the
 // cells to other rows); Enter on a row taps it; rows that do not press take

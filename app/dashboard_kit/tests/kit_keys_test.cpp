@@ -224,6 +224,60 @@ TEST(KitSelectKeys, ArrowsMoveOnFromTheChosenOption) {
   }
 }
 
+// A row of tabs (or segments) is one Tab stop, its chosen tab: the arrow
+// keys in the reading direction, Home and End move to another tab and choose
+// it, round from either end, passing a tab that cannot be chosen.
+TEST(KitTabKeys, ARowOfTabsIsOneStopAndTheArrowsMoveWithinIt) {
+  struct Case {
+    const char* language;
+    const char* row;
+    std::vector<Qt::Key> keys;
+    const char* chosen;
+  };
+  const std::vector<Case> cases{
+      {"en", "tabs", {Qt::Key_Right}, "c"},             // b is disabled
+      {"en", "tabs", {Qt::Key_Right, Qt::Key_Right}, "a"},
+      {"en", "tabs", {Qt::Key_Left}, "c"},
+      {"en", "tabs", {Qt::Key_End}, "c"},
+      {"ar", "tabs", {Qt::Key_Left}, "c"},              // forward, right to left
+      {"ar", "tabs", {Qt::Key_Right}, "c"},             // back, round from the start
+      {"en", "segments", {Qt::Key_Right}, "b"},
+      {"en", "segments", {Qt::Key_Down, Qt::Key_Down}, "c"},
+      {"en", "segments", {Qt::Key_Home}, "a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.row + " to " + c.chosen);
+    NoWarnings clean;
+    KitHarness h(QString::fromLatin1(c.language));
+    ASSERT_TRUE(h.load(R"(
+      property var tab: "a"
+      property var seg: "a"
+      Column {
+        DashButton { objectName: "before"; text: "Before" }
+        DashTabRow { objectName: "tabs"; selected: root.tab; onSelect: (v) => root.tab = v
+          tabs: [{ value: "a", label: "Overview" }, { value: "b", label: "Items", enabled: false }, { value: "c", label: "Sizes" }] }
+        DashSegmentRow { objectName: "segments"; value: root.seg; onPicked: (v) => root.seg = v
+          options: [{ value: "a", label: "Day" }, { value: "b", label: "Week" }, { value: "c", label: "Month" }] }
+        DashButton { objectName: "after"; text: "After" }
+      })"));
+    QQuickWindow* w = h.harness.window();
+    const bool tabs = std::string(c.row) == "tabs";
+    // From the button before: one Tab reaches the row's chosen entry, the next leaves the row.
+    findItem(h.root, "before")->forceActiveFocus(Qt::TabFocusReason);
+    if (!tabs) QTest::keyClick(w, Qt::Key_Tab);
+    QTest::keyClick(w, Qt::Key_Tab);
+    ASSERT_TRUE(w->activeFocusItem());
+    EXPECT_EQ(w->activeFocusItem()->objectName(), tabs ? QStringLiteral("tab:a") : QStringLiteral("segment_a"));
+    for (Qt::Key key : c.keys) QTest::keyClick(w, key);
+    EXPECT_EQ(h.root->property(tabs ? "tab" : "seg").toString(), QString::fromLatin1(c.chosen));
+    EXPECT_EQ(w->activeFocusItem()->objectName(),
+              (tabs ? QStringLiteral("tab:") : QStringLiteral("segment_")) + QString::fromLatin1(c.chosen));
+    EXPECT_TRUE(w->activeFocusItem()->property("focusShown").toBool());
+    QTest::keyClick(w, Qt::Key_Tab);
+    EXPECT_EQ(w->activeFocusItem()->objectName(), tabs ? QStringLiteral("segment_a") : QStringLiteral("after"));
+  }
+}
+
 // Tab and Shift+Tab in an open select (searchable or not) close it unchanged
 // and move to the next or the previous field.
 TEST(KitSelectKeys, TabLeavesAnOpenSelectForTheNextField) {

@@ -25,8 +25,14 @@ T.Popup {
     T.Overlay.modal: Rectangle { color: Theme.scrim }
     PaletteModel { id: model; shell: commandPalette.shell }
     // Each opening starts afresh: no query, the first entry selected.
-    onAboutToShow: { model.query = ""; list.currentIndex = 0; list.positionViewAtBeginning() }
+    onAboutToShow: {
+        model.query = ""; list.currentIndex = 0; list.positionViewAtBeginning()
+        // One dialog for a screen reader, named as the search it is.
+        Kit.nameReading(contentItem.parent, Tr.lang.t("common.search"), Tr.lang.t("commandPalette.hint"))
+    }
     onOpened: search.input.forceActiveFocus()
+    // The selected page and the number found, said as they change.
+    function say() { Kit.announce(search, model.spoken(list.currentIndex)) }
     background: Rectangle { radius: 12; color: Theme.surface; border.color: Theme.border }
 
     // The same keys that opened it close it.
@@ -35,9 +41,6 @@ T.Popup {
     contentItem: Column {
         id: box
         spacing: 8
-        Accessible.role: Accessible.Dialog
-        Accessible.name: Tr.lang.t("common.search")
-        Accessible.description: Tr.lang.t("commandPalette.hint")
         Item {
             width: box.width
             height: search.height
@@ -50,7 +53,7 @@ T.Popup {
                 leadingIcon: "search"
                 placeholder: Tr.lang.t("common.searchPlaceholder")
                 semanticLabel: Tr.lang.t("common.search")
-                onEdited: (t) => { model.query = t; list.currentIndex = 0 }
+                onEdited: (t) => { model.query = t; list.currentIndex = 0; commandPalette.say() }
                 onSubmitted: commandPalette.openAt(list.currentIndex)
                 Keys.onDownPressed: commandPalette.move(1)
                 Keys.onUpPressed: commandPalette.move(-1)
@@ -140,14 +143,25 @@ T.Popup {
     // No wrap-around: the selection stops at either end.
     function move(step) {
         if (count === 0) return
+        const before = list.currentIndex
         list.currentIndex = Math.max(0, Math.min(count - 1, list.currentIndex + step))
+        if (list.currentIndex !== before) say()
         // Scrolled only as far as needed to show it at the edge it moves towards.
         list.positionViewAtIndex(list.currentIndex, ListView.Contain)
     }
+    // The page opens once the palette has closed and given the keyboard
+    // back, so that the new page takes it at its start.
+    property string chosenPath: ""
     function openAt(i) {
         const r = model.results
         if (i < 0 || i >= r.length) return
+        commandPalette.chosenPath = r[i].path
         commandPalette.close()
-        commandPalette.shell.replace(r[i].path)
     }
+    onClosed: {
+        const path = chosenPath
+        chosenPath = ""
+        if (path.length > 0) commandPalette.chosen(path)
+    }
+    signal chosen(string path)
 }

@@ -20,6 +20,18 @@ Rectangle {
     objectName: "pageHost"
     // The page is a container of its own, its controls read apart from the frame's.
     Accessible.role: Accessible.Pane
+    // F6 brings the keyboard to the page's title, as a page of its own opening does.
+    readonly property bool startsAtHeading: true
+    // A page opened at another path takes the keyboard at its start (its
+    // title, which a screen reader reads out as the page's name; a page
+    // without one has its name said): the next Tab goes to its first
+    // control, not back to the frame's first one.
+    property string focusedPath: ""
+    function focusPageStart(again) {
+        if (!page.item || (host.builtPath === host.focusedPath && again !== true)) return
+        host.focusedPath = host.builtPath
+        if (!Kit.focusStart(page.item)) Kit.announce(host, route.title)
+    }
     required property ShellModel shell
     property var dashPageRefresh: null
     property var dashSystemBack: null
@@ -98,6 +110,7 @@ Rectangle {
                 item.shell = host.shell
             if (item && ("routeHost" in item))
                 item.routeHost = route
+            Qt.callLater(host.focusPageStart)
         }
     }
     // Another organisation: the page is built afresh.

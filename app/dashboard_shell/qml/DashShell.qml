@@ -45,6 +45,14 @@ Rectangle {
         }
     }
 
+    // F6 and Shift+F6 move the keyboard between the sidebar, the header and
+    // the page (the sidebar's current page, the header's first control, the
+    // page's title); the keyboard stays on a control when the one that had
+    // it goes.
+    Shortcut { sequence: "F6"; onActivated: Kit.cycleRegions(frame.regions(), true) }
+    Shortcut { sequence: "Shift+F6"; onActivated: Kit.cycleRegions(frame.regions(), false) }
+    function regions() { return frame.phone ? [phoneBar, host] : [sidebar, header, host] }
+
     DashPageRefresh {
         id: pageRefresh
         busy: frame.shell.refreshing
@@ -129,7 +137,7 @@ Rectangle {
         host.anchors.bottomMargin = frame.footTakesRoom ? footer.height : 0
     }
     onFootTakesRoomChanged: Qt.callLater(giveFootRoom)
-    Component.onCompleted: giveFootRoom()
+    Component.onCompleted: { giveFootRoom(); Kit.keepFocus(frame) }
     property Item footScroll: null
     readonly property string footPath: shell.path
     readonly property Item footPage: host.pageItem
@@ -239,5 +247,10 @@ Rectangle {
         }
     }
 
-    DashCommandPalette { id: commandPalette; shell: frame.shell }
+    DashCommandPalette {
+        id: commandPalette
+        shell: frame.shell
+        // The chosen page takes the keyboard at its start, the page already shown too.
+        onChosen: (path) => { frame.shell.replace(path); host.focusPageStart(true) }
+    }
 }

@@ -213,6 +213,9 @@ Rectangle {
                         muted: true
                         glyph: "chevron-down"
                         turned: group.whole
+                        // It shows or hides the group's further entries.
+                        expandable: true
+                        expanded: group.whole
                         label: group.whole ? Tr.lang.t("nav.showLess")
                                            : Tr.lang.t("nav.showMoreCount", "", {}, group.count - 4)
                         railHint: group.whole ? Tr.lang.t("nav.showLess") : Tr.lang.t("nav.showMore")

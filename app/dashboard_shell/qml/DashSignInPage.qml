@@ -20,7 +20,17 @@ Rectangle {
         onSignedIn: function(location) { page.shell.replace(location) }
         onFailed: function(message) { Toasts.error(message) }
     }
-    function submit() { model.submit(page.shell.redirect) }
+    // A refused form puts the keyboard on its first field in error and says
+    // the error (which the field also carries as its description).
+    function submit() {
+        if (model.submit(page.shell.redirect) || model.busy) return
+        const wrong = model.emailErrorKey.length > 0 ? emailField : model.passwordErrorKey.length > 0 ? passwordField : null
+        if (wrong === null) return
+        wrong.input.forceActiveFocus(Qt.TabFocusReason)
+        Kit.announce(wrong, wrong === emailField ? emailForm.error : passwordForm.error)
+    }
+    // The keyboard starts in the e-mail field: a reader says where it is and typing goes there.
+    Component.onCompleted: emailField.input.forceActiveFocus()
 
     DashBrandPanel {
         id: brand
@@ -85,10 +95,12 @@ Rectangle {
                 }
                 Item { Layout.preferredHeight: 32 }
                 DashFormField {
+                    id: emailForm
                     Layout.fillWidth: true
                     label: Tr.lang.t("auth.email")
                     error: model.emailErrorKey.length > 0 ? Tr.lang.t(model.emailErrorKey) : ""
                     DashTextInput {
+                        id: emailField
                         objectName: "signin-email"
                         maxLength: 254
                         width: parent ? parent.width : 320
@@ -103,10 +115,12 @@ Rectangle {
                 }
                 Item { Layout.preferredHeight: 16 }
                 DashFormField {
+                    id: passwordForm
                     Layout.fillWidth: true
                     label: Tr.lang.t("auth.password")
                     error: model.passwordErrorKey.length > 0 ? Tr.lang.t(model.passwordErrorKey) : ""
                     DashTextInput {
+                        id: passwordField
                         objectName: "signin-password"
                         width: parent ? parent.width : 320
                         value: model.password

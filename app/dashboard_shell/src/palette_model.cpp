@@ -1,5 +1,6 @@
 #include "palette_model.h"
 
+#include "palvo/app/i18n/translator.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/shell/palette.h"
@@ -59,6 +60,21 @@ void PaletteModel::rebuild() {
   if (list == results_) return;
   results_ = list;
   emit resultsChanged();
+}
+
+QString PaletteModel::spoken(int selected) const {
+  AppServices* services = shell_ ? AppServices::find(shell_) : nullptr;
+  const auto text = [services](const std::string& key, const std::string& fallback, std::optional<double> count = {}) {
+    TranslateOptions options;
+    options.count = count;
+    options.args = Json::object().add("count", count.value_or(0));
+    std::optional<std::string> t = services ? services->translate(key, options) : std::nullopt;
+    return QString::fromStdString(t.value_or(fallback));
+  };
+  if (results_.isEmpty()) return text("common.noResults", "No results found");
+  const QString found = text("commandPalette.results", "", double(results_.size()));
+  if (selected < 0 || selected >= results_.size()) return found;
+  return results_.at(selected).toMap().value(QStringLiteral("label")).toString() + QStringLiteral(", ") + found;
 }
 
 }  // namespace palvo::app::shell

@@ -25,6 +25,9 @@ class PaletteModel : public QObject {
   QString query() const { return query_; }
   void setQuery(const QString& q);
   QVariantList results() const { return results_; }
+  // What a screen reader is told as the query or the selection changes: the
+  // selected page and how many pages were found ("No results found" when none).
+  Q_INVOKABLE QString spoken(int selected) const;
 
  signals:
   void shellChanged();

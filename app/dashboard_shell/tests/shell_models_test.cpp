@@ -1678,19 +1678,19 @@ TEST(ShellQml, AParentRowStaysActiveWhileOpenAndTurnsItsChevron) {
     const double down = std::string(lang) == "ar" ? -90 : 90;
     EXPECT_TRUE(parent->property("active").toBool());
     EXPECT_TRUE(parent->property("expanded").toBool());
-    // A screen reader hears whether the group is open.
-    const auto said = [&] {
-      QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(parent);
-      return reading ? reading->text(QAccessible::Description) : QString();
-    };
-    EXPECT_EQ(said(), std::string(lang) == "ar" ? QStringLiteral("مفتوح") : QStringLiteral("Expanded"));
+    // A screen reader hears whether the group is open, as its state.
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(parent);
+    ASSERT_TRUE(reading);
+    const auto open = [&] { return reading->state().expandable && reading->state().expanded && !reading->state().collapsed; };
+    const auto shut = [&] { return reading->state().expandable && reading->state().collapsed && !reading->state().expanded; };
+    EXPECT_TRUE(open());
     EXPECT_TRUE(child->property("active").toBool());
     EXPECT_TRUE(QTest::qWaitFor([&] { return chevron->rotation() == down; }, 2000)) << chevron->rotation();
     EXPECT_TRUE(v.view->harness.save_png(shots_dir() + QStringLiteral("/sidebar-parent-open-%1.png").arg(lang)));
     QMetaObject::invokeMethod(parent, "clicked");
     v.view->pump();
     EXPECT_FALSE(parent->property("expanded").toBool());
-    EXPECT_EQ(said(), std::string(lang) == "ar" ? QStringLiteral("مطوي") : QStringLiteral("Collapsed"));
+    EXPECT_TRUE(shut());
     EXPECT_TRUE(parent->property("active").toBool()) << "still where the location is";
     EXPECT_FALSE(child->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return chevron->rotation() == 0; }, 2000)) << chevron->rotation();

@@ -228,15 +228,16 @@ TEST(AttendancePageView, TheWordsUnfoldAsATableAndOvertimeReadsAsTimeGoneBy) {
     ASSERT_TRUE(view.load(c.width));
     QQuickItem* toggle = view.find("attendance-words-toggle");
     ASSERT_TRUE(toggle);
-    // The toggle tells a screen reader whether the words are shown.
+    // The toggle tells a screen reader whether the words are shown: collapsed, then expanded.
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(toggle);
     ASSERT_TRUE(node);
-    const QString folded = node->text(QAccessible::Description);
-    EXPECT_FALSE(folded.isEmpty());
+    EXPECT_TRUE(node->state().expandable);
+    EXPECT_TRUE(node->state().collapsed);
+    EXPECT_FALSE(node->state().expanded);
     QMetaObject::invokeMethod(toggle, "clicked");
     view.pump();
-    EXPECT_NE(node->text(QAccessible::Description), folded);
-    if (std::string(c.lang) == "en") EXPECT_EQ(node->text(QAccessible::Description), QStringLiteral("Expanded"));
+    EXPECT_TRUE(node->state().expanded);
+    EXPECT_FALSE(node->state().collapsed);
     QQuickItem* row = view.find("attendance-word-staff.late");
     ASSERT_TRUE(row && row->isVisible()) << c.lang;
     std::vector<QQuickItem*> texts;

@@ -20,6 +20,7 @@
 #include "page_walk.h"
 #include "running_app.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -514,16 +515,20 @@ struct KeyboardWalk {
   }
 };
 
+// The program in `language`, on its sign-in page.
+bool boot_in(testing::RunningApp& app, const mock::DemoService& demo, const std::string& language) {
+  return app.boot(demo.base_url(), [&](BootDeps& deps) {
+    deps.preferred_languages = [language] { return std::vector<std::string>{language}; };
+    deps.locale_name = [language] { return language == "ar" ? std::string("ar_EG") : std::string("en_US"); };
+  }) && app.wait([&] { return app.find("signInPage") != nullptr; });
+}
+
 void walk_in(const std::string& language) {
   testing::LoggedWarnings warnings;
   auto demo = testing::start_demo_now();
   ASSERT_TRUE(demo);
   testing::RunningApp app;
-  ASSERT_TRUE(app.boot(demo->base_url(), [&](BootDeps& deps) {
-    deps.preferred_languages = [language] { return std::vector<std::string>{language}; };
-    deps.locale_name = [language] { return language == "ar" ? std::string("ar_EG") : std::string("en_US"); };
-  }));
-  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  ASSERT_TRUE(boot_in(app, *demo, language));
   app.sign_in(kOwner, demo->access_code());
   ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
   ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); }));
@@ -548,6 +553,109 @@ void walk_in(const std::string& language) {
   const QStringList logged = testing::unreviewed(warnings.take());
   EXPECT_TRUE(logged.isEmpty()) << "logged:\n  " << logged.join("\n  ").toStdString();
 }
+
+// The keyboard's short ways: sign-in starts in the e-mail field; a page
+// opened (as the sidebar or the palette opens it) takes the keyboard at its
+// title, from which its first action is a few Tab presses on (a bound the walk
+// keeps, page by page); F6 goes round the sidebar's current page, the header
+// and the page's title; an action whose control goes with it (an approved
+// request's row) leaves the keyboard on the control that now stands there,
+// not on nothing nor back at the window's first control.
+constexpr int kTabsToFirstAction = 6;
+
+bool is_heading(const QQuickItem* item) {
+  QAccessibleInterface* reading = item ? QAccessible::queryAccessibleInterface(const_cast<QQuickItem*>(item)) : nullptr;
+  return reading && reading->role() == QAccessible::Heading && !reading->text(QAccessible::Name).isEmpty();
+}
+
+bool is_action(const QQuickItem* item) {
+  QAccessibleInterface* reading = item ? QAccessible::queryAccessibleInterface(const_cast<QQuickItem*>(item)) : nullptr;
+  return reading && reading->role() == QAccessible::Button;
+}
+
+void short_ways_in(const std::string& language) {
+  testing::LoggedWarnings warnings;
+  auto demo = testing::start_demo_now();
+  ASSERT_TRUE(demo);
+  testing::RunningApp app;
+  ASSERT_TRUE(boot_in(app, *demo, language));
+  QQuickWindow* window = app.harness.window();
+  const auto focused = [&] { return window->activeFocusItem(); };
+  ASSERT_TRUE(app.wait([&] { return focused() && focused()->objectName() == QLatin1String("textField"); }));
+  EXPECT_TRUE(within(focused(), app.find("signin-email"))) << "sign-in starts on " << name_of(focused()).toStdString();
+  app.sign_in(kOwner, demo->access_code());
+  ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; }));
+  ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); }));
+  app.shell()->setBranch(app.shell()->branches().front().toMap().value("id").toString());
+  QStringList faults;
+  QQuickItem* host = app.find("pageHost");
+  ASSERT_TRUE(host);
+  std::vector<const char*> locations = pages();
+  locations.push_back("/staff/approvals");
+  for (const char* location : locations) {
+    const QString where = QString::fromLatin1(location) + " (" + QString::fromStdString(language) + ")";
+    testing::PageWalk settle(app, where.toStdString());
+    settle.open(location);
+    turn(3);
+    // At its start: its title, or (a page without one) its first control.
+    if (!focused() || !within(focused(), host) || !(is_heading(focused()) || focused()->activeFocusOnTab())) {
+      faults << where + ": opens with the keyboard on " + (focused() ? name_of(focused()) : QString("nothing"));
+      continue;
+    }
+    int tabs = 0;
+    while (tabs < kTabsToFirstAction && !(is_action(focused()) && within(focused(), host))) {
+      QTest::keyClick(window, Qt::Key_Tab);
+      turn();
+      ++tabs;
+    }
+    std::cout << "[keys] " << where.toStdString() << ": first action " << (focused() ? name_of(focused()).toStdString() : "")
+              << " after " << tabs << " Tab presses\n";
+    if (!(is_action(focused()) && within(focused(), host)))
+      faults << where + ": no action of the page within " + QString::number(kTabsToFirstAction) + " Tab presses of its title";
+  }
+  // F6 round the frame, from the page.
+  QQuickItem* sidebar = app.find("sidebar");
+  QQuickItem* header = app.find("dashHeader");
+  ASSERT_TRUE(sidebar && header);
+  focused()->forceActiveFocus(Qt::TabFocusReason);
+  for (const auto& [region, what] : std::vector<std::pair<QQuickItem*, const char*>>{
+           {sidebar, "the sidebar"}, {header, "the header"}, {host, "the page"}}) {
+    QTest::keyClick(window, Qt::Key_F6);
+    turn();
+    if (!within(focused(), region)) faults << QString("F6 does not reach %1, but %2").arg(what, name_of(focused()));
+  }
+  // The approvals page: Approve takes its row away; the keyboard stays in the page, on a control.
+  {
+    testing::PageWalk settle(app, "/staff/approvals");
+    settle.open("/staff/approvals");
+    turn(3);
+    QQuickItem* approve = nullptr;
+    for (int tabs = 0; tabs < 60 && !approve; ++tabs) {
+      QTest::keyClick(window, Qt::Key_Tab);
+      turn();
+      if (focused() && focused()->objectName().startsWith(QLatin1String("approve-"))) approve = focused();
+    }
+    if (!approve) {
+      faults << "/staff/approvals: Tab reaches no Approve button";
+    } else {
+      const QPointer<QQuickItem> pressed = approve;
+      const QString name = approve->objectName();
+      QTest::keyClick(window, Qt::Key_Space);
+      app.wait([&] { return pressed.isNull() || !pressed->isVisible(); });
+      turn(3);
+      QQuickItem* now = focused();
+      const bool kept = now && now != window->contentItem() && now->activeFocusOnTab() && within(now, host);
+      if (!kept) faults << "/staff/approvals: after Approve the keyboard is on " + (now ? name_of(now) : QString("nothing"));
+      else std::cout << "[keys] after Approve of " << name.toStdString() << ": " << name_of(now).toStdString() << "\n";
+    }
+  }
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  const QStringList logged = testing::unreviewed(warnings.take());
+  EXPECT_TRUE(logged.isEmpty()) << "logged:\n  " << logged.join("\n  ").toStdString();
+}
+
+TEST(KeyboardEndToEnd, ShortWaysAndTheFocusKeptInEnglish) { short_ways_in("en"); }
+TEST(KeyboardEndToEnd, ShortWaysAndTheFocusKeptInArabic) { short_ways_in("ar"); }
 
 TEST(KeyboardEndToEnd, TabReachesEveryControlWithItsRingInEnglish) { walk_in("en"); }
 TEST(KeyboardEndToEnd, TabReachesEveryControlWithItsRingInArabic) { walk_in("ar"); }

@@ -1,5 +1,6 @@
 #include "palvo/testing/app/every_area.h"
 
+#include "palvo/app/kit/kit_accessible.h"
 #include "palvo/app/scaffold/area_module.h"
 
 namespace palvo::app {
@@ -9,7 +10,11 @@ void register_area_qml_modules();
 
 namespace palvo::app::testing {
 
-void register_every_area_qml() { register_area_qml_modules(); }
+void register_every_area_qml() {
+  // As the program's boot does: before any control is made.
+  palvo::kit::installAccessibility();
+  register_area_qml_modules();
+}
 
 void install_every_area(Container& container) {
   for (const AreaModule& area : area_modules()) {

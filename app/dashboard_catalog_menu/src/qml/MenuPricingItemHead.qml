@@ -13,6 +13,7 @@ DashPressable {
     property bool open: false
     property bool dirty: false
     readonly property string hint: Tr.lang.t(open ? "menu.pricing.collapseHint" : "menu.pricing.expandHint")
+    expandable: true
     expanded: open
     semanticLabel: name + ", " + hint
     background: Rectangle { color: head.hot ? Theme.surfaceSunken : Theme.transparent }

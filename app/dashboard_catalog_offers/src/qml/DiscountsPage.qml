@@ -185,9 +185,13 @@ Item {
                 height: Math.max(44, pill.height)
                 ringRadius: -1
                 interactive: discounts.canEdit && statusItem.record !== null && !discounts.isBusy(statusItem.record.id)
-                // What a press does, for a screen reader.
+                // The discount's on/off switch, named by its discount: read as a
+                // check box, on while the discount is active; the hint says what a press does.
                 holdHint: Tr.lang.t(statusItem.record && statusItem.record.active ? "discounts.deactivate" : "discounts.activate")
-                semanticLabel: statusItem.record ? Tr.lang.t("named.of", "", { label: holdHint, name: statusItem.record.name }) : holdHint
+                semanticLabel: statusItem.record ? Tr.lang.t("named.of", "", { label: Tr.lang.t("common.active"), name: statusItem.record.name })
+                                                 : Tr.lang.t("common.active")
+                announceChecked: true
+                checked: statusItem.record !== null && statusItem.record.active === true
                 onActivated: discounts.toggle(statusItem.record.id)
                 DashStatusPill {
                     id: pill

@@ -39,6 +39,9 @@ Flickable {
                 font: Theme.pageTitle
                 color: Theme.textPrimary
                 textFormat: Text.PlainText
+                // The page's title: what a reader says as the page opens.
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             // Which branch, period and time zone the figures cover; each part
             // wraps only as a whole (its spaces do not break).

@@ -278,7 +278,8 @@ inline WalkCheck reads_to_a_screen_reader() {
       else
         ++named;
       if (looks_like_key(c.name)) faults << what + " named by a key \"" + c.name + "\"";
-      if (control_roles().count(c.role) == 0)
+      // A table's row takes the focus at its first cell, which reads as a cell.
+      if (control_roles().count(c.role) == 0 && c.role != QAccessible::Cell)
         faults << what + " \"" + c.name + "\" takes the focus but reads as " + role_name(c.role);
       if ((c.role == QAccessible::CheckBox || c.role == QAccessible::RadioButton) && !c.state.checkable)
         faults << what + " \"" + c.name + "\" does not say it can be checked";

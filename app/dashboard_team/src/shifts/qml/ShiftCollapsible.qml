@@ -21,43 +21,47 @@ Rectangle {
     border.color: Theme.border
     clip: true
 
-    Rectangle {
+    // The header: one press (a tap, Enter or Space) shows or hides the
+    // content, and says which to a screen reader.
+    DashPressable {
         id: header
         width: parent.width
         height: headerText.implicitHeight + 24
-        radius: 8
-        color: press.containsMouse || press.pressed ? Theme.alpha(Theme.surfaceSunken, 0.5) : Theme.transparent
-        activeFocusOnTab: true
-        Accessible.role: Accessible.Button
-        Accessible.name: section.title + ". " + section.summary
-        Accessible.description: Kit.lang.text(section.open ? "common.expanded" : "common.collapsed")
-        Keys.onSpacePressed: section.toggled()
-        Keys.onReturnPressed: section.toggled()
-        Column {
-            id: headerText
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.left: parent.left
-            anchors.right: chevron.left
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            spacing: 2
-            Text { width: parent.width; text: section.title; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
-            Text { width: parent.width; text: section.summary; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; wrapMode: Text.Wrap }
+        focusRing: false
+        semanticLabel: section.title + ". " + section.summary
+        expandable: true
+        expanded: section.open
+        onActivated: section.toggled()
+        background: Rectangle {
+            radius: 8
+            color: header.hot ? Theme.alpha(Theme.surfaceSunken, 0.5) : Theme.transparent
+            // Inside the header's edges: the section clips what stands outside it.
+            DashFocusRing { objectName: "collapsibleRing"; shown: header.activeFocus; cornerRadius: 8; inside: true }
         }
-        DashIcon {
-            id: chevron
-            anchors.right: parent.right
-            anchors.rightMargin: 12
-            anchors.verticalCenter: parent.verticalCenter
-            name: "chevron-down"
-            size: 16
-            color: Theme.textMuted
-            rotation: section.open ? 180 : 0
-            Behavior on rotation { enabled: !Theme.reducedMotion; NumberAnimation { duration: 160 } }
+        contentItem: Item {
+            Column {
+                id: headerText
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.left: parent.left
+                anchors.right: chevron.left
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                spacing: 2
+                Text { width: parent.width; text: section.title; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
+                Text { width: parent.width; text: section.summary; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; wrapMode: Text.Wrap }
+            }
+            DashIcon {
+                id: chevron
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                name: "chevron-down"
+                size: 16
+                color: Theme.textMuted
+                rotation: section.open ? 180 : 0
+                Behavior on rotation { enabled: !Theme.reducedMotion; NumberAnimation { duration: 160 } }
+            }
         }
-        // Inside the header's edges: the section clips what stands outside it.
-        DashFocusRing { objectName: "collapsibleRing"; shown: header.activeFocus; cornerRadius: 8; inside: true }
-        MouseArea { id: press; anchors.fill: parent; hoverEnabled: true; onClicked: section.toggled() }
     }
     Rectangle { visible: section.open; y: header.height; width: parent.width; height: 1; color: Theme.border }
     Item {

@@ -1,0 +1,42 @@
+#pragma once
+// How the kit's controls read to a screen reader. Qt Quick's own reading of
+// an item takes its role and states from the item's `Accessible` attached
+// object, which in this Qt has no expanded or collapsed state, tells no
+// busy or disabled state of a control that only stops reacting, and lets a
+// templated button's own role (a push button) win over the one a control
+// gives. The kit's controls are read instead through interfaces of their own,
+// made by a factory only when a reader first asks about a control (Qt keeps
+// each one for the control's life), so a page that no reader reads pays
+// nothing for them:
+//
+//   - every kit pressable (the C++ controls and the QML DashPressable): its
+//     role (a check box while it carries a checked state: Qt gives the bus no
+//     toggle button or switch), checked, expanded or collapsed, selected,
+//     busy, and disabled while it takes no press; a press and a toggle action
+//     only while it acts;
+//   - the text box of DashTextInput: a password field while its text is
+//     hidden (the text it gives is masked, never the secret), and the error
+//     of the form field around it as its description;
+//   - a progress reading: its value, from 0 to 100;
+//   - the data table: a table of rows and columns whose cells give their
+//     row, their column and the column's header, the row's keyboard stop
+//     standing for the row's first cell.
+//
+// `announce` says a message to a screen reader at once (a page opened, a
+// result chosen, a refusal): the window's notification object takes the
+// words and shows, which a reader speaks.
+
+#include <QString>
+
+class QQuickItem;
+
+namespace palvo::kit {
+
+// Installs the factory (once; any later call does nothing).
+void installAccessibility();
+
+// Says `message` through the window `within` stands in, while a reader
+// listens (nothing otherwise). An empty message says nothing.
+void announce(QQuickItem* within, const QString& message);
+
+}  // namespace palvo::kit

@@ -1,0 +1,41 @@
+#pragma once
+// Where the keyboard goes in the application's frame, for the frame and
+// pages that ask (through the Kit singleton):
+//
+//   - the start of a region: its first heading (a page's title, which a
+//     screen reader then reads out as the page's name), else its first Tab
+//     stop;
+//   - a region's own stop: its chosen entry (the sidebar's current page),
+//     else its first Tab stop, for F6 and Shift+F6 between the regions;
+//   - a window's focus kept: when the control that had the keyboard goes
+//     (a row approved and gone, a button hidden by its own press), the
+//     keyboard moves to the Tab stop that now stands where it stood, not
+//     back to nothing and the window's first stop.
+
+#include <QList>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace palvo::kit {
+
+// The first heading under `region` in reading order, else its first Tab
+// stop; none when it holds neither (or they are not shown).
+QQuickItem* regionStart(QQuickItem* region);
+// Puts the keyboard at `region`'s start: what it found there.
+enum class RegionStart { None, Stop, Heading };
+RegionStart focusRegionStart(QQuickItem* region);
+// The stop F6 gives a region: its chosen entry (a selected one that takes
+// the focus), else its first Tab stop.
+QQuickItem* regionStop(QQuickItem* region);
+// Moves the keyboard to the next region (`forward`) or the previous one
+// from the region that holds it (from the first or last when none does);
+// regions that are hidden or hold no stop are passed. Whether it moved.
+bool cycleRegions(const QList<QQuickItem*>& regions, bool forward);
+// Keeps `window`'s keyboard on a control when the one that had it goes.
+void keepFocus(QQuickWindow* window);
+// Whether the keyboard stands on `item` by a choice of the frame's though it
+// is no Tab stop: a heading (a page's title) it was put on.
+bool onReadingStart(const QQuickItem* item);
+
+}  // namespace palvo::kit

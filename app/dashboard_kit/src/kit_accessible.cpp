@@ -1,0 +1,835 @@
+// The kit's accessible interfaces (see kit_accessible.h). They derive from
+// Qt Quick's own reading of an item (QAccessibleQuickItem, a private class
+// of Qt Quick that its library exports), so that the item's place in the
+// tree, its bounds and its text stay Qt's, and they change only what the
+// attached object of this Qt cannot say.
+
+#include "palvo/app/kit/kit_accessible.h"
+
+#include "kit_controls.h"
+#include "kit_object.h"
+#include "kit_parts.h"
+#include "table_cell.h"
+
+#include "palvo/app/format/number.h"
+
+#include <QtQuick/private/qaccessiblequickitem_p.h>
+#include <QtQuick/private/qquickaccessibleattached_p.h>
+#include <QtQuick/private/qquickitem_p.h>
+
+#include <QAccessible>
+#include <QHash>
+#include <QJSValue>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace palvo::kit {
+
+// Named, not anonymous: this file is compiled in one unit with others.
+namespace kit_a11y {
+
+bool hasProperty(const QObject* object, const char* name) {
+  return object->metaObject()->indexOfProperty(name) >= 0;
+}
+
+// A QML DashPressable: the kit's templated button, known by its properties.
+bool isQmlPressable(const QObject* object) {
+  return object->inherits("QQuickAbstractButton") && hasProperty(object, "announceAsButton") &&
+         hasProperty(object, "expandable");
+}
+
+QString kitText(const QObject* item, const char* key) {
+  EngineParts* parts = partsOf(item);
+  return parts && parts->kit ? parts->kit->text(QString::fromLatin1(key), {}) : QString();
+}
+
+// The error of the form field an input stands in (its message while it is
+// invalid), or nothing: a DashFormField is known by its properties.
+QString fieldError(const QQuickItem* input) {
+  int depth = 0;
+  for (const QQuickItem* at = input ? input->parentItem() : nullptr; at != nullptr && depth < 8;
+       at = at->parentItem(), ++depth) {
+    if (hasProperty(at, "validator") && hasProperty(at, "message") && hasProperty(at, "invalid"))
+      return at->property("invalid").toBool() ? at->property("message").toString().trimmed() : QString();
+  }
+  return {};
+}
+
+// A role the page gave the control itself (its own `Accessible.role`), or
+// none: Qt's templated buttons set theirs to a push button as accessibility
+// starts, which is not a choice of the page.
+QAccessible::Role pageRole(const QQuickItem* item) {
+  const QQuickAccessibleAttached* attached = QQuickAccessibleAttached::attachedProperties(item);
+  const QAccessible::Role role = attached ? attached->role() : QAccessible::NoRole;
+  return role == QAccessible::Button ? QAccessible::NoRole : role;
+}
+
+// Tells a reader what it would otherwise miss of a control it reads: a
+// control that stops or starts taking presses (disabled on the bus), and the
+// focused control opening or shutting what it shows (this Qt sends a reader
+// no change of either state, so the change is said). Made with the control's
+// interface, when a reader first asks about it, and gone with the control.
+class Follower : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit Follower(QQuickItem* item) : QObject(item), item_(item) {
+    follow("interactiveChanged()", "onInteractive()");
+    follow("expandedChanged()", "onExpanded()");
+  }
+
+ private slots:
+  void onInteractive() {
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent event(item_, changed);
+    QAccessible::updateAccessibility(&event);
+  }
+  void onExpanded() {
+    if (!item_->hasActiveFocus()) return;
+    const bool open = item_->property("expanded").toBool();
+    announce(item_, kitText(item_, open ? "common.expanded" : "common.collapsed"));
+  }
+
+ private:
+  void follow(const char* signal, const char* slot) {
+    const int from = item_->metaObject()->indexOfSignal(signal);
+    const int to = metaObject()->indexOfSlot(slot);
+    if (from >= 0 && to >= 0) connect(item_, item_->metaObject()->method(from), this, metaObject()->method(to));
+  }
+  QQuickItem* item_;
+};
+
+// The reading of a kit pressable, whichever kind it is.
+class PressableAccessible : public QAccessibleQuickItem {
+ public:
+  explicit PressableAccessible(QQuickItem* item) : QAccessibleQuickItem(item) {}
+
+  QAccessible::Role role() const override {
+    const QAccessible::Role own = pageRole(item());
+    return own != QAccessible::NoRole ? own : reading().role;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleQuickItem::state();
+    const AccessibleReading r = reading();
+    s.checkable = r.checkable;
+    s.checked = r.checkable && r.checked;
+    s.checkStateMixed = r.checkable && r.mixed;
+    s.expandable = r.expandable;
+    s.expanded = r.expandable && r.expanded;
+    s.collapsed = r.expandable && !r.expanded;
+    s.selected = s.selected || r.selected;
+    s.busy = r.busy;
+    if (r.control) {
+      const bool acts = interactive();
+      s.focusable = acts;
+      // Busy is not disabled: the press waits for the work under way.
+      if (!acts && !r.busy) s.disabled = true;
+    } else {
+      s.focusable = false;
+    }
+    return s;
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name) {
+      const QString name = reading().name;
+      if (!name.isEmpty()) return name;
+    } else if (kind == QAccessible::Description) {
+      const QString description = reading().description;
+      if (!description.isEmpty()) return description;
+      const QString own = QAccessibleQuickItem::text(kind);
+      return own.isEmpty() ? fieldError(item()) : own;
+    }
+    return QAccessibleQuickItem::text(kind);
+  }
+
+  QStringList actionNames() const override {
+    QStringList actions;
+    const AccessibleReading r = reading();
+    if (!r.control || !interactive()) return actions;
+    if (r.checkable) actions << QAccessibleActionInterface::toggleAction();
+    actions << QAccessibleActionInterface::pressAction();
+    if (item()->activeFocusOnTab()) actions << QAccessibleActionInterface::setFocusAction();
+    return actions;
+  }
+
+  void doAction(const QString& action) override {
+    if (action == QAccessibleActionInterface::setFocusAction()) {
+      item()->forceActiveFocus(Qt::OtherFocusReason);
+    } else if (action == QAccessibleActionInterface::pressAction() ||
+               action == QAccessibleActionInterface::toggleAction()) {
+      if (interactive()) press();
+    }
+  }
+
+ protected:
+  virtual AccessibleReading reading() const = 0;
+  virtual bool interactive() const = 0;
+  virtual void press() = 0;
+};
+
+// A C++ kit control: it says what it reads as.
+class KitControlAccessible final : public PressableAccessible {
+ public:
+  explicit KitControlAccessible(KitPressable* control) : PressableAccessible(control), control_(control) {
+    new Follower(control);
+  }
+
+ protected:
+  AccessibleReading reading() const override { return control_ ? control_->reading() : AccessibleReading{}; }
+  bool interactive() const override { return control_ && control_->interactive(); }
+  void press() override {
+    if (control_) control_->activate();
+  }
+
+ private:
+  QPointer<KitPressable> control_;
+};
+
+// A QML DashPressable, read from its properties.
+class QmlPressableAccessible final : public PressableAccessible {
+ public:
+  explicit QmlPressableAccessible(QQuickItem* item) : PressableAccessible(item) { new Follower(item); }
+
+ protected:
+  AccessibleReading reading() const override {
+    const QQuickItem* o = item();
+    AccessibleReading r;
+    const bool checks = o->property("announceChecked").toBool() || o->property("checkable").toBool();
+    r.role = checks ? QAccessible::CheckBox : o->property("announceAsButton").toBool() ? QAccessible::Button
+                                                                                      : QAccessible::Pane;
+    r.control = r.role != QAccessible::Pane;
+    r.checkable = checks;
+    r.checked = o->property("checked").toBool();
+    r.mixed = o->property("mixed").toBool();
+    r.expandable = o->property("expandable").toBool();
+    r.expanded = o->property("expanded").toBool();
+    r.selected = o->property("selected").toBool();
+    r.busy = o->property("loading").toBool();
+    // The name is the page's (its Accessible.name, the semantic label unless it set another).
+    return r;
+  }
+  bool interactive() const override { return item()->property("interactive").toBool(); }
+  void press() override { QMetaObject::invokeMethod(item(), "activate"); }
+};
+
+// The DashTextInput a text box stands in, or none. Looked up at each reading:
+// a box's reading is first asked for while the box is being made, before it
+// stands in its input.
+QQuickItem* textInputOf(const QQuickItem* text) {
+  int depth = 0;
+  for (QQuickItem* at = text->parentItem(); at != nullptr && depth < 4; at = at->parentItem(), ++depth) {
+    if (hasProperty(at, "obscure") && hasProperty(at, "semanticLabel") && hasProperty(at, "refused")) return at;
+  }
+  return nullptr;
+}
+
+// A text box, of a DashTextInput or of a page: while its DashTextInput hides
+// its text, a password field whose text reads as one mark per character;
+// the error of the form field around it as its description.
+class TextBoxAccessible final : public QAccessibleQuickItem {
+ public:
+  explicit TextBoxAccessible(QQuickItem* text) : QAccessibleQuickItem(text) {}
+
+  bool hidden() const {
+    const QQuickItem* box = textInputOf(item());
+    return box && box->property("obscure").toBool();
+  }
+
+  QAccessible::Role role() const override {
+    const QAccessible::Role own = QAccessibleQuickItem::role();
+    return own == QAccessible::Client ? QAccessible::EditableText : own;
+  }
+
+  // A hidden text is drawn transparent under the box's dots, and Qt gives a
+  // transparent item no bounds: the field stands where its box shows it.
+  QRect rect() const override {
+    const QQuickItem* text = item();
+    QQuickWindow* window = text->window();
+    if (!hidden() || window == nullptr || !text->isVisible()) return QAccessibleQuickItem::rect();
+    const QRectF scene = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+    return QRect(window->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleQuickItem::state();
+    s.passwordEdit = hidden();
+    // A hidden text is drawn transparent under the box's dots: the field
+    // shows whenever its box does.
+    if (s.passwordEdit && item()->isVisible() && item()->window() && item()->window()->isVisible()) {
+      s.invisible = false;
+      s.offscreen = !viewRect().intersects(rect());
+    }
+    s.editable = !item()->property("readOnly").toBool();
+    if (const QQuickItem* box = textInputOf(item()); box && !box->isEnabled()) {
+      s.disabled = true;
+      s.focusable = false;
+    }
+    return s;
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Value && hidden()) return masked(0, -1);
+    if (kind == QAccessible::Description) {
+      const QString own = QAccessibleQuickItem::text(kind);
+      const QString error = fieldError(item());
+      if (own.isEmpty()) return error;
+      return error.isEmpty() ? own : error + QStringLiteral(". ") + own;
+    }
+    return QAccessibleQuickItem::text(kind);
+  }
+
+  QString text(int start, int end) const override {
+    return hidden() ? masked(start, end) : QAccessibleQuickItem::text(start, end);
+  }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return hidden() ? QAccessibleTextInterface::textBeforeOffset(offset, type, start, end)
+                    : QAccessibleQuickItem::textBeforeOffset(offset, type, start, end);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return hidden() ? QAccessibleTextInterface::textAfterOffset(offset, type, start, end)
+                    : QAccessibleQuickItem::textAfterOffset(offset, type, start, end);
+  }
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return hidden() ? QAccessibleTextInterface::textAtOffset(offset, type, start, end)
+                    : QAccessibleQuickItem::textAtOffset(offset, type, start, end);
+  }
+
+ private:
+  QString masked(int start, int end) const {
+    const int count = characterCount();
+    if (end < 0 || end > count) end = count;
+    start = std::clamp(start, 0, end);
+    return QString(end - start, QChar(0x2022));
+  }
+};
+
+// A progress reading (an item with `percentDone`): its value from 0 to 100.
+class ProgressAccessible final : public QAccessibleQuickItem {
+ public:
+  using QAccessibleQuickItem::QAccessibleQuickItem;
+  QAccessible::Role role() const override { return QAccessible::ProgressBar; }
+  QVariant currentValue() const override { return item()->property("percentDone"); }
+  QVariant maximumValue() const override { return 100; }
+  QVariant minimumValue() const override { return 0; }
+  QVariant minimumStepSize() const override { return 1; }
+  void setCurrentValue(const QVariant&) override {}
+  QStringList actionNames() const override { return {}; }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleQuickItem::interface_cast(t);
+  }
+};
+
+// The data table's grid (a TableView over the kit's table model) reads as a
+// table of its shown rows and visible columns; its cells are the cells the
+// grid has made (those in sight), each with its row, its column and the
+// column's header. A pressable table's row is reached through its keyboard
+// stop, which stands for the row's first cell.
+DashTableModel* tableModelOf(const QQuickItem* grid) {
+  return grid ? qobject_cast<DashTableModel*>(grid->property("model").value<QObject*>()) : nullptr;
+}
+
+// The grid a cell stands in (its parent is the grid's content).
+QQuickItem* gridOfCell(const QQuickItem* cell) {
+  QQuickItem* content = cell ? cell->parentItem() : nullptr;
+  return content ? content->parentItem() : nullptr;
+}
+
+QList<DashTableCellItem*> cellsOf(const QQuickItem* grid) {
+  QList<DashTableCellItem*> out;
+  auto* content = grid ? grid->property("contentItem").value<QQuickItem*>() : nullptr;
+  const DashTableModel* model = tableModelOf(grid);
+  if (content == nullptr || model == nullptr) return out;
+  for (QQuickItem* child : content->childItems()) {
+    auto* cell = qobject_cast<DashTableCellItem*>(child);
+    if (cell && cell->isVisible() && cell->shownRow() >= 0 && cell->shownRow() < model->shownCount() &&
+        cell->logicalColumn() >= 0)
+      out << cell;
+  }
+  std::sort(out.begin(), out.end(), [](const DashTableCellItem* a, const DashTableCellItem* b) {
+    return std::pair(a->shownRow(), a->logicalColumn()) < std::pair(b->shownRow(), b->logicalColumn());
+  });
+  return out;
+}
+
+// What stands for a cell in the table: its row's keyboard stop for a
+// pressable row's first cell, the cell itself otherwise.
+QQuickItem* standIn(DashTableCellItem* cell) {
+  if (DashTableRowFocusItem* stop = cell->rowFocus()) return stop;
+  return cell;
+}
+
+class TableAccessible;
+
+// The items a reader meets under `item`, as Qt Quick's reading finds them:
+// each accessible item, or, in place of one that is not, what it holds.
+void collectReadChildren(QQuickItem* item, QList<QQuickItem*>& out) {
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItemPrivate::get(child)->isAccessible) out << child;
+    else collectReadChildren(child, out);
+  }
+}
+
+// A reading of something an item draws itself (a column's header, a
+// chart's point): no item of its own, a child of its holder's reading, kept
+// by that reading (which deletes it when it goes), valid while the item that
+// draws it stands.
+class DrawnPartAccessible : public QAccessibleInterface {
+ public:
+  DrawnPartAccessible(QAccessibleInterface* holder, QQuickItem* drawer) : holder_(holder), drawer_(drawer) {}
+  bool isValid() const override { return !drawer_.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return drawer_ ? drawer_->window() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return holder_; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override { return {}; }
+  QAccessible::State state() const override { return {}; }
+
+ protected:
+  QAccessibleInterface* holder_;
+  QPointer<QQuickItem> drawer_;
+};
+
+// A column's header: the header row draws its labels itself, so the header
+// cells are interfaces of the table's own, kept with it.
+class HeaderCellAccessible final : public DrawnPartAccessible, public QAccessibleTableCellInterface {
+ public:
+  HeaderCellAccessible(QAccessibleInterface* table, QQuickItem* grid, int column)
+      : DrawnPartAccessible(table, grid), column_(column) {}
+  QString text(QAccessible::Text kind) const override {
+    if (kind != QAccessible::Name) return {};
+    const DashTableModel* model = tableModelOf(drawer_);
+    const QVariantList columns = model ? model->visibleColumns() : QVariantList();
+    return column_ < columns.size() ? columns.at(column_).toMap().value(QStringLiteral("label")).toString() : QString();
+  }
+  QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+  }
+  bool isSelected() const override { return false; }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return column_; }
+  int rowIndex() const override { return -1; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override { return holder_; }
+
+ private:
+  int column_;
+};
+
+class TableAccessible final : public QAccessibleQuickItem, public QAccessibleTableInterface {
+ public:
+  explicit TableAccessible(QQuickItem* grid) : QAccessibleQuickItem(grid) {}
+  ~TableAccessible() override {
+    for (QAccessible::Id id : headers_) QAccessible::deleteAccessibleInterface(id);
+  }
+
+  DashTableModel* model() const { return tableModelOf(item()); }
+
+  QAccessible::Role role() const override { return model() ? QAccessible::Table : QAccessibleQuickItem::role(); }
+
+  QList<QAccessibleInterface*> cellInterfaces() const {
+    QList<QAccessibleInterface*> out;
+    for (DashTableCellItem* cell : cellsOf(item())) {
+      if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(standIn(cell))) out << iface;
+    }
+    return out;
+  }
+
+  int childCount() const override { return model() ? int(cellInterfaces().size()) : QAccessibleQuickItem::childCount(); }
+  QAccessibleInterface* child(int index) const override {
+    if (!model()) return QAccessibleQuickItem::child(index);
+    const auto cells = cellInterfaces();
+    return index >= 0 && index < cells.size() ? cells.at(index) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (!model()) return QAccessibleQuickItem::indexOfChild(child);
+    return int(cellInterfaces().indexOf(const_cast<QAccessibleInterface*>(child)));
+  }
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TableInterface && model()) return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleQuickItem::interface_cast(t);
+  }
+
+  QAccessibleInterface* header(int column) const {
+    if (column < 0 || column >= columnCount()) return nullptr;
+    auto it = headers_.constFind(column);
+    if (it == headers_.constEnd()) {
+      auto* iface = new HeaderCellAccessible(const_cast<TableAccessible*>(this), item(), column);
+      it = headers_.insert(column, QAccessible::registerAccessibleInterface(iface));
+    }
+    return QAccessible::accessibleInterface(it.value());
+  }
+
+  QAccessibleInterface* caption() const override { return nullptr; }
+  QAccessibleInterface* summary() const override { return nullptr; }
+  QAccessibleInterface* cellAt(int row, int column) const override {
+    for (DashTableCellItem* cell : cellsOf(item())) {
+      if (cell->shownRow() == row && cell->logicalColumn() == column)
+        return QAccessible::queryAccessibleInterface(standIn(cell));
+    }
+    return nullptr;
+  }
+  int selectedCellCount() const override { return 0; }
+  QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+  QString columnDescription(int column) const override {
+    QAccessibleInterface* h = header(column);
+    return h ? h->text(QAccessible::Name) : QString();
+  }
+  QString rowDescription(int) const override { return {}; }
+  int selectedColumnCount() const override { return 0; }
+  int selectedRowCount() const override { return int(selectedRows().size()); }
+  int columnCount() const override {
+    const DashTableModel* m = model();
+    return m ? int(m->visibleColumns().size()) : 0;
+  }
+  int rowCount() const override {
+    const DashTableModel* m = model();
+    return m ? m->shownCount() : 0;
+  }
+  QList<int> selectedColumns() const override { return {}; }
+  QList<int> selectedRows() const override {
+    const DashTableModel* m = model();
+    return m && m->activeRow() >= 0 ? QList<int>{m->activeRow()} : QList<int>{};
+  }
+  bool isColumnSelected(int) const override { return false; }
+  bool isRowSelected(int row) const override { return selectedRows().contains(row); }
+  bool selectRow(int) override { return false; }
+  bool selectColumn(int) override { return false; }
+  bool unselectRow(int) override { return false; }
+  bool unselectColumn(int) override { return false; }
+  void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+ private:
+  mutable QHash<int, QAccessible::Id> headers_;
+};
+
+// The table's reading of the grid a cell stands in (the grid is the cell's parent in the tree).
+TableAccessible* tableOf(const QQuickItem* cell) {
+  QQuickItem* grid = gridOfCell(cell);
+  return grid && tableModelOf(grid) ? dynamic_cast<TableAccessible*>(QAccessible::queryAccessibleInterface(grid))
+                                    : nullptr;
+}
+
+// What a table's cell tells of its place: its row and column, its column's header.
+class CellPlace : public QAccessibleTableCellInterface {
+ public:
+  bool isSelected() const override {
+    const DashTableCellItem* c = cell();
+    const DashTableModel* model = c ? c->rows() : nullptr;
+    return model && model->activeRow() == c->shownRow();
+  }
+  QList<QAccessibleInterface*> columnHeaderCells() const override {
+    TableAccessible* t = placeTable();
+    QAccessibleInterface* h = t ? t->header(columnIndex()) : nullptr;
+    return h ? QList<QAccessibleInterface*>{h} : QList<QAccessibleInterface*>{};
+  }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return cell() ? cell()->logicalColumn() : -1; }
+  int rowIndex() const override { return cell() ? cell()->shownRow() : -1; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override { return placeTable(); }
+
+ protected:
+  virtual DashTableCellItem* cell() const = 0;
+  TableAccessible* placeTable() const { return cell() ? tableOf(cell()) : nullptr; }
+};
+
+// A cell of the grid: its column's text, with the controls its view holds.
+class TableCellAccessible final : public QAccessibleQuickItem, public CellPlace {
+ public:
+  explicit TableCellAccessible(DashTableCellItem* cell) : QAccessibleQuickItem(cell), cell_(cell) {}
+  QAccessible::Role role() const override { return placeTable() ? QAccessible::Cell : QAccessibleQuickItem::role(); }
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name && cell_) {
+      const QString own = QAccessibleQuickItem::text(kind);
+      return own.isEmpty() ? cell_->display() : own;
+    }
+    return QAccessibleQuickItem::text(kind);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleQuickItem::state();
+    s.selected = s.selected || isSelected();
+    return s;
+  }
+  QAccessibleInterface* parent() const override {
+    if (TableAccessible* t = placeTable()) return t;
+    return QAccessibleQuickItem::parent();
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TableCellInterface && placeTable()) return static_cast<QAccessibleTableCellInterface*>(this);
+    return QAccessibleQuickItem::interface_cast(t);
+  }
+  QStringList actionNames() const override { return {}; }
+
+ protected:
+  DashTableCellItem* cell() const override { return cell_; }
+
+ private:
+  QPointer<DashTableCellItem> cell_;
+};
+
+// A pressable row's keyboard stop: the row's first cell, named by the row,
+// which a press opens; the first cell's controls stand in it.
+class RowStopAccessible final : public PressableAccessible, public CellPlace {
+ public:
+  explicit RowStopAccessible(DashTableRowFocusItem* stop) : PressableAccessible(stop), stop_(stop) {
+    new Follower(stop);
+  }
+  QAccessible::Role role() const override { return placeTable() ? QAccessible::Cell : QAccessible::Button; }
+  QAccessibleInterface* parent() const override {
+    if (TableAccessible* t = placeTable()) return t;
+    return PressableAccessible::parent();
+  }
+  int childCount() const override { return int(cellChildren().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const auto items = cellChildren();
+    return index >= 0 && index < items.size() ? QAccessible::queryAccessibleInterface(items.at(index)) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return int(cellChildren().indexOf(qobject_cast<QQuickItem*>(child->object())));
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TableCellInterface && placeTable()) return static_cast<QAccessibleTableCellInterface*>(this);
+    return PressableAccessible::interface_cast(t);
+  }
+
+ protected:
+  AccessibleReading reading() const override { return stop_ ? stop_->reading() : AccessibleReading{}; }
+  bool interactive() const override { return stop_ && stop_->interactive(); }
+  void press() override {
+    if (stop_) stop_->activate();
+  }
+  DashTableCellItem* cell() const override {
+    return stop_ ? qobject_cast<DashTableCellItem*>(stop_->parentItem()) : nullptr;
+  }
+
+ private:
+  // The controls the first cell's view holds.
+  QList<QQuickItem*> cellChildren() const {
+    DashTableCellItem* c = cell();
+    if (c == nullptr) return {};
+    QList<QQuickItem*> items;
+    collectReadChildren(c, items);
+    items.removeAll(stop_.data());
+    return items;
+  }
+  QPointer<DashTableRowFocusItem> stop_;
+};
+
+// The kit's charts read as charts of their points: each category of a trend
+// (its label and every series' value there) or each share of a donut (its
+// label and value) is a point of its own, named with the words the chart's
+// tooltip or legend shows, so a reader goes through them as a list.
+QString chartText(QQuickItem* paint, const char* formatter, double value) {
+  // The chart's own formatter, on the chart item the paint stands in.
+  for (QQuickItem* at = paint ? paint->parentItem() : nullptr; at != nullptr; at = at->parentItem()) {
+    if (!hasProperty(at, formatter)) continue;
+    QJSValue format = at->property(formatter).value<QJSValue>();
+    if (format.isCallable()) return format.call({QJSValue(value)}).toString();
+    break;
+  }
+  return QString::fromStdString(app::plain_decimal(value));
+}
+
+class ChartPointAccessible final : public DrawnPartAccessible {
+ public:
+  ChartPointAccessible(QAccessibleInterface* chart, QQuickItem* paint, int index)
+      : DrawnPartAccessible(chart, paint), index_(index) {}
+  QString text(QAccessible::Text kind) const override;
+  QAccessible::Role role() const override { return QAccessible::ListItem; }
+
+ private:
+  int index_;
+};
+
+QString ChartPointAccessible::text(QAccessible::Text kind) const {
+  QQuickItem* paint = drawer_;
+  if (kind != QAccessible::Name || !paint) return {};
+  if (paint->inherits("palvo::kit::LineChartPaint")) {
+    const QString label = paint->property("labels").toStringList().value(index_);
+    QVariantList values;
+    QMetaObject::invokeMethod(paint, "valuesAt", Q_RETURN_ARG(QVariantList, values), Q_ARG(int, index_));
+    QStringList parts;
+    for (const QVariant& v : values) {
+      const QVariantMap m = v.toMap();
+      const QString value = chartText(paint, "tipFormat", m.value(QStringLiteral("value")).toDouble());
+      const QString name = m.value(QStringLiteral("name")).toString();
+      parts << (name.isEmpty() ? value : name + QStringLiteral(" ") + value);
+    }
+    return parts.isEmpty() ? label : label + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+  }
+  const QVariantMap slice = paint->property("slices").toList().value(index_).toMap();
+  return slice.value(QStringLiteral("label")).toString() + QStringLiteral(": ") +
+         chartText(paint, "format", slice.value(QStringLiteral("value")).toDouble());
+}
+
+class ChartAccessible final : public QAccessibleQuickItem {
+ public:
+  explicit ChartAccessible(QQuickItem* paint) : QAccessibleQuickItem(paint) {}
+  ~ChartAccessible() override {
+    for (QAccessible::Id id : points_) QAccessible::deleteAccessibleInterface(id);
+  }
+  QAccessible::Role role() const override { return QAccessible::Chart; }
+  int count() const {
+    if (item()->inherits("palvo::kit::LineChartPaint")) return int(item()->property("labels").toStringList().size());
+    return int(item()->property("slices").toList().size());
+  }
+  int childCount() const override { return count(); }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= count()) return nullptr;
+    while (points_.size() <= index) {
+      auto* point = new ChartPointAccessible(const_cast<ChartAccessible*>(this), item(), int(points_.size()));
+      points_ << QAccessible::registerAccessibleInterface(point);
+    }
+    return QAccessible::accessibleInterface(points_.at(index));
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (int i = 0; i < points_.size(); ++i)
+      if (QAccessible::accessibleInterface(points_.at(i)) == child) return i < count() ? i : -1;
+    return -1;
+  }
+  QStringList actionNames() const override { return {}; }
+
+ private:
+  mutable QList<QAccessible::Id> points_;
+};
+
+// The window's notification: what `announce` says.
+class AnnouncerItem final : public QQuickItem {
+ public:
+  explicit AnnouncerItem(QQuickItem* parent) : QQuickItem(parent) {
+    setObjectName(QStringLiteral("kitAnnouncer"));
+    setSize(QSizeF(1, 1));
+    QQuickItemPrivate::get(this)->setAccessible();
+  }
+  QString message;
+};
+
+class AnnouncerAccessible final : public QAccessibleQuickItem {
+ public:
+  explicit AnnouncerAccessible(AnnouncerItem* item) : QAccessibleQuickItem(item), announcer_(item) {}
+  QAccessible::Role role() const override { return QAccessible::Notification; }
+  QString text(QAccessible::Text kind) const override {
+    return kind == QAccessible::Name && announcer_ ? announcer_->message : QString();
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.invisible = announcer_.isNull() || announcer_->message.isEmpty();
+    return s;
+  }
+  QStringList actionNames() const override { return {}; }
+
+ private:
+  QPointer<AnnouncerItem> announcer_;
+};
+
+QAccessibleInterface* kitFactory(const QString&, QObject* object) {
+  auto* item = qobject_cast<QQuickItem*>(object);
+  if (item == nullptr) return nullptr;
+  if (auto* announcer = dynamic_cast<AnnouncerItem*>(item)) return new AnnouncerAccessible(announcer);
+  if (auto* stop = qobject_cast<DashTableRowFocusItem*>(item)) return new RowStopAccessible(stop);
+  if (auto* cell = qobject_cast<DashTableCellItem*>(item)) return new TableCellAccessible(cell);
+  if (item->inherits("QQuickTableView")) return new TableAccessible(item);
+  if (auto* control = qobject_cast<KitPressable*>(item)) return new KitControlAccessible(control);
+  if (isQmlPressable(item)) return new QmlPressableAccessible(item);
+  if (item->inherits("palvo::kit::LineChartPaint") || item->inherits("palvo::kit::DonutPaint"))
+    return new ChartAccessible(item);
+  if (item->inherits("QQuickTextEdit")) return new TextBoxAccessible(item);
+  if (hasProperty(item, "percentDone")) return new ProgressAccessible(item);
+  return nullptr;
+}
+
+// Text events of a hidden text box carry the typed secret itself: they are
+// sent on with one mark per character instead.
+QAccessible::UpdateHandler earlierHandler = nullptr;
+void maskingHandler(QAccessibleEvent* event);
+
+void forward(QAccessibleEvent* event) {
+  if (earlierHandler) {
+    earlierHandler(event);
+    return;
+  }
+  // Qt's own delivery runs while no handler is installed.
+  QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(&maskingHandler);
+}
+
+QString marks(const QString& text) { return QString(text.size(), QChar(0x2022)); }
+
+void maskingHandler(QAccessibleEvent* event) {
+  const QAccessible::Event type = event->type();
+  if (type == QAccessible::TextInserted || type == QAccessible::TextRemoved || type == QAccessible::TextUpdated) {
+    QAccessibleInterface* iface = event->accessibleInterface();
+    auto* box = iface ? dynamic_cast<TextBoxAccessible*>(iface) : nullptr;
+    if (box && box->hidden()) {
+      if (type == QAccessible::TextInserted) {
+        auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
+        QAccessibleTextInsertEvent masked(iface, e->changePosition(), marks(e->textInserted()));
+        forward(&masked);
+      } else if (type == QAccessible::TextRemoved) {
+        auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
+        QAccessibleTextRemoveEvent masked(iface, e->changePosition(), marks(e->textRemoved()));
+        forward(&masked);
+      } else {
+        auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+        QAccessibleTextUpdateEvent masked(iface, e->changePosition(), marks(e->textRemoved()),
+                                          marks(e->textInserted()));
+        forward(&masked);
+      }
+      return;
+    }
+  }
+  forward(event);
+}
+
+}  // namespace kit_a11y
+
+void installAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&kit_a11y::kitFactory);
+    kit_a11y::earlierHandler = QAccessible::installUpdateHandler(&kit_a11y::maskingHandler);
+    return true;
+  }();
+  (void)installed;
+}
+
+void announce(QQuickItem* within, const QString& message) {
+  if (!QAccessible::isActive() || within == nullptr || within->window() == nullptr || message.trimmed().isEmpty())
+    return;
+  QQuickItem* root = within->window()->contentItem();
+  kit_a11y::AnnouncerItem* announcer = nullptr;
+  for (QQuickItem* child : root->childItems())
+    if ((announcer = dynamic_cast<kit_a11y::AnnouncerItem*>(child))) break;
+  if (announcer == nullptr) announcer = new kit_a11y::AnnouncerItem(root);
+  announcer->message = message;
+  // Said again even when the words are the same (a second page of one name).
+  QAccessibleEvent hide(announcer, QAccessible::ObjectHide);
+  QAccessible::updateAccessibility(&hide);
+  QAccessibleEvent name(announcer, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&name);
+  QAccessibleEvent show(announcer, QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&show);
+}
+
+}  // namespace palvo::kit
+
+#include "kit_accessible.moc"

@@ -1,0 +1,191 @@
+#include "palvo/app/kit/kit_focus.h"
+
+#include <QtQuick/private/qquickaccessibleattached_p.h>
+
+#include <QKeyEvent>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <functional>
+
+namespace palvo::kit {
+
+// Named, not anonymous: this file is compiled in one unit with others.
+namespace kit_focus {
+
+bool inPopup(const QQuickItem* item) {
+  for (const QQuickItem* at = item; at != nullptr; at = at->parentItem())
+    if (at->inherits("QQuickPopupItem")) return true;
+  return false;
+}
+
+bool shown(const QQuickItem* item) { return item->isVisible() && item->opacity() > 0 && item->window() != nullptr; }
+
+bool isStop(const QQuickItem* item) { return item->activeFocusOnTab() && item->isEnabled() && shown(item); }
+
+bool isHeading(const QQuickItem* item) {
+  const QQuickAccessibleAttached* attached = QQuickAccessibleAttached::attachedProperties(item);
+  return attached && attached->role() == QAccessible::Heading && shown(item) &&
+         !attached->name().trimmed().isEmpty();
+}
+
+// The first item under `root` (itself included) in reading order that `wanted` takes.
+QQuickItem* first(QQuickItem* root, const std::function<bool(const QQuickItem*)>& wanted) {
+  if (root == nullptr || !root->isVisible()) return nullptr;
+  if (wanted(root)) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = first(child, wanted)) return found;
+  return nullptr;
+}
+
+void stopsUnder(QQuickItem* root, QList<QQuickItem*>& out) {
+  if (root == nullptr || !root->isVisible()) return;
+  if (isStop(root) && !inPopup(root)) out << root;
+  for (QQuickItem* child : root->childItems()) stopsUnder(child, out);
+}
+
+// Keeps a window's keyboard on a control when the one that had it goes:
+// it remembers where the last control with the keyboard stood, and when the
+// keyboard falls back to a bare scope because that control went (gone,
+// hidden, disabled), gives it to the stop that now stands there or after.
+class FocusKeeper : public QObject {
+ public:
+  explicit FocusKeeper(QQuickWindow* window) : QObject(window), window_(window) {
+    setObjectName(QStringLiteral("kitFocusKeeper"));
+    connect(window, &QQuickWindow::activeFocusItemChanged, this, &FocusKeeper::onChanged);
+  }
+
+ private:
+  bool deliberate(const QQuickItem* item) const {
+    return item->activeFocusOnTab() || isHeading(item) || inPopup(item) ||
+           item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+  }
+
+  bool lastGone() const { return last_.isNull() || !shown(last_) || !last_->isEnabled(); }
+
+  void onChanged() {
+    QQuickItem* now = window_->activeFocusItem();
+    if (now != nullptr && now != window_->contentItem() && deliberate(now)) {
+      if (isStop(now) && !inPopup(now)) {
+        last_ = now;
+        lastAt_ = now->mapToScene(QPointF(0, 0));
+      }
+      return;
+    }
+    if (last_.isNull() && lastAt_.isNull()) return;
+    // Once the change that took the control has run its course.
+    QTimer::singleShot(0, this, [this, scope = QPointer<QQuickItem>(now)] { restore(scope); });
+  }
+
+  void restore(const QPointer<QQuickItem>& scope) {
+    QQuickItem* now = window_->activeFocusItem();
+    if (now != scope.data() || (now != nullptr && now != window_->contentItem() && deliberate(now))) return;
+    if (!lastGone()) return;
+    QList<QQuickItem*> stops;
+    stopsUnder(scope ? scope.data() : window_->contentItem(), stops);
+    if (stops.isEmpty()) stopsUnder(window_->contentItem(), stops);
+    QQuickItem* best = nullptr;
+    for (QQuickItem* stop : stops) {
+      const QPointF at = stop->mapToScene(QPointF(0, 0));
+      if (at.y() >= lastAt_.y() - 1) {
+        best = stop;
+        break;
+      }
+      best = stop;  // the last one above, when nothing stands at or below
+    }
+    if (best) best->forceActiveFocus(Qt::TabFocusReason);
+  }
+
+  QQuickWindow* window_;
+  QPointer<QQuickItem> last_;
+  QPointF lastAt_;
+};
+
+// Tab from a start that is no Tab stop (a page's title) goes on from it,
+// to the control after it (Shift+Tab to the one before), as from a stop:
+// Qt Quick would start again from the window's first control.
+class TabFromStart : public QObject {
+ public:
+  explicit TabFromStart(QQuickItem* start) : QObject(start) {
+    setObjectName(QStringLiteral("kitTabFromStart"));
+    start->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const bool back = key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+    if (!back && key->key() != Qt::Key_Tab) return false;
+    auto* item = static_cast<QQuickItem*>(watched);
+    QQuickItem* next = item->nextItemInFocusChain(!back);
+    if (next == nullptr || next == item) return false;
+    next->forceActiveFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    return true;
+  }
+};
+
+}  // namespace kit_focus
+
+QQuickItem* regionStart(QQuickItem* region) {
+  if (QQuickItem* heading = kit_focus::first(region, kit_focus::isHeading)) return heading;
+  return kit_focus::first(region, kit_focus::isStop);
+}
+
+RegionStart focusRegionStart(QQuickItem* region) {
+  QQuickItem* start = regionStart(region);
+  if (start == nullptr) return RegionStart::None;
+  if (!start->activeFocusOnTab() &&
+      !start->findChild<QObject*>(QStringLiteral("kitTabFromStart"), Qt::FindDirectChildrenOnly))
+    new kit_focus::TabFromStart(start);
+  start->forceActiveFocus(Qt::TabFocusReason);
+  return kit_focus::isHeading(start) ? RegionStart::Heading : RegionStart::Stop;
+}
+
+QQuickItem* regionStop(QQuickItem* region) {
+  if (QQuickItem* chosen = kit_focus::first(region, [](const QQuickItem* item) {
+        return kit_focus::isStop(item) && item->property("selected").toBool();
+      }))
+    return chosen;
+  return kit_focus::first(region, kit_focus::isStop);
+}
+
+bool cycleRegions(const QList<QQuickItem*>& regions, bool forward) {
+  if (regions.isEmpty()) return false;
+  QQuickWindow* window = nullptr;
+  for (QQuickItem* r : regions)
+    if (r && r->window()) window = r->window();
+  QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
+  int from = -1;
+  for (int i = 0; i < regions.size(); ++i)
+    if (regions[i] && focused && (regions[i] == focused || regions[i]->isAncestorOf(focused))) from = i;
+  const int n = int(regions.size());
+  for (int step = 1; step <= n; ++step) {
+    const int i = from < 0 ? (forward ? step - 1 : n - step) : ((from + (forward ? step : -step)) % n + n) % n;
+    QQuickItem* region = regions[i];
+    if (region == nullptr || !region->isVisible()) continue;
+    // The page starts at its title; the sidebar and the header at their chosen or first stop.
+    if (region->property("startsAtHeading").toBool()) {
+      if (focusRegionStart(region) != RegionStart::None) return true;
+      continue;
+    }
+    QQuickItem* target = regionStop(region);
+    if (target == nullptr) continue;
+    target->forceActiveFocus(Qt::TabFocusReason);
+    return true;
+  }
+  return false;
+}
+
+bool onReadingStart(const QQuickItem* item) { return item && kit_focus::isHeading(item); }
+
+void keepFocus(QQuickWindow* window) {
+  if (window == nullptr || window->findChild<QObject*>(QStringLiteral("kitFocusKeeper"), Qt::FindDirectChildrenOnly))
+    return;
+  new kit_focus::FocusKeeper(window);
+}
+
+}  // namespace palvo::kit
