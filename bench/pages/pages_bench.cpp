@@ -23,6 +23,12 @@
 // list pages over them are walked again the same way; then each is opened
 // once more and scrolled through its rows, each step timed to its frame.
 //
+// Beside each page and tab over its bound stands the time of its build that
+// went to the kit's accessibility and focus work (the accessible objects of
+// its controls and what they are told, the rows' keyboard stops, the Tab
+// order), as the kit meters it, and its share of the figure: a page grown
+// slower through that work says so.
+//
 // Each page and tab over its bound has its floor timed in the same run: the
 // items its last visit made (for a tab, those its switch added), made again
 // as plain Texts (with their strings), Rectangles and hidden Items, and drawn.
@@ -33,6 +39,7 @@
 
 #include "goal.h"
 #include "idle_tidy.h"
+#include "palvo/app/kit/assist_meter.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/mock_server.h"
 #include "palvo/app/scaffold/view_model.h"
@@ -192,6 +199,14 @@ struct Scrolled {
 struct Visit {
   double first_ms = -1;    // navigation to the first frame with the page
   double content_ms = -1;  // ... to the first frame with its content; -1: not within the bound
+  double assist_ms = 0;    // of which the kit's accessibility and focus work
+};
+
+// A tab switch: to its content frame (-1: not within the bound), and the
+// kit's accessibility and focus work in it.
+struct Switch {
+  double ms = -1;
+  double assist_ms = 0;
 };
 
 // What a navigation or a tab switch made, as the floor rebuilds it: the texts
@@ -316,6 +331,7 @@ struct Walker {
   struct Span {
     mock::DemoService& service;
     std::chrono::nanoseconds served_before = service.handler_time();
+    std::chrono::nanoseconds assist_before = palvo::kit::AssistMeter::spent();
     double cpu_before = thread_cpu_ms();
     QElapsedTimer t = started();
     static QElapsedTimer started() {
@@ -328,6 +344,9 @@ struct Walker {
       return std::chrono::duration<double, std::milli>(service.handler_time() - served_before).count();
     }
     double cpu_ms() const { return thread_cpu_ms() - cpu_before; }
+    double assist_ms() const {
+      return std::chrono::duration<double, std::milli>(palvo::kit::AssistMeter::spent() - assist_before).count();
+    }
     double program_ms() const {
       const double served = std::chrono::duration<double, std::milli>(service.handler_time() - served_before).count();
       return std::max(t.nsecsElapsed() / 1e6 - served, thread_cpu_ms() - cpu_before);
@@ -351,6 +370,7 @@ struct Walker {
       if (page && content_ready(page)) {
         frame();
         v.content_ms = program_ms(t);
+        v.assist_ms = span.assist_ms();
         if (take_census) {
           if (auto* item = qobject_cast<QQuickItem*>(page)) made[path] = made_under(item);
         }
@@ -373,26 +393,32 @@ struct Walker {
     return v;
   }
 
+  // Every object under `root` (itself among them) in the QObject tree and the
+  // item tree apart (a view's delegates are children of its content item
+  // only), once, added to `into`.
+  static void gather_under(QObject* root, std::set<QObject*>& into) {
+    if (!into.insert(root).second) return;
+    for (QObject* child : root->children()) gather_under(child, into);
+    if (auto* item = qobject_cast<QQuickItem*>(root)) {
+      for (QQuickItem* child : item->childItems()) gather_under(child, into);
+    }
+  }
+
+  // An object's type as QML names it, without the engine's suffix.
+  static std::string type_name(const QObject* o) {
+    std::string name = o->metaObject()->className();
+    if (const auto cut = name.find("_QML"); cut != std::string::npos) name.resize(cut);
+    return name;
+  }
+
   static void census(const QString& path, QObject* page) {
     std::map<std::string, std::pair<int, int>> made;  // type: objects, hidden items
     int objects = 0, hidden = 0;
-    // The QObject tree and the item tree apart (a view's delegates are children
-    // of its content item only): every object under either, once.
     std::set<QObject*> all;
-    std::function<void(QObject*)> gather = [&](QObject* o) {
-      if (!all.insert(o).second) return;
-      for (QObject* child : o->children()) gather(child);
-      if (auto* item = qobject_cast<QQuickItem*>(o)) {
-        for (QQuickItem* child : item->childItems()) gather(child);
-      }
-    };
-    gather(page);
+    gather_under(page, all);
     all.erase(page);
     for (QObject* o : all) {
-      std::string name = o->metaObject()->className();
-      if (const auto cut = name.find("_QMLTYPE_"); cut != std::string::npos) name.resize(cut);
-      if (const auto cut = name.find("_QML_"); cut != std::string::npos) name.resize(cut);
-      auto& entry = made[name];
+      auto& entry = made[type_name(o)];
       ++entry.first;
       ++objects;
       if (auto* item = qobject_cast<QQuickItem*>(o); item && !item->isVisible()) {
@@ -406,6 +432,40 @@ struct Walker {
     std::printf("  %s: %d objects (%d items hidden);", path.toUtf8().constData(), objects, hidden);
     for (size_t i = 0; i < std::min<size_t>(14, most.size()); ++i)
       std::printf(" %s %d/%d;", most[i].second.c_str(), most[i].first, made[most[i].second].second);
+    std::printf("\n");
+    // The largest parts made but not shown (a hidden item under a shown one,
+    // with every object under it): what a page could make when it shows.
+    std::vector<std::pair<int, std::string>> parts;
+    std::function<void(QQuickItem*)> find_hidden = [&](QQuickItem* item) {
+      for (QQuickItem* child : item->childItems()) {
+        if (child->isVisible()) {
+          find_hidden(child);
+          continue;
+        }
+        std::set<QObject*> under;
+        gather_under(child, under);
+        std::string name = type_name(child);
+        if (!child->objectName().isEmpty()) name += " \"" + child->objectName().toStdString() + "\"";
+        if (const QQuickItem* p = child->parentItem()) name += " in " + type_name(p);
+        parts.emplace_back(static_cast<int>(under.size()), name);
+      }
+    };
+    if (auto* item = qobject_cast<QQuickItem*>(page)) find_hidden(item);
+    // The dialogs, sheets and menus made with the page and closed, each with
+    // every object under it (its content item's tree too).
+    for (QObject* o : all) {
+      if (!o->inherits("QQuickPopup") || o->property("opened").toBool()) continue;
+      std::set<QObject*> under;
+      gather_under(o, under);
+      if (auto* content = o->property("contentItem").value<QQuickItem*>()) gather_under(content, under);
+      std::string name = type_name(o);
+      if (!o->objectName().isEmpty()) name += " \"" + o->objectName().toStdString() + "\"";
+      parts.emplace_back(static_cast<int>(under.size()), "closed " + name);
+    }
+    std::sort(parts.rbegin(), parts.rend());
+    std::printf("  %s, largest hidden parts:", path.toUtf8().constData());
+    for (size_t i = 0; i < std::min<size_t>(8, parts.size()); ++i)
+      std::printf(" %s %d;", parts[i].second.c_str(), parts[i].first);
     std::printf("\n");
   }
 
@@ -486,8 +546,8 @@ struct Walker {
   // Each tab of each strip on the page shown, chosen as a press reports it and
   // timed to the first frame with the tab's reads answered; then the tab the
   // page opened on is chosen again (not timed). Keyed "path › value".
-  std::vector<std::pair<QString, double>> switch_tabs(const QString& path) {
-    std::vector<std::pair<QString, double>> timed;
+  std::vector<std::pair<QString, Switch>> switch_tabs(const QString& path) {
+    std::vector<std::pair<QString, Switch>> timed;
     const std::vector<QQuickItem*> rows = tab_rows();
     for (size_t r = 0; r < rows.size(); ++r) {
       QPointer<QQuickItem> row = rows[r];
@@ -511,13 +571,14 @@ struct Walker {
         profiler.set(profiled && i + 1 < values.size(), "tabs", path);
         QMetaObject::invokeMethod(row, "select", Q_ARG(QVariant, value));
         QCoreApplication::processEvents();
-        double ms = -1;
+        Switch s;
         while (span.t.elapsed() < 5000) {
           QObject* page = loaded_page();
           // A tab that opens a page of its own replaces the strip with that page's.
           if ((!row || row->property("selected") == value) && page && content_ready(page)) {
             frame();
-            ms = span.program_ms();
+            s.ms = span.program_ms();
+            s.assist_ms = span.assist_ms();
             if (take_census && row) {
               if (auto* item = qobject_cast<QQuickItem*>(page)) made[key] = made_under(item, before);
             }
@@ -527,7 +588,7 @@ struct Walker {
         }
         profiler.set(false, "tabs", path);
         // The last turn puts back the tab the page opened on: not a figure.
-        if (i + 1 < values.size()) timed.emplace_back(key, ms);
+        if (i + 1 < values.size()) timed.emplace_back(key, s);
         if (!row) {
           // The tab opened another page: back to this one (not timed), and on to the next walk.
           (void)visit(path);
@@ -615,6 +676,17 @@ const std::vector<QString> kListPages = {
     QStringLiteral("/reports/operations/profitability"),
 };
 
+// Beside a figure over its bound: the median time of the kit's accessibility
+// and focus work over the same visits and its share of the figure ("-"
+// beside one within its bound).
+std::string assist_note(bool over, const std::vector<double>& assist_ms, double figure_ms) {
+  if (!over) return "-";
+  const double ms = bench::median(assist_ms);
+  char note[64];
+  std::snprintf(note, sizeof note, "%.1f ms, %.0f%%", ms, figure_ms > 0 ? 100.0 * ms / figure_ms : 0.0);
+  return note;
+}
+
 // One table of pages (tab-separated; scripts/bench lays it out), the slowest
 // ten first, then the rest in the sidebar's order, and its goal's line.
 void print_table(const char* table, const char* goal, double limit, const std::vector<QString>& paths,
@@ -624,19 +696,21 @@ void print_table(const char* table, const char* goal, double limit, const std::v
     QString path;
     double cold_content, first, content;
     bool content_seen;
+    std::vector<double> assist;
   };
   std::vector<Row> rows;
   for (const QString& path : paths) {
-    std::vector<double> first, content;
+    std::vector<double> first, content, assist;
     bool seen = true;
     for (const Visit& v : warm.at(path)) {
       first.push_back(v.first_ms);
       if (v.content_ms < 0) seen = false;
       content.push_back(v.content_ms < 0 ? v.first_ms : v.content_ms);
+      assist.push_back(v.assist_ms);
     }
     const Visit& c = cold.at(path);
     rows.push_back({path, c.content_ms < 0 ? c.first_ms : c.content_ms, bench::median(first), bench::median(content),
-                    seen});
+                    seen, assist});
   }
   if (rows.empty()) return;
   std::vector<Row> slowest = rows;
@@ -647,12 +721,14 @@ void print_table(const char* table, const char* goal, double limit, const std::v
     if (std::none_of(slowest.begin(), slowest.end(), [&](const Row& s) { return s.path == r.path; }))
       ordered.push_back(r);
   }
-  std::printf("%s\tPage\tFirst frame (ms)\tContent frame (ms)\tFirst walk, content (ms)\tContent <= %.0f ms\n", table,
-              limit);
+  std::printf("%s\tPage\tFirst frame (ms)\tContent frame (ms)\tFirst walk, content (ms)\tContent <= %.0f ms\t"
+              "Kit's accessibility and focus work (share)\n",
+              table, limit);
   for (const Row& r : ordered) {
-    std::printf("%s\t%s\t%.1f\t%s%.1f\t%.1f\t%s\n", table, r.path.toUtf8().constData(), r.first,
-                r.content_seen ? "" : "not seen; first frame ", r.content, r.cold_content,
-                r.content_seen && r.content <= limit ? "yes" : "NO");
+    const bool met = r.content_seen && r.content <= limit;
+    std::printf("%s\t%s\t%.1f\t%s%.1f\t%.1f\t%s\t%s\n", table, r.path.toUtf8().constData(), r.first,
+                r.content_seen ? "" : "not seen; first frame ", r.content, r.cold_content, met ? "yes" : "NO",
+                assist_note(!met, r.assist, r.content).c_str());
   }
   const Row& worst = slowest.front();
   const int over = static_cast<int>(std::count_if(
@@ -669,9 +745,15 @@ void print_table(const char* table, const char* goal, double limit, const std::v
 }
 
 // The tab switches' table: each tab's median, the slowest ten first.
-void print_tabs(const std::map<QString, std::vector<double>>& tabs, const std::map<QString, double>& floors = {}) {
+void print_tabs(const std::map<QString, std::vector<Switch>>& tabs, const std::map<QString, double>& floors = {}) {
   std::vector<std::pair<QString, double>> rows;
-  for (const auto& [tab, times] : tabs) {
+  std::map<QString, std::vector<double>> assist;
+  for (const auto& [tab, switches] : tabs) {
+    std::vector<double> times;
+    for (const Switch& s : switches) {
+      times.push_back(s.ms);
+      assist[tab].push_back(s.assist_ms);
+    }
     const bool seen = std::none_of(times.begin(), times.end(), [](double ms) { return ms < 0; });
     rows.emplace_back(tab, seen ? bench::median(times) : -1);
   }
@@ -679,12 +761,13 @@ void print_tabs(const std::map<QString, std::vector<double>>& tabs, const std::m
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
     return (a.second < 0 ? 1e9 : a.second) > (b.second < 0 ? 1e9 : b.second);
   });
-  std::printf("tabs\tTab\tContent frame (ms)\t<= 16 ms\n");
+  std::printf("tabs\tTab\tContent frame (ms)\t<= 16 ms\tKit's accessibility and focus work (share)\n");
   for (const auto& [tab, ms] : rows) {
     if (ms < 0) {
-      std::printf("tabs\t%s\tnot seen in 5 s\tNO\n", tab.toUtf8().constData());
+      std::printf("tabs\t%s\tnot seen in 5 s\tNO\t-\n", tab.toUtf8().constData());
     } else {
-      std::printf("tabs\t%s\t%.1f\t%s\n", tab.toUtf8().constData(), ms, ms <= 16 ? "yes" : "NO");
+      std::printf("tabs\t%s\t%.1f\t%s\t%s\n", tab.toUtf8().constData(), ms, ms <= 16 ? "yes" : "NO",
+                  assist_note(ms > 16, assist[tab], ms).c_str());
     }
   }
   const int over = static_cast<int>(
@@ -789,6 +872,7 @@ int main(int argc, char** argv) {
       });
     }
     std::printf("%zu pages in the sidebar's order\n", paths.size());
+    palvo::kit::AssistMeter::setMetering(true);
     // The program's own tidying while it is left alone (the host installs
     // the same once booted): the memory after a walk is read once it has run.
     IdleTidy tidy(&app.harness.engine(), app.container, nullptr);
@@ -806,7 +890,7 @@ int main(int argc, char** argv) {
     // page opened on every walk and timed on those after the first when
     // `tabs` is given.
     auto walk_all = [&](const std::vector<QString>& walk_paths, std::map<QString, Visit>& cold,
-                        std::map<QString, std::vector<Visit>>& warm, std::map<QString, std::vector<double>>* tabs,
+                        std::map<QString, std::vector<Visit>>& warm, std::map<QString, std::vector<Switch>>* tabs,
                         std::vector<double>* memory) {
       for (int walk = 0; walk < kWalks; ++walk) {
         walker.profiled = walk > 0;
@@ -823,8 +907,8 @@ int main(int argc, char** argv) {
           // Every walk opens the tabs, so that the first builds what the
           // others find (the memory after each walk is of the same pages).
           if (tabs) {
-            for (const auto& [tab, ms] : walker.switch_tabs(path)) {
-              if (walk > 0) (*tabs)[tab].push_back(ms);
+            for (const auto& [tab, s] : walker.switch_tabs(path)) {
+              if (walk > 0) (*tabs)[tab].push_back(s);
             }
           }
           if (walk > 0) grew.emplace_back(resident_mib() - before, path);
@@ -897,7 +981,7 @@ int main(int argc, char** argv) {
     };
     std::map<QString, Visit> cold;
     std::map<QString, std::vector<Visit>> warm;
-    std::map<QString, std::vector<double>> tabs;
+    std::map<QString, std::vector<Switch>> tabs;
     std::vector<double> memory;
     walk_all(paths, cold, warm, &tabs, &memory);
     // The floor of every page and tab over its bound, in the same run: the
@@ -917,7 +1001,9 @@ int main(int argc, char** argv) {
                     static_cast<long long>(made->second.texts.size()), made->second.boxes, made->second.hidden, now_ms,
                     page_floors[path]);
       }
-      for (const auto& [tab, times] : tabs) {
+      for (const auto& [tab, switches] : tabs) {
+        std::vector<double> times;
+        for (const Switch& s : switches) times.push_back(s.ms);
         const double now_ms = palvo::bench::median(times);
         const auto made = walker.made.find(tab);
         if (now_ms <= 16 || made == walker.made.end()) continue;

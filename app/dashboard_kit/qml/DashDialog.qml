@@ -89,21 +89,26 @@ T.Dialog {
         implicitHeight: 0
         height: 0
         visible: dialog.showClose
-        DashIconButton {
-            id: closeMark
-            objectName: "dialogClose"
-            icon.name: "x"
-            label: Kit.lang.text("common.close")
-            iconSize: 16
-            color: Theme.textSecondary
-            x: Kit.rightToLeft ? 8 : markLine.width - 8 - width
-            y: dialog.closeMarkTop - dialog.scrolledBy
-            enabled: dialog.closeEnabled
-            onActivated: dialog.requestClose()
-            // Reached with the header scrolled away: the header comes back.
-            onActiveFocusChanged: if (activeFocus && dialog.scroller) dialog.scroller.contentY = dialog.scroller.originY
+        // Made as the dialog first opens: a page holds its dialogs closed,
+        // most of them never opened.
+        Loader {
+            active: dialog.everOpened
+            sourceComponent: DashIconButton {
+                objectName: "dialogClose"
+                icon.name: "x"
+                label: Kit.lang.text("common.close")
+                iconSize: 16
+                color: Theme.textSecondary
+                x: Kit.rightToLeft ? 8 : markLine.width - 8 - width
+                y: dialog.closeMarkTop - dialog.scrolledBy
+                enabled: dialog.closeEnabled
+                onActivated: dialog.requestClose()
+                // Reached with the header scrolled away: the header comes back.
+                onActiveFocusChanged: if (activeFocus && dialog.scroller) dialog.scroller.contentY = dialog.scroller.originY
+            }
         }
     }
+    property bool everOpened: false
     function markFirst() {
         const holder = bodyScroll ? bodyScroll : contentItem
         if (holder && markLine.parent === holder.parent) Kit.stackAfter(holder, markLine)
@@ -164,6 +169,7 @@ T.Dialog {
     // The window gives the focus back to what opened the dialog once it
     // closes. Every opening starts at the top of what it holds.
     onAboutToShow: {
+        everOpened = true
         reported = false
         outcome = undefined
         typed = false

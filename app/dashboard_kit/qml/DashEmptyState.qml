@@ -14,8 +14,21 @@ DashStateFrame {
     Accessible.role: Accessible.StaticText
     Accessible.name: message.length > 0 ? title + ". " + message : title
 
-    DashDisc { visible: empty.icon.length > 0; icon: empty.icon; color: Theme.surfaceSunken }
-    DashStateText { title: empty.title; message: empty.message }
+    // Its disc and words are made the first time it shows: a page holds
+    // several (no access, nothing yet, nothing found) and shows one at most.
+    property bool shownOnce: false
+    onVisibleChanged: if (visible) shownOnce = true
+    Loader {
+        width: parent.width
+        active: empty.shownOnce || empty.visible
+        visible: active
+        sourceComponent: Column {
+            width: parent ? parent.width : 0
+            spacing: 12
+            DashDisc { visible: empty.icon.length > 0; icon: empty.icon; color: Theme.surfaceSunken }
+            DashStateText { title: empty.title; message: empty.message }
+        }
+    }
     Item {
         visible: actionHolder.children.length > 0
         width: parent.width

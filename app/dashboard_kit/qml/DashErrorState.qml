@@ -16,22 +16,35 @@ DashStateFrame {
     Accessible.role: Accessible.AlertMessage
     Accessible.name: title
 
-    DashDisc { icon: "alert-triangle"; iconColor: Theme.colors.toneForeground(Theme.Danger); color: Theme.dangerSoft }
-    DashStateText { title: failure.title; message: failure.message }
-    Item {
-        visible: failure.canRetry
+    // Made the first time it shows: a page holds one for each of its reads
+    // and shows them only when a read fails.
+    property bool shownOnce: false
+    onVisibleChanged: if (visible) shownOnce = true
+    Loader {
         width: parent.width
-        height: retryButton.height + 4
-        DashButton {
-            id: retryButton
-            objectName: "errorRetry"
-            y: 4
-            anchors.horizontalCenter: parent.horizontalCenter
-            variant: Kit.Primary
-            icon.name: "rotate-cw"
-            text: failure.retryLabel
-            loading: failure.retrying
-            onActivated: failure.retry()
+        active: failure.shownOnce || failure.visible
+        visible: active
+        sourceComponent: Column {
+            width: parent ? parent.width : 0
+            spacing: 12
+            DashDisc { icon: "alert-triangle"; iconColor: Theme.colors.toneForeground(Theme.Danger); color: Theme.dangerSoft }
+            DashStateText { title: failure.title; message: failure.message }
+            Item {
+                visible: failure.canRetry
+                width: parent.width
+                height: retryButton.height + 4
+                DashButton {
+                    id: retryButton
+                    objectName: "errorRetry"
+                    y: 4
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    variant: Kit.Primary
+                    icon.name: "rotate-cw"
+                    text: failure.retryLabel
+                    loading: failure.retrying
+                    onActivated: failure.retry()
+                }
+            }
         }
     }
 }

@@ -132,26 +132,36 @@ Flickable {
         visible: pull.spinning || pull.reach > 0
         opacity: pull.spinning ? 1 : pull.reach / page.pullThreshold
         Behavior on y { enabled: !Theme.reducedMotion; NumberAnimation { duration: Theme.motion(160) } }
-        Rectangle {
+        // Its disc, spinner and arrow are made the first time it shows: most
+        // pages are never pulled, and every page has one.
+        property bool shownOnce: false
+        onVisibleChanged: if (visible) shownOnce = true
+        Loader {
             anchors.fill: parent
-            radius: width / 2
-            color: Theme.surface
-            border.width: 1
-            border.color: Theme.divider
-        }
-        PalvoSpinner {
-            anchors.centerIn: parent
-            size: 20
-            color: Theme.primary
-            visible: pull.spinning
-        }
-        DashIcon {
-            anchors.centerIn: parent
-            visible: !pull.spinning
-            name: "refresh-cw"
-            size: 16
-            color: Theme.primary
-            rotation: 360 * pull.reach / page.pullThreshold
+            active: pull.shownOnce || pull.visible
+            sourceComponent: Item {
+                Rectangle {
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: Theme.surface
+                    border.width: 1
+                    border.color: Theme.divider
+                }
+                PalvoSpinner {
+                    anchors.centerIn: parent
+                    size: 20
+                    color: Theme.primary
+                    visible: pull.spinning
+                }
+                DashIcon {
+                    anchors.centerIn: parent
+                    visible: !pull.spinning
+                    name: "refresh-cw"
+                    size: 16
+                    color: Theme.primary
+                    rotation: 360 * pull.reach / page.pullThreshold
+                }
+            }
         }
         Accessible.role: Accessible.Animation
         Accessible.name: Kit.lang.text("common.refresh")

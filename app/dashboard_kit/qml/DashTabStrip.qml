@@ -113,23 +113,35 @@ Item {
             x: modelData.left ? 0 : strip.width - width
             // The strip is laid out in the scene's own sides here, whatever the direction.
             LayoutMirroring.enabled: false
-            Rectangle {
+            // Its fade and chevron are made the first time the tabs overflow
+            // that side, once the strip is laid out: while it is being made,
+            // its tabs overflow a view not yet given its width.
+            property bool shownOnce: false
+            onVisibleChanged: if (visible) Qt.callLater(fade.markShown)
+            function markShown() { if (fade.visible) fade.shownOnce = true }
+            Loader {
                 anchors.fill: parent
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    // Solid under the chevron, then fading towards the tabs.
-                    GradientStop { position: 0; color: fade.modelData.left ? strip.fadeColor : strip.fadeClear }
-                    GradientStop { position: 0.5; color: strip.fadeColor }
-                    GradientStop { position: 1; color: fade.modelData.left ? strip.fadeClear : strip.fadeColor }
+                active: fade.shownOnce
+                sourceComponent: Item {
+                    Rectangle {
+                        anchors.fill: parent
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            // Solid under the chevron, then fading towards the tabs.
+                            GradientStop { position: 0; color: fade.modelData.left ? strip.fadeColor : strip.fadeClear }
+                            GradientStop { position: 0.5; color: strip.fadeColor }
+                            GradientStop { position: 1; color: fade.modelData.left ? strip.fadeClear : strip.fadeColor }
+                        }
+                    }
+                    DashIcon {
+                        name: fade.modelData.left ? "chevron-left" : "chevron-right"
+                        size: 14
+                        rightToLeft: false
+                        color: Theme.textSecondary
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: fade.modelData.left ? 2 : fade.width - width - 2
+                    }
                 }
-            }
-            DashIcon {
-                name: fade.modelData.left ? "chevron-left" : "chevron-right"
-                size: 14
-                rightToLeft: false
-                color: Theme.textSecondary
-                anchors.verticalCenter: parent.verticalCenter
-                x: fade.modelData.left ? 2 : fade.width - width - 2
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "kit_parts.h"
 
+#include "palvo/app/kit/assist_meter.h"
+
 #include "kit_object.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/app/design/typography.h"
@@ -90,7 +92,10 @@ QQuickItem* EngineParts::make(Part part, QQuickItem* owner, const PartSettings& 
   return item;
 }
 
-QObject* accessibleOf(QObject* item) { return attachedOf(item, "QQuickAccessibleAttached*"); }
+QObject* accessibleOf(QObject* item) {
+  const AssistMeter::Scope metered;
+  return attachedOf(item, "QQuickAccessibleAttached*");
+}
 QObject* accessibleIfAny(QObject* item) { return attachedOf(item, "QQuickAccessibleAttached*", false); }
 QObject* mirroringOf(QObject* item) { return attachedOf(item, "QQuickLayoutMirroringAttached*"); }
 bool mirroredOf(QObject* mirroring) { return mirroring && readProperty(mirroring, "enabled").toBool(); }

@@ -1,5 +1,6 @@
 #include "kit_controls.h"
 
+#include "palvo/app/kit/assist_meter.h"
 #include "palvo/app/kit/kit_accessible.h"
 
 #include "palvo/app/design/scene_paint.h"
@@ -137,6 +138,7 @@ void KitPressable::classBegin() {
   QQuickItem::classBegin();
   // Made before the page's own settings are applied, so that a page that sets
   // an Accessible property of its own keeps it.
+  const AssistMeter::Scope metered;
   // The kit's reading first: making the attached object asks Qt for the
   // control's reading, which Qt then keeps.
   installAccessibility();
@@ -146,10 +148,13 @@ void KitPressable::classBegin() {
 void KitPressable::componentComplete() {
   KitItem::componentComplete();
   last_ = seen();
-  writeAccessible("name", last_.semanticLabel);
-  if (announceChecked_) writeAccessible("checkable", true);
-  if (checked_) writeAccessible("checked", true);
-  if (selected_) writeAccessible("selected", true);
+  {
+    const AssistMeter::Scope metered;
+    writeAccessible("name", last_.semanticLabel);
+    if (announceChecked_) writeAccessible("checkable", true);
+    if (checked_) writeAccessible("checked", true);
+    if (selected_) writeAccessible("selected", true);
+  }
   applyInteractive();
   faceChanged();
   followHint();
@@ -199,16 +204,19 @@ void KitPressable::applyInteractive() {
   // Qt refuses to take Tab focus from the active focus item (with a warning):
   // a control made inert while focused (a dialog's button while its write
   // runs) gives it up once the focus has left.
-  // A control the page keeps from a screen reader (Accessible.ignored: it
-  // only shows what a control around it does) is no Tab stop either: a stop
-  // a reader cannot read is a silent one.
-  const bool read = !(accessible_ && readProperty(accessible_, "ignored").toBool());
-  setActiveFocusOnTab((on && tabStop_ && read) || hasActiveFocus());
+  {
+    const AssistMeter::Scope metered;
+    // A control the page keeps from a screen reader (Accessible.ignored: it
+    // only shows what a control around it does) is no Tab stop either: a stop
+    // a reader cannot read is a silent one.
+    const bool read = !(accessible_ && readProperty(accessible_, "ignored").toBool());
+    setActiveFocusOnTab((on && tabStop_ && read) || hasActiveFocus());
+    writeAccessible("focusable", on);
+  }
 #if QT_CONFIG(cursor)
   if (on) setCursor(Qt::PointingHandCursor);
   else unsetCursor();
 #endif
-  writeAccessible("focusable", on);
   if (!on) {
     // Hover and press fall back to false while not interactive.
     restTimer_.stop();
@@ -356,7 +364,9 @@ void KitPressable::activate() {
 }
 
 void KitPressable::writeAccessible(const char* name, const QVariant& value) {
-  if (accessible_) writeProperty(accessible_, name, value);
+  if (!accessible_) return;
+  const AssistMeter::Scope metered;
+  writeProperty(accessible_, name, value);
 }
 
 void KitPressable::setHovered(bool v) {

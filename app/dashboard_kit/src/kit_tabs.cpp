@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "palvo/app/design/scene_paint.h"
+#include "palvo/app/kit/assist_meter.h"
 #include "palvo/app/design/theme.h"
 
 #include <QVariantAnimation>
@@ -247,6 +248,7 @@ void KitPressableRow::setEntries(const QVariantList& entries) {
 void KitPressableRow::classBegin() {
   KitItem::classBegin();
   // Set before the page's own settings, so that a page's Accessible role wins.
+  const AssistMeter::Scope metered;
   if (QObject* accessible = accessibleOf(this))
     writeProperty(accessible, "role", QVariant::fromValue(accessibleRole()));
 }

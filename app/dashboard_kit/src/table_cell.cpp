@@ -10,6 +10,7 @@
 #include "table_model.h"
 
 #include "palvo/app/design/scene_paint.h"
+#include "palvo/app/kit/assist_meter.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -165,6 +166,7 @@ void DashTableCellItem::itemChange(ItemChange change, const ItemChangeData& data
 }
 
 void DashTableCellItem::showRowFocus() {
+  const AssistMeter::Scope metered;
   const bool wanted = completed_ && rows_ && rows_->rowsPressable() && logicalColumn_ == 0 && rowShown();
   if (!wanted) {
     dropRowFocus();
@@ -284,6 +286,7 @@ void DashTableCellItem::keepTabOrder() {
   grid->setProperty("_cellOrderPending", true);
   // Once the grid has handed out its cells for this turn.
   QTimer::singleShot(0, grid, [grid] {
+    const AssistMeter::Scope metered;
     grid->setProperty("_cellOrderPending", false);
     std::vector<DashTableCellItem*> cells;
     for (QQuickItem* child : grid->childItems())

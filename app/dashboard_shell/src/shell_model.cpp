@@ -14,6 +14,9 @@
 #include "palvo/app/shell/scope_pickers.h"
 
 #include <QDateTime>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QUrl>
 #include <QVariantMap>
 
 namespace palvo::app::shell {
@@ -60,6 +63,7 @@ void ShellModel::onAttached(Container& c) {
     update_nav();
     update_bottom();
     update_live();
+    keep_page_type();
     // A scope given in the location is applied after this change is shown.
     if (router_->current().kind == DashRouter::Kind::page && carries_scope(router_->current().location)) {
       apply_scope_.cancel();
@@ -111,6 +115,15 @@ void ShellModel::onAttached(Container& c) {
   update_period();
   setReady();
   emit_later(&ShellModel::locationChanged);
+}
+
+void ShellModel::keep_page_type() {
+  const QString url = pageUrl();
+  if (url.isEmpty() || page_types_.count(url) != 0) return;
+  QQmlEngine* engine = qmlEngine(this);
+  if (engine == nullptr) return;
+  // Asynchronous: the page's loader, asking for the same address, shares what is read.
+  page_types_[url] = new QQmlComponent(engine, QUrl(url), QQmlComponent::Asynchronous, this);
 }
 
 QString ShellModel::location() const {

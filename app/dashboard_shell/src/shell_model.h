@@ -9,10 +9,14 @@
 #include "palvo/app/shell/router.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 
+#include <map>
 #include <memory>
+
+class QQmlComponent;
 
 namespace palvo::app::shell {
 
@@ -165,6 +169,7 @@ class ShellModel : public ViewModel {
   void update_period();
   void emit_later(void (ShellModel::*signal)());
   const DashRoute* route() const;
+  void keep_page_type();
 
   std::unique_ptr<DashRouter> router_;
   Subscription router_sub_;
@@ -193,6 +198,11 @@ class ShellModel : public ViewModel {
   QString period_from_, period_to_, today_;
   // The branch's live connection, held while the frame is shown.
   std::shared_ptr<BranchRealtime> live_;
+  // A component of every page shown so far, by its address: the engine drops
+  // the compiled types that nothing holds once it has read many, and a page
+  // visited again would then be read and prepared anew, on the way to its
+  // first frame. Held, a page's types (and those of what it uses) stay.
+  std::map<QString, QPointer<QQmlComponent>> page_types_;
 };
 
 }  // namespace palvo::app::shell

@@ -36,6 +36,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVariant>
@@ -305,10 +306,13 @@ class PageWalk {
     const QStringList waited = qEnvironmentVariableIsSet("PALVO_WALK_TRACE") ? waiting_indicators(app_.root) : QStringList();
     auto* window = app_.harness.window();
     QQuickItem* screen = window ? window->contentItem() : app_.root;
+    // Read once laid out, as a reader reads the window a person sees: a
+    // page's last answer can leave its rows placed where they stood before.
     palvo::testing::wait_until(
         [&] {
           QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-          return page_built() && waiting_indicators(screen).isEmpty();
+          return page_built() && waiting_indicators(screen).isEmpty() &&
+                 !(window && QQuickTest::qIsPolishScheduled(window));
         },
         bound);
     stop.still_waiting = waiting_indicators(screen);
