@@ -23,6 +23,10 @@ DashPressable {
     property color titleColor: row.enabled ? Theme.textPrimary : Theme.textMuted
     readonly property real sidePadding: Window.window && Window.window.width < 640 ? 16 : 20
     interactive: pressable && enabled
+    // A row that takes no press is no button to a screen reader: a reader
+    // reads its words, and rows of the same title (two wastes of one
+    // ingredient) are no two buttons of one name.
+    announceAsButton: pressable
     semanticLabel: title
     implicitHeight: Math.max(56, content.implicitHeight + 20)
     implicitWidth: 360

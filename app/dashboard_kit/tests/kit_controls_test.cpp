@@ -1925,6 +1925,8 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
       DashProgressBar { objectName: "progress"; width: 200; value: 1; max: 8; label: "Milk" }
       DashSectionHeader { objectName: "heading"; width: 300; title: "Margins" }
       DashErrorState { objectName: "failure"; width: 300; title: "Couldn't load this" }
+      DashListRow { objectName: "openingRow"; width: 300; title: "Latte"; pressable: true }
+      DashListRow { objectName: "ledgerRow"; width: 300; variant: DashListRow.Ledger; title: "Full Cream Milk"; value: "2 L" }
     })");
   ASSERT_TRUE(root);
   // A tab or segment is found by its label under its row.
@@ -1955,6 +1957,9 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
       {"progress", QAccessible::ProgressBar, "Milk", false, false, false, ""},
       {"heading", QAccessible::Heading, "Margins"},
       {"failure", QAccessible::AlertMessage, "Couldn't load this"},
+      // A list row is a button only when it takes a press; a ledger line is no control.
+      {"openingRow", QAccessible::Button, "Latte"},
+      {"ledgerRow", QAccessible::Pane, "Full Cream Milk"},
   };
   for (const auto& row : table) {
     QAccessibleInterface* iface = readingOf(root, row.name);
