@@ -89,6 +89,10 @@ std::string query_value(DateTime t) {
 
 std::string path_segment(const std::string& text) {
   static const char* hex = "0123456789ABCDEF";
+  // "." and ".." are no names but steps in a path, which the HTTP client
+  // resolves before sending: an id of ".." would reach the list above it.
+  // Written escaped, they stay a name inside their own segment.
+  if (text == "." || text == "..") return text == "." ? "%2E" : "%2E%2E";
   std::string out;
   for (unsigned char c : text) {
     const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||

@@ -140,6 +140,11 @@ TEST(ApiModel, PathSegmentsAndExceptionTexts) {
   EXPECT_EQ(path_segment("a b/c"), "a%20b%2Fc");
   EXPECT_EQ(path_segment("~x_(y)!*'.-"), "~x_(y)!*'.-");
   EXPECT_EQ(path_segment("ج"), "%D8%AC");
+  // A segment of dots alone is escaped, or the client would step up the path.
+  EXPECT_EQ(path_segment(".."), "%2E%2E");
+  EXPECT_EQ(path_segment("."), "%2E");
+  EXPECT_EQ(path_segment("..."), "...");
+  EXPECT_EQ(path_segment("a.."), "a..");
   EXPECT_EQ(ApiException(401, "TOKEN_EXPIRED", "Session expired").to_string(),
             "ApiException(401 TOKEN_EXPIRED): Session expired");
   EXPECT_EQ(ApiException(401, std::nullopt, "Session expired").to_string(), "ApiException(401): Session expired");
