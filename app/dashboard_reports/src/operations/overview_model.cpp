@@ -70,7 +70,7 @@ void OpsOverviewModel::show(const api::BranchSalesReport* r) {
   if (r) {
     for (const auto& [method, amount] : ops_payment_slices(r->revenue_by_method)) {
       payments_.push_back(QVariantMap{{"method", QString::fromStdString(method)},
-                                      {"label", qcode_text("reports.operations.payments.", method)},
+                                      {"label", qcode_text("payments.", method)},
                                       {"value", static_cast<double>(amount)},
                                       {"amount", money(amount)}});
     }
