@@ -557,15 +557,16 @@ void DashTableModel::recompute(bool columns_edited, bool users_rows) {
     searched.resize(static_cast<size_t>(n));
     std::iota(searched.begin(), searched.end(), 0);
   } else {
-    // The rows' searchable texts, lower-cased, are read once per change of the
-    // rows or columns, not again for every key typed into the search.
+    // The rows' searchable texts (what their cells show, not their sort keys),
+    // lower-cased, are read once per change of the rows or columns, not again
+    // for every key typed into the search.
     if (!search_texts_ || static_cast<int>(search_texts_->size()) != n) {
       search_texts_.emplace();
       search_texts_->reserve(static_cast<size_t>(n));
       for (int r = 0; r < n; ++r) {
         QStringList texts;
         for (const auto& c : parsed_) {
-          if (c.searchable) texts << keyText(r, c).toLower();
+          if (c.searchable) texts << cellText(r, c).toLower();
         }
         search_texts_->push_back(std::move(texts));
       }

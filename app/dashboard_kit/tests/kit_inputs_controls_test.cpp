@@ -1722,9 +1722,10 @@ TEST(DashDataTableTest, PagesSearchesAndRemembersItsStateForThePage) {
   EXPECT_EQ(state2->page(), 0);
 }
 
-// A column with a sort role shows one text and sorts and searches by another
-// (a date shown in words, sorted by its ISO text); an empty key sorts last.
-TEST(DashDataTableTest, AColumnSortsAndSearchesByItsSortRole) {
+// A column with a sort role shows one text and sorts by another (a date shown
+// in words, sorted by its ISO text); an empty key sorts last. The search
+// matches what is shown, as a person reads it.
+TEST(DashDataTableTest, AColumnSortsByItsSortRoleAndIsSearchedByWhatItShows) {
   KitHarness h;
   auto* model = new QStandardItemModel(&h.harness.engine());
   model->setItemRoleNames({{Qt::UserRole + 1, "id"}, {Qt::UserRole + 2, "when"}, {Qt::UserRole + 3, "when_key"}});
@@ -1748,9 +1749,9 @@ TEST(DashDataTableTest, AColumnSortsAndSearchesByItsSortRole) {
   QStringList shown;
   for (int r = 0; r < state->rowCount(); ++r) shown << state->data(state->index(r, 0), Qt::DisplayRole).toString();
   EXPECT_EQ(shown, (QStringList{"30 Sep", "1 Oct", "8 Oct", "Still open"}));
-  state->setQuery("2026-10");
+  state->setQuery("oct");
   EXPECT_EQ(state->searchedCount(), 2);
-  state->setQuery("oct");  // the shown words are not searched
+  state->setQuery("2026-10");  // the hidden sort key is not searched
   EXPECT_EQ(state->searchedCount(), 0);
 }
 
