@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <random>
+#include <utility>
 
 namespace palvo::app::mock {
 
@@ -175,6 +176,17 @@ void DemoService::release_answers() {
 size_t DemoService::answers_held() {
   std::lock_guard lock(hold_mutex_);
   return held_;
+}
+
+void DemoService::keep_writes(bool on) {
+  std::lock_guard lock(writes_mutex_);
+  keep_writes_ = on;
+  if (!on) writes_.clear();
+}
+
+std::vector<DemoService::Write> DemoService::take_writes() {
+  std::lock_guard lock(writes_mutex_);
+  return std::exchange(writes_, {});
 }
 
 void DemoService::hold_answer(const std::string& method, const std::string& path) {
@@ -361,6 +373,10 @@ void DemoService::handle_api(const httplib::Request& req, const Received& receiv
     }
     started = std::chrono::steady_clock::now();
     answer = server_->dispatch(request, *persona);
+  }
+  if (request.method != "GET") {
+    std::lock_guard lock(writes_mutex_);
+    if (keep_writes_) writes_.push_back(Write{request.method, request.path, request.body.value_or(Json()), answer.status});
   }
   hold_answer(request.method, request.path);
   reply(res, answer);

@@ -465,6 +465,40 @@ TEST(DemoService, NowFollowsTheClockWhileItRuns) {
   service.stop();
 }
 
+// The writes it was asked for are kept only while asked to, with their body
+// and the status answered; reads are not, and a take empties the log.
+TEST(DemoService, KeepsTheWritesItTookWhileAsked) {
+  DemoService service(options());
+  ASSERT_TRUE(service.start());
+  httplib::Client c(service.base_url());
+  c.set_bearer_token_auth(login(c, "mona@nile-roasters.example", service.access_code()));
+  const std::string body = R"({"branch_id":")" + SeedIds::heliopolis() +
+                           R"(","guest_name":"Salma","guest_phone":"01012345678","party_size":7.5})";
+  auto post = [&] {
+    auto res = c.Post("/bookings", body, "application/json");
+    return res ? res->status : 0;
+  };
+  const int before = post();
+  EXPECT_TRUE(service.take_writes().empty());
+
+  service.keep_writes(true);
+  ASSERT_TRUE(c.Get("/me"));
+  EXPECT_EQ(post(), before);
+  const auto kept = service.take_writes();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].method, "POST");
+  EXPECT_EQ(kept[0].path, "/bookings");
+  EXPECT_EQ(kept[0].status, before);
+  ASSERT_NE(kept[0].body.find("party_size"), nullptr);
+  EXPECT_EQ(kept[0].body.find("party_size")->as_double(), 7.5);
+  EXPECT_TRUE(service.take_writes().empty());
+
+  service.keep_writes(false);
+  post();
+  EXPECT_TRUE(service.take_writes().empty());
+  service.stop();
+}
+
 // Sends `head` and then the body `send_body` writes on a connection of its
 // own, and gives back all the service answered until it closed. (The
 // connection is not half closed: the service takes that for a client gone.)

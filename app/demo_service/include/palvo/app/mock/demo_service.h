@@ -87,6 +87,19 @@ class DemoService {
   // How many answers are being held now.
   size_t answers_held();
 
+  // Test tooling, what the service was asked to change: while on, every
+  // request other than a GET that reached the demo's routes is kept with its
+  // body as read and the status answered, until taken.
+  struct Write {
+    std::string method;
+    std::string path;
+    Json body;  // null when it had none (or came in parts)
+    int status = 0;
+  };
+  void keep_writes(bool on);
+  // The writes kept since the last take, oldest first; the log is emptied.
+  std::vector<Write> take_writes();
+
   // A fresh random code of 12 letters and digits in three groups ("k7qm-2xwd-9fta").
   static std::string make_access_code();
 
@@ -154,6 +167,10 @@ class DemoService {
   std::function<bool(const std::string&, const std::string&)> holding_;  // guarded by hold_mutex_
   size_t held_ = 0;                                                        // guarded by hold_mutex_
   uint64_t hold_round_ = 0;  // raised by each release; guarded by hold_mutex_
+
+  std::mutex writes_mutex_;
+  bool keep_writes_ = false;      // guarded by writes_mutex_
+  std::vector<Write> writes_;     // guarded by writes_mutex_
 
   std::mutex log_mutex_;
   std::condition_variable log_cv_;
