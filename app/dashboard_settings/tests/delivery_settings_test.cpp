@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -687,6 +688,14 @@ TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
     rules->setNumberText("reminder_lead_minutes", t.typed);
     EXPECT_EQ(rules->numbers().value("reminder_lead_minutes"), t.shown) << t.typed;
   }
+  // A box that read 4 and then holds "4a2" (no number): the save is refused
+  // at that field, never sent with the 4 it no longer shows.
+  rules->setNumber("max_party", 4);
+  rules->setNumber("max_party", std::nan(""));
+  rules->save();
+  view.pump();
+  EXPECT_EQ(rules->errorOf("max_party").toStdString(), "Type a whole number of up to six digits.");
+  EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), 0u);
   // A cleared whole rule is 0, a largest party below the smallest: the field
   // is marked and nothing is sent.
   const auto stored_row = [&] {

@@ -88,6 +88,7 @@ void BookingBranchesModel::warmRules(const QString& branch_id) {
 
 void BookingRulesModel::reload() {
   working_.reset();
+  unreadable_.clear();
   clear_edited();
   emit_once_read(&BookingRulesModel::formChanged);
   if (branch().empty()) return;
@@ -156,6 +157,18 @@ void BookingRulesModel::setSlot(int minutes) {
 }
 
 void BookingRulesModel::setNumber(const QString& key, const QVariant& value) {
+  const std::string typed = key.toStdString();
+  if (value.typeId() == QMetaType::Double && std::isnan(value.toDouble())) {
+    // The box says why at the field; the number it last read is not what it
+    // shows. The rules are left as they are (a form sent back to the boxes
+    // would take the draft out of the one being typed in).
+    if (!working_) return;
+    mark_edited();
+    mark_edited(typed);
+    unreadable_.insert(typed);
+    return;
+  }
+  unreadable_.erase(typed);
   bool ok = value.isValid() && !value.isNull();
   const double d = ok ? value.toDouble(&ok) : 0;
   ok = ok && std::isfinite(d);
@@ -251,6 +264,7 @@ bool BookingRulesModel::check() {
     set_error("max_party", "bookings.errMaxParty");
   if (errorKey("max_covers_per_slot").isEmpty() && s.max_covers_per_slot && *s.max_covers_per_slot < 1)
     set_error("max_covers_per_slot", "bookings.errCovers");
+  for (const auto& k : unreadable_) set_error(k, "bookings.errWhole");
   for (const auto& h : s.hours) {
     const std::string day = "hours-" + std::to_string(h.dow);
     if (!day_time(h.open)) set_error(day + "-open", "bookings.errTime");

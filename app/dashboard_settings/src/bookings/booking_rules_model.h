@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include <initializer_list>
+#include <set>
 #include <string>
 
 namespace palvo::app::settings {
@@ -76,7 +77,9 @@ class BookingRulesModel : public FormModel {
   // "enabled" or "require_otp".
   Q_INVOKABLE void setSwitch(const QString& key, bool on);
   Q_INVOKABLE void setSlot(int minutes);
-  // Cleared: 0, or none for the three rules that may be off.
+  // Cleared: 0, or none for the three rules that may be off. NaN (a box
+  // holding a text that is no number): the rule keeps its number, but no save
+  // goes out until the box holds a number again.
   Q_INVOKABLE void setNumber(const QString& key, const QVariant& value);
   // As typed: digits only, at most six of them; empty clears; text that is not a number keeps the rule.
   Q_INVOKABLE void setNumberText(const QString& key, const QString& text);
@@ -100,7 +103,10 @@ class BookingRulesModel : public FormModel {
 
  protected:
   void reload() override;
-  void discard_entries() override { refresh_reads(); }
+  void discard_entries() override {
+    unreadable_.clear();
+    refresh_reads();
+  }
 
  private:
   // `fields`: the marks an edit takes away (the next save checks again).
@@ -108,6 +114,7 @@ class BookingRulesModel : public FormModel {
   void edit(F change, std::initializer_list<std::string> fields = {});
   bool check();
   std::optional<api::BookingSettings> working_;
+  std::set<std::string> unreadable_;  // rules whose box holds no number
 };
 
 }  // namespace palvo::app::settings

@@ -201,9 +201,9 @@ DashDialog {
                             // A party is one guest or more; a cap, when set, at least one cover.
                             min: modelData.key === "min_party" || modelData.key === "max_covers_per_slot" ? 1 : 0
                             max: 999999; step: 1; decimals: 0
-                            // At most six digits can be typed; a text that is not a number keeps the rule.
+                            // At most six digits can be typed; a text that is not a number holds the save back.
                             Component.onCompleted: control.input.maxLength = 6
-                            onChanged: (v) => { if (typeof v === "number" && isNaN(v)) return; form.setNumber(modelData.key, v) }
+                            onChanged: (v) => form.setNumber(modelData.key, v)
                         }
                     }
                 }
