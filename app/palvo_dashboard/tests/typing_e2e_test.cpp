@@ -17,7 +17,11 @@
 // number, money or phone field typed "4a2" and an e-mail field typed a text
 // without "@" must say so at the field, never take it in silence. Every
 // dialog opened shows exactly one close mark, and in English a press on it
-// closes the dialog opened again.
+// closes the dialog opened again. Each dialog with fields of figures is then
+// opened once more and saved with "4a2", "1e3", "-3" and "7,5" typed into
+// all of them in turn, and the writes the demo service took are read back:
+// none may carry a number that was not typed (42 for "4a2", 75 for "7,5"),
+// and the walk's saves must store some number as it was typed.
 
 #include "palvo/app/catalog_offers/offers_mocks.h"
 #include "palvo/app/mock/demo_service.h"
@@ -31,6 +35,8 @@
 #include "running_app.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -39,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <optional>
 #include <algorithm>
@@ -69,6 +76,32 @@ const std::vector<NumberTyping>& number_typings() {
   };
   return table;
 }
+
+// Saved after being typed into every field of figures of a dialog, in this
+// order (the refusals first, since a save that goes through closes the
+// dialog), each with the numbers a field that dropped or misread a character
+// would store (a letter or a comma dropped, the text read up to it, the sign
+// lost), also in minor units or as a fraction: none of them may reach the
+// demo service, unless the dialog showed it before or another of the saves
+// stored it in the same place (a number of the record's own, a weekday).
+struct SavedTyping {
+  const char* typed;
+  std::vector<double> never;
+  std::vector<double> means;  // what it stands for, stored as it is or scaled
+};
+const std::vector<SavedTyping>& saved_typings() {
+  static const std::vector<SavedTyping> table = {
+      {kTyped, {42, 4200, 0.42, 4, 400}, {}},
+      {"1e3", {13, 1300, 1000, 100000, 1, 100}, {}},
+      {"-3", {3, 300}, {-3, -300, -0.03}},
+      {"7,5", {75, 7500, 0.75, 7, 700}, {7.5, 750, 0.075}},
+  };
+  return table;
+}
+
+// What was typed, stored as it is, scaled to minor units or a fraction, or
+// (a distance typed in kilometres) in metres.
+bool stored_as_typed(const SavedTyping& entry, const std::string& at, double x);
 
 // Fields the walk must type in (by a holder's objectName or its start): those
 // that lost the focus at every key before, so that a walk that stops
@@ -254,6 +287,42 @@ QQuickItem* number_box_of(QQuickItem* field) {
 }
 
 QString text_of(QQuickItem* field) { return field->property("text").toString(); }
+
+// Every number in a request body, with where it stands ("lines[0].price").
+void numbers_in(const Json& v, const std::string& at, std::vector<std::pair<std::string, double>>& out) {
+  if (v.is_number()) {
+    if (const auto d = v.as_double()) out.emplace_back(at, *d);
+  } else if (v.is_array()) {
+    for (size_t i = 0; i < v.items().size(); ++i) numbers_in(v.items()[i], at + "[" + std::to_string(i) + "]", out);
+  } else if (v.is_object()) {
+    for (const auto& [key, member] : v.members()) numbers_in(member, at.empty() ? key : at + "." + key, out);
+  }
+}
+
+// The numbers a shown text holds ("1,250.50" as 1250.5, 1 and 250.5 too).
+std::vector<double> numbers_shown(const QString& text) {
+  std::vector<double> out;
+  static const QRegularExpression run(QStringLiteral("-?[0-9][0-9,]*(\\.[0-9]+)?"));
+  for (auto it = run.globalMatch(text); it.hasNext();) {
+    const QString found = it.next().captured(0);
+    for (const QString& part : found.split(',') + QStringList{QString(found).remove(',')}) {
+      bool ok = false;
+      const double d = QLocale::c().toDouble(part, &ok);
+      if (ok) out.push_back(d);
+    }
+  }
+  return out;
+}
+
+bool among(double x, const std::vector<double>& values) {
+  return std::any_of(values.begin(), values.end(), [x](double v) { return std::abs(v - x) <= 1e-9 * std::max(1.0, std::abs(v)); });
+}
+
+bool stored_as_typed(const SavedTyping& entry, const std::string& at, double x) {
+  if (among(x, entry.means)) return true;
+  const std::string_view metres = "_meters";
+  return !entry.means.empty() && at.ends_with(metres) && among(x, {entry.means.front() * 1000});
+}
 
 struct Walk {
   explicit Walk(testing::RunningApp& running) : app(running) {}
@@ -594,11 +663,170 @@ struct Walk {
       if (depth == 0) press_add_buttons(dialog, in, depth + 1);
       close_popups(before);
       if (reopen) reopens_fresh(again, before, opening, choices, in);
+      const bool figures = std::any_of(opening.begin(), opening.end(), [](const auto& v) { return v.first && of_figures(v.first); });
+      if (figures) saves_what_was_typed(again, before, in);
     } else {
       settle(under);
       type_everywhere(under, in);
     }
     return true;
+  }
+
+  // What the demo service stored of what was typed: its writes are kept and
+  // read after each save the walk presses.
+  mock::DemoService* service = nullptr;
+  int saves = 0;        // saves pressed
+  int saved_typed = 0;  // writes that carried a number as typed
+
+  // Until no write of the program's is in flight.
+  void writes_end() {
+    turn();
+    wait_for([&] {
+      QList<ScreenModel*> models = app.root->findChildren<ScreenModel*>();
+      models += window()->findChildren<ScreenModel*>();
+      return std::none_of(models.begin(), models.end(), [](ScreenModel* m) {
+        const auto* form = qobject_cast<FormModel*>(m);
+        return m->busy() || (form && form->saving());
+      });
+    });
+    turn();
+  }
+
+  // The dialog's save: its last shown kit button named as saving or
+  // submitting, else its last primary button that adds nothing.
+  QQuickItem* save_button(QQuickItem* dialog) const {
+    QQuickItem* named_save = nullptr;
+    QQuickItem* primary = nullptr;
+    each_item(dialog, [&](QQuickItem* i) {
+      if (!shown(i) || !i->inherits("palvo::kit::DashButtonItem")) return;
+      const QString n = i->objectName().toLower();
+      if ((n.contains(QLatin1String("save")) || n.contains(QLatin1String("submit"))) && !n.contains(QLatin1String("cancel")))
+        named_save = i;
+      auto* icon = i->property("icon").value<QObject*>();
+      const bool adds = icon && icon->property("name").toString().contains(QLatin1String("plus"));
+      if (i->property("variant").toInt() == 0 && !adds) primary = i;
+    });
+    return named_save ? named_save : primary;
+  }
+
+  // Opens the dialog again with its button and fills it for a save: every
+  // field of figures typed `typed`, every empty plain field the walk's text
+  // (a name it needs); the rest as it opens. The opening numbers are added to
+  // `held`. None when it does not open.
+  QQuickItem* fill_for_save(const QPointer<QQuickItem>& button, QQuickItem* before, const char* typed,
+                            std::vector<double>& held) {
+    if (!button || !shown(button) || !button->isEnabled()) return nullptr;
+    writes_end();
+    QMetaObject::invokeMethod(button, "clicked");
+    turn();
+    wait_for([&] { return top_popup() != before; }, std::chrono::seconds(3));
+    QQuickItem* dialog = top_popup();
+    if (!dialog || dialog == before) return nullptr;
+    settle(dialog);
+    std::vector<QPointer<QQuickItem>> fields;
+    each_item(dialog, [&](QQuickItem* i) {
+      if (!editable(i)) return;
+      fields.emplace_back(i);
+      for (double d : numbers_shown(text_of(i))) held.push_back(d);
+    });
+    each_item(dialog, [&](QQuickItem* i) {
+      if (shown(i) && i->inherits("QQuickText"))
+        for (double d : numbers_shown(i->property("text").toString())) held.push_back(d);
+    });
+    const int kinds = Qt::ImhDialableCharactersOnly | Qt::ImhEmailCharactersOnly;
+    for (const auto& f : fields) {
+      if (!f || !editable(f)) continue;
+      if (of_figures(f)) {
+        type_over(f, typed);
+      } else if (text_of(f).isEmpty() && !(f->property("inputMethodHints").toInt() & kinds)) {
+        type_over(f, kTyped);
+      }
+      if (f) f->setFocus(false);  // leaves the field, as a person moving on does
+      turn();
+    }
+    return dialog;
+  }
+
+  // The dialog saved with each of saved_typings() in its fields of figures in
+  // turn (opened again after a save that closed it): every number the demo
+  // service was asked to store is one that was typed or held before, never
+  // one a dropped or misread character makes.
+  void saves_what_was_typed(const QPointer<QQuickItem>& button, QQuickItem* before, const QString& in) {
+    if (!service) return;
+    const QString path = app.shell()->path();
+    QQuickItem* dialog = nullptr;
+    std::vector<double> held;
+    struct Stored {
+      const SavedTyping* entry;
+      std::string where;  // the write and the place in its body
+      double x;
+      bool held;
+    };
+    std::vector<Stored> stored;
+    for (const SavedTyping& entry : saved_typings()) {
+      if (!dialog || top_popup() != dialog) {
+        close_popups(before);
+        held.clear();
+        dialog = fill_for_save(button, before, entry.typed, held);
+        if (!dialog) break;
+      } else {
+        for (const auto& f : fields_of_figures(dialog)) {
+          type_over(f, entry.typed);
+          if (f) f->setFocus(false);
+          turn();
+        }
+      }
+      QQuickItem* save = save_button(dialog);
+      if (!save || !save->isEnabled()) continue;  // refused at the form: nothing can be stored
+      writes_end();
+      service->take_writes();
+      ++saves;
+      QMetaObject::invokeMethod(save, "clicked");
+      writes_end();
+      // A question before the save (the kit's confirmation): answered yes.
+      if (QQuickItem* asked = top_popup(); asked && asked != dialog && asked != before) {
+        QQuickItem* yes = nullptr;
+        each_item(asked, [&](QQuickItem* i) {
+          if (!yes && shown(i) && i->objectName() == QLatin1String("confirmButton")) yes = i;
+        });
+        if (yes) {
+          QMetaObject::invokeMethod(yes, "clicked");
+          writes_end();
+        }
+      }
+      for (const mock::DemoService::Write& w : service->take_writes()) {
+        std::vector<std::pair<std::string, double>> numbers;
+        numbers_in(w.body, "", numbers);
+        for (const auto& [at, x] : numbers) {
+          if (stored_as_typed(entry, at, x)) ++saved_typed;
+          else stored.push_back({&entry, w.method + " " + w.path + " stored " + at, x, among(x, held)});
+        }
+      }
+      if (app.shell()->path() != path) {  // a save that went on to what it made
+        app.shell()->navigate(path);
+        wait_for([&] { return app.shell()->path() == path; });
+        settle(app.root);
+        dialog = nullptr;
+      }
+    }
+    close_popups(before);
+    for (const Stored& s : stored) {
+      if (s.held || !among(s.x, s.entry->never)) continue;
+      const bool own = std::any_of(stored.begin(), stored.end(), [&](const Stored& o) {
+        return o.entry != s.entry && o.where == s.where && among(o.x, {s.x});
+      });
+      if (!own)
+        faults << in + ": typed \"" + QString::fromLatin1(s.entry->typed) + "\" and saved, " +
+                      QString::fromStdString(s.where + " = ") + QString::number(s.x) + ", a number nobody typed";
+    }
+  }
+
+  std::vector<QPointer<QQuickItem>> fields_of_figures(QQuickItem* under) const {
+    std::vector<QPointer<QQuickItem>> out;
+    each_item(under, [&](QQuickItem* i) {
+      if (editable(i) && of_figures(i)) out.emplace_back(i);
+    });
+    return out;
   }
 
   using Values = std::vector<std::pair<QPointer<QQuickItem>, QString>>;
@@ -941,13 +1169,19 @@ void walk_in(const std::string& language) {
   app.shell()->setBranch(app.shell()->branches().front().toMap().value("id").toString());
 
   Walk walk(app);
+  walk.service = &service;
+  service.keep_writes(true);
   walk.reopen = language == "en";
   walk.close_word = language == "ar" ? QString::fromUtf8("\u0625\u063a\u0644\u0627\u0642") : QStringLiteral("Close");
   for (ViewModel* m : app.root->findChildren<ViewModel*>()) walk.frame_models.emplace_back(m);
   for (const std::string& location : locations()) walk.page(location);
   std::cout << "fields typed in: " << walk.fields << " (" << walk.refusable << " of figures, phones or e-mails)\n";
+  std::cout << "saves pressed: " << walk.saves << ", numbers stored as typed: " << walk.saved_typed << "\n";
   for (const QString& d : walk.reached) std::cout << "reached: " << d.toStdString() << "\n";
   EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join('\n').toStdString();
+  // The saves reach the service: a walk that stops saving fails rather than
+  // passing on nothing stored.
+  EXPECT_GT(walk.saved_typed, 0) << "no save stored a number as typed";
   for (const char* name : must_reach()) {
     EXPECT_TRUE(std::any_of(walk.holders.begin(), walk.holders.end(),
                             [&](const QString& h) { return h.startsWith(QLatin1String(name)); }))
