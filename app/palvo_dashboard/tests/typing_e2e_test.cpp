@@ -694,19 +694,23 @@ struct Walk {
 
   // The dialog's save: its last shown kit button named as saving or
   // submitting, else its last primary button that adds nothing.
+  static bool named_save(QQuickItem* i) {
+    if (!i->inherits("palvo::kit::DashButtonItem")) return false;
+    const QString n = i->objectName().toLower();
+    return (n.contains(QLatin1String("save")) || n.contains(QLatin1String("submit"))) && !n.contains(QLatin1String("cancel"));
+  }
+
   QQuickItem* save_button(QQuickItem* dialog) const {
-    QQuickItem* named_save = nullptr;
+    QQuickItem* named = nullptr;
     QQuickItem* primary = nullptr;
     each_item(dialog, [&](QQuickItem* i) {
       if (!shown(i) || !i->inherits("palvo::kit::DashButtonItem")) return;
-      const QString n = i->objectName().toLower();
-      if ((n.contains(QLatin1String("save")) || n.contains(QLatin1String("submit"))) && !n.contains(QLatin1String("cancel")))
-        named_save = i;
+      if (named_save(i)) named = i;
       auto* icon = i->property("icon").value<QObject*>();
       const bool adds = icon && icon->property("name").toString().contains(QLatin1String("plus"));
       if (i->property("variant").toInt() == 0 && !adds) primary = i;
     });
-    return named_save ? named_save : primary;
+    return named ? named : primary;
   }
 
   // Opens the dialog again with its button and fills it for a save: every
@@ -725,14 +729,9 @@ struct Walk {
     settle(dialog);
     std::vector<QPointer<QQuickItem>> fields;
     each_item(dialog, [&](QQuickItem* i) {
-      if (!editable(i)) return;
-      fields.emplace_back(i);
-      for (double d : numbers_shown(text_of(i))) held.push_back(d);
+      if (editable(i)) fields.emplace_back(i);
     });
-    each_item(dialog, [&](QQuickItem* i) {
-      if (shown(i) && i->inherits("QQuickText"))
-        for (double d : numbers_shown(i->property("text").toString())) held.push_back(d);
-    });
+    held = numbers_under(dialog);
     const int kinds = Qt::ImhDialableCharactersOnly | Qt::ImhEmailCharactersOnly;
     for (const auto& f : fields) {
       if (!f || !editable(f)) continue;
@@ -751,17 +750,76 @@ struct Walk {
   // turn (opened again after a save that closed it): every number the demo
   // service was asked to store is one that was typed or held before, never
   // one a dropped or misread character makes.
+  // A number a save asked the service to store, other than one typed.
+  struct Stored {
+    const SavedTyping* entry;
+    std::string where;  // the write and the place in its body
+    double x;
+    bool held;  // shown before the walk typed
+  };
+
+  // Presses `save` and answers yes to a question it asks; the numbers the
+  // writes it made carry go to `stored`, unless stored as typed.
+  void save_and_read(QQuickItem* save, QQuickItem* under, const SavedTyping& entry, const std::vector<double>& held,
+                     std::vector<Stored>& stored) {
+    writes_end();
+    service->take_writes();
+    ++saves;
+    QMetaObject::invokeMethod(save, "clicked");
+    writes_end();
+    // A question before the save (the kit's confirmation): answered yes.
+    if (QQuickItem* asked = top_popup(); asked && asked != under && !asked->isAncestorOf(save)) {
+      QQuickItem* yes = nullptr;
+      each_item(asked, [&](QQuickItem* i) {
+        if (!yes && shown(i) && i->objectName() == QLatin1String("confirmButton")) yes = i;
+      });
+      if (yes) {
+        QMetaObject::invokeMethod(yes, "clicked");
+        writes_end();
+      }
+    }
+    for (const mock::DemoService::Write& w : service->take_writes()) {
+      std::vector<std::pair<std::string, double>> numbers;
+      numbers_in(w.body, "", numbers);
+      for (const auto& [at, x] : numbers) {
+        if (stored_as_typed(entry, at, x)) ++saved_typed;
+        else stored.push_back({&entry, w.method + " " + w.path + " stored " + at, x, among(x, held)});
+      }
+    }
+  }
+
+  // A number that a dropped or misread character makes, neither shown before
+  // nor stored in the same place by a save of another entry.
+  void report_untyped(const std::vector<Stored>& stored, const QString& in) {
+    for (const Stored& s : stored) {
+      if (s.held || !among(s.x, s.entry->never)) continue;
+      const bool own = std::any_of(stored.begin(), stored.end(), [&](const Stored& o) {
+        return o.entry != s.entry && o.where == s.where && among(o.x, {s.x});
+      });
+      if (!own)
+        faults << in + ": typed \"" + QString::fromLatin1(s.entry->typed) + "\" and saved, " +
+                  QString::fromStdString(s.where + " = ") + QString::number(s.x) + ", a number nobody typed";
+    }
+  }
+
+  // Back on `path` after a save that went on to what it made.
+  bool back_on(const QString& path) {
+    if (app.shell()->path() == path) return false;
+    app.shell()->navigate(path);
+    wait_for([&] { return app.shell()->path() == path; });
+    settle(app.root);
+    return true;
+  }
+
+  // The dialog saved with each of saved_typings() in its fields of figures in
+  // turn (opened again after a save that closed it): every number the demo
+  // service was asked to store is one that was typed or held before, never
+  // one a dropped or misread character makes.
   void saves_what_was_typed(const QPointer<QQuickItem>& button, QQuickItem* before, const QString& in) {
     if (!service) return;
     const QString path = app.shell()->path();
     QQuickItem* dialog = nullptr;
     std::vector<double> held;
-    struct Stored {
-      const SavedTyping* entry;
-      std::string where;  // the write and the place in its body
-      double x;
-      bool held;
-    };
     std::vector<Stored> stored;
     for (const SavedTyping& entry : saved_typings()) {
       if (!dialog || top_popup() != dialog) {
@@ -770,55 +828,58 @@ struct Walk {
         dialog = fill_for_save(button, before, entry.typed, held);
         if (!dialog) break;
       } else {
-        for (const auto& f : fields_of_figures(dialog)) {
-          type_over(f, entry.typed);
-          if (f) f->setFocus(false);
-          turn();
-        }
+        type_figures(dialog, entry.typed);
       }
       QQuickItem* save = save_button(dialog);
       if (!save || !save->isEnabled()) continue;  // refused at the form: nothing can be stored
-      writes_end();
-      service->take_writes();
-      ++saves;
-      QMetaObject::invokeMethod(save, "clicked");
-      writes_end();
-      // A question before the save (the kit's confirmation): answered yes.
-      if (QQuickItem* asked = top_popup(); asked && asked != dialog && asked != before) {
-        QQuickItem* yes = nullptr;
-        each_item(asked, [&](QQuickItem* i) {
-          if (!yes && shown(i) && i->objectName() == QLatin1String("confirmButton")) yes = i;
-        });
-        if (yes) {
-          QMetaObject::invokeMethod(yes, "clicked");
-          writes_end();
-        }
-      }
-      for (const mock::DemoService::Write& w : service->take_writes()) {
-        std::vector<std::pair<std::string, double>> numbers;
-        numbers_in(w.body, "", numbers);
-        for (const auto& [at, x] : numbers) {
-          if (stored_as_typed(entry, at, x)) ++saved_typed;
-          else stored.push_back({&entry, w.method + " " + w.path + " stored " + at, x, among(x, held)});
-        }
-      }
-      if (app.shell()->path() != path) {  // a save that went on to what it made
-        app.shell()->navigate(path);
-        wait_for([&] { return app.shell()->path() == path; });
-        settle(app.root);
-        dialog = nullptr;
-      }
+      save_and_read(save, dialog, entry, held, stored);
+      if (back_on(path)) dialog = nullptr;
     }
     close_popups(before);
-    for (const Stored& s : stored) {
-      if (s.held || !among(s.x, s.entry->never)) continue;
-      const bool own = std::any_of(stored.begin(), stored.end(), [&](const Stored& o) {
-        return o.entry != s.entry && o.where == s.where && among(o.x, {s.x});
-      });
-      if (!own)
-        faults << in + ": typed \"" + QString::fromLatin1(s.entry->typed) + "\" and saved, " +
-                      QString::fromStdString(s.where + " = ") + QString::number(s.x) + ", a number nobody typed";
+    report_untyped(stored, in);
+  }
+
+  // The page's own saves (its shown buttons named as saving), pressed with
+  // each of saved_typings() in its fields of figures in turn; `held`: the
+  // numbers it showed before the walk typed.
+  void page_saves_what_was_typed(const std::vector<double>& held, const QString& where) {
+    if (!service || fields_of_figures(app.root).empty()) return;
+    std::vector<Stored> stored;
+    for (const SavedTyping& entry : saved_typings()) {
+      type_figures(app.root, entry.typed);
+      QStringList pressed;
+      for (;;) {
+        QQuickItem* save = nullptr;
+        each_item(app.root, [&](QQuickItem* i) {
+          if (!save && shown(i) && i->isEnabled() && named_save(i) && !pressed.contains(i->objectName())) save = i;
+        });
+        if (!save) break;
+        pressed << save->objectName();
+        save_and_read(save, nullptr, entry, held, stored);
+        close_popups();
+        if (back_on(where)) break;
+      }
     }
+    report_untyped(stored, where);
+  }
+
+  void type_figures(QQuickItem* under, const char* typed) {
+    for (const auto& f : fields_of_figures(under)) {
+      if (!f || !editable(f)) continue;
+      type_over(f, typed);
+      if (f) f->setFocus(false);  // leaves the field, as a person moving on does
+      turn();
+    }
+  }
+
+  // The numbers shown under `under`, in its fields and texts.
+  std::vector<double> numbers_under(QQuickItem* under) const {
+    std::vector<double> out;
+    each_item(under, [&](QQuickItem* i) {
+      if (!shown(i) || !(editable(i) || i->inherits("QQuickText"))) return;
+      for (double d : numbers_shown(i->property("text").toString())) out.push_back(d);
+    });
+    return out;
   }
 
   std::vector<QPointer<QQuickItem>> fields_of_figures(QQuickItem* under) const {
@@ -1111,6 +1172,7 @@ struct Walk {
       return;
     }
     settle(app.root);
+    const std::vector<double> shown_before = numbers_under(app.root);
     type_everywhere(app.root, where);
     press_add_buttons(app.root, where, 0);
     clear_table_searches();
@@ -1118,14 +1180,18 @@ struct Walk {
       if (app.shell()->path() != where) break;
       if (where == QLatin1String(o.route)) open_by(o.steps, where);
     }
-    if (!reopen) return;
-    for (const RowOpener& o : row_openers()) {
-      if (app.shell()->path() != where) break;
-      if (where == QLatin1String(o.route)) {
-        close_popups();
-        rows_open_fresh(QString::fromLatin1(o.prefix), where);
+    if (reopen) {
+      for (const RowOpener& o : row_openers()) {
+        if (app.shell()->path() != where) break;
+        if (where == QLatin1String(o.route)) {
+          close_popups();
+          rows_open_fresh(QString::fromLatin1(o.prefix), where);
+        }
       }
     }
+    // Last, so that what the page stores does not change what it opens.
+    close_popups();
+    if (app.shell()->path() == where) page_saves_what_was_typed(shown_before, where);
   }
 };
 
