@@ -19,7 +19,8 @@
 // dialog opened shows exactly one close mark, and in English a press on it
 // closes the dialog opened again. Each dialog with fields of figures is then
 // opened once more and saved with "4a2", "1e3", "-3" and "7,5" typed into
-// all of them in turn, and the writes the demo service took are read back:
+// all of them in turn (and so is each page's own form, last on the page), and
+// the writes the demo service took are read back:
 // none may carry a number that was not typed (42 for "4a2", 75 for "7,5"),
 // and the walk's saves must store some number as it was typed.
 
