@@ -592,6 +592,19 @@ TEST_F(Floor, MirrorsKeepTheirKnownKeys) {
   EXPECT_EQ(**st->kv_get("floor:tables"), "[]");
 }
 
+TEST_F(Floor, LayoutNumbersAreStoredAsFloats) {
+  // The layout is floating point whatever form the feed gave it in, so the
+  // stored text is the same for 4 and 4.0 (and a seat count stays whole).
+  ASSERT_TRUE(save_floor(*st, "[]",
+                         R"([{"id":"A","label":"a","seats":2,"pos_x":4,"pos_y":4.0,"width":-0,"height":1e2,"rotation":12.5}])")
+                  .ok());
+  EXPECT_EQ(**st->kv_get("floor:tables"),
+            R"([{"id":"A","section_id":null,"label":"a","seats":2,"shape":"","status":"","pos_x":4.0,"pos_y":4.0,)"
+            R"("width":-0.0,"height":100.0,"rotation":12.5,"is_active":true,"next_booking":null,"seated_at":null,"party_size":null}])");
+  EXPECT_FALSE(save_floor(*st, "[]", R"([{"id":"A","label":"a","pos_x":"4"}])").ok());
+  EXPECT_FALSE(save_floor(*st, "[]", R"([{"id":"A","label":"a","seats":4.0}])").ok());
+}
+
 TEST_F(Floor, ParkingCompletingAndDiscarding) {
   auto first = park_local(*st, "h1", "B", "Cart", json::Value("c"), "T", "D", "2024-06-10T10:00:00+00:00");
   ASSERT_TRUE(first.ok());
