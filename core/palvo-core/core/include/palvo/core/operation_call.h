@@ -5,7 +5,6 @@
 // error status, a success that is not JSON or not the operation's record).
 // Any thread.
 
-#include <cctype>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -20,15 +19,11 @@
 namespace palvo {
 
 namespace detail {
-// The first Content-Type value of an answer, none when there is none.
+// The first Content-Type value of an answer (the client gives header names in
+// lower case), none when there is none.
 inline std::optional<std::string_view> content_type_of(const std::vector<http::ApiPair>& headers) {
   for (const auto& h : headers) {
-    if (h.name.size() != 12) continue;
-    bool same = true;
-    for (size_t n = 0; n < 12 && same; ++n) {
-      same = static_cast<char>(std::tolower(static_cast<unsigned char>(h.name[n]))) == "content-type"[n];
-    }
-    if (same) return h.value;
+    if (h.name == "content-type") return h.value;
   }
   return std::nullopt;
 }
