@@ -4,6 +4,7 @@
 #include "kit_fixture.h"
 #include "table_model.h"
 #include "toast_sink.h"
+#include "palvo/app/kit/kit_logic.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -821,6 +822,54 @@ TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
   }
 }
 
+// A page's header on a window of 760 and more: an outline back button with
+// a 20 px chevron in a 48 px line, the title 12 after it on one line (cut with
+// "…"), the actions at the end with the refresh action after them, never
+// wider than 60% of the header; the tab row 12 under the main line. Under
+// 760 (a phone) the title takes the phone size and the actions their own
+// line under it across the width.
+TEST(DashPageHeaderTest, WideAndPhoneLayouts) {
+  for (const int window : {760, 759}) {
+    SCOPED_TRACE(window);
+    KitHarness h;
+    ASSERT_TRUE(h.load(R"(
+      DashPageHeader { objectName: "h"; width: 600; canGoBack: true; showRefresh: true
+        title: "Every order of every branch over the whole of the last financial year"
+        actions: Component { Rectangle { objectName: "own"; width: 120; height: 36 } }
+        tabs: Component { Rectangle { objectName: "tabs"; height: 44 } } })",
+                       window, 400));
+    settle(h);
+    const auto box = [&](const char* name) {
+      QQuickItem* i = findItem(h.root, QString::fromLatin1(name));
+      return i ? i->mapRectToScene(QRectF(0, 0, i->width(), i->height())) : QRectF();
+    };
+    QQuickItem* back = findItem(h.root, "pageBack");
+    QQuickItem* title = findItem(h.root, "pageTitle");
+    ASSERT_TRUE(back && title);
+    EXPECT_EQ(back->property("variant").toInt(), int(ButtonVariant::Outline));
+    EXPECT_EQ(back->property("iconSize").toReal(), 20);
+    EXPECT_DOUBLE_EQ(box("pageTitle").left() - box("pageBack").right(), 12);
+    EXPECT_DOUBLE_EQ(box("pageBack").center().y(), 24) << "centred in a 48 px line";
+    EXPECT_EQ(title->property("lineCount").toInt(), 1);
+    EXPECT_TRUE(title->property("truncated").toBool());
+    const bool phone = window < 760;
+    EXPECT_EQ(title->property("font").value<QFont>().pixelSize(), phone ? 24 : h.theme()->pageTitleFont().pixelSize());
+    const QRectF own = box("own"), refresh = box("pageRefresh");
+    EXPECT_DOUBLE_EQ(refresh.left() - own.right(), 8) << "refresh after the page's own actions";
+    if (phone) {
+      EXPECT_GE(own.top(), box("pageTitle").bottom()) << "the actions under the title";
+      EXPECT_DOUBLE_EQ(own.left(), 0);
+    } else {
+      EXPECT_DOUBLE_EQ(own.center().y(), 24);
+      EXPECT_NEAR(refresh.right(), 600, 0.5);
+      EXPECT_LE(box("pageActions").width(), 600 * 0.6);
+      EXPECT_DOUBLE_EQ(own.left() - box("pageTitle").right(), 12);
+    }
+    const QRectF tabs = box("tabs");
+    EXPECT_DOUBLE_EQ(tabs.top() - (phone ? box("pageActions").bottom() : 48.0), 12);
+  }
+}
+
 // The back button stands at the header's start in both directions, and the
 // title beside it inside the header (right to left it had stayed at the left
 // edge and pushed the title out of the window).
@@ -828,41 +877,44 @@ TEST(DashPageHeaderTest, BackButtonAndTitleFollowTheDirection) {
   for (const bool rtl : {false, true}) {
     KitHarness h(QString::fromLatin1(rtl ? "ar" : "en"));
     ASSERT_TRUE(h.load(QString(R"(
-      Item { width: 600; height: 100; LayoutMirroring.enabled: %1; LayoutMirroring.childrenInherit: true
-        DashPageHeader { objectName: "h"; width: 600; title: "Orders"; canGoBack: true
+      Item { width: 900; height: 100; LayoutMirroring.enabled: %1; LayoutMirroring.childrenInherit: true
+        DashPageHeader { objectName: "h"; width: 900; title: "Orders"; subtitle: "Today"; canGoBack: true
           actions: Component { Rectangle { width: 80; height: 30 } } } })").arg(rtl ? "true" : "false"),
-                       700, 300));
+                       1000, 300));
     auto* back = findItem(h.root, "pageBack");
     auto* title = findItem(h.root, "pageTitle");
     ASSERT_TRUE(back && title);
     settle(h);
     const QRectF b = back->mapRectToScene(QRectF(0, 0, back->width(), back->height()));
     const QRectF t = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+    // The subtitle under the title, at the same start edge.
+    QQuickItem* subtitle = findItem(h.root, "pageSubtitle");
+    const QRectF st = subtitle->mapRectToScene(QRectF(0, 0, subtitle->width(), subtitle->height()));
+    EXPECT_NEAR(rtl ? st.right() : st.left(), rtl ? t.right() : t.left(), 0.5);
     if (rtl) {
-      EXPECT_NEAR(b.right(), 600, 0.5);
+      EXPECT_NEAR(b.right(), 900, 0.5);
       EXPECT_LE(t.right(), b.left());
     } else {
       EXPECT_NEAR(b.left(), 0, 0.5);
       EXPECT_GE(t.left(), b.right());
     }
     EXPECT_GE(t.left(), 0);
-    EXPECT_LE(t.right(), 600);
+    EXPECT_LE(t.right(), 900);
   }
 }
 
 // A page may draw a column's cells itself (pills, pictures): the view gets
 // its row's record and the cell's own text steps aside; the other columns and
 // the trailing slot stay as they were. An empty table shows the page's action.
-// A header is shown whole while the table has room: a flexible column with
-// a long label and a small minimum is as wide as its header, and the flex
-// column beside it gives up the width.
-TEST(DashDataTableTest, AHeaderIsNotCutWhileThereIsRoomBesideIt) {
+// A flexible column takes its share of the width down to its own minimum,
+// whatever its header: a header longer than its column is cut with "…".
+TEST(DashDataTableTest, AFlexibleColumnTakesItsShareEvenUnderALongHeader) {
   KitHarness h;
   auto* model = rowsModel(2, &h.harness.engine());
   ASSERT_TRUE(h.load(R"(
     DashDataTable { objectName: "t"; width: 800; rowKeyRole: "id"
-      columns: [{id: "name", label: "Name", flex: 4, minWidth: 150},
-                {id: "price", label: "Dashboard role and access", minWidth: 60}] })",
+      columns: [{id: "name", label: "Name", flex: 9, minWidth: 150},
+                {id: "price", label: "Dashboard role and access", flex: 1, minWidth: 60}] })",
                      900, 600));
   auto* table = h.find("t");
   table->setProperty("source", QVariant::fromValue<QObject*>(model));
