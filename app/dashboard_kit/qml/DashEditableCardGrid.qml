@@ -256,12 +256,14 @@ Column {
                                     onIntended: (i) => grid.menuIntended(intent.record, i)
                                 }
                             }
-                            // The other fields, two to a line.
-                            Flow {
+                            // The other fields, two to a line: 12 apart across, 6 between lines.
+                            Grid {
                                 objectName: "cardFields"
                                 visible: grid.fields.length > 0
                                 width: parent.width
-                                spacing: 12
+                                columns: 2
+                                columnSpacing: 12
+                                rowSpacing: 6
                                 Repeater {
                                     model: grid.fields
                                     delegate: Item {
@@ -270,7 +272,7 @@ Column {
                                         required property var modelData
                                         readonly property bool oneLine: modelData.type === "boolean"
                                         width: (face.innerWidth - 12) / 2
-                                        height: (oneLine ? Math.max(fieldLabel.implicitHeight, fieldCell.implicitHeight) : fieldLabel.implicitHeight + fieldCell.implicitHeight) + 6
+                                        height: oneLine ? Math.max(fieldLabel.implicitHeight, fieldCell.implicitHeight) : fieldLabel.implicitHeight + fieldCell.implicitHeight
                                         Text {
                                             id: fieldLabel
                                             objectName: "fieldLabel"

@@ -512,8 +512,15 @@ TEST(DashFormFieldTest, ValidatorMessagesAppearAfterValidationAndFollowEdits) {
   h.root->setProperty("owned", "Latte");
   // Checked again after the frame.
   EXPECT_TRUE(QTest::qWaitFor([&] { return f->property("message").toString().isEmpty(); }));
+  // The required mark follows the label, in the error colour whether or not a message shows.
   auto* label = f->findChild<QQuickItem*>("fieldLabel");
-  EXPECT_TRUE(label->property("text").toString().endsWith(" *"));
+  auto* mark = f->findChild<QQuickItem*>("requiredMark");
+  ASSERT_TRUE(label && mark);
+  EXPECT_EQ(mark->property("text").toString(), "*");
+  EXPECT_EQ(mark->property("color").value<QColor>().rgba(), h.theme()->errorText().rgba());
+  EXPECT_EQ(label->property("color").value<QColor>().rgba(), h.theme()->textPrimary().rgba());
+  EXPECT_DOUBLE_EQ(mark->mapToItem(label, QPointF(0, 0)).x(), label->width() + 4);
+  EXPECT_FALSE(h.find("g")->findChild<QQuickItem*>("requiredMark")->isVisible());
   EXPECT_FALSE(h.find("g")->property("invalid").toBool());
 }
 
@@ -926,11 +933,11 @@ TEST(DashDataTableTest, AFlexibleColumnTakesItsShareEvenUnderALongHeader) {
   };
   walk(table);
   ASSERT_NE(header, nullptr);
-  EXPECT_FALSE(header->property("truncated").toBool()) << "width " << header->width();
   const QVariantList widths = table->property("widths").toList();
   ASSERT_EQ(widths.size(), 2);
-  EXPECT_GT(widths[1].toDouble(), 60);
-  EXPECT_GT(widths[0].toDouble(), widths[1].toDouble());  // the rest stays with the flex column
+  EXPECT_NEAR(widths[0].toDouble(), 784 * 9 / 10.0, 1e-9);
+  EXPECT_NEAR(widths[1].toDouble(), 784 / 10.0, 1e-9);
+  EXPECT_TRUE(header->property("truncated").toBool()) << "width " << header->width();
 }
 
 // A figure too wide for its column wraps onto a second line, whole; it is
@@ -2247,8 +2254,35 @@ TEST(DashDateRangePickerTest, TwoDaysInEitherOrderMakeTheRangeApplied) {
   QMetaObject::invokeMethod(p, "pick", Q_ARG(QVariant, QStringLiteral("2024-03-05")));
   EXPECT_EQ(p->property("start").toString(), "2024-03-05");
   EXPECT_EQ(p->property("end").toString(), "2024-03-12");
+  // The panel's spacing: the calendar 8 under the month bar, the footer's
+  // content 8 under its line, each summary day 2 under its caption.
+  const auto box = [&](const char* name) {
+    QQuickItem* i = findItem(content, QString::fromLatin1(name));
+    return i ? i->mapRectToScene(QRectF(0, 0, i->width(), i->height())) : QRectF();
+  };
+  EXPECT_DOUBLE_EQ(box("rangeCalendar").top() - box("rangeMonthBar").bottom(), 8);
+  EXPECT_DOUBLE_EQ(box("applyRange").top() - box("rangeFooterLine").bottom(), 8);
+  QQuickItem* startDay = findItem(content, "rangeStart");
+  QQuickItem* caption = startDay->parentItem()->childItems().value(0);
+  EXPECT_DOUBLE_EQ(startDay->y() - (caption->y() + caption->height()), 2);
+  EXPECT_DOUBLE_EQ(box("rangeSummary").height(), caption->height() + 2 + startDay->height() + 20);
   click(h, findItem(content, "applyRange"));
   EXPECT_EQ(h.root->property("range").toStringList(), (QStringList{"2024-03-05", "2024-03-12"}));
+}
+
+// A single date's panel: its footer's line 12 under the calendar.
+TEST(DashDateFieldTest, TheFooterStandsTwelveUnderTheCalendar) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(DashDateField { objectName: "d"; x: 20; y: 10; value: "2024-03-10"; today: "2024-03-20" })", 800, 800));
+  auto* d = h.find("d");
+  click(h, d->findChild<QQuickItem*>("dateTrigger"));
+  QQuickItem* panel = d->property("popover").value<QObject*>()->property("contentItem").value<QQuickItem*>();
+  ASSERT_NE(panel, nullptr);
+  QCoreApplication::processEvents();
+  QQuickItem* calendar = findItem(panel, "dateCalendar");
+  QQuickItem* line = findItem(panel, "dateFooterLine");
+  ASSERT_TRUE(calendar && line);
+  EXPECT_DOUBLE_EQ(line->mapToScene(QPointF(0, 0)).y() - calendar->mapToScene(QPointF(0, calendar->height())).y(), 12);
 }
 
 TEST(DashTimeFieldTest, TypedTimesCommitOnLeavingAndUnreadableTextIsReportedOnce) {
@@ -2783,6 +2817,26 @@ TEST(DashInlineCellTest, TheFirstPressOnASelectCellOpensItsList) {
   EXPECT_EQ(h.root->property("changes").toList(), QVariantList{QStringLiteral("b")});
 }
 
+// A cell's long value wraps: a card's title on up to four lines, any other
+// value on up to two, then cut with an ellipsis.
+TEST(DashInlineCellTest, ALongValueWrapsToFourLinesAsATitleAndTwoOtherwise) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      DashInlineCell { objectName: "title"; width: 120; emphasized: true; field: ({key: "name", label: "Name", type: "text"})
+                       fieldValue: "Iced caramel latte with oat milk, an extra shot and a little cinnamon on top" }
+      DashInlineCell { objectName: "plain"; width: 120; field: ({key: "note", label: "Note", type: "text"})
+                       fieldValue: "Iced caramel latte with oat milk, an extra shot and a little cinnamon on top" }
+    })"));
+  for (const auto& [name, lines] : {std::pair{"title", 4}, std::pair{"plain", 2}}) {
+    QQuickItem* display = findItem(h.find(name), "cellDisplay");
+    ASSERT_NE(display, nullptr);
+    auto* text = display->property("contentItem").value<QQuickItem*>();
+    EXPECT_EQ(text->property("lineCount").toInt(), lines) << name;
+    EXPECT_TRUE(text->property("truncated").toBool()) << name;
+  }
+}
+
 TEST(DashEditableCardGridTest, ColumnsFollowTheWidthAndCardsLayOutTheirFields) {
   NoWarnings guard;
   KitHarness h;
@@ -2820,8 +2874,9 @@ TEST(DashEditableCardGridTest, ColumnsFollowTheWidthAndCardsLayOutTheirFields) {
   findAll(cards[0], "fieldBox", boxes);
   ASSERT_EQ(boxes.size(), 3);
   EXPECT_DOUBLE_EQ(boxes[0]->y(), boxes[1]->y());
-  EXPECT_GT(boxes[2]->y(), boxes[0]->y());
+  EXPECT_DOUBLE_EQ(boxes[2]->y(), boxes[0]->y() + std::max(boxes[0]->height(), boxes[1]->height()) + 6);
   EXPECT_DOUBLE_EQ(boxes[0]->width(), (291 - 24 - 12) / 2.0);
+  EXPECT_DOUBLE_EQ(boxes[1]->x() - (boxes[0]->x() + boxes[0]->width()), 12);
   findAll(cards[0], "fieldLabel", labels);
   ASSERT_EQ(labels.size(), 3);
   EXPECT_LT(labels[2]->height(), boxes[2]->height());           // one line: label beside the switch
