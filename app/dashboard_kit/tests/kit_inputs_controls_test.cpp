@@ -874,6 +874,9 @@ TEST(DashPageHeaderTest, WideAndPhoneLayouts) {
     }
     const QRectF tabs = box("tabs");
     EXPECT_DOUBLE_EQ(tabs.top() - (phone ? box("pageActions").bottom() : 48.0), 12);
+    // Its picture, for a person to look at.
+    QDir().mkpath(QStringLiteral("kit_header"));
+    h.harness.save_png(QStringLiteral("kit_header/header-%1.png").arg(window));
   }
 }
 
