@@ -256,14 +256,12 @@ Column {
                                     onIntended: (i) => grid.menuIntended(intent.record, i)
                                 }
                             }
-                            // The other fields, two to a line: 12 apart across, 6 between lines.
-                            Grid {
+                            // The other fields, two to a line.
+                            Flow {
                                 objectName: "cardFields"
                                 visible: grid.fields.length > 0
                                 width: parent.width
-                                columns: 2
-                                columnSpacing: 12
-                                rowSpacing: 6
+                                spacing: 12
                                 Repeater {
                                     model: grid.fields
                                     delegate: Item {
@@ -272,7 +270,7 @@ Column {
                                         required property var modelData
                                         readonly property bool oneLine: modelData.type === "boolean"
                                         width: (face.innerWidth - 12) / 2
-                                        height: oneLine ? Math.max(fieldLabel.implicitHeight, fieldCell.implicitHeight) : fieldLabel.implicitHeight + fieldCell.implicitHeight
+                                        height: (oneLine ? Math.max(fieldLabel.implicitHeight, fieldCell.implicitHeight) : fieldLabel.implicitHeight + fieldCell.implicitHeight) + 6
                                         Text {
                                             id: fieldLabel
                                             objectName: "fieldLabel"
