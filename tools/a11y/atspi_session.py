@@ -248,6 +248,11 @@ class Session:
         env = dict(self.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_DATA_HOME=os.path.join(home, ".local/share"), XDG_CACHE_HOME=os.path.join(home, ".cache"))
         env.update(LANG="en_US.UTF-8" if lang == "en" else "ar_EG.UTF-8", LANGUAGE=lang, LC_ALL="")
+        # What is read here is the accessibility tree, which is the same however the window is drawn. Drawn
+        # through OpenGL, the X server here has only Mesa's software rasteriser, whose threads took three
+        # quarters of the processor these reads cost (and kept Orca waiting); Qt Quick's own software renderer
+        # draws the same scene for a fraction of that. A caller may still ask for another (QT_QUICK_BACKEND).
+        env.setdefault("QT_QUICK_BACKEND", "software")
         env.update(extra_env or {})
         self.logs.append(os.path.join(self.workdir, f"dashboard-{lang}-{len(self.logs)}.log"))
         return self.start([binary], env=env, stdout=open(self.logs[-1], "w"), stderr=subprocess.STDOUT)

@@ -2056,6 +2056,42 @@ TEST(AdminBranchBuilder, TheCanvasPaintsTheGridCardsAndLinks) {
   EXPECT_TRUE(image.save(shots_dir() + "/builder-canvas-pixels.png"));
 }
 
+// A card's outline is one canvas unit wide, so it zooms with the card: a
+// pixel at the fitted size, three at three times that.
+TEST(AdminBranchBuilder, ACardsOutlineZoomsWithTheCanvas) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.canvas && s.model && s.model->plan());
+  s.canvas->setSize(QSizeF(400, 300));
+  auto paint = [&] {
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    s.canvas->paint(&p);
+    return image;
+  };
+  // The cards near the Bar section at three times their size, as they look.
+  s.canvas->setView(3, 300, -10);
+  EXPECT_TRUE(paint().save(shots_dir() + "/builder-cards-zoomed.png"));
+  // A border of its own colour, told apart from the card and the canvas.
+  s.canvas->setProperty("borderColor", QColor(255, 0, 0));
+  for (const double zoom : {1.0, 3.0}) {
+    SCOPED_TRACE(zoom);
+    // The Bar section spans x 340 to 556; its right edge stands 40 units in
+    // from the left, clear of the grid lines at every 50.
+    s.canvas->setView(zoom, 516, -10);
+    const QImage image = paint();
+    // 85 units down the card, under its texts and marks.
+    const int y = static_cast<int>(std::lround(95 * zoom));
+    const int edge = static_cast<int>(std::lround(40 * zoom));
+    double ink = 0;  // the outline's coverage across the edge, in pixels
+    for (int x = edge - static_cast<int>(8 * zoom); x < edge + 8 * zoom; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      ink += std::max(0, c.red() - std::max(c.green(), c.blue())) / 255.0;
+    }
+    EXPECT_NEAR(ink, zoom, 0.6);
+  }
+}
+
 TEST(AdminBranchBuilder, SetupCodesAreForSavedSlotsAndWorkWhileLocked) {
   BuilderScreen s("heliopolis");
   ASSERT_TRUE(s.model && s.model->plan());

@@ -192,7 +192,7 @@ TEST(MenuPage, TheTabsShowTheirCountsAsFiguresAfterTheirLabels) {
   auto* theme = view.theme();
   for (const char* tab : {"items", "addons", "categories"}) {
     SCOPED_TRACE(tab);
-    QQuickItem* segment = view.find(QStringLiteral("segment_") + tab);
+    QQuickItem* segment = view.find(QStringLiteral("menu-tab-") + tab);
     ASSERT_TRUE(segment);
     const QString label = segment->property("text").toString();
     const QString figure = segment->property("figure").toString();
@@ -995,20 +995,27 @@ TEST(MenuPage, ACategoryNameIsEditedInPlaceOnItsCard) {
   EXPECT_FALSE(ro.find("category-name-" + hot)->property("editable").toBool());
 }
 
-// Without a branch in scope the hint to pick one shows only to a user whom the
-// header offers a branch picker.
-TEST(MenuPage, TheBranchHintShowsOnlyToThoseWhoMayPickABranch) {
-  struct Case {
-    mock::Persona persona;
-    bool shown;
-  } cases[] = {{mock::Persona::owner, true}, {mock::Persona::limited, false}};
-  for (const auto& c : cases) {
-    MenuWorld w(c.persona);
+// Without a branch in scope the hint to pick one stands over the items and
+// the add-ons, whose switches need a branch, and not over the categories; a
+// branch in scope takes it away. Every user is told alike.
+TEST(MenuPage, TheBranchHintShowsWithoutABranchOverTheTabsWithSwitches) {
+  for (const mock::Persona persona : {mock::Persona::owner, mock::Persona::limited}) {
+    MenuWorld w(persona);
     MenuView view(w);
     ASSERT_TRUE(view.load());
     QQuickItem* hint = view.find("branchToggleHint");
     ASSERT_TRUE(hint);
-    EXPECT_EQ(hint->isVisible(), c.shown) << mock::persona_name(c.persona);
+    for (const auto& [tab, shown] : {std::pair{"items", true}, {"addons", true}, {"categories", false}}) {
+      view.find("menuItemsPage")->setProperty("tab", tab);
+      view.pump();
+      EXPECT_EQ(hint->isVisible(), shown) << mock::persona_name(persona) << " " << tab;
+    }
+    view.find("menuItemsPage")->setProperty("tab", "items");
+    auto* items = qobject_cast<ItemsTabModel*>(view.find("menu-grid-items")->property("model").value<QObject*>());
+    ASSERT_TRUE(items);
+    items->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+    view.pump();
+    EXPECT_FALSE(hint->isVisible()) << mock::persona_name(persona) << " with a branch";
   }
 }
 

@@ -933,6 +933,8 @@ TEST(ComboSlotsEditor, BuildsSlotsAndChoicesAndSavesThem) {
   // Picks read as the customer is asked; a minimum of 0 makes the slot optional.
   const std::vector<std::tuple<QString, QString, QString, bool>> picks{
       {"1", "01", "Pick 1", false}, {"", "2", "Pick 0 to 2", true}, {"0", "0", "Pick 0", true}, {"1", "x", "Pick 1 to x", false},
+      // A fraction is never cut to a whole count.
+      {"2.5", "2.50", "Pick 2.5", false}, {"2.0", "2", "Pick 2", false},
       // Arabic-Indic and Extended Arabic-Indic digits are the same counts, kept in Latin.
       {"\u0661", "\u06F2", "Pick 1 to 2", false}};
   for (const auto& [min, max, text, optional] : picks) {

@@ -7,7 +7,7 @@ import Palvo.Kit
 // shares the width equally, otherwise the row scrolls when it is too wide.
 Item {
     id: control
-    property var options: []           // [{value, label, icon, figure, semanticLabel}]
+    property var options: []           // [{value, label, icon, figure, semanticLabel, key}]
     property var value
     property string semanticLabel
     property bool expand: false

@@ -1346,7 +1346,8 @@ class DashTabRowItem : public palvo::kit::KitPressableRow {
 
 // The segments of the kit's segmented control: `options` holds {value,
 // label} entries with an optional `icon`; the segment whose value is `value`
-// is selected. Each segment is named "segment_" and its value, 38 high;
+// is selected. Each segment is named by the entry's `key` when it has one,
+// else "segment_" and its value, 38 high;
 // with `shareWidth` above 0 each is that wide, otherwise as wide as its
 // label. Segments take input while `interactive`. `picked(value)` reports an
 // activated segment, also the selected one; `intent(value)` one about to be.

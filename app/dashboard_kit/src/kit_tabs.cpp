@@ -461,7 +461,9 @@ qreal DashSegmentRowItem::widthOf(KitLabelledPressable* control) const {
 void DashSegmentRowItem::showEntry(KitLabelledPressable* control, int, const QVariantMap& entry) {
   const QVariant value = entry.value(QStringLiteral("value"));
   const bool current = sameValue(value, value_);
-  control->setObjectName(QStringLiteral("segment_") + valueName(value));
+  // A page whose segments are found by a name of its own gives it as `key`.
+  const QString key = entry.value(QStringLiteral("key")).toString();
+  control->setObjectName(key.isEmpty() ? QStringLiteral("segment_") + valueName(value) : key);
   control->setInteractive(interactive_);
   control->setText(entry.value(QStringLiteral("label")).toString());
   // A segment of a row's control may say what it acts on ("Allow Void

@@ -21,7 +21,9 @@ QString seeded_id(int n, const char* date = "2026-10-08") {
 }
 
 struct DialogWorld : PeopleWorld {
-  DialogWorld() { branch(mock::SeedIds::heliopolis()); }
+  explicit DialogWorld(const std::string& lang = "en") : PeopleWorld(mock::Persona::owner, lang) {
+    branch(mock::SeedIds::heliopolis());
+  }
   std::unique_ptr<BookingDialogModel> dialog(const QString& id, const QString& date = "2026-10-09") {
     auto m = make<BookingDialogModel>();
     m->open(id, date);
@@ -117,39 +119,45 @@ TEST(BookingDialog, TypedTimesAndTheDayChange) {
   EXPECT_EQ(m->formError(), "Choose a time first.");
 }
 
-// A new booking is not offered a start already past in the branch's time,
-// and a typed one is refused unless the booking is forced through.
-TEST(BookingDialog, ANewBookingOffersNoStartAlreadyPast) {
-  DialogWorld w;
-  // 16:20 in Cairo (UTC+3) on the demo's day, which starts at 10:00 there.
-  w.clock.set_now(app::testing::kDemoNowMs + (6 * 60 + 20) * 60 * 1000);
-  auto m = w.dialog("", "2026-10-08");
-  const QVariantList offered = m->slotList();
-  ASSERT_FALSE(offered.isEmpty());
-  for (const QVariant& slot : offered)
-    EXPECT_GE(slot.toMap().value("iso").toString(), "2026-10-08T13:20:00.000Z") << slot.toMap().value("time").toString().toStdString();
-  m->setName("Late Guest");
-  m->setPhone("0100 123 4567");
-  m->setCustomTime("15:00");
-  m->useCustomTime();
-  QSignalSpy done(m.get(), &BookingDialogModel::done);
-  m->submit();
-  w.settle();
-  EXPECT_EQ(done.count(), 0);
-  EXPECT_EQ(m->formError(), "That time has already passed. Turn on \"Force the booking\" to record it anyway.");
-  m->setForce(true);
-  m->submit();
-  w.settle();
-  EXPECT_EQ(done.count(), 1) << m->formError().toStdString();
-  // An edit is offered no start already gone either, its own start aside.
-  for (int seeded = 1; seeded <= 6; ++seeded) {
-    auto edit = w.dialog(seeded_id(seeded), "2026-10-08");
-    ASSERT_TRUE(edit->isEdit());
-    for (const QVariant& slot : edit->slotList()) {
-      const QString iso = slot.toMap().value("iso").toString();
-      if (slot.toMap().value("selected").toBool()) continue;
-      EXPECT_GE(iso, "2026-10-08T13:20:00.000Z") << seeded << " " << slot.toMap().value("time").toString().toStdString();
+// Late in the day every slot of the day is still shown, those already gone
+// as full, as the service reports them; a start already past goes to the
+// service, which takes a booking still under way and refuses one that would
+// be over by now, in the user's language.
+TEST(BookingDialog, PastSlotsShowAsTheServiceReportsThemAndItDecidesOnAPastStart) {
+  for (const auto& [lang, refusal] :
+       {std::pair{"en", "That booking would be over by now. Pick a later time."},
+        {"ar", "الحجز ده كان هيخلص قبل دلوقتي. اختار وقت بعد كده."}}) {
+    SCOPED_TRACE(lang);
+    DialogWorld w(lang);
+    // 16:20 in Cairo (UTC+3) on the demo's day, which starts at 10:00 there,
+    // for the dialog and the service alike.
+    w.clock.set_now(app::testing::kDemoNowMs + (6 * 60 + 20) * 60 * 1000);
+    w.db->clock.now += std::chrono::minutes(6 * 60 + 20);
+    auto m = w.dialog("", "2026-10-08");
+    const QVariantList offered = m->slotList();
+    ASSERT_FALSE(offered.isEmpty());
+    // The day's first slot, at 09:00, still stands.
+    EXPECT_EQ(offered[0].toMap().value("iso").toString(), "2026-10-08T06:00:00.000Z");
+    for (const QVariant& slot : offered) {
+      const QVariantMap s = slot.toMap();
+      // A slot of 90 minutes over by 16:20 is full.
+      if (s.value("iso").toString() <= "2026-10-08T11:50:00.000Z")
+        EXPECT_TRUE(s.value("full").toBool()) << s.value("time").toString().toStdString();
     }
+    m->setName("Late Guest");
+    m->setPhone("0100 123 4567");
+    QSignalSpy done(m.get(), &BookingDialogModel::done);
+    m->setCustomTime("13:00");  // over at 14:30
+    m->useCustomTime();
+    m->submit();
+    w.settle();
+    EXPECT_EQ(done.count(), 0);
+    EXPECT_EQ(m->formError(), QString::fromUtf8(refusal));
+    m->setCustomTime("15:30");  // under way until 17:00
+    m->useCustomTime();
+    m->submit();
+    w.settle();
+    EXPECT_EQ(done.count(), 1) << m->formError().toStdString();
   }
 }
 

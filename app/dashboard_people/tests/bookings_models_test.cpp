@@ -2,6 +2,7 @@
 // figures, rows and marks, the filters and what is remembered, the row menu
 // and the actions, the timeline's lanes, and a booking named by the address.
 
+#include "bookings/booking_dialog_model.h"
 #include "bookings/bookings_models.h"
 #include "customers_models.h"
 #include "people_harness.h"
@@ -199,6 +200,33 @@ TEST(BookingsPage, TheTimelineHasALaneForEveryActiveTable) {
   int blocks = 0;
   for (const auto& l : lanes) blocks += l.toMap().value("items").toList().size();
   EXPECT_EQ(blocks, 5);
+}
+
+// About to open the booking dialog, the page reads ahead the slots it opens
+// on: for a new booking the shown day for two in any section, for an edit the
+// booking's own day, party and section, the booking itself left out.
+TEST(BookingsPage, TheDialogsSlotsAreReadAhead) {
+  for (const QString& id : {QString(), booking_id(6)}) {
+    SCOPED_TRACE(id.isEmpty() ? "new" : "edit");
+    // What the dialog opens with, asked of a world of its own.
+    Heliopolis probe;
+    auto dialog = probe.make<BookingDialogModel>();
+    dialog->open(id, "2026-10-08");
+    probe.settle();
+    const auto key = dialog->avail_key(dialog->sectionId().isEmpty()
+                                           ? std::nullopt
+                                           : std::optional<std::string>(dialog->sectionId().toStdString()));
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->exclude_booking_id.has_value(), !id.isEmpty());
+
+    Heliopolis w;
+    auto page = w.make<BookingsPageModel>();
+    ASSERT_TRUE(page->dayLoaded());
+    ASSERT_FALSE(w.container->exists(bookingAvailabilityProvider, key->key_text()));
+    if (id.isEmpty()) page->warmNew(); else page->warmBooking(id);
+    w.settle();
+    EXPECT_TRUE(w.container->exists(bookingAvailabilityProvider, key->key_text()));
+  }
 }
 
 TEST(BookingsPage, ABookingNamedByTheAddressOpensOnce) {

@@ -106,7 +106,7 @@ std::vector<GuardClass> people_table() {
           {{.method = "save", .capability = "bookings.edit"}}),
       guard_class<BookingsPageModel>(
           "dayAfter queryOf locationWithout actionsFor isActive guestName",
-          "followLink previousDay nextDay goToday warmDay warmSettings warmNew tick retry retryTables",
+          "followLink previousDay nextDay goToday warmDay warmSettings warmNew warmBooking tick retry retryTables",
           {{.method = "seat", .capability = "bookings.edit", .args_from = a_booking},
            {.method = "complete", .capability = "bookings.edit", .args_from = a_booking},
            {.method = "noShow", .capability = "bookings.edit", .args_from = a_booking},

@@ -457,7 +457,7 @@ TEST(DemoService, NowFollowsTheClockWhileItRuns) {
   auto late = c.Post("/bookings", json::write(booking), "application/json");
   ASSERT_TRUE(late);
   EXPECT_EQ(late->status, 400);
-  EXPECT_EQ(error_of(late), "Bad request: That time has already passed");
+  EXPECT_EQ(error_of(late), "That time has already passed");
 
   now_us = at("2026-10-08T10:20:00Z");  // 13:20 in Cairo
   EXPECT_FALSE(offered("2026-10-08T08:00:00.000Z"));

@@ -643,10 +643,12 @@ void BuilderCanvas::paint_card(QPainter& p, const PieceBox& box) {
     p.drawRoundedRect(r.adjusted(-1 * u, -1 * u, 1 * u, 1 * u), radius + u, radius + u);
   }
   p.setBrush(surface_);
-  QPen edge(selected ? primary_ : face.unclaimed ? muted_ : border_, 1);
+  // One canvas unit wide, inside the card's edge; the dash pattern counts in
+  // pen widths, so it zooms with the pen.
+  QPen edge(selected ? primary_ : face.unclaimed ? muted_ : border_, u);
   if (face.unclaimed) edge.setDashPattern({4, 4});
   p.setPen(edge);
-  p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  p.drawRoundedRect(r.adjusted(0.5 * u, 0.5 * u, -0.5 * u, -0.5 * u), radius, radius);
   if (u < 0.3) return;  // too small to read: the outline alone
 
   const double pad = 12 * u;
@@ -713,7 +715,7 @@ void BuilderCanvas::paint_card(QPainter& p, const PieceBox& box) {
   if (!face.presence.isEmpty()) {
     const QRectF dot = mirrored(QRectF(x, row2_top + 4 * u, 8 * u, 8 * u));
     if (face.tone == layout::Presence::unclaimed) {
-      QPen dashed(muted_, 1);
+      QPen dashed(muted_, u);
       dashed.setDashPattern({2, 2});
       p.setPen(dashed);
       p.setBrush(Qt::NoBrush);

@@ -59,9 +59,9 @@ Flickable {
             // Read once the page is complete, when answers at hand have given
             // every number: each new list makes the strip's segments again.
             readonly property var tabs: !menuPage.complete ? [] : [
-                { value: "items", label: Tr.lang.t("nav.items"), figure: Kit.lang.dashFigure(Kit.lang.number(items.total)) },
-                { value: "addons", label: Tr.lang.t("menu.addons"), figure: Kit.lang.dashFigure(Kit.lang.number(addons.total)) },
-                { value: "categories", label: Tr.lang.t("menu.categories"), figure: Kit.lang.dashFigure(Kit.lang.number(categories.total)) }
+                { value: "items", key: "menu-tab-items", label: Tr.lang.t("nav.items"), figure: Kit.lang.dashFigure(Kit.lang.number(items.total)) },
+                { value: "addons", key: "menu-tab-addons", label: Tr.lang.t("menu.addons"), figure: Kit.lang.dashFigure(Kit.lang.number(addons.total)) },
+                { value: "categories", key: "menu-tab-categories", label: Tr.lang.t("menu.categories"), figure: Kit.lang.dashFigure(Kit.lang.number(categories.total)) }
             ]
             signal select(var value)
             onSelect: (value) => screen.tab = value
@@ -80,9 +80,8 @@ Flickable {
         }
         Row {
             objectName: "branchToggleHint"
-            // Only for those the header offers a branch to: others have none to pick.
+            // The branch switches of the items and the add-ons show only with a branch in scope.
             visible: items.orgId.length > 0 && items.branchId.length === 0 && menuPage.tab !== "categories"
-                     && items.caps.canPickBranch
             spacing: 8
             DashIcon { name: "store"; size: 16; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
             Text {

@@ -38,8 +38,6 @@ class MenuCaps : public QObject {
   Q_PROPERTY(bool canReadRecipes READ canReadRecipes NOTIFY changed)
   Q_PROPERTY(bool canEditAddons READ canEditAddons NOTIFY changed)
   Q_PROPERTY(bool canCreateIngredients READ canCreateIngredients NOTIFY changed)
-  // Whether the header offers this user a branch to pick (owners and platform users).
-  Q_PROPERTY(bool canPickBranch READ canPickBranch NOTIFY changed)
 
  public:
   explicit MenuCaps(ScreenModel* owner);
@@ -53,10 +51,6 @@ class MenuCaps : public QObject {
   bool canReadRecipes() const { return owner_->can(caps::kRecipesRead); }
   bool canEditAddons() const { return owner_->can(caps::kAddonsEdit); }
   bool canCreateIngredients() const { return owner_->can(caps::kIngredientsCreate); }
-  bool canPickBranch() const {
-    const Authz* a = owner_->authz();
-    return a != nullptr && (a->platform() || a->owner());
-  }
 
   // Every capability the menu's screens check.
   static const std::vector<std::string>& all();

@@ -155,8 +155,12 @@ QVariantList ComboEditorModel::slotCards() const {
                                                   .add("min", s.min.empty() ? std::string("0") : s.min)
                                                   .add("max", s.max.empty() ? std::string("0") : s.max));
     } else {
-      const int64_t n = std::isinf(lo) ? 0 : palvo::numbers::whole_number<int64_t>(lo, palvo::numbers::Round::TowardZero);
-      picks = qtext("combos.slots.pickExactly", Json::object().add("count", n));
+      // A count with a fraction is shown as typed in value ("Pick 2.5"), never
+      // cut to a whole one; the field itself says that it must be whole.
+      const Json count = std::isinf(lo)            ? Json(0)
+                         : lo == std::trunc(lo) ? Json(palvo::numbers::whole_number<int64_t>(lo, palvo::numbers::Round::TowardZero))
+                                                : Json(lo);
+      picks = qtext("combos.slots.pickExactly", Json::object().add("count", count));
     }
     // The default may be any item the choices offer, each once, first place kept.
     QVariantList defaults{QVariantMap{{"value", QString()}, {"label", qtext("combos.slots.defaultFirst")}}};

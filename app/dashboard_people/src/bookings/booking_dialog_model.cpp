@@ -263,28 +263,13 @@ const api::SlotAvailability* BookingDialogModel::slot_at_chosen() const {
   return nullptr;
 }
 
-std::vector<const api::SlotAvailability*> BookingDialogModel::offered_slots() const {
-  std::vector<const api::SlotAvailability*> out;
-  // A start already gone is offered to nobody, an edit included; the one the
-  // form holds stays, so an edited booking keeps showing its own.
-  const std::optional<Instant> now =
-      container() ? std::optional<Instant>(container()->read(formatProvider).now()) : std::nullopt;
-  for (const auto& s : slots_) {
-    if (!now || s.starts_at >= *now || (editing_ && chosen_ && s.starts_at == *chosen_)) out.push_back(&s);
-  }
-  return out;
-}
-
-bool BookingDialogModel::passed_unforced() const {
-  return chosen_ && !editing_ && !force_ && container() && *chosen_ < container()->read(formatProvider).now();
-}
-
 QVariantList BookingDialogModel::slotList() const {
   QVariantList out;
   if (!container()) return out;
   const DashFormat& format = container()->read(formatProvider);
-  for (const auto* slot : offered_slots()) {
-    const auto& s = *slot;
+  // Every slot the service offers, in its order: one already gone comes back
+  // full, and the service refuses a booking that would be over by now.
+  for (const auto& s : slots_) {
     const QString iso = qs(iso_string(s.starts_at));
     out.push_back(QVariantMap{{"key", "slot-" + iso},
                               {"iso", iso},
@@ -401,8 +386,6 @@ void BookingDialogModel::submit() {
   const auto party = whole(party_);
   if (!chosen_) {
     form_error_ = qtext("bookings.errSlot");
-  } else if (passed_unforced()) {
-    form_error_ = qtext("bookings.errPast");
   } else if (!party || *party <= 0) {
     form_error_ = qtext("bookings.errParty");
   }

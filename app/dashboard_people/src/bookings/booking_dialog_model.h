@@ -82,7 +82,7 @@ class BookingDialogModel : public ScreenModel {
   QString chosenText() const;
   QVariantList slotList() const;
   bool slotsLoading() const { return slots_loading_; }
-  bool showSlotGrid() const { return !offered_slots().empty() || (avail_key_ && !slots_seen_); }
+  bool showSlotGrid() const { return !slots_.empty() || (avail_key_ && !slots_seen_); }
   bool slotFullWarning() const;
   QString autoHint() const;
   QVariantList tables() const;
@@ -123,11 +123,6 @@ class BookingDialogModel : public ScreenModel {
   void touched();
   void watch_availability();
   const api::SlotAvailability* slot_at_chosen() const;
-  // The slots the grid offers: a new booking is not offered a start already
-  // past in the branch's time (an edit keeps every slot).
-  std::vector<const api::SlotAvailability*> offered_slots() const;
-  // A start before now, for a new booking that is not forced through.
-  bool passed_unforced() const;
   const ZoneRules& rules() const;
 
   std::string zone_;

@@ -1,5 +1,7 @@
 #include "bookings_models.h"
 
+#include "booking_dialog_model.h"
+
 #include "customers_models.h"
 
 #include "palvo/app/display/display_providers.h"
@@ -223,10 +225,24 @@ void BookingsPageModel::warmSettings() {
 }
 
 void BookingsPageModel::warmNew() {
+  warm_dialog(nullptr);
+}
+
+void BookingsPageModel::warmBooking(const QString& id) {
+  if (const api::BookingView* b = find(id)) warm_dialog(b);
+}
+
+void BookingsPageModel::warm_dialog(const api::BookingView* booking) {
   if (!container() || !hasBranch()) return;
-  prefetch(*container(), bookingSettingsProvider, branch());
-  prefetch(*container(), floorTablesProvider, branch());
-  prefetch(*container(), floorSectionsProvider, branch());
+  Container& c = *container();
+  prefetch(c, bookingSettingsProvider, branch());
+  prefetch(c, floorTablesProvider, branch());
+  prefetch(c, floorSectionsProvider, branch());
+  if (booking) prefetch(c, bookingDayProvider, day_key());
+  // The very key the dialog opens with, so that its slots are at hand.
+  const AvailabilityKey key =
+      booking_dialog_open_key(branch(), date_, booking, *c.read(zoneRulesProvider), c.read(activeTimezoneProvider));
+  if (key.party_size > 0) prefetch(c, bookingAvailabilityProvider, key);
 }
 
 void BookingsPageModel::tick() {

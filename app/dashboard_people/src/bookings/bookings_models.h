@@ -123,8 +123,11 @@ class BookingsPageModel : public ScreenModel {
   Q_INVOKABLE void goToday();
   Q_INVOKABLE void warmDay(const QString& date);
   Q_INVOKABLE void warmSettings();
-  // What the booking dialog reads (the rules, the tables and the sections), read ahead.
+  // What the booking dialog reads first (the rules, the tables, the sections
+  // and the slots it opens on), read ahead: for a new booking on the shown
+  // day, or for an edit of the booking with that id (also the day it is in).
   Q_INVOKABLE void warmNew();
+  Q_INVOKABLE void warmBooking(const QString& id);
   // What the page's clock and the application's return do: renew "now", read the day again.
   Q_INVOKABLE void tick();
   Q_INVOKABLE void retry();
@@ -171,6 +174,7 @@ class BookingsPageModel : public ScreenModel {
            const std::string& done_key);
   void follow_link_if_ready();
   const api::BookingView* find(const QString& id) const;
+  void warm_dialog(const api::BookingView* booking);
   Instant now() const;
 
   std::string date_;

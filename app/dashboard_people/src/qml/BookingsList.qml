@@ -71,7 +71,7 @@ Column {
         }
         onRowTapped: (row, record) => { if (record.active) list.open(record.id) }
         // What the dialog of an active booking reads, read ahead while the row is pointed at.
-        onRowIntent: (row, record) => { if (record.active) list.model.warmNew() }
+        onRowIntent: (row, record) => { if (record.active) list.model.warmBooking(record.id) }
         onRetry: list.model.retry()
     }
 

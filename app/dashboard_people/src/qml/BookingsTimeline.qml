@@ -172,7 +172,7 @@ Item {
                                                                                                      : Theme.textPrimary
                                     onClicked: timeline.open(modelData.id)
                                     // About to open the booking: its dialog's reads go out now.
-                                    onIntent: timeline.model.warmNew()
+                                    onIntent: timeline.model.warmBooking(modelData.id)
                                     Rectangle {
                                         anchors.fill: parent
                                         radius: 6

@@ -266,7 +266,9 @@ std::map<std::string, std::string> EmployeeDialogModel::problems() const {
   at_most("jobTitle", 120);
   if (at("status") == "terminated" && at("terminationDate").empty())
     out["terminationDate"] = text("staff.terminationDateRequired");
-  // Both are "YYYY-MM-DD", so their texts compare as their days do.
+  // A last day before the hire date would store a record at odds with itself
+  // (an employment that ends before it starts); both are "YYYY-MM-DD", so
+  // their texts compare as their days do.
   else if (at("status") == "terminated" && !at("hireDate").empty() && at("terminationDate") < at("hireDate"))
     out["terminationDate"] = text("staff.terminationBeforeHire");
   if (!trim(at("salary")).empty() && !read_pounds(at("salary"))) out["salary"] = text("kelmo.badSalary");

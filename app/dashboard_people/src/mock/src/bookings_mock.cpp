@@ -440,7 +440,7 @@ void register_bookings_mocks(MockServer& server, MockDb& db) {
     const Instant start = body.starts_at;
     const Instant end = start + minutes(duration);
     const Instant now = r.now();
-    if (end <= now) r.bad_request("That time has already passed");
+    if (end <= now) r.bad_request("That time has already passed", "BOOKING_TIME_PASSED");
     const bool force = body.force.value_or(false);
     std::vector<std::string> tables;
     if (!body.table_ids) {
@@ -509,7 +509,7 @@ void register_bookings_mocks(MockServer& server, MockDb& db) {
     if (duration < 15 || duration > 600) r.bad_request("duration_minutes must be 15..600");
     const Instant end = start + minutes(duration);
     const Instant now = r.now();
-    if (end <= now) r.bad_request("That time has already passed");
+    if (end <= now) r.bad_request("That time has already passed", "BOOKING_TIME_PASSED");
     const std::optional<std::string> section = body.section_id ? body.section_id : text_of(b, "section_id");
     const bool moved = start != old_start || end != old_end;
     const auto current = booking_texts(b, "table_ids");

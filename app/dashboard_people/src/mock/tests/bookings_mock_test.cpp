@@ -236,8 +236,10 @@ TEST_F(BookingsDemo, CreatePicksATableAndRefusesWhatCannotFit) {
   clash.add("table_ids", ids);
   clash.add("force", true);
   EXPECT_EQ(call("POST", "/bookings", {}, clash).error(), "Conflict: That table is already booked for this time");
-  EXPECT_EQ(call("POST", "/bookings", {}, create_body(2, "2026-10-08T05:00:00.000Z")).error(),
-            "Bad request: That time has already passed");
+  // Over by now: refused with a code the dashboard has its own words for.
+  const BookingReply gone = call("POST", "/bookings", {}, create_body(2, "2026-10-08T05:00:00.000Z"));
+  EXPECT_EQ(gone.error(), "That time has already passed");
+  EXPECT_EQ(text_of(gone.body, "code"), std::optional<std::string>("BOOKING_TIME_PASSED"));
 }
 
 // A guest phone that the phone rule refuses books nothing, and leaves an
