@@ -94,13 +94,15 @@ Column {
             }
             // The actions beside the title (under it on a phone): as wide as
             // they need up to 60% of the header, centred in at least 48.
+            // (A page's own actions are one piece: wider than that, the box
+            // takes their width rather than cutting them.)
             Item {
                 id: actionBox
                 objectName: "pageActions"
                 visible: header.hasActions
                 parent: header.phone ? phoneActions : titleLine
                 anchors.right: parent.right
-                width: header.phone ? parent.width : Math.min(actionFlow.lineWidth, header.width * 0.6)
+                width: header.phone ? parent.width : Math.min(actionFlow.lineWidth, Math.max(header.width * 0.6, pageActions.implicitWidth))
                 height: header.phone ? actionFlow.height : Math.max(48, actionFlow.height)
                 Flow {
                     id: actionFlow
