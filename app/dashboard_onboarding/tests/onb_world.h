@@ -27,6 +27,7 @@
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
 #include "palvo/testing/app/page_view.h"
+#include "palvo/testing/app/shared_strings.h"
 
 #include <gtest/gtest.h>
 
@@ -188,10 +189,10 @@ struct OnbWorld {
     a.user_id = mock::persona_user_id(persona);
     a.capabilities = mock::persona_capability_list(persona);
     c.override_value(authzProvider, Authz::from(a));
-    c.override_value(stringsProvider, std::shared_ptr<const Strings>(load_dash_strings(
-                                          qt_asset_reader(), {{"admin", area_text_files("dashboard_admin")},
-                                                             {"catalog_menu", area_text_files("dashboard_catalog_menu")},
-                                                             {"onboarding", area_text_files("dashboard_onboarding")}})));
+    c.override_value(stringsProvider,
+                     app::testing::shared_dash_strings({{"admin", area_text_files("dashboard_admin")},
+                                                        {"catalog_menu", area_text_files("dashboard_catalog_menu")},
+                                                        {"onboarding", area_text_files("dashboard_onboarding")}}));
     c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
       return std::make_shared<TranslatorWords>(ref.watch(tProvider));
     });

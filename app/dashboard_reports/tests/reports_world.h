@@ -12,6 +12,7 @@
 #include "palvo/app/services/scope.h"
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
+#include "palvo/testing/app/shared_strings.h"
 
 namespace palvo::app::reports::testing {
 
@@ -49,10 +50,9 @@ struct ReportsWorld {
     transport = std::make_shared<Recording>(server);
     c.override_value(transportProvider, std::shared_ptr<ApiTransport>(transport));
     c.override_value(stringsProvider,
-                     std::shared_ptr<const Strings>(load_dash_strings(
-                         qt_asset_reader(), {{"reports",
-                                              {"packages/dashboard_reports/assets/i18n/en.json",
-                                               "packages/dashboard_reports/assets/i18n/ar.json"}}})));
+                     app::testing::shared_dash_strings({{"reports",
+                                                         {"packages/dashboard_reports/assets/i18n/en.json",
+                                                          "packages/dashboard_reports/assets/i18n/ar.json"}}}));
     c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
       return std::make_shared<TranslatorWords>(ref.watch(tProvider));
     });

@@ -20,6 +20,7 @@
 #include "palvo/app/team/team_mocks.h"
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
+#include "palvo/testing/app/shared_strings.h"
 
 #include <QObject>
 #include <QString>
@@ -59,7 +60,8 @@ class CountingTransport final : public ApiTransport {
     Future<ApiResponse> answer;
     if (request.method == fail_method && request.path == fail_path && fail_count > 0) {
       --fail_count;
-      answer = Future<ApiResponse>::failed(std::make_exception_ptr(ApiException(fail_status, std::nullopt, "Service is busy")));
+      answer = Future<ApiResponse>::failed(
+          std::make_exception_ptr(ApiException(fail_status, std::nullopt, "Service is busy")));
     } else {
       answer = inner_->send(request);
     }
@@ -111,8 +113,7 @@ struct TeamWorld {
                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
     c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
     c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
-    c.override_value(stringsProvider, std::shared_ptr<const Strings>(load_dash_strings(
-                                          qt_asset_reader(), {{"team", area_text_files("dashboard_team")}})));
+    c.override_value(stringsProvider, app::testing::shared_dash_strings({{"team", area_text_files("dashboard_team")}}));
     c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
       return std::make_shared<TranslatorWords>(ref.watch(tProvider));
     });

@@ -1,11 +1,17 @@
 #include "palvo/app/i18n/loading.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 
 #include <cctype>
 
 namespace palvo::app {
 namespace {
+
+// Debug lines of the loader stay quiet unless asked for
+// (QT_LOGGING_RULES="palvo.i18n.debug=true"): most areas ship no supplement
+// yet, so a skipped one is the normal case and would speak at every start.
+Q_LOGGING_CATEGORY(lcI18n, "palvo.i18n", QtInfoMsg)
 
 constexpr const char* kCorePrefix = "packages/dashboard_core/assets/i18n/";
 constexpr const char* kPlainPrefix = "assets/i18n/";
@@ -160,9 +166,10 @@ std::shared_ptr<Strings> load_dash_strings(const AssetReader& read, const std::v
     const std::string language = supplement_language(path);
     auto text = read(path);
     if (!text && package_paths && path.rfind("packages/", 0) == 0) text = read(kPlainPrefix + language + ".json");
-    // Supplements are optional: most areas ship none yet, so a missing one is
-    // the normal case and says nothing.
-    if (!text) continue;
+    if (!text) {
+      qCDebug(lcI18n).noquote() << "i18n supplement" << QString::fromStdString(path) << "could not be loaded";
+      continue;
+    }
     apply(language, flat_table(path, *text));
   }
   return std::make_shared<Strings>(std::move(tables));

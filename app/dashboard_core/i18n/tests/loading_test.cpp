@@ -4,6 +4,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/testing/app/fakes.h"
 
+#include <QLoggingCategory>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -91,8 +92,14 @@ TEST(LoadDashStrings, OverlaysInOrderAndSkipsUnreadableSupplements) {
   EXPECT_EQ(en("shell.home"), "Sell home");  // a supplement replaces the built-in table
   EXPECT_EQ(Translator(strings, "ar")("b"), "بند");
   EXPECT_EQ(Translator(strings, "ar")("shell.home"), "الرئيسية");  // built-in over core
-  // The overview's Arabic file is missing: optional, so nothing is said about it.
+  // The overview's Arabic file is missing: optional, so nothing is said about
+  // it unless the loader's debug lines are asked for.
   EXPECT_TRUE(CapturedMessages::messages().isEmpty()) << CapturedMessages::messages().join('\n').toStdString();
+  QLoggingCategory::setFilterRules(QStringLiteral("palvo.i18n.debug=true"));
+  load_dash_strings(assets.reader(), areas);
+  QLoggingCategory::setFilterRules(QString());
+  EXPECT_EQ(CapturedMessages::messages(),
+            QStringList{"i18n supplement packages/dashboard_overview/assets/i18n/ar.json could not be loaded"});
 }
 
 TEST(LoadDashStrings, ShellTablesExtendTheCoreUnderTheBuiltInsAndTheAreas) {

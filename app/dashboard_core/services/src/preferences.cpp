@@ -104,9 +104,7 @@ Future<Done> FilePreferences::set_string(const std::string& key, const std::opti
 void FilePreferences::hand_over(std::string text) {
   {
     std::lock_guard lock(writer_->mutex);
-    // A change not written yet gives way to this one, which holds it too.
-    writer_->next = std::move(text);
-    writer_->next_change = changes_;
+    writer_->queued.emplace_back(changes_, std::move(text));
   }
   writer_->changed.notify_all();
   if (!thread_.joinable()) {
@@ -121,11 +119,11 @@ void FilePreferences::run_writer() {
     uint64_t change = 0;
     {
       std::unique_lock lock(w.mutex);
-      w.changed.wait(lock, [&] { return w.next.has_value() || w.stopping; });
-      if (!w.next) return;
-      text = std::move(*w.next);
-      w.next.reset();
-      change = w.next_change;
+      w.changed.wait(lock, [&] { return !w.queued.empty() || w.stopping; });
+      if (w.queued.empty()) return;
+      change = w.queued.front().first;
+      text = std::move(w.queued.front().second);
+      w.queued.pop_front();
       w.writing = true;
     }
     const int error = write(file_, text);
@@ -174,7 +172,7 @@ void FilePreferences::deliver() {
 void FilePreferences::flush() {
   const auto wait_idle = [this] {
     std::unique_lock lock(writer_->mutex);
-    writer_->changed.wait(lock, [&] { return !writer_->next.has_value() && !writer_->writing; });
+    writer_->changed.wait(lock, [&] { return writer_->queued.empty() && !writer_->writing; });
   };
   if (!thread_.joinable()) return;
   wait_idle();

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,6 +148,55 @@ TEST(FilePreferences, AChangeNeverWaitsForTheDiskAndTheFileEndsWithTheLast) {
   EXPECT_EQ(read_file(file), R"({"n":"49","last":"yes"})");
   for (const auto& w : writes) EXPECT_TRUE(w.has_value());
   EXPECT_EQ(told.size(), 1u) << "the pipe's write failed, once";
+}
+
+// How many times a file of the watched directory was renamed into place.
+class Renames {
+ public:
+  explicit Renames(const std::filesystem::path& dir) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    // Both ends of each rename: the kernel folds a repeated event that has not
+    // been read yet into one, and a rename's two ends alternate.
+    if (fd_ >= 0) ::inotify_add_watch(fd_, dir.c_str(), IN_MOVED_FROM | IN_MOVED_TO);
+  }
+  ~Renames() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool ready() const { return fd_ >= 0; }
+  // The renames to `name` since the last call (all of them have happened).
+  int of(const std::string& name) {
+    int n = 0;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + got;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(at);
+        if ((e->mask & IN_MOVED_TO) != 0 && e->len > 0 && name == e->name) ++n;
+        at += sizeof(inotify_event) + e->len;
+      }
+    }
+    return n;
+  }
+
+ private:
+  int fd_;
+};
+
+TEST(FilePreferences, EveryChangeIsWrittenInItsOwnWriteInOrder) {
+  palvo::testing::TempDir dir;
+  const auto file = dir / "p.json";
+  Renames renames(dir.path());
+  ASSERT_TRUE(renames.ready());
+  auto prefs = FilePreferences::open(file);
+  // Changes made in a row, none waiting for the one before.
+  for (int i = 0; i < 20; ++i) prefs->set_string("n" + std::to_string(i % 2), std::to_string(i));
+  EXPECT_EQ(prefs->get_string("n0"), "18");
+  EXPECT_EQ(prefs->get_string("n1"), "19");
+  prefs->flush();
+  EXPECT_EQ(renames.of("p.json"), 20);
+  EXPECT_EQ(read_file(file), R"({"n0":"18","n1":"19"})");
+  // Removing a key that is not there still writes the file.
+  prefs->set_string("gone", std::nullopt);
+  prefs->flush();
+  EXPECT_EQ(renames.of("p.json"), 1);
 }
 
 // A full disk: the change stays in memory and is told once (with the

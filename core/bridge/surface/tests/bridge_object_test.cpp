@@ -279,7 +279,8 @@ TEST_F(BridgeObject, ConnectivityRefreshBringsARefusedSessionBackAndSendsTheQueu
   op.id = "cmd-1";
   op.op_type = "refund_order";
   op.idempotency_key = "key-1";
-  op.payload = R"({"request":{"order_id":"o1"}})";
+  op.payload =
+      R"({"request":{"amount":100,"method":"cash","order_id":"00000000-0000-4000-8000-0000000000a1","reason":"other"}})";
   op.event_at = "2024-05-01T10:00:00Z";
   op.user_id = kUser;
   ASSERT_TRUE(core.store().enqueue(op).ok());

@@ -97,10 +97,14 @@ Result<json::Value> read_field(const Field& f, const json::Value* v) {
       if (!v->is_integer() || !v->as_i64()) return wrong();
       return json::Value(*v->as_i64());
     }
-    case Kind::Float:
-      if (v == nullptr) return json::Value(0);
-      if (!v->is_number()) return wrong();
-      return *v;
+    case Kind::Float: {
+      // Held as a double whatever form the row gave it in, so that 4, 4.0
+      // and 4e0 are all stored as "4.0".
+      if (v == nullptr) return json::Value(0.0);
+      const auto d = v->is_number() ? v->as_double() : std::nullopt;
+      if (!d) return wrong();
+      return json::Value(*d);
+    }
     case Kind::Bool:
       if (v == nullptr) return json::Value(f.absent_true);
       if (!v->is_bool()) return wrong();

@@ -5,25 +5,36 @@
 
 #include "palvo/cart/records.h"
 #include "palvo/ledger/till.h"
+#include "palvo/records/models/open_ticket_requests.h"
+#include "palvo/records/models/refund_void_requests.h"
 
 namespace palvo::order_commands {
 
 namespace {
 
+namespace m = records::models;
+
+using RequestReader = Result<json::Value> (*)(json::Value);
+
 struct Shape {
   std::vector<std::string_view> ids;
   bool approval = false;
-  bool legacy_till = false;
+  RequestReader request;
 };
 
 std::optional<Shape> shape_of(std::string_view op) {
-  if (op == "void_order") return Shape{{"order_id"}, true, false};
-  if (op == "refund_order") return Shape{{}, true, true};
-  if (op == "open_ticket") return Shape{{"ticket_id"}, false, false};
-  if (op == "ticket_add_round") return Shape{{"ticket_id", "round_id"}, false, false};
-  if (op == "void_ticket") return Shape{{"ticket_id"}, false, false};
-  if (op == "void_ticket_line") return Shape{{"ticket_id", "item_id"}, false, false};
-  if (op == "settle_open_ticket") return Shape{{"ticket_id"}, true, true};
+  if (op == "void_order") return Shape{{"order_id"}, true, till::request_through<m::VoidOrderRequest>};
+  if (op == "refund_order") return Shape{{}, true, till::legacy_request_through<m::CreateRefundRequest>};
+  if (op == "open_ticket") return Shape{{"ticket_id"}, false, till::request_through<m::CreateOpenTicketRequest>};
+  if (op == "ticket_add_round") {
+    return Shape{{"ticket_id", "round_id"}, false, till::request_through<m::AddRoundRequest>};
+  }
+  if (op == "void_ticket") return Shape{{"ticket_id"}, false, till::request_through<m::VoidOpenTicketRequest>};
+  if (op == "void_ticket_line") {
+    return Shape{{"ticket_id", "item_id"}, false, till::request_through<m::VoidOpenTicketRequest>};
+  }
+  if (op == "settle_open_ticket")
+    return Shape{{"ticket_id"}, true, till::legacy_request_through<m::SettleOpenTicketRequest>};
   return std::nullopt;
 }
 
@@ -64,8 +75,9 @@ Result<Command> read(std::string_view op_type, std::string_view payload) {
   }
   const json::Value* request = found[shape->ids.size()];
   if (request == nullptr) return CoreError::json("missing field `request`");
-  if (!request->is_object()) return CoreError::json("invalid type for `request`, expected an object");
-  out.request = shape->legacy_till ? till::de_legacy_till_request(*request) : *request;
+  auto read_request = shape->request(*request);
+  if (!read_request) return read_request.error();
+  out.request = std::move(*read_request);
   if (shape->approval) {
     const json::Value* a = found.back();
     if (a != nullptr && !a->is_null()) out.approval = *a;

@@ -592,6 +592,21 @@ TEST_F(Floor, MirrorsKeepTheirKnownKeys) {
   EXPECT_EQ(**st->kv_get("floor:tables"), "[]");
 }
 
+TEST_F(Floor, LayoutNumbersAreStoredAsFloats) {
+  // The layout is floating point whatever form the feed gave it in, so the
+  // stored text is the same for 4 and 4.0 (and a seat count stays whole).
+  ASSERT_TRUE(
+      save_floor(*st, "[]",
+                 R"([{"id":"A","label":"a","seats":2,"pos_x":4,"pos_y":4.0,"width":-0,"height":1e2,"rotation":12.5}])")
+          .ok());
+  EXPECT_EQ(
+      **st->kv_get("floor:tables"),
+      R"([{"id":"A","section_id":null,"label":"a","seats":2,"shape":"","status":"","pos_x":4.0,"pos_y":4.0,)"
+      R"("width":-0.0,"height":100.0,"rotation":12.5,"is_active":true,"next_booking":null,"seated_at":null,"party_size":null}])");
+  EXPECT_FALSE(save_floor(*st, "[]", R"([{"id":"A","label":"a","pos_x":"4"}])").ok());
+  EXPECT_FALSE(save_floor(*st, "[]", R"([{"id":"A","label":"a","seats":4.0}])").ok());
+}
+
 TEST_F(Floor, ParkingCompletingAndDiscarding) {
   auto first = park_local(*st, "h1", "B", "Cart", json::Value("c"), "T", "D", "2024-06-10T10:00:00+00:00");
   ASSERT_TRUE(first.ok());
@@ -861,8 +876,10 @@ class StaffDrinks : public ::testing::Test {
     command.user_id = "teller";
     command.payload = std::string(R"({"request":{"branch_id":"00000000-0000-4000-8000-0000000000b1",)"
                                   R"("till_id":"00000000-0000-4000-8000-0000000000c1","payment_method":"cash",)"
-                                  R"("items":[{"staff_drink":{"id":")") +
-                      kDrink + R"("}},{"menu_item_id":"x"}]},"approval":{"capability":"orders.other"}})";
+                                  R"("items":[{"quantity":1,"staff_drink":{"note":"","id":")") +
+                      kDrink +
+                      R"("}},{"quantity":1,"menu_item_id":"00000000-0000-4000-8000-0000000000e1"}]},)"
+                      R"("approval":{"capability":"orders.other"}})";
   }
   json::Value row() {
     return **st->with_conn([](store::Connection& c) { return ledger::staff_drinks::raw(c, kDrink); });
@@ -944,7 +961,7 @@ TEST_F(StaffDrinks, UnpricedOrdersCarryOnlyAnApprovalOfTheirRight) {
     SetUp();
     command.payload = std::string(R"({"request":{"branch_id":"00000000-0000-4000-8000-0000000000b1",)"
                                   R"("till_id":"00000000-0000-4000-8000-0000000000c1","payment_method":"cash",)"
-                                  R"("items":[{"staff_drink":{"id":")") +
+                                  R"("items":[{"quantity":1,"staff_drink":{"note":"","id":")") +
                       kDrink + R"("}}]},"approval":)" + c.approval + "}";
     staff_drinks_acked(*st, svc, command, json::parse(R"({"id":"srv-order","items":[{"x":1}]})").value());
     auto queued = st->pending();
@@ -1090,17 +1107,24 @@ TEST(OrderCommands, ReadEveryShape) {
   ASSERT_TRUE(v.ok());
   EXPECT_EQ(v->ids.at("order_id"), "K");
   EXPECT_EQ(json::write(*v->approval), R"({"id":"a"})");
-  EXPECT_FALSE(read("void_order", R"({"order_id":"K","request":{},"approval":null})")->approval);
-  auto refund = read("refund_order", R"({"request":{"shift_id":"T","amount":5}})");
-  ASSERT_TRUE(refund.ok());
-  EXPECT_EQ(refund->request.find("till_id")->text(), "T");
-  EXPECT_EQ(refund->request.find("shift_id"), nullptr);
+  EXPECT_FALSE(read("void_order", R"({"order_id":"K","request":{"reason":""},"approval":null})")->approval);
+  // The refund and the settlement read through the till's earlier key, then
+  // by their own records: what the record does not hold does not travel on.
+  auto refund = read("refund_order", R"({"request":{"shift_id":"00000000-0000-4000-8000-0000000000f2","amount":5,)"
+                                     R"("method":"cash","order_id":"00000000-0000-4000-8000-0000000000f1",)"
+                                     R"("reason":"other","cashier":"Ann"}})");
+  ASSERT_TRUE(refund.ok()) << refund.error().debug_string();
+  EXPECT_EQ(json::write(refund->request),
+            R"({"amount":5,"method":"cash","order_id":"00000000-0000-4000-8000-0000000000f1","reason":"other",)"
+            R"("till_id":"00000000-0000-4000-8000-0000000000f2"})");
   auto round = read("ticket_add_round", R"(["t","r",{"items":[]}])");
   ASSERT_TRUE(round.ok());
   EXPECT_EQ(round->ids.at("round_id"), "r");
-  auto settle = read("settle_open_ticket", R"(["t",{"shift_id":"S"}])");
-  ASSERT_TRUE(settle.ok());
+  auto settle = read("settle_open_ticket",
+                     R"(["t",{"shift_id":"00000000-0000-4000-8000-0000000000f2","payment_method":"card"}])");
+  ASSERT_TRUE(settle.ok()) << settle.error().debug_string();
   EXPECT_FALSE(settle->approval);
+  EXPECT_EQ(settle->request.find("till_id")->text(), "00000000-0000-4000-8000-0000000000f2");
   struct Bad {
     const char* op;
     const char* payload;
@@ -1109,8 +1133,15 @@ TEST(OrderCommands, ReadEveryShape) {
              {"open_ticket", R"({"ticket_id":"t","request":null})"},
              {"open_ticket", R"({"ticket_id":1,"request":{}})"},
              {"open_ticket", R"(["t",{},1])"},
-             {"void_order", R"({"order_id":"K","request":{}} x)"},
-             {"hold_table", "{}"}};
+             {"void_order", R"({"order_id":"K","request":{"reason":""}} x)"},
+             {"hold_table", "{}"},
+             // Nested requests that their records refuse.
+             {"void_order", R"({"order_id":"K","request":{}})"},
+             {"void_ticket", R"({"ticket_id":"t","request":{"reason":"bored"}})"},
+             {"ticket_add_round", R"(["t","r",{"items":[{"quantity":1.5}]}])"},
+             {"refund_order", R"({"request":{"shift_id":"T","amount":5,"method":"cash",)"
+                              R"("order_id":"00000000-0000-4000-8000-0000000000f1","reason":"other"}})"},
+             {"settle_open_ticket", R"(["t",{"till_id":"00000000-0000-4000-8000-0000000000f2","payment_method":7}])"}};
   for (const auto& b : bad) EXPECT_FALSE(read(b.op, b.payload).ok()) << b.op << " " << b.payload;
 }
 

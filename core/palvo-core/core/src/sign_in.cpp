@@ -1,15 +1,15 @@
 // Signing in: the login call, the permission list and the capability grants.
-#include "palvo/records/models/auth_records.h"
-#include "palvo/records/models/login_response.h"
+#include "palvo/core/operation_call.h"
 #include "palvo/core/session_keeper.h"
 #include "palvo/core/timefmt.h"
 #include "palvo/http/api_client.h"
 #include "palvo/http/api_raw.h"
 #include "palvo/http/net.h"
 #include "palvo/json.h"
+#include "palvo/records/models/auth_records.h"
+#include "palvo/records/models/login_response.h"
 #include "palvo/store/store.h"
 #include "palvo/text.h"
-
 
 namespace palvo {
 namespace {
@@ -50,10 +50,15 @@ std::variant<std::pair<SessionSnapshot, std::string>, std::string> read_login(st
 
 CoreError decode_error(const std::string& message) { return CoreError::internal("decode: " + message); }
 
-// One GET of the core's own, with the given bearer and no scope headers.
-http::api_raw::Sent get(http::ApiClient& api, std::string path, std::vector<http::ApiPair> query) {
-  http::api_raw::RawCall call{"GET", std::move(path), std::move(query), {}, http::api_raw::NoBody{}};
-  return http::api_raw::api_send(api, call, api.bearer(), std::nullopt);
+// The signed-in user's permission entries in the order sent; none on any failure.
+std::optional<std::vector<session::PermissionEntry>> permission_entries(http::ApiClient& api) {
+  auto answer = operation_call<records::models::AuthPermissionsResponse>(api, records::auth_api::get_my_permissions());
+  if (!answer.ok()) return std::nullopt;
+  std::vector<session::PermissionEntry> entries;
+  entries.reserve(answer->permissions.size());
+  for (auto& item : answer->permissions)
+    entries.push_back({std::move(item.resource), std::move(item.action), item.granted});
+  return entries;
 }
 
 }  // namespace
@@ -93,18 +98,10 @@ Result<SessionSnapshot> SessionKeeper::sign_in(std::string_view email, std::stri
   token_borrowed_.store(false);
 
   SessionState state;
-  auto perms = get(*api_, "/auth/permissions", {});
-  if (auto* ok = std::get_if<http::api_raw::Answered>(&perms)) {
-    // An answer that does not read leaves the list unloaded.
-    if (auto answer = records::read_text<records::models::AuthPermissionsResponse>(ok->body); answer.ok()) {
-      std::vector<session::PermissionEntry> entries;
-      entries.reserve(answer->permissions.size());
-      for (auto& item : answer->permissions) {
-        entries.push_back({std::move(item.resource), std::move(item.action), item.granted});
-      }
-      snapshot.permissions_loaded = true;
-      state.permissions = std::move(entries);
-    }
+  // Any failure, an answer that does not read included, leaves the list unloaded.
+  if (auto entries = permission_entries(*api_)) {
+    snapshot.permissions_loaded = true;
+    state.permissions = std::move(*entries);
   }
   state.authz = fetch_authz(std::nullopt);
   state.snapshot = snapshot;
@@ -125,21 +122,15 @@ bool SessionKeeper::refresh_permissions_if_needed() {
     if (!needed()) return false;
     branch = session_->snapshot.branch_id;
   }
-  auto perms = get(*api_, "/auth/permissions", {});
-  auto* ok = std::get_if<http::api_raw::Answered>(&perms);
-  if (!ok) return false;
-  auto answer = records::read_text<records::models::AuthPermissionsResponse>(ok->body);
-  if (!answer.ok()) return false;
-  std::vector<session::PermissionEntry> entries;
-  entries.reserve(answer->permissions.size());
-  for (auto& item : answer->permissions) entries.push_back({std::move(item.resource), std::move(item.action), item.granted});
+  auto entries = permission_entries(*api_);
+  if (!entries) return false;
   auto grants = fetch_authz(branch ? std::optional<std::string_view>(*branch) : std::nullopt);
   std::optional<SessionState> copy;
   {
     // A sign-out or another load meanwhile wins.
     WriterLock lock(session_mutex_);
     if (!needed()) return false;
-    session_->permissions = std::move(entries);
+    session_->permissions = std::move(*entries);
     if (grants) session_->authz = std::move(grants);
     session_->snapshot.permissions_loaded = true;
     copy = *session_;
@@ -149,15 +140,11 @@ bool SessionKeeper::refresh_permissions_if_needed() {
 }
 
 std::optional<session::AuthzGrants> SessionKeeper::fetch_authz(std::optional<std::string_view> branch_id) {
-  std::vector<http::ApiPair> query;
-  if (branch_id) query.push_back({"branch_id", std::string(*branch_id)});
-  auto sent = get(*api_, "/authz/me", std::move(query));
-  auto* ok = std::get_if<http::api_raw::Answered>(&sent);
-  if (!ok) return std::nullopt;
   // Read whole by its record: an answer missing any of its required members
-  // (its user, epoch or role kinds as much as its grants), or holding a limit
-  // that is not a whole number, leaves the session without grants.
-  auto answer = records::read_text<records::models::MyAuthz>(ok->body);
+  // (its user, epoch or role kinds as much as its grants), holding a limit
+  // that is not a whole number, or not given as JSON leaves the session
+  // without grants.
+  auto answer = operation_call<records::models::MyAuthz>(*api_, records::authz_api::get_my_authz(branch_id));
   if (!answer.ok()) return std::nullopt;
   session::AuthzGrants grants;
   grants.capabilities = std::move(answer->capabilities);

@@ -87,9 +87,9 @@ TEST_F(BackgroundSendTest, StampCarriesTheUserAndTheSkew) {
 }
 
 TEST_F(BackgroundSendTest, OnlyStillQueuedCommandsOfPublishedKindsAreTold) {
-  add("v1", "void_order", R"({"order_id":"o9","request":{}})");
+  add("v1", "void_order", R"({"order_id":"o9","request":{"reason":"x"}})");
   add("h1", "hold_table", R"({"table_id":"t1"})");
-  add("v2", "void_order", R"({"order_id":"o8","request":{}})");
+  add("v2", "void_order", R"({"order_id":"o8","request":{"reason":"x"}})");
   // Without a relay nothing is told.
   core->sync().publish_queued({"v1"});
   EXPECT_EQ(logged("1"), 0);
@@ -111,7 +111,7 @@ TEST_F(BackgroundSendTest, OnlyStillQueuedCommandsOfPublishedKindsAreTold) {
 
 TEST_F(BackgroundSendTest, AnOfflineDrainLeavesTheCommandToBeTold) {
   start_relay();
-  add("v1", "void_order", R"({"order_id":"o9","request":{}})");
+  add("v1", "void_order", R"({"order_id":"o9","request":{"reason":"x"}})");
   core->sync().send_in_background({"v1"});
   for (int i = 0; i < 400 && captured->size() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(captured->size(), 1u);

@@ -188,7 +188,7 @@ TEST_F(CoreTest, BackgroundTroubleReachesTheErrorReports) {
   ticket.id = "tmp-1";
   ticket.op_type = "open_ticket";
   ticket.idempotency_key = "tmp-1";
-  ticket.payload = R"({"ticket_id":"tmp-1","request":{}})";
+  ticket.payload = R"({"ticket_id":"tmp-1","request":{"branch_id":"00000000-0000-4000-8000-0000000000b1","items":[]}})";
   ticket.event_at = "2024-05-01T10:00:00+00:00";
   ticket.user_id = "teller-a";
   ASSERT_TRUE(core->store().enqueue(ticket).ok());

@@ -30,7 +30,8 @@ class SessionKeeperTest : public ::testing::Test {
     });
     server.get("/auth/permissions", [this](const httplib::Request&, httplib::Response& res) {
       if (on_permissions) on_permissions();
-      res.set_content(R"({"permissions":[]})", "application/json");
+      res.set_content(R"({"permissions":[{"resource":"orders","action":"read","granted":true}]})",
+                      permissions_as_json ? "application/json; charset=utf-8" : "text/plain");
     });
     server.get("/authz/me", [](const httplib::Request&, httplib::Response& res) { res.status = 503; });
     server.start();
@@ -52,6 +53,7 @@ class SessionKeeperTest : public ::testing::Test {
   TestHttpServer server;
   std::atomic<int> logins{0};
   std::function<void()> on_permissions;
+  std::atomic<bool> permissions_as_json{true};
   std::shared_ptr<store::Store> store;
   std::shared_ptr<http::ApiClient> api;
   SecretStore secrets = SecretStore::ephemeral();
@@ -78,6 +80,22 @@ TEST_F(SessionKeeperTest, BadCredentialsAreRefusedBeforeAnyCall) {
   }
   EXPECT_TRUE(server.requests().empty());
   EXPECT_FALSE(keeper.is_authenticated());
+}
+
+// The permission list is taken only from a JSON answer that reads as the
+// operation's record: text that merely looks like JSON is not one.
+TEST_F(SessionKeeperTest, PermissionsAreReadOnlyFromAJsonAnswer) {
+  CoreContext context(store, diagnostics, "en");
+  SessionKeeper keeper(store, api, secrets, context, diagnostics);
+  permissions_as_json = false;
+  auto signed_in = keeper.sign_in("a@b.c", "pw", std::nullopt);
+  ASSERT_TRUE(signed_in.ok()) << signed_in.error().to_string();
+  EXPECT_FALSE(signed_in->permissions_loaded);
+  EXPECT_FALSE(keeper.refresh_permissions_if_needed());
+  permissions_as_json = true;
+  EXPECT_TRUE(keeper.refresh_permissions_if_needed());
+  ASSERT_TRUE(keeper.current().has_value());
+  EXPECT_TRUE(keeper.current()->permissions_loaded);
 }
 
 TEST_F(SessionKeeperTest, ANewUserStartsWithoutTheLastScopeAndLeavesNoneBehind) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "palvo/ledger/ledger.h"
+#include "palvo/ledger/till.h"
+#include "palvo/records/models/create_order_request.h"
 #include "palvo/text.h"
 
 namespace palvo::ledger::local {
@@ -188,28 +190,6 @@ bool set(const json::Value* v) {
   return v != nullptr && !v->is_null();
 }
 
-Status check_int32(const json::Value& req, std::string_view key) {
-  const json::Value* v = req.find(key);
-  if (!set(v)) return ok_status();
-  auto n = v->as_i64();
-  if (!n || *n < INT32_MIN || *n > INT32_MAX) return read_error("invalid type for `" + std::string(key) + "`");
-  return ok_status();
-}
-
-Status check_text(const json::Value& req, std::string_view key) {
-  const json::Value* v = req.find(key);
-  if (set(v) && !v->is_string()) return read_error("invalid type for `" + std::string(key) + "`");
-  return ok_status();
-}
-
-Status check_uuid(const json::Value& req, std::string_view key) {
-  const json::Value* v = req.find(key);
-  if (set(v) && (!v->is_string() || !uuid_text(v->text()))) {
-    return read_error("invalid UUID for `" + std::string(key) + "`");
-  }
-  return ok_status();
-}
-
 }  // namespace
 
 Result<CheckoutCommand> CheckoutCommand::read(std::string_view payload) {
@@ -220,57 +200,11 @@ Result<CheckoutCommand> CheckoutCommand::read(std::string_view payload) {
   CheckoutCommand cmd;
   const json::Value* req = root.find("request");
   if (req == nullptr) return read_error("missing field `request`");
-  if (!req->is_object()) return read_error("invalid type for `request`");
-  cmd.request = *req;
-  // The earlier till key: "shift_id" becomes "till_id" unless that is present.
-  {
-    json::Value moved = json::Value::object();
-    std::optional<json::Value> shift;
-    for (const auto& [k, v] : cmd.request.members()) {
-      if (k == "shift_id") {
-        shift = v;
-      } else {
-        moved.add(k, v);
-      }
-    }
-    if (shift && moved.find("till_id") == nullptr) moved.add("till_id", *shift);
-    cmd.request = std::move(moved);
-  }
-  const json::Value& r = cmd.request;
-  for (const char* key : {"branch_id", "items", "payment_method", "till_id"}) {
-    if (r.find(key) == nullptr || (r.find(key)->is_null() && std::string_view(key) != "items")) {
-      return read_error("missing field `" + std::string(key) + "`");
-    }
-  }
-  if (!r.find("items")->is_array()) return read_error("invalid type for `items`");
-  if (!r.find("payment_method")->is_string()) return read_error("invalid type for `payment_method`");
-  for (const char* key :
-       {"branch_id", "till_id", "customer_id", "device_id", "discount_applied_by", "discount_approval_id",
-        "discount_id", "idempotency_key", "loyalty_customer_id", "started_by"}) {
-    if (auto s = check_uuid(r, key); !s) return s.error();
-  }
-  for (const char* key : {"amount_tendered", "change_given", "discount_amount", "discount_percent_bps", "order_number",
-                          "subtotal", "tax_amount", "tip_amount", "total_amount"}) {
-    if (auto s = check_int32(r, key); !s) return s.error();
-  }
-  for (const char* key : {"customer_name", "device_code", "discount_kind", "discount_type", "notes", "order_ref",
-                          "service_mode", "tip_payment_method", "verification"}) {
-    if (auto s = check_text(r, key); !s) return s.error();
-  }
-  if (const json::Value* ca = r.find("created_at"); set(ca) && (!ca->is_string() || !rfc3339_text(ca->text()))) {
-    return read_error("invalid timestamp for `created_at`");
-  }
-  if (const json::Value* sp = r.find("payment_splits"); set(sp)) {
-    if (!sp->is_array()) return read_error("invalid type for `payment_splits`");
-    for (const auto& split : sp->items()) {
-      const json::Value* m = split.is_object() ? split.find("method") : nullptr;
-      const json::Value* a = split.is_object() ? split.find("amount") : nullptr;
-      if (m == nullptr || !m->is_string()) return read_error("invalid payment split `method`");
-      if (a == nullptr || !a->as_i64() || *a->as_i64() < INT32_MIN || *a->as_i64() > INT32_MAX) {
-        return read_error("invalid payment split `amount`");
-      }
-    }
-  }
+  // Read by the create-order request's own record, through the till's earlier
+  // key ("shift_id" becomes "till_id" unless that is present).
+  auto request = till::legacy_request_through<records::models::CreateOrderRequest>(*req);
+  if (!request) return request.error();
+  cmd.request = std::move(*request);
   if (const json::Value* d = root.find("device"); set(d)) {
     if (!d->is_object()) return read_error("invalid type for `device`");
     Device dev;

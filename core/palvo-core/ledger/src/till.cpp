@@ -4,6 +4,7 @@
 #include <array>
 
 #include "palvo/ledger/ledger.h"
+#include "palvo/records/models/till_requests.h"
 
 namespace palvo::till {
 
@@ -236,7 +237,7 @@ json::Value de_legacy_till_request(json::Value request) {
   return request;
 }
 
-Result<TillCommand> TillCommand::read(std::string_view payload) {
+Result<TillCommand> TillCommand::read(std::string_view payload, Request kind) {
   auto parsed = json::parse(payload);
   if (!parsed) return fail(parsed.error().to_string());
   const json::Value& v = parsed.value();
@@ -259,8 +260,10 @@ Result<TillCommand> TillCommand::read(std::string_view payload) {
       cmd.device_id = val.text();
     } else if (k == "request") {
       if (have_request) return fail("duplicate field `request`");
-      if (!val.is_object()) return fail("invalid type for `request`, expected an object");
-      cmd.request = val;
+      auto request = kind == Request::Close ? request_through<records::models::CloseTillRequest>(val)
+                                            : request_through<records::models::CashMovementRequest>(val);
+      if (!request) return request.error();
+      cmd.request = std::move(*request);
       have_request = true;
     }
   }

@@ -179,7 +179,7 @@ TEST(LedgerLocal, CashRulesBillAndSettledTicket) {
 
 TEST(LedgerLocal, CreateOrderPayloadReadAndRow) {
   const char* payload = R"({"request":{"branch_id":"0A1B2C3D-0000-0000-0000-000000000001",
-    "shift_id":"0a1b2c3d-0000-0000-0000-000000000002","items":[{"qty":1}],"payment_method":"card",
+    "shift_id":"0a1b2c3d-0000-0000-0000-000000000002","items":[{"quantity":1}],"payment_method":"card",
     "order_number":17,"tip_amount":500,"created_at":"2024-05-01T10:00:00.500Z","payment_splits":[]}})";
   auto cmd = local::CheckoutCommand::read(payload);
   ASSERT_TRUE(cmd.ok()) << cmd.error().debug_string();
@@ -193,8 +193,15 @@ TEST(LedgerLocal, CreateOrderPayloadReadAndRow) {
   EXPECT_FALSE(row.find("tip_is_cash")->as_bool());  // card, no catalogue entry
   EXPECT_EQ(row.find("created_at")->text(), "2024-05-01T10:00:00.500+00:00");
 
-  for (const char* bad : {"not json", R"({"device":null})", R"({"request":{"items":[],"payment_method":"c"}})",
-                          R"({"request":{"branch_id":"x","till_id":"y","items":[],"payment_method":"c"}})"}) {
+  for (const char* bad :
+       {"not json", R"({"device":null})", R"({"request":{"items":[],"payment_method":"c"}})",
+        R"({"request":{"branch_id":"x","till_id":"y","items":[],"payment_method":"c"}})",
+        // The request is read by its own record, nested lines included.
+        R"({"request":{"branch_id":"0a1b2c3d-0000-0000-0000-000000000001",)"
+        R"("till_id":"0a1b2c3d-0000-0000-0000-000000000002","items":[{"qty":1}],"payment_method":"c"}})",
+        R"({"request":{"branch_id":"0a1b2c3d-0000-0000-0000-000000000001",)"
+        R"("till_id":"0a1b2c3d-0000-0000-0000-000000000002","items":[],"payment_method":"c",)"
+        R"("deals":[{"deal_id":5}]}})"}) {
     EXPECT_FALSE(local::CheckoutCommand::read(bad).ok()) << bad;
   }
 }

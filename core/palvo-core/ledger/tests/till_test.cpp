@@ -41,14 +41,40 @@ TEST(TillRecord, ReadsWithDefaultsAndWritesEveryMember) {
 }
 
 TEST(TillRecord, CommandsAndTheLegacyTillKey) {
-  auto c = TillCommand::read(R"({"shift_id":"t1","device_id":null,"request":{"amount":5}})");
+  using Request = TillCommand::Request;
+  auto c = TillCommand::read(R"({"shift_id":"t1","device_id":null,"request":{"amount":5,"note":""}})",
+                             Request::CashMovement);
   ASSERT_TRUE(c.ok());
   EXPECT_EQ(c->till_id, "t1");
   EXPECT_FALSE(c->device_id);
-  EXPECT_FALSE(TillCommand::read(R"({"shift_id":"t1","till_id":"t2","request":{}})").ok());
-  auto missing = TillCommand::read(R"({"till_id":"t1"})");
+  EXPECT_FALSE(TillCommand::read(R"({"shift_id":"t1","till_id":"t2","request":{}})", Request::Close).ok());
+  auto missing = TillCommand::read(R"({"till_id":"t1"})", Request::Close);
   ASSERT_FALSE(missing.ok());
   EXPECT_NE(missing.error().debug_string().find("request"), std::string::npos);
+  // The request is read by its own record: its types, bounds and required
+  // members hold, and what the record does not know does not travel on.
+  auto close = TillCommand::read(
+      R"({"till_id":"t1","request":{"closing_cash_declared":900,"extra":1,"cash_note":null}})", Request::Close);
+  ASSERT_TRUE(close.ok()) << close.error().debug_string();
+  EXPECT_EQ(json::write(close->request), R"({"cash_note":null,"closing_cash_declared":900})");
+  const struct {
+    Request kind;
+    const char* request;
+    const char* names;
+  } broken[] = {
+      {Request::Close, R"({"closing_cash_declared":"900"})", "expected i32"},
+      {Request::Close, R"({})", "closing_cash_declared"},
+      {Request::Close, R"({"closing_cash_declared":1,"reconciliation":[{"method":"cash"}]})", "status"},
+      {Request::CashMovement, R"({"amount":3000000000,"note":""})", "3000000000"},
+      {Request::CashMovement, R"({"amount":5,"note":"","kind":"gift"})", "gift"},
+      {Request::CashMovement, R"({"amount":5})", "note"},
+      {Request::CashMovement, R"("pay_in")", "CashMovementRequest"},
+  };
+  for (const auto& b : broken) {
+    auto x = TillCommand::read(std::string(R"({"till_id":"t1","request":)") + b.request + "}", b.kind);
+    ASSERT_FALSE(x.ok()) << b.request;
+    EXPECT_NE(x.error().debug_string().find(b.names), std::string::npos) << x.error().debug_string();
+  }
   EXPECT_EQ(json::write(de_legacy_till_request(J(R"({"shift_id":"s","a":{"shift_id":1}})"))),
             R"({"a":{"shift_id":1},"till_id":"s"})");
   EXPECT_EQ(json::write(de_legacy_till_request(J(R"({"till_id":null,"shift_id":"s"})"))), R"({"till_id":null})");

@@ -12,6 +12,7 @@
 #include "palvo/cart/order_commands.h"
 #include "palvo/ledger/ledger.h"
 #include "palvo/ledger/till.h"
+#include "palvo/records/models/till_requests.h"
 #include "palvo/rfc3339.h"
 #include "palvo/store/store.h"
 
@@ -303,8 +304,9 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
         parse_record(row.payload, {"request", "branch_id"}, {"branch_id", "device_code", "verification", "device_id"});
     if (auto* e = std::get_if<PayloadError>(&p)) return fail(*e);
     Value& cmd = std::get<Value>(p);
-    Value request = *cmd.find("request");
-    if (!request.is_object()) return std::string("payload: invalid type: expected an object for `request`");
+    auto opening = till::request_through<records::models::OpenTillRequest>(*cmd.find("request"));
+    if (!opening) return payload_failure(opening.error());
+    Value request = std::move(*opening);
     std::string device_id = text_or_empty(cmd, "device_id");
     if (device_id.empty()) device_id = host.lan_device_id();
     std::string device_code = text_or_empty(cmd, "device_code");
@@ -340,11 +342,12 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
 
   if (op == "close_till" || op == "close_shift" || op == "cash_movement") {
     // "shift_id" is the till's earlier name for the same member.
-    auto cmd = till::TillCommand::read(row.payload);
+    const bool close = op != "cash_movement";
+    auto cmd = till::TillCommand::read(
+        row.payload, close ? till::TillCommand::Request::Close : till::TillCommand::Request::CashMovement);
     if (!cmd) return payload_failure(cmd.error());
     const std::string& till_id = cmd->till_id;
     Value request = cmd->request;
-    const bool close = op != "cash_movement";
     if (close) {
       rebase_dopt(request, "closed_at", shift);
       if (const Value* closed = request.find("closed_at"); closed != nullptr && closed->is_string()) {

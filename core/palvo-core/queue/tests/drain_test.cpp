@@ -62,7 +62,11 @@ class DrainTest : public ::testing::Test {
     EXPECT_TRUE(r.ok());
     return r.ok() ? *r : -1;
   }
-  int64_t refund(std::string id) { return add(std::move(id), "refund_order", R"({"request":{"order_id":"o1"}})"); }
+  int64_t refund(std::string id) {
+    return add(
+        std::move(id), "refund_order",
+        R"({"request":{"amount":100,"method":"cash","order_id":"00000000-0000-4000-8000-0000000000a1","reason":"other"}})");
+  }
 
   store::OutboxItem row(int64_t seq) {
     auto rows = store->with_conn([&](store::Connection& c) -> Result<std::vector<store::OutboxItem>> {
@@ -108,7 +112,9 @@ TEST_F(DrainTest, SendsDueRowsInOrderOnceEachWithTheirKeys) {
   // Every request carried the envelope and the teller.
   auto seen = cloud.server.requests();
   EXPECT_EQ(seen[0].header("Idempotency-Key"), "key-a");
-  EXPECT_EQ(seen[0].body, R"({"op":"refund_order","request":{"order_id":"o1"},"teller_id":"teller-a"})");
+  EXPECT_EQ(
+      seen[0].body,
+      R"({"op":"refund_order","request":{"amount":100,"method":"cash","order_id":"00000000-0000-4000-8000-0000000000a1","reason":"other"},"teller_id":"teller-a"})");
 }
 
 TEST_F(DrainTest, ARowLeftInFlightIsSentAgainAndTheServiceAppliesItOnce) {
@@ -159,7 +165,9 @@ TEST_F(DrainTest, RedirectsAndPagesNotFromTheServiceNeverEndARow) {
   // is already past its counted retries: none of these may end it. A
   // redirect backs off with its attempt counted; a 2xx answer that is not
   // the service's is the service not reached: due again in 15 s, uncounted.
-  const std::string order = R"({"order_id":"o1","request":{}})";
+  const std::string order = R"({"order_id":"o1","request":{"reason":"x"}})";
+  const std::string refunded =
+      R"({"request":{"amount":100,"method":"cash","order_id":"00000000-0000-4000-8000-0000000000a1","reason":"other"}})";
   struct Case {
     const char* what;
     std::string op;
@@ -169,19 +177,25 @@ TEST_F(DrainTest, RedirectsAndPagesNotFromTheServiceNeverEndARow) {
   };
   const Case cases[] = {
       {"302 to a login page", "create_order", order, {302, "", "text/html"}, true},
-      {"301 with a page", "refund_order", order, {301, "<html>moved</html>", "text/html"}, true},
+      {"301 with a page", "refund_order", refunded, {301, "<html>moved</html>", "text/html"}, true},
       {"307", "create_order", order, {307, "", "text/plain"}, true},
       {"200 with a portal page", "create_order", order, {200, "<html>portal</html>", "text/html"}, false},
-      {"200 with plain text", "refund_order", order, {200, "welcome", "text/plain"}, false},
+      {"200 with plain text", "refund_order", refunded, {200, "welcome", "text/plain"}, false},
       {"200 with an empty body", "create_order", order, {200, "", "application/json"}, false},
       {"200 with a JSON list", "create_order", order, {200, "[1]", "application/json"}, false},
       // The sale may be on the service: it is never given up on the device.
       {"200 with an order that has no id", "create_order", order, {200, R"({"status":"paid"})"}, false},
       {"200 with an order id that is a number", "create_order", order, {200, R"({"id":42})"}, false},
-      {"200 with a ticket that has no id", "open_ticket", R"({"ticket_id":"tmp-1","request":{}})", {200, "{}"},
+      {"200 with a ticket that has no id",
+       "open_ticket",
+       R"({"ticket_id":"tmp-1","request":{"branch_id":"00000000-0000-4000-8000-0000000000b1","items":[]}})",
+       {200, "{}"},
        false},
-      {"200 with a page to a kitchen bump", "bump_kitchen", R"({"item_id":"k1"})",
-       {200, "<html>portal</html>", "text/html"}, false},
+      {"200 with a page to a kitchen bump",
+       "bump_kitchen",
+       R"({"item_id":"k1"})",
+       {200, "<html>portal</html>", "text/html"},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -280,7 +294,8 @@ TEST_F(DrainTest, ACloseAnswerIsKeptAsTheServicesRecordUnderTheTillsStandardId) 
   const std::string lower_id = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
   // A member the record does not know is not kept; the rest is written in
   // the record's own form.
-  const int64_t a = add("c1", "close_till", R"({"till_id":"t1","request":{}})", std::string("t1"));
+  const int64_t a =
+      add("c1", "close_till", R"({"till_id":"t1","request":{"closing_cash_declared":0}})", std::string("t1"));
   cloud.push({200, R"({"extra":1,"reconciliation":[],"till":)" + till_json + "}"});
   ASSERT_TRUE(drainer->drain());
   EXPECT_EQ(row(a).status, "acked");
@@ -293,7 +308,8 @@ TEST_F(DrainTest, ACloseAnswerIsKeptAsTheServicesRecordUnderTheTillsStandardId) 
   EXPECT_EQ(*store->kv_get("till:close_result:7C9E6679-7425-40DE-944B-E07FC1F90AE7"), std::nullopt);
 
   // An answer that is not the close record is acknowledged and not kept.
-  const int64_t b = add("c2", "close_till", R"({"till_id":"t2","request":{}})", std::string("t2"));
+  const int64_t b =
+      add("c2", "close_till", R"({"till_id":"t2","request":{"closing_cash_declared":0}})", std::string("t2"));
   cloud.push({200, R"({"till":{"id":"ABC"}})"});
   ASSERT_TRUE(drainer->drain());
   EXPECT_EQ(row(b).status, "acked");
@@ -357,7 +373,7 @@ TEST_F(DrainTest, OutcomesMoveRowsAsTheTableSays) {
   const int64_t a = refund("a");
   cloud.push({409, R"({"message":"dup"})"});
   // 404 to a void: the order is not there; the dead text is the sentence.
-  const int64_t v = add("v", "void_order", R"({"order_id":"o9","request":{}})");
+  const int64_t v = add("v", "void_order", R"({"order_id":"o9","request":{"reason":"x"}})");
   cloud.push({404, R"({"message":"no such order"})"});
   // A payload that cannot be read dies with the reader's message.
   const int64_t bad = add("x", "void_order", "{not json");
@@ -393,8 +409,10 @@ TEST_F(DrainTest, PacingStopsTheDrainAndOfflineStopsItWithoutCounting) {
 }
 
 TEST_F(DrainTest, TillGateAndDependencies) {
-  const int64_t move = add("m", "cash_movement", R"({"till_id":"t1","request":{"amount":5}})", std::string("t1"));
-  const int64_t close = add("c", "close_till", R"({"till_id":"t1","request":{}})", std::string("t1"));
+  const int64_t move =
+      add("m", "cash_movement", R"({"till_id":"t1","request":{"amount":5,"note":""}})", std::string("t1"));
+  const int64_t close =
+      add("c", "close_till", R"({"till_id":"t1","request":{"closing_cash_declared":0}})", std::string("t1"));
   cloud.push({503, "{}"});  // the movement fails once and stays pending
   ASSERT_TRUE(drainer->drain());
   EXPECT_EQ(row(move).status, "pending");
@@ -471,7 +489,8 @@ class FollowHost : public testing::FakeHost {
                                                   const CoreError&) -> std::optional<store::OutboxItem> {
       note("advance dropped " + row.id);
       store::OutboxItem again = row;
-      again.payload = R"({"request":{"order_id":"o2"}})";
+      again.payload =
+          R"({"request":{"amount":100,"method":"cash","order_id":"00000000-0000-4000-8000-0000000000a2","reason":"other"}})";
       return again;
     };
     hooks_.prune_stale_caches = [this] { note("prune"); };
@@ -497,8 +516,10 @@ class FollowUpTest : public DrainTest {
 
 TEST_F(FollowUpTest, AcknowledgementsRunTheirFollowUpsAfterTheCachesArePruned) {
   add("o", "create_order", R"({"request":{"total":100}})");
-  add("t", "open_ticket", R"({"ticket_id":"tmp-1","request":{}})");
-  add("s", "settle_open_ticket", R"({"ticket_id":"tmp-1","request":{}})");
+  add("t", "open_ticket",
+      R"({"ticket_id":"tmp-1","request":{"branch_id":"00000000-0000-4000-8000-0000000000b1","items":[]}})");
+  add("s", "settle_open_ticket",
+      R"({"ticket_id":"tmp-1","request":{"payment_method":"cash","till_id":"00000000-0000-4000-8000-0000000000c1"}})");
   add("c", "set_ticket_customer", R"({"ticket_id":"tmp-1","customer_id":"cu"})");
   ASSERT_TRUE(drainer->drain());
   ASSERT_FALSE(follow->follow.empty());
@@ -519,7 +540,7 @@ TEST_F(FollowUpTest, ARefusedAdvanceIsSentOnceMoreWithoutIt) {
   EXPECT_EQ(row(a).status, "acked");
   auto seen = cloud.server.requests();
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_NE(seen[1].body.find("o2"), std::string::npos);
+  EXPECT_NE(seen[1].body.find("00000000-0000-4000-8000-0000000000a2"), std::string::npos);
   EXPECT_EQ(seen[1].header("Idempotency-Key"), "key-a");
 }
 

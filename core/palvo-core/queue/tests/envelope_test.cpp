@@ -90,7 +90,8 @@ TEST_F(EnvelopeTest, FloorKitchenAndMirrorBodies) {
 
 TEST_F(EnvelopeTest, TimesMoveByTheChangeOfSkewSinceQueueing) {
   host->skew_cell->store(125);
-  const std::string cash = R"({"till_id":"t","request":{"created_at":"2024-05-01T10:00:00+02:00"}})";
+  const std::string cash =
+      R"({"till_id":"t","request":{"amount":0,"created_at":"2024-05-01T10:00:00+02:00","note":""}})";
   EXPECT_NE(body(item("cash_movement", cash, 120000)).find(R"("created_at":"2024-05-01T10:00:05+02:00")"),
             std::string::npos);
   host->skew_cell->store(0);
@@ -119,11 +120,12 @@ TEST_F(EnvelopeTest, CreateOrderKeepsItsBusinessDay) {
 }
 
 TEST_F(EnvelopeTest, TillOpeningAndClosing) {
-  const std::string open = body(item("open_shift", R"({"branch_id":"b1","device_id":"not-a-uuid","request":{}})"));
+  const std::string open =
+      body(item("open_shift", R"({"branch_id":"b1","device_id":"not-a-uuid","request":{"opening_cash":0}})"));
   EXPECT_EQ(open.find(R"("op":"open_till")") != std::string::npos, true) << open;
   EXPECT_NE(open.find(R"("device_id":"not-a-uuid")"), std::string::npos);
   EXPECT_EQ(open.find(R"("request":{"device_id")"), std::string::npos);
-  EXPECT_NE(open.find(R"("request":{"verification":"unverified"})"), std::string::npos) << open;
+  EXPECT_NE(open.find(R"("request":{"opening_cash":0,"verification":"unverified"})"), std::string::npos) << open;
   const auto code = *store->kv_get("device_code");
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(code->size(), 3u);
@@ -135,20 +137,24 @@ TEST_F(EnvelopeTest, TillOpeningAndClosing) {
     if (!w) return w.error();
     return ok_status();
   }));
-  const std::string close = body(
-      item("close_till", R"({"shift_id":"t1","request":{"closed_at":"2024-05-01T10:00:00Z","reconciliation":null}})"));
+  const std::string close = body(item(
+      "close_till",
+      R"({"shift_id":"t1","request":{"closed_at":"2024-05-01T10:00:00Z","closing_cash_declared":0,"reconciliation":null}})"));
   EXPECT_EQ(
       close,
-      R"({"device_id":"lan-device","op":"close_till","request":{"closed_at":"2024-05-01T10:00:05Z","reconciliation":[]},"teller_id":"teller-a","till_id":"t1"})");
+      R"({"device_id":"lan-device","op":"close_till","request":{"closed_at":"2024-05-01T10:00:05Z","closing_cash_declared":0,"reconciliation":[]},"teller_id":"teller-a","till_id":"t1"})");
 }
 
 TEST_F(EnvelopeTest, TicketIdsAreTranslatedOnceKnown) {
-  const std::string round = R"({"ticket_id":"tmp","round_id":"r","request":{}})";
+  const std::string round = R"({"ticket_id":"tmp","round_id":"r","request":{"items":[]}})";
   EXPECT_NE(body(item("ticket_add_round", round)).find(R"("ticket_id":"tmp")"), std::string::npos);
   ASSERT_TRUE(store->id_map_put("open_ticket", "tmp", "srv-t"));
   EXPECT_NE(body(item("ticket_add_round", round)).find(R"("ticket_id":"srv-t")"), std::string::npos);
-  EXPECT_EQ(body(item("open_ticket", R"({"ticket_id":"tmp","request":{}})")),
-            R"({"op":"fire_open_ticket","origin_device_id":"lan-device","request":{},"teller_id":"teller-a"})");
+  EXPECT_EQ(
+      body(item("open_ticket",
+                R"({"ticket_id":"tmp","request":{"items":[],"branch_id":"00000000-0000-4000-8000-0000000000b1"}})")),
+      R"({"op":"fire_open_ticket","origin_device_id":"lan-device",)"
+      R"("request":{"branch_id":"00000000-0000-4000-8000-0000000000b1","items":[]},"teller_id":"teller-a"})");
 }
 
 TEST_F(EnvelopeTest, QueuedCommandsAreReadAsTheirPayloadsAreWritten) {
@@ -157,21 +163,31 @@ TEST_F(EnvelopeTest, QueuedCommandsAreReadAsTheirPayloadsAreWritten) {
   };
   const Case cases[] = {
       // A refund or a settlement queued under the till's earlier name goes with its till.
-      {"refund_order", R"({"request":{"order_id":"o1","shift_id":"t1"}})",
-       R"({"op":"refund_order","request":{"order_id":"o1","till_id":"t1"},"teller_id":"teller-a"})"},
-      {"settle_open_ticket", R"({"ticket_id":"k1","request":{"shift_id":"t1","till_id":"t2"},"approval":null})",
-       R"({"op":"settle_open_ticket","request":{"till_id":"t2"},"teller_id":"teller-a","ticket_id":"k1"})"},
+      {"refund_order",
+       R"({"request":{"amount":5,"method":"cash","order_id":"00000000-0000-4000-8000-0000000000a1","reason":"other","shift_id":"00000000-0000-4000-8000-0000000000c1"}})",
+       R"({"op":"refund_order","request":{"amount":5,"method":"cash","order_id":"00000000-0000-4000-8000-0000000000a1","reason":"other",)"
+       R"("till_id":"00000000-0000-4000-8000-0000000000c1"},"teller_id":"teller-a"})"},
+      {"settle_open_ticket",
+       R"({"ticket_id":"k1","request":{"shift_id":"00000000-0000-4000-8000-0000000000c1","till_id":"00000000-0000-4000-8000-0000000000c2","payment_method":"cash"},"approval":null})",
+       R"({"op":"settle_open_ticket","request":{"payment_method":"cash","till_id":"00000000-0000-4000-8000-0000000000c2"},"teller_id":"teller-a",)"
+       R"("ticket_id":"k1"})"},
       // By position, a trailing approval left off.
-      {"settle_open_ticket", R"(["k1",{}])",
-       R"({"op":"settle_open_ticket","request":{},"teller_id":"teller-a","ticket_id":"k1"})"},
-      {"ticket_add_round", R"(["k1","r1",{}])",
-       R"({"op":"add_ticket_round","origin_device_id":"lan-device","request":{},"teller_id":"teller-a","ticket_id":"k1"})"},
+      {"settle_open_ticket", R"(["k1",{"payment_method":"cash","till_id":"00000000-0000-4000-8000-0000000000c2"}])",
+       R"({"op":"settle_open_ticket","request":{"payment_method":"cash","till_id":"00000000-0000-4000-8000-0000000000c2"},"teller_id":"teller-a",)"
+       R"("ticket_id":"k1"})"},
+      {"ticket_add_round", R"(["k1","r1",{"items":[]}])",
+       R"({"op":"add_ticket_round","origin_device_id":"lan-device","request":{"items":[]},"teller_id":"teller-a",)"
+       R"("ticket_id":"k1"})"},
       {"ticket_add_round", R"(["k1","r1"])", "!payload: invalid length 2"},
-      {"void_order", R"({"order_id":"o1","request":{},"approval":""})",
-       R"({"approval":"","op":"void_order","order_id":"o1","request":{},"teller_id":"teller-a"})"},
+      {"void_order", R"({"order_id":"o1","request":{"reason":""},"approval":""})",
+       R"({"approval":"","op":"void_order","order_id":"o1","request":{"reason":""},"teller_id":"teller-a"})"},
       {"void_order", R"({"order_id":null,"request":{}})", "!payload: invalid type for `order_id`"},
       {"void_ticket_line", R"({"ticket_id":"k1","item_id":"i1","request":{},"ticket_id":"k2"})",
        "!payload: duplicate field `ticket_id` at line 1 column 57"},
+      // Each nested request is read by its own record.
+      {"void_order", R"({"order_id":"o1","request":{}})", "!payload: request: missing field `reason`"},
+      {"open_till", R"({"branch_id":"b1","request":{"opening_cash":"0"}})",
+       "!payload: request: invalid type: string \"0\", expected i32"},
       {"void_ticket", R"({"ticket_id":"k1","reason":"x"})", "!payload: missing field `request`"},
       // A till's earlier name is the same member, not a second one.
       {"close_till", R"({"till_id":"t1","shift_id":"t1","request":{}})", "!payload: duplicate field `till_id`"},
@@ -180,8 +196,11 @@ TEST_F(EnvelopeTest, QueuedCommandsAreReadAsTheirPayloadsAreWritten) {
        R"({"device_id":"lan-device","op":"spot_report_view","request":{},"teller_id":"teller-a","till_id":"t1"})"},
       {"spot_report_view", R"({"till_id":"t1","device_id":7,"request":{}})",
        "!payload: invalid type: expected a string for `device_id`"},
-      {"cash_movement", R"({"shift_id":"t1","device_id":null,"request":{}})",
-       R"({"device_id":"lan-device","op":"cash_movement","request":{},"teller_id":"teller-a","till_id":"t1"})"},
+      {"cash_movement", R"({"shift_id":"t1","device_id":null,"request":{"amount":-5,"note":"","x":1}})",
+       R"({"device_id":"lan-device","op":"cash_movement","request":{"amount":-5,"note":""},"teller_id":"teller-a",)"
+       R"("till_id":"t1"})"},
+      {"cash_movement", R"({"till_id":"t1","request":{"amount":5}})", "!payload: request: missing field `note`"},
+      {"close_till", R"({"till_id":"t1","request":{}})", "!payload: request: missing field `closing_cash_declared`"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.op + " " + c.payload);

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
       op.id = "cmd-" + std::to_string(i);
       op.op_type = "refund_order";
       op.idempotency_key = "key-" + std::to_string(i);
-      op.payload = R"({"request":{"n":)" + std::to_string(i) + "}}";
+      op.payload = R"({"request":{"amount":)" + std::to_string(i) +
+                   R"(,"method":"cash","order_id":"00000000-0000-4000-8000-0000000000a1","reason":"other"}})";
       op.event_at = "2024-05-01T10:00:00Z";
       op.user_id = "teller-a";
       if (!(*opened)->enqueue(op)) return 1;

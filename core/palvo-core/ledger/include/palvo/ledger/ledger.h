@@ -175,7 +175,9 @@ json::Value settle_json(std::string_view key, std::string_view branch_id, std::s
 
 // The payload of a queued create-order command, as far as the ledger needs it.
 struct CheckoutCommand {
-  json::Value request;  // the create-order request object ("shift_id" moved to "till_id")
+  // The create-order request as its record reads it ("shift_id" moved to
+  // "till_id"), written back: only the members the record holds.
+  json::Value request;
   struct Device {
     std::string device_id;
     std::string device_code;

@@ -62,14 +62,32 @@ std::string close_result_key(std::string_view till_id);
 // A queued close-till or cash-movement command: its till ("shift_id" in older
 // payloads), device and the request for the service.
 struct TillCommand {
+  enum class Request { Close, CashMovement };
   std::string till_id;
   std::optional<std::string> device_id;
+  // The request as its own record reads it (types and bounds checked), written
+  // back: only the members that record holds.
   json::Value request;
-  static Result<TillCommand> read(std::string_view payload);
+  static Result<TillCommand> read(std::string_view payload, Request kind);
 };
 
 // Moves "shift_id" of a request object to "till_id" unless one is there.
 json::Value de_legacy_till_request(json::Value request);
+
+// A queued command's nested request read by its own record R (types, bounds
+// and required members checked) and written back as the service gets it:
+// only the members R holds. A failure carries the record's reader message.
+template <class R>
+Result<json::Value> request_through(json::Value request) {
+  auto read = records::read_value<R>(std::move(request));
+  if (!read.ok()) return CoreError::json("request: " + read.error().to_string());
+  return records::write_value(read.value());
+}
+// The same for a request that may name its till by the earlier key.
+template <class R>
+Result<json::Value> legacy_request_through(json::Value request) {
+  return request_through<R>(de_legacy_till_request(std::move(request)));
+}
 
 Status update_record(store::Store& st, const TillRecord& r);
 Status save(store::Store& st, const TillRecord& r);

@@ -14,6 +14,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
+#include "palvo/testing/app/shared_strings.h"
 
 #include <functional>
 #include <memory>
@@ -32,7 +33,7 @@ inline void override_demo_area(Container& c, const std::shared_ptr<FakeGateway>&
   c.override_value(preferencesProvider, std::shared_ptr<PreferencesGateway>(std::make_shared<MemoryPreferences>()));
   c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
   c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
-  c.override_value(stringsProvider, std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), texts)));
+  c.override_value(stringsProvider, shared_dash_strings(texts));
   c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
     return std::make_shared<TranslatorWords>(ref.watch(tProvider));
   });

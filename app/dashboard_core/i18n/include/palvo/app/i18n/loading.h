@@ -43,8 +43,9 @@ class TranslationLoadError : public std::runtime_error {
 };
 
 // Throws TranslationLoadError when a core table can be read from neither path
-// or when any file read is not valid JSON. Missing supplements are optional
-// and skipped without a word.
+// or when any file read is not valid JSON. Supplements are optional: one that
+// cannot be read is skipped with a debug line of the "palvo.i18n" logging
+// category, which is off unless its rules turn it on.
 std::shared_ptr<Strings> load_dash_strings(const AssetReader& read, const std::vector<AreaAssets>& areas);
 
 // The first of the platform's preferred locales whose language is "en" or "ar"; "en" when none is.

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -39,9 +40,9 @@ class PreferencesGateway {
 
 // The preferences file: one compact JSON object of text members, in the order
 // they were read, then keys added since. A change is seen at once in memory;
-// the file is written by a thread of its own, one write after the other in
-// the order of the changes, a change made while a write runs joining the next
-// one (the file always ends with the table after the last change). Each write
+// the file is written by a thread of its own, one write per change, one after
+// the other in the order of the changes, each of the table as that change left
+// it (so the file always ends with the table after the last change). Each write
 // goes through "<file>.tmp", flushed to the disk, and a rename, so that the
 // file is whole after a stop at any moment; a failed write keeps the change
 // in memory, leaves the file at its last complete content and is told (once
@@ -80,8 +81,7 @@ class FilePreferences final : public PreferencesGateway {
   struct Writer {
     std::mutex mutex;
     std::condition_variable changed;
-    std::optional<std::string> next;  // the text to write next (the latest change)
-    uint64_t next_change = 0;         // the change that text holds
+    std::deque<std::pair<uint64_t, std::string>> queued;  // (change, the table's text after it), oldest first
     uint64_t written_up_to = 0;       // the last change written or given up
     bool writing = false, stopping = false;
     std::vector<std::pair<uint64_t, int>> ended;  // (change, error or 0), not delivered yet
