@@ -4,10 +4,11 @@ import Palvo.Kit
 
 // The buttons of a dialog's or panel's footer, given in the order they read:
 // Cancel (and any other way back) first, the button that confirms last.
-// They stand in a line at the end, 8 apart; `stacked` (a phone dialog), or
-// when the line does not fit, across the full width with the last on top.
-// Tab reaches them as they stand, in both reading directions. Laid out by
-// Qt's positioners, with the rest of the dialog, before a frame is drawn.
+// They stand in a line at the end, 8 apart, and wrap onto further lines (each
+// at the end, 8 apart) when the line does not fit; `stacked` (a phone
+// dialog) puts them across the full width with the last on top. Tab reaches
+// them as they stand, in both reading directions. Laid out by Qt's
+// positioners, with the rest of the dialog, before a frame is drawn.
 //
 //   DashActionRow { width: parent.inner
 //       DashButton { text: Kit.lang.text("common.cancel"); variant: Kit.Outline; onActivated: dialog.close() }
@@ -16,7 +17,7 @@ Item {
     id: row
     default property list<Item> actions
     property bool stacked: false
-    // What the line needs: the buttons shown, 8 apart.
+    // What one line needs: the buttons shown, 8 apart.
     readonly property real lineWidth: {
         let w = 0, n = 0
         for (let i = 0; i < actions.length; ++i) {
@@ -26,9 +27,22 @@ Item {
         }
         return w + 8 * Math.max(0, n - 1)
     }
-    readonly property bool stacks: stacked || (width > 0 && lineWidth > width + 0.5)
+    readonly property bool stacks: stacked
+    readonly property bool wraps: !stacked && width > 0 && lineWidth > width + 0.5
+    // The line each action stands on while they wrap: as many as fit, in order.
+    readonly property var lineOf: {
+        const of = []
+        let line = 0, used = 0
+        for (let i = 0; i < actions.length; ++i) {
+            const w = actions[i].visible ? actions[i].implicitWidth : 0
+            if (used > 0 && used + 8 + w > width + 0.5) { ++line; used = 0 }
+            used += used > 0 ? 8 + w : w
+            of.push(line)
+        }
+        return of
+    }
     implicitWidth: lineWidth
-    implicitHeight: stacks ? column.height : line.height
+    implicitHeight: stacks ? column.height : wraps ? wrapped.height : line.height
 
     // Held in properties: what is declared in the row is one of its actions.
     readonly property Row line: Row {
@@ -41,14 +55,27 @@ Item {
         width: row.width
         spacing: 8
     }
+    readonly property Column wrapped: Column {
+        parent: row
+        width: row.width
+        spacing: 8
+        Repeater {
+            id: wrappedLines
+            model: 0
+            Row { spacing: 8; anchors.right: parent ? parent.right : undefined }
+        }
+    }
     // Each button into the holder of the layout in use, in the order it
-    // reads: the line as given, the column with the last on top.
+    // reads: the line as given, the wrapped lines as given, the column with
+    // the last on top.
     function place() {
         const list = []
         for (let i = 0; i < actions.length; ++i) list.push(actions[i])
         if (stacks) list.reverse()
-        const holder = stacks ? column : line
-        for (const a of list) {
+        wrappedLines.model = wraps && lineOf.length > 0 ? lineOf[lineOf.length - 1] + 1 : 0
+        for (let i = 0; i < list.length; ++i) {
+            const a = list[i]
+            const holder = stacks ? column : wraps ? wrappedLines.itemAt(lineOf[i]) : line
             if (a.parent !== holder) {
                 // A positioner sets one axis only: the other starts at its edge.
                 a.x = 0
@@ -61,6 +88,8 @@ Item {
         for (let i = 1; i < list.length; ++i) Kit.stackAfter(list[i], list[i - 1])
     }
     onStacksChanged: place()
+    onWrapsChanged: place()
+    onLineOfChanged: if (wraps) place()
     onActionsChanged: place()
     Component.onCompleted: place()
 }

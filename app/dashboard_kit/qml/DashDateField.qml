@@ -73,7 +73,8 @@ Column {
                         onDayPicked: (d) => field.pick(d)
                         onMonthChanged: field.month = month
                     }
-                    Rectangle { width: 296; height: 1; color: Theme.divider }
+                    // The footer, 12 under the calendar: its content 8 under its top line.
+                    Item { width: 296; height: 5; Rectangle { objectName: "dateFooterLine"; y: 4; width: 296; height: 1; color: Theme.divider } }
                     Item {
                         width: 296; height: 36
                         DashButton { id: todayButton; text: Kit.lang.text("datePicker.today"); variant: Kit.Ghost; size: Kit.Compact; onActivated: field.pick(field.today); anchors.verticalCenter: parent.verticalCenter }

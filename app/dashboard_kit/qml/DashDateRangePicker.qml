@@ -71,25 +71,32 @@ Item {
                         }
                     }
                     Rectangle { width: 296; height: 1; color: Theme.divider }
+                    // The range as chosen so far: each half a caption and, 2 below, its day.
                     Rectangle {
-                        width: 296; height: 56; radius: 12
+                        objectName: "rangeSummary"
+                        width: 296; height: halves.implicitHeight + 20; radius: 12
                         color: Theme.surfaceSunken
                         Row {
+                            id: halves
                             anchors.centerIn: parent
                             Column {
                                 width: 136
+                                spacing: 2
                                 Text { text: Kit.lang.text("common.from"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
                                 Text { objectName: "rangeStart"; text: picker.start.length > 0 ? KitLogic.formatDate(picker.start, Kit.language) : "—"; font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                             }
                             Rectangle { width: 1; height: 24; color: Theme.border; anchors.verticalCenter: parent.verticalCenter }
                             Column {
                                 width: 136; leftPadding: 10
+                                spacing: 2
                                 Text { text: Kit.lang.text("common.to"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
                                 Text { objectName: "rangeEnd"; text: picker.end.length > 0 ? KitLogic.formatDate(picker.end, Kit.language) : picker.hovered.length > 0 && picker.start.length > 0 ? KitLogic.formatDate(picker.hovered, Kit.language) : "—"; font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                             }
                         }
                     }
-                    DashMonthBar { width: 296; month: picker.month; onMonthChosen: (m) => picker.month = m }
+                    Column {
+                    spacing: 8
+                    DashMonthBar { objectName: "rangeMonthBar"; width: 296; month: picker.month; onMonthChosen: (m) => picker.month = m }
                     DashCalendar {
                         objectName: "rangeCalendar"
                         width: 296
@@ -103,7 +110,11 @@ Item {
                         onDayHovered: (d) => picker.hovered = d
                         onMonthChanged: picker.month = month
                     }
-                    Rectangle { width: 296; height: 1; color: Theme.divider }
+                    }
+                    // The footer: its content 8 under its top line.
+                    Column {
+                    spacing: 8
+                    Rectangle { objectName: "rangeFooterLine"; width: 296; height: 1; color: Theme.divider }
                     Item {
                         width: 296; height: 36
                         Text {
@@ -122,6 +133,7 @@ Item {
                                 pop.closeThen(() => picker.rangeChosen(s, e))
                             }
                         }
+                    }
                     }
                 }
             }

@@ -45,15 +45,31 @@ Column {
         visible: field.label.length > 0
         width: parent.width
         spacing: 4
-        Text {
-            id: labelText
-            objectName: "fieldLabel"
+        // The label, and after it the required mark in the error colour.
+        // (A space's width apart, so that the gap stands between them in
+        // either reading direction.)
+        Row {
             width: Math.min(implicitWidth, parent.width)
-            text: field.label + (field.required ? " *" : "")
-            font: Theme.bodyMedium
-            color: field.invalid ? Theme.errorText : Theme.textPrimary
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
+            spacing: requiredMark.visible ? 4 : 0
+            Text {
+                id: labelText
+                objectName: "fieldLabel"
+                width: Math.min(implicitWidth, field.width - (requiredMark.visible ? requiredMark.implicitWidth + 4 : 0))
+                text: field.label
+                font: Theme.bodyMedium
+                color: field.invalid ? Theme.errorText : Theme.textPrimary
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            Text {
+                id: requiredMark
+                objectName: "requiredMark"
+                visible: field.required
+                text: "*"
+                font: Theme.bodyMedium
+                color: Theme.errorText
+                Accessible.ignored: true
+            }
         }
         Text {
             id: hintText

@@ -126,7 +126,8 @@ Item {
                     : (cell.initialText.length > 0 ? cell.initialText : "—")
                 font: cell.field.type === "money" ? Theme.mono : (cell.emphasized ? Theme.bodyStrong : Theme.body)
                 color: Theme.textPrimary
-                maximumLineCount: cell.emphasized ? 2 : 1
+                // A title on up to four lines, any other value on up to two.
+                maximumLineCount: cell.emphasized ? 4 : 2
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
                 textFormat: Text.PlainText

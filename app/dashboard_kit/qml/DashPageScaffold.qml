@@ -23,7 +23,9 @@ Flickable {
     property alias tabs: header.tabs
     property alias toolbar: header.toolbar
     property alias canGoBack: header.canGoBack
-    property alias showRefresh: header.showRefresh
+    // The header's refresh action: on a page that fills the height (one
+    // that scrolls is pulled to refresh instead), inside a frame that offers it.
+    readonly property bool showRefresh: fill && refreshController !== null
     property bool refreshing: false
     // True for a page that follows the query of its address itself: the page
     // slot then keeps it when only the query changes, instead of building it anew.
@@ -38,6 +40,9 @@ Flickable {
     // The frame's services, found up the parent chain (none outside a frame).
     property var refreshController: null
     property var systemBack: null
+    // The route path the page was opened at (from the frame, once): its
+    // scroll offset is kept under it, and the page comes back where it was left.
+    property string memoryPath: ""
     // How far the page must be pulled past its top to refresh.
     readonly property real pullThreshold: 72
     readonly property bool pullable: refreshController !== null && !fill
@@ -53,6 +58,10 @@ Flickable {
         return null
     }
     function attach() {
+        if (memoryPath.length === 0) {
+            const path = lookUp("dashPagePath")
+            if (path) memoryPath = path
+        }
         const controller = lookUp("dashPageRefresh")
         if (controller !== refreshController) {
             if (refreshController) refreshController.unregister(pull)
@@ -105,6 +114,9 @@ Flickable {
     boundsBehavior: pullable ? Flickable.DragOverBounds : Flickable.StopAtBounds
     clip: true
     onDragEnded: released(verticalOvershoot)
+
+    // A page that fills the height does not scroll: nothing to remember.
+    RememberedScroll { flickable: page; path: page.fill ? "" : page.memoryPath }
 
     // The pull spinner: follows the pull, then spins while the refresh runs.
     Item {
@@ -177,6 +189,7 @@ Flickable {
         DashPageHeader {
             id: header
             width: parent.width
+            showRefresh: page.showRefresh
             refreshing: page.refreshing || (page.refreshController !== null && page.refreshController.busy)
             onBack: page.back()
             onBackIntent: page.backIntent()

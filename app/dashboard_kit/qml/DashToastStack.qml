@@ -109,12 +109,36 @@ Item {
                             spacing: 2
                             Text { objectName: "toastTitle"; width: parent.width; text: card.title; font: Theme.bodyMedium; color: card.tone >= 0 ? Theme.colors.toneForeground(card.tone) : Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                             Text { visible: card.description.length > 0; width: parent.width; text: card.description; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                            DashButton { visible: card.actionLabel.length > 0; text: card.actionLabel; variant: Kit.Link; size: Kit.Compact; onActivated: Toasts.activate(card.toastId) }
+                            // The action: an underlined link in the small strong type,
+                            // 4 below the texts above it.
+                            DashPressable {
+                                id: action
+                                objectName: "toastAction"
+                                visible: card.actionLabel.length > 0
+                                text: card.actionLabel
+                                tactile: true
+                                topPadding: 2
+                                implicitWidth: implicitContentWidth
+                                implicitHeight: implicitContentHeight + topPadding
+                                focusRingRadius: 4
+                                background: Item {}
+                                contentItem: Text {
+                                    text: action.text
+                                    font.family: Theme.smallStrong.family
+                                    font.pixelSize: Theme.smallStrong.pixelSize
+                                    font.weight: Theme.smallStrong.weight
+                                    font.underline: true
+                                    color: Theme.textPrimary
+                                    textFormat: Text.PlainText
+                                }
+                                onActivated: Toasts.activate(card.toastId)
+                            }
                         }
                         DashIconButton {
                             objectName: "toastClose"
                             width: 24; height: 24
                             icon.name: "x"; iconSize: 14
+                            color: Theme.textSecondary
                             label: Kit.lang.text("common.close")
                             showHint: false
                             onActivated: Toasts.dismiss(card.toastId)

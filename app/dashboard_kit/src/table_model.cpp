@@ -1,14 +1,10 @@
 #include "table_model.h"
 
-#include "kit_parts.h"
-#include "palvo/app/design/theme.h"
 #include "palvo/app/scaffold/app_services.h"
 
-#include <QFontMetricsF>
 #include <QQmlEngine>
 
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 
 namespace palvo::kit {
@@ -161,14 +157,6 @@ void DashTableModel::setSource(QAbstractItemModel* source) {
   sourceRowsChanged();
 }
 
-double DashTableModel::headerWidth(const QString& label) const {
-  const EngineParts* parts = partsOf(this);
-  if (parts == nullptr || parts->theme == nullptr || label.isEmpty()) return 0;
-  // The header's own text (upper case, its font) and the cell's padding at each side.
-  const QFontMetricsF metrics(parts->theme->tableHeaderFont());
-  return std::ceil(metrics.horizontalAdvance(label.toUpper())) + 2 * 8 + 2;
-}
-
 void DashTableModel::setColumns(const QVariantList& columns) {
   // The same columns again (a page's binding of them run again by a change of
   // something else it reads) change nothing: the grid keeps its cells rather
@@ -196,10 +184,6 @@ void DashTableModel::parseColumns(const QVariantList& columns) {
     if (m.contains(QStringLiteral("width"))) c.size.width = m.value(QStringLiteral("width")).toDouble();
     c.size.flex = std::max(1, m.value(QStringLiteral("flex"), 1).toInt());
     c.size.minWidth = m.value(QStringLiteral("minWidth"), 96).toDouble();
-    // A header is not cut while its column could be wider: a flexible
-    // column is at least as wide as its whole header (the table scrolls
-    // sideways when the columns do not fit).
-    if (!c.size.width) c.size.minWidth = std::max(c.size.minWidth, headerWidth(c.label));
     c.hideable = m.value(QStringLiteral("hideable")).toBool();
     c.searchable = m.value(QStringLiteral("searchable"), true).toBool();
     c.phoneRole = parsePhoneRole(m.value(QStringLiteral("phoneRole")).toString());

@@ -257,8 +257,6 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
     int tagsRole = -1;
   };
   const Column* visibleColumn(int logicalColumn) const;
-  // The width a header's whole label takes in its column.
-  double headerWidth(const QString& label) const;
   // A role's value at a source row (none outside the rows or without the role).
   QVariant sourceValue(int sourceRow, int role) const;
   void sourceRowsChanged();

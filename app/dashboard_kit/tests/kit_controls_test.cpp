@@ -5,6 +5,7 @@
 #include "kit_parts.h"
 
 #include <QAccessible>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextLayout>
@@ -1836,6 +1837,58 @@ TEST(RememberedScrollTest, APageComesBackWhereItWasLeft) {
   EXPECT_EQ(body->property("contentY").toDouble(), 300.0);
   body->setProperty("contentY", 500.0);
   EXPECT_EQ(std::any_cast<double>(memory->bucket_for("/orders")->values.at(kPageScrollKey)), 500.0);
+}
+
+// A routed page comes back scrolled where it was left: the scaffold keeps
+// its offset under the path the frame opened it at. A page that fills the
+// height remembers nothing.
+TEST(RememberedScrollTest, APageScaffoldKeepsItsScrollUnderItsPath) {
+  testing::KitHarness h;
+  app::ManualClock clock;
+  auto container = std::make_shared<app::Container>(clock);
+  auto memory = std::make_shared<app::DashListMemory>([] { return app::ScopeNow{}; });
+  container->override_value(app::dashListMemoryProvider, memory);
+  h.services->setContainer(container);
+  ASSERT_TRUE(h.load(R"(
+    property bool shown: true
+    property bool fill: false
+    Item {
+      anchors.fill: parent
+      property string dashPagePath: "/stock/counts"
+      Loader {
+        anchors.fill: parent
+        active: root.shown
+        sourceComponent: DashPageScaffold { objectName: "page"; title: "Counts"; fill: root.fill
+          Rectangle { width: parent.width; height: 3000 } }
+      }
+    })", 800, 600));
+  auto* page = h.find("page");
+  ASSERT_TRUE(page);
+  page->setProperty("contentY", 700.0);
+  const auto stored = [&] {
+    auto& values = memory->bucket_for("/stock/counts")->values;
+    const auto it = values.find(kPageScrollKey);
+    return it == values.end() ? -1.0 : std::any_cast<double>(it->second);
+  };
+  EXPECT_EQ(stored(), 700.0);
+  // The page goes (and is gone) and is opened again.
+  const auto reopen = [&] {
+    QPointer<QQuickItem> old(page);
+    h.root->setProperty("shown", false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return old.isNull(); }, 3000));
+    h.root->setProperty("shown", true);
+    page = h.find("page");
+  };
+  reopen();
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page->property("contentY").toDouble() == 700.0; }, 3000));
+
+  memory->bucket_for("/stock/counts")->values.erase(kPageScrollKey);
+  h.root->setProperty("fill", true);
+  reopen();
+  ASSERT_TRUE(page);
+  page->setProperty("contentY", 50.0);
+  EXPECT_EQ(stored(), -1.0);
 }
 
 // A label from outside that looks like markup is shown as written: every

@@ -604,6 +604,31 @@ TEST(DashToastTest, ACardsInsetsFollowTheReadingDirection) {
     EXPECT_DOUBLE_EQ(title.top() - c.top(), 13);
     EXPECT_DOUBLE_EQ(mark.top() - title.top(), 2);
     EXPECT_GE(c.bottom() - title.bottom(), 12);
+    // The close mark's x in the secondary text colour.
+    EXPECT_EQ(findItem(card, "toastClose")->property("glyphColor").value<QColor>(), h.theme()->textSecondary());
+    // An action: an underlined link in the small strong type in the text
+    // colour, 4 below the description; pressing it runs it and closes the toast.
+    bool ran = false;
+    const int undo = sink->showWith("Deleted", ToastSink::Message, "Undo", [&] { ran = true; });
+    QQuickItem* undoCard = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (undoCard = findItem(window->contentItem(), "toast0")) && undoCard->property("toastId").toInt() == undo; }, 3000));
+    QQuickItem* action = findItem(undoCard, "toastAction");
+    ASSERT_NE(action, nullptr);
+    auto* face = action->property("contentItem").value<QQuickItem*>();
+    // Laid out (the card's column places it) and come to its place.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return action->y() > 0 && undoCard->opacity() == 1; }, 3000));
+    const QFont font = face->property("font").value<QFont>();
+    const QFont strong = h.theme()->smallStrongFont();
+    EXPECT_EQ(font.pixelSize(), strong.pixelSize());
+    EXPECT_EQ(font.weight(), strong.weight());
+    EXPECT_TRUE(font.underline());
+    EXPECT_EQ(face->property("color").value<QColor>(), h.theme()->textPrimary());
+    EXPECT_DOUBLE_EQ(box(face).top() - box(findItem(undoCard, "toastTitle")).bottom(), 4);
+    h.harness.save_png(QStringLiteral("kit_dialog/toast-action-%1.png").arg(QString::fromLatin1(language)));
+    QTest::mouseClick(window, Qt::LeftButton, {}, box(action).center().toPoint());
+    EXPECT_TRUE(ran);
+    // It closes; the two before it stay.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sink->count() == 2; }, 3000));
   }
 }
 

@@ -4,6 +4,7 @@
 #include "kit_fixture.h"
 #include "table_model.h"
 #include "toast_sink.h"
+#include "palvo/app/kit/kit_logic.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -511,8 +512,15 @@ TEST(DashFormFieldTest, ValidatorMessagesAppearAfterValidationAndFollowEdits) {
   h.root->setProperty("owned", "Latte");
   // Checked again after the frame.
   EXPECT_TRUE(QTest::qWaitFor([&] { return f->property("message").toString().isEmpty(); }));
+  // The required mark follows the label, in the error colour whether or not a message shows.
   auto* label = f->findChild<QQuickItem*>("fieldLabel");
-  EXPECT_TRUE(label->property("text").toString().endsWith(" *"));
+  auto* mark = f->findChild<QQuickItem*>("requiredMark");
+  ASSERT_TRUE(label && mark);
+  EXPECT_EQ(mark->property("text").toString(), "*");
+  EXPECT_EQ(mark->property("color").value<QColor>().rgba(), h.theme()->errorText().rgba());
+  EXPECT_EQ(label->property("color").value<QColor>().rgba(), h.theme()->textPrimary().rgba());
+  EXPECT_DOUBLE_EQ(mark->mapToItem(label, QPointF(0, 0)).x(), label->width() + 4);
+  EXPECT_FALSE(h.find("g")->findChild<QQuickItem*>("requiredMark")->isVisible());
   EXPECT_FALSE(h.find("g")->property("invalid").toBool());
 }
 
@@ -821,6 +829,72 @@ TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
   }
 }
 
+// A page's header on a window of 760 and more: an outline back button with
+// a 20 px chevron in a 48 px line, the title 12 after it on one line (cut with
+// "…"), the actions at the end with the refresh action after them, never
+// wider than 60% of the header; the tab row 12 under the main line. Under
+// 760 (a phone) the title takes the phone size and the actions their own
+// line under it across the width.
+TEST(DashPageHeaderTest, WideAndPhoneLayouts) {
+  for (const int window : {760, 759}) {
+    SCOPED_TRACE(window);
+    KitHarness h;
+    ASSERT_TRUE(h.load(R"(
+      DashPageHeader { objectName: "h"; width: 600; canGoBack: true; showRefresh: true
+        title: "Every order of every branch over the whole of the last financial year"
+        actions: Component { Rectangle { objectName: "own"; width: 120; height: 36 } }
+        tabs: Component { Rectangle { objectName: "tabs"; height: 44 } } })",
+                       window, 400));
+    settle(h);
+    const auto box = [&](const char* name) {
+      QQuickItem* i = findItem(h.root, QString::fromLatin1(name));
+      return i ? i->mapRectToScene(QRectF(0, 0, i->width(), i->height())) : QRectF();
+    };
+    QQuickItem* back = findItem(h.root, "pageBack");
+    QQuickItem* title = findItem(h.root, "pageTitle");
+    ASSERT_TRUE(back && title);
+    EXPECT_EQ(back->property("variant").toInt(), int(ButtonVariant::Outline));
+    EXPECT_EQ(back->property("iconSize").toReal(), 20);
+    EXPECT_DOUBLE_EQ(box("pageTitle").left() - box("pageBack").right(), 12);
+    EXPECT_DOUBLE_EQ(box("pageBack").center().y(), 24) << "centred in a 48 px line";
+    EXPECT_EQ(title->property("lineCount").toInt(), 1);
+    EXPECT_TRUE(title->property("truncated").toBool());
+    const bool phone = window < 760;
+    EXPECT_EQ(title->property("font").value<QFont>().pixelSize(), phone ? 24 : h.theme()->pageTitleFont().pixelSize());
+    const QRectF own = box("own"), refresh = box("pageRefresh");
+    EXPECT_DOUBLE_EQ(refresh.left() - own.right(), 8) << "refresh after the page's own actions";
+    if (phone) {
+      EXPECT_GE(own.top(), box("pageTitle").bottom()) << "the actions under the title";
+      EXPECT_DOUBLE_EQ(own.left(), 0);
+    } else {
+      EXPECT_DOUBLE_EQ(own.center().y(), 24);
+      EXPECT_NEAR(refresh.right(), 600, 0.5);
+      EXPECT_LE(box("pageActions").width(), 600 * 0.6);
+      EXPECT_DOUBLE_EQ(own.left() - box("pageTitle").right(), 12);
+    }
+    const QRectF tabs = box("tabs");
+    EXPECT_DOUBLE_EQ(tabs.top() - (phone ? box("pageActions").bottom() : 48.0), 12);
+    // Its picture, for a person to look at.
+    QDir().mkpath(QStringLiteral("kit_header"));
+    h.harness.save_png(QStringLiteral("kit_header/header-%1.png").arg(window));
+  }
+  // A page's own actions wider than 60% stand whole (they are one piece and
+  // cannot wrap); the refresh action goes to the next line.
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    DashPageHeader { objectName: "h"; width: 600; title: "Bookings"; showRefresh: true
+      actions: Component { Rectangle { objectName: "own"; width: 420; height: 36 } } })",
+                     1000, 400));
+  settle(h);
+  QQuickItem* own = findItem(h.root, "own");
+  QQuickItem* refresh = findItem(h.root, "pageRefresh");
+  const QRectF o = own->mapRectToScene(QRectF(0, 0, own->width(), own->height()));
+  const QRectF r = refresh->mapRectToScene(QRectF(0, 0, refresh->width(), refresh->height()));
+  EXPECT_NEAR(o.right(), 600, 0.5);
+  EXPECT_GE(r.top(), o.bottom() + 8 - 0.5) << "the refresh action on the next line";
+  EXPECT_LE(r.right(), 600.5);
+}
+
 // The back button stands at the header's start in both directions, and the
 // title beside it inside the header (right to left it had stayed at the left
 // edge and pushed the title out of the window).
@@ -828,41 +902,44 @@ TEST(DashPageHeaderTest, BackButtonAndTitleFollowTheDirection) {
   for (const bool rtl : {false, true}) {
     KitHarness h(QString::fromLatin1(rtl ? "ar" : "en"));
     ASSERT_TRUE(h.load(QString(R"(
-      Item { width: 600; height: 100; LayoutMirroring.enabled: %1; LayoutMirroring.childrenInherit: true
-        DashPageHeader { objectName: "h"; width: 600; title: "Orders"; canGoBack: true
+      Item { width: 900; height: 100; LayoutMirroring.enabled: %1; LayoutMirroring.childrenInherit: true
+        DashPageHeader { objectName: "h"; width: 900; title: "Orders"; subtitle: "Today"; canGoBack: true
           actions: Component { Rectangle { width: 80; height: 30 } } } })").arg(rtl ? "true" : "false"),
-                       700, 300));
+                       1000, 300));
     auto* back = findItem(h.root, "pageBack");
     auto* title = findItem(h.root, "pageTitle");
     ASSERT_TRUE(back && title);
     settle(h);
     const QRectF b = back->mapRectToScene(QRectF(0, 0, back->width(), back->height()));
     const QRectF t = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+    // The subtitle under the title, at the same start edge.
+    QQuickItem* subtitle = findItem(h.root, "pageSubtitle");
+    const QRectF st = subtitle->mapRectToScene(QRectF(0, 0, subtitle->width(), subtitle->height()));
+    EXPECT_NEAR(rtl ? st.right() : st.left(), rtl ? t.right() : t.left(), 0.5);
     if (rtl) {
-      EXPECT_NEAR(b.right(), 600, 0.5);
+      EXPECT_NEAR(b.right(), 900, 0.5);
       EXPECT_LE(t.right(), b.left());
     } else {
       EXPECT_NEAR(b.left(), 0, 0.5);
       EXPECT_GE(t.left(), b.right());
     }
     EXPECT_GE(t.left(), 0);
-    EXPECT_LE(t.right(), 600);
+    EXPECT_LE(t.right(), 900);
   }
 }
 
 // A page may draw a column's cells itself (pills, pictures): the view gets
 // its row's record and the cell's own text steps aside; the other columns and
 // the trailing slot stay as they were. An empty table shows the page's action.
-// A header is shown whole while the table has room: a flexible column with
-// a long label and a small minimum is as wide as its header, and the flex
-// column beside it gives up the width.
-TEST(DashDataTableTest, AHeaderIsNotCutWhileThereIsRoomBesideIt) {
+// A flexible column takes its share of the width down to its own minimum,
+// whatever its header: a header longer than its column is cut with "…".
+TEST(DashDataTableTest, AFlexibleColumnTakesItsShareEvenUnderALongHeader) {
   KitHarness h;
   auto* model = rowsModel(2, &h.harness.engine());
   ASSERT_TRUE(h.load(R"(
     DashDataTable { objectName: "t"; width: 800; rowKeyRole: "id"
-      columns: [{id: "name", label: "Name", flex: 4, minWidth: 150},
-                {id: "price", label: "Dashboard role and access", minWidth: 60}] })",
+      columns: [{id: "name", label: "Name", flex: 9, minWidth: 150},
+                {id: "price", label: "Dashboard role and access", flex: 1, minWidth: 60}] })",
                      900, 600));
   auto* table = h.find("t");
   table->setProperty("source", QVariant::fromValue<QObject*>(model));
@@ -874,11 +951,11 @@ TEST(DashDataTableTest, AHeaderIsNotCutWhileThereIsRoomBesideIt) {
   };
   walk(table);
   ASSERT_NE(header, nullptr);
-  EXPECT_FALSE(header->property("truncated").toBool()) << "width " << header->width();
   const QVariantList widths = table->property("widths").toList();
   ASSERT_EQ(widths.size(), 2);
-  EXPECT_GT(widths[1].toDouble(), 60);
-  EXPECT_GT(widths[0].toDouble(), widths[1].toDouble());  // the rest stays with the flex column
+  EXPECT_NEAR(widths[0].toDouble(), 784 * 9 / 10.0, 1e-9);
+  EXPECT_NEAR(widths[1].toDouble(), 784 / 10.0, 1e-9);
+  EXPECT_TRUE(header->property("truncated").toBool()) << "width " << header->width();
 }
 
 // A figure too wide for its column wraps onto a second line, whole; it is
@@ -2195,8 +2272,35 @@ TEST(DashDateRangePickerTest, TwoDaysInEitherOrderMakeTheRangeApplied) {
   QMetaObject::invokeMethod(p, "pick", Q_ARG(QVariant, QStringLiteral("2024-03-05")));
   EXPECT_EQ(p->property("start").toString(), "2024-03-05");
   EXPECT_EQ(p->property("end").toString(), "2024-03-12");
+  // The panel's spacing: the calendar 8 under the month bar, the footer's
+  // content 8 under its line, each summary day 2 under its caption.
+  const auto box = [&](const char* name) {
+    QQuickItem* i = findItem(content, QString::fromLatin1(name));
+    return i ? i->mapRectToScene(QRectF(0, 0, i->width(), i->height())) : QRectF();
+  };
+  EXPECT_DOUBLE_EQ(box("rangeCalendar").top() - box("rangeMonthBar").bottom(), 8);
+  EXPECT_DOUBLE_EQ(box("applyRange").top() - box("rangeFooterLine").bottom(), 8);
+  QQuickItem* startDay = findItem(content, "rangeStart");
+  QQuickItem* caption = startDay->parentItem()->childItems().value(0);
+  EXPECT_DOUBLE_EQ(startDay->y() - (caption->y() + caption->height()), 2);
+  EXPECT_DOUBLE_EQ(box("rangeSummary").height(), caption->height() + 2 + startDay->height() + 20);
   click(h, findItem(content, "applyRange"));
   EXPECT_EQ(h.root->property("range").toStringList(), (QStringList{"2024-03-05", "2024-03-12"}));
+}
+
+// A single date's panel: its footer's line 12 under the calendar.
+TEST(DashDateFieldTest, TheFooterStandsTwelveUnderTheCalendar) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(DashDateField { objectName: "d"; x: 20; y: 10; value: "2024-03-10"; today: "2024-03-20" })", 800, 800));
+  auto* d = h.find("d");
+  click(h, d->findChild<QQuickItem*>("dateTrigger"));
+  QQuickItem* panel = d->property("popover").value<QObject*>()->property("contentItem").value<QQuickItem*>();
+  ASSERT_NE(panel, nullptr);
+  QCoreApplication::processEvents();
+  QQuickItem* calendar = findItem(panel, "dateCalendar");
+  QQuickItem* line = findItem(panel, "dateFooterLine");
+  ASSERT_TRUE(calendar && line);
+  EXPECT_DOUBLE_EQ(line->mapToScene(QPointF(0, 0)).y() - calendar->mapToScene(QPointF(0, calendar->height())).y(), 12);
 }
 
 TEST(DashTimeFieldTest, TypedTimesCommitOnLeavingAndUnreadableTextIsReportedOnce) {
@@ -2731,6 +2835,26 @@ TEST(DashInlineCellTest, TheFirstPressOnASelectCellOpensItsList) {
   EXPECT_EQ(h.root->property("changes").toList(), QVariantList{QStringLiteral("b")});
 }
 
+// A cell's long value wraps: a card's title on up to four lines, any other
+// value on up to two, then cut with an ellipsis.
+TEST(DashInlineCellTest, ALongValueWrapsToFourLinesAsATitleAndTwoOtherwise) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      DashInlineCell { objectName: "title"; width: 120; emphasized: true; field: ({key: "name", label: "Name", type: "text"})
+                       fieldValue: "Iced caramel latte with oat milk, an extra shot and a little cinnamon on top" }
+      DashInlineCell { objectName: "plain"; width: 120; field: ({key: "note", label: "Note", type: "text"})
+                       fieldValue: "Iced caramel latte with oat milk, an extra shot and a little cinnamon on top" }
+    })"));
+  for (const auto& [name, lines] : {std::pair{"title", 4}, std::pair{"plain", 2}}) {
+    QQuickItem* display = findItem(h.find(name), "cellDisplay");
+    ASSERT_NE(display, nullptr);
+    auto* text = display->property("contentItem").value<QQuickItem*>();
+    EXPECT_EQ(text->property("lineCount").toInt(), lines) << name;
+    EXPECT_TRUE(text->property("truncated").toBool()) << name;
+  }
+}
+
 TEST(DashEditableCardGridTest, ColumnsFollowTheWidthAndCardsLayOutTheirFields) {
   NoWarnings guard;
   KitHarness h;
@@ -2770,6 +2894,7 @@ TEST(DashEditableCardGridTest, ColumnsFollowTheWidthAndCardsLayOutTheirFields) {
   EXPECT_DOUBLE_EQ(boxes[0]->y(), boxes[1]->y());
   EXPECT_GT(boxes[2]->y(), boxes[0]->y());
   EXPECT_DOUBLE_EQ(boxes[0]->width(), (291 - 24 - 12) / 2.0);
+  EXPECT_DOUBLE_EQ(boxes[1]->x() - (boxes[0]->x() + boxes[0]->width()), 12);
   findAll(cards[0], "fieldLabel", labels);
   ASSERT_EQ(labels.size(), 3);
   EXPECT_LT(labels[2]->height(), boxes[2]->height());           // one line: label beside the switch

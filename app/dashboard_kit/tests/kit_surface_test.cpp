@@ -66,6 +66,41 @@ TEST(DashSurfaceTest, APhoneDialogCentresItsTitleAndStacksActionsLastOnTop) {
   }
 }
 
+// A dialog footer whose buttons do not fit on one line wraps them, in the
+// order they read, each line at the end and 8 apart both ways; the buttons
+// keep their own widths. In Arabic the lines stand at the left.
+TEST(DashSurfaceTest, AFooterThatDoesNotFitWrapsItsActionsAtTheEnd) {
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    KitHarness h(QString::fromLatin1(language));
+    ASSERT_TRUE(h.load(R"(
+      DashSurface { objectName: "s"; width: 360; title: "Close till"
+        actions: [ DashButton { objectName: "a"; text: "Cancel"; variant: Kit.Outline },
+                   DashButton { objectName: "b"; text: "Save as draft"; variant: Kit.Outline },
+                   DashButton { objectName: "c"; text: "Close the till now" } ]
+        Text { text: "Sure?" } })", 900, 600));
+    auto* s = h.find("s");
+    const auto at = [&](const char* name) {
+      QQuickItem* b = h.find(name);
+      return b->mapRectToItem(s, QRectF(0, 0, b->width(), b->height()));
+    };
+    const bool rtl = std::string(language) == "ar";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return at("c").top() > at("a").top(); }, 2000)) << "the last button wraps";
+    EXPECT_EQ(at("a").top(), at("b").top()) << "as many as fit stand on the first line";
+    EXPECT_DOUBLE_EQ(at("c").top() - at("a").bottom(), 8);
+    for (const char* name : {"a", "b", "c"}) EXPECT_DOUBLE_EQ(h.find(name)->width(), h.find(name)->implicitWidth()) << name;
+    if (rtl) {
+      EXPECT_DOUBLE_EQ(at("a").left() - at("b").right(), 8);
+      EXPECT_NEAR(at("b").left(), 24, 0.5);
+      EXPECT_NEAR(at("c").left(), 24, 0.5);
+    } else {
+      EXPECT_DOUBLE_EQ(at("b").left() - at("a").right(), 8);
+      EXPECT_NEAR(at("b").right(), 360 - 24, 0.5);
+      EXPECT_NEAR(at("c").right(), 360 - 24, 0.5);
+    }
+  }
+}
+
 TEST(DashSurfaceTest, PanelAndFullScreenScopes) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(

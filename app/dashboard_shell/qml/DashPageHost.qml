@@ -35,6 +35,8 @@ Rectangle {
     required property ShellModel shell
     property var dashPageRefresh: null
     property var dashSystemBack: null
+    // The path a page is opened at: what it remembers (its scroll) is kept under it.
+    readonly property string dashPagePath: shell.path
     // The page shown (null while none is built).
     readonly property Item pageItem: page.item
     readonly property string shownPath: shell.path

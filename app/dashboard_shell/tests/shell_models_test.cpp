@@ -1033,6 +1033,7 @@ Item {
     property int backs: 0
     property bool withPage: true
     property bool canGoBack: true
+    property bool fill: false
     DashPageRefresh { id: controller; objectName: "controller"; action: () => { root.runs++; controller.busy = true } }
     DashSystemBack { id: dispatcher; objectName: "dispatcher" }
     Item {
@@ -1045,7 +1046,7 @@ Item {
             sourceComponent: DashPageScaffold {
                 objectName: "scaffold"
                 title: "Orders"
-                showRefresh: true
+                fill: root.fill
                 canGoBack: root.canGoBack
                 onBack: root.backs++
                 Item { width: 10; height: 100 }
@@ -1079,10 +1080,17 @@ TEST(PageScaffold, PullsToRefreshJoinsARunningRefreshAndTakesBackRequests) {
   EXPECT_EQ(root->property("runs").toInt(), 1);
   controller->setProperty("busy", false);
   EXPECT_FALSE(pull->property("spinning").toBool());
-  // The header's button goes through the controller too.
+  // A page that scrolls refreshes by pulling: no refresh button. A page that
+  // fills the height has one after its actions, through the controller too.
+  EXPECT_FALSE(in_scene(root, "pageRefresh")->isVisible());
+  root->setProperty("fill", true);
+  view.pump();
+  EXPECT_TRUE(in_scene(root, "pageRefresh")->isVisible());
   QMetaObject::invokeMethod(in_scene(root, "pageRefresh"), "activated");
   EXPECT_EQ(root->property("runs").toInt(), 2);
   controller->setProperty("busy", false);
+  root->setProperty("fill", false);
+  view.pump();
 
   // A pull released past the threshold refreshes; a short one does not.
   struct Pull {

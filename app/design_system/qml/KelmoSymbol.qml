@@ -5,7 +5,8 @@ import Palvo.Design
 BrandMarkFace {
     property real size: 14
     variant: "kelmo"
-    color: Theme.chromeText
+    // The brand's paper white, whatever the theme (its one place is the dark chrome).
+    color: Theme.brandPaper
     implicitWidth: size
     implicitHeight: size
     Accessible.role: Accessible.Graphic

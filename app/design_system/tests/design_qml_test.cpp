@@ -148,7 +148,10 @@ TEST(BrandArtworkTest, SymbolAndWordmarkDrawTheirImagesVariants) {
         PalvoSymbol { objectName: "primary"; size: 96 }
         PalvoSymbol { objectName: "reversed"; size: 96; reversed: true }
         PalvoWordmark { objectName: "wordmark"; width: 320 }
+        KelmoSymbol { objectName: "kelmo"; size: 14 }
       })"));
+    // The attendance mark in the brand's paper white in either theme.
+    EXPECT_EQ(h.find("kelmo")->property("color").value<QColor>(), QColor(0xEF, 0xF3, 0xF4));
     const struct {
       const char* item;
       const char* artwork;

@@ -205,7 +205,7 @@ Column {
             Item {
                 width: 400; height: 260
                 Component.onCompleted: {
-                    Toasts.success("Saved")
+                    Toasts.show("Saved", Toasts.Success, "", 0, "Undo")
                     Toasts.error("Couldn't save", "The network is down")
                     Toasts.loading("Uploading…")
                 }
