@@ -62,7 +62,9 @@ function(palvo_fuzz_short_test)
   add_test(NAME palvo_fuzz_short
     COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/fuzz/run.py" --build-dir "${PROJECT_BINARY_DIR}"
             --short --seconds 2 --parallel 2)
-  set_tests_properties(palvo_fuzz_short PROPERTIES PROCESSORS 2 TIMEOUT 300)
+  # Started among the long tests (its two processes at once would otherwise
+  # wait for the last two free slots, at the very end).
+  set_tests_properties(palvo_fuzz_short PROPERTIES PROCESSORS 2 TIMEOUT 300 COST 60)
 endfunction()
 
 function(palvo_add_fuzz_target)

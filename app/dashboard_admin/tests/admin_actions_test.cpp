@@ -30,6 +30,7 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/testing/app/action_guard.h"
+#include "palvo/testing/app/shared_strings.h"
 
 #include <gtest/gtest.h>
 
@@ -61,10 +62,9 @@ struct AdminWorld {
     c->override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
     c->override_value(zoneRulesProvider, app::testing::native_rules());
     c->override_value(stringsProvider,
-                      std::shared_ptr<const Strings>(load_dash_strings(
-                          qt_asset_reader(), {{"admin",
-                                               {"packages/dashboard_admin/assets/i18n/en.json",
-                                                "packages/dashboard_admin/assets/i18n/ar.json"}}})));
+                      app::testing::shared_dash_strings({{"admin",
+                                                          {"packages/dashboard_admin/assets/i18n/en.json",
+                                                           "packages/dashboard_admin/assets/i18n/ar.json"}}}));
     c->override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
       return std::make_shared<TranslatorWords>(ref.watch(tProvider));
     });

@@ -28,6 +28,7 @@
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
+#include "palvo/testing/app/shared_strings.h"
 #include "palvo/testing/app/page_view.h"
 
 #include "palvo/app/display/display_providers.h"
@@ -83,10 +84,9 @@ struct AdminWorld {
     c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
     c.override_value(zoneRulesProvider, app::testing::native_rules());
     c.override_value(stringsProvider,
-                     std::shared_ptr<const Strings>(load_dash_strings(
-                         qt_asset_reader(), {{"admin",
-                                              {"packages/dashboard_admin/assets/i18n/en.json",
-                                               "packages/dashboard_admin/assets/i18n/ar.json"}}})));
+                     app::testing::shared_dash_strings({{"admin",
+                                                         {"packages/dashboard_admin/assets/i18n/en.json",
+                                                          "packages/dashboard_admin/assets/i18n/ar.json"}}}));
     c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
       return std::make_shared<TranslatorWords>(ref.watch(tProvider));
     });

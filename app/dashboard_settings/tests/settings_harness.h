@@ -29,6 +29,7 @@
 #include "palvo/testing/app/kept_files.h"
 #include "palvo/testing/app/native_rules.h"
 #include "palvo/testing/app/page_view.h"
+#include "palvo/testing/app/shared_strings.h"
 #include "palvo/testing/qml_harness.h"
 
 #include <QDir>
@@ -112,10 +113,9 @@ struct SettingsWorld {
       c.override_value(authzProvider, Authz::from(a));
     }
     c.override_value(stringsProvider,
-                     std::shared_ptr<const Strings>(load_dash_strings(
-                         qt_asset_reader(), {{"settings",
-                                              {"packages/dashboard_settings/assets/i18n/en.json",
-                                               "packages/dashboard_settings/assets/i18n/ar.json"}}})));
+                     app::testing::shared_dash_strings({{"settings",
+                                                         {"packages/dashboard_settings/assets/i18n/en.json",
+                                                          "packages/dashboard_settings/assets/i18n/ar.json"}}}));
     c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
       return std::make_shared<TranslatorWords>(ref.watch(tProvider));
     });

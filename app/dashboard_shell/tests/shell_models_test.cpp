@@ -20,6 +20,7 @@
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/native_rules.h"
 #include "palvo/testing/app/page_view.h"
+#include "palvo/testing/app/shared_strings.h"
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/wait.h"
 #include "shell_model.h"
@@ -310,7 +311,7 @@ TEST(ShellQml, SignsInThroughTheFieldsAndLandsInTheFrame) {
   World w(std::nullopt, false);
   // The greeting is the tables' own text.
   w.c.override_value(stringsProvider,
-                     std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
+                     app::testing::shared_dash_strings(default_area_assets()));
   ShellView view(w);
   ASSERT_TRUE(view.load());
   ASSERT_TRUE(view.shell());
@@ -354,7 +355,7 @@ TEST(ShellQml, SignsInThroughTheFieldsAndLandsInTheFrame) {
 TEST(ShellQml, TheWindowTitleFollowsTheLanguage) {
   World w(std::nullopt, false);
   w.c.override_value(stringsProvider,
-                     std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
+                     app::testing::shared_dash_strings(default_area_assets()));
   ShellView view(w);
   ASSERT_TRUE(view.load());
   QQuickWindow* window = view.harness.window();
@@ -375,7 +376,7 @@ TEST(ShellQml, TheWindowTitleFollowsTheLanguage) {
 TEST(ShellQml, TheLanguageSwitchMovesThePageWithoutNarrowingIt) {
   World w(std::nullopt, false);
   w.c.override_value(stringsProvider,
-                     std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
+                     app::testing::shared_dash_strings(default_area_assets()));
   w.core->answer_on("/reports/orgs/org-1/comparison", 200, kComparison);
   ShellView view(w);
   ASSERT_TRUE(view.load(1300, 820));
@@ -405,7 +406,7 @@ TEST(ShellQml, AtAPhonesWidthTheSignInIsItsFormAlone) {
   for (const char* lang : {"en", "ar"}) {
     World w(std::nullopt, false);
     w.c.override_value(stringsProvider,
-                       std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
+                       app::testing::shared_dash_strings(default_area_assets()));
     w.c.notifier(localeProvider).set(lang);
     ShellView view(w);
     ASSERT_TRUE(view.load(390, 800));
@@ -501,7 +502,7 @@ TEST(ShellQml, ScreenshotsOfSignInAndHomeInBothThemesAndLanguages) {
       World w(std::nullopt, false);
       // The application's own texts, as boot loads them.
       w.c.override_value(stringsProvider,
-                         std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
+                         app::testing::shared_dash_strings(default_area_assets()));
       w.c.notifier(localeProvider).set(lang);
       w.core->answer_on("/reports/orgs/org-1/comparison", 200, kComparison);
       w.c.notifier(themePrefProvider).set(dark ? "dark" : "light");
@@ -596,7 +597,7 @@ struct SignedInView {
                const std::function<void(World&)>& before = {}) {
     if (before) before(w);
     w.c.override_value(stringsProvider,
-                       std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
+                       app::testing::shared_dash_strings(default_area_assets()));
     w.c.notifier(localeProvider).set(lang);
     w.core->answer_on("/reports/orgs/org-1/comparison", 200, kComparison);
     w.core->answer_on(
@@ -1219,7 +1220,7 @@ TEST(ShellQml, ALongGroupShowsFourEntriesUntilShownWholeOrItsHiddenEntryIsShown)
   World w(std::nullopt, false);
   // The toggle's texts are the tables' own.
   w.c.override_value(stringsProvider,
-                     std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
+                     app::testing::shared_dash_strings(default_area_assets()));
   w.core->answer_on("/authz/me", 200,
                     app::testing::full_record<api::MyAuthz>(
                         R"({"capabilities":["orders.read","inventory.read","reports.legal","loyalty.members.list",)"

@@ -38,8 +38,11 @@ std::string trim(std::string_view s) {
 
 std::vector<const Row*> orders_of(MockDb& db, const std::string& till_id) {
   std::vector<const Row*> out;
+  // Every till's figures are read from the whole orders table (thousands of
+  // rows in a month): compared in place, not copied out of each row.
   for (const Row& o : db.table("orders").rows()) {
-    if (text_of(o, "till_id") == till_id) out.push_back(&o);
+    const Json* till = o.find("till_id");
+    if (till != nullptr && till->is_string() && till->text() == till_id) out.push_back(&o);
   }
   return out;
 }
