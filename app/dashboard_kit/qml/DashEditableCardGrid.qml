@@ -157,7 +157,6 @@ Column {
                 property var lastRecord: null
                 onLiveRecordChanged: if (liveRecord !== null) lastRecord = liveRecord
                 Component.onCompleted: lastRecord = liveRecord
-                onRecordChanged: if (record === null) console.warn("DBGREC null", index, model, lastRecord, liveRecord)
                 readonly property var record: liveRecord !== null ? liveRecord : lastRecord
                 readonly property var key: record[grid.keyRole]
                 width: grid.cardWidth

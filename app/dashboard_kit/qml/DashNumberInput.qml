@@ -39,6 +39,9 @@ Column {
     property var typed: null           // the text being typed, or null
     property string error              // the box's own message
     property var emitted: value
+    // The last number the box itself reported (or was given): what its
+    // owner's form holds for it while a draft reads as no number.
+    property var lastNumber: value
 
     signal edited(var value)
     signal submitted(var value)
@@ -55,6 +58,7 @@ Column {
     function valueOf(r) { return r.kind === "empty" ? undefined : r.value }
     function emit_(v) {
         emitted = v
+        if (aNumber(v)) lastNumber = v
         const same = (v === value) || (typeof v === "number" && typeof value === "number" && isNaN(v) && isNaN(value))
         if (!same) edited(v)
     }
@@ -83,8 +87,14 @@ Column {
             if (value === undefined || value === null || !isFinite(value)) return
             const r = read(typed)
             if (r.kind === "value" && r.value === value) return
+            // What is being typed reads as no number, and the form hands back
+            // the number the box last reported: the form's own copy coming
+            // back (another field changed), not a new value. Taking it would
+            // wipe the draft, and "4a2" would show, and save, as 4 or 42.
+            if (!aNumber(valueOf(r)) && value === lastNumber) return
         }
         emitted = value; typed = null; error = ""
+        if (aNumber(value)) lastNumber = value
     }
 
     DashTextInput {

@@ -457,6 +457,31 @@ TEST(DashNumberInputTest, WhatDoesNotReadStaysWithItsWordsWhileTheOwnerHoldsNone
   EXPECT_EQ(num->property("error").toString(), "");
 }
 
+// An owner whose form, handed back while the box is typed in, holds the last
+// number the box reported (as a form that keeps its figures does): the box
+// keeps what is being typed, so "4a2" never shows, nor saves, as 4 or 42.
+TEST(DashNumberInputTest, TheFormsOwnCopyOfTheLastNumberLeavesTheDraftBeingTyped) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var form: ({ party: 6 })
+    DashNumberInput { objectName: "num"; x: 10; y: 10; width: 300; value: root.form.party; min: 1; max: 999
+                      onEdited: (v) => root.form = ({ party: v }) })"));
+  auto* num = h.find("num");
+  auto* field = num->findChild<QQuickItem*>("numberBox")->findChild<QQuickItem*>("textField");
+  field->forceActiveFocus();
+  field->setProperty("text", QString());
+  type(h.harness.window(), "4a");
+  // The form comes back with its own copy of the last number, the box still typed in.
+  h.root->setProperty("form", QVariantMap{{"party", 4}});
+  EXPECT_EQ(field->property("text").toString(), "4a");
+  type(h.harness.window(), "2");
+  EXPECT_EQ(field->property("text").toString(), "4a2");
+  EXPECT_TRUE(std::isnan(h.root->property("form").toMap().value("party").toDouble()));
+  // Another number from the owner still replaces the draft.
+  h.root->setProperty("form", QVariantMap{{"party", 8}});
+  EXPECT_EQ(field->property("text").toString(), "8");
+}
+
 TEST(DashSelectTest, KeyboardPicksTheActiveRowAndTheSameValueReportsNothing) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(
