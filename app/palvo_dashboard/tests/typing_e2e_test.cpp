@@ -722,12 +722,8 @@ struct Walk {
                             std::vector<double>& held) {
     if (!button || !shown(button) || !button->isEnabled()) return nullptr;
     writes_end();
-    QMetaObject::invokeMethod(button, "clicked");
-    turn();
-    wait_for([&] { return top_popup() != before; }, std::chrono::seconds(3));
-    QQuickItem* dialog = top_popup();
-    if (!dialog || dialog == before) return nullptr;
-    settle(dialog);
+    QQuickItem* dialog = press_for_popup(button, before);
+    if (!dialog) return nullptr;
     std::vector<QPointer<QQuickItem>> fields;
     each_item(dialog, [&](QQuickItem* i) {
       if (editable(i)) fields.emplace_back(i);
@@ -1068,6 +1064,12 @@ struct Walk {
       return button != nullptr;
     }, std::chrono::seconds(5));
     if (!button) return nullptr;
+    return press_for_popup(button, before);
+  }
+
+  // Presses `button` and waits for the sheet or dialog it opens over `before`,
+  // laid out; none when nothing opened.
+  QQuickItem* press_for_popup(QQuickItem* button, QQuickItem* before) {
     QMetaObject::invokeMethod(button, "clicked");
     turn();
     wait_for([&] { return top_popup() != before; }, std::chrono::seconds(3));
