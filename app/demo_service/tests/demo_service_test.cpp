@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -557,29 +558,29 @@ TEST(DemoService, EveryBodyIsHeldToTheLimitHoweverItIsSent) {
       auto res = c.Post("/menu-items", body, "application/json");
       return res ? res->status : 0;
     }
-    if (framing == Framing::chunked) {
-      auto res = c.Post(
-          "/menu-items",
-          [&](size_t offset, httplib::DataSink& sink) {
-            if (offset >= body.size()) {
-              sink.done();
-              return true;
-            }
-            const size_t n = std::min<size_t>(16 * 1024, body.size() - offset);
-            return sink.write(body.data() + offset, n);
-          },
-          "application/json");
-      return res ? res->status : 0;
-    }
+    // Written by hand, chunked too: a client library stops at the first write
+    // the service no longer reads (it refuses as soon as the body passes the
+    // limit) and never reads the answer it was sent.
+    const bool chunked = framing == Framing::chunked;
     const std::string head = "POST /menu-items HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
-                             "\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
-    const std::string answer = raw_exchange(service.port(), head, [&](int fd) {
-      for (size_t at = 0; at < body.size();) {
-        const ssize_t n = ::send(fd, body.data() + at, std::min<size_t>(16 * 1024, body.size() - at), MSG_NOSIGNAL);
+                             "\r\nContent-Type: application/json\r\n" +
+                             (chunked ? "Transfer-Encoding: chunked\r\n" : "") + "Connection: close\r\n\r\n";
+    const auto send_all = [](int fd, const std::string& bytes) {
+      for (size_t at = 0; at < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
         if (n <= 0) return false;
         at += static_cast<size_t>(n);
       }
       return true;
+    };
+    const std::string answer = raw_exchange(service.port(), head, [&](int fd) {
+      for (size_t at = 0; at < body.size(); at += 16 * 1024) {
+        const std::string piece = body.substr(at, 16 * 1024);
+        char size[16];
+        const size_t digits = static_cast<size_t>(std::to_chars(size, size + sizeof size, piece.size(), 16).ptr - size);
+        if (!send_all(fd, chunked ? std::string(size, digits) + "\r\n" + piece + "\r\n" : piece)) return false;
+      }
+      return !chunked || send_all(fd, "0\r\n\r\n");
     });
     if (answer.rfind("HTTP/1.1 ", 0) != 0) return 0;
     return std::stoi(answer.substr(9, 3));
