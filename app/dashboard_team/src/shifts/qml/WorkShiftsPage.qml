@@ -162,6 +162,7 @@ DashPageScaffold {
             visible: gate.open
             width: parent.width
             view: page
+            viewOffset: page.bodyTop
         }
     }
 
