@@ -15,11 +15,11 @@ TeamDialogFrame {
     maxWidth: 512
 
     function openFor(branchId) {
-        add.openFor(branchId)
+        form.openFor(branchId)
         open()
     }
 
-    AttendanceAddDialogModel { id: add; onSaved: dialog.close() }
+    AttendanceAddDialogModel { id: form; onSaved: dialog.close() }
 
     // The form is made the first time the dialog opens, and kept: the page
     // that holds the dialog opens far more often than the dialog does.
@@ -49,28 +49,28 @@ TeamDialogFrame {
                     label: Tr.lang.t("staff.employee")
                     placeholder: Tr.lang.t("staff.pickEmployee")
                     searchable: true
-                    options: add.personOptions
-                    value: add.values.person
-                    errorText: add.problems.employee || ""
-                    onChanged: (v) => add.set("person", v)
+                    options: form.personOptions
+                    value: form.values.person
+                    errorText: form.problems.employee || ""
+                    onChanged: (v) => form.set("person", v)
                 }
                 DashSelectField {
                     objectName: "att-add-branch"
-                    visible: add.showBranch
+                    visible: form.showBranch
                     width: content.inner
                     label: Tr.lang.t("kelmo.branch")
                     placeholder: Tr.lang.t("kelmo.pickBranch")
-                    options: add.branchOptions
-                    value: add.values.branch
-                    errorText: add.formError
-                    onChanged: (v) => add.set("branch", v)
+                    options: form.branchOptions
+                    value: form.values.branch
+                    errorText: form.formError
+                    onChanged: (v) => form.set("branch", v)
                 }
                 Text {
                     objectName: "att-add-form-error"
-                    visible: !add.showBranch && add.formError.length > 0
+                    visible: !form.showBranch && form.formError.length > 0
                     width: content.inner
                     wrapMode: Text.Wrap
-                    text: add.formError
+                    text: form.formError
                     font: Theme.small; color: Theme.errorText; textFormat: Text.PlainText
                     Accessible.role: Accessible.AlertMessage
                 }
@@ -80,74 +80,74 @@ TeamDialogFrame {
                     DashFormField {
                         width: (content.inner - 12) / 2
                         label: Tr.lang.t("staff.date")
-                        error: add.problems.date || ""
+                        error: form.problems.date || ""
                         DashDateField {
                             objectName: "att-add-date"
                             width: parent.width
-                            value: add.values.date
-                            today: add.todayText
+                            value: form.values.date
+                            today: form.todayText
                             placeholder: Tr.lang.t("staff.pickDate")
                             semanticLabel: Tr.lang.t("staff.date")
-                            onChanged: (day) => add.set("date", day)
+                            onChanged: (day) => form.set("date", day)
                         }
                     }
                     DashSelectField {
                         objectName: "att-add-status"
                         width: (content.inner - 12) / 2
                         label: Tr.lang.t("staff.attendanceStatus")
-                        options: add.statusOptions
-                        value: add.values.status
-                        onChanged: (v) => add.set("status", v)
+                        options: form.statusOptions
+                        value: form.values.status
+                        onChanged: (v) => form.set("status", v)
                     }
                 }
                 DashSelectField {
                     objectName: "att-add-shift"
                     width: content.inner
                     label: Tr.lang.t("staff.workShift")
-                    options: add.shiftOptions
-                    value: add.values.shift
-                    onChanged: (v) => add.set("shift", v)
+                    options: form.shiftOptions
+                    value: form.values.shift
+                    onChanged: (v) => form.set("shift", v)
                 }
                 DashFormField {
                     width: content.inner
                     label: Tr.lang.t("staff.checkIn")
-                    error: add.problems["in"] || ""
+                    error: form.problems["in"] || ""
                     AttendanceDateTimeField {
                         id: att_add_in
                             objectName: "att-add-in"
                         width: parent.width
                         label: Tr.lang.t("staff.checkIn")
-                        value: add.values["in"]
-                        today: add.todayText
-                        invalid: (add.problems["in"] || "").length > 0
-                        onChanged: (t) => add.set("in", t)
+                        value: form.values["in"]
+                        today: form.todayText
+                        invalid: (form.problems["in"] || "").length > 0
+                        onChanged: (t) => form.set("in", t)
                     }
                 }
                 DashFormField {
                     width: content.inner
                     label: Tr.lang.t("staff.checkOut")
-                    error: add.problems.out || ""
+                    error: form.problems.out || ""
                     AttendanceDateTimeField {
                         id: att_add_out
                             objectName: "att-add-out"
                         width: parent.width
                         label: Tr.lang.t("staff.checkOut")
-                        value: add.values.out
-                        today: add.todayText
-                        invalid: (add.problems.out || "").length > 0
-                        onChanged: (t) => add.set("out", t)
+                        value: form.values.out
+                        today: form.todayText
+                        invalid: (form.problems.out || "").length > 0
+                        onChanged: (t) => form.set("out", t)
                     }
                 }
-                Text { width: content.inner; wrapMode: Text.Wrap; text: Tr.lang.t("staff.timesInZone", "", { tz: add.zoneName }); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                Text { width: content.inner; wrapMode: Text.Wrap; text: Tr.lang.t("staff.timesInZone", "", { tz: form.zoneName }); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 AttendanceNote {
                     objectName: "att-add-covered"
-                    visible: add.coverer.length > 0
+                    visible: form.coverer.length > 0
                     width: content.inner
-                    text: Tr.lang.t("kelmo.coveredByHint", "", { name: add.coverer })
+                    text: Tr.lang.t("kelmo.coveredByHint", "", { name: form.coverer })
                 }
                 AttendanceNote {
                     objectName: "att-add-month-closed"
-                    visible: add.monthClosed
+                    visible: form.monthClosed
                     width: content.inner
                     text: Tr.lang.t("staff.dayMonthClosed")
                 }
@@ -156,16 +156,16 @@ TeamDialogFrame {
                     width: content.inner
                     label: Tr.lang.t("staff.reason")
                     placeholder: Tr.lang.t("staff.reasonPlaceholder")
-                    value: add.values.reason
-                    errorText: add.problems.reason || ""
-                    onChanged: (t) => add.set("reason", t)
+                    value: form.values.reason
+                    errorText: form.problems.reason || ""
+                    onChanged: (t) => form.set("reason", t)
                 }
                 Row {
                     anchors.right: parent.right
                     anchors.rightMargin: 24
                     spacing: 8
                     DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
-                    DashButton { objectName: "att-add-save"; text: Tr.lang.t("common.save"); loading: add.saving; enabled: add.canSave; onClicked: { att_add_in.settleNow(); att_add_out.settleNow(); add.save() } }
+                    DashButton { objectName: "att-add-save"; text: Tr.lang.t("common.save"); loading: form.saving; enabled: form.canSave; onClicked: { att_add_in.settleNow(); att_add_out.settleNow(); form.save() } }
                 }
             }
         }
