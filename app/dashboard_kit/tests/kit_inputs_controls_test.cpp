@@ -2917,7 +2917,7 @@ TEST(DashEditableCardGridTest, ColumnsFollowTheWidthAndCardsLayOutTheirFields) {
   findAll(cards[0], "fieldBox", boxes);
   ASSERT_EQ(boxes.size(), 3);
   EXPECT_DOUBLE_EQ(boxes[0]->y(), boxes[1]->y());
-  EXPECT_GT(boxes[2]->y(), boxes[0]->y());
+  EXPECT_DOUBLE_EQ(boxes[2]->y(), boxes[0]->y() + std::max(boxes[0]->height(), boxes[1]->height()) + 6);
   EXPECT_DOUBLE_EQ(boxes[0]->width(), (291 - 24 - 12) / 2.0);
   EXPECT_DOUBLE_EQ(boxes[1]->x() - (boxes[0]->x() + boxes[0]->width()), 12);
   findAll(cards[0], "fieldLabel", labels);
