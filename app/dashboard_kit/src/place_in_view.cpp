@@ -1,10 +1,22 @@
 #include "place_in_view.h"
 
-#include <QtQuick/private/qquickitem_p.h>
-
-#include <QQuickWindow>
+#include <QtQuick/private/qquickpositioners_p.h>
+#include <QtQuick/private/qquickpositioners_p_p.h>
 
 namespace palvo::kit {
+
+namespace {
+
+// A positioner that has been told its children moved or resized and has not
+// laid them out again yet: it does so in the window's next polish pass, and
+// tells of it with positioningComplete.
+bool waits_to_lay_out(QQuickItem* item) {
+  auto* positioner = qobject_cast<QQuickBasePositioner*>(item);
+  return positioner != nullptr &&
+         static_cast<QQuickBasePositionerPrivate*>(QQuickItemPrivate::get(positioner))->positioningDirty;
+}
+
+}  // namespace
 
 PlaceInView::PlaceInView(QObject* parent) : QObject(parent) {}
 
@@ -33,16 +45,15 @@ void PlaceInView::rebind() {
   chain_.clear();
   QQuickItem* top_item = content();
   if (item_ && top_item) {
-    // Positioners tell when they have laid out; anything else moves its
-    // children, which the y of each link tells.
+    // Each link's move, and each positioner's word that it has laid out.
     for (QQuickItem* p = item_; p && p != top_item; p = p->parentItem()) {
       chain_.push_back(connect(p, &QQuickItem::yChanged, this, &PlaceInView::reread));
       chain_.push_back(connect(p, &QQuickItem::parentChanged, this, &PlaceInView::rebind));
-      if (p->metaObject()->indexOfSignal("positioningComplete()") >= 0) {
-        chain_.push_back(connect(p, SIGNAL(positioningComplete()), this, SLOT(reread())));
+      if (auto* positioner = qobject_cast<QQuickBasePositioner*>(p)) {
+        chain_.push_back(
+            connect(positioner, &QQuickBasePositioner::positioningComplete, this, &PlaceInView::reread));
       }
     }
-    chain_.push_back(connect(item_, &QQuickItem::windowChanged, this, &PlaceInView::reread));
   }
   reread();
 }
@@ -62,15 +73,8 @@ void PlaceInView::reread() {
     if (known) {
       top = top_item->mapFromItem(item_, QPointF(0, 0)).y();
       for (QQuickItem* p = item_; p && p != top_item; p = p->parentItem()) {
-        if (QQuickItemPrivate::get(p)->polishScheduled) known = false;
+        if (waits_to_lay_out(p)) known = false;
       }
-    }
-    // Not yet known: read again once the window's polish pass is over, in
-    // case nothing that waited moves (a positioner laid out by hand before).
-    disconnect(after_polish_);
-    if (!known && item_ && item_->window()) {
-      after_polish_ = connect(item_->window(), &QQuickWindow::afterAnimating, this, &PlaceInView::reread,
-                              Qt::SingleShotConnection);
     }
     const bool top_moved = top != top_;
     const bool known_moved = known != known_;

@@ -1,10 +1,10 @@
 #pragma once
 // `PlaceInView` (Palvo.Kit): where an item stands in a scrolling view's
-// content, and whether that place is final. The items between them are laid
+// content, and whether that place is final. The positioners between them lay
 // out in the window's polish pass, inner ones first, so until the last of
-// them has laid out the place read from their positions is where the item
-// stood before (a page's header above it not yet counted). What judges the
-// item's content to be in sight waits for `known`.
+// them has laid out the place read from their children's positions is where
+// the item stood before (a page's header above it not yet counted). What
+// judges the item's content to be in sight waits for `known`.
 //
 //   PlaceInView { id: place; item: cards; view: page }
 //   DashLater { view: place.known ? page : null; viewTop: place.top + y }
@@ -26,8 +26,8 @@ class PlaceInView : public QObject {
   Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
   // The item's top in the view's content.
   Q_PROPERTY(qreal top READ top NOTIFY topChanged)
-  // True once neither the item nor anything it stands in up to the view's
-  // content still waits to be laid out.
+  // True while neither the item nor any positioner it stands in up to the
+  // view's content waits to lay out again.
   Q_PROPERTY(bool known READ known NOTIFY knownChanged)
 
  public:
@@ -59,7 +59,6 @@ class PlaceInView : public QObject {
   bool reading_ = false;
   bool again_ = false;
   std::vector<QMetaObject::Connection> chain_;
-  QMetaObject::Connection after_polish_;
 };
 
 }  // namespace palvo::kit
