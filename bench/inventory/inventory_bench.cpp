@@ -256,7 +256,7 @@ struct CountsPage {
 
   static QQuickItem* find(QQuickItem* item, const QString& name) {
     if (item->objectName() == name) return item;
-    for (QQuickItem* child : item->childItems()) {
+    for (const auto children = item->childItems(); QQuickItem* child : children) {
       if (QQuickItem* hit = find(child, name)) return hit;
     }
     return nullptr;
@@ -264,7 +264,7 @@ struct CountsPage {
   // The items whose name starts with `prefix`.
   static int count_named(QQuickItem* item, const QString& prefix) {
     int n = item->objectName().startsWith(prefix) ? 1 : 0;
-    for (QQuickItem* child : item->childItems()) n += count_named(child, prefix);
+    for (const auto children = item->childItems(); QQuickItem* child : children) n += count_named(child, prefix);
     return n;
   }
   static void type(QQuickItem* field, int key, const QString& text) {

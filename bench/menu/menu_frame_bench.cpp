@@ -127,7 +127,7 @@ struct Dashboard : bench::ShellWindow {
 
   static QQuickItem* find(QQuickItem* item, const QString& name) {
     if (item->objectName() == name) return item;
-    for (QQuickItem* child : item->childItems()) {
+    for (const auto children = item->childItems(); QQuickItem* child : children) {
       if (QQuickItem* hit = find(child, name)) return hit;
     }
     return nullptr;
@@ -141,7 +141,7 @@ struct Dashboard : bench::ShellWindow {
   QQuickItem* page_slot = nullptr;
   static QQuickItem* find_prefix(QQuickItem* item, const QString& prefix) {
     if (item->objectName().startsWith(prefix)) return item;
-    for (QQuickItem* child : item->childItems()) {
+    for (const auto children = item->childItems(); QQuickItem* child : children) {
       if (QQuickItem* hit = find_prefix(child, prefix)) return hit;
     }
     return nullptr;

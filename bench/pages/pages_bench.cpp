@@ -222,7 +222,7 @@ struct Made {
 Made made_under(QQuickItem* root, const std::set<QQuickItem*>& before = {}) {
   Made made;
   std::function<void(QQuickItem*, bool)> take = [&](QQuickItem* item, bool shown) {
-    for (QQuickItem* child : item->childItems()) {
+    for (const auto children = item->childItems(); QQuickItem* child : children) {
       const bool child_shown = shown && child->isVisible();
       if (!before.count(child)) {
         if (!child_shown) {
@@ -243,7 +243,7 @@ Made made_under(QQuickItem* root, const std::set<QQuickItem*>& before = {}) {
 std::set<QQuickItem*> items_under(QQuickItem* root) {
   std::set<QQuickItem*> all;
   std::function<void(QQuickItem*)> take = [&](QQuickItem* item) {
-    for (QQuickItem* child : item->childItems()) {
+    for (const auto children = item->childItems(); QQuickItem* child : children) {
       all.insert(child);
       take(child);
     }
@@ -400,7 +400,7 @@ struct Walker {
     if (!into.insert(root).second) return;
     for (QObject* child : root->children()) gather_under(child, into);
     if (auto* item = qobject_cast<QQuickItem*>(root)) {
-      for (QQuickItem* child : item->childItems()) gather_under(child, into);
+      for (const auto children = item->childItems(); QQuickItem* child : children) gather_under(child, into);
     }
   }
 
@@ -437,7 +437,7 @@ struct Walker {
     // with every object under it): what a page could make when it shows.
     std::vector<std::pair<int, std::string>> parts;
     std::function<void(QQuickItem*)> find_hidden = [&](QQuickItem* item) {
-      for (QQuickItem* child : item->childItems()) {
+      for (const auto children = item->childItems(); QQuickItem* child : children) {
         if (child->isVisible()) {
           find_hidden(child);
           continue;
@@ -490,7 +490,7 @@ struct Walker {
           best = item;
         }
       }
-      for (QQuickItem* child : item->childItems()) look(child);
+      for (const auto children = item->childItems(); QQuickItem* child : children) look(child);
     };
     look(page);
     return best;
@@ -940,7 +940,7 @@ int main(int argc, char** argv) {
           std::map<std::string, int> held;
           std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
             ++held[item->metaObject()->className()];
-            for (QQuickItem* child : item->childItems()) count(child);
+            for (const auto children = item->childItems(); QQuickItem* child : children) count(child);
           };
           count(app.harness.window()->contentItem());
           for (QObject* o : app.root->findChildren<ViewModel*>()) ++held[std::string("(under the root) ") + o->metaObject()->className()];

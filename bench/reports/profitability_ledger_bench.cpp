@@ -163,7 +163,7 @@ struct Window {
   static QQuickItem* find(QQuickItem* item, const QString& name) {
     if (!item) return nullptr;
     if (item->objectName() == name && item->isVisible()) return item;
-    for (QQuickItem* child : item->childItems())
+    for (const auto children = item->childItems(); QQuickItem* child : children)
       if (QQuickItem* hit = find(child, name)) return hit;
     return nullptr;
   }
@@ -188,13 +188,13 @@ struct Window {
     if (!content) return {0, 0};
     int cells = 0, items = 0;
     const std::function<void(QQuickItem*)> count = [&](QQuickItem* i) {
-      for (QQuickItem* c : i->childItems()) {
+      for (const auto children = i->childItems(); QQuickItem* c : children) {
         if (!c->isVisible()) continue;
         ++items;
         count(c);
       }
     };
-    for (QQuickItem* cell : content->childItems()) {
+    for (const auto children = content->childItems(); QQuickItem* cell : children) {
       if (!cell->isVisible() || !cell->property("shownRow").isValid()) continue;
       const QRectF r = cell->mapRectToScene(cell->boundingRect());
       if (r.bottom() <= 0 || r.top() >= view.height()) continue;

@@ -104,7 +104,7 @@ struct Dashboard : bench::ShellWindow {
   }
   static QQuickItem* find(QQuickItem* item, const QString& name) {
     if (item->objectName() == name) return item;
-    for (QQuickItem* child : item->childItems()) {
+    for (const auto children = item->childItems(); QQuickItem* child : children) {
       if (QQuickItem* hit = find(child, name)) return hit;
     }
     return nullptr;

@@ -188,7 +188,7 @@ struct Window {
   static QQuickItem* find(QQuickItem* item, const QString& name) {
     if (!item) return nullptr;
     if (item->objectName() == name && item->isVisible()) return item;
-    for (QQuickItem* child : item->childItems())
+    for (const auto children = item->childItems(); QQuickItem* child : children)
       if (QQuickItem* hit = find(child, name)) return hit;
     return nullptr;
   }

@@ -161,7 +161,7 @@ bool QmlHarness::save_png(const QString& path) {
 QQuickItem* find_item(QQuickItem* root, const QString& name) {
   if (root == nullptr) return nullptr;
   if (root->objectName() == name) return root;
-  for (QQuickItem* child : root->childItems()) {
+  for (const auto children = root->childItems(); QQuickItem* child : children) {
     if (QQuickItem* hit = find_item(child, name)) return hit;
   }
   return nullptr;

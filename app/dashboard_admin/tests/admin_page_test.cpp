@@ -285,7 +285,7 @@ TEST(AdminOrgsPage, ScreenshotsOfTheListTheDialogAndTheRetirement) {
         QObject* dialog = view.root->findChild<QObject*>("adminOrgDialog");
         std::function<QQuickItem*(QQuickItem*, const QString&)> find_in = [&](QQuickItem* item, const QString& name) -> QQuickItem* {
           if (item->objectName() == name) return item;
-          for (QQuickItem* child : item->childItems()) {
+          for (const auto children = item->childItems(); QQuickItem* child : children) {
             if (QQuickItem* found = find_in(child, name)) return found;
           }
           return nullptr;
@@ -312,7 +312,7 @@ TEST(AdminOrgsPage, ScreenshotsOfTheListTheDialogAndTheRetirement) {
         QQuickItem* content = view.root->findChild<QObject*>("adminProvisionDialog")->property("contentItem").value<QQuickItem*>();
         std::function<QQuickItem*(QQuickItem*, const QString&)> find_in = [&](QQuickItem* item, const QString& name) -> QQuickItem* {
           if (item->objectName() == name) return item;
-          for (QQuickItem* child : item->childItems()) {
+          for (const auto children = item->childItems(); QQuickItem* child : children) {
             if (QQuickItem* found = find_in(child, name)) return found;
           }
           return nullptr;
@@ -766,7 +766,7 @@ TEST(AdminUsersPage, TheTitleAndTheHeaderActionsNeverOverlap) {
         auto* figures = view.find("users-figures");
         ASSERT_TRUE(figures) << at;
         std::set<double> rows;
-        for (QQuickItem* card : figures->childItems()) {
+        for (const auto children = figures->childItems(); QQuickItem* card : children) {
           rows.insert(card->y());
           for (QQuickItem* item : card->findChildren<QQuickItem*>()) {
             if (item->inherits("QQuickText") && item->isVisible()) {
@@ -1005,7 +1005,7 @@ TEST(AdminOrgsPage, RetiringAsksTheKitsQuestionAndDeletesOnYes) {
     // Made by a repeater: found along the item tree, not among the dialog's children.
     std::function<QQuickItem*(QQuickItem*)> find_in = [&](QQuickItem* item) -> QQuickItem* {
       if (item->objectName() == QLatin1String("org-social-instagram")) return item;
-      for (QQuickItem* child : item->childItems()) {
+      for (const auto children = item->childItems(); QQuickItem* child : children) {
         if (QQuickItem* found = find_in(child)) return found;
       }
       return nullptr;

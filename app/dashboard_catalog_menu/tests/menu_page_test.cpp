@@ -87,7 +87,7 @@ class MenuView : public app::testing::AreaPageView {
   QQuickItem* find_prefix(const QString& prefix) { return root ? find_prefix_in(root, prefix) : nullptr; }
   static QQuickItem* find_prefix_in(QQuickItem* item, const QString& prefix) {
     if (item->objectName().startsWith(prefix) && item->isVisible()) return item;
-    for (QQuickItem* child : item->childItems()) {
+    for (const auto children = item->childItems(); QQuickItem* child : children) {
       if (QQuickItem* hit = find_prefix_in(child, prefix)) return hit;
     }
     return nullptr;
@@ -201,7 +201,7 @@ TEST(MenuPage, TheTabsShowTheirCountsAsFiguresAfterTheirLabels) {
     ASSERT_TRUE(figure.contains(QRegularExpression("[0-9]"))) << figure.toStdString();
     EXPECT_EQ(segment->property("semanticLabel").toString(), label + " " + figure);
     QQuickItem *shownLabel = nullptr, *shownFigure = nullptr;
-    for (QQuickItem* child : segment->childItems()) {
+    for (const auto children = segment->childItems(); QQuickItem* child : children) {
       if (child->property("text").toString() == label) shownLabel = child;
       if (child->property("text").toString() == figure) shownFigure = child;
     }
@@ -649,7 +649,7 @@ TEST(MenuPage, PastedRowsCreateTheirItems) {
   // Shown or not: the problem line of a row.
   std::function<QQuickItem*(QQuickItem*, const QString&)> named = [&named](QQuickItem* at, const QString& name) -> QQuickItem* {
     if (at->objectName() == name) return at;
-    for (QQuickItem* child : at->childItems()) {
+    for (const auto children = at->childItems(); QQuickItem* child : children) {
       if (QQuickItem* hit = named(child, name)) return hit;
     }
     return nullptr;
@@ -1424,7 +1424,7 @@ TEST(MenuPricingPage, ShowsTheSizesOfAnOpenedItemAndScreenshots) {
       QQuickItem* dot = nullptr;
       std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
         if (it->objectName() == "pricingDirtyDot" && it->isVisible()) dot = it;
-        for (auto* c : it->childItems()) walk(c);
+        for (const auto children = it->childItems(); auto* c : children) walk(c);
       };
       walk(view.find("menuPricingPage"));
       ASSERT_TRUE(dot) << "the latte's head shows the dot";
@@ -2295,7 +2295,7 @@ TEST(MenuPackagingPage, ArabicTitleAtTheStartAndSummariesRunRightToLeft) {
   QList<QQuickItem*> texts;
   std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
     texts.push_back(item);
-    for (QQuickItem* child : item->childItems()) walk(child);
+    for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
   };
   walk(view.root);
   for (QQuickItem* t : texts) {

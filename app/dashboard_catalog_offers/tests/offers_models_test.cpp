@@ -1162,7 +1162,7 @@ QQuickItem* text_box(QQuickItem* field) {
   QQuickItem* input = nullptr;
   std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
     if (!input && item->inherits("QQuickTextEdit")) input = item;
-    for (auto* child : item->childItems()) walk(child);
+    for (const auto children = item->childItems(); auto* child : children) walk(child);
   };
   if (field) walk(field);
   return input;
@@ -2072,7 +2072,7 @@ TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {
             EXPECT_LE(r.right(), bounds.right() + 0.5) << tag.toStdString();
             ++pills;
           }
-          for (QQuickItem* child : item->childItems()) walk(child);
+          for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
         };
         walk(table);
         EXPECT_GT(pills, 0) << tag.toStdString();

@@ -193,7 +193,7 @@ std::string long_count(StockWorld& w, int extra) {
 // The count table's rows now made, by their row among all rows.
 std::map<int, QQuickItem*> made_rows(StockView& view) {
   std::map<int, QQuickItem*> out;
-  for (QQuickItem* row : view.find("count-table-rows")->childItems())
+  for (const auto children = view.find("count-table-rows")->childItems(); QQuickItem* row : children)
     if (row->objectName().startsWith("count-row-")) out[row->property("sourceRow").toInt()] = row;
   return out;
 }
@@ -553,7 +553,7 @@ TEST(StockPage, TodaysDeliveriesReadByTheirOrders) {
   std::vector<QQuickItem*> receive;
   std::function<void(QQuickItem*)> look = [&](QQuickItem* at) {
     if (at->objectName().startsWith(QLatin1String("today-receive-")) && at->isVisible()) receive.push_back(at);
-    for (QQuickItem* child : at->childItems()) look(child);
+    for (const auto children = at->childItems(); QQuickItem* child : children) look(child);
   };
   look(view.root);
   ASSERT_GE(receive.size(), 2u) << "two deliveries show the fault";
@@ -950,7 +950,7 @@ TEST(StockPage, IngredientStatusesAndCategoriesShowAsPills) {
       EXPECT_FALSE(item->property("label").toString().isEmpty());
       ++badges;
     }
-    for (QQuickItem* child : item->childItems()) walk(child);
+    for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
   };
   walk(view.find("ingredients-table"));
   EXPECT_GT(pills, 0);
@@ -1020,7 +1020,7 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
               std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
                 if (i->isVisible() && i->objectName() == "reorder-on-hand") on_hand.push_back(i);
                 if (i->isVisible() && i->objectName() == "reorder-suggested") suggested.push_back(i);
-                for (QQuickItem* child : i->childItems()) walk(child);
+                for (const auto children = i->childItems(); QQuickItem* child : children) walk(child);
               };
               walk(view.root);
               ASSERT_FALSE(on_hand.isEmpty());
@@ -1375,7 +1375,7 @@ QQuickItem* text_box(QQuickItem* item) {
   QQuickItem* found = nullptr;
   std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
     if (!found && (i->inherits("QQuickTextEdit") || i->inherits("QQuickTextInput"))) found = i;
-    for (auto* child : i->childItems()) walk(child);
+    for (const auto children = i->childItems(); auto* child : children) walk(child);
   };
   walk(item);
   return found;

@@ -45,14 +45,12 @@ Column {
     // name those parts.
     property var names: ({})
     property Flickable visibleIn: null
-    // Where the cards start in the view's content; read again as anything
-    // between them and the content moves.
-    readonly property real cardsTop: {
-        const v = visibleIn
-        if (!v) return 0
-        for (let p = cards; p && p !== v.contentItem; p = p.parent) p.y
-        return v.contentItem.mapFromItem(cards, 0, 0).y
-    }
+    // Where the cards start in the view's content, and whether that is known:
+    // the page lays out what stands above the grid after the grid's own
+    // cards, so until then the cards would be judged from where the grid
+    // stood before (a card below the view taken for one in it).
+    PlaceInView { id: place; item: cards; view: grid.visibleIn }
+    readonly property real cardsTop: place.top
     // Set once the grid's own properties are all given (the view among them).
     property bool completed: false
     Component.onCompleted: completed = true
@@ -161,8 +159,9 @@ Column {
                 readonly property var key: record[grid.keyRole]
                 width: grid.cardWidth
                 // A grid that is not shown makes no card, not even ahead; one
-                // outside a scrolling view makes each at once.
-                view: grid.visible ? grid.visibleIn : null
+                // outside a scrolling view makes each at once. Which cards are
+                // in sight is judged once the cards' place is known.
+                view: grid.visible && place.known ? grid.visibleIn : null
                 ahead: grid.visible
                 // Where it stands: the rows above it stand at their made
                 // cards' heights, or at a resting height, more than a card's
@@ -255,12 +254,14 @@ Column {
                                     onIntended: (i) => grid.menuIntended(intent.record, i)
                                 }
                             }
-                            // The other fields, two to a line.
-                            Flow {
+                            // The other fields, two to a line: 12 apart across, 6 between lines.
+                            Grid {
                                 objectName: "cardFields"
                                 visible: grid.fields.length > 0
                                 width: parent.width
-                                spacing: 12
+                                columns: 2
+                                columnSpacing: 12
+                                rowSpacing: 6
                                 Repeater {
                                     model: grid.fields
                                     delegate: Item {
@@ -269,7 +270,7 @@ Column {
                                         required property var modelData
                                         readonly property bool oneLine: modelData.type === "boolean"
                                         width: (face.innerWidth - 12) / 2
-                                        height: (oneLine ? Math.max(fieldLabel.implicitHeight, fieldCell.implicitHeight) : fieldLabel.implicitHeight + fieldCell.implicitHeight) + 6
+                                        height: oneLine ? Math.max(fieldLabel.implicitHeight, fieldCell.implicitHeight) : fieldLabel.implicitHeight + fieldCell.implicitHeight
                                         Text {
                                             id: fieldLabel
                                             objectName: "fieldLabel"

@@ -349,7 +349,7 @@ QList<DashTableCellItem*> cellsOf(const QQuickItem* grid) {
   auto* content = grid ? grid->property("contentItem").value<QQuickItem*>() : nullptr;
   const DashTableModel* model = tableModelOf(grid);
   if (content == nullptr || model == nullptr) return out;
-  for (QQuickItem* child : content->childItems()) {
+  for (const auto children = content->childItems(); QQuickItem* child : children) {
     auto* cell = qobject_cast<DashTableCellItem*>(child);
     if (cell && cell->isVisible() && cell->shownRow() >= 0 && cell->shownRow() < model->shownCount() &&
         cell->logicalColumn() >= 0)
@@ -373,7 +373,7 @@ class TableAccessible;
 // The items a reader meets under `item`, as Qt Quick's reading finds them:
 // each accessible item, or, in place of one that is not, what it holds.
 void collectReadChildren(QQuickItem* item, QList<QQuickItem*>& out) {
-  for (QQuickItem* child : item->childItems()) {
+  for (const auto children = item->childItems(); QQuickItem* child : children) {
     if (QQuickItemPrivate::get(child)->isAccessible) out << child;
     else collectReadChildren(child, out);
   }
@@ -817,7 +817,7 @@ void announce(QQuickItem* within, const QString& message) {
     return;
   QQuickItem* root = within->window()->contentItem();
   kit_a11y::AnnouncerItem* announcer = nullptr;
-  for (QQuickItem* child : root->childItems())
+  for (const auto children = root->childItems(); QQuickItem* child : children)
     if ((announcer = dynamic_cast<kit_a11y::AnnouncerItem*>(child))) break;
   if (announcer == nullptr) announcer = new kit_a11y::AnnouncerItem(root);
   announcer->message = message;

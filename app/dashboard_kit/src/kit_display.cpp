@@ -233,7 +233,7 @@ QSGNode* DashPressAreaItem::paintFace(QSGNode* old, QQuickWindow* win) {
   }
   QRectF face;
   // The face: the children drawn, not the hold hint made for the pointer.
-  for (const QQuickItem* child : childItems())
+  for (const auto children = childItems(); const QQuickItem* child : children)
     if (child->isVisible() && child->objectName() != QLatin1String("holdHint") &&
         !QByteArray(child->metaObject()->className()).startsWith("PalvoHoldHint"))
       face |= QRectF(child->position(), child->size());

@@ -35,7 +35,7 @@ bool isHeading(const QQuickItem* item) {
 QQuickItem* first(QQuickItem* root, const std::function<bool(const QQuickItem*)>& wanted) {
   if (root == nullptr || !root->isVisible()) return nullptr;
   if (wanted(root)) return root;
-  for (QQuickItem* child : root->childItems())
+  for (const auto children = root->childItems(); QQuickItem* child : children)
     if (QQuickItem* found = first(child, wanted)) return found;
   return nullptr;
 }
@@ -43,7 +43,7 @@ QQuickItem* first(QQuickItem* root, const std::function<bool(const QQuickItem*)>
 void stopsUnder(QQuickItem* root, QList<QQuickItem*>& out) {
   if (root == nullptr || !root->isVisible()) return;
   if (isStop(root) && !inPopup(root)) out << root;
-  for (QQuickItem* child : root->childItems()) stopsUnder(child, out);
+  for (const auto children = root->childItems(); QQuickItem* child : children) stopsUnder(child, out);
 }
 
 // Keeps a window's keyboard on a control when the one that had it goes:

@@ -380,7 +380,7 @@ bool KitLogic::isScrollView(QObject* item) const { return item != nullptr && ite
 void KitLogic::scrollToTop(QQuickItem* root) const {
   if (root == nullptr) return;
   if (isScrollView(root)) root->setProperty("contentY", root->property("originY"));
-  for (QQuickItem* child : root->childItems()) scrollToTop(child);
+  for (const auto children = root->childItems(); QQuickItem* child : children) scrollToTop(child);
 }
 
 QQuickItem* KitLogic::mainScroller(QQuickItem* root) const {
@@ -395,7 +395,7 @@ QQuickItem* KitLogic::mainScroller(QQuickItem* root) const {
       continue;
     }
     QQuickItem* only = nullptr;
-    for (QQuickItem* child : at->childItems()) {
+    for (const auto children = at->childItems(); QQuickItem* child : children) {
       if (!child->isVisible()) continue;
       if (only != nullptr) return nullptr;
       only = child;
@@ -409,7 +409,7 @@ namespace {
 void collectStops(QQuickItem* item, std::vector<QQuickItem*>& out) {
   if (!item->isVisible() || !item->isEnabled()) return;
   if (item->activeFocusOnTab()) out.push_back(item);
-  for (QQuickItem* child : item->childItems()) collectStops(child, out);
+  for (const auto children = item->childItems(); QQuickItem* child : children) collectStops(child, out);
 }
 bool takesText(const QQuickItem* item) {
   return (item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput")) && !item->property("readOnly").toBool();
@@ -469,7 +469,7 @@ QString KitLogic::headingText(QQuickItem* root) const {
     const QString text = iface->text(QAccessible::Name).trimmed();
     if (!text.isEmpty()) return text;
   }
-  for (QQuickItem* child : root->childItems())
+  for (const auto children = root->childItems(); QQuickItem* child : children)
     if (QString text = headingText(child); !text.isEmpty()) return text;
   return {};
 }
@@ -558,7 +558,7 @@ namespace {
 
 // The fields of a form, in the order of the item tree.
 void collectFormFields(QQuickItem* item, QList<QQuickItem*>& out) {
-  for (QQuickItem* child : item->childItems()) {
+  for (const auto children = item->childItems(); QQuickItem* child : children) {
     if (child->property("kitForm").toBool()) continue;  // a form of its own
     if (child->property("kitFormField").toBool() && child->property("validator").value<QJSValue>().isCallable()) {
       out << child;

@@ -220,7 +220,7 @@ namespace {
 void discard_drafts(QQuickItem* item) {
   if (item == nullptr) return;
   if (item->metaObject()->indexOfMethod("discardDraft()") >= 0) QMetaObject::invokeMethod(item, "discardDraft");
-  for (QQuickItem* child : item->childItems()) discard_drafts(child);
+  for (const auto children = item->childItems(); QQuickItem* child : children) discard_drafts(child);
 }
 
 }  // namespace

@@ -125,9 +125,9 @@ bool holdsChanges(const QObject* popup) {
 
 void FocusReturn::guardPressBeside() {
   if (!window_) return;
-  for (QQuickItem* layer : window_->contentItem()->childItems()) {
+  for (const auto children = window_->contentItem()->childItems(); QQuickItem* layer : children) {
     if (!layer->inherits("QQuickOverlay")) continue;
-    for (QQuickItem* item : layer->childItems()) {
+    for (const auto children = layer->childItems(); QQuickItem* item : children) {
       QObject* popup = item->inherits("QQuickPopupItem") ? item->parent() : nullptr;
       if (popup == nullptr || !popupShown(popup) || !popup->property("pressBesideCloses").isValid()) continue;
       popup->setProperty("pressBesideCloses", !holdsChanges(popup));
@@ -207,7 +207,7 @@ bool FocusReturn::usable(const QQuickItem* item) const {
 QQuickItem* FocusReturn::named(QQuickItem* under, const QString& name) const {
   if (under == nullptr || !under->isVisible()) return nullptr;
   if (under->objectName() == name && usable(under)) return under;
-  for (QQuickItem* child : under->childItems())
+  for (const auto children = under->childItems(); QQuickItem* child : children)
     if (QQuickItem* hit = named(child, name)) return hit;
   return nullptr;
 }

@@ -211,7 +211,7 @@ namespace {
 // The first cell of `row` in the grid's content, when the grid has made it.
 DashTableCellItem* firstCellOfShownRow(QQuickItem* content, int row) {
   if (content == nullptr) return nullptr;
-  for (QQuickItem* child : content->childItems()) {
+  for (const auto children = content->childItems(); QQuickItem* child : children) {
     auto* cell = qobject_cast<DashTableCellItem*>(child);
     if (cell && cell->shownRow() == row && cell->rowFocus() && cell->isVisible()) return cell;
   }
@@ -289,7 +289,7 @@ void DashTableCellItem::keepTabOrder() {
     const AssistMeter::Scope metered;
     grid->setProperty("_cellOrderPending", false);
     std::vector<DashTableCellItem*> cells;
-    for (QQuickItem* child : grid->childItems())
+    for (const auto children = grid->childItems(); QQuickItem* child : children)
       if (auto* cell = qobject_cast<DashTableCellItem*>(child); cell && cell->isVisible()) cells.push_back(cell);
     std::stable_sort(cells.begin(), cells.end(), [](const DashTableCellItem* a, const DashTableCellItem* b) {
       return std::pair(a->shownRow_, a->logicalColumn_) < std::pair(b->shownRow_, b->logicalColumn_);

@@ -24,7 +24,7 @@ bool isNode(QQuickItem* item) {
 // The accessible items under `item`, in the order they stand (an item that
 // is no node of its own lends its place to what it holds).
 void accessibleUnder(QQuickItem* item, QList<QQuickItem*>& out) {
-  for (QQuickItem* child : item->childItems()) {
+  for (const auto children = item->childItems(); QQuickItem* child : children) {
     if (isNode(child))
       out.push_back(child);
     else
@@ -34,7 +34,7 @@ void accessibleUnder(QQuickItem* item, QList<QQuickItem*>& out) {
 
 QQuickItem* overlayOf(const QQuickWindow* window) {
   if (window == nullptr || window->contentItem() == nullptr) return nullptr;
-  for (QQuickItem* child : window->contentItem()->childItems())
+  for (const auto children = window->contentItem()->childItems(); QQuickItem* child : children)
     if (child->inherits("QQuickOverlay")) return child;
   return nullptr;
 }
@@ -51,7 +51,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
 bool modalShown(const QQuickWindow* window) {
   QQuickItem* overlay = overlayOf(window);
   if (overlay == nullptr) return false;
-  for (QQuickItem* item : overlay->childItems()) {
+  for (const auto children = overlay->childItems(); QQuickItem* item : children) {
     if (!item->inherits("QQuickPopupItem") || !item->isVisible()) continue;
     const QObject* popup = item->parent();
     // A kit dialog or side panel (what lays a surface out), shown and modal.

@@ -1235,7 +1235,7 @@ TEST(DashTagsCellTest, PiecesRunFromTheStartAndWrapTheNameCutWithItsHint) {
     const auto start = [&](QQuickItem* i) { return rtl ? wide->width() - i->x() - i->width() : i->x(); };
     EXPECT_EQ(start(name), 0) << lang << ": from the cell's start";
     QQuickItem* large = nullptr;
-    for (QQuickItem* c : wide->childItems())
+    for (const auto children = wide->childItems(); QQuickItem* c : children)
       if (c != name && c != star && c != off) large = c;
     ASSERT_NE(large, nullptr);
     EXPECT_DOUBLE_EQ(start(large), name->width() + 8) << lang;
@@ -1907,7 +1907,7 @@ TEST(DashDisplayTest, LabelsThatLookLikeMarkupAreShownAsWritten) {
     std::vector<QQuickItem*> texts;
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
       if (item->inherits("QQuickText")) texts.push_back(item);
-      for (QQuickItem* child : item->childItems()) walk(child);
+      for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
     };
     walk(h.find(name));
     const bool shown_as_written = std::any_of(texts.begin(), texts.end(), [](QQuickItem* t) {
@@ -1946,7 +1946,7 @@ struct Reading {
 QAccessibleInterface* readingUnder(QQuickItem* item) {
   if (item == nullptr) return nullptr;
   if (QAccessibleInterface* own = QAccessible::queryAccessibleInterface(item)) return own;
-  for (QQuickItem* child : item->childItems()) {
+  for (const auto children = item->childItems(); QQuickItem* child : children) {
     if (QAccessibleInterface* held = readingUnder(child)) return held;
   }
   return nullptr;

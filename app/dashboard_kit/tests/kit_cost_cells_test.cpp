@@ -114,7 +114,7 @@ TEST_F(CostCellsTest, SizeNamesOnlyForSeveralSizesAndAMissingCostOffersTheFix) {
     })"));
   auto texts = [](QQuickItem* line) {
     QStringList out;
-    for (auto* c : line->childItems())
+    for (const auto children = line->childItems(); auto* c : children)
       if (c->isVisible() && c->property("text").isValid()) out << c->property("text").toString();
     return out;
   };

@@ -750,9 +750,9 @@ TEST(DashOptionListTest, RowsClippedOffThePanelAreNotRead) {
     QTest::mouseClick(window, Qt::LeftButton, {}, at.toPoint());
     QQuickItem* panel = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
-      for (QQuickItem* layer : window->contentItem()->childItems())
+      for (const auto children = window->contentItem()->childItems(); QQuickItem* layer : children)
         if (layer->inherits("QQuickOverlay"))
-          for (QQuickItem* p : layer->childItems())
+          for (const auto children = layer->childItems(); QQuickItem* p : children)
             if (p->inherits("QQuickPopupItem") && p->isVisible() && p->height() > 100) panel = p;
       return panel != nullptr;
     }, 3000));

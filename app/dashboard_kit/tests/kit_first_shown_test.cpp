@@ -19,7 +19,7 @@ using testing::KitHarness;
 // A Text under `root` showing `text`.
 QQuickItem* textItem(QQuickItem* root, const QString& text) {
   if (!root) return nullptr;
-  for (QQuickItem* child : root->childItems()) {
+  for (const auto children = root->childItems(); QQuickItem* child : children) {
     if (child->inherits("QQuickText") && child->property("text").toString() == text) return child;
     if (QQuickItem* found = textItem(child, text)) return found;
   }

@@ -32,7 +32,7 @@ namespace palvo::kit::testing {
 inline QQuickItem* findItem(QQuickItem* root, const QString& name) {
   if (root == nullptr) return nullptr;
   if (root->objectName() == name) return root;
-  for (QQuickItem* child : root->childItems()) {
+  for (const auto children = root->childItems(); QQuickItem* child : children) {
     if (QQuickItem* found = findItem(child, name)) return found;
   }
   return nullptr;

@@ -819,7 +819,7 @@ TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
         headers[text] = r;
       }
       if (item->objectName() == "slot") slot_rects.push_back(r);
-      for (auto* child : item->childItems()) walk(child);
+      for (const auto children = item->childItems(); auto* child : children) walk(child);
     };
     walk(h.harness.window()->contentItem());
     ASSERT_EQ(headers.size(), 2u) << lang;
@@ -972,7 +972,7 @@ TEST(DashDataTableTest, AFlexibleColumnTakesItsShareEvenUnderALongHeader) {
   QQuickItem* header = nullptr;
   std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
     if (item->property("text").toString() == QStringLiteral("DASHBOARD ROLE AND ACCESS")) header = item;
-    for (QQuickItem* child : item->childItems()) walk(child);
+    for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
   };
   walk(table);
   ASSERT_NE(header, nullptr);
@@ -1008,7 +1008,7 @@ TEST(DashDataTableTest, AFigureTooWideForItsColumnWrapsWhole) {
     const QString text = item->property("text").toString();
     if (text.contains(QStringLiteral("123,456,789.00")) && item->property("wrapMode").isValid()) figure = item;
     if (text.startsWith(QStringLiteral("A teller")) && item->property("elide").isValid()) name = item;
-    for (QQuickItem* child : item->childItems()) walk(child);
+    for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
   };
   walk(table);
   ASSERT_NE(figure, nullptr);
@@ -1044,7 +1044,7 @@ TEST(DashDataTableTest, DrawnCellsAndTheEmptyStatesAction) {
       if (item->objectName() == "slot") ++slot_count;
       if (item->property("logicalColumn").isValid() && item->property("shownRow").toInt() == 0)
         first_row_text[item->property("logicalColumn").toInt()] = item->property("text").toString();
-      for (auto* child : item->childItems()) walk(child);
+      for (const auto children = item->childItems(); auto* child : children) walk(child);
     };
     walk(h.harness.window()->contentItem());
     EXPECT_EQ(drawn, (std::set<QString>{"<Item 0>", "<Item 1>", "<Item 2>"})) << lang;
@@ -1097,11 +1097,11 @@ TEST(DashDataTableTest, AFigureColumnDrawsItsRowsFigures) {
     const auto figures = [&] {
       std::map<QString, QQuickItem*> byRow;
       auto* state = qobject_cast<DashTableModel*>(table->property("state_").value<QObject*>());
-      for (QQuickItem* cell : grid->property("contentItem").value<QQuickItem*>()->childItems()) {
+      for (const auto children = grid->property("contentItem").value<QQuickItem*>()->childItems(); QQuickItem* cell : children) {
         if (!cell->isVisible() || cell->property("columnId").toString() != "sold") continue;
         const QVariantMap row = state->rowAt(cell->property("shownRow").toInt());
         EXPECT_TRUE(cell->property("text").toString().isEmpty()) << "the figure draws the cell";
-        for (QQuickItem* child : cell->childItems())
+        for (const auto children = cell->childItems(); QQuickItem* child : children)
           if (child->property("change").isValid() && child->isVisible()) byRow[row.value("id").toString()] = child;
       }
       return byRow;
@@ -1157,11 +1157,11 @@ TEST(DashDataTableTest, ATagsColumnDrawsItsRowsNameAndTags) {
   // The tags cell of each shown row, by the name it shows.
   const auto cells = [&] {
     std::map<QString, QQuickItem*> byName;
-    for (QQuickItem* cell : grid->property("contentItem").value<QQuickItem*>()->childItems()) {
+    for (const auto children = grid->property("contentItem").value<QQuickItem*>()->childItems(); QQuickItem* cell : children) {
       if (!cell->isVisible() || cell->property("columnId").toString() != "name") continue;
       EXPECT_TRUE(cell->property("text").toString().isEmpty()) << "the tags cell draws the cell";
       const QString rowName = state->rowAt(cell->property("shownRow").toInt()).value("name").toString();
-      for (QQuickItem* child : cell->childItems())
+      for (const auto children = cell->childItems(); QQuickItem* child : children)
         if (child->property("tags").isValid() && child->isVisible()) {
           EXPECT_EQ(child->property("name").toString(), rowName);
           byName[rowName] = child;
@@ -1204,12 +1204,12 @@ TEST(DashDataTableTest, CellsHandedToAnotherColumnDrawItAsItsOwn) {
       settle(h);
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       int drawnCells = 0, textCells = 0;
-      for (QQuickItem* cell : grid->property("contentItem").value<QQuickItem*>()->childItems()) {
+      for (const auto children = grid->property("contentItem").value<QQuickItem*>()->childItems(); QQuickItem* cell : children) {
         if (!cell->isVisible() || !cell->property("logicalColumn").isValid()) continue;
         const int column = cell->property("logicalColumn").toInt();
         const int row = cell->property("shownRow").toInt();
         QStringList views;
-        for (QQuickItem* child : cell->childItems())
+        for (const auto children = cell->childItems(); QQuickItem* child : children)
           if (child->objectName() == "drawn" && child->isVisible()) views << child->property("text").toString();
         if (column == 0) {
           ++drawnCells;
@@ -1278,7 +1278,7 @@ TEST(DashDataTableTest, OnAScrollingPageOnlyTheRowsInSightAreMade) {
         } else if (const QString text = item->property("text").toString(); text == "NAME" || text == "PRICE") {
           headers[text] = r;
         }
-        for (auto* child : item->childItems()) walk(child);
+        for (const auto children = item->childItems(); auto* child : children) walk(child);
       };
       walk(h.harness.window()->contentItem());
       if (rtl) {
@@ -1396,7 +1396,7 @@ TEST(DashDataTableTest, AWideTableOnAScrollingPageKeepsItsCellsUnderTheirHeaders
         } else if (item->property("text").toString().startsWith("COL")) {
           headers[item->property("text").toString()] = r;
         }
-        for (auto* child : item->childItems()) walk(child);
+        for (const auto children = item->childItems(); auto* child : children) walk(child);
       };
       walk(h.harness.window()->contentItem());
       const std::string at = std::string(lang) + " at " + std::to_string(static_cast<int>(y));
@@ -1643,7 +1643,7 @@ TEST(DashDataTableTest, AWideGridStartsAtTheRowsStart) {
       if (item->property("logicalColumn").toInt() == 0 && item->property("shownRow").isValid() &&
           item->property("shownRow").toInt() == 0)
         first = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-      for (auto* child : item->childItems()) walk(child);
+      for (const auto children = item->childItems(); auto* child : children) walk(child);
     };
     walk(h.harness.window()->contentItem());
     ASSERT_FALSE(first.isNull()) << lang;
@@ -1656,7 +1656,7 @@ TEST(DashDataTableTest, AWideGridStartsAtTheRowsStart) {
     QRectF header;
     std::function<void(QQuickItem*)> find_header = [&](QQuickItem* item) {
       if (item->property("text").toString() == "NAME") header = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-      for (auto* child : item->childItems()) find_header(child);
+      for (const auto children = item->childItems(); auto* child : children) find_header(child);
     };
     find_header(h.harness.window()->contentItem());
     ASSERT_FALSE(header.isNull()) << lang;
@@ -1715,7 +1715,7 @@ TEST(DashDataTableTest, AWideTableKeepsItsCellsUnderTheirHeadersAsRowsComeAndGo)
         } else if (item->property("text").toString().startsWith("COL")) {
           headers[item->property("text").toString()] = r;
         }
-        for (auto* child : item->childItems()) walk(child);
+        for (const auto children = item->childItems(); auto* child : children) walk(child);
       };
       walk(h.harness.window()->contentItem());
       ASSERT_FALSE(cells.empty()) << lang << " " << what;
@@ -2061,7 +2061,7 @@ TEST(DashDataTableTest, ARowReportsIntentOnceThePointerRestsOnItOrGoesDown) {
 void findAll(QQuickItem* root, const QString& name, QList<QQuickItem*>& out) {
   if (!root) return;
   if (root->objectName() == name) out << root;
-  for (auto* c : root->childItems()) findAll(c, name, out);
+  for (const auto children = root->childItems(); auto* c : children) findAll(c, name, out);
 }
 
 TEST(DashDataTableTest, PhoneCardsFollowThePhoneRolesAndTapLikeRows) {
@@ -2917,7 +2917,7 @@ TEST(DashEditableCardGridTest, ColumnsFollowTheWidthAndCardsLayOutTheirFields) {
   findAll(cards[0], "fieldBox", boxes);
   ASSERT_EQ(boxes.size(), 3);
   EXPECT_DOUBLE_EQ(boxes[0]->y(), boxes[1]->y());
-  EXPECT_GT(boxes[2]->y(), boxes[0]->y());
+  EXPECT_DOUBLE_EQ(boxes[2]->y(), boxes[0]->y() + std::max(boxes[0]->height(), boxes[1]->height()) + 6);
   EXPECT_DOUBLE_EQ(boxes[0]->width(), (291 - 24 - 12) / 2.0);
   EXPECT_DOUBLE_EQ(boxes[1]->x() - (boxes[0]->x() + boxes[0]->width()), 12);
   findAll(cards[0], "fieldLabel", labels);

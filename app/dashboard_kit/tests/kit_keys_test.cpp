@@ -54,10 +54,10 @@ void click(QQuickWindow* w, QQuickItem* item, QPointF at = {-1, -1}) {
 // The panels standing in the window's overlay layer, shown and of some size.
 std::vector<QQuickItem*> panels(QQuickWindow* w) {
   std::vector<QQuickItem*> out;
-  for (QQuickItem* layer : w->contentItem()->childItems()) {
+  for (const auto children = w->contentItem()->childItems(); QQuickItem* layer : children) {
     if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
     // A panel's own item, not the veil under it.
-    for (QQuickItem* panel : layer->childItems())
+    for (const auto children = layer->childItems(); QQuickItem* panel : children)
       if (panel->isVisible() && panel->opacity() > 0 && panel->inherits("QQuickPopupItem")) out.push_back(panel);
   }
   return out;
@@ -430,7 +430,7 @@ TEST(KitPanels, ATimeListOpensOnlyForTheFocusedBox) {
   const std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
     const QPointF mid = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     if (item->objectName().startsWith(QLatin1String("day-")) && box.contains(mid)) over = item;
-    for (QQuickItem* child : item->childItems()) look(child);
+    for (const auto children = item->childItems(); QQuickItem* child : children) look(child);
   };
   look(panel);
   ASSERT_NE(over, nullptr) << "the calendar covers the time box: panel at " << panel->mapToScene({0, 0}).y() << " height "

@@ -4,6 +4,8 @@
 
 #include <QQmlIncubationController>
 
+#include <map>
+
 namespace palvo::kit {
 namespace {
 
@@ -123,6 +125,70 @@ TEST(DashLaterTest, LinesThatGoWhileBeingMadeLeaveQuietly) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   held.release();
   h.harness.engine().setIncubationController(nullptr);
+}
+
+// A card grid in a page: the page lays out what holds the grid after the
+// grid's own cards, and the cards in sight are judged from where the grid
+// stands once it has. Under a header, those below the view's edge wait for
+// the engine's time even though they would stand in the view were the header
+// not there; at the top of a layout that leaves it where it was, the cards
+// in sight are still made at once.
+TEST(DashLaterTest, AGridInAPageMakesOnlyTheCardsInSightAtFirst) {
+  constexpr const char* kGrid = R"(
+        DashEditableCardGrid {
+          objectName: "g"; width: 1200; visibleIn: page
+          names: ({ card: "card-" })
+          items: Array.from({ length: 24 }, (_, i) => ({ id: "r" + i, name: "Item " + i, price: 100 * i, on: true }))
+          titleField: ({ key: "name", label: "Name", type: "text" })
+          fields: [{ key: "price", label: "Price", type: "money" }, { key: "on", label: "On sale", type: "boolean" }]
+        })";
+  struct Case {
+    const char* name;
+    const char* page;  // %1: the grid
+    qreal grid_top;
+  };
+  const Case cases[] = {
+      {"under a header in a column",
+       R"(Column { id: body; width: 1200; spacing: 16
+            Rectangle { width: 1200; height: 360; color: "teal" } %1 })",
+       376},
+      {"first in a layout", R"(ColumnLayout { id: body; width: 1200; %1 Rectangle { implicitHeight: 40 } })", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NoWarnings quiet;
+    KitHarness h;
+    h.imports = QStringLiteral("import QtQuick.Layouts\n");
+    HeldIncubation held;
+    h.harness.engine().setIncubationController(&held);
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      Flickable {
+        id: page; objectName: "page"; width: 1200; height: 600; contentHeight: body.height
+        %1
+      })")
+                           .arg(QString::fromLatin1(c.page).arg(QString::fromLatin1(kGrid))),
+                       1200, 600));
+    // The page's first frame.
+    (void)h.harness.window()->grabWindow();
+    QQuickItem* content = h.find("page")->property("contentItem").value<QQuickItem*>();
+    const auto places = [&] {
+      std::map<int, qreal> tops;
+      for (int i = 0; i < 24; ++i) {
+        if (QQuickItem* card = testing::findItem(h.root, "card-r" + QString::number(i))) {
+          tops[i] = card->mapToItem(content, QPointF(0, 0)).y();
+        }
+      }
+      return tops;
+    };
+    const std::map<int, qreal> first = places();
+    held.release();
+    const std::map<int, qreal> all = places();
+    ASSERT_EQ(all.size(), 24u) << "every card, given time";
+    EXPECT_EQ(h.find("g")->mapToItem(content, QPointF(0, 0)).y(), c.grid_top);
+    EXPECT_GE(all.rbegin()->second, 600) << "cards below the view";
+    for (const auto& [i, top] : all) EXPECT_EQ(first.count(i) == 1, top < 600) << "card " << i << " at " << top;
+    h.harness.engine().setIncubationController(nullptr);
+  }
 }
 
 // Without an incubation controller (the area tests' windows) all is made at once.

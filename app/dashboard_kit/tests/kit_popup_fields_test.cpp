@@ -113,9 +113,9 @@ QString row_qml(const PopupField& f) {
 
 // Whether any panel stands in the window's overlay layer.
 bool panel_shown(QQuickWindow* w) {
-  for (QQuickItem* layer : w->contentItem()->childItems()) {
+  for (const auto children = w->contentItem()->childItems(); QQuickItem* layer : children) {
     if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
-    for (QQuickItem* panel : layer->childItems())
+    for (const auto children = layer->childItems(); QQuickItem* panel : children)
       if (panel->isVisible()) return true;
   }
   return false;

@@ -429,7 +429,7 @@ TEST(OnboardingScreen, TheAddonsStepOpensTheAddonDialogAndTheGroupEditor) {
           bool named = false;
           std::vector<QQuickItem*> under{grid};
           for (size_t i = 0; i < under.size(); ++i) {
-            for (QQuickItem* c : under[i]->childItems()) under.push_back(c);
+            for (const auto children = under[i]->childItems(); QQuickItem* c : children) under.push_back(c);
           }
           for (QQuickItem* child : under) {
             const QString text = child->property("text").toString();
@@ -749,7 +749,7 @@ TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
         ASSERT_TRUE(section);
         std::vector<QQuickItem*> under{section};
         for (size_t i = 0; i < under.size(); ++i) {
-          for (QQuickItem* c : under[i]->childItems()) under.push_back(c);
+          for (const auto children = under[i]->childItems(); QQuickItem* c : children) under.push_back(c);
         }
         bool found = false, cut = false;
         for (QQuickItem* c : under) {

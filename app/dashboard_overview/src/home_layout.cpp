@@ -76,7 +76,7 @@ void HomeEqualRow::geometryChange(const QRectF& next, const QRectF& previous) {
 
 std::vector<QQuickItem*> HomeEqualRow::shown_children() const {
   std::vector<QQuickItem*> out;
-  for (QQuickItem* child : childItems()) {
+  for (const auto children = childItems(); QQuickItem* child : children) {
     // A Repeater that makes the children is an item among them, but takes no place.
     if (child->isVisible() && !child->inherits("QQuickRepeater")) out.push_back(child);
   }

@@ -404,7 +404,7 @@ TEST(CustomersPages, AMemberOnlySheetClosesWhenTheMemberLeaves) {
 
 // Every item under `root` with this object name, drawn or not.
 void collect(QQuickItem* root, const QString& name, QList<QQuickItem*>& out) {
-  for (QQuickItem* child : root->childItems()) {
+  for (const auto children = root->childItems(); QQuickItem* child : children) {
     if (child->objectName() == name) out << child;
     collect(child, name, out);
   }
@@ -565,7 +565,7 @@ TEST(CustomersPages, BookingAndAddressRowsReadFromTheStartInBothLanguages) {
     int rows = 0;
     QList<QQuickItem*> items;
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
-      for (QQuickItem* child : at->childItems()) {
+      for (const auto children = at->childItems(); QQuickItem* child : children) {
         items << child;
         walk(child);
       }

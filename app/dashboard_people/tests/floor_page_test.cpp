@@ -94,7 +94,7 @@ TEST(FloorPages, LockedEditingAndDialogsScreenshots) {
         EXPECT_NEAR(start_gap(section), 0, 1);
         int sittings = 0;
         std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
-          for (QQuickItem* child : at->childItems()) {
+          for (const auto children = at->childItems(); QQuickItem* child : children) {
             if (child->objectName() == "floor-sitting-name" && child->isVisible()) {
               ++sittings;
               EXPECT_NEAR(start_gap(child), 0, 1) << child->property("text").toString().toStdString();

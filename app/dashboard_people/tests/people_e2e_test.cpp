@@ -356,7 +356,7 @@ TEST(PeopleEndToEnd, CustomerAndOrderSheetsOpenOverTheScreen) {
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
       if (hit != nullptr || !item->isVisible()) return;
       if (item->objectName() == QLatin1String(name)) hit = item;
-      for (QQuickItem* child : item->childItems()) walk(child);
+      for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
     };
     walk(app.harness.window()->contentItem());
     return hit;
@@ -372,7 +372,7 @@ TEST(PeopleEndToEnd, CustomerAndOrderSheetsOpenOverTheScreen) {
         if (hit || !i->isVisible()) return;
         const QString n = i->objectName();
         if ((n == QLatin1String("dialogClose") || n == QLatin1String("order-sheet-close")) && i->isEnabled()) hit = i;
-        for (QQuickItem* c : i->childItems()) look(c);
+        for (const auto children = i->childItems(); QQuickItem* c : children) look(c);
       };
       look(app.harness.window()->contentItem());
       return hit;

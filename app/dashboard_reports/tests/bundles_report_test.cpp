@@ -260,7 +260,7 @@ TEST(BundlesPage, AMixPicksDotStandsBetweenItsNameAndItsSize) {
     std::vector<QQuickItem*> sizes;
     const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
       if (item->objectName() == QStringLiteral("mixPickSize")) sizes.push_back(item);
-      for (QQuickItem* child : item->childItems()) collect(child);
+      for (const auto children = item->childItems(); QQuickItem* child : children) collect(child);
     };
     collect(view.harness.window()->contentItem());
     int checked = 0;
@@ -269,7 +269,7 @@ TEST(BundlesPage, AMixPicksDotStandsBetweenItsNameAndItsSize) {
       QQuickItem* row = size->parentItem();
       QQuickItem* name = palvo::testing::find_item(row, "mixPickName");
       QQuickItem* dot = nullptr;
-      for (QQuickItem* child : row->childItems())
+      for (const auto children = row->childItems(); QQuickItem* child : children)
         if (child->property("text").toString() == QStringLiteral(" · ")) dot = child;
       ASSERT_TRUE(name && dot);
       const double n = name->mapToScene(QPointF(name->width() / 2, 0)).x();

@@ -265,7 +265,7 @@ TEST(FinancialPage, AnItemOffTheMenuIsMarkedAfterItsClass) {
     int marks = 0;
     const std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
       if (item->objectName() == QLatin1String("offMenu") && item->isVisible()) ++marks;
-      for (QQuickItem* child : item->childItems()) count(child);
+      for (const auto children = item->childItems(); QQuickItem* child : children) count(child);
     };
     count(view.find("finLedger"));
     EXPECT_EQ(marks, 1) << lang;
@@ -555,7 +555,7 @@ TEST(FinancialPage, LedgerFiguresMadeBeforeAThemeChangeTakeTheNewThemesColours) 
       if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty() &&
           colours.contains(item->property("color").value<QColor>().rgba()))
         ++n;
-      for (QQuickItem* child : item->childItems()) walk(child);
+      for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
     };
     walk(ledger);
     return n;

@@ -337,7 +337,7 @@ TEST(InventoryPage, EveryTabShowsItsTableAndScreenshots) {
 bool shows_text(QQuickItem* item, const QString& text) {
   if (!item || !item->isVisible()) return false;
   if (item->property("text").toString() == text && item->width() > 0) return true;
-  for (QQuickItem* child : item->childItems())
+  for (const auto children = item->childItems(); QQuickItem* child : children)
     if (shows_text(child, text)) return true;
   return false;
 }
@@ -400,14 +400,14 @@ TEST(InventoryPage, ASwitchedTabsFirstRowHoldsOnlyItsOwnCells) {
         QQuickItem* item = walk.back();
         walk.pop_back();
         if (item->objectName() == "tableGrid" && item->isVisible()) grids.push_back(item);
-        for (QQuickItem* child : item->childItems()) walk.push_back(child);
+        for (const auto children = item->childItems(); QQuickItem* child : children) walk.push_back(child);
       }
       ASSERT_EQ(grids.size(), 1u) << lang << " " << tab;
       auto* cells = grids.front()->property("contentItem").value<QQuickItem*>();
       ASSERT_TRUE(cells);
       const int columns = view.find("invTable")->property("columns").toList().size();
       QStringList first;
-      for (QQuickItem* cell : cells->childItems()) {
+      for (const auto children = cells->childItems(); QQuickItem* cell : children) {
         if (!cell->isVisible() || cell->objectName() == "tableRules" || cell->y() >= 1) continue;
         std::vector<QQuickItem*> stack = {cell};
         QString text;
@@ -415,7 +415,7 @@ TEST(InventoryPage, ASwitchedTabsFirstRowHoldsOnlyItsOwnCells) {
           QQuickItem* item = stack.back();
           stack.pop_back();
           if (item->isVisible() && item->property("text").isValid()) text += item->property("text").toString();
-          for (QQuickItem* child : item->childItems()) stack.push_back(child);
+          for (const auto children = item->childItems(); QQuickItem* child : children) stack.push_back(child);
         }
         first << text;
       }
@@ -476,7 +476,7 @@ TEST(InventoryReportTablePage, ShortRowsShowEmptyCellsAndThirtyRowsMakeTwoPages)
     stack.pop_back();
     if (item->isVisible() && item->property("text").isValid())
       EXPECT_FALSE(item->property("text").toString().contains("undefined")) << item->property("text").toString().toStdString();
-    for (QQuickItem* child : item->childItems()) stack.push_back(child);
+    for (const auto children = item->childItems(); QQuickItem* child : children) stack.push_back(child);
   }
   EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
 }

@@ -298,7 +298,7 @@ TEST(LegalPage, AHistoryRowsChangeStandsBesideItsLinesOrUnderThemWhenNarrow) {
     ASSERT_TRUE(row);
     QQuickItem* lines = detail->parentItem();
     QQuickItem* change = nullptr;
-    for (QQuickItem* child : row->childItems())
+    for (const auto children = row->childItems(); QQuickItem* child : children)
       if (child != lines && !child->property("text").toString().isEmpty()) change = child;
     if (change == nullptr) GTEST_SKIP() << "the demo's first history row has no amount change";
     const bool under = row->width() < 560;

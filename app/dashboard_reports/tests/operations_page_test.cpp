@@ -162,7 +162,7 @@ TEST(OperationsPage, AFailedTablesReadStandsUnderTheHeader) {
   ASSERT_TRUE(tab);
   const double error_top = error->mapToItem(tab, QPointF(0, 0)).y();
   double header_end = 0;
-  for (QQuickItem* item : tab->childItems())
+  for (const auto children = tab->childItems(); QQuickItem* item : children)
     if (item->isVisible() && item != error->parentItem() && item->y() < error_top)
       header_end = std::max(header_end, item->y() + item->height());
   EXPECT_NEAR(error_top - header_end, 24, 0.5);
@@ -180,7 +180,7 @@ TEST(OperationsPage, TheStaffBarsTipHasAShadowAndTheTicksAreTabular) {
   QQuickItem* tip = view.find("opsChartTip");
   ASSERT_TRUE(visible_item(tip));
   bool shadowed = false;
-  for (QQuickItem* c : tip->childItems()) shadowed = shadowed || c->z() < 0;
+  for (const auto children = tip->childItems(); QQuickItem* c : children) shadowed = shadowed || c->z() < 0;
   EXPECT_TRUE(shadowed);
   QQuickItem* tick = view.find("opsHBarTick0");
   ASSERT_TRUE(tick);

@@ -298,7 +298,7 @@ bool pool_shown(QQuickItem* item) { return item && item->isVisible() && item->he
 QQuickItem* shown_link(QQuickItem* item) {
   if (!item) return nullptr;
   if (item->objectName() == "staffDrinkOrderLink" && item->isVisible()) return item;
-  for (QQuickItem* child : item->childItems()) {
+  for (const auto children = item->childItems(); QQuickItem* child : children) {
     if (QQuickItem* found = shown_link(child)) return found;
   }
   return nullptr;

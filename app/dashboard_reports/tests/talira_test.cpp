@@ -670,7 +670,7 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
         QQuickItem* legend = nullptr;
         std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
           if (it->objectName() == QStringLiteral("blockLegend") && it->isVisible()) legend = it;
-          for (QQuickItem* c : it->childItems()) walk(c);
+          for (const auto children = it->childItems(); QQuickItem* c : children) walk(c);
         };
         walk(view.find("taliraPage"));
         EXPECT_EQ(bars->property("series").toList().size(), 1) << lang;
@@ -690,7 +690,7 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
           QQuickItem* heat = nullptr;
           std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
             if (it->objectName() == QStringLiteral("blockHeatmap") && it->isVisible()) heat = it;
-            for (QQuickItem* c : it->childItems()) walk(c);
+            for (const auto children = it->childItems(); QQuickItem* c : children) walk(c);
           };
           walk(view.find("taliraPage"));
           ASSERT_TRUE(heat);
@@ -704,7 +704,7 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
               ++hinted;
               EXPECT_TRUE(it->property("message").toString().contains(QStringLiteral(" · "))) << lang;
             }
-            for (QQuickItem* c : it->childItems()) hints(c);
+            for (const auto children = it->childItems(); QQuickItem* c : children) hints(c);
           };
           hints(heat);
           EXPECT_GT(hinted, 24) << lang;
@@ -715,7 +715,7 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
               ++keys;
               EXPECT_GE(it->width() + 0.5, it->implicitWidth()) << lang << ": " << it->property("text").toString().toStdString();
             }
-            for (QQuickItem* c : it->childItems()) texts(c);
+            for (const auto children = it->childItems(); QQuickItem* c : children) texts(c);
           };
           texts(heat);
           EXPECT_GT(keys, 2) << lang;
@@ -727,14 +727,14 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
           QQuickItem* area = nullptr;
           std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
             if (it->objectName() == QStringLiteral("blockArea") && it->isVisible()) area = it;
-            for (QQuickItem* c : it->childItems()) walk(c);
+            for (const auto children = it->childItems(); QQuickItem* c : children) walk(c);
           };
           walk(view.find("taliraPage"));
           ASSERT_TRUE(area);
           area->setProperty("selected", area->property("labels").toStringList().size() - 2);
           view.pump(4);
           QQuickItem* areaTip = nullptr;
-          for (QQuickItem* c : area->childItems())
+          for (const auto children = area->childItems(); QQuickItem* c : children)
             if (c->objectName() == QStringLiteral("areaTip")) areaTip = c;
           ASSERT_TRUE(areaTip && areaTip->isVisible());
           EXPECT_GE(areaTip->x(), 0);

@@ -216,7 +216,7 @@ TEST(TillsPage, EachTabShowsItsContentAndScreenshots) {
         QQuickItem* legend = view.find("tillHourLegend");
         ASSERT_TRUE(legend);
         std::vector<QQuickItem*> entries;
-        for (QQuickItem* child : legend->childItems())
+        for (const auto children = legend->childItems(); QQuickItem* child : children)
           if (child->width() > 0) entries.push_back(child);
         ASSERT_EQ(entries.size(), 2u);
         EXPECT_EQ(entries[0]->y(), entries[1]->y());

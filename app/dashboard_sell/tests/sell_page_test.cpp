@@ -28,7 +28,7 @@ using testing::shots_dir;
 
 QQuickItem* find_prefix(QQuickItem* item, const QString& prefix) {
   if (item->objectName().startsWith(prefix) && item->isVisible()) return item;
-  for (QQuickItem* child : item->childItems()) {
+  for (const auto children = item->childItems(); QQuickItem* child : children) {
     if (QQuickItem* hit = find_prefix(child, prefix)) return hit;
   }
   return nullptr;
@@ -56,7 +56,7 @@ TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
       if (!item->isVisible()) return;
       if (item->objectName().startsWith("order-actions-")) buttons.push_back(item);
-      for (QQuickItem* child : item->childItems()) walk(child);
+      for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
     };
     walk(view.root);
     ASSERT_FALSE(buttons.empty());
@@ -290,7 +290,7 @@ TEST(SellPages, OrderNumbersStayWholeBesideTheirChannel) {
         const QRectF badge = item->mapRectToItem(view.root, item->boundingRect());
         EXPECT_TRUE(cell.contains(badge)) << lang << " " << name.toStdString();
       }
-      for (QQuickItem* child : item->childItems()) walk(child);
+      for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
     };
     walk(view.root);
     EXPECT_GT(refs, 0) << lang;
@@ -322,14 +322,14 @@ TEST(SellPages, NamesTakeASecondLineRatherThanBeingCut) {
         words = item;
       } else if (name.startsWith("order-customer-")) {
         ++customers;
-        for (QQuickItem* child : item->childItems())
+        for (const auto children = item->childItems(); QQuickItem* child : children)
           if (child->property("lineCount").isValid()) words = child;
       }
       if (words) {
         EXPECT_FALSE(words->property("truncated").toBool()) << lang << " " << words->property("text").toString().toStdString();
         if (words->property("lineCount").toInt() > 1) ++(words == item ? wrapped_tellers : wrapped_customers);
       }
-      for (QQuickItem* child : item->childItems()) walk(child);
+      for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
     };
     walk(view.root);
     EXPECT_GT(tellers, 0) << lang;
@@ -352,7 +352,7 @@ TEST(SellPages, ASplitPaymentShowsEachLeg) {
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
       if (!item->isVisible()) return;
       if (item->objectName() == "order-payment-leg") legs << item->property("text").toString();
-      for (QQuickItem* child : item->childItems()) walk(child);
+      for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
     };
     walk(view.root);
     ASSERT_GE(legs.size(), 2) << lang << ": the morning's split sale";
@@ -409,7 +409,7 @@ void collect_texts(QQuickItem* item, QStringList& out) {
   if (!item->isVisible()) return;
   const QVariant text = item->property("text");
   if (text.isValid() && !text.toString().isEmpty()) out << text.toString();
-  for (QQuickItem* child : item->childItems()) collect_texts(child, out);
+  for (const auto children = item->childItems(); QQuickItem* child : children) collect_texts(child, out);
 }
 
 bool has_arabic(const QString& s) {

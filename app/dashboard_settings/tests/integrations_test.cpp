@@ -380,7 +380,7 @@ TEST(IntegrationsPage, NarrowCountersWaitAsPlainCards) {
   // Counts the visible items of that name in the drawn tree.
   const std::function<int(QQuickItem*, const QString&)> shown_in = [&](QQuickItem* at, const QString& name) {
     int n = at->objectName() == name && at->isVisible() ? 1 : 0;
-    for (QQuickItem* child : at->childItems()) n += shown_in(child, name);
+    for (const auto children = at->childItems(); QQuickItem* child : children) n += shown_in(child, name);
     return n;
   };
   const auto shown = [&](const char* name) { return shown_in(view.root, QString::fromLatin1(name)); };

@@ -177,7 +177,7 @@ TEST(SettingsEndToEnd, TableCodesToAPrintableSheetAndASocialLink) {
     QStringList buttons;
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
       if (item->objectName().startsWith("adjust-")) buttons << item->objectName() + (item->isVisible() ? "" : " (hidden)");
-      for (QQuickItem* child : item->childItems()) walk(child);
+      for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
     };
     walk(app.root);
     QStringList ids;

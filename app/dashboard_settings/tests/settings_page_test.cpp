@@ -142,7 +142,7 @@ TEST(SettingsPages, TheRailAndThePickerSpeakTheChosenLanguage) {
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
       const QVariant t = item->property("text");
       if (t.isValid() && !t.toString().isEmpty()) texts << t.toString();
-      for (QQuickItem* child : item->childItems()) walk(child);
+      for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
     };
     walk(rail);
     EXPECT_TRUE(texts.contains(QString::fromUtf8(c.group))) << texts.join(" | ").toStdString();
@@ -201,7 +201,7 @@ TEST(SettingsPages, BrandPageUploadsOnlyPicturesAndSavesSocialLinks) {
       if (!picture && QByteArray(item->metaObject()->className()).startsWith("QQuickImage") &&
           item->property("source").toString().startsWith("data:"))
         picture = item;
-      for (QQuickItem* child : item->childItems()) find(child);
+      for (const auto children = item->childItems(); QQuickItem* child : children) find(child);
     };
     find(box);
     ASSERT_TRUE(picture) << uploader;
@@ -249,7 +249,7 @@ TEST(SettingsPages, ABrandPictureIsDecodedAtTheSizeItIsShown) {
   QQuickItem* holder = view.find("picture");
   ASSERT_TRUE(holder);
   QQuickItem* image = nullptr;
-  for (QQuickItem* child : holder->childItems())
+  for (const auto children = holder->childItems(); QQuickItem* child : children)
     if (child->inherits("QQuickImage")) image = child;
   ASSERT_TRUE(image);
   ASSERT_TRUE(palvo::testing::wait_until([&] { return image->property("status").toInt() == 1; }));  // Image.Ready
@@ -2040,7 +2040,7 @@ TEST(LoyaltyPage, Screenshots) {
             EXPECT_FALSE(QString(styled).remove(figure).contains(QStringLiteral("<font"))) << styled.toStdString();
           }
         }
-        for (QQuickItem* child : item->childItems()) balance_cells(child);
+        for (const auto children = item->childItems(); QQuickItem* child : children) balance_cells(child);
       };
       balance_cells(view.root);
       EXPECT_GT(balances, 0);
@@ -2059,7 +2059,7 @@ TEST(LoyaltyPage, Screenshots) {
       QList<QQuickItem*> figures;
       const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
         if (item->objectName() == "memberFigure") figures << item;
-        for (QQuickItem* child : item->childItems()) collect(child);
+        for (const auto children = item->childItems(); QQuickItem* child : children) collect(child);
       };
       collect(view.root->window()->contentItem());
       EXPECT_EQ(figures.size(), 4);

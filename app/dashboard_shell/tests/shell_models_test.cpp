@@ -583,7 +583,7 @@ namespace {
 QQuickItem* in_scene(QQuickItem* from, const QString& name) {
   if (!from) return nullptr;
   if (from->objectName() == name) return from;
-  for (auto* child : from->childItems()) {
+  for (const auto children = from->childItems(); auto* child : children) {
     if (auto* hit = in_scene(child, name)) return hit;
   }
   return nullptr;
@@ -751,7 +751,7 @@ TEST(ShellQml, TheThemeButtonOpensItsMenuBesideIt) {
         if (!item->isVisible()) return;
         const QVariant name = item->property("name");
         if (item->metaObject()->indexOfProperty("size") >= 0 && name.isValid()) drawn << name.toString();
-        for (QQuickItem* child : item->childItems()) walk(child);
+        for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
       };
       walk(row);
       QStringList want{icons[i]};
@@ -1468,7 +1468,7 @@ void button_fills(QQuickItem* from, std::vector<QColor>& out) {
   if (!from) return;
   if (from->metaObject()->indexOfProperty("fill") >= 0 && from->metaObject()->indexOfProperty("variant") >= 0)
     out.push_back(from->property("fill").value<QColor>());
-  for (auto* child : from->childItems()) button_fills(child, out);
+  for (const auto children = from->childItems(); auto* child : children) button_fills(child, out);
 }
 
 // The wide header: 56 px on the dark chrome whatever the theme, the sidebar

@@ -238,7 +238,7 @@ TEST(ShellTexts, TheRowsOfAGroupReadDifferentlyInBothLanguages) {
 QQuickItem* texts_in_scene(QQuickItem* from, const QString& name) {
   if (!from) return nullptr;
   if (from->objectName() == name) return from;
-  for (auto* child : from->childItems()) {
+  for (const auto children = from->childItems(); auto* child : children) {
     if (auto* hit = texts_in_scene(child, name)) return hit;
   }
   return nullptr;

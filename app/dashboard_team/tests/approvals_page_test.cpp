@@ -48,7 +48,7 @@ QString shots_dir() {
 QQuickItem* first_shown(QQuickItem* root, const QString& prefix) {
   if (root == nullptr || !root->isVisible()) return nullptr;
   if (root->objectName().startsWith(prefix)) return root;
-  for (QQuickItem* child : root->childItems())
+  for (const auto children = root->childItems(); QQuickItem* child : children)
     if (QQuickItem* hit = first_shown(child, prefix)) return hit;
   return nullptr;
 }

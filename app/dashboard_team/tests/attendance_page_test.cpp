@@ -192,7 +192,7 @@ TEST(AttendancePageView, APunchsMethodAndReasonStayInsideTheirRow) {
     std::vector<QQuickItem*> reasons;
     std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
       if (item->objectName() == "punchReason" && item->isVisible()) reasons.push_back(item);
-      for (auto* child : item->childItems()) find(child);
+      for (const auto children = item->childItems(); auto* child : children) find(child);
     };
     find(view.find("attendance-table"));
     ASSERT_FALSE(reasons.empty()) << lang;
@@ -241,7 +241,7 @@ TEST(AttendancePageView, TheWordsUnfoldAsATableAndOvertimeReadsAsTimeGoneBy) {
     QQuickItem* row = view.find("attendance-word-staff.late");
     ASSERT_TRUE(row && row->isVisible()) << c.lang;
     std::vector<QQuickItem*> texts;
-    for (QQuickItem* child : row->childItems())
+    for (const auto children = row->childItems(); QQuickItem* child : children)
       if (child->isVisible()) texts.push_back(child);
     ASSERT_EQ(texts.size(), 2u);
     const QRectF term = texts[0]->mapRectToScene(QRectF(0, 0, texts[0]->width(), texts[0]->height()));
@@ -257,7 +257,7 @@ TEST(AttendancePageView, TheWordsUnfoldAsATableAndOvertimeReadsAsTimeGoneBy) {
       bool seen = false;
       std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
         if (item->objectName() == "overtimeText" && item->property("text").toString() == "1h 05m") seen = true;
-        for (auto* child : item->childItems()) find(child);
+        for (const auto children = item->childItems(); auto* child : children) find(child);
       };
       find(view.find("attendance-table"));
       EXPECT_TRUE(seen);

@@ -92,7 +92,7 @@ TEST(EmployeesPageView, ASalaryNotSetIsAWarningPillWithItsHint) {
   QQuickItem* hint = nullptr;
   std::function<void(QQuickItem*)> find_hint = [&](QQuickItem* item) {
     if (!hint && item->objectName() == "salaryNotSetHint" && item->parentItem() && item->parentItem()->isVisible()) hint = item;
-    for (auto* child : item->childItems()) find_hint(child);
+    for (const auto children = item->childItems(); auto* child : children) find_hint(child);
   };
   find_hint(view.find("employeesTable"));
   ASSERT_TRUE(hint);
@@ -539,7 +539,7 @@ TEST(EmployeesPageView, ColumnsWiderThanThePageScrollWithABarAndKeepTheirPills) 
     QQuickItem* pill = nullptr;
     std::function<void(QQuickItem*)> find_pill = [&](QQuickItem* item) {
       if (!pill && item->objectName().startsWith("employeeStatus-") && item->isVisible()) pill = item;
-      for (auto* child : item->childItems()) find_pill(child);
+      for (const auto children = item->childItems(); auto* child : children) find_pill(child);
     };
     // The status column is in sight once the grid is moved to the row's end.
     auto* grid = palvo::testing::find_item(table, "tableGrid");
@@ -706,7 +706,7 @@ TEST(TeamTimeRangeView, ShowsTheSpanTheNextDayMarkAndTheFix) {
       std::function<bool(QQuickItem*)> walk = [&](QQuickItem* item) {
         if (item == nullptr || !item->isVisible()) return false;
         if (item->inherits("QQuickText") && item->property("text").toString() == text) return true;
-        for (QQuickItem* child : item->childItems())
+        for (const auto children = item->childItems(); QQuickItem* child : children)
           if (walk(child)) return true;
         return false;
       };

@@ -46,7 +46,7 @@ QQuickItem* in_window(const PayrollView& view, const char* name) {
 QQuickItem* shown_with_prefix(QQuickItem* item, const QString& prefix) {
   if (item == nullptr) return nullptr;
   if (item->isVisible() && item->objectName().startsWith(prefix) && item->objectName().size() > prefix.size()) return item;
-  for (QQuickItem* child : item->childItems())
+  for (const auto children = item->childItems(); QQuickItem* child : children)
     if (QQuickItem* hit = shown_with_prefix(child, prefix)) return hit;
   return nullptr;
 }

@@ -57,7 +57,7 @@ void with_zones(TeamWorld& w) { w.container->override_value(zoneRulesProvider, a
 QQuickItem* text_box(QQuickItem* field) {
   if (field == nullptr) return nullptr;
   if (field->inherits("QQuickTextEdit")) return field;
-  for (auto* child : field->childItems())
+  for (const auto children = field->childItems(); auto* child : children)
     if (auto* box = text_box(child)) return box;
   return nullptr;
 }
@@ -96,7 +96,7 @@ TEST(RulesPageView, OwnersEditManagersOnlyRead) {
     QQuickItem* eye = nullptr;
     std::function<void(QQuickItem*)> look = [&](QQuickItem* i) {
       if (i->property("name").toString() == QStringLiteral("eye")) eye = i;
-      for (auto* c : i->childItems()) look(c);
+      for (const auto children = i->childItems(); auto* c : children) look(c);
     };
     look(note);
     ASSERT_TRUE(eye);

@@ -287,14 +287,14 @@ TEST(SchedulePageView, ARowTakesTheHeightOfTheWeekItShows) {
           qreal tallest = 0;
           std::function<void(QQuickItem*)> cells = [&](QQuickItem* c) {
             if (c->objectName().startsWith("schedule-cell-")) tallest = std::max(tallest, c->implicitHeight());
-            for (QQuickItem* child : c->childItems()) cells(child);
+            for (const auto children = c->childItems(); QQuickItem* child : children) cells(child);
           };
           cells(item);
           EXPECT_DOUBLE_EQ(item->height(), std::max(item->property("base").toReal(), tallest + 8))
               << item->objectName().toStdString();
           heights[item->objectName()] = item->height();
         }
-        for (QQuickItem* child : item->childItems()) walk(child);
+        for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
       };
       walk(view.root);
       return heights;
@@ -353,7 +353,7 @@ TEST(SchedulePageView, TheKeyboardOpensADayAndPostsAnOpenShift) {
   ASSERT_TRUE(day);
   const auto chips = [&] {
     int n = 0;
-    for (QQuickItem* i : day->childItems())
+    for (const auto children = day->childItems(); QQuickItem* i : children)
       if (i->isVisible() && i->objectName().startsWith("open-chip-")) ++n;
     return n;
   };
@@ -411,7 +411,7 @@ TEST(SchedulePageView, ANarrowWindowInArabic) {
   std::function<QQuickItem*(QQuickItem*, const QString&)> first = [&](QQuickItem* item, const QString& prefix) -> QQuickItem* {
     if (item == nullptr) return nullptr;
     if (item->isVisible() && item->objectName().startsWith(prefix)) return item;
-    for (QQuickItem* child : item->childItems())
+    for (const auto children = item->childItems(); QQuickItem* child : children)
       if (QQuickItem* found = first(child, prefix)) return found;
     return nullptr;
   };

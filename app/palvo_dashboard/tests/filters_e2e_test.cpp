@@ -83,7 +83,7 @@ std::vector<QQuickItem*> filter_selects(QQuickItem* item) {
     out.push_back(item);
     return out;
   }
-  for (QQuickItem* child : item->childItems()) {
+  for (const auto children = item->childItems(); QQuickItem* child : children) {
     for (QQuickItem* hit : filter_selects(child)) out.push_back(hit);
   }
   return out;

@@ -236,9 +236,9 @@ struct KeyboardWalk {
   // The overlay on top, if any.
   QQuickItem* top_popup() const {
     QQuickItem* top = nullptr;
-    for (QQuickItem* layer : window()->contentItem()->childItems()) {
+    for (const auto children = window()->contentItem()->childItems(); QQuickItem* layer : children) {
       if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
-      for (QQuickItem* p : layer->childItems())
+      for (const auto children = layer->childItems(); QQuickItem* p : children)
         if (p->isVisible() && p->opacity() > 0 && p->inherits("QQuickPopupItem") && !testing::walk_detail::is_toast_layer(p)) top = p;
     }
     return top;

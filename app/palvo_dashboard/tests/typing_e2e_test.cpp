@@ -225,7 +225,7 @@ QString kit_type(const QObject* o) {
 void each_item(QQuickItem* item, const std::function<void(QQuickItem*)>& f) {
   if (!item) return;
   f(item);
-  for (QQuickItem* child : item->childItems()) each_item(child, f);
+  for (const auto children = item->childItems(); QQuickItem* child : children) each_item(child, f);
 }
 
 bool shown(QQuickItem* i) { return i && i->isVisible() && i->window() != nullptr; }
@@ -584,9 +584,9 @@ struct Walk {
   // The dialog or panel on top, if any: the last visible popup of the overlay layer.
   QQuickItem* top_popup() const {
     QQuickItem* top = nullptr;
-    for (QQuickItem* layer : window()->contentItem()->childItems()) {
+    for (const auto children = window()->contentItem()->childItems(); QQuickItem* layer : children) {
       if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
-      for (QQuickItem* p : layer->childItems())
+      for (const auto children = layer->childItems(); QQuickItem* p : children)
         if (p->isVisible() && p->inherits("QQuickPopupItem") && !testing::walk_detail::is_toast_layer(p)) top = p;
     }
     return top;

@@ -103,7 +103,7 @@ bool shows(QQuickItem* item, const QString& words) {
   if (item == nullptr || !item->isVisible()) return false;
   const QVariant text = item->property("text");
   if (text.isValid() && text.toString().contains(words)) return true;
-  for (QQuickItem* child : item->childItems()) {
+  for (const auto children = item->childItems(); QQuickItem* child : children) {
     if (shows(child, words)) return true;
   }
   return false;
@@ -114,7 +114,7 @@ void collect_texts(QQuickItem* item, QStringList& out) {
   if (item == nullptr || !item->isVisible()) return;
   const QString text = item->property("text").toString();
   if (!text.trimmed().isEmpty() && !out.contains(text)) out.push_back(text);
-  for (QQuickItem* child : item->childItems()) collect_texts(child, out);
+  for (const auto children = item->childItems(); QQuickItem* child : children) collect_texts(child, out);
 }
 std::string texts_on(QQuickItem* item) {
   QStringList out;

@@ -228,7 +228,7 @@ TEST(HomePage, PaymentLegendSharesLineUpAndNarrowAmountsFit) {
     QList<QQuickItem*> lines;
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
       if (item->objectName() == "homePaymentLine" && item->isVisible()) lines.push_back(item);
-      for (QQuickItem* child : item->childItems()) walk(child);
+      for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
     };
     walk(mix);
     ASSERT_GE(lines.size(), 2) << width;
@@ -238,7 +238,7 @@ TEST(HomePage, PaymentLegendSharesLineUpAndNarrowAmountsFit) {
       EXPECT_EQ(compact, width < 400) << width;
       QQuickItem* amount = nullptr;
       QQuickItem* label = nullptr;
-      for (QQuickItem* c : line->childItems()) {
+      for (const auto children = line->childItems(); QQuickItem* c : children) {
         if (c->objectName() == "homePaymentAmount") amount = c;
         if (c->objectName() == "homePaymentLabel") label = c;
       }
@@ -250,7 +250,7 @@ TEST(HomePage, PaymentLegendSharesLineUpAndNarrowAmountsFit) {
         EXPECT_GT(amount->y(), label->y()) << "under the name";
       }
       QQuickItem* share = nullptr;
-      for (QQuickItem* c : line->childItems()) {
+      for (const auto children = line->childItems(); QQuickItem* c : children) {
         if (c != amount && c != label && c->property("text").toString().contains('%')) share = c;
       }
       ASSERT_TRUE(share);
@@ -280,7 +280,7 @@ TEST(HomePage, ScreenshotsInBothThemesAndLanguages) {
         std::vector<QQuickItem*> fills;
         std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
           if (it->objectName() == QStringLiteral("progressFill")) fills.push_back(it);
-          for (QQuickItem* c : it->childItems()) walk(c);
+          for (const auto children = it->childItems(); QQuickItem* c : children) walk(c);
         };
         QQuickItem* card = view.find("homeBranchPerformance");
         ASSERT_TRUE(card);

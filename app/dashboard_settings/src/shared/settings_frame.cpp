@@ -60,7 +60,7 @@ void SettingsRailKeeper::release(QQuickItem* slot) {
 void SettingsRailKeeper::leave() {
   const auto drop = [](const auto& self, QQuickItem* item) -> void {
     if (item->hasFocus()) item->setFocus(false);
-    for (QQuickItem* child : item->childItems()) self(self, child);
+    for (const auto children = item->childItems(); QQuickItem* child : children) self(self, child);
   };
   drop(drop, rail_);
 }

@@ -35,7 +35,7 @@ void RosterDashes::paint(QPainter* painter) {
   painter->setPen(pen);
   painter->setBrush(Qt::NoBrush);
   const double inset = kStroke / 2;
-  for (QQuickItem* cell : cells_->childItems()) {
+  for (const auto children = cells_->childItems(); QQuickItem* cell : children) {
     if (!cell->isVisible() || !cell->property("rosterCell").toBool()) continue;
     const QString kind = cell->property("kind").toString();
     if (kind == QLatin1String("own")) continue;

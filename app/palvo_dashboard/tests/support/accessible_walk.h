@@ -87,7 +87,7 @@ struct ReadControl {
 inline bool made_by_repeater(const QQuickItem* item) {
   const QQuickItem* parent = item->parentItem();
   if (parent == nullptr) return false;
-  for (const QQuickItem* sibling : parent->childItems()) {
+  for (const auto children = parent->childItems(); const QQuickItem* sibling : children) {
     if (!sibling->inherits("QQuickRepeater")) continue;
     const int count = sibling->property("count").toInt();
     for (int i = 0; i < count; ++i) {

@@ -173,7 +173,7 @@ inline QString describe(const QQuickItem* item) {
 inline void each_shown(QQuickItem* item, const std::function<void(QQuickItem*)>& visit) {
   if (item == nullptr || !item->isVisible()) return;
   visit(item);
-  for (QQuickItem* child : item->childItems()) each_shown(child, visit);
+  for (const auto children = item->childItems(); QQuickItem* child : children) each_shown(child, visit);
 }
 
 }  // namespace walk_detail
@@ -480,7 +480,7 @@ inline RunningMotion running_motion(QQuickItem* root) {
     }
     for (QObject* child : o->children()) look(child);
     if (auto* item = qobject_cast<QQuickItem*>(o)) {
-      for (QQuickItem* child : item->childItems()) look(child);
+      for (const auto children = item->childItems(); QQuickItem* child : children) look(child);
     }
   };
   if (root) look(root);

@@ -35,9 +35,9 @@ namespace press_detail {
 inline std::vector<QQuickItem*> panels(QQuickWindow* w) {
   std::vector<QQuickItem*> out;
   if (!w) return out;
-  for (QQuickItem* layer : w->contentItem()->childItems()) {
+  for (const auto children = w->contentItem()->childItems(); QQuickItem* layer : children) {
     if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
-    for (QQuickItem* panel : layer->childItems())
+    for (const auto children = layer->childItems(); QQuickItem* panel : children)
       if (panel->isVisible() && panel->opacity() > 0 && panel->width() > 0 && panel->height() > 0) out.push_back(panel);
   }
   return out;
