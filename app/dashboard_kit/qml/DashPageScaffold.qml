@@ -33,10 +33,6 @@ Flickable {
     property real maxContentWidth: 1600
     property bool fill: false
     default property alias body: bodyHolder.data
-    // Where the body starts in the page's content (below the header) once the
-    // page is laid out; 0 until then. What a page makes as it comes into view
-    // measures from here.
-    readonly property real bodyTop: bodyHolder.y > 0 ? column.y + bodyHolder.y : 0
     readonly property real windowWidth: Window.width > 0 ? Window.width : width
     readonly property real inset: windowWidth >= 1024 ? 32 : windowWidth >= 640 ? 24 : 16
     readonly property real topInset: windowWidth >= 1024 ? 16 : 12

@@ -23,14 +23,10 @@ Column {
     readonly property real column: area / 8
     // The page's view, in which the rows below its first screen are made later.
     property Flickable view: null
-    // Where the grid's parent starts in the view's content once the page is
-    // laid out (0 until then).
-    property real viewOffset: 0
     // Where the first person's row stands in the view's content, counted at the
     // least (the roster's heading and the table's header above it); until the
-    // page is laid out, far below: the rows below its first screen are made
-    // after the page's first frame.
-    readonly property real rowsTop: viewOffset > 0 && y > 0 ? viewOffset + y + 88 : 1e9
+    // page is laid out, far below.
+    readonly property real rowsTop: y > 0 ? y + 88 : 1e9
 
     DashSectionHeader {
         width: parent.width

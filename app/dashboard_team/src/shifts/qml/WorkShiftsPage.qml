@@ -162,7 +162,6 @@ DashPageScaffold {
             visible: gate.open
             width: parent.width
             view: page
-            viewOffset: page.bodyTop
         }
     }
 
