@@ -194,7 +194,7 @@ T.Dialog {
         const first = KitLogic.firstStop(contentItem)
         if (!first) return
         placingFocus = true
-        first.forceActiveFocus(Qt.PopupFocusReason)
+        first.forceActiveFocus(DashOverlays.keyboardLast(dialog.parent) ? Qt.TabFocusReason : Qt.PopupFocusReason)
         placingFocus = false
     }
     // True while the dialog itself puts the keyboard on its first field as it

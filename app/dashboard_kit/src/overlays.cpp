@@ -374,6 +374,11 @@ QObject* DashOverlays::open(const char* file, QQuickItem* from, QQmlComponent* c
 
 void DashOverlays::keepFocus(QQuickItem* from) { FocusReturn::of(windowOf(from)); }
 
+bool DashOverlays::keyboardLast(QQuickItem* from) const {
+  const FocusReturn* watch = FocusReturn::of(windowOf(from));
+  return watch != nullptr && watch->keyboard();
+}
+
 void DashOverlays::modalChanged(QQuickItem* from) { announceWindowChildren(windowOf(from)); }
 
 void DashOverlays::panelShown(QObject* panel, double width) {

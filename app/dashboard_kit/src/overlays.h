@@ -61,6 +61,8 @@ class FocusReturn : public QObject {
 
  public:
   static FocusReturn* of(QQuickWindow* window);
+  // The last input came from the keyboard: a focus placed now shows its ring.
+  bool keyboard() const { return keyboard_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -142,6 +144,10 @@ class DashOverlays : public QObject {
   // Makes sure the window of `from` gives the focus back from its overlays
   // (FocusReturn); an overlay calls it as it is about to show.
   Q_INVOKABLE void keepFocus(QQuickItem* from);
+  // Whether the last input on the window of `from` came from the keyboard:
+  // an overlay opened from it puts the focus in with its ring shown, as a
+  // Tab would, so a keyboard user sees where they are.
+  Q_INVOKABLE bool keyboardLast(QQuickItem* from) const;
   // A dialog or side panel opened or closed over the window of `from`: a
   // reader is told the window's children changed (the page leaves the tree
   // while a modal one stands open, and comes back).

@@ -363,6 +363,47 @@ TEST(DashDialogTest, OpensNamedByItsTitleWithTheKeyboardOnItsFirstField) {
   }
 }
 
+// A dialog opened from the keyboard puts the focus in with its ring shown, as
+// a Tab would: a sheet whose only stop is its close mark shows where the
+// keyboard is, though Tab then moves the focus nowhere. Opened by a pointer,
+// the control takes the focus without the ring.
+TEST(DashDialogTest, OpenedFromTheKeyboardItsFirstControlShowsItsRing) {
+  struct Case {
+    const char* name;
+    bool keyboard;
+  };
+  for (const Case& c : {Case{"keyboard", true}, Case{"pointer", false}}) {
+    SCOPED_TRACE(c.name);
+    testing::NoWarnings quiet;
+    KitHarness h;
+    ASSERT_TRUE(h.load(QStringLiteral(R"(property var d: DashDialog { contentItem: Column { padding: 24
+          DashIconButton { objectName: "only"; icon.name: "x"; label: "Close" } } })"),
+                       900, 600));
+    QObject* dlg = h.root->property("d").value<QObject*>();
+    ASSERT_TRUE(dlg);
+    QQuickWindow* window = h.harness.window();
+    // The window's last input, before the dialog opens as that input's answer.
+    QMetaObject::invokeMethod(dlg, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
+    ASSERT_TRUE(closeNow(dlg));
+    if (c.keyboard) {
+      QTest::keyClick(window, Qt::Key_Shift);
+    } else {
+      QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(2, 2));
+    }
+    QMetaObject::invokeMethod(dlg, "open");
+    QQuickItem* only = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          only = findItem(window->contentItem(), "only");
+          return dlg->property("opened").toBool() && only && only->hasActiveFocus();
+        },
+        3000));
+    EXPECT_EQ(only->property("focusShown").toBool(), c.keyboard);
+    ASSERT_TRUE(closeNow(dlg));
+  }
+}
+
 // A press on the veil beside a dialog closes it while nothing was changed in
 // it; once something was typed or a form of it edited, the dialog stays, and
 // Escape still closes it. The next opening starts unchanged again.

@@ -121,6 +121,10 @@ class FilterWalk {
       return option != nullptr && option->isVisible() && option->height() > 0;
     });
     if (option == nullptr) {
+      // A list that never opened is a press that did nothing, not a select
+      // with nothing to choose.
+      EXPECT_TRUE(popover && popover->property("opened").toBool())
+          << where() << " " << select->objectName().toStdString() << ": its option list did not open";
       if (popover) QMetaObject::invokeMethod(popover, "close");
       return false;
     }
