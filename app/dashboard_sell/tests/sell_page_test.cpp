@@ -571,8 +571,15 @@ TEST(SellPages, Screenshots) {
         view.pump(20);
         QQuickItem* line = find_prefix(view.root->window()->contentItem(), "order-line-");
         ASSERT_TRUE(line) << name;
-        line->setProperty("open", true);
+        // The fold is a control of its own: Tab reaches it and Space opens it.
+        QQuickItem* fold = find_prefix(line, "ingredients-");
+        ASSERT_TRUE(fold && fold->isVisible()) << name;
+        EXPECT_TRUE(fold->activeFocusOnTab()) << name;
+        fold->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(view.root->window(), Qt::Key_Space);
         view.pump(4);
+        EXPECT_TRUE(line->property("open").toBool()) << name;
+        EXPECT_TRUE(fold->property("expanded").toBool()) << name;
         EXPECT_TRUE(view.harness.save_png(shots_dir() + "/order-sheet-" + name + "-" + tag + ".png"));
       }
       // An order that cannot be read: its error with a retry, nothing of the last one and no void.

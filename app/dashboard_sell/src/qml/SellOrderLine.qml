@@ -116,25 +116,28 @@ Item {
             visible: (line.row.ingredients || []).length > 0
             width: parent.width
             Rectangle { width: parent.width; height: 1; color: Theme.divider }
-            Item {
+            // Reached by Tab and opened with Enter or Space as by a press.
+            DashPressable {
                 objectName: "ingredients-" + (line.row.id || "")
                 width: parent.width
-                height: 44
-                Accessible.role: Accessible.Button
-                Accessible.name: line.row.ingredientsTitle || ""
-                Accessible.checkable: true
-                Accessible.checked: line.open
-                Row {
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 6
-                    DashIcon {
+                implicitHeight: 44
+                semanticLabel: line.row.ingredientsTitle || ""
+                expandable: true
+                expanded: line.open
+                focusRingInside: true
+                onClicked: line.open = !line.open
+                contentItem: Item {
+                    Row {
                         anchors.verticalCenter: parent.verticalCenter
-                        name: line.open ? "chevron-down" : (Tr.rightToLeft ? "chevron-left" : "chevron-right")
-                        size: 14
+                        spacing: 6
+                        DashIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: line.open ? "chevron-down" : (Tr.rightToLeft ? "chevron-left" : "chevron-right")
+                            size: 14
+                        }
+                        Text { anchors.verticalCenter: parent.verticalCenter; text: line.row.ingredientsTitle || ""; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
                     }
-                    Text { anchors.verticalCenter: parent.verticalCenter; text: line.row.ingredientsTitle || ""; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
                 }
-                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: line.open = !line.open }
             }
             Repeater {
                 model: line.open ? line.row.ingredients : []
