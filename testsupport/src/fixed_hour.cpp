@@ -1,6 +1,6 @@
-// `--palvo-cairo-time=HH:MM` of the Qt tests' main (qt_test_main.cpp): the
-// program runs with its clock moved to that time of today on Cairo's wall
-// clock, through faketime, which lets the clock run on from there. The test
+// `--palvo-cairo-time=HH:MM` (or `=YYYY-MM-DDTHH:MM`) of the Qt tests' main
+// (qt_test_main.cpp): the program runs with its clock moved to that time of
+// today (or of that day) on Cairo's wall clock, through faketime, which lets the clock run on from there. The test
 // command runs the programs whose demo follows the hour once more at a fixed
 // hour, so a test that depends on the hour it runs at fails every day rather
 // than on some hours of some days. Apart from the main, so that a program
@@ -23,14 +23,25 @@ namespace {
 
 constexpr const char kCairoTime[] = "--palvo-cairo-time=";
 
-// The seconds from now to `hh_mm` of today on Cairo's wall clock; none when
-// the text is no HH:MM time.
-std::optional<qint64> seconds_to_cairo_time(const char* hh_mm) {
-  const QTime time = QTime::fromString(QString::fromLatin1(hh_mm), QStringLiteral("HH:mm"));
+// The seconds from now to `when` on Cairo's wall clock: "HH:MM" of today, or
+// "YYYY-MM-DDTHH:MM" of that day (a date that falls on the first of a month
+// or on a change of the clocks holds what no hour of today can show); none
+// when the text is neither.
+std::optional<qint64> seconds_to_cairo_time(const char* when) {
+  const QString text = QString::fromLatin1(when);
   const QTimeZone cairo("Africa/Cairo");
-  if (!time.isValid() || !cairo.isValid()) return std::nullopt;
+  if (!cairo.isValid()) return std::nullopt;
   const QDateTime now = QDateTime::currentDateTimeUtc();
-  const QDateTime target(now.toTimeZone(cairo).date(), time, cairo);
+  QDate date = now.toTimeZone(cairo).date();
+  QString hh_mm = text;
+  if (text.size() == 16 && text[10] == u'T') {
+    date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    hh_mm = text.mid(11);
+  }
+  const QTime time = QTime::fromString(hh_mm, QStringLiteral("HH:mm"));
+  if (!date.isValid() || !time.isValid()) return std::nullopt;
+  const QDateTime target(date, time, cairo);
+  if (!target.isValid()) return std::nullopt;
   return now.secsTo(target);
 }
 
@@ -39,7 +50,7 @@ std::optional<qint64> seconds_to_cairo_time(const char* hh_mm) {
 int run_at_cairo_time(int argc, char** argv, const char* hh_mm) {
   const auto offset = seconds_to_cairo_time(hh_mm);
   if (!offset) {
-    std::fprintf(stderr, "%s takes a time HH:MM (and the tz data of Africa/Cairo), not '%s'\n", kCairoTime, hh_mm);
+    std::fprintf(stderr, "%s takes a time HH:MM or YYYY-MM-DDTHH:MM of Cairo's wall clock (and the tz data of Africa/Cairo), not '%s'\n", kCairoTime, hh_mm);
     return 2;
   }
   const std::string shift = (*offset < 0 ? "" : "+") + std::to_string(*offset);

@@ -55,6 +55,21 @@ TEST(AttendanceEndToEnd, CorrectAPunchExportTheRangeAndApproveALeave) {
   });
   ASSERT_FALSE(own_request.empty());
 
+  // The demo's attendance lies in the week of its seed, moved with the demo's days.
+  const auto shift = mock::demo_shift(options.now);
+  const std::string range_from = mock::shifted_date("2026-10-02", shift);
+  const std::string range_to = mock::shifted_date("2026-10-08", shift);
+  // On the first days of a month that week lies partly or wholly in the last
+  // month, which the demo has run and paid by then, and a paid month's punches
+  // are not corrected: its payroll is set aside, so that some finished day of
+  // the week is open on any date.
+  with_demo(service, [&](mock::MockDb& db) {
+    db.table("payroll_periods").remove_where([&](const mock::Row& p) {
+      return mock::text_of(p, "end_date").value_or("") >= range_from;
+    });
+    return true;
+  });
+
   testing::ExportingApp app;
   ASSERT_TRUE(app.boot(service.base_url(), 1400, 900));
   ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
@@ -67,10 +82,7 @@ TEST(AttendanceEndToEnd, CorrectAPunchExportTheRangeAndApproveALeave) {
   ASSERT_TRUE(app.wait([&] { return app.control("attendancePage") != nullptr; }));
   auto* att = app.control("attendancePage")->findChild<team::AttendancePageModel*>();
   ASSERT_TRUE(att);
-  // The demo's attendance lies in the week of its seed, moved with the demo's days.
-  const auto shift = mock::demo_shift(options.now);
-  att->setRange(QString::fromStdString(mock::shifted_date("2026-10-02", shift)),
-                QString::fromStdString(mock::shifted_date("2026-10-08", shift)));
+  att->setRange(QString::fromStdString(range_from), QString::fromStdString(range_to));
   ASSERT_TRUE(app.wait([&] { return !att->firstLoad() && att->count() > 0; }));
 
   // Correct the check-out of a finished day's record, in an open month, with

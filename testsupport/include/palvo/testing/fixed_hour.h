@@ -1,6 +1,7 @@
 #pragma once
-// The Qt tests' `--palvo-cairo-time=HH:MM`: the program runs with its clock
-// moved to that time of today on Cairo's wall clock (see fixed_hour.cpp).
+// The Qt tests' `--palvo-cairo-time=HH:MM` (or `=YYYY-MM-DDTHH:MM`): the
+// program runs with its clock moved to that time of today (or of that day) on
+// Cairo's wall clock (see fixed_hour.cpp).
 
 #include <optional>
 
