@@ -100,12 +100,27 @@ QString shots_dir() {
   return dir;
 }
 
+// A card's row menu (the kit grid's card menu), made as its button's first
+// press makes it and left closed.
+QObject* row_menu(QQuickItem* card) {
+  if (!card) return nullptr;
+  if (QObject* made = card->findChild<QObject*>(QStringLiteral("cardMenu"))) return made;
+  QQuickItem* button = nullptr;
+  for (QQuickItem* child : card->findChildren<QQuickItem*>()) {
+    if (child->objectName().contains(QLatin1String("-menu-"))) button = child;
+  }
+  if (!button) return nullptr;
+  QMetaObject::invokeMethod(button, "activated");
+  QObject* menu = card->findChild<QObject*>(QStringLiteral("cardMenu"));
+  if (menu) QMetaObject::invokeMethod(menu, "close");
+  return menu;
+}
+
 // The keys of a card's row menu, in order ("editor", "duplicate", "delete" for
 // an item; "edit", "recipe", "delete" for an add-on).
-// The entries of a card's row menu (the kit grid's card menu), by key.
 QStringList row_menu_keys(QQuickItem* card) {
   QStringList keys;
-  QObject* menu = card ? card->findChild<QObject*>(QStringLiteral("cardMenu")) : nullptr;
+  QObject* menu = row_menu(card);
   if (!menu) return keys;
   for (const QVariant& entry : menu->property("items").toList()) keys << entry.toMap().value("key").toString();
   return keys;
@@ -124,7 +139,7 @@ QQuickItem* shown_text(QQuickItem* cell) {
 void choose_in_row_menu(QQuickItem* card, const QString& key) {
   const int index = static_cast<int>(row_menu_keys(card).indexOf(key));
   ASSERT_GE(index, 0) << key.toStdString();
-  QObject* menu = card->findChild<QObject*>(QStringLiteral("cardMenu"));
+  QObject* menu = row_menu(card);
   ASSERT_TRUE(menu);
   QMetaObject::invokeMethod(menu, "triggered", Q_ARG(int, index));
 }

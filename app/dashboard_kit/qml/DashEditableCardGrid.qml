@@ -242,16 +242,24 @@ Column {
                                     semanticLabel: intent.spokenName.length > 0 ? Kit.lang.text("grid.moreActionsFor", { name: intent.spokenName }) : label
                                     variant: Kit.Ghost
                                     iconSize: 16
-                                    onActivated: cardMenu.opened ? cardMenu.close() : cardMenu.open()
+                                    onActivated: {
+                                        cardMenu.active = true
+                                        cardMenu.item.opened ? cardMenu.item.close() : cardMenu.item.open()
+                                    }
                                 }
-                                DashMenu {
+                                // Made the first time its button is pressed: most cards' menus
+                                // never open, and each closed one held a panel of its own.
+                                Loader {
                                     id: cardMenu
-                                    objectName: "cardMenu"
-                                    anchor: menuButton
-                                    panelWidth: 224
-                                    items: intent.rowMenu
-                                    onTriggered: (i) => grid.menuTriggered(intent.record, i)
-                                    onIntended: (i) => grid.menuIntended(intent.record, i)
+                                    active: false
+                                    sourceComponent: DashMenu {
+                                        objectName: "cardMenu"
+                                        anchor: menuButton
+                                        panelWidth: 224
+                                        items: intent.rowMenu
+                                        onTriggered: (i) => grid.menuTriggered(intent.record, i)
+                                        onIntended: (i) => grid.menuIntended(intent.record, i)
+                                    }
                                 }
                             }
                             // The other fields, two to a line: 12 apart across, 6 between lines.

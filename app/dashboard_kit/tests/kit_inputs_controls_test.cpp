@@ -2927,11 +2927,14 @@ TEST(DashEditableCardGridTest, ColumnsFollowTheWidthAndCardsLayOutTheirFields) {
   findAll(cards[0], "footerDivider", dividers);
   ASSERT_EQ(dividers.size(), 1);
   EXPECT_FALSE(dividers[0]->isVisible());  // no footer, no line
-  // The menu button toggles the card's menu; its rows come from the card's record.
+  // A card's menu is made by its button's first press (none of the cards
+  // holds one before); the button toggles it; its rows come from the card's record.
   auto* button = findItem(cards[1], "cardMenuButton");
+  for (QQuickItem* card : cards) EXPECT_EQ(card->findChild<QObject*>("cardMenu"), nullptr);
+  click(h, button);
   auto* menu = cards[1]->findChild<QObject*>("cardMenu");
   ASSERT_NE(menu, nullptr);
-  click(h, button);
+  EXPECT_EQ(cards[0]->findChild<QObject*>("cardMenu"), nullptr);
   EXPECT_TRUE(menu->property("opened").toBool());
   EXPECT_EQ(menu->property("items").toList().value(0).toMap().value("label").toString(), "Delete Mocha");
   QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, 0));
@@ -2980,10 +2983,14 @@ TEST(DashEditableCardGridTest, AListModelsRowsAreItsRecords) {
   EXPECT_EQ(name->property("editedText").toString(), "Mocha");
   EXPECT_EQ(findItem(h.root, "price-1")->property("fieldValue").toInt(), 4500);
   EXPECT_FALSE(findItem(h.root, "on-2")->property("fieldValue").toBool());
+  // Pressed from the keyboard's side: a pointer on card 1 would warm it.
+  QMetaObject::invokeMethod(findItem(h.root, "menu-1"), "activated");
   QObject* menu = findItem(h.root, "card-1")->findChild<QObject*>("cardMenu");
-  ASSERT_TRUE(menu && findItem(h.root, "menu-1"));
+  ASSERT_TRUE(menu);
   QMetaObject::invokeMethod(menu, "intended", Q_ARG(int, 0));
   EXPECT_EQ(h.root->property("intended").toString(), "Latte:0");
+  QMetaObject::invokeMethod(menu, "close");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }));
   // Resting on a card warms its record.
   QTest::mouseMove(h.harness.window(), findItem(h.root, "card-2")->mapToScene(QPointF(150, 8)).toPoint());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !h.root->property("warmed").toStringList().isEmpty(); }));
