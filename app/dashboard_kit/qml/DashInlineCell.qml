@@ -36,7 +36,7 @@ Item {
     signal committed(var change)
     implicitHeight: field.type === "boolean" || field.type === "select" ? 44
                   : editing ? 44 + (refusal.length > 0 ? refusalLine.implicitHeight + 4 : 0)
-                  : Math.max(32, displayLoader.implicitHeight + 8)
+                  : Math.max(32, face.implicitHeight + 8)
     implicitWidth: 200
 
     function change(value) { const c = {}; c[field.key] = value; committed(c) }
@@ -56,16 +56,6 @@ Item {
         }
     }
 
-    Loader {
-        anchors.left: parent.left; anchors.right: parent.right
-        active: cell.field.type === "boolean"
-        sourceComponent: DashSwitch {
-            value: cell.fieldValue === true
-            label: cell.spokenLabel
-            changeable: cell.editable
-            onChanged: (v) => cell.change(v)
-        }
-    }
     // A select shows its trigger alone until first pressed: its option list and
     // overlay are made then, since a page of cards would otherwise make every
     // card's list at once (about ten times the trigger's cost each).
@@ -73,17 +63,34 @@ Item {
     // Run from the cell, not the trigger: making the select lets the trigger go.
     function openSelect() {
         selectMade = true
-        Qt.callLater(() => { if (selectLoader.item) { selectLoader.item.forceActiveFocus(); selectLoader.item.openList() } })
+        Qt.callLater(() => { if (face.item && cell.selectMade) { face.item.forceActiveFocus(); face.item.openList() } })
     }
     readonly property var chosenOption: field.type === "select" && fieldValue !== undefined && fieldValue !== null
                                         ? (field.options || []).find(o => o.value === String(fieldValue)) : undefined
-    // Each cell makes only the face its type shows: a card of cells would
-    // otherwise carry a hidden select trigger in every text cell and a hidden
-    // text face in every select.
+    // Each cell makes only the face its type shows, in one place: a card of
+    // cells would otherwise carry a hidden select trigger in every text cell
+    // and a hidden text face in every select (and a loader for each).
     Loader {
+        id: face
         anchors.left: parent.left; anchors.right: parent.right
-        active: cell.field.type === "select" && !cell.selectMade
-        sourceComponent: DashSelectTrigger {
+        readonly property bool typed: cell.field.type === "text" || cell.field.type === "money"
+        visible: !(typed && cell.editing)
+        sourceComponent: cell.field.type === "boolean" ? switchFace
+                       : cell.field.type === "select" ? (cell.selectMade ? selectFace : triggerFace)
+                       : typed ? displayFace : null
+    }
+    Component {
+        id: switchFace
+        DashSwitch {
+            value: cell.fieldValue === true
+            label: cell.spokenLabel
+            changeable: cell.editable
+            onChanged: (v) => cell.change(v)
+        }
+    }
+    Component {
+        id: triggerFace
+        DashSelectTrigger {
             objectName: "selectTrigger"
             height: 44
             enabled: cell.editable
@@ -93,11 +100,9 @@ Item {
             onActivated: cell.openSelect()
         }
     }
-    Loader {
-        id: selectLoader
-        anchors.left: parent.left; anchors.right: parent.right
-        active: cell.field.type === "select" && cell.selectMade
-        sourceComponent: DashSelect {
+    Component {
+        id: selectFace
+        DashSelect {
             options: (cell.field.options || [])
             value: cell.fieldValue === undefined || cell.fieldValue === null ? undefined : String(cell.fieldValue)
             semanticLabel: cell.spokenLabel
@@ -105,12 +110,9 @@ Item {
             onChanged: (v) => cell.change(v)
         }
     }
-    Loader {
-        id: displayLoader
-        anchors.left: parent.left; anchors.right: parent.right
-        active: cell.field.type === "text" || cell.field.type === "money"
-        visible: !cell.editing
-        sourceComponent: DashPressable {
+    Component {
+        id: displayFace
+        DashPressable {
             id: display
             objectName: "cellDisplay"
             implicitHeight: Math.max(32, label.implicitHeight + 8)

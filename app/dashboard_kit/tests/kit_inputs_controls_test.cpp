@@ -2833,6 +2833,28 @@ TEST(DashInlineCellTest, MoneyCellsEditFromPiastresAndCommitExactAmounts) {
 }
 
 
+// A card carries several cells a record: each holds its one face and the
+// place its editor is made in, and no idle place for the faces of other kinds.
+TEST(DashInlineCellTest, ACellHoldsOnlyTheFaceOfItsKind) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      DashInlineCell { objectName: "text"; width: 300; fieldValue: "Latte"; field: ({key: "name", label: "Name", type: "text"}) }
+      DashInlineCell { objectName: "money"; width: 300; fieldValue: 4500; field: ({key: "price", label: "Price", type: "money"}) }
+      DashInlineCell { objectName: "select"; width: 300; fieldValue: "a"
+                       field: ({key: "category", label: "Category", type: "select", options: [{value: "a", label: "Apple"}]}) }
+      DashInlineCell { objectName: "boolean"; width: 300; fieldValue: true; field: ({key: "on", label: "On", type: "boolean"}) }
+    })",
+                     800, 600));
+  for (const char* kind : {"text", "money", "select", "boolean"}) {
+    auto* cell = h.find(kind);
+    ASSERT_NE(cell, nullptr) << kind;
+    int places = 0;
+    for (QQuickItem* child : cell->childItems()) places += child->inherits("QQuickLoader") ? 1 : 0;
+    EXPECT_EQ(places, 2) << kind;  // its face, and its editor's place
+  }
+}
+
 // A select cell shows its trigger alone; the first press makes the select and
 // opens its list at once, and a pick goes out as the field's change.
 TEST(DashInlineCellTest, TheFirstPressOnASelectCellOpensItsList) {
