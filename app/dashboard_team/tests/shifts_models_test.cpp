@@ -377,7 +377,7 @@ TEST(RosterGrid, ShowsTheSeededWeekAndOffersTheShiftsOfTheDay) {
   const QVariantMap on = cell_of(*grid, person, working);
   EXPECT_EQ(on.value("kind").toString(), "own");
   EXPECT_EQ(on.value("label").toString(), slot.shift == "morning" ? "Morning" : "Evening");
-  EXPECT_EQ(on.value("options").toList().size(), 2);
+  EXPECT_EQ(grid->options(QString::fromStdString(person), working).size(), 2);
   EXPECT_EQ(on.value("id").toString().toStdString(), "roster-" + person + "-" + std::to_string(working));
 }
 

@@ -138,6 +138,10 @@ TEST(WorkShiftsPageView, ACellOpensItsMenuByPointerAndByKeys) {
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 3000));
     EXPECT_EQ(menu->property("anchor").value<QQuickItem*>(), cell);
+    // It offers the shifts the person may work, each to pick.
+    const QString morning = QString::fromStdString("assign-" + mock::TeamSeedIds::work_shift("cafe", "morning"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return palvo::testing::find_item(view.harness.window()->contentItem(), morning) != nullptr; }, 3000));
   }
 }
 

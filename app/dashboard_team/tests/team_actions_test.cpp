@@ -147,7 +147,7 @@ std::vector<GuardClass> team_table() {
             .args_from = [](QObject& vm, GuardWorld&) { return QVariantList{guard_row(vm, "rows", "id"), "Short staffed"}; }},
            {.method = "cancel", .capability = "hr.requests.cancel",
             .args_from = [](QObject& vm, GuardWorld&) { return QVariantList{guard_row(vm, "rows", "id"), "Filed by mistake"}; }}}),
-      guard_class<RosterGridModel>("", "retry", {kept("setCell", "hr.schedule.edit", "canEdit")}),
+      guard_class<RosterGridModel>("options", "retry", {kept("setCell", "hr.schedule.edit", "canEdit")}),
       guard_class<RulesFirstModel>("", "go warm"),
       guard_class<RulesPageModel>(
           "", "setScope addTier removeTier setTier setBasis setKelmo chooseCover toggleInherit setPreview discard followBusiness "

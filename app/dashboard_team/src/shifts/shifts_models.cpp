@@ -535,16 +535,9 @@ QVariantList RosterGridModel::columns() const {
 QVariantList RosterGridModel::rows() const {
   QVariantList out;
   if (state() != "table") return out;
-  std::vector<api::WorkShift> active;
-  for (const auto& s : *shifts_)
-    if (s.is_active) active.push_back(s);
   const auto roster = roster_of(*assignments_);
   const RosterEntry none;
   for (const auto& e : *employees_) {
-    std::vector<api::WorkShift> theirs;
-    for (const auto& s : active)
-      if (!s.branch_id || std::find(e.branch_ids.begin(), e.branch_ids.end(), *s.branch_id) != e.branch_ids.end())
-        theirs.push_back(s);
     const auto it = roster.find(e.id);
     const RosterEntry& entry = it == roster.end() ? none : it->second;
     QVariantList cells;
@@ -555,9 +548,6 @@ QVariantList RosterGridModel::rows() const {
       const auto& every = day ? entry.every_day : std::optional<api::ScheduleAssignment>();
       const auto& shown = own ? own : every;
       const std::string key = e.id + ":" + (day ? std::to_string(*day) : std::string("all"));
-      QVariantList options;
-      for (const auto& s : offered_on(theirs, day))
-        options.append(QVariantMap{{"id", q(s.id)}, {"name", q(s.name)}, {"times", q(times_on(s, day))}});
       const std::string label = shown ? shown->work_shift_name.value_or("") : text("staff.restDay");
       // What a reader hears the cell by: every cell of the grid is a shift or a rest day.
       Json spoken = Json::object();
@@ -571,11 +561,28 @@ QVariantList RosterGridModel::rows() const {
           {"spoken", qtext("staff.rosterCellSpoken", spoken)},
           {"kind", own ? "own" : every ? "every" : "rest"},
           {"busy", busy_ == key},
-          {"canClear", own.has_value()},
-          {"options", options}});
+          {"canClear", own.has_value()}});
     }
     out.append(QVariantMap{{"id", q(e.id)}, {"name", q(e.name)}, {"cells", cells}});
   }
+  return out;
+}
+
+QVariantList RosterGridModel::options(const QString& employeeId, int day) const {
+  QVariantList out;
+  if (state() != "table") return out;
+  const std::string id = employeeId.toStdString();
+  const auto e = std::find_if(employees_->begin(), employees_->end(), [&](const api::Employee& x) { return x.id == id; });
+  if (e == employees_->end()) return out;
+  // The person's active shifts: those of every branch and those of a branch they work at.
+  std::vector<api::WorkShift> theirs;
+  for (const auto& s : *shifts_)
+    if (s.is_active &&
+        (!s.branch_id || std::find(e->branch_ids.begin(), e->branch_ids.end(), *s.branch_id) != e->branch_ids.end()))
+      theirs.push_back(s);
+  const std::optional<int> weekday = day < 0 || day > 6 ? std::nullopt : std::optional<int>(day);
+  for (const auto& s : offered_on(theirs, weekday))
+    out.append(QVariantMap{{"id", q(s.id)}, {"name", q(s.name)}, {"times", q(times_on(s, weekday))}});
   return out;
 }
 

@@ -181,6 +181,9 @@ class RosterGridModel : public ScreenModel {
 
   // Puts a shift (or, with an empty id, nothing) in a person's cell; day -1 is the every-day column.
   Q_INVOKABLE void setCell(const QString& employeeId, int day, const QString& shiftId);
+  // The shifts a person may be given on a weekday (-1: the every-day column), each with its id, name and times:
+  // asked for when a cell's menu opens rather than carried by every cell.
+  Q_INVOKABLE QVariantList options(const QString& employeeId, int day) const;
   Q_INVOKABLE void retry();
 
  signals:

@@ -276,10 +276,12 @@ Column {
         property Item cell: null
         property string personId
         property var cellData: ({})
+        property var options: []
         function openFor(item, person, data) {
             cell = item
             personId = person
             cellData = data
+            options = roster.options(person, data.day)
             open()
         }
         anchor: cell
@@ -297,7 +299,7 @@ Column {
                 padding: 4
                 Text { anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("staff.assignShift"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Repeater {
-                    model: menu.cellData.options
+                    model: menu.options
                     delegate: Rectangle {
                         id: entry
                         required property var modelData
