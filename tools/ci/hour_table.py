@@ -107,7 +107,9 @@ def main():
         cells = [f"{passed[program, h]}/{total[program, h]}" for h in hours]
         print(f"| {program} | " + " | ".join(cells) + " |")
     for hour, name, out in sorted(failures):
-        lines = [l for l in out.splitlines() if "Failure" in l or "FAILED" in l or "Expected" in l or "Actual" in l]
+        # gtest's own lines of a failure (a test named for what it fails at is no failure).
+        lines = [l for l in out.splitlines()
+                 if re.search(r":\d+: Failure$|^\[  FAILED  \]|^Expected|^  Actual|^Value of|^Which is", l)]
         print(f"\n## {name} at {hour}\n" + "\n".join(lines[:12] or out.splitlines()[-12:]))
     sys.exit(1 if failures else 0)
 
