@@ -24,8 +24,12 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <private/qquickitem_p.h>
+#include <private/qquickwindow_p.h>
+
 
 #include <fcntl.h>
 #include <poll.h>
@@ -34,10 +38,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -129,6 +137,54 @@ struct Child {
   }
 };
 
+// Diagnosis (PALVO_IDLE_BENCH_DIRTY=1): the items a still window draws again,
+// counted over the frames of each stop's measured span and printed with their
+// ancestry, so that a stop over its bound names what moves on it.
+class DirtyItems {
+ public:
+  explicit DirtyItems(QQuickWindow* window) : window_(window) {
+    // Before the window syncs its items into the scene graph (the GUI thread
+    // is blocked meanwhile), its list of changed items is complete.
+    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [this] { take(); }, Qt::DirectConnection);
+  }
+  void start() {
+    const std::lock_guard lock(mutex_);
+    counts_.clear();
+    counting_ = true;
+  }
+  void print(const std::string& stop) {
+    const std::lock_guard lock(mutex_);
+    counting_ = false;
+    std::vector<std::pair<int, std::string>> sorted;
+    for (const auto& [what, n] : counts_) sorted.emplace_back(n, what);
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (size_t i = 0; i < sorted.size() && i < 12; ++i)
+      std::printf("idle-dirty\t%s\t%d frames\t%s\n", stop.c_str(), sorted[i].first, sorted[i].second.c_str());
+  }
+
+ private:
+  static std::string described(QQuickItem* item) {
+    std::string out;
+    for (int depth = 0; item != nullptr && depth < 6; ++depth, item = item->parentItem()) {
+      if (!out.empty()) out += " < ";
+      out += item->metaObject()->className();
+      if (!item->objectName().isEmpty()) out += "#" + item->objectName().toStdString();
+    }
+    return out;
+  }
+  void take() {
+    const std::lock_guard lock(mutex_);
+    if (!counting_) return;
+    for (QQuickItem* item = QQuickWindowPrivate::get(window_)->dirtyItemList; item != nullptr;
+         item = QQuickItemPrivate::get(item)->nextDirtyItem)
+      ++counts_[described(item)];
+  }
+  QQuickWindow* window_;
+  std::mutex mutex_;
+  bool counting_ = false;
+  std::map<std::string, int> counts_;
+};
+
 struct Still {
   double cores = -1;
   double frames_per_second = -1;
@@ -151,6 +207,7 @@ struct Measurer {
   testing::RunningApp& app;
   IdleTidy& tidy;
   int frames = 0;
+  DirtyItems* dirty = nullptr;
 
   // Waits for the program's tidying after the last change (it comes once
   // the program has been left alone), a second more, then measures.
@@ -159,6 +216,7 @@ struct Measurer {
     palvo::testing::wait_until([&] { return tidy.tidied() > before; },
                                IdleTidy::kQuiet + std::chrono::seconds(4));
     run_for(std::chrono::seconds(1));
+    if (dirty) dirty->start();
     const double cpu_before = cpu_seconds("self");
     const int frames_before = frames;
     run_for(kMeasured);
@@ -226,6 +284,9 @@ int main(int argc, char** argv) {
     IdleTidy tidy(&app.harness.engine(), app.container, nullptr);
     Measurer measurer{app, tidy};
     QObject::connect(window, &QQuickWindow::frameSwapped, [&measurer] { ++measurer.frames; });
+    std::unique_ptr<DirtyItems> dirty;
+    if (qEnvironmentVariableIsSet("PALVO_IDLE_BENCH_DIRTY")) dirty = std::make_unique<DirtyItems>(window);
+    measurer.dirty = dirty.get();
 
     for (const auto& look_of : {std::pair{"light", "en"}, std::pair{"dark", "ar"}}) {
       const std::string theme = look_of.first, language = look_of.second;
@@ -238,6 +299,7 @@ int main(int argc, char** argv) {
       const std::string look = theme + " " + language;
       auto measure = [&](Stop& stop) {
         const Still s = measurer.still();
+        if (dirty) dirty->print(std::string(stop.name) + " " + look);
         // Diagnosis: PALVO_IDLE_BENCH_SHOTS=<folder> keeps a picture of each stop as the window drew it.
         if (const QByteArray dir = qgetenv("PALVO_IDLE_BENCH_SHOTS"); !dir.isEmpty()) {
           QString name = QString::fromLatin1(stop.name) + u'-' + QString::fromStdString(look);
