@@ -29,11 +29,15 @@ option(PALVO_PRECOMPILED_HEADERS "Start every unit from a shared precompiled hea
 option(PALVO_QML_CACHEGEN "Compile the QML modules ahead of time" ON)
 set(PALVO_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per combined unit")
 # Much of the test programs' processor time goes to the demo service: its
-# seeds, its handlers and the JSON they build, which unoptimised code runs
-# four to five times slower. The test preset turns this on: a build whose
-# flags leave its code unoptimised then still compiles those libraries
-# optimised (and they compile about four times slower, which the tests more
-# than win back). The code is the same either way, assertions included.
+# server, its seeds, the JSON it builds and the handlers that sum the seeded
+# sales on every read (the orders and tills, the reports), which unoptimised
+# code runs four to five times slower. The test preset turns this on: a build
+# whose flags leave its code unoptimised then still compiles the libraries
+# marked with palvo_optimize_demo optimised (they compile about four times
+# slower, which the tests more than win back). The other areas' demo
+# handlers answer a few reads a test and their seeds take milliseconds, so
+# they compile as the rest of the build. The code is the same either way,
+# assertions included.
 option(PALVO_OPTIMIZE_DEMO "In an unoptimised build, compile the demo service and the JSON library optimised" OFF)
 set(PALVO_DEMO_OPTIMIZATION -O2 CACHE STRING "What PALVO_OPTIMIZE_DEMO compiles those libraries with")
 
@@ -197,7 +201,8 @@ endfunction()
 include(PalvoAppArea)
 
 # palvo_add_demo_module(<target> REGISTER <qualified C++ function> [AFTER <registered function>])
-# An area's demo handlers: <target> is linked into the demo service, and the
+# An area's demo handlers: <target> is linked into the demo service (optimised
+# in a test build only when the area marks it, see PALVO_OPTIMIZE_DEMO), and the
 # function, of type void(palvo::app::mock::MockServer&, palvo::app::mock::MockDb&),
 # is called when the service starts, in the order the areas are added. With
 # AFTER it is called right after the named function (behind those already
@@ -207,7 +212,6 @@ include(PalvoAppArea)
 # edits no central file.
 function(palvo_add_demo_module target)
   cmake_parse_arguments(ARG "" "REGISTER;AFTER" "" ${ARGN})
-  palvo_optimize_demo(${target})
   if(NOT ARG_REGISTER MATCHES "^(::)?([A-Za-z_][A-Za-z0-9_]*::)*[A-Za-z_][A-Za-z0-9_]*$")
     message(FATAL_ERROR "palvo_add_demo_module(${target}): REGISTER takes a qualified function name, "
                         "not '${ARG_REGISTER}'")
@@ -535,7 +539,7 @@ function(_palvo_fast_build_finish target kind)
 endfunction()
 
 # palvo_optimize_demo(target): `target` is code the demo service runs (see
-# PALVO_OPTIMIZE_DEMO); palvo_add_demo_module marks every demo module so.
+# PALVO_OPTIMIZE_DEMO) that the tests run much of.
 function(palvo_optimize_demo target)
   set_property(TARGET ${target} PROPERTY PALVO_OPTIMIZE_DEMO ON)
   get_target_property(fast ${target} PALVO_FAST_BUILD)
