@@ -40,6 +40,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace palvo::app {
@@ -279,21 +280,68 @@ struct KeyboardWalk {
       return;
     }
     const QRect around = seen.adjusted(-4, -4, 4, 4).toAlignedRect();
-    const QImage with_focus = window()->grabWindow();
-    save_shot(with_focus, where, part_of(stop));
+    const int outline = static_cast<int>(seen.width() + seen.height());
+    Compared first = compare_focus(stop, around, false);
+    save_shot(first.with_focus, where, part_of(stop));
+    if (first.changed >= outline) {
+      ++rings;
+      return;
+    }
+    // Before it is called missing: the same two pictures once what stands
+    // around the stop has stopped changing, and with the focus where each
+    // picture needs it (something that came late, as a dialog settles, can
+    // redraw or move the focus between the two).
+    const Compared again = compare_focus(stop, around, true);
+    if (again.changed >= outline) {
+      ++rings;
+      return;
+    }
+    QString focus_note;
+    if (again.focus_with != stop) focus_note += ", the focus on " + describe_focus(again.focus_with) + " with it";
+    if (again.focus_without != park) focus_note += ", on " + describe_focus(again.focus_without) + " without it";
+    fault(where, name_of(stop) + " shows no focus ring (" + QString::number(again.changed) + " pixels change around " +
+                     QString::number(seen.width()) + "x" + QString::number(seen.height()) + focus_note + ")");
+  }
+
+  struct Compared {
+    QImage with_focus;
+    int changed = 0;
+    QQuickItem* focus_with = nullptr;
+    QQuickItem* focus_without = nullptr;
+  };
+
+  QString describe_focus(const QQuickItem* item) const { return item ? name_of(item) : QStringLiteral("nothing"); }
+
+  // The picture around `stop` with the focus on it against the picture with
+  // the focus parked; `still`: each taken once two in a row agree around it.
+  Compared compare_focus(QQuickItem* stop, const QRect& around, bool still) {
+    const auto picture = [&] {
+      QImage now = window()->grabWindow();
+      if (!still) return now;
+      for (int i = 0; i < 20; ++i) {
+        turn(2);
+        QTest::qWait(10);
+        QImage next = window()->grabWindow();
+        if (changed_pixels(now, next, around) == 0) return next;
+        now = std::move(next);
+      }
+      return now;
+    };
+    Compared out;
+    if (still) {
+      stop->forceActiveFocus(Qt::TabFocusReason);
+      turn(1);
+    }
+    out.with_focus = picture();
+    out.focus_with = focused();
     park->forceActiveFocus(Qt::OtherFocusReason);
     turn(1);
-    const QImage without = window()->grabWindow();
+    const QImage without = picture();
+    out.focus_without = focused();
     stop->forceActiveFocus(Qt::TabFocusReason);
     turn(1);
-    const int changed = changed_pixels(with_focus, without, around);
-    const int outline = static_cast<int>(seen.width() + seen.height());
-    if (changed < outline) {
-      fault(where, name_of(stop) + " shows no focus ring (" + QString::number(changed) + " pixels change around " +
-                       QString::number(seen.width()) + "x" + QString::number(seen.height()) + ")");
-    } else {
-      ++rings;
-    }
+    out.changed = changed_pixels(out.with_focus, without, around);
+    return out;
   }
 
   // A scroll that the focus brought runs its course (under reduced motion at once).
