@@ -86,6 +86,10 @@ function(palvo_add_fuzz_target)
     add_dependencies(palvo_fuzz_targets ${target})
   else()
     target_link_libraries(${target} PRIVATE palvo_fuzz_driver)
+    # In a test build the entry point and the parser's sources compile as a
+    # test's do (one unit, a shared precompiled header): the build's
+    # slowest part is reading the same headers again.
+    palvo_fast_build(${target} KIND test)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/testsupport/fuzz")
