@@ -12,24 +12,36 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <system_error>
 
 #include "palvo/app/services/preferences.h"
 
 namespace {
 
-std::filesystem::path folder() {
-  // Memory-backed where there is one: each input is written and read twice.
-  std::filesystem::path base =
-      std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
-  auto dir = base / ("palvo-preferences-fuzz-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+// The run's own folder, memory-backed where there is one (each input is
+// written and read twice), removed when the run ends so that runs leave
+// nothing behind in memory.
+struct Folder {
+  Folder() {
+    const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                            : std::filesystem::temp_directory_path();
+    dir = base / ("palvo-preferences-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+  }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  std::filesystem::path dir;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::filesystem::path file = folder() / "palvo_dashboard_prefs.json";
+  static const Folder folder;
+  const std::filesystem::path file = folder.dir / "palvo_dashboard_prefs.json";
   std::ofstream(file, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
