@@ -30,7 +30,6 @@
 #include <private/qquickitem_p.h>
 #include <private/qquickwindow_p.h>
 
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>

@@ -3,8 +3,9 @@
 // today (or of that day) on Cairo's wall clock, through faketime, which lets
 // the clock run on from there. The test command runs the programs whose demo
 // follows the hour once more at a fixed hour, so a test that depends on the
-// hour it runs at fails every day rather than on some hours of some days. Apart from the main, so that a program
-// with a main of its own that links the test support never takes this one.
+// hour it runs at fails every day rather than on some hours of some days.
+// Apart from the main, so that a program with a main of its own that links
+// the test support never takes this one.
 #include "palvo/testing/fixed_hour.h"
 
 #include <QDateTime>

@@ -281,7 +281,7 @@ struct KeyboardWalk {
     }
     const QRect around = seen.adjusted(-4, -4, 4, 4).toAlignedRect();
     const int outline = static_cast<int>(seen.width() + seen.height());
-    Compared first = compare_focus(stop, around, false);
+    const Compared first = compare_focus(stop, around, false);
     save_shot(first.with_focus, where, part_of(stop));
     if (first.changed >= outline) {
       ++rings;
