@@ -240,7 +240,7 @@ struct KeyboardWalk {
     for (const auto children = window()->contentItem()->childItems(); QQuickItem* layer : children) {
       if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
       for (const auto children = layer->childItems(); QQuickItem* p : children)
-        if (p->isVisible() && p->opacity() > 0 && p->inherits("QQuickPopupItem") && !testing::walk_detail::is_toast_layer(p)) top = p;
+        if (p->opacity() > 0 && testing::walk_detail::is_working_layer(p)) top = p;
     }
     return top;
   }

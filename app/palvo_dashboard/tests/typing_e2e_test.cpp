@@ -377,7 +377,8 @@ struct Walk {
       });
       if (allowed) return;
     }
-    faults << in + ": shows " + QString::number(marks) + " close marks, not one";
+    faults << in + ": shows " + QString::number(marks) + " close marks, not one (" +
+                  testing::walk_detail::type_name(dialog->parent() ? dialog->parent() : dialog) + ")";
   }
 
   // What the mark is drawn over: the first shown text, field or button of the
@@ -587,7 +588,7 @@ struct Walk {
     for (const auto children = window()->contentItem()->childItems(); QQuickItem* layer : children) {
       if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
       for (const auto children = layer->childItems(); QQuickItem* p : children)
-        if (p->isVisible() && p->inherits("QQuickPopupItem") && !testing::walk_detail::is_toast_layer(p)) top = p;
+        if (testing::walk_detail::is_working_layer(p)) top = p;
     }
     return top;
   }

@@ -135,6 +135,45 @@ TEST(WalkFindersEndToEnd, EachFinderSeesTheControlItLooksFor) {
     EXPECT_TRUE(app.wait([&] { return app.control(name) != nullptr; })) << qml << " holds no " << name.toStdString();
   }
   EXPECT_NE(app.root->findChild<QObject*>(QStringLiteral("toastLayer")), nullptr);
+
+  // A hint bubble that shows over a dialog just opened (the keyboard on a
+  // disabled control's reason here, the pointer resting in a walk) stands in
+  // the overlay after it; the walks that ask which dialog is on top must still
+  // find the dialog, not the bubble, which holds no field and no close mark.
+  {
+    QQmlComponent component(&app.harness.engine());
+    component.setData("import QtQuick\nimport Palvo.Design\nimport Palvo.Kit\n"
+                      "DashDialog { contentItem: Item { implicitHeight: 120\n"
+                      "  PalvoHoldHint { objectName: \"finderHint\"; message: \"Why\"; focusShown: true } } }",
+                      QUrl());
+    std::unique_ptr<QObject> dialog(component.create());
+    ASSERT_TRUE(dialog) << component.errorString().toStdString();
+    dialog->setProperty("parent", QVariant::fromValue(app.root));
+    QMetaObject::invokeMethod(dialog.get(), "open");
+    const auto layers = [&] {
+      std::vector<QQuickItem*> all;
+      for (QQuickItem* layer : app.harness.window()->contentItem()->childItems())
+        if (layer->inherits("QQuickOverlay"))
+          for (QQuickItem* p : layer->childItems())
+            if (p->isVisible() && p->inherits("QQuickPopupItem")) all.push_back(p);
+      return all;
+    };
+    const auto owned_by = [](QQuickItem* popup_item, const QObject* popup) { return popup_item->parent() == popup; };
+    QObject* bubble = nullptr;
+    ASSERT_TRUE(app.wait([&] {
+      QObject* hint = dialog->findChild<QObject*>(QStringLiteral("finderHint"));
+      bubble = hint ? hint->property("bubble").value<QObject*>() : nullptr;
+      const auto all = layers();
+      return bubble && !all.empty() && owned_by(all.back(), bubble);
+    })) << "the hint bubble never showed over the dialog";
+    QQuickItem* top = nullptr;
+    for (QQuickItem* p : layers())
+      if (testing::walk_detail::is_working_layer(p)) top = p;
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(owned_by(top, dialog.get())) << "the walks take " << testing::walk_detail::type_name(top->parent()).toStdString()
+                                             << " for the dialog on top";
+    QMetaObject::invokeMethod(dialog.get(), "close");
+  }
   ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
   app.sign_in("mona@nile-roasters.example", service->access_code());
   ASSERT_TRUE(app.wait([&] { return app.control("homePage") != nullptr; }));

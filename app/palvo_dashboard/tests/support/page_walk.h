@@ -132,6 +132,19 @@ inline bool is_toast_layer(const QQuickItem* popup_item) {
   return popup_item && (named(popup_item) || named(popup_item->parent()));
 }
 
+// A control's hint bubble (the pointer resting on it, or the keyboard on a
+// disabled control's reason) stands in a popup of its own too: it takes no
+// keys and holds no fields, and it may show over a dialog just opened under
+// a pointer that rests where the dialog's controls came.
+inline bool is_hint_bubble(const QQuickItem* popup_item) {
+  return popup_item && popup_item->parent() && popup_item->parent()->inherits("QQuickToolTip");
+}
+
+// A popup a person works in: a dialog, a side panel, a menu or a picker.
+inline bool is_working_layer(const QQuickItem* item) {
+  return item->isVisible() && item->inherits("QQuickPopupItem") && !is_toast_layer(item) && !is_hint_bubble(item);
+}
+
 inline QString type_name(const QObject* o) {
   QString name = QString::fromLatin1(o->metaObject()->className());
   const qsizetype cut = name.indexOf(QStringLiteral("_QML"));
