@@ -138,6 +138,9 @@ void register_${ARG_NAME}() {
     set_property(GLOBAL APPEND PROPERTY PALVO_QML_AREAS ${ARG_NAME})
   endif()
   if(ARG_MODULE)
+    # A feature area's units all read the screen scaffold, the services and
+    # the API: they start from the precompiled header that holds those too.
+    set_property(TARGET ${ARG_NAME} PROPERTY PALVO_AREA_HEADERS ON)
     set_property(GLOBAL APPEND PROPERTY PALVO_AREA_TARGETS ${ARG_NAME})
     set_property(GLOBAL APPEND PROPERTY PALVO_AREA_FUNCTIONS "${ARG_MODULE}")
   endif()
@@ -145,6 +148,9 @@ void register_${ARG_NAME}() {
   if(ARG_TESTS)
     palvo_add_test(${ARG_NAME}_test QT SOURCES ${ARG_TESTS} LIBS ${ARG_NAME} ${ARG_TEST_LIBS} Qt6::Test)
     if(TARGET ${ARG_NAME}_test)
+      if(ARG_MODULE)
+        set_property(TARGET ${ARG_NAME}_test PROPERTY PALVO_AREA_HEADERS ON)
+      endif()
       # An area's tests see its private headers.
       target_include_directories(${ARG_NAME}_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")
       # The module's type description (the actions guard reads which view-models it registers).

@@ -355,9 +355,15 @@ endfunction()
 #   test      test programs: and GoogleTest
 #   test_qtcore  test programs linking some of Qt, which compiles them -fPIC
 #   qt_test   test programs linking Qt Quick: GoogleTest and Qt
+#   area, area_test   a feature area's library and its test program: those
+#             of qt and qt_test, and the application's own headers that
+#             nearly every unit of an area reads (the screen scaffold, the
+#             services, the API's types, the formats and the export): about
+#             three seconds of parsing, and the templates they instantiate,
+#             in each of some seventy units of a cold build.
 # Every user and holder compiles with -pthread, as some libraries ask for it
-# and the standard library's headers read what it defines. Our own headers
-# change too often to be worth precompiling.
+# and the standard library's headers read what it defines. Our other headers
+# change too often, or serve too few units, to be worth precompiling.
 set(PALVO_PCH_STD
   <algorithm> <array> <atomic> <chrono> <cstddef> <cstdint> <cstring> <functional> <map> <memory>
   <mutex> <optional> <set> <span> <string> <string_view> <unordered_map> <utility> <variant> <vector>)
@@ -367,6 +373,18 @@ set(PALVO_PCH_QT
   <QtCore/QVariantMap> <QtGui/QColor> <QtQml/QQmlEngine> <QtQml/qqmlprivate.h> <QtQml/qqmlregistration.h>
   <QtQuick/QQuickItem>)
 set(PALVO_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+set(PALVO_PCH_AREA
+  <palvo/api/dashboard_api.h> <palvo/api/orgs_api.h> <palvo/app/display/display_providers.h>
+  <palvo/app/export/export_builder.h> <palvo/app/export/gateways.h> <palvo/app/format/dash_format.h>
+  <palvo/app/format/period.h> <palvo/app/listmem/list_memory.h> <palvo/app/scaffold/notices.h>
+  <palvo/app/scaffold/record_list_model.h> <palvo/app/scaffold/screen_model.h> <palvo/app/scaffold/view_model.h>
+  <palvo/app/services/permissions.h> <palvo/app/services/query_cache.h> <palvo/app/services/realtime.h>
+  <palvo/app/services/scope.h> <palvo/app/services/session.h> <palvo/app/services/words.h>)
+# What those headers are found through (linked by the holders only: the
+# areas link them themselves).
+set(PALVO_PCH_AREA_LIBS
+  palvo_app_api palvo_app_display palvo_app_export palvo_app_format palvo_app_listmem palvo_app_scaffold
+  palvo_app_services)
 
 function(_palvo_pch_holder kind type)
   set(dir "${PROJECT_BINARY_DIR}/palvo_pch")
@@ -417,6 +435,16 @@ function(palvo_define_precompiled_headers)
       target_precompile_headers(palvo_pch_test_qtcore PRIVATE ${PALVO_PCH_STD} ${PALVO_PCH_TEST})
       _palvo_pch_holder(qt_test EXECUTABLE GTest::gtest GTest::gmock Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
       target_precompile_headers(palvo_pch_qt_test PRIVATE ${PALVO_PCH_STD} ${PALVO_PCH_TEST} ${PALVO_PCH_QT})
+    endif()
+  endif()
+  if(PALVO_BUILD_APP)
+    _palvo_pch_holder(area STATIC Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick ${PALVO_PCH_AREA_LIBS})
+    target_precompile_headers(palvo_pch_area PRIVATE ${PALVO_PCH_STD} ${PALVO_PCH_QT} ${PALVO_PCH_AREA})
+    if(BUILD_TESTING)
+      _palvo_pch_holder(area_test STATIC GTest::gtest GTest::gmock Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick
+                        ${PALVO_PCH_AREA_LIBS})
+      target_precompile_headers(palvo_pch_area_test PRIVATE ${PALVO_PCH_STD} ${PALVO_PCH_TEST} ${PALVO_PCH_QT}
+                                ${PALVO_PCH_AREA})
     endif()
   endif()
 endfunction()
@@ -527,6 +555,14 @@ function(_palvo_fast_build_finish target kind)
     set(pch qt)
   else()
     set(pch std)
+  endif()
+  get_target_property(area ${target} PALVO_AREA_HEADERS)
+  if(area AND qt STREQUAL "quick" AND NOT optimized)
+    if(kind STREQUAL "test")
+      set(pch area_test)
+    else()
+      set(pch area)
+    endif()
   endif()
   if(optimized)
     # A precompiled header serves only units compiled as optimised as it was.
