@@ -13,24 +13,35 @@ namespace {
 
 // Runs the event loop for about `span`: a turn that found nothing to do
 // yields the core for a moment rather than turning again at once, so that a
-// wait does not spin on a core the tests running beside it need, while what
-// it waits for (another thread's reply, a timer) is still taken within half a
-// millisecond of its coming.
-void run_events_for(std::chrono::nanoseconds span) {
+// wait does not spin on a core the tests running beside it need. The moment
+// starts at half a millisecond, so that what a short wait waits for
+// (another thread's reply, a timer) is taken at once, and doubles with each
+// idle turn in a row up to 4 ms: a wait of seconds (a press that must send
+// nothing) then looks 250 times a second rather than 2,000. `idle` carries
+// the moment from one call to the next of one wait.
+void run_events_for(std::chrono::nanoseconds span, std::chrono::microseconds& idle) {
+  using namespace std::chrono_literals;
   const QDeadlineTimer until(span, Qt::PreciseTimer);
   QElapsedTimer turn;
   do {
     turn.start();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (turn.nsecsElapsed() < 100'000) QThread::usleep(500);
+    if (turn.nsecsElapsed() < 100'000) {
+      QThread::usleep(static_cast<unsigned long>(idle.count()));
+      idle = std::min<std::chrono::microseconds>(idle * 2, 4ms);
+    } else {
+      idle = 500us;
+    }
   } while (!until.hasExpired());
 }
 
 }  // namespace
 
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  using namespace std::chrono_literals;
   QDeadlineTimer deadline(limit);
   QElapsedTimer asked;
+  std::chrono::microseconds idle = 500us;
   for (;;) {
     asked.start();
     if (done()) return true;
@@ -40,8 +51,7 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
     // is asked again only after the events of about nine times as long, so
     // that asking takes about a tenth of the wait, and at least every 20 ms;
     // a cheap one after every turn of the loop.
-    using namespace std::chrono_literals;
-    run_events_for(std::clamp<std::chrono::nanoseconds>(asking * 9, 0ns, 20ms));
+    run_events_for(std::clamp<std::chrono::nanoseconds>(asking * 9, 0ns, 20ms), idle);
   }
 }
 
