@@ -62,9 +62,12 @@ function(palvo_fuzz_short_test)
   add_test(NAME palvo_fuzz_short
     COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/fuzz/run.py" --build-dir "${PROJECT_BINARY_DIR}"
             --short --seconds 2 --parallel 2)
-  # Started among the long tests (its two processes at once would otherwise
-  # wait for the last two free slots, at the very end).
-  set_tests_properties(palvo_fuzz_short PROPERTIES PROCESSORS 2 TIMEOUT 300 COST 60)
+  # Started first, beside the other long tests: each target runs for its
+  # seconds however busy the machine is, so at the very end (where a cost
+  # below the end-to-end programs' left it, waiting for two free slots) its
+  # two processes kept both cores of a small machine to themselves for half
+  # a minute, while beside the other tests they take their share of them.
+  set_tests_properties(palvo_fuzz_short PROPERTIES PROCESSORS 2 TIMEOUT 300 COST 1000)
 endfunction()
 
 function(palvo_add_fuzz_target)
