@@ -88,10 +88,12 @@ function(palvo_add_fuzz_target)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     add_dependencies(palvo_fuzz_targets ${target})
   else()
-    target_link_libraries(${target} PRIVATE palvo_fuzz_driver)
     # In a test build the entry point and the parser's sources compile as a
     # test's do (one unit, a shared precompiled header): the build's
-    # slowest part is reading the same headers again.
+    # slowest part is reading the same headers again. GoogleTest's
+    # definitions come with it: gcc takes a precompiled header only in a unit
+    # that defines the macros it was made with (nothing of GoogleTest links in).
+    target_link_libraries(${target} PRIVATE palvo_fuzz_driver GTest::gtest)
     palvo_fast_build(${target} KIND test)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})

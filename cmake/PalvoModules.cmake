@@ -138,6 +138,9 @@ function(palvo_add_test name)
   cmake_parse_arguments(ARG "QT;SECOND_HOUR" "TIMEOUT;FIXTURE;COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   palvo_warnings(${name})
+  # GoogleTest's EXPECT and ASSERT open with an if of their own, which GCC
+  # takes for an ambiguous else under an unbraced if of the test's.
+  target_compile_options(${name} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-dangling-else>)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} palvo_testsupport GTest::gtest GTest::gmock)
   if(ARG_QT)
     # Qt tests bring their own main (a QGuiApplication on the offscreen platform).

@@ -49,9 +49,10 @@ bool write_png(const QImage& image, const QString& path) {
   if (file == nullptr) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  bool ok = png != nullptr && info != nullptr;
   // libpng reports a failure by jumping back here; nothing below owns
-  // anything with a destructor.
+  // anything with a destructor. What is read after the jump is kept out of
+  // registers the jump would restore.
+  volatile bool ok = png != nullptr && info != nullptr;
   if (ok && setjmp(png_jmpbuf(png)) == 0) {
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width()), static_cast<png_uint_32>(pixels.height()), 8,

@@ -127,7 +127,7 @@ void FocusReturn::guardPressBeside() {
   if (!window_) return;
   for (const auto children = window_->contentItem()->childItems(); QQuickItem* layer : children) {
     if (!layer->inherits("QQuickOverlay")) continue;
-    for (const auto children = layer->childItems(); QQuickItem* item : children) {
+    for (const auto popups = layer->childItems(); QQuickItem* item : popups) {
       QObject* popup = item->inherits("QQuickPopupItem") ? item->parent() : nullptr;
       if (popup == nullptr || !popupShown(popup) || !popup->property("pressBesideCloses").isValid()) continue;
       popup->setProperty("pressBesideCloses", !holdsChanges(popup));

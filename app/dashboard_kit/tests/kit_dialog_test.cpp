@@ -793,7 +793,7 @@ TEST(DashOptionListTest, RowsClippedOffThePanelAreNotRead) {
     ASSERT_TRUE(QTest::qWaitFor([&] {
       for (const auto children = window->contentItem()->childItems(); QQuickItem* layer : children)
         if (layer->inherits("QQuickOverlay"))
-          for (const auto children = layer->childItems(); QQuickItem* p : children)
+          for (const auto popups = layer->childItems(); QQuickItem* p : popups)
             if (p->inherits("QQuickPopupItem") && p->isVisible() && p->height() > 100) panel = p;
       return panel != nullptr;
     }, 3000));

@@ -1101,7 +1101,7 @@ TEST(DashDataTableTest, AFigureColumnDrawsItsRowsFigures) {
         if (!cell->isVisible() || cell->property("columnId").toString() != "sold") continue;
         const QVariantMap row = state->rowAt(cell->property("shownRow").toInt());
         EXPECT_TRUE(cell->property("text").toString().isEmpty()) << "the figure draws the cell";
-        for (const auto children = cell->childItems(); QQuickItem* child : children)
+        for (const auto parts = cell->childItems(); QQuickItem* child : parts)
           if (child->property("change").isValid() && child->isVisible()) byRow[row.value("id").toString()] = child;
       }
       return byRow;
@@ -1161,7 +1161,7 @@ TEST(DashDataTableTest, ATagsColumnDrawsItsRowsNameAndTags) {
       if (!cell->isVisible() || cell->property("columnId").toString() != "name") continue;
       EXPECT_TRUE(cell->property("text").toString().isEmpty()) << "the tags cell draws the cell";
       const QString rowName = state->rowAt(cell->property("shownRow").toInt()).value("name").toString();
-      for (const auto children = cell->childItems(); QQuickItem* child : children)
+      for (const auto parts = cell->childItems(); QQuickItem* child : parts)
         if (child->property("tags").isValid() && child->isVisible()) {
           EXPECT_EQ(child->property("name").toString(), rowName);
           byName[rowName] = child;
@@ -1209,7 +1209,7 @@ TEST(DashDataTableTest, CellsHandedToAnotherColumnDrawItAsItsOwn) {
         const int column = cell->property("logicalColumn").toInt();
         const int row = cell->property("shownRow").toInt();
         QStringList views;
-        for (const auto children = cell->childItems(); QQuickItem* child : children)
+        for (const auto parts = cell->childItems(); QQuickItem* child : parts)
           if (child->objectName() == "drawn" && child->isVisible()) views << child->property("text").toString();
         if (column == 0) {
           ++drawnCells;

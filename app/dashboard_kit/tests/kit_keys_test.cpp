@@ -57,7 +57,7 @@ std::vector<QQuickItem*> panels(QQuickWindow* w) {
   for (const auto children = w->contentItem()->childItems(); QQuickItem* layer : children) {
     if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
     // A panel's own item, not the veil under it.
-    for (const auto children = layer->childItems(); QQuickItem* panel : children)
+    for (const auto popups = layer->childItems(); QQuickItem* panel : popups)
       if (panel->isVisible() && panel->opacity() > 0 && panel->inherits("QQuickPopupItem")) out.push_back(panel);
   }
   return out;

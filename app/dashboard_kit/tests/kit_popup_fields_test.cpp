@@ -115,7 +115,7 @@ QString row_qml(const PopupField& f) {
 bool panel_shown(QQuickWindow* w) {
   for (const auto children = w->contentItem()->childItems(); QQuickItem* layer : children) {
     if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
-    for (const auto children = layer->childItems(); QQuickItem* panel : children)
+    for (const auto popups = layer->childItems(); QQuickItem* panel : popups)
       if (panel->isVisible()) return true;
   }
   return false;

@@ -132,10 +132,10 @@ TEST(OnboardingEndToEnd, ANewOrganisationWalksEveryStepAndOpens) {
     const testing::QmlDriven form(testing::held_model(dialog, "ItemDialogModel"));
     const testing::QmlDriven recipe(testing::held_model(dialog, "RecipeBuilderModel"));
     ASSERT_TRUE(form && recipe);
-    const auto options = [](const testing::QmlDriven& m, const char* property) { return m.get(property).toList(); };
-    ASSERT_TRUE(app.wait([&] { return options(form, "categoryOptions").size() == 1 && options(recipe, "ingredientOptions").size() == 2; }));
+    const auto choices = [](const testing::QmlDriven& m, const char* property) { return m.get(property).toList(); };
+    ASSERT_TRUE(app.wait([&] { return choices(form, "categoryOptions").size() == 1 && choices(recipe, "ingredientOptions").size() == 2; }));
     QMetaObject::invokeMethod(app.find("itemName"), "edited", Q_ARG(QString, QStringLiteral("Flat white")));
-    QMetaObject::invokeMethod(app.find("itemCategory"), "changed", Q_ARG(QVariant, options(form, "categoryOptions").at(0).toMap().value("value")));
+    QMetaObject::invokeMethod(app.find("itemCategory"), "changed", Q_ARG(QVariant, choices(form, "categoryOptions").at(0).toMap().value("value")));
     const QString price = "sizePrice-" + QString::number(form.size_key(0));
     QMetaObject::invokeMethod(app.find(price), "priceEdited", Q_ARG(QString, QStringLiteral("55")));
     for (int line = 0; line < 2; ++line) {
@@ -143,7 +143,7 @@ TEST(OnboardingEndToEnd, ANewOrganisationWalksEveryStepAndOpens) {
       QMetaObject::invokeMethod(app.find("recipe-add-0"), "activated");
       ASSERT_TRUE(app.wait([&] { return recipe.lines().size() == line + 1; }));
       const int id = recipe.lines().back().toMap().value("id").toInt();
-      recipe.call("pickIngredient", id, options(recipe, "ingredientOptions").at(line).toMap().value("value").toString());
+      recipe.call("pickIngredient", id, choices(recipe, "ingredientOptions").at(line).toMap().value("value").toString());
       const QString qty = "recipe-qty-" + QString::number(id);
       ASSERT_TRUE(app.wait([&] { return app.find(qty) != nullptr; }));
       QMetaObject::invokeMethod(app.find(qty), "edited", Q_ARG(QString, line == 0 ? QStringLiteral("180") : QStringLiteral("18")));

@@ -38,7 +38,10 @@ std::string add_ingredient(OnbWorld& w, const std::string& name, const std::stri
 
 int64_t addons_count(OnbWorld& w) {
   // The status as the demo service answers it.
-  const Json status = json::parse(w.server->dispatch({.method = "GET", .path = "/orgs/" + w.org + "/onboarding"}, w.server->persona).body).value();
+  ApiRequest asked;
+  asked.method = "GET";
+  asked.path = "/orgs/" + w.org + "/onboarding";
+  const Json status = json::parse(w.server->dispatch(asked, w.server->persona).body).value();
   for (const Json& s : status.find("steps")->items()) {
     if (mock::text_of(s, "key") == std::optional<std::string>("addons")) return mock::member(s, "count")->as_i64().value_or(-1);
   }

@@ -415,7 +415,7 @@ TEST(InventoryPage, ASwitchedTabsFirstRowHoldsOnlyItsOwnCells) {
           QQuickItem* item = stack.back();
           stack.pop_back();
           if (item->isVisible() && item->property("text").isValid()) text += item->property("text").toString();
-          for (const auto children = item->childItems(); QQuickItem* child : children) stack.push_back(child);
+          for (const auto below = item->childItems(); QQuickItem* child : below) stack.push_back(child);
         }
         first << text;
       }

@@ -488,10 +488,11 @@ INSTANTIATE_TEST_SUITE_P(MonthEdges, DemoAnyDay,
                                            Start{2026, 12, 31, 19, 30},
                                            // "Last month" a February of 28 days.
                                            Start{2027, 3, 31, 20}),
-                         [](const auto& info) {
-                           return (info.param.month == 12 ? "" : "Month" + std::to_string(info.param.month)) + "Day" +
-                                  std::to_string(info.param.day) + "At" + std::to_string(info.param.hour) +
-                                  (info.param.minute == 0 ? "" : "_" + std::to_string(info.param.minute));
+                         [](const auto& started) {
+                           const Start& at = started.param;
+                           return (at.month == 12 ? "" : "Month" + std::to_string(at.month)) + "Day" +
+                                  std::to_string(at.day) + "At" + std::to_string(at.hour) +
+                                  (at.minute == 0 ? "" : "_" + std::to_string(at.minute));
                          });
 
 }  // namespace

@@ -239,7 +239,7 @@ struct KeyboardWalk {
     QQuickItem* top = nullptr;
     for (const auto children = window()->contentItem()->childItems(); QQuickItem* layer : children) {
       if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
-      for (const auto children = layer->childItems(); QQuickItem* p : children)
+      for (const auto popups = layer->childItems(); QQuickItem* p : popups)
         if (p->opacity() > 0 && testing::walk_detail::is_working_layer(p)) top = p;
     }
     return top;

@@ -587,7 +587,7 @@ struct Walk {
     QQuickItem* top = nullptr;
     for (const auto children = window()->contentItem()->childItems(); QQuickItem* layer : children) {
       if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
-      for (const auto children = layer->childItems(); QQuickItem* p : children)
+      for (const auto popups = layer->childItems(); QQuickItem* p : popups)
         if (testing::walk_detail::is_working_layer(p)) top = p;
     }
     return top;

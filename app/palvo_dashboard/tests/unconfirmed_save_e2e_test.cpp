@@ -390,7 +390,7 @@ TEST(ServiceRestart, WhatWasTypedComesBackAfterTheSignInThatFollows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryArea, UnconfirmedSave, ::testing::Range(size_t{0}, creates().size()),
-                         [](const ::testing::TestParamInfo<size_t>& info) { return std::string(creates()[info.param].area); });
+                         [](const ::testing::TestParamInfo<size_t>& which) { return std::string(creates()[which.param].area); });
 
 }  // namespace
 }  // namespace palvo::app

@@ -37,7 +37,7 @@ inline std::vector<QQuickItem*> panels(QQuickWindow* w) {
   if (!w) return out;
   for (const auto children = w->contentItem()->childItems(); QQuickItem* layer : children) {
     if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
-    for (const auto children = layer->childItems(); QQuickItem* panel : children)
+    for (const auto popups = layer->childItems(); QQuickItem* panel : popups)
       if (panel->isVisible() && panel->opacity() > 0 && panel->width() > 0 && panel->height() > 0) out.push_back(panel);
   }
   return out;

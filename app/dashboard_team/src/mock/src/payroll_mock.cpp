@@ -17,6 +17,10 @@ using namespace payroll;
 
 namespace {
 
+// 128-bit integers are the compilers' own extension, which -Wpedantic names
+// unless it is marked as one.
+__extension__ typedef __int128 Wide;
+
 bool is_true(const Json* v) { return v != nullptr && v->is_bool() && v->as_bool(); }
 
 void sort_by_name(std::vector<Json>& list, const char* key) {
@@ -123,8 +127,8 @@ std::vector<Json> compute_payslips(MockDb& db, const std::string& org, const std
     // The share of the salary for the days paid, rounded half up; worked in
     // 128 bits, as 2 × salary × days does not fit 64 for the largest salary.
     if (salary > 0 && paid_days > 0 && window_days > 0) {
-      const __int128 twice = static_cast<__int128>(2) * salary * paid_days + window_days;
-      const __int128 share = twice / (static_cast<__int128>(2) * window_days);
+      const Wide twice = static_cast<Wide>(2) * salary * paid_days + window_days;
+      const Wide share = twice / (static_cast<Wide>(2) * window_days);
       base = share > std::numeric_limits<int64_t>::max() ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(share);
     }
 
