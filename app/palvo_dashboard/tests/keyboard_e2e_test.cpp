@@ -235,15 +235,7 @@ struct KeyboardWalk {
   QQuickItem* focused() const { return window()->activeFocusItem(); }
 
   // The overlay on top, if any.
-  QQuickItem* top_popup() const {
-    QQuickItem* top = nullptr;
-    for (const auto children = window()->contentItem()->childItems(); QQuickItem* layer : children) {
-      if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
-      for (const auto popups = layer->childItems(); QQuickItem* p : popups)
-        if (p->opacity() > 0 && testing::walk_detail::is_working_layer(p)) top = p;
-    }
-    return top;
-  }
+  QQuickItem* top_popup() const { return testing::walk_detail::top_working_layer(window(), true); }
 
   void fault(const QString& where, const QString& what) { faults << where + ": " + what; }
 

@@ -583,15 +583,7 @@ struct Walk {
   }
 
   // The dialog or panel on top, if any: the last visible popup of the overlay layer.
-  QQuickItem* top_popup() const {
-    QQuickItem* top = nullptr;
-    for (const auto children = window()->contentItem()->childItems(); QQuickItem* layer : children) {
-      if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
-      for (const auto popups = layer->childItems(); QQuickItem* p : popups)
-        if (testing::walk_detail::is_working_layer(p)) top = p;
-    }
-    return top;
-  }
+  QQuickItem* top_popup() const { return testing::walk_detail::top_working_layer(window()); }
 
   // Escape, as a person leaves a dialog, until `below` is on top again (the
   // dialog a nested one was opened from, or none); one that stays (it asks

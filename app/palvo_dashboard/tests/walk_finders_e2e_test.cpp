@@ -166,9 +166,7 @@ TEST(WalkFindersEndToEnd, EachFinderSeesTheControlItLooksFor) {
       const auto all = layers();
       return bubble && !all.empty() && owned_by(all.back(), bubble);
     })) << "the hint bubble never showed over the dialog";
-    QQuickItem* top = nullptr;
-    for (QQuickItem* p : layers())
-      if (testing::walk_detail::is_working_layer(p)) top = p;
+    QQuickItem* top = testing::walk_detail::top_working_layer(app.harness.window());
     ASSERT_NE(top, nullptr);
     EXPECT_TRUE(owned_by(top, dialog.get())) << "the walks take " << testing::walk_detail::type_name(top->parent()).toStdString()
                                              << " for the dialog on top";

@@ -145,6 +145,19 @@ inline bool is_working_layer(const QQuickItem* item) {
   return item->isVisible() && item->inherits("QQuickPopupItem") && !is_toast_layer(item) && !is_hint_bubble(item);
 }
 
+// The popup a person works in on top of the window's overlay, if any (the
+// last one shown); `drawn_only` also leaves out one faded to nothing.
+inline QQuickItem* top_working_layer(const QQuickWindow* window, bool drawn_only = false) {
+  QQuickItem* top = nullptr;
+  if (window == nullptr) return top;
+  for (const auto layers = window->contentItem()->childItems(); QQuickItem* layer : layers) {
+    if (!layer->inherits("QQuickOverlay")) continue;
+    for (const auto popups = layer->childItems(); QQuickItem* p : popups)
+      if (is_working_layer(p) && (!drawn_only || p->opacity() > 0)) top = p;
+  }
+  return top;
+}
+
 inline QString type_name(const QObject* o) {
   QString name = QString::fromLatin1(o->metaObject()->className());
   const qsizetype cut = name.indexOf(QStringLiteral("_QML"));
