@@ -41,8 +41,8 @@ Column {
     property Component footer: null         // built with {record}: under the fields, after a divider
     property var menuItems: null            // function (record) → DashMenu items; none: no menu button
     // Object names of the grid's parts: {card, menu} name a card and its menu
-    // button before the record's key; {search, add, paste, pasteDialog, pager}
-    // name those parts.
+    // button before the record's key; {cards, search, add, paste, pasteDialog,
+    // pager} name those parts (cards: the repeater of the cards' places).
     property var names: ({})
     property Flickable visibleIn: null
     // Where the cards start in the view's content, and whether that is known:
@@ -142,6 +142,7 @@ Column {
         }
         Repeater {
             id: records
+            objectName: grid.names.cards || ""
             model: grid.loading ? [] : grid.items
             // Once the records have all come or gone.
             onCountChanged: Qt.callLater(grid.followKeys)

@@ -24,7 +24,7 @@ Column {
         width: tab.width
         items: tab.model.rows
         visibleIn: tab.visibleIn
-        names: ({ card: "item-card-", menu: "item-menu-", search: "itemsSearch", add: "menuNewItem",
+        names: ({ cards: "itemCards", card: "item-card-", menu: "item-menu-", search: "itemsSearch", add: "menuNewItem",
                   paste: "menuPasteRows", pasteDialog: "menuPasteDialog", pager: "itemsPager" })
         loading: tab.model.status === ViewModel.Loading
         searchHint: Tr.lang.t("common.search")
