@@ -165,7 +165,8 @@ std::vector<QString> sidebar_paths(const shell::ShellModel& shell) {
 // the timed spans of the walks after the first: the page visits or the tab
 // switches or the list pages' scrolling frames as PALVO_PAGES_BENCH_PERF_ON
 // says ("pages", "tabs", "scroll", or a path: that page's visit, its tabs and
-// its scrolling; all of them when unset).
+// its scrolling; or a tab's key as the table of tabs names it: that tab's
+// switches alone; all of them when unset).
 struct Profiler {
   FILE* control = nullptr;
   std::string only;
@@ -173,6 +174,11 @@ struct Profiler {
   Profiler() {
     if (const char* path = std::getenv("PALVO_PAGES_BENCH_PERF_CTL")) control = std::fopen(path, "w");
     if (const char* what = std::getenv("PALVO_PAGES_BENCH_PERF_ON")) only = what;
+  }
+  // What a tab's switch is profiled under: its key when PALVO_PAGES_BENCH_PERF_ON
+  // names a tab ("/reports/financial tab revenue (strip 1)"), else its page.
+  QString tab(const QString& path, const QString& key) const {
+    return only.find(" tab ") != std::string::npos ? key : path;
   }
   void set(bool enabled, const char* what, const QString& path) {
     if (!control || enabled == on) return;
@@ -568,7 +574,7 @@ struct Walker {
           if (auto* page = qobject_cast<QQuickItem*>(loaded_page())) before = items_under(page);
         }
         Span span{service};
-        profiler.set(profiled && i + 1 < values.size(), "tabs", path);
+        profiler.set(profiled && i + 1 < values.size(), "tabs", profiler.tab(path, key));
         QMetaObject::invokeMethod(row, "select", Q_ARG(QVariant, value));
         QCoreApplication::processEvents();
         Switch s;
@@ -579,6 +585,12 @@ struct Walker {
             frame();
             s.ms = span.program_ms();
             s.assist_ms = span.assist_ms();
+            // Diagnosis: PALVO_PAGES_BENCH_SPLIT=1 prints each switch's wall time, the
+            // demo's handler time and the main thread's CPU time in it: a switch
+            // that waits (a timer, a reply) rather than works shows apart.
+            if (std::getenv("PALVO_PAGES_BENCH_SPLIT") != nullptr)
+              std::printf("  split %s: %.1f ms in all, the demo's handlers %.1f ms, the main thread's CPU %.1f ms\n",
+                          key.toUtf8().constData(), span.wall_ms(), span.served_ms(), span.cpu_ms());
             if (take_census && row) {
               if (auto* item = qobject_cast<QQuickItem*>(page)) made[key] = made_under(item, before);
             }
@@ -586,7 +598,7 @@ struct Walker {
           }
           palvo::testing::wait_until([] { return false; }, std::chrono::milliseconds(1));
         }
-        profiler.set(false, "tabs", path);
+        profiler.set(false, "tabs", profiler.tab(path, key));
         // The last turn puts back the tab the page opened on: not a figure.
         if (i + 1 < values.size()) timed.emplace_back(key, s);
         if (!row) {
