@@ -184,6 +184,22 @@ TEST(FinChart, BarsStandOnTheAxisAndALineFillsTheAreaUnderIt) {
   EXPECT_EQ(image.pixelColor(mid, y - 20), QColor(Qt::white));
 }
 
+TEST(FinChart, ALineTurnsRoundAtEachPoint) {
+  // A sharp peak: the line's round join covers the paper just above its top
+  // point, where the square ends of two strokes meeting there would leave a
+  // notch. 301 wide, the peak stands at the middle of a pixel's column.
+  ReportChartSpec s = spec_of(3, true);
+  s.values = {10, 100, 10};
+  s.color = QColor(230, 30, 30);
+  const QSize size(301, 288);
+  const ReportChartLayout l = layoutReportChart(s, QSizeF(size), nullptr);
+  ASSERT_DOUBLE_EQ(l.points[1].x(), 182.5);
+  const QImage image = painted(s, size);
+  const QPoint peak(182, static_cast<int>(l.points[1].y()));
+  EXPECT_TRUE(reddish(image.pixelColor(peak)));
+  EXPECT_LT(image.pixelColor(peak - QPoint(0, 1)).green(), 150) << "the join is rounded over the peak";
+}
+
 TEST(RevenueTab, TheTipsListRevenueThePaymentMixAndThePeakFigures) {
   ReportsWorld w;
   RevenueModel model;

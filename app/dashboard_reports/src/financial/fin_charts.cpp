@@ -186,7 +186,11 @@ void paintReportChart(QPainter& painter, const ReportChartSpec& spec, const QSiz
     painter.drawPath(area);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPath(line);
+    // One short stroke a segment, not the path as one: the raster engine
+    // fills a stroked path as a single outline, whose cost grows with its
+    // length (a month's line took most of the chart's paint), while the round
+    // caps of segments that meet draw the same round join.
+    for (size_t i = 1; i < layout.points.size(); ++i) painter.drawLine(layout.points[i - 1], layout.points[i]);
     // The selected point: a guide down to the axis and a dot.
     if (spec.selected && *spec.selected >= 0 && *spec.selected < static_cast<int>(layout.points.size())) {
       const QPointF pt = layout.points[static_cast<size_t>(*spec.selected)];
