@@ -200,6 +200,35 @@ TEST(FinChart, ALineTurnsRoundAtEachPoint) {
   EXPECT_LT(image.pixelColor(peak - QPoint(0, 1)).green(), 150) << "the join is rounded over the peak";
 }
 
+TEST(FinChart, TheTicksTheChartTellsAreThoseOfItsLayout) {
+  struct Case {
+    const char* rules;
+    bool integerSteps;
+    double fixedTop;
+    QVariantList values;
+    QStringList labels;
+  };
+  for (const Case& c : {Case{"financial", false, 0, {120, 80}, {"a", "b"}},
+                        Case{"operations", false, 0, {7, 3.5}, {"a", "b"}},
+                        Case{"operations", true, 0, {7, 3}, {"a", "b"}},
+                        Case{"financial", false, 40, {0.3, 0.9}, {"a", "b"}},
+                        Case{"financial", false, 0, {10, 900}, {"a"}},  // a value beyond the labels is not drawn
+                        Case{"operations", false, 0, {}, {}}}) {
+    design::Theme theme;
+    ReportChartPaint chart;
+    chart.setTheme(&theme);
+    chart.setRules(QString::fromLatin1(c.rules));
+    chart.setIntegerSteps(c.integerSteps);
+    chart.setFixedTop(c.fixedTop);
+    chart.setLabels(c.labels);
+    chart.setValues(c.values);
+    const ReportChartLayout l = layoutReportChart(chart.spec(), QSizeF(400, 288), nullptr);
+    const QVariantList ticks = chart.ticks();
+    ASSERT_EQ(ticks.size(), 5);
+    for (int t = 0; t < 5; ++t) EXPECT_DOUBLE_EQ(ticks[t].toDouble(), l.ticks[static_cast<size_t>(t)]) << c.rules << " tick " << t;
+  }
+}
+
 TEST(RevenueTab, TheTipsListRevenueThePaymentMixAndThePeakFigures) {
   ReportsWorld w;
   RevenueModel model;

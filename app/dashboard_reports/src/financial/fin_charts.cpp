@@ -39,6 +39,15 @@ double finBarWidth(int count, double chartWidth, double axisWidth, double maxBar
   return std::min(maxBarWidth, std::max(3.0, 0.8 * (chartWidth - axisWidth) / std::max(count, 1)));
 }
 
+double reportChartTop(const ReportChartSpec& spec) {
+  if (spec.fixedTop > 0) return spec.fixedTop;
+  double largest = 0;
+  const size_t n = std::min(static_cast<size_t>(spec.labels.size()), spec.values.size());
+  for (size_t i = 0; i < n; ++i) largest = std::max(largest, spec.values[i]);
+  if (spec.rules == ReportChartRules::Financial) return kit::niceCeil(largest);
+  return 4 * ops_nice_step(largest, spec.integerSteps);
+}
+
 ReportChartLayout layoutReportChart(const ReportChartSpec& spec, const QSizeF& size,
                                     const std::function<double(const QString&)>& measure) {
   ReportChartLayout out;
@@ -64,13 +73,7 @@ ReportChartLayout layoutReportChart(const ReportChartSpec& spec, const QSizeF& s
   }
   out.plot = QRectF(QPointF(axis, 8), QPointF(std::max(axis, w), std::max(8.0, h - bottom)));
 
-  double largest = 0;
-  for (int i = 0; i < n; ++i) {
-    if (i < static_cast<int>(spec.values.size())) largest = std::max(largest, spec.values[static_cast<size_t>(i)]);
-  }
-  if (spec.rules == ReportChartRules::Financial) out.top = kit::niceCeil(largest);
-  else out.top = 4 * ops_nice_step(largest, spec.integerSteps);
-  if (spec.fixedTop > 0) out.top = spec.fixedTop;
+  out.top = reportChartTop(spec);
   for (int t = 0; t < 5; ++t) out.ticks[static_cast<size_t>(t)] = out.top * t / 4;
 
   // The widest label, measured once per layout.
@@ -387,9 +390,11 @@ void ReportChartPaint::applyTheme() {
 }
 
 QVariantList ReportChartPaint::ticks() const {
-  const ReportChartLayout l = layout();
+  // From the axis top alone: the tick texts are asked for with every new set
+  // of values, and a whole layout would measure every x label each time.
+  const double top = reportChartTop(spec_);
   QVariantList out;
-  for (double t : l.ticks) out << t;
+  for (int t = 0; t < 5; ++t) out << top * t / 4;
   return out;
 }
 

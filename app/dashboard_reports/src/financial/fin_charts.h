@@ -93,6 +93,8 @@ int finLabelStep(int count, double widest, double chartWidth, double axisWidth, 
 // 0.8 × (width − axis) ÷ max(count, 1).
 double finBarWidth(int count, double chartWidth, double axisWidth, double maxBarWidth);
 
+// The top of the value axis (the layout's `top`), from the values alone.
+double reportChartTop(const ReportChartSpec& spec);
 ReportChartLayout layoutReportChart(const ReportChartSpec& spec, const QSizeF& size,
                                     const std::function<double(const QString&)>& measure);
 // The element under an x: the nearest point of a line, or the bar within 4 of
