@@ -16,26 +16,29 @@ Column {
 
     OpsItemsModel { id: items; objectName: "opsItemsModel" }
 
+    // By key: each card's figures, state and columns are bound on their own. A
+    // model of the cards' whole descriptions was made anew whenever the items
+    // model told anything (it does as the tab is made), and the two cards,
+    // their tables and rows with it.
     Repeater {
-        model: [
-            { key: "items", title: Tr.lang.t("analytics.tabs.items"), source: items.items,
-              pageSize: 50, has: items.hasItems, error: items.itemsError, retrying: items.itemsRetrying,
-              columns: [
-                  { id: "name", label: Tr.lang.t("common.name"), flex: 3, minWidth: 120, phoneRole: "title" },
-                  { id: "total", label: Tr.lang.t("analytics.totalSold"), numeric: true, flex: 1, minWidth: 120 }
-              ] },
-            { key: "addons", title: Tr.lang.t("analytics.addonSales"), source: items.addons,
-              pageSize: 10, has: items.hasAddons, error: items.addonsError, retrying: items.addonsRetrying,
-              columns: [
-                  { id: "name", label: Tr.lang.t("common.name"), flex: 3, minWidth: 120, phoneRole: "title" },
-                  { id: "sold", label: Tr.lang.t("analytics.sold"), numeric: true, flex: 1, minWidth: 120 },
-                  { id: "revenue", label: Tr.lang.t("dashboard.revenue"), numeric: true, flex: 1, minWidth: 120 }
-              ] }
-        ]
+        model: ["items", "addons"]
         delegate: Rectangle {
             id: cardBox
-            required property var modelData
-            objectName: "ops-" + modelData.key + "-card"
+            required property string modelData
+            readonly property bool isItems: modelData === "items"
+            readonly property string title: isItems ? Tr.lang.t("analytics.tabs.items") : Tr.lang.t("analytics.addonSales")
+            readonly property var source: isItems ? items.items : items.addons
+            readonly property int pageSize: isItems ? 50 : 10
+            readonly property bool has: isItems ? items.hasItems : items.hasAddons
+            readonly property string error: isItems ? items.itemsError : items.addonsError
+            readonly property bool retrying: isItems ? items.itemsRetrying : items.addonsRetrying
+            readonly property var columns: isItems
+                ? [{ id: "name", label: Tr.lang.t("common.name"), flex: 3, minWidth: 120, phoneRole: "title" },
+                   { id: "total", label: Tr.lang.t("analytics.totalSold"), numeric: true, flex: 1, minWidth: 120 }]
+                : [{ id: "name", label: Tr.lang.t("common.name"), flex: 3, minWidth: 120, phoneRole: "title" },
+                   { id: "sold", label: Tr.lang.t("analytics.sold"), numeric: true, flex: 1, minWidth: 120 },
+                   { id: "revenue", label: Tr.lang.t("dashboard.revenue"), numeric: true, flex: 1, minWidth: 120 }]
+            objectName: "ops-" + modelData + "-card"
             width: tab.width
             implicitHeight: card.implicitHeight + 40
             radius: 16
@@ -47,29 +50,29 @@ Column {
                 spacing: 16
                 Text {
                     x: 20; width: parent.width - 40
-                    text: cardBox.modelData.title
+                    text: cardBox.title
                     font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
                 }
                 DashDataTable {
-                    objectName: "ops-" + cardBox.modelData.key + "-table"
+                    objectName: "ops-" + cardBox.modelData + "-table"
                     width: parent.width
-                    source: cardBox.modelData.source
+                    source: cardBox.source
                     rowKeyRole: "id"
-                    pageSize: cardBox.modelData.pageSize
+                    pageSize: cardBox.pageSize
                     // The items card leads the tab: at 0 the page has not laid the tab out yet.
-                    visibleIn: cardBox.modelData.key === "items" ? tab.visibleIn : null
+                    visibleIn: cardBox.isItems ? tab.visibleIn : null
                     placed: tab.y > 0
                     hideColumnsMenu: true
-                    loading: !cardBox.modelData.has && cardBox.modelData.error.length === 0
-                    error: cardBox.modelData.has ? "" : cardBox.modelData.error
+                    loading: !cardBox.has && cardBox.error.length === 0
+                    error: cardBox.has ? "" : cardBox.error
                     canRetry: true
-                    retrying: cardBox.modelData.retrying
-                    onRetry: cardBox.modelData.key === "items" ? items.retryItems() : items.retryAddons()
+                    retrying: cardBox.retrying
+                    onRetry: cardBox.isItems ? items.retryItems() : items.retryAddons()
                     emptyTitle: Tr.lang.t("analytics.noData")
                     cellViews: ({ name: nameCell, total: totalCell, revenue: revenueCell })
-                    columns: cardBox.modelData.columns
+                    columns: cardBox.columns
                 }
             }
         }
