@@ -115,7 +115,9 @@ Start first_frame(const char* program) {
       const ssize_t n = read(pipe_fds[0], buf, sizeof buf);
       if (n <= 0) break;
       text.append(buf, static_cast<size_t>(n));
-      if (text.find("Frame rendered") != std::string::npos) {
+      // The basic and software loops log "Frame rendered ...", the threaded
+      // loop (OpenGL on a window system) "... frame rendered in ...".
+      if (text.find("Frame rendered") != std::string::npos || text.find("frame rendered") != std::string::npos) {
         ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         mib = peak_mib(pid);
       }

@@ -21,6 +21,7 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/scope.h"
 #include "running_app.h"
+#include "scene_backend.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -251,6 +252,9 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   if (qgetenv("QT_QPA_PLATFORM") == "offscreen" || qEnvironmentVariableIsEmpty("DISPLAY"))
     std::fprintf(stderr, "idle bench: not on a window system; the figures are below a shown window's\n");
+  // The renderer the program picks on this machine (palvo_dashboard makes the same choice).
+  if (palvo::host::choose_scene_backend() == palvo::host::SceneBackend::software)
+    std::fprintf(stderr, "idle bench: drawn by Qt Quick's software renderer, as the program draws here\n");
 
   // The demo service in a process of its own, its history ending now.
   Child service;

@@ -2,6 +2,7 @@
 // ends when its last window closes.
 #include "accessibility_bus.h"
 #include "main_window.h"
+#include "scene_backend.h"
 
 #include <QApplication>
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("palvo_dashboard"));
   QApplication::setOrganizationName(QStringLiteral("Palvo"));
   QApplication::setQuitOnLastWindowClosed(true);
+  palvo::host::choose_scene_backend();
 
   palvo::host::MainWindow window;
   QObject::connect(&window, &palvo::host::MainWindow::appStarted, &app, [](int status) {

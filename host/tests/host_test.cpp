@@ -1,6 +1,7 @@
 #include "main_window.h"
 #include "palvo/testing/wait.h"
 #include "platform_plugins.h"
+#include "scene_backend.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -179,6 +180,20 @@ TEST(UrlLauncher, OpensOnlyWebAndMailLinks) {
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(UrlLauncherPlugin::is_allowed(QUrl(c.url)), c.allowed) << c.url;
+}
+
+TEST(SceneBackend, TakesOnlyMesasSoftwareRasterisersForSoftware) {
+  struct Case {
+    const char* renderer;
+    bool software;
+  };
+  for (const Case& c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+                        Case{"Software Rasterizer", true}, Case{"Mesa DRI swrast", true},
+                        Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                        Case{"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+                        Case{"NVIDIA GeForce GTX 1650/PCIe/SSE2", false}, Case{"virgl", false}}) {
+    EXPECT_EQ(is_software_gl_renderer(c.renderer), c.software) << c.renderer;
+  }
 }
 
 TEST(MainWindow, ClosingTheOnlyWindowEndsTheProgram) {

@@ -67,7 +67,11 @@ def from_sentences(text):
     if export:
         e, w, ratio = (float(x) for x in export.groups())
         floor = re.search(r"floor: the writer plus decoding the answers alone, ([\d.]+) of the writer", text)
-        now = f"{e:.1f} vs {w:.1f} ms, {ratio:.2f}x" + (f" (floor {float(floor.group(1)):.2f}x)" if floor else "")
+        # The in-process demo service's handlers run inside the export's time; what is left without them is the program's.
+        own = re.search(r"medians of \d+ pairs: .*, without the demo's handlers ([\d.]+)", text)
+        named = [f"floor {float(floor.group(1)):.2f}x"] if floor else []
+        named += [f"without the demo's handlers {float(own.group(1)):.2f}x"] if own else []
+        now = f"{e:.1f} vs {w:.1f} ms, {ratio:.2f}x" + (f" ({'; '.join(named)})" if named else "")
         found[GOALS[8][0]] = (now, ratio <= 1.3)
     drain = re.search(r"drain of \d+ commands: own CPU share ([\d.]+)%", text)
     above = re.search(r"the core's own CPU above the bare client ([\d.]+)%", text)
