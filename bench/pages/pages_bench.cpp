@@ -47,6 +47,7 @@
 
 #include <QApplication>
 #include <QQmlEngine>
+#include <QQmlDebuggingEnabler>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QQuickItem>
@@ -827,6 +828,12 @@ int main(int argc, char** argv) {
   using namespace palvo::app;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  // Diagnosis: PALVO_PAGES_BENCH_QML_DEBUG=1 lets the QML profiler attach
+  // (run the bench under qmlprofiler, which passes -qmljsdebugger): its trace
+  // tells which components each visit makes and how many of each, those made
+  // and dropped again before a frame among them. Count them rather than time
+  // them: a component made between frames is timed over the frames it took.
+  if (std::getenv("PALVO_PAGES_BENCH_QML_DEBUG") != nullptr) QQmlDebuggingEnabler::enableDebugging(true);
   QApplication qt(argc, argv);
 
   mock::DemoServiceOptions options;

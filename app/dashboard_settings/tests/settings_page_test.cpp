@@ -46,6 +46,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <set>
 #include <QTest>
 #include <QKeyEvent>
 #include <QGuiApplication>
@@ -1258,6 +1259,28 @@ TEST(LoyaltyPage, TheMembersSearchFilterAndPageOutliveThePane) {
     EXPECT_EQ(members->sourceFilter(), "pos");
     EXPECT_TRUE(members->search().isEmpty());
   }
+}
+
+TEST(LoyaltyPage, MembersOfOneNameReadApartByTheirPhones) {
+  SettingsWorld w;
+  std::vector<std::string> ids;
+  for (const auto& c : w.db->table("customers").view()) ids.push_back(mock::text_of(c, "id").value_or(""));
+  for (const auto& id : ids) w.db->table("customers").update(id, Json::object().add("name", "Mostafa Samir"));
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* members = view.model<LoyaltyMembersModel>();
+  ASSERT_TRUE(members && members->rows()->rowCount() > 1);
+  std::set<QString> heard;
+  for (int i = 0; i < members->rows()->rowCount(); ++i) {
+    const QVariantMap row = members->rows()->get(i);
+    ASSERT_EQ(row.value("name"), QStringLiteral("Mostafa Samir"));
+    if (row.value("phone").toString().isEmpty()) continue;
+    EXPECT_EQ(row.value("spoken"), "Mostafa Samir, " + row.value("phone").toString());
+    EXPECT_TRUE(heard.insert(row.value("spoken").toString()).second) << row.value("spoken").toString().toStdString();
+  }
+  EXPECT_GT(heard.size(), 1u);
 }
 
 TEST(LoyaltyPage, LoadMoreShowsTheListReadAhead) {

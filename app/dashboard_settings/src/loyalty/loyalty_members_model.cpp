@@ -108,7 +108,7 @@ std::string member_phone_display(const std::string& phone) {
 LoyaltyMembersModel::LoyaltyMembersModel(QObject* parent)
     : ScreenModel(parent),
       rows_(new RecordListModel({"id", "name", "phone", "hasBalance", "balance", "mode", "balanceText", "sourceText",
-                                 "ordersText", "spentText", "lastVisitText", "canRedeem", "progressText", "joinedText"},
+                                 "ordersText", "spentText", "lastVisitText", "canRedeem", "progressText", "joinedText", "spoken"},
                                 "id", this)) {
   connect(this, &LoyaltyMembersModel::membersChanged, this, &LoyaltyMembersModel::fill_rows);
   connect(this, &ScreenModel::languageChanged, this, &LoyaltyMembersModel::fill_rows);
@@ -146,6 +146,12 @@ void LoyaltyMembersModel::fill_rows() {
     r["progressText"] = r.value("canRedeem").toBool() ? qtext("loyalty.rewardReady")
                                                       : counted(mode, next, QString::number(next));
     r["joinedText"] = r.value("joined").toString().isEmpty() ? QStringLiteral("—") : r.value("joined");
+    // Which member a row is, as a reader hears it: two of one name differ by phone.
+    const QString phone = r.value("phone").toString();
+    r["spoken"] = phone.isEmpty() ? r.value("name").toString()
+                                  : qtext("named.of", Json::object()
+                                                          .add("label", r.value("name").toString().toStdString())
+                                                          .add("name", phone.toStdString()));
     out.push_back(std::move(r));
   }
   rows_->setRows(std::move(out));

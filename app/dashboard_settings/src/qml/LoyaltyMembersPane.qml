@@ -109,7 +109,7 @@ Column {
         emptyTitle: Tr.lang.t(narrowed ? "loyalty.noMembersMatch" : "loyalty.noMembers")
         emptyMessage: Tr.lang.t(narrowed ? "customers.emptySearchHint" : "loyalty.noMembersHint")
         loadMore: ({ hasMore: members.canLoadMore, loading: members.listLoading })
-        rowLabel: (record) => record.name
+        rowLabel: (record) => record.spoken
         cellViews: ({ phone: phoneCell, balance: balanceCell, progress: progressCell })
         columns: {
             const list = [
