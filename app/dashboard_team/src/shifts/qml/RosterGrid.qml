@@ -160,43 +160,15 @@ Column {
                                         leftPadding: 4
                                         spacing: 8
                                         onPositioningComplete: dashes.refresh()
-                                        Repeater {
-                                            model: personRow.modelData.cells
-                                            onItemAdded: (index, item) => { if (item.modelData.busy) grid.busyCell = item }
-                                            delegate: Rectangle {
-                                                id: cell
-                                                required property var modelData
-                                                objectName: modelData.id
-                                                readonly property bool rosterCell: true
-                                                readonly property string kind: modelData.kind
-                                                readonly property bool cellEnabled: roster.canEdit && !modelData.busy
-                                                // The grid's one menu, opened for this cell (pressed again, closed).
-                                                function openMenu() {
-                                                    if (menu.opened && menu.cell === cell) menu.close()
-                                                    else menu.openFor(cell, personRow.modelData.id, cell.modelData)
-                                                }
-                                                width: grid.column - 8
-                                                height: 32
-                                                radius: 6
-                                                color: (grid.hoverCell === cell || grid.pressCell === cell) && cellEnabled ? Theme.surfaceSunken : (kind === "own" ? Theme.surfaceSunken : Theme.transparent)
-                                                activeFocusOnTab: cellEnabled || activeFocus
-                                                Accessible.role: Accessible.Button
-                                                Accessible.name: modelData.spoken
-                                                onActiveFocusChanged: if (activeFocus) grid.focusCell = cell
-                                                Text {
-                                                    visible: !cell.modelData.busy
-                                                    anchors.centerIn: parent
-                                                    width: parent.width - 16
-                                                    horizontalAlignment: Text.AlignHCenter
-                                                    elide: Text.ElideRight
-                                                    text: cell.modelData.label
-                                                    font: Theme.smallMedium
-                                                    color: cell.kind === "own" ? Theme.textPrimary : Theme.textSecondary
-                                                    opacity: cell.kind === "rest" ? 0.6 : 1
-                                                    textFormat: Text.PlainText
-                                                }
-                                            }
-                                        }
+                                        // A cell for the every-day column and one for each weekday.
+                                        RosterCell { personId: personRow.modelData.id; modelData: personRow.modelData.cells[0] }
+                                        RosterCell { personId: personRow.modelData.id; modelData: personRow.modelData.cells[1] }
+                                        RosterCell { personId: personRow.modelData.id; modelData: personRow.modelData.cells[2] }
+                                        RosterCell { personId: personRow.modelData.id; modelData: personRow.modelData.cells[3] }
+                                        RosterCell { personId: personRow.modelData.id; modelData: personRow.modelData.cells[4] }
+                                        RosterCell { personId: personRow.modelData.id; modelData: personRow.modelData.cells[5] }
+                                        RosterCell { personId: personRow.modelData.id; modelData: personRow.modelData.cells[6] }
+                                        RosterCell { personId: personRow.modelData.id; modelData: personRow.modelData.cells[7] }
                                     }
                                     // The every-day shift showing through, or a rest day: a
                                     // dashed outline, the row's drawn by one painter.
@@ -351,6 +323,44 @@ Column {
                     }
                 }
             }
+        }
+    }
+
+    // One cell of the roster: its shift, the every-day shift showing through,
+    // or a rest day.
+    component RosterCell: Rectangle {
+        id: cell
+        property string personId
+        property var modelData: ({})
+        objectName: modelData.id || ""
+        readonly property bool rosterCell: true
+        readonly property string kind: modelData.kind || ""
+        readonly property bool cellEnabled: roster.canEdit && !modelData.busy
+        // The grid's one menu, opened for this cell (pressed again, closed).
+        function openMenu() {
+            if (menu.opened && menu.cell === cell) menu.close()
+            else menu.openFor(cell, cell.personId, cell.modelData)
+        }
+        Component.onCompleted: if (modelData.busy) grid.busyCell = cell
+        width: grid.column - 8
+        height: 32
+        radius: 6
+        color: (grid.hoverCell === cell || grid.pressCell === cell) && cellEnabled ? Theme.surfaceSunken : (kind === "own" ? Theme.surfaceSunken : Theme.transparent)
+        activeFocusOnTab: cellEnabled || activeFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: modelData.spoken || ""
+        onActiveFocusChanged: if (activeFocus) grid.focusCell = cell
+        Text {
+            visible: !cell.modelData.busy
+            anchors.centerIn: parent
+            width: parent.width - 16
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            text: cell.modelData.label || ""
+            font: Theme.smallMedium
+            color: cell.kind === "own" ? Theme.textPrimary : Theme.textSecondary
+            opacity: cell.kind === "rest" ? 0.6 : 1
+            textFormat: Text.PlainText
         }
     }
 }
