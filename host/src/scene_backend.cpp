@@ -1,5 +1,7 @@
 #include "scene_backend.h"
 
+#include "palvo/text.h"
+
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -9,15 +11,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
 namespace palvo::host {
 
 bool is_software_gl_renderer(std::string_view renderer) {
-  std::string lower(renderer);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lower = text::ascii_lower(renderer);
   static constexpr std::array<std::string_view, 4> kSoftware{"llvmpipe", "softpipe", "software rasterizer", "swrast"};
   return std::any_of(kSoftware.begin(), kSoftware.end(),
                      [&](std::string_view name) { return lower.find(name) != std::string::npos; });
