@@ -1,6 +1,7 @@
 #include "page_retirer.h"
 
 #include <QEvent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -9,10 +10,10 @@ namespace palvo::app::shell {
 DashPageRetirer::DashPageRetirer(QObject* parent) : QObject(parent) {
   still_.setSingleShot(true);
   still_.setInterval(kStill);
-  connect(&still_, &QTimer::timeout, this, &DashPageRetirer::release);
+  connect(&still_, &QTimer::timeout, this, [this] { release(Collect::Garbage); });
   longest_.setSingleShot(true);
   longest_.setInterval(kLongest);
-  connect(&longest_, &QTimer::timeout, this, &DashPageRetirer::release);
+  connect(&longest_, &QTimer::timeout, this, [this] { release(Collect::Garbage); });
 }
 
 DashPageRetirer::~DashPageRetirer() {
@@ -34,7 +35,8 @@ void DashPageRetirer::setItem(QQuickItem* item) {
 
 void DashPageRetirer::hold(QQuickItem* page) {
   // At most one page waits: the one before goes now.
-  if (held_ && held_ != page) release();
+  // (Not collecting: the person is waiting for the page coming.)
+  if (held_ && held_ != page) release(Collect::Nothing);
   held_ = page;
   // The loader asked for the page's deletion on the next turn of the event
   // loop: that request is taken here and carried out later. Out of the
@@ -55,14 +57,21 @@ void DashPageRetirer::hold(QQuickItem* page) {
   window_->update();
 }
 
-void DashPageRetirer::release() {
+void DashPageRetirer::release(Collect collect) {
   disconnect(swapped_);
   still_.stop();
   longest_.stop();
   if (held_.isNull()) return;
   QQuickItem* page = held_.data();
   held_.clear();
+  QQmlEngine* engine = qmlEngine(this);
   delete page;
+  // The script engine collects when its heap runs short, wherever that
+  // falls: most often in the middle of building the next page, which it
+  // then holds back by tens of milliseconds. Collected here, while the
+  // person looks at a page that has come to rest, the garbage of the page
+  // just deleted goes with it, and the next build starts with room.
+  if (engine != nullptr && collect == Collect::Garbage) engine->collectGarbage();
   emit holdingChanged();
 }
 

@@ -10,7 +10,8 @@
 // `item` follows the loader's item: when it changes, the item before it is
 // held until the window has drawn no frame for kStill (at most kLongest),
 // then deleted. A page let go while an earlier one is still held deletes the
-// earlier at once, so at most one page waits.
+// earlier at once, so at most one page waits. The script engine's garbage
+// is collected with it, unless the next page is already on its way.
 
 #include <QObject>
 #include <QPointer>
@@ -53,7 +54,8 @@ class DashPageRetirer : public QObject {
 
  private:
   void hold(QQuickItem* page);
-  void release();
+  enum class Collect { Nothing, Garbage };
+  void release(Collect collect);
 
   QPointer<QQuickItem> item_;
   QPointer<QQuickItem> held_;
