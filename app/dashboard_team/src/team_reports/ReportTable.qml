@@ -50,6 +50,10 @@ Column {
             icon.name: "download"
             enabled: (table.spec.count || 0) > 0
             text: Tr.lang.t("kelmo.csv")
+            // Named with the table it saves: a tab may hold two tables.
+            semanticLabel: (table.spec.heading || "").length > 0
+                           ? Tr.lang.t("named.of", "", { label: text, name: table.spec.heading })
+                           : text
             onClicked: table.model.saveCsv(table.tableIndex)
         }
     }
