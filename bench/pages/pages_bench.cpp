@@ -33,11 +33,8 @@
 // items its last visit made (for a tab, those its switch added), made again
 // as plain Texts (with their strings), Rectangles and hidden Items, and drawn.
 //
-// Each press (a navigation, a tab) comes once the window has held still for a
-// moment (at most 0.6 s, not timed), as a person looks at what the step
-// before showed: what the program does once still is done then. What a press
-// lets go is deleted in the press's own step, as the program's event loop
-// deletes it.
+// What a press lets go (the page left) is deleted within the press's own
+// step, as the program's event loop deletes it.
 //
 // The frames are rendered by Qt Quick's software renderer on the offscreen
 // platform. A page still loading after five seconds shows its first frame and
@@ -81,10 +78,6 @@ namespace {
 
 constexpr const char* kOwner = "mona@nile-roasters.example";
 constexpr int kWalks = 5;
-// A person's pause between one step of a walk and the next: until the window
-// has drawn nothing for kStill, at most kLongestPause.
-constexpr std::chrono::milliseconds kStill{80};
-constexpr std::chrono::milliseconds kLongestPause{600};
 
 // The process's resident memory in MiB (Linux).
 double resident_mib() {
@@ -371,35 +364,18 @@ struct Walker {
   };
 
   // The turn of the event loop a press arrives in ends by deleting what the
-  // press let go (the objects it asked to be deleted later), before anything
-  // is drawn. The walk presses from outside any event, where the loop would
-  // leave those deletions to whichever step comes next: they are made here,
-  // in the step that caused them, as the program's own loop makes them.
+  // press let go (the objects it asked to be deleted later: the page left),
+  // before anything is drawn. The walk presses from outside any event, where
+  // the loop would leave those deletions to whichever step comes next (most
+  // often the first tab switched on the next page): they are made here, in
+  // the step that caused them, as the program's own loop makes them.
   static void press_turn() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
   }
 
-  // Before each press the program is left alone until its window has held
-  // still a moment (its motion done), as a person takes in what the last step
-  // showed before pressing again: what the program does once it is still (the
-  // page left deleted once the next is drawn) is done in that pause, not
-  // timed, rather than counted in the step after it.
-  void pause() {
-    QElapsedTimer paused;
-    paused.start();
-    palvo::testing::wait_until(
-        [&] { return std::min(last_frame.elapsed(), paused.elapsed()) >= kStill.count(); }, kLongestPause);
-  }
-  QElapsedTimer last_frame = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-
   Visit visit(const QString& path) {
     Visit v;
-    pause();
     Span span{service};
     const QElapsedTimer& t = span.t;
     auto program_ms = [&](const QElapsedTimer&) { return span.program_ms(); };
@@ -596,9 +572,6 @@ struct Walker {
     const std::vector<QQuickItem*> rows = tab_rows();
     for (size_t r = 0; r < rows.size(); ++r) {
       QPointer<QQuickItem> row = rows[r];
-      // A strip whose page was let go (another page opened) is out of the
-      // window, whether or not it has been deleted yet.
-      const auto gone = [&row] { return !row || row->window() == nullptr; };
       const QVariant opened = row->property("selected");
       std::vector<QVariant> values;
       for (const QVariant& tab : row->property("tabs").toList()) {
@@ -608,11 +581,9 @@ struct Walker {
       values.push_back(opened);
       for (size_t i = 0; i < values.size(); ++i) {
         const QVariant& value = values[i];
-        if (gone() || value == row->property("selected")) continue;
+        if (!row || value == row->property("selected")) continue;
         const QString key = path + QStringLiteral(" tab ") + value.toString() +
                             (rows.size() > 1 ? QStringLiteral(" (strip %1)").arg(r + 1) : QString());
-        pause();
-        if (gone()) break;
         std::set<QQuickItem*> before;
         if (take_census) {
           if (auto* page = qobject_cast<QQuickItem*>(loaded_page())) before = items_under(page);
@@ -625,7 +596,7 @@ struct Walker {
         while (span.t.elapsed() < 5000) {
           QObject* page = loaded_page();
           // A tab that opens a page of its own replaces the strip with that page's.
-          if ((gone() || row->property("selected") == value) && page && content_ready(page)) {
+          if ((!row || row->property("selected") == value) && page && content_ready(page)) {
             frame();
             s.ms = span.program_ms();
             s.assist_ms = span.assist_ms();
@@ -635,7 +606,7 @@ struct Walker {
             if (std::getenv("PALVO_PAGES_BENCH_SPLIT") != nullptr)
               std::printf("  split %s: %.1f ms in all, the demo's handlers %.1f ms, the main thread's CPU %.1f ms\n",
                           key.toUtf8().constData(), span.wall_ms(), span.served_ms(), span.cpu_ms());
-            if (take_census && !gone()) {
+            if (take_census && row) {
               if (auto* item = qobject_cast<QQuickItem*>(page)) made[key] = made_under(item, before);
             }
             break;
@@ -645,7 +616,7 @@ struct Walker {
         profiler.set(false, "tabs", profiler.tab(path, key));
         // The last turn puts back the tab the page opened on: not a figure.
         if (i + 1 < values.size()) timed.emplace_back(key, s);
-        if (gone()) {
+        if (!row) {
           // The tab opened another page: back to this one (not timed), and on to the next walk.
           (void)visit(path);
           return timed;
@@ -944,8 +915,6 @@ int main(int argc, char** argv) {
                                  IdleTidy::kQuiet + std::chrono::milliseconds(3000));
     };
     Walker walker{app, service, Profiler(), false, false, {}};
-    QObject::connect(app.harness.window(), &QQuickWindow::frameSwapped, app.harness.window(),
-                     [&walker] { walker.last_frame.restart(); });
     // Every demo table read in now: a table first read during a walk would
     // count as the program's memory.
     std::map<std::string, size_t> seen_sizes = table_sizes(service);

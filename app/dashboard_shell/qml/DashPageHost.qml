@@ -115,8 +115,6 @@ Rectangle {
             Qt.callLater(host.focusPageStart)
         }
     }
-    // The page left is deleted once the next one has been drawn.
-    DashPageRetirer { item: page.item }
     // Another organisation: the page is built afresh.
     Connections {
         target: route

@@ -546,8 +546,8 @@ TEST(ShellQml, ThePageIsBuiltAfreshForAnotherOrganisationAndKeptForTheSameOne) {
   view.shell()->selectOrg("o2");
   view.pump();
   EXPECT_EQ(view.find<QObject>("routeHost")->property("generation").toInt(), generation + 1);
-  // The page taken down, once the window has drawn the new one.
-  EXPECT_TRUE(palvo::testing::wait_until([&] { return first.isNull(); }, std::chrono::seconds(5)));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the page taken down
+  EXPECT_FALSE(first);
   ASSERT_TRUE(view.find("placeholderPage"));
   EXPECT_FALSE(view.find("placeholderPage")->property("builtFor").isValid());
   EXPECT_EQ(view.find<QObject>("routeHost")->property("title").toString(), "Floor");
