@@ -29,10 +29,7 @@ class OpsOverviewModel : public ScreenModel {
   Q_PROPERTY(QString excludedCaption READ excludedCaption NOTIFY reportChanged)
 
  public:
-  explicit OpsOverviewModel(QObject* parent = nullptr) : ScreenModel(parent) {
-    use_failure_words(ops_error_text);
-    attach_as_made();
-  }
+  explicit OpsOverviewModel(QObject* parent = nullptr) : ScreenModel(parent) { use_failure_words(ops_error_text); }
   QVariantList figures() const { return figures_; }
   QVariantList payments() const { return payments_; }
   QVariantList categories() const { return categories_; }

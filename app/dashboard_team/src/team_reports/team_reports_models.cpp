@@ -104,15 +104,6 @@ void StaffReportsModel::reload() {
   payroll_.clear();
   advances_.reset();
   if (container() == nullptr) return;
-  reloading_rows_ = true;
-  rows_due_ = false;
-  struct RowsOnce {
-    StaffReportsModel* self;
-    ~RowsOnce() {
-      self->reloading_rows_ = false;
-      if (self->rows_due_) self->rebuild();
-    }
-  } rows_once{this};
   if (!restored_) {
     restored_ = true;
     const DashMemo memo = container()->read(dashListMemoryProvider)->recall(kReportsMemoryKey);
@@ -315,10 +306,6 @@ QVariantList StaffReportsModel::tables() const {
 }
 
 void StaffReportsModel::rebuild() {
-  if (reloading_rows_) {
-    rows_due_ = true;
-    return;
-  }
   const auto data = table_data();
   std::optional<DashFormat> f;
   if (container() != nullptr) f = container()->read(formatProvider);

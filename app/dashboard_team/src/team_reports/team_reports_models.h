@@ -115,9 +115,6 @@ class StaffReportsModel : public TeamScreen {
   std::optional<api::AdvancesReport> advances_;
   std::vector<std::pair<std::string, std::string>> branch_names_;
   bool has_value_ = false, failed_ = false, read_loading_ = false, settings_loading_ = false;
-  // While reload() makes the reads, the answers it already holds arrive one
-  // by one: the rows are filled once, from all of them, when it ends.
-  bool reloading_rows_ = false, rows_due_ = false;
   QString read_error_;
   std::optional<int64_t> refreshed_at_ms_;
   // A background read of what the page already shows failed: one toast per error.
