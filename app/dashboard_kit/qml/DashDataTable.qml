@@ -60,19 +60,6 @@ Column {
     // asked for, so the rows in sight from where the table stood before would
     // be made first, and most of them dropped again at once.
     property bool placed: true
-    // Where the table first stands in `visibleIn`'s content is final only once
-    // the positioners it stands in have laid out: a page's figures above it get
-    // their height in the same pass, so rows judged in sight before that (the
-    // table still near the top) were made and dropped again at once. Later
-    // moves are followed as they come: rows already shown (one with the
-    // keyboard's focus among them) are not dropped while the page lays out again.
-    PlaceInView {
-        id: place
-        item: table.visibleIn !== null ? table : null
-        view: table.visibleIn
-        onKnownChanged: if (known) table.placeSeen = true
-    }
-    property bool placeSeen: false
     property string emptyTitle: Kit.lang.text("common.noResults")
     property string emptyMessage
     property string emptyIcon: "search"
@@ -96,22 +83,15 @@ Column {
     // (A timer of the table's own rather than a call queued for later: the
     // call would still run after the table went.)
     property bool loadingRowsMade: false
-    // The empty state likewise waits out that pass: the model's rows it
-    // already holds come in the same pass, after the table has been made
-    // with none. Later it follows the rows at once.
-    property bool madePassOver: false
     onLoadingChanged: {
         if (loading) loadingRowsTimer.restart()
         else loadingRowsMade = false
     }
-    Component.onCompleted: {
-        if (place.known) placeSeen = true
-        loadingRowsTimer.restart()
-    }
+    Component.onCompleted: if (loading) loadingRowsTimer.restart()
     Timer {
         id: loadingRowsTimer
         interval: 0
-        onTriggered: { table.loadingRowsMade = table.loading; table.madePassOver = true }
+        onTriggered: table.loadingRowsMade = table.loading
     }
     signal rowTapped(int sourceRow, var record)
     signal rowIntent(int sourceRow, var record)
@@ -257,7 +237,7 @@ Column {
         Loader {
             id: emptyState
             objectName: "tableEmpty"
-            active: !table.showError && !table.loading && tableState.shownCount === 0 && table.madePassOver
+            active: !table.showError && !table.loading && tableState.shownCount === 0
             visible: active
             anchors.centerIn: parent
             width: parent.width - 32
@@ -384,7 +364,7 @@ Column {
             readonly property real shownTop: windowed ? sight.top : 0
             readonly property var sight: {
                 if (!windowed) return { top: 0, height: fullHeight }
-                if (!table.placed || !(table.placeSeen || place.known)) return { top: 0, height: 0 }
+                if (!table.placed) return { top: 0, height: 0 }
                 const v = table.visibleIn
                 // Read so that the part follows the view and anything above the
                 // table moving: the table, its body and every item it stands in
