@@ -118,8 +118,8 @@ def run(A, session, args, port, lang, t):
             start = len(text_of())
             for i, letter in enumerate(text):
                 session.type_text(letter)
-                # The next letter once this one has landed: the keyboard map xdotool changes for a letter it
-                # lacks (Arabic) must not change under a key the program has not read yet.
+                # The next letter once this one has landed: the program reads each key only once the screen
+                # reader has let it go.
                 A.wait_for(lambda: len(text_of()) >= start + i + 1, 10, 0.05)
         for k in keys:
             session.keys(k)

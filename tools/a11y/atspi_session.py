@@ -68,6 +68,7 @@ class Session:
         os.environ["XDG_RUNTIME_DIR"] = self.env["XDG_RUNTIME_DIR"]
         self.launcher = None
         self.a11y_address = None
+        self.layout = "us"  # the X server's keyboard as it starts
 
     # --- processes -------------------------------------------------------------------------------
 
@@ -269,10 +270,27 @@ class Session:
 
     def keys(self, *names):
         for name in names:
+            # A letter in a shortcut (ctrl+k) is on the Latin keyboard; Tab, Return and the like are on both.
+            if len(name.rsplit("+", 1)[-1]) == 1:
+                self.keyboard_layout("us")
             self.xdotool("key", name)
 
     def type_text(self, text):
+        """Types as a person does on the keyboard of the text's script. A letter the keyboard lacks xdotool
+        types by mapping a spare key to it and taking the mapping back at once; a program that reads its keyboard
+        map late (Qt while a screen reader holds each key) then finds that key mapped to nothing, and the screen
+        reader, handed a key with no symbol, drops it."""
+        self.keyboard_layout("ara" if any("\u0600" <= c <= "\u06ff" for c in text) else "us")
         self.xdotool("type", "--delay", "5", text)
+
+    def keyboard_layout(self, layout):
+        if self.layout == layout:
+            return
+        tool = shutil.which("setxkbmap")
+        if tool is None:
+            raise Failure("setxkbmap is missing (bash scripts/install-deps installs x11-xkb-utils)")
+        subprocess.run([tool, "-layout", layout], env=self.env, check=True, timeout=20)
+        self.layout = layout
 
 
 def read_line(proc, pattern, seconds, what):
