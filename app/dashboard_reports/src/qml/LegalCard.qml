@@ -79,8 +79,10 @@ Rectangle {
                                 Column {
                                     id: lines
                                     anchors.left: parent.left
-                                    anchors.right: lineBox.under ? parent.right : amount.left
-                                    anchors.rightMargin: lineBox.under ? 0 : 12
+                                    // Its width bound rather than anchored: anchors hold only once
+                                    // the column is complete, after its texts were laid out, and
+                                    // they would be laid out again at the width the anchors give.
+                                    width: lineBox.under ? lineBox.width : lineBox.width - amount.width - 12
                                     anchors.verticalCenter: lineBox.under ? undefined : parent.verticalCenter
                                     y: lineBox.under ? 10 : 0
                                     spacing: 2
