@@ -18,7 +18,14 @@ void ViewModel::attach(std::shared_ptr<Container> container) {
   emit attachedChanged();
 }
 
+void ViewModel::classBegin() {
+  if (!attach_as_made_) return;
+  AppServices* services = AppServices::find(this);
+  if (services != nullptr && services->container()) attach(services->container());
+}
+
 void ViewModel::componentComplete() {
+  if (attached()) return;
   AppServices* services = AppServices::find(this);
   if (services == nullptr) return;
   if (services->container()) {

@@ -29,7 +29,10 @@ class OpsOverviewModel : public ScreenModel {
   Q_PROPERTY(QString excludedCaption READ excludedCaption NOTIFY reportChanged)
 
  public:
-  explicit OpsOverviewModel(QObject* parent = nullptr) : ScreenModel(parent) { use_failure_words(ops_error_text); }
+  explicit OpsOverviewModel(QObject* parent = nullptr) : ScreenModel(parent) {
+    use_failure_words(ops_error_text);
+    attach_as_made();
+  }
   QVariantList figures() const { return figures_; }
   QVariantList payments() const { return payments_; }
   QVariantList categories() const { return categories_; }

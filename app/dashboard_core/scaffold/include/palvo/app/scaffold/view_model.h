@@ -84,7 +84,7 @@ class ViewModel : public QObject, public QQmlParserStatus {
     };
   }
 
-  void classBegin() override {}
+  void classBegin() override;
   void componentComplete() override;
 
  signals:
@@ -99,8 +99,14 @@ class ViewModel : public QObject, public QQmlParserStatus {
   void setLoading();
   void setReady();
   void setError(const QString& text);
+  // For a view-model whose reads follow nothing its QML sets on it: it
+  // attaches as QML begins making it, before any binding of its page reads
+  // it, so a page made over answers already held is made once with them
+  // rather than made waiting and then remade.
+  void attach_as_made() { attach_as_made_ = true; }
 
  private:
+  bool attach_as_made_ = false;
   void set_status(Status s);
   std::shared_ptr<Container> container_;
   std::vector<Subscription> subscriptions_;
