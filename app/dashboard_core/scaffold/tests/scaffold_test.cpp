@@ -178,6 +178,58 @@ TEST(ViewModelTest, AViewModelMadeBeforeTheBootFinishedAttachesWhenTheContainerA
   EXPECT_EQ(vm->language(), "en");
 }
 
+// The language view-model noting whether it was attached by the time QML
+// completed it; the early one is marked to attach as QML begins making it.
+class WatchedLanguageViewModel : public LanguageViewModel {
+  Q_OBJECT
+  QML_ELEMENT
+
+ public:
+  using LanguageViewModel::LanguageViewModel;
+  bool attached_before_complete = false;
+  void componentComplete() override {
+    attached_before_complete = attached();
+    LanguageViewModel::componentComplete();
+  }
+};
+
+class EarlyLanguageViewModel : public WatchedLanguageViewModel {
+  Q_OBJECT
+  QML_ELEMENT
+
+ public:
+  explicit EarlyLanguageViewModel(QObject* parent = nullptr) : WatchedLanguageViewModel(parent) { attach_as_made(); }
+};
+
+TEST(ViewModelTest, OneMarkedToAttachAsMadeIsAttachedBeforeItsPageCompletesOthersOnCompletion) {
+  qmlRegisterType<WatchedLanguageViewModel>("Palvo.ScaffoldTest", 1, 0, "WatchedLanguageViewModel");
+  qmlRegisterType<EarlyLanguageViewModel>("Palvo.ScaffoldTest", 1, 0, "EarlyLanguageViewModel");
+  for (const bool early : {true, false}) {
+    SCOPED_TRACE(early ? "marked" : "not marked");
+    ManualClock clock;
+    auto container = make_container(clock);
+    palvo::testing::QmlHarness harness;
+    install_app_services(harness.engine(), container);
+    QQuickItem* root = harness.load(QStringLiteral(R"(
+      import QtQuick
+      import Palvo.ScaffoldTest
+      Item {
+        property alias vm: model
+        %1 { id: model }
+        property string shown: model.language
+      })")
+                                        .arg(early ? "EarlyLanguageViewModel" : "WatchedLanguageViewModel")
+                                        .toUtf8());
+    ASSERT_NE(root, nullptr) << harness.errors().toStdString();
+    auto* vm = root->property("vm").value<WatchedLanguageViewModel*>();
+    ASSERT_NE(vm, nullptr);
+    EXPECT_EQ(vm->attached_before_complete, early);
+    EXPECT_TRUE(vm->attached());
+    EXPECT_EQ(vm->attach_calls, 1);
+    EXPECT_EQ(root->property("shown").toString(), "en");
+  }
+}
+
 // A screen of the signed-in account and the theme, holding its listens the
 // ways screens do: handed to keep(), in a member of its own and in a list of
 // its own. What it hears is noted through the screen itself, so that a call
