@@ -52,6 +52,7 @@
 #include <QQmlEngine>
 #include <QQmlDebuggingEnabler>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -78,6 +79,30 @@ namespace {
 
 constexpr const char* kOwner = "mona@nile-roasters.example";
 constexpr int kWalks = 5;
+
+// Diagnosis: PALVO_PAGES_BENCH_GC=1 times the script engine's garbage
+// collections (its marking and sweeping, as the engine reports them) and
+// prints, beside each page and tab over its bound, how long collections took
+// in its median walk: a collection lands in whichever visit allocates past
+// the engine's limit, and the walk being the same each time, in the same one.
+struct GcClock {
+  static inline QtMessageHandler previous = nullptr;
+  static inline double spent_us = 0;
+  static void install() {
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.gc.allocatorStats=true"));
+    previous = qInstallMessageHandler(&GcClock::handle);
+  }
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (context.category != nullptr && std::strcmp(context.category, "qt.qml.gc.allocatorStats") == 0) {
+      for (const char* step : {"Marked object in ", "Sweeped object in "}) {
+        if (message.startsWith(QLatin1String(step))) spent_us += message.mid(int(std::strlen(step))).section(' ', 0, 0).toDouble();
+      }
+      return;
+    }
+    if (previous) previous(type, context, message);
+  }
+  static double ms() { return spent_us / 1000.0; }
+};
 
 // The process's resident memory in MiB (Linux).
 double resident_mib() {
@@ -210,6 +235,7 @@ struct Visit {
   double first_ms = -1;    // navigation to the first frame with the page
   double content_ms = -1;  // ... to the first frame with its content; -1: not within the bound
   double assist_ms = 0;    // of which the kit's accessibility and focus work
+  double gc_ms = 0;        // the script engine's collections in it (PALVO_PAGES_BENCH_GC)
 };
 
 // A tab switch: to its content frame (-1: not within the bound), and the
@@ -217,6 +243,7 @@ struct Visit {
 struct Switch {
   double ms = -1;
   double assist_ms = 0;
+  double gc_ms = 0;
 };
 
 // What a navigation or a tab switch made, as the floor rebuilds it: the texts
@@ -343,6 +370,7 @@ struct Walker {
     std::chrono::nanoseconds served_before = service.handler_time();
     std::chrono::nanoseconds assist_before = palvo::kit::AssistMeter::spent();
     double cpu_before = thread_cpu_ms();
+    double gc_before = GcClock::ms();
     QElapsedTimer t = started();
     static QElapsedTimer started() {
       QElapsedTimer timer;
@@ -354,6 +382,7 @@ struct Walker {
       return std::chrono::duration<double, std::milli>(service.handler_time() - served_before).count();
     }
     double cpu_ms() const { return thread_cpu_ms() - cpu_before; }
+    double gc_ms() const { return GcClock::ms() - gc_before; }
     double assist_ms() const {
       return std::chrono::duration<double, std::milli>(palvo::kit::AssistMeter::spent() - assist_before).count();
     }
@@ -392,6 +421,7 @@ struct Walker {
         frame();
         v.content_ms = program_ms(t);
         v.assist_ms = span.assist_ms();
+        v.gc_ms = span.gc_ms();
         if (take_census) {
           if (auto* item = qobject_cast<QQuickItem*>(page)) made[path] = made_under(item);
         }
@@ -600,6 +630,7 @@ struct Walker {
             frame();
             s.ms = span.program_ms();
             s.assist_ms = span.assist_ms();
+            s.gc_ms = span.gc_ms();
             // Diagnosis: PALVO_PAGES_BENCH_SPLIT=1 prints each switch's wall time, the
             // demo's handler time and the main thread's CPU time in it: a switch
             // that waits (a timer, a reply) rather than works shows apart.
@@ -712,6 +743,44 @@ std::string assist_note(bool over, const std::vector<double>& assist_ms, double 
   char note[64];
   std::snprintf(note, sizeof note, "%.1f ms, %.0f%%", ms, figure_ms > 0 ? 100.0 * ms / figure_ms : 0.0);
   return note;
+}
+
+// Diagnosis (PALVO_PAGES_BENCH_GC): each page and tab over its bound with its
+// walks' figures and the collections in each, and how many would stand over
+// their bound with the collections taken out of every walk.
+void print_collections(const std::vector<QString>& paths, const std::map<QString, std::vector<Visit>>& warm,
+                       const std::map<QString, std::vector<Switch>>& tabs) {
+  std::printf("  the script engine's collections: %.0f ms in all\n", GcClock::ms());
+  const auto report = [](const QString& name, double bound, const std::vector<std::pair<double, double>>& walks,
+                         int& over, int& over_without) {
+    std::vector<double> with, without;
+    std::string each;
+    for (const auto& [ms, gc] : walks) {
+      with.push_back(ms < 0 ? 5000 : ms);
+      without.push_back(ms < 0 ? 5000 : ms - gc);
+      char one[48];
+      std::snprintf(one, sizeof one, "%s%.1f (%.1f)", each.empty() ? "" : ", ", ms, gc);
+      each += one;
+    }
+    if (bench::median(with) > bound) ++over;
+    if (bench::median(without) > bound) ++over_without;
+    if (bench::median(with) <= bound) return;
+    std::printf("  collections %s: %.1f ms, %.1f without them; walks (collections): %s\n",
+                name.toUtf8().constData(), bench::median(with), bench::median(without), each.c_str());
+  };
+  int pages_over = 0, pages_over_without = 0, tabs_over = 0, tabs_over_without = 0;
+  for (const QString& path : paths) {
+    std::vector<std::pair<double, double>> walks;
+    for (const Visit& v : warm.at(path)) walks.emplace_back(v.content_ms, v.gc_ms);
+    report(path, 33, walks, pages_over, pages_over_without);
+  }
+  for (const auto& [tab, switches] : tabs) {
+    std::vector<std::pair<double, double>> walks;
+    for (const Switch& sw : switches) walks.emplace_back(sw.ms, sw.gc_ms);
+    report(tab, 16, walks, tabs_over, tabs_over_without);
+  }
+  std::printf("  collections: pages over 33 ms %d of %zu, %d without them; tabs over 16 ms %d of %zu, %d without them\n",
+              pages_over, paths.size(), pages_over_without, tabs_over, tabs.size(), tabs_over_without);
 }
 
 // One table of pages (tab-separated; scripts/bench lays it out), the slowest
@@ -860,6 +929,7 @@ int main(int argc, char** argv) {
   // and dropped again before a frame among them. Count them rather than time
   // them: a component made between frames is timed over the frames it took.
   if (std::getenv("PALVO_PAGES_BENCH_QML_DEBUG") != nullptr) QQmlDebuggingEnabler::enableDebugging(true);
+  if (std::getenv("PALVO_PAGES_BENCH_GC") != nullptr) GcClock::install();
   QApplication qt(argc, argv);
 
   mock::DemoServiceOptions options;
@@ -1046,6 +1116,7 @@ int main(int argc, char** argv) {
                     tab_floors[tab]);
       }
     }
+    if (std::getenv("PALVO_PAGES_BENCH_GC") != nullptr) print_collections(paths, warm, tabs);
     print_table("pages", "Every page, navigation to its content frame (demo sizes)", 33, paths, cold, warm,
                 page_floors);
     const double ratio = memory[2] / memory[0];
