@@ -89,5 +89,38 @@ TEST(OpsBars, TheTickRowThinsByTheWidestTick) {
   }
 }
 
+// Cells side by side all stand as tall as the tallest, also when one grows
+// after they were placed (a chart's legend wrapping once its entries are
+// measured), and one under the other each at its own height.
+TEST(OpsEqualRow, EveryCellTakesTheTallestHeightAsItGrows) {
+  for (const bool stacked : {false, true}) {
+    ReportsWorld w("en");
+    WindowView view(w);
+    const QByteArray body = QByteArray("OpsEqualRow { objectName: \"row\"; width: 600; gap: 16; stacked: ") +
+                            (stacked ? "true" : "false") +
+                            "\n  Rectangle { objectName: \"a\"; implicitHeight: 100 }"
+                            "\n  Rectangle { objectName: \"b\"; implicitHeight: 50 } }";
+    ASSERT_TRUE(view.load(app::testing::PageView::surface("import Palvo.Reports", body), 1200, 400, 4));
+    QQuickItem* row = view.find("row");
+    QQuickItem* a = view.find("a");
+    QQuickItem* b = view.find("b");
+    ASSERT_TRUE(row && a && b);
+    b->setImplicitHeight(240);
+    view.pump(2);
+    if (stacked) {
+      EXPECT_EQ(a->height(), 100);
+      EXPECT_EQ(b->height(), 240);
+      EXPECT_EQ(b->y(), 116);
+      EXPECT_EQ(row->implicitHeight(), 356);
+    } else {
+      EXPECT_EQ(a->height(), 240) << "the other cell stays as tall as the tallest was";
+      EXPECT_EQ(b->height(), 240);
+      EXPECT_EQ(a->width(), 292);
+      EXPECT_EQ(row->implicitHeight(), 240);
+    }
+    EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace palvo::app::reports

@@ -33,9 +33,12 @@ Item {
         }
         const w = (width - gap * (n - 1)) / n
         const rtl = row.LayoutMirroring.enabled
+        // Read from the cells themselves: when a cell grows, this runs before
+        // `tallest` has taken the new height.
+        const tall = cells.reduce((m, c) => Math.max(m, c.implicitHeight), 0)
         for (let i = 0; i < n; ++i) {
             const c = cells[i]
-            c.y = 0; c.width = w; c.height = tallest
+            c.y = 0; c.width = w; c.height = tall
             c.x = rtl ? width - (i + 1) * w - i * gap : i * (w + gap)
         }
     }
