@@ -637,8 +637,12 @@ struct Walker {
             if (std::getenv("PALVO_PAGES_BENCH_SPLIT") != nullptr)
               std::printf("  split %s: %.1f ms in all, the demo's handlers %.1f ms, the main thread's CPU %.1f ms\n",
                           key.toUtf8().constData(), span.wall_ms(), span.served_ms(), span.cpu_ms());
-            if (take_census && row) {
-              if (auto* item = qobject_cast<QQuickItem*>(page)) made[key] = made_under(item, before);
+            // A tab that opened a page of its own made all of that page (the
+            // page before it is gone: an item of the new one may stand where
+            // one of the old stood in memory, so the old set is not asked).
+            if (take_census) {
+              if (auto* item = qobject_cast<QQuickItem*>(page))
+                made[key] = row ? made_under(item, before) : made_under(item);
             }
             break;
           }
