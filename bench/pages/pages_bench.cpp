@@ -85,6 +85,8 @@ constexpr int kWalks = 5;
 // prints, beside each page and tab over its bound, how long collections took
 // in its median walk: a collection lands in whichever visit allocates past
 // the engine's limit, and the walk being the same each time, in the same one.
+// The engine's report takes time of its own: such a run's figures are for
+// telling where the collections fall, not the benchmark's.
 struct GcClock {
   static inline QtMessageHandler previous = nullptr;
   static inline double spent_us = 0;
