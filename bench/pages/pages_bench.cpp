@@ -768,11 +768,12 @@ void print_collections(const std::vector<QString>& paths, const std::map<QString
       std::snprintf(one, sizeof one, "%s%.1f (%.1f)", each.empty() ? "" : ", ", ms, gc);
       each += one;
     }
-    if (bench::median(with) > bound) ++over;
-    if (bench::median(without) > bound) ++over_without;
-    if (bench::median(with) <= bound) return;
+    const double now = bench::median(with), apart = bench::median(without);
+    if (apart > bound) ++over_without;
+    if (now <= bound) return;
+    ++over;
     std::printf("  collections %s: %.1f ms, %.1f without them; walks (collections): %s\n",
-                name.toUtf8().constData(), bench::median(with), bench::median(without), each.c_str());
+                name.toUtf8().constData(), now, apart, each.c_str());
   };
   int pages_over = 0, pages_over_without = 0, tabs_over = 0, tabs_over_without = 0;
   for (const QString& path : paths) {
