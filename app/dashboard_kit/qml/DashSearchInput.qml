@@ -46,7 +46,7 @@ Item {
         clearable: true
         onEdited: (t) => search.changed_(t)
         Keys.onEscapePressed: (event) => {
-            if (box.value.length > 0 && !search.escapeCloses && !KitLogic.escapeClosesAround(search)) { search.changed_(""); event.accepted = true }
+            if (box.value.length > 0 && !search.escapeCloses && !KitLogic.escapeClosesAround(search)) { box.clear(); event.accepted = true }
             else event.accepted = false
         }
     }

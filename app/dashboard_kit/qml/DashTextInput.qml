@@ -115,7 +115,7 @@ DashFieldShell {
                 width: 24; height: 24
                 semanticLabel: Kit.lang.text("common.clear")
                 focusPolicy: Qt.NoFocus
-                onActivated: box.edited("")
+                onActivated: box.clear()
                 contentItem: Item { DashIcon { anchors.centerIn: parent; name: "x"; size: 14 } }
             }
             Loader { sourceComponent: box.trailingItem; active: box.trailingItem !== null; visible: active }
@@ -212,6 +212,7 @@ DashFieldShell {
 
             onTextChanged: {
                 if (syncing) return
+                box.clearAsked = false
                 let t = text
                 // Plain text: the control characters a paste brings are dropped
                 // (and line breaks from a box of one line), never stored.
@@ -306,6 +307,15 @@ DashFieldShell {
         field.cursorPosition = Math.max(0, Math.min(c, value.length))
     }
 
+    // Emptied as the person asked (its clear mark, Escape in a search): the
+    // owner decides, and its emptied value, when it comes, is no refusal of
+    // what was typed. Asked until the owner's value or the next key.
+    property bool clearAsked: false
+    function clear() {
+        clearAsked = true
+        edited("")
+    }
+
     // What was typed and never taken goes: the box shows its owner's value
     // (its dialog closed without saving).
     function discardDraft() {
@@ -323,8 +333,10 @@ DashFieldShell {
     // that answers a typed text with less of it refused some of it: said at
     // the box as a refused key is.
     onValueChanged: {
+        const cleared = clearAsked && value.length === 0
+        clearAsked = false
         if (field.text === value) return
-        if (field.activeFocus && !field.syncing && value.length < field.text.length && dropsFrom(field.text, value))
+        if (field.activeFocus && !field.syncing && !cleared && value.length < field.text.length && dropsFrom(field.text, value))
             refusedKey = true
         const s = field.selectionStart, e = field.selectionEnd, c = field.cursorPosition
         field.syncing = true

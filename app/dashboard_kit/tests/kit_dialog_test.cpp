@@ -753,6 +753,16 @@ TEST(DashSearchInputTest, EscapeClearsOnAPageAndClosesADialog) {
   ASSERT_EQ(onPage->property("value").toString(), "latte");
   QTest::keyClick(window, Qt::Key_Escape);
   EXPECT_EQ(onPage->property("value").toString(), "") << "cleared on a page";
+  // Emptied as asked, by Escape or by its clear mark: nothing typed was refused.
+  QQuickItem* box = findItem(onPage, "searchBox");
+  EXPECT_FALSE(box->property("refused").toBool()) << "Escape marks the box refused";
+  typeInto(h, box, "flat white");
+  QQuickItem* clear = findItem(box, "clearButton");
+  ASSERT_TRUE(clear);
+  const QPointF mark = clear->mapToScene(QPointF(clear->width() / 2, clear->height() / 2));
+  QTest::mouseClick(window, Qt::LeftButton, {}, mark.toPoint());
+  EXPECT_EQ(onPage->property("value").toString(), "") << "cleared by its mark";
+  EXPECT_FALSE(box->property("refused").toBool()) << "the clear mark marks the box refused";
 
   QObject* dlg = h.root->findChild<QObject*>("dlg");
   ASSERT_TRUE(openNow(dlg));
