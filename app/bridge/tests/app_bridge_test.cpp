@@ -246,12 +246,7 @@ TEST_F(AppBridgeLive, AnEncodingThatNeverGoesOutGivesItsReferenceBack) {
 }
 
 TEST_F(AppBridgeLive, NativeFaultsBecomePanics) {
-  try {
-    rules::loyalty_card(10, 3);
-    SUCCEED();  // wired: answers a value
-  } catch (const BridgePanic& e) {
-    EXPECT_FALSE(e.message().empty());
-  }
+  EXPECT_NO_THROW(rules::loyalty_card(10, 3)) << "a well-formed call answers its value";
   auto& impl = DashboardBridge::instance();
   wire::Writer w = impl.new_writer();
   w.write(1.0);
@@ -261,18 +256,14 @@ TEST_F(AppBridgeLive, NativeFaultsBecomePanics) {
 }
 
 TEST_F(AppBridgeLive, AsyncCallsCompleteOnTheMainLoop) {
-  // Until the core object is part of corelink the construction answers its
-  // honest error; either way the future completes exactly once on this loop.
+  // The construction's future completes exactly once, on this loop.
   port::PalvoConfig config{"http://127.0.0.1:9", "test", "", "en", std::nullopt};
   Future<PalvoBridgeImpl> f = palvo_bridge_new_instance(config);
   wait_finished(f);
   size_t before = DashboardBridge::instance().open_mailboxes();
-  try {
-    PalvoBridgeImpl b = f.get();
-    EXPECT_FALSE(b.is_null());
-  } catch (const port::PalvoError& e) {
-    EXPECT_EQ(e.tag(), port::PalvoError::Tag::internal);
-  }
+  // A service that cannot be reached is no reason to refuse the object: it is built.
+  PalvoBridgeImpl b = f.get();
+  EXPECT_FALSE(b.is_null());
   EXPECT_EQ(DashboardBridge::instance().open_mailboxes(), before);
 
   Future<std::string> read = xlsx_read("not a workbook");

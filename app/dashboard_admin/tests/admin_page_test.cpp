@@ -1024,7 +1024,15 @@ TEST(AdminOrgsPage, RetiringAsksTheKitsQuestionAndDeletesOnYes) {
     EXPECT_TRUE(retire->property("visible").toBool());
     EXPECT_TRUE(retire->property("destructive").toBool());
     EXPECT_TRUE(retire->property("title").toString().contains(name));
-    EXPECT_FALSE(view.find("org-delete-typed"));
+    // A yes or no: the organisation's name stands in the title, with nothing to type.
+    QQuickItem* face = retire->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(face && !face->childItems().isEmpty());
+    std::function<bool(QQuickItem*)> asks_typing = [&](QQuickItem* item) {
+      if (item->isVisible() && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))) return true;
+      const auto children = item->childItems();
+      return std::any_of(children.begin(), children.end(), asks_typing);
+    };
+    EXPECT_FALSE(asks_typing(face));
     QMetaObject::invokeMethod(retire, "finish", Q_ARG(QVariant, QVariant(yes)));
     view.pump(4);
     EXPECT_EQ(model->total(), yes ? before - 1 : before) << yes;

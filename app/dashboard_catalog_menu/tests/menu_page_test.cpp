@@ -1836,7 +1836,8 @@ TEST(MenuStudioPage, TheGridIsReadOnlyWithoutTheEditRight) {
   ASSERT_TRUE(studio);
   studio->setItemId(QString::fromStdString(mock::MenuSeedIds::item("latte")));
   view.pump(12);
-  if (studio->state() != "ready") GTEST_SKIP() << "this persona may not read the item: " << studio->state().toStdString();
+  // The limited persona reads the menu: the studio opens, read-only.
+  ASSERT_EQ(studio->state().toStdString(), "ready");
   ASSERT_FALSE(studio->canEditItem());
   EXPECT_FALSE(view.find_prefix("gridAddIngredient"));
   EXPECT_FALSE(view.find_prefix("studioAddSize"));

@@ -318,7 +318,7 @@ TEST(DealDialog, RefusesThenCreatesADealWithItsPool) {
   form->setDealId("new");
   w.settle();
   EXPECT_TRUE(form->canEdit());
-  EXPECT_EQ(form->rulePreview(), form->rulePreview());  // reads without a price typed
+  EXPECT_EQ(form->rulePreview().toStdString(), "2 for EGP 0.00");  // a new deal reads before a price is typed
   form->save();
   EXPECT_EQ(form->fieldError("name"), "This field is required");
   EXPECT_FALSE(form->fieldError("price").isEmpty());

@@ -300,7 +300,9 @@ TEST(LegalPage, AHistoryRowsChangeStandsBesideItsLinesOrUnderThemWhenNarrow) {
     QQuickItem* change = nullptr;
     for (const auto children = row->childItems(); QQuickItem* child : children)
       if (child != lines && !child->property("text").toString().isEmpty()) change = child;
-    if (change == nullptr) GTEST_SKIP() << "the demo's first history row has no amount change";
+    // The demo's first history row changes an amount: a row that lost its
+    // change beside its lines is the fault this test is about.
+    ASSERT_NE(change, nullptr) << "the first history row shows no change beside its lines, " << width;
     const bool under = row->width() < 560;
     EXPECT_EQ(change->y() >= lines->y() + lines->height(), under) << width;
     if (!under) EXPECT_LE(lines->x() + lines->width(), change->x()) << width;

@@ -935,7 +935,13 @@ TEST(LoyaltyPage, UnitWordsFollowWhatIsTypedAndTheCapSaysWhereItStops) {
   // Only the programme is read again after a save.
   EXPECT_EQ(w.requests->count("GET", "/loyalty/reward-items"), rewards_read);
   // No extra way out of an edit: Save, and for a branch's own programme going back to the organisation's.
-  EXPECT_FALSE(view.find("loyaltyCancel"));
+  // The organisation's own programme: Save is the row's one button.
+  QQuickItem* save = view.find("loyaltySave");
+  ASSERT_TRUE(save && save->parentItem());
+  QStringList buttons;
+  for (const auto row = save->parentItem()->childItems(); QQuickItem* child : row)
+    if (child->isVisible() && child->metaObject()->indexOfSignal("clicked()") >= 0) buttons << child->objectName();
+  EXPECT_EQ(buttons.join(", ").toStdString(), "loyaltySave");
 }
 
 TEST(LoyaltyPage, PointingAtASourceReadsItsListAhead) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <stdexcept>
 
 namespace palvo::app::shell {
@@ -70,12 +71,15 @@ TEST(Paths, FlattenAddsTheLeadingSlashAndKeepsTheTable) {
       {"/menu/pricing", {"menu.pricing.title", "Pricing & availability"}},
       {"/menu/bases", {"modeling.bases.title", "Recipe bases"}},
       {"/menu/packaging", {"modeling.packaging.title", "Packaging rules"}}};
+  std::set<std::string> titled;
   for (const auto& [path, route] : flatten_routes(dash_areas())) {
     const auto it = menu_titles.find(path);
     if (it == menu_titles.end()) continue;
+    titled.insert(path);
     EXPECT_EQ(route->title_key, it->second.first) << path;
     EXPECT_EQ(route->default_title, it->second.second) << path;
   }
+  for (const auto& [path, title] : menu_titles) EXPECT_TRUE(titled.contains(path)) << path << " is not in the table";
   EXPECT_EQ(dash_areas().size(), 9u);
   EXPECT_EQ(dash_areas().front().id, "overview");
   EXPECT_EQ(dash_areas().back().id, "admin");

@@ -9,6 +9,7 @@
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/order_facts.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/capabilities.h"
 
 #include <httplib.h>
 
@@ -99,11 +100,16 @@ struct Client {
     http.set_connection_timeout(30);
     http.set_read_timeout(120);
   }
-  // The reply's body, or none when the persona may not read it.
-  std::optional<Json> get(const std::string& path, const httplib::Params& query = {}) {
+  // The reply's body; none when the persona's rights refuse the read, which
+  // must then be refused (and only then).
+  std::optional<Json> get(const std::string& path, const httplib::Params& query = {}, bool may_read = true) {
     auto res = http.Get(path, query, httplib::Headers{});
     EXPECT_TRUE(res) << path;
-    if (!res || res->status == 403) return std::nullopt;
+    if (!res) return std::nullopt;
+    if (!may_read) {
+      EXPECT_EQ(res->status, 403) << path << " is read by one whose rights refuse it";
+      return std::nullopt;
+    }
     EXPECT_EQ(res->status, 200) << path << " " << res->body.substr(0, 300);
     if (res->status != 200) return std::nullopt;
     return json::parse(res->body).value();
@@ -137,8 +143,15 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
     ASSERT_TRUE(login && login->status == 200);
     c.http.set_bearer_token_auth(json::parse(login->body).value().find("token")->text());
 
+    // What the persona's rights give: the chat, the team board, and the
+    // sales of the branches they see (the all-branches figures of their own).
+    const bool reads_sales = persona_can(p, cap::orders_read);
+    const auto reads_branch = [&](const std::string& branch) {
+      return reads_sales && (branch == kAllBranchesId || persona_sees_branch(p, branch));
+    };
+
     // The chat: the seeded answers and a question asked now speak of sales.
-    if (const auto list = c.get("/ai/conversations")) {
+    if (const auto list = c.get("/ai/conversations", {}, persona_can(p, cap::reports_read))) {
       for (const Json& conv : list->find("conversations")->items()) {
         const auto detail = c.get("/ai/conversations/" + conv.find("id")->text());
         ASSERT_TRUE(detail);
@@ -157,7 +170,7 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
 
     // The team board: whoever's shift has begun is in (or has done the day),
     // and whoever opened a till today is at work.
-    if (const auto board = c.get("/staff/team/presence")) {
+    if (const auto board = c.get("/staff/team/presence", {}, persona_can(p, cap::hr_attendance_read))) {
       std::map<std::string, std::string> state_of;  // employee id -> state
       for (const Json& row : board->find("rows")->items())
         state_of[text_of(row, "employee_id").value_or("")] = text_of(row, "state").value_or("");
@@ -209,9 +222,10 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
     for (const std::string& branch : branches) {
       SCOPED_TRACE(branch);
       const auto report =
-          c.get("/reports/branches/" + branch + "/delivery-sales", {{"from", from}, {"to", to}});
-      const auto list = c.get("/orders", {{"branch_id", branch}, {"order_type", "delivery"}, {"from", from},
-                                          {"to", to}, {"limit", "1"}});
+          c.get("/reports/branches/" + branch + "/delivery-sales", {{"from", from}, {"to", to}}, reads_branch(branch));
+      const auto list = c.get("/orders",
+                              {{"branch_id", branch}, {"order_type", "delivery"}, {"from", from}, {"to", to}, {"limit", "1"}},
+                              reads_branch(branch));
       ASSERT_EQ(report.has_value(), list.has_value());
       if (!report) continue;
       const Json& summary = *list->find("summary");
@@ -242,7 +256,7 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
       const httplib::Params period{{"from", p_from}, {"to", p_to}};
       for (const std::string& branch : branches) {
         SCOPED_TRACE(branch);
-        const auto sales = c.get("/reports/branches/" + branch + "/sales", period);
+        const auto sales = c.get("/reports/branches/" + branch + "/sales", period, reads_branch(branch));
         if (!sales) continue;
         int64_t items = 0;
         for (const Json& category : sales->find("by_category")->items()) items += int_of(category, "revenue");
@@ -252,7 +266,7 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
           EXPECT_EQ(int_of(*ledger->find("totals"), "revenue"), int_of(*sales, "subtotal"));
         if (branch != kAllBranchesId) continue;
         const auto rows = c.get("/reports/orgs/" + SeedIds::cafe_org() + "/comparison", period);
-        if (!rows) continue;
+        ASSERT_TRUE(rows);
         int64_t revenue = 0, tips = 0, orders = 0;
         for (const Json& row : rows->find("branches")->items()) {
           revenue += int_of(row, "total_revenue");

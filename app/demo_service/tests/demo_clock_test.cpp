@@ -6,13 +6,16 @@
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/capabilities.h"
 
 #include <httplib.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,30 +76,53 @@ TEST_P(DemoLater, EveryPersonaReadsALivedInBusiness) {
   const std::string month_ago = MockClock::cairo_date(now - days(30));
   const std::string from = iso(now - days(30)), to = iso(now);
   const std::string org = SeedIds::cafe_org(), zamalek = SeedIds::zamalek();
+  // What a read asks of the person: every capability named, and the branch
+  // it is pinned to (when there is one). Whoever lacks either is refused, and
+  // only they are.
+  struct Rights {
+    std::vector<const char*> caps;
+    std::optional<std::string> branch;
+    bool everywhere;  // a read of the whole organisation: not for one pinned to a branch
+    Rights(std::vector<const char*> c, std::optional<std::string> b = std::nullopt, bool all = false)
+        : caps(std::move(c)), branch(std::move(b)), everywhere(all) {}
+    bool allow(Persona p) const {
+      if (everywhere && persona_branch_ids(p)) return false;
+      if (branch && !persona_sees_branch(p, *branch)) return false;
+      return std::all_of(caps.begin(), caps.end(), [&](const char* c) { return persona_can(p, c); });
+    }
+  };
   struct Read {
     std::string path;
     httplib::Params query;
     std::set<Persona> may_be_empty;  // personas whose branches hold nothing here
+    Rights rights;
   };
   const httplib::Params period{{"from", from}, {"to", to}};
   const httplib::Params days_period{{"from", month_ago}, {"to", today}};
   const std::vector<Read> reads = {
-      {"/staff/team/presence", {}, {}},
-      {"/staff/attendance", days_period, {}},
-      {"/staff/requests", {}, {}},
-      {"/staff/reports/payroll-history", {{"from", MockClock::cairo_date(now - days(90))}, {"to", today}}, {}},
-      {"/staff/reports/labour-vs-sales", days_period, {}},
-      {"/reports/bundles", days_period, {}},
-      {"/reports/orgs/" + org + "/manual-deductions-audit", period, {}},
-      {"/reports/orgs/" + org + "/deduction-overrides-audit", period, {}},
-      {"/reports/orgs/" + org + "/loyalty-adjustments-audit", period, {}},
-      {"/reports/orgs/" + org + "/attendance-corrections-audit", period, {}},
-      {"/staff-pool/drinks", {{"branch_id", zamalek}, {"from", month_ago}, {"to", today}}, {}},
-      {"/ai/conversations", {}, {Persona::limited, Persona::noOrders}},  // the seed's chats are the owner's and the manager's
-      {"/devices/activation-codes", {{"branch_id", zamalek}}, {}},
-      {"/devices/client-versions", {}, {}},
-      {"/orders", {{"branch_id", zamalek}}, {}},
-      {"/reports/branches/" + zamalek + "/waste-report", period, {}},
+      {"/staff/team/presence", {}, {}, {{cap::hr_attendance_read}}},
+      {"/staff/attendance", days_period, {}, {{cap::hr_attendance_read}}},
+      {"/staff/requests", {}, {}, {{cap::hr_leave_read}}},
+      {"/staff/reports/payroll-history",
+       {{"from", MockClock::cairo_date(now - days(90))}, {"to", today}},
+       {},
+       {{cap::hr_payroll_read}, {}, true}},
+      {"/staff/reports/labour-vs-sales", days_period, {}, {{cap::hr_payroll_read}}},
+      {"/reports/bundles", days_period, {}, {{cap::reports_bundles}}},
+      {"/reports/orgs/" + org + "/manual-deductions-audit", period, {}, {{cap::reports_legal, cap::hr_payroll_read}}},
+      {"/reports/orgs/" + org + "/deduction-overrides-audit", period, {}, {{cap::reports_legal, cap::hr_payroll_read}}},
+      {"/reports/orgs/" + org + "/loyalty-adjustments-audit", period, {}, {{cap::reports_legal}}},
+      {"/reports/orgs/" + org + "/attendance-corrections-audit",
+       period,
+       {},
+       {{cap::reports_legal, cap::hr_attendance_read}}},
+      {"/staff-pool/drinks", {{"branch_id", zamalek}, {"from", month_ago}, {"to", today}}, {}, {{}, zamalek}},
+      // The seed's chats are the owner's and the manager's.
+      {"/ai/conversations", {}, {Persona::limited, Persona::noOrders}, {{cap::reports_read}}},
+      {"/devices/activation-codes", {{"branch_id", zamalek}}, {}, {{cap::branches_edit}, zamalek}},
+      {"/devices/client-versions", {}, {}, {{cap::branches_edit}}},
+      {"/orders", {{"branch_id", zamalek}}, {}, {{cap::orders_read}, zamalek}},
+      {"/reports/branches/" + zamalek + "/waste-report", period, {}, {{}, zamalek}},
   };
   for (const Persona p : kAllPersonas) {
     if (p == Persona::platform || p == Persona::kelmoOnly) continue;  // no first-business data to read
@@ -109,7 +135,10 @@ TEST_P(DemoLater, EveryPersonaReadsALivedInBusiness) {
     for (const Read& read : reads) {
       auto res = c.Get(read.path, read.query, httplib::Headers{});
       ASSERT_TRUE(res) << read.path;
-      if (res->status == 403) continue;  // not this persona's to read
+      if (!read.rights.allow(p)) {
+        EXPECT_EQ(res->status, 403) << persona_name(p) << " reads " << read.path << ", which their rights refuse";
+        continue;
+      }
       EXPECT_EQ(res->status, 200) << persona_name(p) << " " << read.path << " " << res->body;
       if (res->status != 200) continue;
       if (read.may_be_empty.contains(p)) continue;

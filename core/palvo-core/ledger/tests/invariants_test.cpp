@@ -249,6 +249,8 @@ TEST(LedgerInvariants, EveryInterleavingConvergesOnTheServiceReport) {
   // PALVO_LEDGER_SEEDS widens the search when hunting a fault.
   const char* wide = std::getenv("PALVO_LEDGER_SEEDS");
   const uint32_t seeds = wide != nullptr ? static_cast<uint32_t>(std::strtoul(wide, nullptr, 10)) : 40;
+  // A count that is not a number of at least one would run no interleaving and pass.
+  ASSERT_GE(seeds, 1u) << "PALVO_LEDGER_SEEDS=" << wide << " runs no interleaving";
   for (uint32_t seed = 1; seed <= seeds; ++seed) {
     const fs::path dir = fs::temp_directory_path() / ("palvo-ledger-inv-" + std::to_string(::getpid()) + "-" +
                                                       std::to_string(seed));

@@ -399,12 +399,17 @@ TEST(WorkbookWriter, LogoIsFittedIntoItsBoxOnEverySheet) {
     ASSERT_TRUE(p.has_value()) << c.w << "x" << c.h;
     // Scale 0.5 / 0.52 / 0.15 of the image's pixels.
     EXPECT_NEAR(p->cx, c.w * (double(c.box_w) / c.w) * 9525, 9525) << c.w;
+    EXPECT_NEAR(p->cy, c.box_h * 9525, 9525) << c.w;
     EXPECT_EQ(p->col_off, 43 * 9525);  // 0.2 * (7 * 30 + 5) = 43 pixels
     EXPECT_EQ(p->row_off, 24 * 9525);
     EXPECT_EQ(unzip(xlsx).count("xl/drawings/drawing2.xml"), 1u);
   }
-  // 1000 x 10 takes the smaller of both scales: 150/1000, not 2/10.
-  EXPECT_NEAR(logo_placement(written(spec, png(1000, 10)))->cy, 10 * 0.15 * 9525, 9525);
+  // 1000 x 10 takes the smaller of both scales, 150/1000, not 2/10: 150 by 1.5
+  // pixels, to the EMU (the larger scale would give 200 by 2).
+  const auto wide = logo_placement(written(spec, png(1000, 10)));
+  ASSERT_TRUE(wide.has_value());
+  EXPECT_NEAR(wide->cx, 150 * 9525, 1);
+  EXPECT_NEAR(wide->cy, 10 * 0.15 * 9525, 1);
 }
 
 TEST(WorkbookWriter, WebpLogoIsReencodedAndUnreadableLogoIsLeftOut) {

@@ -481,22 +481,34 @@ inline void check_actions(const std::vector<GuardClass>& table, const GuardWorld
         ADD_FAILURE() << cls << " has actions and no way to make it";
         break;
       }
-      GuardWorld world = worlds(a.capability);
-      std::unique_ptr<QObject> vm = c.make(world);
-      ASSERT_TRUE(vm);
-      world.settle();
-      for (const auto& step : a.before) {
-        if (step.call) {
-          EXPECT_TRUE(invoke(*vm, step.name, step.args)) << "could not call " << step.name << " to prepare";
-        } else {
-          EXPECT_TRUE(vm->setProperty(step.name.c_str(), step.value)) << "could not set " << step.name << " to prepare";
+      // The view-model made in `w` and brought to where the action applies.
+      const auto prepared = [&](GuardWorld& w) {
+        std::unique_ptr<QObject> made = c.make(w);
+        if (!made) return made;
+        w.settle();
+        for (const auto& step : a.before) {
+          if (step.call) {
+            EXPECT_TRUE(invoke(*made, step.name, step.args)) << "could not call " << step.name << " to prepare";
+          } else {
+            EXPECT_TRUE(made->setProperty(step.name.c_str(), step.value)) << "could not set " << step.name << " to prepare";
+          }
+          w.settle();
         }
-        world.settle();
-      }
-      if (a.prepare) a.prepare(*vm, world);
-      world.settle();
+        if (a.prepare) a.prepare(*made, w);
+        w.settle();
+        return made;
+      };
+      GuardWorld world = worlds(a.capability);
+      std::unique_ptr<QObject> vm = prepared(world);
+      ASSERT_TRUE(vm);
       if (a.offered) {
         EXPECT_FALSE(a.offered(*vm, world)) << "it is offered to a user the action is refused";
+        // Offered to one who holds every right: a list that offers nothing to
+        // anyone would pass the check above having checked nothing.
+        GuardWorld allowed = worlds("");
+        std::unique_ptr<QObject> full = prepared(allowed);
+        ASSERT_TRUE(full);
+        EXPECT_TRUE(a.offered(*full, allowed)) << "it is not offered even to a user who may";
         continue;
       }
       if (!a.enabled.empty()) {
