@@ -53,6 +53,11 @@ std::optional<std::string> SessionKeeper::read_sealed_blob(std::string_view key)
   return bytes;
 }
 
+void SessionKeeper::forget_sealed() {
+  (void)store_->blob_delete(kSessionBlob);
+  (void)store_->blob_delete(kStaffDevice);
+}
+
 void SessionKeeper::write_till_user(const std::string& user_id) {
   // A till recorded under the earlier single-till key moves into the ledger
   // first; the active user is written only once that move succeeded.

@@ -308,6 +308,34 @@ TEST_F(CoreTest, SignInKeepsTheSessionSealedAndRestoresIt) {
   EXPECT_TRUE(core->session().is_authenticated());
 }
 
+// A key file that gives no key (here left empty, as by a writer stopped
+// between creating and writing it) does not stop the start: a new key is
+// made, the session sealed under the old one is dropped and the person signs
+// in again; the rest of the database stays.
+TEST_F(CoreTest, AnUnreadableKeyFileCostsOnlyTheSealedSession) {
+  {
+    auto core = make();
+    ASSERT_TRUE(core);
+    ASSERT_TRUE(core->session().sign_in("mona@example.com", "secret", std::nullopt).ok());
+    ASSERT_TRUE(core->store().kv_put("kept:row", "still here").ok());
+  }
+  std::ofstream(config().db_path + ".key", std::ios::trunc).flush();
+
+  auto core = make();
+  ASSERT_TRUE(core) << "an empty key file stopped the start";
+  EXPECT_FALSE(core->session().restore_cached().has_value());
+  EXPECT_FALSE(core->store().blob_get("session:blob").value().has_value()) << "the sealed session is dropped";
+  EXPECT_EQ(core->store().kv_get("kept:row").value(), "still here");
+  bool said = false;
+  for (const auto& d : core->diagnostics()) said = said || d.message.find("sign in again") != std::string::npos;
+  EXPECT_TRUE(said);
+  ASSERT_TRUE(core->session().sign_in("mona@example.com", "secret", std::nullopt).ok());
+  core.reset();
+  auto later = make();
+  ASSERT_TRUE(later);
+  EXPECT_TRUE(later->session().restore_cached().has_value()) << "the new key seals the next session";
+}
+
 TEST_F(CoreTest, SignInRefusalsLeaveTheInstalledSessionAlone) {
   auto core = make();
   ASSERT_TRUE(core);

@@ -57,6 +57,9 @@ class SessionKeeper {
   // (only that step's failure is returned, after every other step ran).
   Status logout(bool wipe_queue) EXCLUDES(sign_in_mutex_);
   void persist_and_set(session::SessionState state);
+  // Drops what was sealed under a key that is gone (the stored session and
+  // the staff credential): the person signs in again; nothing else changes.
+  void forget_sealed();
 
   // What a sign-out does to the carts, which the keeper does not own: parked
   // while the leaving session is still installed, reset once it has gone.
