@@ -598,8 +598,9 @@ TEST_F(CoreTest, BranchDayIsTheBranchZonesDay) {
 
 TEST_F(CoreTest, DashboardSummaryAsksForTheScopeInForce) {
   server.get(R"(/reports/branches/([^/]+)/sales)", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"({"branch_id":"b","branch_name":"Main","total_orders":2,"voided_orders":0,"subtotal":1,)"
-                    R"("total_discount":0,"total_tax":0,"total_revenue":1,"top_items":[],"by_category":[]})",
+    res.set_content(R"({"branch_id":"6f1d9a52-3c41-4a8e-9b7d-2f0c1e5a7b90","branch_name":"Main","total_orders":2,)"
+                    R"("voided_orders":0,"subtotal":1,"total_discount":0,"total_tax":0,"total_revenue":1,)"
+                    R"("top_items":[],"by_category":[],"revenue_by_method":null})",
                     "application/json");
   });
   server.get(R"(/reports/orgs/([^/]+)/comparison)", [](const httplib::Request&, httplib::Response& res) {
