@@ -144,6 +144,11 @@ Result<std::shared_ptr<PalvoCore>> PalvoCore::create(PalvoConfig config, CoreOpt
             };
             cart::reset_after_sign_out(*self->store_, floor);
           },
+      .end_live_stream =
+          [self] {
+            self->sync().unsubscribe_realtime();
+            self->sync().set_event_listener(nullptr);
+          },
   });
 
   // 11. The services; the sync last, as it calls the others.

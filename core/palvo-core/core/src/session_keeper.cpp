@@ -126,6 +126,7 @@ Status SessionKeeper::logout(bool wipe_queue) {
     staff_device_.reset();
   }
   api_->set_staff_expiry(std::nullopt);
+  if (sign_out_hooks_.end_live_stream) sign_out_hooks_.end_live_stream();
   // The next user must not inherit this user's organisation and branch.
   context_.clear_active_scope();
   if (sign_out_hooks_.reset_carts) sign_out_hooks_.reset_carts();
