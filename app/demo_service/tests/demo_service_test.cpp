@@ -466,6 +466,38 @@ TEST(DemoService, NowFollowsTheClockWhileItRuns) {
   service.stop();
 }
 
+// The dashboard summary and the time series send their period as the
+// native core writes it, the date, the time and the offset apart
+// ("2026-10-01 00:00:00 +03:00", its space and plus sign encoded): each report
+// reads it as the same instants as the ISO form.
+TEST(DemoService, TheReportsReadThePeriodAsTheCoreSendsIt) {
+  DemoService service(options());
+  ASSERT_TRUE(service.start());
+  httplib::Client c(service.base_url());
+  c.set_url_encode(false);  // the targets below go out as the core writes them
+  c.set_bearer_token_auth(login(c, "mona@nile-roasters.example", service.access_code()));
+  const std::string bound = "from=2026-10-01+00%3A00%3A00+%2B03%3A00&to=2026-10-08+10%3A00%3A00.5+%2B03%3A00";
+  const std::string iso_form = "from=2026-09-30T21%3A00%3A00Z&to=2026-10-08T07%3A00%3A00.500Z";
+  for (const std::string& path : std::vector<std::string>{"/reports/branches/" + SeedIds::zamalek() + "/sales?limit=10&",
+                                 "/reports/orgs/" + SeedIds::cafe_org() + "/comparison?",
+                                 "/reports/branches/00000000-0000-0000-0000-000000000000/sales/timeseries?granularity=daily&"}) {
+    SCOPED_TRACE(path);
+    auto as_sent = c.Get((path + bound).c_str());
+    ASSERT_TRUE(as_sent);
+    ASSERT_EQ(as_sent->status, 200) << error_of(as_sent);
+    auto as_iso = c.Get((path + iso_form).c_str());
+    ASSERT_TRUE(as_iso && as_iso->status == 200);
+    EXPECT_EQ(as_sent->body, as_iso->body);
+    auto whole = c.Get((path.substr(0, path.size() - 1)).c_str());
+    ASSERT_TRUE(whole && whole->status == 200);
+    EXPECT_NE(as_sent->body, whole->body) << "the period bounds the report";
+  }
+  auto unreadable = c.Get(("/reports/orgs/" + SeedIds::cafe_org() + "/comparison?from=2026-10-01+%2B03%3A00").c_str());
+  ASSERT_TRUE(unreadable);
+  EXPECT_EQ(unreadable->status, 400);
+  service.stop();
+}
+
 // The writes it was asked for are kept only while asked to, with their body
 // and the status answered; reads are not, and a take empties the log.
 TEST(DemoService, KeepsTheWritesItTookWhileAsked) {
