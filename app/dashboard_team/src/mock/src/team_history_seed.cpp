@@ -398,7 +398,8 @@ void punch_in_tellers(std::vector<Json>& records, const MockSeed& seed) {
     Json r = base_record(on_till, today, TeamSeedIds::attendance(employee_id, today));
     const Instant in = *opened - minutes(6);
     Minutes m;
-    if (till_closed) {
+    // Out a few minutes after the till closed; still in when those have not passed.
+    if (till_closed && *closed + minutes(4) <= seed.now()) {
       const Instant out = *closed + minutes(4);
       m.worked = minutes_between(in, out);
       add_counts(r, "present", out, m);
