@@ -77,6 +77,49 @@ std::string raw_path(const httplib::Request& req) {
   const std::string& target = req.target.empty() ? req.path : req.target;
   return target.substr(0, target.find('?'));
 }
+
+// A query's names and values as a form encodes them: "%XX" is a byte and
+// "+" a space (the native core writes a period's "2025-01-01 00:00:00
+// +02:00" as "2025-01-01+00%3A00%3A00+%2B02%3A00"). A "%" without two hex
+// digits stays as it is.
+std::vector<std::pair<std::string, std::string>> query_of(const httplib::Request& req) {
+  std::vector<std::pair<std::string, std::string>> out;
+  const size_t mark = req.target.find('?');
+  if (mark == std::string::npos) {
+    for (const auto& [k, v] : req.params) out.emplace_back(k, v);
+    return out;
+  }
+  const auto decode = [](std::string_view s) {
+    const auto hex = [](char c) {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      return -1;
+    };
+    std::string text;
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '+') {
+        text += ' ';
+      } else if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
+        text += static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2]));
+        i += 2;
+      } else {
+        text += s[i];
+      }
+    }
+    return text;
+  };
+  std::string_view rest = std::string_view(req.target).substr(mark + 1);
+  while (!rest.empty()) {
+    const size_t amp = rest.find('&');
+    const std::string_view pair = rest.substr(0, amp);
+    rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+    if (pair.empty()) continue;
+    const size_t eq = pair.find('=');
+    out.emplace_back(decode(pair.substr(0, eq)), eq == std::string_view::npos ? std::string() : decode(pair.substr(eq + 1)));
+  }
+  return out;
+}
 }  // namespace
 
 bool DemoService::read_body(const httplib::Request& req, httplib::Response& res,
@@ -316,7 +359,7 @@ void DemoService::handle_api(const httplib::Request& req, const Received& receiv
   ApiRequest request;
   request.method = req.method;
   request.path = raw_path(req);
-  for (const auto& [k, v] : req.params) {
+  for (const auto& [k, v] : query_of(req)) {
     std::vector<std::string> values;
     if (const auto* existing = request.query.find(k)) values = *existing;
     values.push_back(v);
@@ -496,7 +539,7 @@ void DemoService::handle_stream(const httplib::Request& req, httplib::Response& 
     MockRequest r;
     r.db = db_.get();
     r.path = raw_path(req);
-    for (const auto& [k, v] : req.params) r.query.set(k, {v});
+    for (const auto& [k, v] : query_of(req)) r.query.set(k, {v});
     r.persona = *persona;
     try {
       channel = realtime_channel_for(r);

@@ -411,6 +411,25 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
         EXPECT_TRUE(holding.insert(text_of(till, "teller_id").value_or("")).second)
             << text_of(till, "teller_name").value_or("") << " holds two open tills";
     }
+    // One till at a time on a counter, on every day and at any hour: each
+    // opens after the one before it on that counter has closed.
+    std::map<std::string, std::vector<const Row*>> counters;
+    for (const Row& till : db.table("tills").view()) counters[text_of(till, "device_id").value_or("")].push_back(&till);
+    for (auto& [device, on_counter] : counters) {
+      std::sort(on_counter.begin(), on_counter.end(), [](const Row* a, const Row* b) {
+        return text_of(*a, "opened_at").value_or("") < text_of(*b, "opened_at").value_or("");
+      });
+      for (size_t i = 1; i < on_counter.size(); ++i) {
+        const Row& before = *on_counter[i - 1];
+        const Row& after = *on_counter[i];
+        const auto closed = text_of(before, "closed_at");
+        EXPECT_TRUE(closed && *closed <= text_of(after, "opened_at").value_or(""))
+            << text_of(after, "device_label").value_or("") << " of " << text_of(after, "branch_name").value_or("")
+            << ": " << text_of(after, "teller_name").value_or("") << " opened at " << text_of(after, "opened_at").value_or("")
+            << " while " << text_of(before, "teller_name").value_or("") << "'s till, opened at "
+            << text_of(before, "opened_at").value_or("") << ", was open until " << closed.value_or("now");
+      }
+    }
     // Every sale is rung on a till while it is open, also on the days across
     // a change of summer time.
     for (const Row& order : db.table("orders").view()) {
@@ -500,6 +519,8 @@ INSTANTIATE_TEST_SUITE_P(MonthEdges, DemoAnyDay,
                                            // open, and the evening with the morning gone home.
                                            Start{2026, 12, 1, 6, 30}, Start{2026, 12, 31, 8, 30},
                                            Start{2026, 12, 31, 19, 30},
+                                           // Counter 1 handed from the morning's teller to the evening's.
+                                           Start{2026, 12, 31, 15, 1},
                                            // "Last month" a February of 28 days.
                                            Start{2027, 3, 31, 20}),
                          [](const auto& started) {

@@ -466,6 +466,82 @@ TEST(DemoService, NowFollowsTheClockWhileItRuns) {
   service.stop();
 }
 
+// The dashboard summary and the time series send their period as the
+// native core writes it, the date, the time and the offset apart
+// ("2026-10-01 00:00:00 +03:00", its space and plus sign encoded): each report
+// reads it as the same instants as the ISO form.
+TEST(DemoService, TheReportsReadThePeriodAsTheCoreSendsIt) {
+  DemoService service(options());
+  ASSERT_TRUE(service.start());
+  httplib::Client c(service.base_url());
+  c.set_url_encode(false);  // the targets below go out as the core writes them
+  c.set_bearer_token_auth(login(c, "mona@nile-roasters.example", service.access_code()));
+  const std::string bound = "from=2026-10-01+00%3A00%3A00+%2B03%3A00&to=2026-10-08+10%3A00%3A00.5+%2B03%3A00";
+  const std::string iso_form = "from=2026-09-30T21%3A00%3A00Z&to=2026-10-08T07%3A00%3A00.500Z";
+  for (const std::string& path : std::vector<std::string>{"/reports/branches/" + SeedIds::zamalek() + "/sales?limit=10&",
+                                 "/reports/orgs/" + SeedIds::cafe_org() + "/comparison?",
+                                 "/reports/branches/00000000-0000-0000-0000-000000000000/sales/timeseries?granularity=daily&"}) {
+    SCOPED_TRACE(path);
+    auto as_sent = c.Get((path + bound).c_str());
+    ASSERT_TRUE(as_sent);
+    ASSERT_EQ(as_sent->status, 200) << error_of(as_sent);
+    auto as_iso = c.Get((path + iso_form).c_str());
+    ASSERT_TRUE(as_iso && as_iso->status == 200);
+    EXPECT_EQ(as_sent->body, as_iso->body);
+    auto whole = c.Get((path.substr(0, path.size() - 1)).c_str());
+    ASSERT_TRUE(whole && whole->status == 200);
+    EXPECT_NE(as_sent->body, whole->body) << "the period bounds the report";
+  }
+  auto unreadable = c.Get(("/reports/orgs/" + SeedIds::cafe_org() + "/comparison?from=2026-10-01+%2B03%3A00").c_str());
+  ASSERT_TRUE(unreadable);
+  EXPECT_EQ(unreadable->status, 400);
+  service.stop();
+}
+
+// A client other than the program is held to what the program's fields
+// take: a name holding a NUL or a bell and a price below nothing are refused
+// with the words the program's tables give them, and nothing is stored.
+TEST(DemoService, AnotherClientIsHeldToWhatTheFieldsTake) {
+  DemoService service(options());
+  ASSERT_TRUE(service.start());
+  httplib::Client c(service.base_url());
+  c.set_bearer_token_auth(login(c, "mona@nile-roasters.example", service.access_code()));
+  const auto items = [&] {
+    auto res = c.Get(("/menu-items?org_id=" + SeedIds::cafe_org()).c_str());
+    EXPECT_TRUE(res && res->status == 200);
+    return res ? json::parse(res->body).value().items().size() : 0u;
+  };
+  const size_t before = items();
+  const std::string item = R"({"org_id":")" + SeedIds::cafe_org() + R"(","base_price":)";
+  const struct {
+    const char* what;
+    std::string path, body, code;
+  } cases[] = {
+      {"a NUL in an item's name", "/menu-items", item + R"(2500,"name":"Tea\u0000"})", "TEXT_HAS_CONTROL_CHARACTERS"},
+      {"a bell in an item's name", "/menu-items", item + R"(2500,"name":"Tea\u0007"})", "TEXT_HAS_CONTROL_CHARACTERS"},
+      {"a bell in a customer's name", "/customers", R"({"name":"Salma\u0007"})", "TEXT_HAS_CONTROL_CHARACTERS"},
+      {"a price below nothing", "/menu-items", item + R"(-5,"name":"Tea"})", "PRICE_NEGATIVE"},
+  };
+  for (const auto& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    auto res = c.Post(cs.path.c_str(), cs.body, "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 422) << res->body;
+    EXPECT_EQ(text_of(json::parse(res->body).value(), "code"), std::optional<std::string>(cs.code)) << res->body;
+  }
+  EXPECT_EQ(items(), before);
+  auto made = c.Post("/menu-items", item + R"(2500,"name":"Tea"})", "application/json");
+  ASSERT_TRUE(made && made->status == 201);
+  const std::string id = text_of(json::parse(made->body).value(), "id").value_or("");
+  auto lowered = c.Patch(("/menu-items/" + id).c_str(), R"({"base_price":-5})", "application/json");
+  ASSERT_TRUE(lowered);
+  EXPECT_EQ(lowered->status, 422);
+  auto kept = c.Get(("/menu-items/" + id).c_str());
+  ASSERT_TRUE(kept && kept->status == 200);
+  EXPECT_EQ(int_of(json::parse(kept->body).value(), "base_price"), 2500);
+  service.stop();
+}
+
 // The writes it was asked for are kept only while asked to, with their body
 // and the status answered; reads are not, and a take empties the log.
 TEST(DemoService, KeepsTheWritesItTookWhileAsked) {

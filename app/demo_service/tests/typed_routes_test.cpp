@@ -193,5 +193,37 @@ TEST_F(DemoTypedRoutes, EveryTextLimitIsHeldBeforeTheHandler) {
   }
 }
 
+// Every plain-text member of a write is held before the handler to what a
+// screen's box keeps: a NUL, a bell, an escape, DEL or a C1 control is
+// refused naming the member (in a text or in a map of texts by language), a
+// line break too in a one-line member; a tab, and a line break in a member of
+// several lines, reach the handler.
+TEST_F(DemoTypedRoutes, EveryPlainTextMemberRefusesAControlCharacter) {
+  for (const auto& m : plain_text_members()) {
+    const std::string what = m.method + " " + m.route + " " + m.member;
+    EXPECT_TRUE(service_->with_server([&](MockServer& s) { return s.handles(m.method, m.route); })) << what;
+    std::string path = m.route;
+    for (size_t open; (open = path.find('{')) != std::string::npos;) path.replace(open, path.find('}', open) + 1 - open, "1");
+    const bool by_language = m.member.ends_with("_translations");
+    const auto send = [&](const std::string& text) {
+      Json body = Json::object();
+      body.add(m.member, by_language ? Json(Json::object().add("en", "Tea").add("ar", text)) : Json(text));
+      const MockResponse answer = service_->with_server([&](MockServer& s) {
+        return s.dispatch(ApiRequest{m.method, path, {}, body, {}, {}}, Persona::owner);
+      });
+      auto parsed = json::parse(answer.body);
+      const auto code = parsed.ok() && parsed.value().is_object() ? text_of(parsed.value(), "code") : std::nullopt;
+      return std::make_pair(answer.status, code.value_or(""));
+    };
+    for (const std::string& bad : {std::string("Te\0a", 4), std::string("Tea\a"), std::string("\x1b[31mTea"),
+                                  std::string("Tea\x7f"), std::string("Tea\xc2\x85")}) {
+      EXPECT_EQ(send(bad), std::make_pair(422, std::string("TEXT_HAS_CONTROL_CHARACTERS"))) << what << " " << json::write(Json(bad));
+    }
+    EXPECT_EQ(send("Tea\nand cake") == std::make_pair(422, std::string("TEXT_HAS_CONTROL_CHARACTERS")), !m.multi_line)
+        << what << ": a line break";
+    EXPECT_NE(send("Tea\twith milk").second, "TEXT_HAS_CONTROL_CHARACTERS") << what << ": a tab";
+  }
+}
+
 }  // namespace
 }  // namespace palvo::app::mock

@@ -15,6 +15,7 @@
 #include "palvo/core/timefmt.h"
 #include "palvo/http/api_raw.h"
 #include "palvo/json.h"
+#include "palvo/records/models/branch.h"
 
 namespace palvo::bridge::ops {
 
@@ -44,19 +45,6 @@ std::optional<std::string> display_bound(const std::optional<std::string>& text)
   auto t = timefmt::parse_rfc3339(*text);
   if (!t) return std::nullopt;
   return timefmt::to_display(*t);
-}
-
-// Lower-case hyphenated form of a UUID text, or nothing.
-std::optional<std::string> uuid_text(std::string_view s) {
-  std::string hex;
-  for (char c : s) {
-    if (c == '-') continue;
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    hex += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  if (hex.size() != 32) return std::nullopt;
-  return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
-         hex.substr(20);
 }
 
 }  // namespace
@@ -116,26 +104,15 @@ palvo::Result<std::vector<BranchView>> PalvoBridge_list_branches(PalvoBridge& se
 
   auto body = http::api_raw::json_answer_body(std::move(sent), "Vec<models::Branch>");
   if (!body) return body.error();
-  auto parsed = json::parse(body.value());
-  if (!parsed) return decode_error(parsed.error().to_string());
-  const json::Value& v = parsed.value();
-  if (!v.is_array()) return decode_error("invalid type: expected a sequence");
+  // Each branch is read whole by its record: one without a member the service
+  // always sends (its zone, kind, dates ...) fails the whole list.
+  auto read = records::read_text<std::vector<records::models::Branch>>(body.value());
+  if (!read.ok()) return decode_error(read.error().to_string());
   std::vector<BranchView> out;
-  for (const auto& item : v.items()) {
-    if (!item.is_object()) return decode_error("invalid type: expected struct Branch");
-    const json::Value* id = item.find("id");
-    const json::Value* name = item.find("name");
-    const json::Value* active = item.find("is_active");
-    if (!id || !id->is_string()) return decode_error("missing field `id`");
-    auto uuid = uuid_text(id->text());
-    if (!uuid) return decode_error("invalid uuid: `" + id->text() + "`");
-    if (!name || !name->is_string()) return decode_error("missing field `name`");
-    if (!active || !active->is_bool()) return decode_error("missing field `is_active`");
-    if (!active->as_bool()) continue;
-    BranchView b{*uuid, name->text(), true, std::nullopt};
-    if (const json::Value* logo = item.find("org_logo_url"); logo && logo->is_string() && !logo->text().empty()) {
-      b.org_logo_url = logo->text();
-    }
+  for (const auto& branch : read.value()) {
+    if (!branch.is_active) continue;
+    BranchView b{branch.id.to_string(), branch.name, true, std::nullopt};
+    if (const std::string* logo = branch.org_logo_url.get(); logo != nullptr && !logo->empty()) b.org_logo_url = *logo;
     out.push_back(std::move(b));
   }
   return out;

@@ -117,11 +117,35 @@ TEST_F(BridgeObject, TimeSeriesWithoutABranchAsksForAllBranchesDaily) {
   EXPECT_EQ(seen.target.find("to="), std::string::npos) << "an unreadable bound is left out: " << seen.target;
 }
 
+// A branch record: its nine required members (less `omit`), then `extra` ones.
+std::string branch_json(const std::string& id, const std::string& name, bool active, const std::string& extra = "",
+                        const std::string& omit = "") {
+  const std::pair<std::string, std::string> members[] = {
+      {"created_at", R"("2024-01-01T08:00:00+02:00")"},
+      {"id", "\"" + id + "\""},
+      {"is_active", active ? "true" : "false"},
+      {"kind", R"("branch")"},
+      {"name", "\"" + name + "\""},
+      {"old_bill_hours", "4"},
+      {"org_id", R"("11111111-2222-3333-4444-555555555555")"},
+      {"timezone", R"("Africa/Cairo")"},
+      {"updated_at", R"("2024-02-01T08:00:00+02:00")"},
+  };
+  std::string out;
+  for (const auto& [key, value] : members) {
+    if (key == omit) continue;
+    out += (out.empty() ? "{\"" : ",\"") + key + "\":" + value;
+  }
+  return out + extra + "}";
+}
+
 TEST_F(BridgeObject, BranchListKeepsActiveBranches) {
   server_.get("/branches", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"([{"id":"AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA","name":"Downtown","is_active":true,"org_logo_url":""},
-                        {"id":"bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb","name":"Old","is_active":false},
-                        {"id":"cccccccc-cccc-4ccc-8ccc-cccccccccccc","name":"Mall","is_active":true,"org_logo_url":"https://x/l.png"}])",
+    res.set_content("[" + branch_json("AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA", "Downtown", true, R"(,"org_logo_url":"")") + "," +
+                        branch_json("bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb", "Old", false) + "," +
+                        branch_json("cccccccc-cccc-4ccc-8ccc-cccccccccccc", "Mall", true,
+                                    R"(,"org_logo_url":"https://x/l.png","printer_brand":null)") +
+                        "]",
                     "application/json");
   });
   Bytes reply = await(13, with_bridge());
@@ -133,6 +157,40 @@ TEST_F(BridgeObject, BranchListKeepsActiveBranches) {
   EXPECT_FALSE(branches[0].org_logo_url.has_value());
   EXPECT_EQ(branches[1].org_logo_url, std::optional<std::string>("https://x/l.png"));
   EXPECT_NE(server_.requests().back().target.find(std::string("org_id=") + kOrg), std::string::npos);
+}
+
+// A branch without a member the service always sends, or with a kind or
+// printer it does not know, fails the whole list naming what is wrong.
+TEST_F(BridgeObject, BranchListIsReadWhole) {
+  const std::string id = "aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa";
+  const auto without = [&](const char* member) { return branch_json(id, "Downtown", true, "", member); };
+  const struct {
+    const char* what;
+    std::string body;
+    const char* names;
+  } cases[] = {
+      {"no time zone", "[" + without("timezone") + "]", "missing field `timezone`"},
+      {"no kind", "[" + without("kind") + "]", "missing field `kind`"},
+      {"no creation date", "[" + without("created_at") + "]", "missing field `created_at`"},
+      {"no update date", "[" + without("updated_at") + "]", "missing field `updated_at`"},
+      {"a kind written Warehouse", "[" + branch_json(id, "W", true, R"(,"kind":"Warehouse")", "kind") + "]", "Warehouse"},
+      {"a printer brand it does not know", "[" + branch_json(id, "P", true, R"(,"printer_brand":"Epson")") + "]", "Epson"},
+      {"one good branch beside a broken one", "[" + branch_json(id, "Downtown", true) + "," + without("timezone") + "]",
+       "missing field `timezone`"},
+  };
+  const std::string* body = nullptr;
+  server_.get("/branches", [&](const httplib::Request&, httplib::Response& res) { res.set_content(*body, "application/json"); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    body = &c.body;
+    Bytes reply = await(13, with_bridge());
+    ASSERT_EQ(reply[0], 1) << c.body;
+    auto r = BridgeReader::borrowing(reply.data() + 1, reply.size() - 1);
+    EXPECT_EQ(r.get<int32_t>(), 6);  // internal
+    const std::string error = r.get<std::string>();
+    EXPECT_EQ(error.rfind("decode: ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.names), std::string::npos) << error;
+  }
 }
 
 TEST_F(BridgeObject, ReadsFailWithTypedErrors) {

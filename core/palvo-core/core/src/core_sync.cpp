@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 #include <cstdint>
+#include <utility>
 
 #include "palvo/cart/cart.h"
 #include "palvo/cart/checkout.h"
@@ -18,6 +19,7 @@
 #include "palvo/http/api_client.h"
 #include "palvo/http/api_raw.h"
 #include "palvo/http/net.h"
+#include "palvo/http/obs.h"
 #include "palvo/ledger/apply.h"
 #include "palvo/ledger/fold.h"
 #include "palvo/ledger/views.h"
@@ -71,8 +73,99 @@ CoreSync::CoreSync(PalvoCore& core)
   hooks.raise_demand = [this] { puller_.nudge(); };
   hooks.drain = [this] { (void)drainer_.drain(); };
   hooks.pull = [this] { return puller_.pull(false); };
-  hooks.live = [] { return false; };  // no live stream is opened in this program
+  hooks.live = [this] { return realtime_live(); };
   scheduler_ = std::make_unique<sync::Scheduler>(std::move(hooks));
+}
+
+CoreSync::~CoreSync() {
+  scheduler_.reset();
+  unsubscribe_realtime();
+}
+
+// ---- The live event stream
+
+namespace {
+
+// The registered receiver, with the live flag following the connection.
+class LiveListener final : public sync::realtime::EventListener {
+ public:
+  LiveListener(std::shared_ptr<sync::realtime::EventListener> inner, std::shared_ptr<std::atomic<bool>> live)
+      : inner_(std::move(inner)), live_(std::move(live)) {}
+  void on_event(const std::string& name, const std::string& data) override { inner_->on_event(name, data); }
+  void on_connection(bool connected) override {
+    live_->store(connected);
+    inner_->on_connection(connected);
+  }
+
+ private:
+  std::shared_ptr<sync::realtime::EventListener> inner_;
+  std::shared_ptr<std::atomic<bool>> live_;
+};
+
+}  // namespace
+
+void CoreSync::set_event_listener(std::shared_ptr<sync::realtime::EventListener> listener) {
+  MutexLock lock(listener_mutex_);
+  listener_ = std::move(listener);
+}
+
+void CoreSync::reconcile_live() {
+  if (reconciled_.exchange(true)) return;
+  const std::vector<std::string> topics = sync::realtime::topics_for_role(core_.session().work_kind());
+  if (!topics.empty()) {
+    std::shared_ptr<sync::realtime::EventListener> listener;
+    {
+      MutexLock lock(listener_mutex_);
+      listener = listener_;
+    }
+    const auto branch = sync_branch();
+    if (listener && branch) open_stream(*branch, topics, std::move(listener));
+    return;
+  }
+  unsubscribe_realtime();
+  store().emit_changes("sync");
+  scheduler_->ensure_fallback_poll();
+}
+
+void CoreSync::open_stream(const std::string& branch_id, const std::vector<std::string>& topics,
+                           std::shared_ptr<sync::realtime::EventListener> listener) {
+  const std::string device = core_.lan_device_id();
+  auto relay = std::make_shared<lan::LanCloudRelay>(branch_id, device, relay_slot_, core_.store_ptr());
+  sync::realtime::SupervisorOptions options;
+  options.device_id = device;
+  PalvoCore* core = &core_;
+  auto report = [core](std::string_view level, std::string_view category, std::string message) {
+    if (level == "error") {
+      core->push_diag("error", std::string(category) + ": " + message);
+      http::obs::capture_bg(category, 3, message);
+    } else {
+      core->report_warning(category, std::move(message));
+    }
+  };
+  auto supervisor = std::make_unique<sync::realtime::Supervisor>(
+      api().realtime_client(), branch_id, topics, std::make_shared<LiveListener>(std::move(listener), live_),
+      std::move(relay), std::move(report), std::move(options));
+  std::unique_ptr<sync::realtime::Supervisor> replaced;
+  {
+    MutexLock lock(stream_mutex_);
+    replaced = std::exchange(stream_, std::move(supervisor));
+  }
+  // The one replaced is stopped and joined outside the lock.
+}
+
+void CoreSync::unsubscribe_realtime() {
+  std::unique_ptr<sync::realtime::Supervisor> running;
+  {
+    MutexLock lock(stream_mutex_);
+    running = std::move(stream_);
+  }
+  running.reset();  // stops it and waits for its thread
+  live_->store(false);
+}
+
+bool CoreSync::stream_open() const {
+  MutexLock lock(stream_mutex_);
+  return stream_ != nullptr;
 }
 
 store::Store& CoreSync::store() {
@@ -364,6 +457,8 @@ void CoreSync::publish_queued(const std::vector<std::string>& ids) {
 }
 
 bool CoreSync::refresh_connectivity() {
+  const auto before = core_.session().current();
+  const bool was_online = before && before->online;
   // 1. Any answer of the health check, whatever its status, is an answer.
   http::api_raw::RawCall call{"GET", "/health", {}, {}, http::api_raw::NoBody{}};
   auto sent = http::api_raw::api_send(api(), call, std::nullopt, std::nullopt);
@@ -412,9 +507,9 @@ bool CoreSync::refresh_connectivity() {
   (void)store().clear_network_backoff();
   (void)drain();
 
-  // 4. The change feed. No live stream or fallback poll runs in this build,
-  // so the feed is pulled on every refresh; the pull records its outcome.
-  (void)pull(false);
+  // 4. The change feed, unless a session that was online already follows it
+  // through the live stream or the fallback poll; the pull records its outcome.
+  if (!(was_online && (realtime_live() || fallback_polling()))) (void)pull(false);
 
   // 5. Permissions that were never loaded.
   core_.session().refresh_permissions_if_needed();

@@ -123,6 +123,13 @@ Result<std::shared_ptr<PalvoCore>> PalvoCore::create(PalvoConfig config, CoreOpt
   // 10. The session part (nobody signed in yet); the locale came with the context.
   core->session_ = std::make_unique<SessionKeeper>(store, core->api_, core->secrets_, core->context_,
                                                    core->diagnostics_);
+  // A key file that gave no key was replaced by a new key: what was sealed
+  // under the old one cannot be opened any more, so the stored session goes
+  // and the person signs in again.
+  if (core->secrets_.replaced_unreadable()) {
+    core->session_->forget_sealed();
+    core->push_diag("warn", "secret key file gave no key: a new key was made, sign in again");
+  }
   // The carts are the core's: a sign-out puts them away before the session goes
   // and resets what is left once it has gone.
   PalvoCore* self = core.get();
@@ -136,6 +143,11 @@ Result<std::shared_ptr<PalvoCore>> PalvoCore::create(PalvoConfig config, CoreOpt
               return ok_status();
             };
             cart::reset_after_sign_out(*self->store_, floor);
+          },
+      .end_live_stream =
+          [self] {
+            self->sync().unsubscribe_realtime();
+            self->sync().set_event_listener(nullptr);
           },
   });
 

@@ -24,91 +24,12 @@ int64_t saturating_add(int64_t a, int64_t b) {
   return out;
 }
 
-// Reads the members a record needs, failing with a message that names the member.
-class Reader {
- public:
-  Reader(const Value& v, std::string record) : v_(v), record_(std::move(record)) {}
-
-  bool object() {
-    if (!v_.is_object()) return fail("invalid type: expected struct " + record_);
-    return true;
-  }
-  const Value* required(std::string_view key) {
-    const Value* m = v_.find(key);
-    if (!m) fail("missing field `" + std::string(key) + "`");
-    return m;
-  }
-  bool int64(std::string_view key, int64_t& out) {
-    const Value* m = required(key);
-    if (!m) return false;
-    auto n = m->as_i64();
-    if (!n) return fail("invalid type for `" + std::string(key) + "`: expected i64");
-    out = *n;
-    return true;
-  }
-  bool text(std::string_view key, std::string& out, bool nullable = false) {
-    const Value* m = v_.find(key);
-    if (!m) {
-      if (nullable) return true;
-      return fail("missing field `" + std::string(key) + "`");
-    }
-    if (m->is_null() && nullable) return true;
-    if (!m->is_string()) return fail("invalid type for `" + std::string(key) + "`: expected a string");
-    out = m->text();
-    return true;
-  }
-  // Optional date-time with offset: missing or null gives empty text.
-  bool date_time(std::string_view key, std::string& out) {
-    const Value* m = v_.find(key);
-    if (!m || m->is_null()) return true;
-    if (!m->is_string()) return fail("invalid type for `" + std::string(key) + "`: expected a date-time");
-    auto t = timefmt::parse_rfc3339(m->text());
-    if (!t) return fail("input contains invalid characters in `" + std::string(key) + "`");
-    out = timefmt::to_rfc3339(*t);
-    return true;
-  }
-  bool array(std::string_view key, const json::Array*& out) {
-    const Value* m = required(key);
-    if (!m) return false;
-    if (!m->is_array()) return fail("invalid type for `" + std::string(key) + "`: expected a sequence");
-    out = &m->items();
-    return true;
-  }
-  const std::string& error() const { return error_; }
-  bool ok() const { return error_.empty(); }
-
- private:
-
-  bool fail(std::string message) {
-    if (error_.empty()) error_ = std::move(message);
-    return false;
-  }
-  const Value& v_;
-  std::string record_;
-  std::string error_;
-};
-
-Result<Value> parse_body(std::string_view body) {
-  auto parsed = json::parse(body);
-  if (!parsed) return CoreError::internal(parsed.error().to_string());
-  return std::move(parsed.value());
-}
-
-std::optional<std::string> read_item(const Value& v, std::string_view locale, bool category,
-                                     DashboardItemSalesView& out) {
-  Reader r(v, category ? "CategorySales" : "ItemSales");
-  if (!r.object()) return r.error();
-  std::string plain;
-  if (category) {
-    r.text("category_name", plain, /*nullable=*/true);
-  } else {
-    r.text("item_name", plain);
-  }
-  r.int64("quantity_sold", out.quantity_sold);
-  r.int64("revenue", out.revenue);
-  if (!r.ok()) return r.error();
-  out.name = resolve_name(v.find(category ? "category_name_translations" : "item_name_translations"), locale, plain);
-  return std::nullopt;
+// A report's period bound as the summary writes it; empty when it has none.
+std::string bound_text(const records::ThreeState<records::Timestamp>& bound) {
+  const records::Timestamp* t = bound.get();
+  if (t == nullptr) return {};
+  auto parsed = timefmt::parse_rfc3339(t->to_string());
+  return parsed ? timefmt::to_rfc3339(*parsed) : t->to_string();
 }
 
 int64_t amount_of(const Value& v) {
@@ -175,74 +96,49 @@ std::vector<DashboardPaymentSliceView> merge_payment_maps(const std::vector<cons
 
 Result<DashboardSummaryView> from_report_json(std::string_view body, std::string currency_code,
                                               std::string_view locale) {
-  auto parsed = parse_body(body);
-  if (!parsed.ok()) return parsed.error();
-  const Value& v = parsed.value();
+  // The report is read whole by its record: one missing any member the
+  // service always sends (the revenue by method among them) fails the answer.
+  auto read = records::read_text<records::models::BranchSalesReport>(body);
+  if (!read.ok()) return CoreError::internal(read.error().to_string());
+  const records::models::BranchSalesReport& report = read.value();
   DashboardSummaryView out;
-  Reader r(v, "BranchSalesReport");
-  if (!r.object()) return CoreError::internal(r.error());
-  std::string branch_id;
-  r.text("branch_id", branch_id);
-  r.text("branch_name", out.branch_name);
-  r.int64("total_orders", out.total_orders);
-  r.int64("voided_orders", out.voided_orders);
-  r.int64("subtotal", out.subtotal);
-  r.int64("total_discount", out.total_discount);
-  r.int64("total_tax", out.total_tax);
-  r.int64("total_revenue", out.total_revenue);
-  r.date_time("from", out.from);
-  r.date_time("to", out.to);
-  const json::Array* top = nullptr;
-  const json::Array* by_category = nullptr;
-  r.array("top_items", top);
-  r.array("by_category", by_category);
-  if (!r.ok()) return CoreError::internal(r.error());
-  for (const auto& item : *top) {
-    DashboardItemSalesView view;
-    if (auto err = read_item(item, locale, false, view)) return CoreError::internal(*err);
-    out.top_items.push_back(std::move(view));
+  out.branch_name = report.branch_name;
+  out.total_orders = report.total_orders;
+  out.voided_orders = report.voided_orders;
+  out.subtotal = report.subtotal;
+  out.total_discount = report.total_discount;
+  out.total_tax = report.total_tax;
+  out.total_revenue = report.total_revenue;
+  out.from = bound_text(report.from);
+  out.to = bound_text(report.to);
+  for (const auto& item : report.top_items) {
+    out.top_items.push_back(
+        {resolve_name(&item.item_name_translations, locale, item.item_name), item.quantity_sold, item.revenue});
   }
-  for (const auto& item : *by_category) {
-    DashboardItemSalesView view;
-    if (auto err = read_item(item, locale, true, view)) return CoreError::internal(*err);
-    out.categories.push_back(std::move(view));
+  for (const auto& category : report.by_category) {
+    const std::string plain = category.category_name.get() ? *category.category_name.get() : std::string();
+    out.categories.push_back(
+        {resolve_name(&category.category_name_translations, locale, plain), category.quantity_sold, category.revenue});
   }
-  out.payments = merge_payment_maps({v.find("revenue_by_method")});
+  out.payments = merge_payment_maps({report.revenue_by_method ? &*report.revenue_by_method : nullptr});
   out.currency_code = std::move(currency_code);
   return out;
 }
 
 Result<DashboardSummaryView> from_comparison_json(std::string_view body, std::string currency_code) {
-  auto parsed = parse_body(body);
-  if (!parsed.ok()) return parsed.error();
-  const Value& v = parsed.value();
+  auto read = records::read_text<records::models::OrgComparisonReport>(body);
+  if (!read.ok()) return CoreError::internal(read.error().to_string());
+  const records::models::OrgComparisonReport& report = read.value();
   DashboardSummaryView out;
-  Reader r(v, "OrgComparisonReport");
-  if (!r.object()) return CoreError::internal(r.error());
-  std::string org_id;
-  r.text("org_id", org_id);
-  r.date_time("from", out.from);
-  r.date_time("to", out.to);
-  const json::Array* branches = nullptr;
-  r.array("branches", branches);
-  if (!r.ok()) return CoreError::internal(r.error());
+  out.from = bound_text(report.from);
+  out.to = bound_text(report.to);
   std::vector<const Value*> maps;
-  for (const auto& b : *branches) {
-    Reader br(b, "BranchComparison");
-    DashboardBranchRankView rank;
-    int64_t orders = 0, voided = 0;
-    if (br.object()) {
-      br.text("branch_name", rank.branch_name);
-      br.int64("total_revenue", rank.total_revenue);
-      br.int64("total_orders", orders);
-      br.int64("voided_orders", voided);
-    }
-    if (!br.ok()) return CoreError::internal(br.error());
-    out.total_orders = saturating_add(out.total_orders, orders);
-    out.voided_orders = saturating_add(out.voided_orders, voided);
-    out.total_revenue = saturating_add(out.total_revenue, rank.total_revenue);
-    maps.push_back(b.find("revenue_by_method"));
-    out.branches.push_back(std::move(rank));
+  for (const auto& branch : report.branches) {
+    out.total_orders = saturating_add(out.total_orders, branch.total_orders);
+    out.voided_orders = saturating_add(out.voided_orders, branch.voided_orders);
+    out.total_revenue = saturating_add(out.total_revenue, branch.total_revenue);
+    maps.push_back(branch.revenue_by_method ? &*branch.revenue_by_method : nullptr);
+    out.branches.push_back({branch.branch_name, branch.total_revenue});
   }
   std::stable_sort(out.branches.begin(), out.branches.end(),
                    [](const auto& a, const auto& b) { return a.total_revenue > b.total_revenue; });

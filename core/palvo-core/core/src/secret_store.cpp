@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -115,36 +116,101 @@ std::optional<std::array<uint8_t, 32>> key_from_secret_service(const std::string
 }
 #endif
 
-Result<std::array<uint8_t, 32>> key_from_file(const std::filesystem::path& path) {
+// What a key file holds: a key, nothing at all, a file that gives no key
+// (empty, cut short, not a key, not readable), or a reason to stop.
+struct FoundKey {
+  enum class Kind { Key, Missing, Unreadable, Refused } kind = Kind::Missing;
+  std::array<uint8_t, 32> key{};
+  std::string why;
+};
+
+FoundKey read_key_file(const std::filesystem::path& path) {
   // O_NOFOLLOW: a link planted in place of the key file is refused, not followed.
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd >= 0) {
-    char buf[80];
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    ::close(fd);
-    if (n > 0) {
-      if (auto key = key_of_hex(std::string_view(buf, static_cast<size_t>(n)))) return *key;
-    }
-    return CoreError::internal("secret key file is unreadable: " + path.string());
-  }
-  if (errno != ENOENT) return CoreError::internal("secret key file: " + path.string() + ": " + std::strerror(errno));
-  auto key = random_key();
-  std::string hex = hex_of(key) + "\n";
-  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
-    if (errno == EEXIST) return key_from_file(path);  // another process made it first
-    return CoreError::internal("secret key file: " + path.string() + ": " + std::strerror(errno));
+    if (errno == ENOENT) return {FoundKey::Kind::Missing, {}, {}};
+    if (errno == EACCES || errno == EPERM) return {FoundKey::Kind::Unreadable, {}, {}};
+    return {FoundKey::Kind::Refused, {}, "secret key file: " + path.string() + ": " + std::strerror(errno)};
   }
-  bool ok = ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size()) && ::fsync(fd) == 0;
+  char buf[80];
+  ssize_t n = ::read(fd, buf, sizeof buf);
   ::close(fd);
-  if (!ok) {
-    ::unlink(path.c_str());
-    return CoreError::internal("secret key file could not be written: " + path.string());
+  if (n > 0) {
+    if (auto key = key_of_hex(std::string_view(buf, static_cast<size_t>(n)))) return {FoundKey::Kind::Key, *key, {}};
   }
-  return key;
+  return {FoundKey::Kind::Unreadable, {}, {}};
+}
+
+// The directory entry of a renamed or linked file reaches the disk.
+void sync_parent(const std::filesystem::path& path) {
+  const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+// Temporary files of writers that stopped before placing their key.
+void remove_stale_temporaries(const std::filesystem::path& path) {
+  const std::string prefix = path.filename().string() + ".tmp-";
+  std::error_code ec;
+  const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename().string().starts_with(prefix)) std::filesystem::remove(it->path(), ec);
+  }
 }
 
 }  // namespace
+
+namespace secret_store_detail {
+
+Result<KeyFromFile> key_from_file(const std::filesystem::path& path, const std::function<void()>& before_placing) {
+  // A few rounds: another process may place its key between our read and ours.
+  for (int round = 0; round < 4; ++round) {
+    const FoundKey found = read_key_file(path);
+    if (found.kind == FoundKey::Kind::Key) return KeyFromFile{found.key, false};
+    if (found.kind == FoundKey::Kind::Refused) return CoreError::internal(found.why);
+    // The key is written whole under a name of its own, then put in place in
+    // one step: a writer stopped at any point leaves the old file or the new
+    // key, never an empty or half-written key file.
+    const auto key = random_key();
+    const std::string hex = hex_of(key) + "\n";
+    const std::filesystem::path temp = path.string() + ".tmp-" + text::hex_lower(random_key()).substr(0, 16);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return CoreError::internal("secret key file: " + temp.string() + ": " + std::strerror(errno));
+    const bool written = ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written) {
+      ::unlink(temp.c_str());
+      return CoreError::internal("secret key file could not be written: " + path.string());
+    }
+    if (before_placing) before_placing();
+    int placed;
+    if (found.kind == FoundKey::Kind::Missing) {
+      // Only where no key file is: a key another process placed meanwhile wins.
+      placed = ::link(temp.c_str(), path.c_str());
+      const int link_errno = errno;
+      ::unlink(temp.c_str());
+      errno = link_errno;
+    } else {
+      // A file that gives no key holds nothing to keep: the new key replaces it.
+      placed = ::rename(temp.c_str(), path.c_str());
+      const int rename_errno = errno;
+      if (placed != 0) ::unlink(temp.c_str());
+      errno = rename_errno;
+    }
+    if (placed == 0) {
+      sync_parent(path);
+      remove_stale_temporaries(path);
+      return KeyFromFile{key, found.kind == FoundKey::Kind::Unreadable};
+    }
+    if (errno != EEXIST && errno != ENOENT)
+      return CoreError::internal("secret key file could not be written: " + path.string() + ": " + std::strerror(errno));
+  }
+  return CoreError::internal("secret key file keeps changing: " + path.string());
+}
+
+}  // namespace secret_store_detail
 
 Result<SecretStore> SecretStore::open(const std::filesystem::path& key_file, bool try_secret_service) {
 #ifdef PALVO_HAVE_LIBSECRET
@@ -156,9 +222,11 @@ Result<SecretStore> SecretStore::open(const std::filesystem::path& key_file, boo
 #else
   (void)try_secret_service;
 #endif
-  auto key = key_from_file(key_file);
+  auto key = secret_store_detail::key_from_file(key_file, nullptr);
   if (!key.ok()) return key.error();
-  return SecretStore(*key, KeySource::KeyFile);
+  SecretStore store(key->key, KeySource::KeyFile);
+  store.replaced_unreadable_ = key->replaced_unreadable;
+  return store;
 }
 
 SecretStore SecretStore::ephemeral() { return SecretStore(random_key(), KeySource::Ephemeral); }

@@ -53,6 +53,11 @@ std::optional<std::string> SessionKeeper::read_sealed_blob(std::string_view key)
   return bytes;
 }
 
+void SessionKeeper::forget_sealed() {
+  (void)store_->blob_delete(kSessionBlob);
+  (void)store_->blob_delete(kStaffDevice);
+}
+
 void SessionKeeper::write_till_user(const std::string& user_id) {
   // A till recorded under the earlier single-till key moves into the ledger
   // first; the active user is written only once that move succeeded.
@@ -121,6 +126,7 @@ Status SessionKeeper::logout(bool wipe_queue) {
     staff_device_.reset();
   }
   api_->set_staff_expiry(std::nullopt);
+  if (sign_out_hooks_.end_live_stream) sign_out_hooks_.end_live_stream();
   // The next user must not inherit this user's organisation and branch.
   context_.clear_active_scope();
   if (sign_out_hooks_.reset_carts) sign_out_hooks_.reset_carts();

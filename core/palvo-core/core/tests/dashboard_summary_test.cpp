@@ -10,7 +10,8 @@ namespace {
 using testing::TestHttpServer;
 
 constexpr const char* kComparison =
-    R"({"org_id":"o","branches":[{"avg_order_value":700,"branch_id":"b1","branch_name":"Main","total_orders":1,)"
+    R"({"org_id":"2d8c4b6a-0f3e-4b5c-8a7d-1e4f6a8b0c32","branches":[{"avg_order_value":700,)"
+    R"("branch_id":"3e9d5c7b-1a4f-4c6d-9b8e-2f5a7b9c1d43","branch_name":"Main","total_orders":1,)"
     R"("total_revenue":700,"voided_orders":0,"void_rate_pct":0,"revenue_by_method":{"cash":700}}]})";
 
 TEST(DashboardSummary, TheScopeChoosesTheReportAndTheAnswerIsCheckedBeforeReading) {

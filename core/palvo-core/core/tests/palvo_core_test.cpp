@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -308,6 +313,34 @@ TEST_F(CoreTest, SignInKeepsTheSessionSealedAndRestoresIt) {
   EXPECT_TRUE(core->session().is_authenticated());
 }
 
+// A key file that gives no key (here left empty, as by a writer stopped
+// between creating and writing it) does not stop the start: a new key is
+// made, the session sealed under the old one is dropped and the person signs
+// in again; the rest of the database stays.
+TEST_F(CoreTest, AnUnreadableKeyFileCostsOnlyTheSealedSession) {
+  {
+    auto core = make();
+    ASSERT_TRUE(core);
+    ASSERT_TRUE(core->session().sign_in("mona@example.com", "secret", std::nullopt).ok());
+    ASSERT_TRUE(core->store().kv_put("kept:row", "still here").ok());
+  }
+  std::ofstream(config().db_path + ".key", std::ios::trunc).flush();
+
+  auto core = make();
+  ASSERT_TRUE(core) << "an empty key file stopped the start";
+  EXPECT_FALSE(core->session().restore_cached().has_value());
+  EXPECT_FALSE(core->store().blob_get("session:blob").value().has_value()) << "the sealed session is dropped";
+  EXPECT_EQ(core->store().kv_get("kept:row").value(), "still here");
+  bool said = false;
+  for (const auto& d : core->diagnostics()) said = said || d.message.find("sign in again") != std::string::npos;
+  EXPECT_TRUE(said);
+  ASSERT_TRUE(core->session().sign_in("mona@example.com", "secret", std::nullopt).ok());
+  core.reset();
+  auto later = make();
+  ASSERT_TRUE(later);
+  EXPECT_TRUE(later->session().restore_cached().has_value()) << "the new key seals the next session";
+}
+
 TEST_F(CoreTest, SignInRefusalsLeaveTheInstalledSessionAlone) {
   auto core = make();
   ASSERT_TRUE(core);
@@ -517,6 +550,108 @@ TEST_F(CoreTest, ConnectivityRefreshKeepsTheServerClockAndBringsBackAnAcceptedSe
   }
 }
 
+// A receiver of live events, as an embedding program registers one.
+class LiveEvents : public sync::realtime::EventListener {
+ public:
+  void on_event(const std::string& name, const std::string& data) override {
+    std::lock_guard lock(m);
+    events.push_back(name + "=" + data);
+    cv.notify_all();
+  }
+  void on_connection(bool connected) override {
+    std::lock_guard lock(m);
+    connections.push_back(connected);
+    cv.notify_all();
+  }
+  template <typename P>
+  bool wait(P done) {
+    std::unique_lock lock(m);
+    return cv.wait_for(lock, std::chrono::seconds(10), done);
+  }
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<std::string> events;
+  std::vector<bool> connections;
+};
+
+// The first pull that succeeds opens the branch's live stream for the
+// registered receiver, once per core; while it is connected the live flag is
+// set and an online refresh does not pull; sign-out stops it and drops the
+// receiver. Without a receiver no stream opens.
+TEST_F(CoreTest, TheFirstPullOpensTheLiveStreamAndSignOutEndsIt) {
+  constexpr const char* kBranch = "6f1d9a52-3c41-4a8e-9b7d-2f0c1e5a7b90";
+  std::atomic<int> pulls{0}, streams{0};
+  server.post("/sync/pull", [&](const httplib::Request&, httplib::Response& res) {
+    ++pulls;
+    res.set_content(R"({"full":false,"has_more":false,"server_time":"x"})", "application/json");
+  });
+  server.get("/health", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
+  server.get("/realtime/stream", [&](const httplib::Request&, httplib::Response& res) {
+    ++streams;
+    // One event, then the stream stays open until the client goes.
+    res.set_chunked_content_provider("text/event-stream", [sent = false](size_t, httplib::DataSink& sink) mutable {
+      if (!sent) {
+        const std::string event = "id: 7\nevent: order.created\ndata: {\"n\":1}\n\n";
+        sent = sink.write(event.data(), event.size());
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      return sink.is_writable();
+    });
+  });
+  const auto signed_in = [&](PalvoCore& core) {
+    session::SessionState state;
+    state.snapshot.user_id = kUserId;
+    state.snapshot.org_id = "11111111-2222-3333-4444-555555555555";
+    state.snapshot.branch_id = kBranch;
+    state.snapshot.online = true;
+    state.token = "tok-1";
+    core.session().persist_and_set(state);
+    core.api().set_bearer("tok-1");
+  };
+  {
+    auto core = make();
+    ASSERT_TRUE(core);
+    signed_in(*core);
+    ASSERT_TRUE(core->sync().pull(false).ok());
+    EXPECT_FALSE(core->sync().stream_open()) << "no receiver, no stream";
+    core->sync().set_event_listener(std::make_shared<LiveEvents>());
+    ASSERT_TRUE(core->sync().pull(false).ok());
+    EXPECT_FALSE(core->sync().stream_open()) << "the reconciliation runs once per core";
+  }
+  fs::remove_all(dir.path());
+  fs::create_directories(dir.path());
+  auto core = make();
+  ASSERT_TRUE(core);
+  signed_in(*core);
+  auto events = std::make_shared<LiveEvents>();
+  core->sync().set_event_listener(events);
+  ASSERT_TRUE(core->sync().pull(false).ok());
+  ASSERT_TRUE(events->wait([&] { return !events->events.empty(); }));
+  EXPECT_EQ(events->events.front(), R"(order.created={"n":1})");
+  EXPECT_TRUE(core->sync().realtime_live());
+  const auto seen = server.requests();
+  const auto stream = std::find_if(seen.begin(), seen.end(), [](const auto& r) { return r.path == "/realtime/stream"; });
+  ASSERT_NE(stream, seen.end());
+  EXPECT_EQ(stream->target, std::string("/realtime/stream?branch_id=") + kBranch +
+                                "&topics=delivery%2Ctickets%2Corders%2Cfloor%2Cbookings%2Ctills%2Csync%2Cpayment_methods");
+  EXPECT_EQ(stream->header("Authorization"), "Bearer tok-1");
+
+  // The feed is followed live: an online refresh makes no pull; one after
+  // the session was offline does.
+  const int before = pulls.load();
+  EXPECT_TRUE(core->sync().refresh_connectivity());
+  EXPECT_EQ(pulls.load(), before);
+  core->session().set_online(false);
+  EXPECT_TRUE(core->sync().refresh_connectivity());
+  EXPECT_EQ(pulls.load(), before + 1);
+  EXPECT_EQ(streams.load(), 1) << "a later pull opens no second stream";
+
+  ASSERT_TRUE(core->session().logout(false).ok());
+  EXPECT_FALSE(core->sync().stream_open());
+  EXPECT_FALSE(core->sync().realtime_live());
+}
+
 TEST_F(CoreTest, EffectiveScopeTakesEachPartFromTheScopeOrTheSession) {
   auto core = make();
   ASSERT_TRUE(core);
@@ -570,8 +705,9 @@ TEST_F(CoreTest, BranchDayIsTheBranchZonesDay) {
 
 TEST_F(CoreTest, DashboardSummaryAsksForTheScopeInForce) {
   server.get(R"(/reports/branches/([^/]+)/sales)", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"({"branch_id":"b","branch_name":"Main","total_orders":2,"voided_orders":0,"subtotal":1,)"
-                    R"("total_discount":0,"total_tax":0,"total_revenue":1,"top_items":[],"by_category":[]})",
+    res.set_content(R"({"branch_id":"6f1d9a52-3c41-4a8e-9b7d-2f0c1e5a7b90","branch_name":"Main","total_orders":2,)"
+                    R"("voided_orders":0,"subtotal":1,"total_discount":0,"total_tax":0,"total_revenue":1,)"
+                    R"("top_items":[],"by_category":[],"revenue_by_method":null})",
                     "application/json");
   });
   server.get(R"(/reports/orgs/([^/]+)/comparison)", [](const httplib::Request&, httplib::Response& res) {

@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
+
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace palvo {
 namespace {
@@ -40,12 +47,81 @@ TEST(SecretStore, RefusesTamperedForeignAndPlainValues) {
   EXPECT_EQ(a.open_sealed(a.seal("")), "");
 }
 
-TEST(SecretStore, ABrokenKeyFileIsAnErrorNotANewKey) {
+// A key file that gives no key (left empty by a writer stopped between
+// creating and writing it, cut short, not a key, not readable) is replaced by
+// a new key that the next start finds again; a link in its place is refused.
+TEST(SecretStore, AKeyFileThatGivesNoKeyIsReplacedByANewOne) {
+  const struct {
+    const char* what;
+    std::string content;
+    mode_t mode;
+  } cases[] = {
+      {"empty", "", 0600},
+      {"cut short", "0123456789abcdef", 0600},
+      {"not a key", std::string(64, 'z') + "\n", 0600},
+      {"not readable", std::string(64, 'a') + "\n", 0000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    const auto key_file = dir / "store.key";
+    std::ofstream(key_file) << c.content;
+    ASSERT_EQ(::chmod(key_file.c_str(), c.mode), 0);
+    if (c.mode == 0 && ::access(key_file.c_str(), R_OK) == 0) continue;  // run as root: every file is readable
+    auto opened = SecretStore::open(key_file, false);
+    ASSERT_TRUE(opened.ok()) << opened.error().to_string();
+    EXPECT_TRUE(opened->replaced_unreadable());
+    struct stat st {};
+    ASSERT_EQ(::stat(key_file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string sealed = opened->seal("token");
+    auto again = SecretStore::open(key_file, false);
+    ASSERT_TRUE(again.ok());
+    EXPECT_FALSE(again->replaced_unreadable());
+    EXPECT_EQ(again->open_sealed(sealed), "token") << "the new key is the one kept";
+  }
   testing::TempDir dir;
-  std::ofstream(dir / "store.key") << "short";
-  auto opened = SecretStore::open(dir / "store.key", false);
-  ASSERT_FALSE(opened.ok());
-  EXPECT_TRUE(opened.error().is_internal());
+  std::ofstream(dir / "elsewhere") << std::string(64, 'a');
+  std::filesystem::create_symlink(dir / "elsewhere", dir / "store.key");
+  auto linked = SecretStore::open(dir / "store.key", false);
+  ASSERT_FALSE(linked.ok());
+  EXPECT_TRUE(linked.error().is_internal());
+}
+
+// A writer killed once its new key is written under the temporary name, and
+// before that takes the key file's name, leaves the key file as it was
+// (missing, or giving no key): the next start makes its key, keeps it, and
+// clears what the killed writer left.
+TEST(SecretStore, AWriterKilledBeforeItsKeyIsInPlaceLeavesNoBrokenKeyFile) {
+  for (const char* before : {"", "missing"}) {
+    SCOPED_TRACE(*before ? before : "empty");
+    testing::TempDir dir;
+    const auto key_file = dir / "store.key";
+    if (*before == 0) std::ofstream(key_file).flush();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      (void)secret_store_detail::key_from_file(key_file, [] { ::kill(::getpid(), SIGKILL); });
+      ::_exit(0);  // the hook kills the writer first; reaching here is a failure
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ran past its kill point";
+    if (*before == 0) {
+      EXPECT_EQ(std::filesystem::file_size(key_file), 0u) << "the old file is untouched";
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(key_file));
+    }
+
+    auto first = SecretStore::open(key_file, false);
+    ASSERT_TRUE(first.ok()) << first.error().to_string();
+    auto second = SecretStore::open(key_file, false);
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(second->open_sealed(first->seal("token")), "token");
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"store.key"}) << "nothing of the killed writer stays";
+  }
 }
 
 }  // namespace

@@ -207,21 +207,63 @@ ReportWorker::ReportWorker(std::shared_ptr<EnvelopeChannel> channel, std::shared
       clock_(clock ? std::move(clock) : system_clock()) {}
 
 void ReportWorker::persist(std::string_view envelope) {
-  (void)sentry_enqueue(*store_, envelope, clock_->wall_ms());
+  const int64_t now = clock_->wall_ms();
+  if (sentry_enqueue(*store_, envelope, now)) return;
+  held_.push_back(Held{next_serial_++, std::string(envelope), now, 0, 0});
+  prune_held(now);
+}
+
+void ReportWorker::prune_held(int64_t now_ms) {
+  std::erase_if(held_, [&](const Held& h) { return h.created_at < now_ms - kAgeCapMs; });
+  while (held_.size() > kRowCap) held_.pop_front();
 }
 
 int ReportWorker::drain_once() {
   const int64_t now = clock_->wall_ms();
-  auto rows = sentry_due(*store_, now, kRowsPerPass);
-  if (!rows || rows->empty()) return 0;
+  // What is due: the table's rows (those a read-only store could not mark
+  // held back by what the worker noted of them), then the reports held in memory.
+  struct Due {
+    std::optional<int64_t> row;      // the table's row id
+    std::optional<uint64_t> serial;  // or the held report's
+    int64_t attempts = 0;
+    std::string envelope;
+  };
+  std::vector<DueRow> rows;
+  if (now >= table_until_) {
+    if (auto read = sentry_due(*store_, now, kRowsPerPass + static_cast<int64_t>(row_notes_.size())))
+      rows = std::move(*read);
+  }
+  std::vector<Due> due;
+  for (DueRow& row : rows) {
+    const auto note = row_notes_.find(row.id);
+    if (note != row_notes_.end() && note->second.until > now) continue;
+    if (due.size() >= static_cast<size_t>(kRowsPerPass)) break;
+    const int64_t attempts = row.attempts + (note != row_notes_.end() ? note->second.attempts : 0);
+    due.push_back(Due{row.id, std::nullopt, attempts, std::move(row.envelope)});
+  }
+  for (const Held& h : held_) {
+    if (due.size() >= static_cast<size_t>(kRowsPerPass)) break;
+    if (h.next_attempt_at <= now) due.push_back(Due{std::nullopt, h.serial, h.attempts, h.envelope});
+  }
+  if (due.empty()) return 0;
+  const auto held_of = [this](uint64_t serial) {
+    return std::find_if(held_.begin(), held_.end(), [serial](const Held& h) { return h.serial == serial; });
+  };
+  const auto settle = [&](const Due& d) {
+    if (d.row) {
+      if (!sentry_drop(*store_, *d.row)) row_notes_[*d.row].until = INT64_MAX;
+    } else if (auto it = held_of(*d.serial); it != held_.end()) {
+      held_.erase(it);
+    }
+  };
   bool progress = false;
-  for (const DueRow& row : *rows) {
+  for (const Due& d : due) {
     HttpRequest request;
     request.method = "POST";
     request.url = target_.endpoint;
     request.headers = {{"X-Sentry-Auth", target_.auth_header}, {"Content-Type", "application/x-sentry-envelope"}};
     request.body_kind = HttpRequest::BodyKind::Bytes;
-    request.body = row.envelope;
+    request.body = d.envelope;
     // The answer's body is not used: read past it without keeping it.
     int status = 0;
     HeaderList head;
@@ -232,7 +274,7 @@ int ReportWorker::drain_once() {
                               [](std::string_view) { return true; }};
     (void)uploader_->stream(request, callbacks);
     if (status >= 200 && status <= 299) {
-      (void)sentry_drop(*store_, row.id);
+      settle(d);
       progress = true;
       continue;
     }
@@ -244,15 +286,27 @@ int ReportWorker::drain_once() {
           break;
         }
       }
-      (void)sentry_defer_all(*store_, clock_->wall_ms() + throttle_ms(retry_after));
+      const int64_t until = clock_->wall_ms() + throttle_ms(retry_after);
+      if (!sentry_defer_all(*store_, until)) table_until_ = until;
+      for (Held& h : held_) h.next_attempt_at = std::max(h.next_attempt_at, until);
       return 2;
     }
     if (status >= 400 && status <= 499) {
-      (void)sentry_drop(*store_, row.id);  // refused for good
+      settle(d);  // refused for good
       progress = true;
       continue;
     }
-    (void)sentry_defer(*store_, row.id, clock_->wall_ms() + row_backoff_ms(row.attempts));
+    const int64_t next = clock_->wall_ms() + row_backoff_ms(d.attempts);
+    if (d.row) {
+      if (!sentry_defer(*store_, *d.row, next)) {
+        RowNote& note = row_notes_[*d.row];
+        note.attempts += 1;
+        note.until = next;
+      }
+    } else if (auto it = held_of(*d.serial); it != held_.end()) {
+      it->attempts += 1;
+      it->next_attempt_at = next;
+    }
     return progress ? 1 : 2;
   }
   return 1;
@@ -270,6 +324,7 @@ void ReportWorker::run() {
       return;
     }
     (void)sentry_prune(*store_, clock_->wall_ms() - kAgeCapMs, kRowCap);
+    prune_held(clock_->wall_ms());
     wait_ = next_wait(drain_once(), wait_);
   }
 }

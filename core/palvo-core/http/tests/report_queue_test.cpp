@@ -189,5 +189,55 @@ TEST_F(ReportQueueTest, UnreachableServiceDefersTheRow) {
   EXPECT_EQ(table().at(0).attempts, 1);
 }
 
+// A store newer than this build opens read-only and takes no row: its
+// reports (the one saying so among them) are sent from memory under the
+// table's rules, and a row an earlier run left, which the store cannot
+// delete, is sent once.
+TEST_F(ReportQueueTest, AReadOnlyStoreStillSendsItsReports) {
+  ASSERT_TRUE(sentry_enqueue(*store, "left by an earlier run", 1).ok());
+  ASSERT_TRUE(store->with_conn([](store::Connection& c) { return c.exec("PRAGMA user_version=10"); }).ok());
+  store.reset();
+  auto newer = store::Store::open((dir / "palvo_dashboard.db").string());
+  ASSERT_TRUE(newer.ok());
+  store = *newer;
+  ASSERT_TRUE(store->future_schema());
+
+  TestHttpServer server;
+  std::vector<int> statuses = {503};
+  std::mutex m;
+  server.post("/api/1/envelope/", [&](const httplib::Request&, httplib::Response& res) {
+    std::lock_guard lock(m);
+    res.status = statuses.empty() ? 200 : statuses.front();
+    if (!statuses.empty()) statuses.erase(statuses.begin());
+  });
+  server.start();
+  auto channel = std::make_shared<EnvelopeChannel>();
+  ReportWorker worker(channel, store, UploadTarget{server.base_url() + "/api/1/envelope/", "a"}, build_uploader(), clock);
+  worker.persist("store.future_schema: local store is newer than this build (schema 9)");
+  EXPECT_EQ(worker.held(), 1u);
+
+  // The 503 on the earlier run's row ends the pass and holds it back 15 s,
+  // though the store cannot write that down; the held report goes next.
+  EXPECT_EQ(worker.drain_once(), 2);
+  EXPECT_EQ(worker.drain_once(), 1);
+  EXPECT_EQ(worker.held(), 0u);
+  EXPECT_EQ(worker.drain_once(), 0) << "the row's back-off has not passed";
+  clock->set_wall(clock->wall_ms() + 15000);
+  EXPECT_EQ(worker.drain_once(), 1) << "the row's back-off has passed";
+  EXPECT_EQ(worker.drain_once(), 0) << "a row delivered once is not sent again";
+  const auto seen = server.requests_when(3);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].body, "left by an earlier run");
+  EXPECT_EQ(seen[1].body, "store.future_schema: local store is newer than this build (schema 9)");
+  EXPECT_EQ(seen[2].body, "left by an earlier run");
+
+  // Held reports keep the table's bounds: the newest 200, none older than 14 days.
+  for (int i = 0; i < 201; ++i) worker.persist("e" + std::to_string(i));
+  EXPECT_EQ(worker.held(), 200u);
+  clock->set_wall(clock->wall_ms() + kAgeCapMs + 1);
+  worker.persist("fresh");
+  EXPECT_EQ(worker.held(), 1u);
+}
+
 }  // namespace
 }  // namespace palvo::http::obs

@@ -207,6 +207,7 @@ Result<uint32_t> Puller::pull(bool full) {
                           outcome->ok() ? std::nullopt : std::optional<CoreError>(outcome->error()), now);
   }
   if (outcome->ok()) {
+    host_.reconcile_live();
     host_.note_connectivity(true);
   } else if (is_connectivity_failure(outcome->error())) {
     host_.note_connectivity(false);

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <random>
 
 #include "palvo/http/net.h"
 #include "palvo/json.h"
@@ -82,11 +81,18 @@ int64_t reconnect_delay_ms(int64_t attempts, uint64_t seed) {
   return std::min<int64_t>(30000, base + jitter);
 }
 
+uint64_t jitter_seed(std::string_view branch_id, std::string_view device_id) {
+  uint64_t h = 0;
+  for (std::string_view part : {branch_id, device_id}) {
+    for (unsigned char b : part) h = h * 31 + b;
+  }
+  return h;
+}
+
 Supervisor::Supervisor(http::RealtimeClient client, std::string branch_id, std::vector<std::string> topics,
                        std::shared_ptr<EventListener> listener, std::shared_ptr<CloudRelay> relay, Reporter report,
                        SupervisorOptions options) {
-  std::random_device rd;
-  const uint64_t seed = (uint64_t{rd()} << 32) | rd();
+  const uint64_t seed = jitter_seed(branch_id, options.device_id);
   std::string joined;
   for (const auto& t : topics) joined += (joined.empty() ? "" : ",") + t;
   thread_ = std::jthread([=, stopped = stopped_](std::stop_token stop) {

@@ -31,7 +31,11 @@ class Host : public PullHost {
     device_asked = true;
     return "5f0c6c2e-1b7a-4c55-9a2e-0a4c5f3b7d99";
   }
-  void note_connectivity(bool answered) override { answered ? ++reached : ++failed; }
+  void note_connectivity(bool answered) override {
+    answered ? ++reached : ++failed;
+    if (answered) reached_after_reconcile = reconciled.load() > 0;
+  }
+  void reconcile_live() override { ++reconciled; }
   void warn(std::string category, std::string message) override { warnings.push_back(category + ": " + message); }
   void after_pull(const std::string&, uint32_t total, const std::optional<records::models::AssetBundleRef>& b) override {
     ++after;
@@ -43,7 +47,8 @@ class Host : public PullHost {
   std::shared_ptr<http::ApiClient> api_;
   std::optional<std::string> branch = std::string(kBranch);
   std::vector<std::string> warnings;
-  std::atomic<int> reached{0}, failed{0}, after{0};
+  std::atomic<int> reached{0}, failed{0}, after{0}, reconciled{0};
+  std::atomic<bool> reached_after_reconcile{false};
   std::atomic<bool> device_asked{false};
   uint32_t last_total = 0;
   std::optional<records::models::AssetBundleRef> bundle;
@@ -108,6 +113,8 @@ TEST_F(PullTest, IncrementalPagesAreFollowedAndTheNextPullStartsFromTheCursor) {
   EXPECT_NE(kv(std::string("sync:last_ok_at:") + kBranch), "<none>");
   EXPECT_EQ(host->reached.load(), 1);
   EXPECT_EQ(host->after.load(), 1);
+  EXPECT_EQ(host->reconciled.load(), 1);
+  EXPECT_TRUE(host->reached_after_reconcile) << "the live stream is reconciled before the service counts as reached";
 }
 
 TEST_F(PullTest, ResyncRestartsAsAFullSnapshotAndFullPagesNeedACursor) {
@@ -168,6 +175,7 @@ TEST_F(PullTest, ServiceAndConnectivityFailures) {
   auto nobody = puller->pull(false);
   ASSERT_FALSE(nobody);
   EXPECT_TRUE(nobody.error().is_unauthenticated());
+  EXPECT_EQ(host->reconciled.load(), 0) << "only a pull that succeeded reconciles the live stream";
 }
 
 TEST_F(PullTest, OnlyErrorStatusesRefuseAnAnswer) {

@@ -115,9 +115,19 @@ TEST(Realtime, SupervisorResumesFromTheLastIdAndStopsOnRefusal) {
   EXPECT_EQ(reports, std::vector<std::string>{"realtime.stream_stopped: sse supervisor stopped: 401 (token gone)"});
 }
 
-TEST(Realtime, EachSupervisorDrawsItsOwnJitterSeedWhateverItsBranch) {
-  // Two terminals of one branch that lose the stream together must not come
-  // back in lockstep: their reconnect seeds differ, branch alike.
+// The reconnect seed is the hash of the branch's id (h := h x 31 + b) carried
+// on over the terminal's id: one supervisor keeps it for all its reconnects,
+// and two terminals of one branch that lose the stream together do not come
+// back in lockstep.
+TEST(Realtime, TheJitterSeedIsTheBranchsHashSpreadByTheTerminal) {
+  EXPECT_EQ(jitter_seed("", ""), 0u);
+  EXPECT_EQ(jitter_seed("ab", ""), uint64_t{'a'} * 31 + 'b');
+  EXPECT_EQ(jitter_seed("a", "b"), jitter_seed("ab", ""));
+  uint64_t wrapped = 0;
+  const std::string long_id(40, '\xff');
+  for (unsigned char b : long_id) wrapped = wrapped * 31 + b;
+  EXPECT_EQ(jitter_seed(long_id, ""), wrapped) << "the hash wraps modulo 2 to the 64";
+
   palvo::testing::TestHttpServer server;
   server.get("/realtime/stream", [](const httplib::Request&, httplib::Response& res) { res.status = 503; });
   server.start();
@@ -127,8 +137,9 @@ TEST(Realtime, EachSupervisorDrawsItsOwnJitterSeedWhateverItsBranch) {
   std::mutex m;
   std::condition_variable cv;
   std::vector<std::vector<uint64_t>> seeds(2);
-  auto options_for = [&](size_t n) {
+  auto options_for = [&](size_t n, const char* device) {
     SupervisorOptions o;
+    o.device_id = device;
     o.delay_ms = [&, n](int64_t, uint64_t seed) {
       std::lock_guard lock(m);
       seeds[n].push_back(seed);
@@ -140,13 +151,14 @@ TEST(Realtime, EachSupervisorDrawsItsOwnJitterSeedWhateverItsBranch) {
   auto rec = std::make_shared<Recorder>();
   auto quiet = [](std::string_view, std::string_view, std::string) {};
   {
-    Supervisor a(api->realtime_client(), "branch-1", topics_for_role("teller"), rec, rec, quiet, options_for(0));
-    Supervisor b(api->realtime_client(), "branch-1", topics_for_role("teller"), rec, rec, quiet, options_for(1));
+    Supervisor a(api->realtime_client(), "branch-1", topics_for_role("teller"), rec, rec, quiet, options_for(0, "till-1"));
+    Supervisor b(api->realtime_client(), "branch-1", topics_for_role("teller"), rec, rec, quiet, options_for(1, "till-2"));
     std::unique_lock lock(m);
     ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return seeds[0].size() >= 2 && seeds[1].size() >= 2; }));
   }
-  // One seed per supervisor for all its reconnects; none shared between them.
+  EXPECT_EQ(seeds[0][0], jitter_seed("branch-1", "till-1"));
   EXPECT_EQ(seeds[0][0], seeds[0][1]);
+  EXPECT_EQ(seeds[1][0], jitter_seed("branch-1", "till-2"));
   EXPECT_EQ(seeds[1][0], seeds[1][1]);
   EXPECT_NE(seeds[0][0], seeds[1][0]);
 }

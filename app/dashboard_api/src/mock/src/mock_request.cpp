@@ -119,6 +119,12 @@ std::optional<Instant> MockRequest::q_date_time(const std::string& name) const {
   auto v = q(name);
   if (!v) return std::nullopt;
   auto t = parse_iso(*v);
+  // The bound the reports' periods are sent in, a space before the offset:
+  // "2025-01-01 00:00:00 +02:00".
+  if (const size_t gap = v->rfind(' '); !t && gap != std::string::npos && gap >= 19 && gap + 1 < v->size() &&
+                                         ((*v)[gap + 1] == '+' || (*v)[gap + 1] == '-')) {
+    t = parse_iso(v->substr(0, gap) + v->substr(gap + 1));
+  }
   if (!t) fail(MockResponse::bad_request("Query deserialize error: input contains invalid characters"));
   return t;
 }

@@ -415,6 +415,14 @@ SeedHistory MockSeed::build_history() const {
         times.push_back(day_start + hours(hour) + minutes(minute) + seconds(second));
       }
       std::sort(times.begin(), times.end());
+      // Counter 1 changes hands at 15:00: the morning's till closes in the
+      // minute after, the evening's opens in the next, and nothing is rung
+      // in between (a sale drawn into those two minutes comes after them).
+      const Instant handover = day_start + kCounterOneHandover;
+      for (Instant& t : times) {
+        if (t >= handover && t < handover + kCounterOneHandoverGap) t += kCounterOneHandoverGap;
+      }
+      std::sort(times.begin(), times.end());
 
       struct DayTill {
         std::string shift;
@@ -426,10 +434,11 @@ SeedHistory MockSeed::build_history() const {
       };
       DayTill tills[2] = {{"morning", &person(crew.morning), {}, {}, 0, 0},
                           {"evening", &person(crew.evening), {}, {}, 0, 0}};
-      const int shift_hour[2] = {6, 14};
       for (int s = 0; s < 2; ++s) {
         const int m = palvo::numbers::whole_number<int>(rng.next_double() * 9, palvo::numbers::Round::Down);
-        const Instant opens = day_start + hours(shift_hour[s]) + minutes(50 + m);
+        // The morning's till opens between 06:50 and 06:58, the evening's
+        // between 15:01:00 and 15:01:48, once the morning's has closed.
+        const Instant opens = s == 0 ? day_start + hours(6) + minutes(50 + m) : handover + minutes(1) + seconds(6 * m);
         if (opens <= now) {
           tills[s].id = mock_uuid("till:" + std::string(branch.key) + ":" + date + ":" + tills[s].shift);
           tills[s].opens_at = opens;
@@ -439,8 +448,7 @@ SeedHistory MockSeed::build_history() const {
       int64_t seq = 0;
       for (const Instant t : times) {
         if (t > now) break;
-        const int wall_hour = civil(MockClock::wall(t)).hour;
-        DayTill& till = tills[wall_hour > 14 ? 1 : 0];
+        DayTill& till = tills[t >= handover ? 1 : 0];
         if (!till.id) continue;
         const int64_t order_number = ++till.order_count;
         ++seq;
@@ -582,8 +590,8 @@ SeedHistory MockSeed::build_history() const {
         DayTill& till = tills[s];
         if (!till.id) continue;
         const int kk = palvo::numbers::whole_number<int>(rng.next_double() * 10, palvo::numbers::Round::Down);
-        Instant closes = day_start + hours(23) + minutes(5) + minutes(kk);
-        if (s == 0) closes -= hours(8);
+        // The morning's till closes between 15:00:00 and 15:00:54, the evening's between 23:05 and 23:14.
+        const Instant closes = s == 0 ? handover + seconds(6 * kk) : day_start + hours(23) + minutes(5) + minutes(kk);
         const bool open = now < closes;
         const double x = rng.next_double();
         int64_t difference = 0;

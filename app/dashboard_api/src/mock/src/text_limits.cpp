@@ -4,6 +4,7 @@
 #include "palvo/api/customers_api.h"
 #include "palvo/api/integrations_api.h"
 #include "palvo/api/loyalty_api.h"
+#include "palvo/api/menu_api.h"
 #include "palvo/api/staff_api.h"
 #include "palvo/text.h"
 #include "palvo/utf8.h"
@@ -51,6 +52,70 @@ std::optional<MockResponse> over_long_text(const std::string& method, const std:
     extras.vars = std::move(vars);
     return MockResponse::error(
         400, "Bad request: `" + limit.member + "` is at most " + std::to_string(limit.max) + " characters", extras);
+  }
+  return std::nullopt;
+}
+
+const std::vector<PlainTextMember>& plain_text_members() {
+  static const std::vector<PlainTextMember> table = [] {
+    std::vector<PlainTextMember> t;
+    const auto add = [&t](const char* method, const std::string& route,
+                          std::initializer_list<std::pair<const char*, bool>> members) {
+      for (const auto& [member, multi_line] : members) t.push_back({method, route, member, multi_line});
+    };
+    const std::initializer_list<std::pair<const char*, bool>> item = {
+        {"name", false}, {"name_translations", false}, {"description", true}, {"description_translations", true}};
+    add("POST", api::menu_paths::create_menu_item, item);
+    add("PATCH", api::menu_paths::update_menu_item_route, item);
+    const std::initializer_list<std::pair<const char*, bool>> category = {{"name", false}, {"name_translations", false}};
+    add("POST", api::menu_paths::create_category, category);
+    add("PATCH", api::menu_paths::update_category_route, category);
+    const std::initializer_list<std::pair<const char*, bool>> customer = {{"name", false}, {"phone", false}, {"notes", true}};
+    add("POST", api::customers_paths::create_customer, customer);
+    add("PATCH", api::customers_paths::update_customer_route, customer);
+    return t;
+  }();
+  return table;
+}
+
+namespace {
+
+// A character a box of the screens never keeps (UTF-8 bytes; a C1 control is
+// U+0080..U+009F, written 0xC2 0x80..0x9F).
+bool holds_control(std::string_view text, bool multi_line) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\t') continue;
+    if (c == '\n' || c == '\r') {
+      if (multi_line) continue;
+      return true;
+    }
+    if (c < 0x20 || c == 0x7F) return true;
+    if (c == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<MockResponse> control_characters_in(const std::string& method, const std::string& route, const Json* body) {
+  if (body == nullptr || !body->is_object()) return std::nullopt;
+  for (const auto& m : plain_text_members()) {
+    if (m.method != method || m.route != route) continue;
+    const Json* value = body->find(m.member);
+    if (value == nullptr) continue;
+    bool found = value->is_string() && holds_control(value->text(), m.multi_line);
+    if (value->is_object()) {
+      for (const auto& [language, text] : value->members())
+        found = found || (text.is_string() && holds_control(text.text(), m.multi_line));
+    }
+    if (!found) continue;
+    ErrorExtras extras = ErrorExtras::coded("TEXT_HAS_CONTROL_CHARACTERS");
+    extras.vars = Json::object().add("field", m.member);
+    return MockResponse::error(422, "`" + m.member + "` holds a control character, which cannot be saved", extras);
   }
   return std::nullopt;
 }

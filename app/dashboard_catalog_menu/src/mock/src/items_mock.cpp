@@ -362,6 +362,12 @@ class ItemsBackend {
     return MockResponse::ok(menu_item_full(row, false));
   }
 
+  // A price below nothing, which the item's price field refuses in these words.
+  static void refuse_negative_price(MockRequest& r, int64_t price) {
+    if (price < 0)
+      r.fail(MockResponse::error(422, "The price cannot be negative", ErrorExtras::coded("PRICE_NEGATIVE")));
+  }
+
   MockResponse create_item(MockRequest& r) {
     r.require_cap(cap::menu_items_create);
     const Json body = r.json();
@@ -371,6 +377,7 @@ class ItemsBackend {
     if (!price) r.bad_request("Json deserialize error: base_price");
     const Json* name = member(body, "name");
     if (name == nullptr || !name->is_string()) r.bad_request("Json deserialize error: name");
+    refuse_negative_price(r, *price);
     const Json description = value_at(body, "description");
     Json row = Json::object();
     row.add("org_id", org ? Json(*org) : Json());
@@ -405,6 +412,7 @@ class ItemsBackend {
     Row& row = item(r, r.param("id"));
     r.require_same_org(text_of(row, "org_id"));
     const Json body = r.json();
+    if (const auto price = truncated(member(body, "base_price"))) refuse_negative_price(r, *price);
     const Json name = value_at(body, "name");
     const Json description = value_at(body, "description");
     set_member(row, "name_translations",

@@ -136,13 +136,11 @@ std::vector<std::string> today_branches(const MockRequest& r) {
 std::vector<std::string> org_branches(const MockRequest& r) {
   const std::string org = r.param("org_id");
   if (r.persona != Persona::platform && persona_org_id(r.persona) != org) r.fail(MockResponse::forbidden("Not your org"));
-  // A person tied to branches reads the organisation's figures for those
-  // alone: another branch's stock is not theirs to see.
+  // Every branch of the organisation: the route's capability decides who
+  // reads the organisation's figures, a person tied to a branch included.
   std::vector<std::string> ids;
-  for (const Row* b : r.db->table("branches").where([&](const Row& x) { return text_of(x, "org_id") == org; })) {
-    const std::string id = text_of(*b, "id").value_or("");
-    if (persona_sees_branch(r.persona, id)) ids.push_back(id);
-  }
+  for (const Row* b : r.db->table("branches").where([&](const Row& x) { return text_of(x, "org_id") == org; }))
+    ids.push_back(text_of(*b, "id").value_or(""));
   return ids;
 }
 

@@ -80,19 +80,23 @@ TEST_F(InventoryDemo, StockListAndTodayFigures) {
   EXPECT_FALSE(low.body.items().empty());
   const Reply value = call("GET", "/reports/branches/" + zamalek + "/inventory-valuation");
   EXPECT_GT(int_of(value.body, "total_value"), 0);
-  // A manager tied to Zamalek reads the organisation's figures for Zamalek alone.
+  // The organisation's figures are the organisation's for whoever the
+  // capability lets read them, a manager tied to Zamalek too; the branch
+  // routes keep to the branches the person sees.
   const auto as_manager = [&](const std::string& path) {
     return call("GET", path, std::nullopt, {}, Persona::manager);
   };
-  const Reply org_value = as_manager("/reports/orgs/" + org + "/inventory-valuation");
-  ASSERT_EQ(org_value.status, 200) << org_value.error();
-  EXPECT_EQ(json::write(org_value.body), json::write(value.body));
-  EXPECT_LT(int_of(org_value.body, "total_value"),
-            int_of(call("GET", "/reports/orgs/" + org + "/inventory-valuation").body, "total_value"));
-  const Reply org_low = as_manager("/reports/orgs/" + org + "/low-stock");
-  ASSERT_EQ(org_low.status, 200) << org_low.error();
-  EXPECT_FALSE(org_low.body.items().empty());
-  for (const Json& r : org_low.body.items()) EXPECT_EQ(text_of(r, "branch_id"), zamalek) << json::write(r);
+  for (const char* report : {"inventory-valuation", "low-stock"}) {
+    SCOPED_TRACE(report);
+    const Reply pinned = as_manager("/reports/orgs/" + org + "/" + report);
+    ASSERT_EQ(pinned.status, 200) << pinned.error();
+    EXPECT_EQ(json::write(pinned.body), json::write(call("GET", "/reports/orgs/" + org + "/" + report).body));
+    const Reply own = as_manager("/reports/branches/00000000-0000-0000-0000-000000000000/" + std::string(report));
+    ASSERT_EQ(own.status, 200) << own.error();
+    EXPECT_EQ(json::write(own.body), json::write(call("GET", "/reports/branches/" + zamalek + "/" + report).body));
+  }
+  EXPECT_GT(int_of(as_manager("/reports/orgs/" + org + "/inventory-valuation").body, "total_value"),
+            int_of(value.body, "total_value"));
 }
 
 TEST_F(InventoryDemo, CountFinalisesWithReasonsAndReportsVariance) {

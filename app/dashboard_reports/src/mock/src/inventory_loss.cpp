@@ -581,10 +581,9 @@ void register_inventory_report_mocks(MockServer& server, MockDb& /*db*/) {
   const auto org_scope = [](MockRequest& r) {
     const std::string org = r.param("org_id");
     report_require_org(r, org);
-    // A person tied to branches reads the organisation's report for those alone.
-    std::vector<std::string> ids = loss_org_branch_ids(*r.db, org);
-    std::erase_if(ids, [&r](const std::string& id) { return !persona_sees_branch(r.persona, id); });
-    return ids;
+    // Every branch of the organisation, whoever the route's capability lets
+    // read it (only the lead time keeps to the person's branches).
+    return loss_org_branch_ids(*r.db, org);
   };
   const auto read = [](auto scope, Report report) {
     return [scope, report](MockRequest& r) {

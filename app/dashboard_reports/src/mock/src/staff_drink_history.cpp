@@ -130,6 +130,12 @@ const StaffDrinkHistory& staff_drink_history() {
                                     : b.allowance + extra - 1;
           std::vector<int> minutes;
           for (int64_t k = 0; k < count; ++k) minutes.push_back(palvo::numbers::whole_number<int>(rng.next_double() * 900, palvo::numbers::Round::Down) + 440);
+          // Nothing is rung while counter 1 changes hands.
+          const int handover = static_cast<int>(kCounterOneHandover.count());
+          for (int& minute : minutes) {
+            if (minute >= handover && minute < handover + static_cast<int>(kCounterOneHandoverGap.count()))
+              minute += static_cast<int>(kCounterOneHandoverGap.count());
+          }
           std::sort(minutes.begin(), minutes.end());
           for (const int minute : minutes) {
             const SeedItem& item = pool_item(pool_choices()[rng.weighted_index(weights)].key);

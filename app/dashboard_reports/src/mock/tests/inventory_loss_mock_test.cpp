@@ -127,10 +127,19 @@ TEST_F(InventoryLoss, RoutesScopeByBranchOrganisationAndPersona) {
                 json::write(ok("/reports/branches/" + SeedIds::zamalek() + "/" + report, month)))
           << report;
     }
+    // The organisation's report is the whole organisation's, for a pinned manager too.
+    const MockResponse org_pinned = call("/reports/orgs/" + SeedIds::cafe_org() + "/" + std::string(report), month, Persona::manager);
+    ASSERT_EQ(org_pinned.status, 200) << report;
+    EXPECT_EQ(json::write(json::parse(org_pinned.body).value()), json::write(whole)) << report;
     EXPECT_EQ(call("/reports/orgs/" + SeedIds::bakehouse_org() + "/" + report, month).status, 403) << report;
     EXPECT_EQ(call("/reports/branches/no-such-branch/" + std::string(report), month).status, 404) << report;
   }
   EXPECT_EQ(call("/reports/orgs/" + SeedIds::cafe_org() + "/shrinkage", {{"from", "soon"}}).status, 400);
+  // The lead time alone keeps to a pinned person's branches.
+  const MockResponse lead = call("/reports/orgs/" + SeedIds::cafe_org() + "/po-lead-time", month, Persona::manager);
+  ASSERT_EQ(lead.status, 200);
+  EXPECT_EQ(json::write(json::parse(lead.body).value()),
+            json::write(ok("/reports/branches/" + SeedIds::zamalek() + "/po-lead-time", month)));
   // The attendance-only organisation receives nothing.
   const Json other = ok("/reports/orgs/" + SeedIds::bakehouse_org() + "/po-lead-time", month, Persona::kelmoOnly);
   EXPECT_TRUE(other.find("by_supplier")->items().empty());

@@ -332,7 +332,7 @@ void load_tills_scenario(MockDb& db) {
   const Instant now = db.seed().now();
   // Today's scenario is written up to 10:00; a demo started earlier in the
   // day finds it run since the branches opened, all of it behind it, and one
-  // started before they opened finds none of it (see below).
+  // started before they opened finds none of today's scenes (see below).
   static constexpr MorningScenes kScenes{std::chrono::minutes(10 * 60), std::chrono::minutes(10 * 60),
                                          std::chrono::minutes(7 * 60 + 35),
                                          std::chrono::minutes(1)};
@@ -394,80 +394,81 @@ void load_tills_scenario(MockDb& db) {
   const SeedPerson& helio_manager = staff("branch_manager", "heliopolis");
   const SeedPerson& zamalek_manager = staff("branch_manager", "zamalek");
   const std::string helio = seeded("heliopolis", 0, "morning");
-  // The tills the scenario dresses up must be there (a seed at an hour before
-  // the morning till opens has none): without them it leaves the tables as they are.
-  const Row* last_evening = tills.find(seeded("zamalek", 1, "evening"));
-  if (tills.find(helio) == nullptr || last_evening == nullptr ||
-      !morning_scene_at(now, MockClock::start_of_cairo_day(now) + kBranchesOpen + std::chrono::minutes(1), kScenes) ||
-      text_of(*last_evening, "status") != std::optional<std::string>("closed") ||
-      tills.find(seeded("new-cairo", 1, "morning")) == nullptr) {
-    return;
-  }
-  const Row& helio_row = tills.get(helio, std::string("Till"));
-  const SeedPerson* helio_teller = nullptr;
-  for (const auto& p : seed_people()) {
-    if (SeedIds::user(p.key) == text_of(helio_row, "teller_id")) helio_teller = &p;
-  }
-  if (helio_teller == nullptr) throw std::logic_error("the Heliopolis till has no seeded teller");
+  // Today's scenes wait for the branches to open (a start before then has no
+  // Heliopolis till yet); last night's and the earlier days' are there at any hour.
+  const bool today_opened =
+      tills.find(helio) != nullptr &&
+      morning_scene_at(now, MockClock::start_of_cairo_day(now) + kBranchesOpen + std::chrono::minutes(1), kScenes);
+  if (today_opened) {
+    const Row& helio_row = tills.get(helio, std::string("Till"));
+    const SeedPerson* helio_teller = nullptr;
+    for (const auto& p : seed_people()) {
+      if (SeedIds::user(p.key) == text_of(helio_row, "teller_id")) helio_teller = &p;
+    }
+    if (helio_teller == nullptr) throw std::logic_error("the Heliopolis till has no seeded teller");
 
-  move(helio, 20000, "pay_in", "Change float from the safe", helio_manager, at(0, 7, 35));
-  move(helio, -8500, "pay_out", "Milk top-up from the corner shop", *helio_teller, at(0, 8, 40));
-  spot(helio, helio_manager, at(0, 8, 30), nullptr, true);
-  spot(helio, *helio_teller, at(0, 9, 40), &helio_manager, false);
+    move(helio, 20000, "pay_in", "Change float from the safe", helio_manager, at(0, 7, 35));
+    move(helio, -8500, "pay_out", "Milk top-up from the corner shop", *helio_teller, at(0, 8, 40));
+    spot(helio, helio_manager, at(0, 8, 30), nullptr, true);
+    spot(helio, *helio_teller, at(0, 9, 40), &helio_manager, false);
 
-  Json second = Json::object();
-  second.add("id", TillIds::helio_second());
-  second.add("branch_id", MockSeed::branch_id_of("heliopolis"));
-  second.add("branch_name", text_of(helio_row, "branch_name").value_or(""));
-  second.add("teller_id", text_of(helio_row, "teller_id").value_or(""));
-  second.add("teller_name", text_of(helio_row, "teller_name").value_or(""));
-  second.add("device_code", "T3");
-  second.add("device_id", mock_uuid("device:heliopolis:T3"));
-  second.add("device_label", "Counter 3");
-  second.add("opened_at", iso(at(0, 8, 12)));
-  second.add("flagged_at", iso(at(0, 8, 14)));
-  second.add("opened_while_another_open", true);
-  second.add("other_till_id", helio);
-  second.add("opening_cash", 50000);
-  second.add("opening_cash_was_edited", false);
-  // Its teller leaves with the morning till: once that is closed, so is this
-  // one, a few minutes before, by the same hand (nothing was rung on it).
-  const auto morning_closed = parse_iso(text_of(helio_row, "closed_at").value_or(""));
-  if (morning_closed && *morning_closed <= now) {
-    const std::string teller = text_of(helio_row, "teller_id").value_or("");
-    second.add("status", "closed");
-    second.add("closed_at", iso(*morning_closed - std::chrono::minutes(3)));
-    second.add("closed_by", teller);
-    second.add("closing_cash_system", 50000);
-    second.add("closing_cash_declared", 50000);
-    second.add("cash_discrepancy", 0);
-    second.add("open_bills_at_close", 0);
-    second.add("old_bills_at_close", 0);
-  } else {
-    second.add("status", "open");
+    Json second = Json::object();
+    second.add("id", TillIds::helio_second());
+    second.add("branch_id", MockSeed::branch_id_of("heliopolis"));
+    second.add("branch_name", text_of(helio_row, "branch_name").value_or(""));
+    second.add("teller_id", text_of(helio_row, "teller_id").value_or(""));
+    second.add("teller_name", text_of(helio_row, "teller_name").value_or(""));
+    second.add("device_code", "T3");
+    second.add("device_id", mock_uuid("device:heliopolis:T3"));
+    second.add("device_label", "Counter 3");
+    second.add("opened_at", iso(at(0, 8, 12)));
+    second.add("flagged_at", iso(at(0, 8, 14)));
+    second.add("opened_while_another_open", true);
+    second.add("other_till_id", helio);
+    second.add("opening_cash", 50000);
+    second.add("opening_cash_was_edited", false);
+    // Its teller leaves with the morning till: once that is closed, so is this
+    // one, a few minutes before, by the same hand (nothing was rung on it).
+    const auto morning_closed = parse_iso(text_of(helio_row, "closed_at").value_or(""));
+    if (morning_closed && *morning_closed <= now) {
+      const std::string teller = text_of(helio_row, "teller_id").value_or("");
+      second.add("status", "closed");
+      second.add("closed_at", iso(*morning_closed - std::chrono::minutes(3)));
+      second.add("closed_by", teller);
+      second.add("closing_cash_system", 50000);
+      second.add("closing_cash_declared", 50000);
+      second.add("cash_discrepancy", 0);
+      second.add("open_bills_at_close", 0);
+      second.add("old_bills_at_close", 0);
+    } else {
+      second.add("status", "open");
+    }
+    second.add("verification", "lan");
+    second.add("timezone", "Africa/Cairo");
+    second.add("disagreement_count", 0);
+    tills.insert(second, false);
   }
-  second.add("verification", "lan");
-  second.add("timezone", "Africa/Cairo");
-  second.add("disagreement_count", 0);
-  tills.insert(second, false);
 
   const std::string zamalek = seeded("zamalek", 1, "evening");
-  move(zamalek, -100000, "safe_drop", "Safe drop before closing", zamalek_manager, at(1, 21, 30));
-  {
-    Row& z = tills.get(zamalek, std::string("Till"));
-    const int64_t opening = int_of(z, "opening_cash");
-    put(z, "opening_cash_original", opening);
-    put(z, "opening_cash", opening + 5000);
-    put(z, "opening_cash_was_edited", true);
-    put(z, "opening_cash_edit_reason", "Found EGP 50 left in the drawer from the morning till.");
-    put(z, "closing_cash_system", int_of(z, "closing_cash_system") + 5000 - 100000);
-    put(z, "closing_cash_declared", int_of(z, "closing_cash_declared") + 5000 - 100000);
-    put(z, "held_orders_left_open", 1);
-    put(z, "held_orders_left_open_total", 8500);
+  const Row* last_evening = tills.find(zamalek);
+  if (last_evening != nullptr && text_of(*last_evening, "status") == std::optional<std::string>("closed")) {
+    move(zamalek, -100000, "safe_drop", "Safe drop before closing", zamalek_manager, at(1, 21, 30));
+    {
+      Row& z = tills.get(zamalek, std::string("Till"));
+      const int64_t opening = int_of(z, "opening_cash");
+      put(z, "opening_cash_original", opening);
+      put(z, "opening_cash", opening + 5000);
+      put(z, "opening_cash_was_edited", true);
+      put(z, "opening_cash_edit_reason", "Found EGP 50 left in the drawer from the morning till.");
+      put(z, "closing_cash_system", int_of(z, "closing_cash_system") + 5000 - 100000);
+      put(z, "closing_cash_declared", int_of(z, "closing_cash_declared") + 5000 - 100000);
+      put(z, "held_orders_left_open", 1);
+      put(z, "held_orders_left_open_total", 8500);
+    }
+    spot(zamalek, zamalek_manager, at(1, 22, 50), nullptr, true);
   }
-  spot(zamalek, zamalek_manager, at(1, 22, 50), nullptr, true);
 
-  put(tills.get(seeded("new-cairo", 1, "morning"), std::string("Till")), "verification", "unverified");
+  if (Row* last_morning = tills.find(seeded("new-cairo", 1, "morning"))) put(*last_morning, "verification", "unverified");
 
   const SeedPerson& nc_teller = staff("teller", "new-cairo", 1);
   Json empty = Json::object();

@@ -9,6 +9,7 @@
 #include "palvo/app/mock/personas.h"
 
 #include <map>
+#include <set>
 
 namespace palvo::app::mock {
 namespace {
@@ -322,6 +323,61 @@ TEST(TillsScenario, FollowsTheSeedsOwnInstant) {
     MockServer server(db, Persona::owner);
     register_core_mocks(server, *db);
     EXPECT_NO_THROW(register_sales_floor(server, *db));
+  }
+}
+
+// A demo started before the branches open holds back today's scenes only:
+// last night's Zamalek till keeps its safe drop, edited float and disputed
+// card batch, and every till closed yesterday its reconciliation. Started
+// later that day, today's Heliopolis scenes are there too.
+TEST(TillsScenario, AStartBeforeTheBranchesOpenKeepsLastNight) {
+  const std::string every = "00000000-0000-0000-0000-000000000000";
+  for (const char* start : {"2027-01-15T02:30:00Z", "2027-01-15T10:00:00Z"}) {  // 04:30 and 12:00 in Cairo
+    SCOPED_TRACE(start);
+    const Instant at = *parse_iso(start);
+    const bool opened = MockClock::wall(at) - MockClock::wall(MockClock::start_of_cairo_day(at)) > std::chrono::hours(7);
+    // The scenario's tills of this start's days.
+    const auto till = [&](const char* branch, int days_ago, const char* slot) {
+      return MockSeed::till_id(branch, MockClock::cairo_date(at - std::chrono::hours(24 * days_ago)), slot);
+    };
+    const std::string zamalek_id = till("zamalek", 1, "evening");
+    auto db = std::make_shared<MockDb>(MockClock(at), std::make_shared<MockSeed>(at));
+    MockServer server(db, Persona::owner);
+    register_core_mocks(server, *db);
+    register_sales_floor(server, *db);
+    ApiRequest flagged{"GET", "/tills/branches/" + every, {}, std::nullopt, {}, {}};
+    flagged.query.set("flagged", {"1"});
+    const MockResponse answer = server.dispatch(flagged, Persona::owner);
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    std::set<std::string> ids;
+    const Json listed = json::parse(answer.body).value();
+    for (const Json& t : listed.find("data")->items()) ids.insert(text_of(t, "id").value_or(""));
+    EXPECT_TRUE(ids.contains(zamalek_id)) << answer.body.substr(0, 400);
+    EXPECT_EQ(ids.contains(TillIds::helio_second()), opened);
+
+    const Row* zamalek = db->table("tills").find(zamalek_id);
+    ASSERT_NE(zamalek, nullptr);
+    const Json* edited = zamalek->find("opening_cash_was_edited");
+    EXPECT_TRUE(edited && edited->is_bool() && edited->as_bool());
+    EXPECT_EQ(int_of(*zamalek, "held_orders_left_open"), 1);
+    bool safe_drop = false;
+    for (const Row& m : db->table("till_cash_movements").view())
+      safe_drop = safe_drop || (text_of(m, "till_id") == zamalek_id &&
+                                text_of(m, "kind") == std::optional<std::string>("safe_drop"));
+    EXPECT_TRUE(safe_drop);
+    EXPECT_EQ(text_of(*db->table("tills").find(till("new-cairo", 1, "morning")), "verification"),
+              std::optional<std::string>("unverified"));
+    int reconciled = 0;
+    const std::string yesterday = MockClock::cairo_date(at - std::chrono::hours(24));
+    for (const Row& t : db->table("tills").view()) {
+      const auto closed = parse_iso(text_of(t, "closed_at").value_or(""));
+      if (text_of(t, "status") != std::optional<std::string>("closed") || !closed ||
+          MockClock::cairo_date(*closed) != yesterday)
+        continue;
+      EXPECT_TRUE(text_of(t, "reconciliation_status").has_value()) << text_of(t, "id").value_or("");
+      ++reconciled;
+    }
+    EXPECT_GE(reconciled, 8) << "every branch's two tills of yesterday";
   }
 }
 

@@ -1441,7 +1441,7 @@ void load_schedule_seed(MockDb& db) {
     row.add("id", db.new_id("fairness_audits"));
     row.add("org_id", SeedIds::cafe_org());
     row.add("branch_id", branch);
-    const int months = demo_month_shift(shift);
+    const int months = demo_month_shift(team_days_on(db));
     row.add("month", month_start(2026, 9, months));
     row.add("flagged", gap > 20);
     row.add("computed_at", month_start(2026, 10, months) + "T00:00:00.000Z");

@@ -398,7 +398,8 @@ void punch_in_tellers(std::vector<Json>& records, const MockSeed& seed) {
     Json r = base_record(on_till, today, TeamSeedIds::attendance(employee_id, today));
     const Instant in = *opened - minutes(6);
     Minutes m;
-    if (till_closed) {
+    // Out a few minutes after the till closed; still in when those have not passed.
+    if (till_closed && *closed + minutes(4) <= seed.now()) {
       const Instant out = *closed + minutes(4);
       m.worked = minutes_between(in, out);
       add_counts(r, "present", out, m);
@@ -899,6 +900,12 @@ std::vector<Json> moved_by_days(const std::vector<Json>& rows, std::chrono::days
 
 }  // namespace
 
+std::chrono::days team_days_on(const MockDb& db) {
+  if (minute_of_day(db.seed().now()) == minute_of_day(seed_now())) return demo_shift(db);
+  const std::string today = MockClock::cairo_date(db.seed().now());
+  return std::chrono::floor<std::chrono::days>(*parse_iso(today) - *parse_iso(kToday));
+}
+
 void load_team_history(MockDb& db) {
   const TeamHistory& h = team_history();
   const std::chrono::days shift = demo_shift(db);
@@ -909,8 +916,7 @@ void load_team_history(MockDb& db) {
   // (whose whole-day shift is a day less), and today's punches are laid out
   // by the start's time of day, so none of them lies ahead of it.
   const std::string today = MockClock::cairo_date(db.seed().now());
-  const std::chrono::days days_on =
-      own_hour ? shift : std::chrono::floor<std::chrono::days>(*parse_iso(today) - *parse_iso(kToday));
+  const std::chrono::days days_on = team_days_on(db);
   // The standing week turns with the days, so the day the seed calls today
   // keeps its roster on whatever weekday it lands.
   std::vector<Json> assignments = moved_rows(h.assignments, days_on);
@@ -934,7 +940,9 @@ void load_team_history(MockDb& db) {
   db.table("expense_advances").insert_all(moved_by_days(h.expense_advances, days_on, now));
   db.table("swaps").insert_all(moved_by_days(h.swaps, days_on, now));
   db.table("open_shifts").insert_all(moved_by_days(h.open_shifts, days_on, now));
-  const int months = demo_month_shift(shift);
+  // The paid months move with the days too: started on the 1st before the
+  // seed's hour, last month is still the month before this one.
+  const int months = demo_month_shift(days_on);
   std::vector<Json> periods = months == 0 ? h.payroll_periods : build_payroll_periods(months);
   // Last month is run and paid on the 1st and the 2nd: a demo started before
   // then finds it done an hour ago, never in the future.

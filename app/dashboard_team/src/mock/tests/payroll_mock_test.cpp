@@ -275,6 +275,37 @@ TEST_F(PayrollDemo, CurrentMonthOpensAsADraftWithTheEarlierMonths) {
   EXPECT_EQ(call("GET", "/staff/payroll/current", std::nullopt, {}, Persona::manager).status, 403);
 }
 
+// Started on the 1st of a month, before the seed's hour or after it, the
+// seeded months are the two before this one: last month paid, the one before
+// closed, this month the draft; the fairness audit is of last month.
+TEST(PayrollDemoStart, TheFirstOfAMonthFindsLastMonthPaid) {
+  for (const auto& [hour, minute] : {std::pair{4, 30}, std::pair{12, 0}}) {
+    const Instant at = MockClock::from_cairo(2027, 2, 1, hour, minute);
+    SCOPED_TRACE(iso(at));
+    auto db = std::make_shared<MockDb>(MockClock(at), std::make_shared<MockSeed>(at));
+    MockServer server(db, Persona::owner);
+    register_core_mocks(server, *db);
+    register_team_mocks(server, *db);
+    const auto get = [&](const std::string& path) {
+      const MockResponse m = server.dispatch(ApiRequest{"GET", path, {}, std::nullopt, {}, {}}, Persona::owner);
+      EXPECT_EQ(m.status, 200) << path << " " << m.body;
+      return json::parse(m.body).value();
+    };
+    const Json current = get("/staff/payroll/current");
+    EXPECT_EQ(text_of(*member(current, "period"), "start_date"), "2027-02-01");
+    EXPECT_EQ(text_of(*member(current, "period"), "status"), "draft");
+    const auto& history = member(current, "history")->items();
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(text_of(history[0], "start_date"), "2027-01-01");
+    EXPECT_EQ(text_of(history[0], "status"), "paid");
+    EXPECT_EQ(text_of(history[1], "start_date"), "2026-12-01");
+    EXPECT_EQ(text_of(history[1], "status"), "closed");
+    const Json audits = get("/staff/roster/fairness/audits");
+    ASSERT_FALSE(audits.items().empty());
+    for (const Json& audit : audits.items()) EXPECT_EQ(text_of(audit, "month"), "2027-01-01");
+  }
+}
+
 TEST_F(PayrollDemo, ApproveReopenPayAndClose) {
   const std::string id = text_of(*member(call("GET", "/staff/payroll/current").body, "period"), "id").value_or("");
   const std::string base = "/staff/payroll/periods/" + id;

@@ -16,9 +16,13 @@
 #include "palvo/ledger/ledger.h"
 #include "palvo/queue/drain.h"
 #include "palvo/queue/host.h"
+#include "palvo/sync.h"
 #include "palvo/sync/pull.h"
 #include "palvo/sync/lan.h"
+#include "palvo/sync/realtime.h"
 #include "palvo/sync/scheduler.h"
+
+#include <atomic>
 
 namespace palvo {
 
@@ -27,6 +31,10 @@ class PalvoCore;
 class CoreSync final : public queue::QueueHost, public sync::PullHost {
  public:
   explicit CoreSync(PalvoCore& core);
+  // Stops the scheduler, then the live stream, before anything they call goes.
+  ~CoreSync() override;
+  CoreSync(const CoreSync&) = delete;
+  CoreSync& operator=(const CoreSync&) = delete;
 
   Status drain() { return drainer_.drain(); }
   Result<uint32_t> pull(bool full) { return puller_.pull(full); }
@@ -57,6 +65,24 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
   const std::shared_ptr<lan::RelaySlot>& relay_slot() const { return relay_slot_; }
   // Whether a complete snapshot of the branch's feed has landed.
   bool pull_feed_complete(std::string_view branch_id);
+  // --- The live event stream of the branch
+  // The receiver of live events that the embedding program registers (none
+  // drops it). No receiver is registered in this program, so no stream opens.
+  void set_event_listener(std::shared_ptr<sync::realtime::EventListener> listener) EXCLUDES(listener_mutex_);
+  // Once per core, after a pull that succeeded: with the topics of the
+  // session's kind of work, a registered receiver and a branch, opens the
+  // stream (replacing one that runs); without topics, goes without it (the
+  // stream stopped, the live flag cleared, "sync" told, the fallback poll on).
+  void reconcile_live() override EXCLUDES(listener_mutex_, stream_mutex_);
+  // Stops the stream, if one runs, and clears the live flag (sign-out).
+  void unsubscribe_realtime() EXCLUDES(stream_mutex_);
+  // The stream is connected.
+  bool realtime_live() const { return live_->load(); }
+  // The stream in place, running or ended on its own (tests).
+  bool stream_open() const EXCLUDES(stream_mutex_);
+  // The fallback poll runs.
+  bool fallback_polling() const { return scheduler_->polling(); }
+
   // Rebuilds the offline mirrors (catalogue lists, floor, transfer queue,
   // delivery time), the session's permissions and its tax policy from the
   // branch's feed rows. Each step stands alone; never fails.
@@ -100,7 +126,17 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
   queue::Drainer drainer_;
   std::unique_ptr<sync::LedgerSink> ledger_;
   sync::Puller puller_;
-  // Last, so that its worker stops before anything it calls goes away.
+  // The live stream: the registered receiver, the running supervisor, the
+  // flag its connection sets, and whether the reconciliation has run.
+  void open_stream(const std::string& branch_id, const std::vector<std::string>& topics,
+                   std::shared_ptr<sync::realtime::EventListener> listener) EXCLUDES(stream_mutex_);
+  Mutex listener_mutex_;
+  std::shared_ptr<sync::realtime::EventListener> listener_ GUARDED_BY(listener_mutex_);
+  mutable Mutex stream_mutex_;
+  std::unique_ptr<sync::realtime::Supervisor> stream_ GUARDED_BY(stream_mutex_);
+  std::shared_ptr<std::atomic<bool>> live_ = std::make_shared<std::atomic<bool>>(false);
+  std::atomic<bool> reconciled_{false};
+  // Stopped first by the destructor, so that its worker ends before anything it calls goes away.
   std::unique_ptr<sync::Scheduler> scheduler_;
 };
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,9 @@ class SecretStore {
  public:
   enum class KeySource { SecretService, KeyFile, Ephemeral };
 
-  // Key kept in `key_file` (created 0600 when missing). When
+  // Key kept in `key_file` (created 0600 when missing; a file that gives no
+  // key, such as one left empty by a stopped writer, is replaced by a new
+  // key, and what was sealed under the old one can no longer be opened). When
   // `try_secret_service` is true and a session bus answers, the key is kept
   // in the secret service instead, under an attribute naming `key_file`.
   static Result<SecretStore> open(const std::filesystem::path& key_file, bool try_secret_service);
@@ -37,11 +40,28 @@ class SecretStore {
   static bool looks_sealed(std::string_view bytes);
 
   KeySource key_source() const { return source_; }
+  // True when the key file gave no key and a new key took its place.
+  bool replaced_unreadable() const { return replaced_unreadable_; }
 
  private:
   SecretStore(std::array<uint8_t, 32> key, KeySource source) : key_(key), source_(source) {}
   std::array<uint8_t, 32> key_;
   KeySource source_;
+  bool replaced_unreadable_ = false;
 };
+
+namespace secret_store_detail {
+
+struct KeyFromFile {
+  std::array<uint8_t, 32> key{};
+  bool replaced_unreadable = false;
+};
+// The key of `path`, made and put in place when there is none or the file
+// gives none. `before_placing` runs once a new key is written under its
+// temporary name and before it takes the key file's name (tests stop the
+// writer there).
+Result<KeyFromFile> key_from_file(const std::filesystem::path& path, const std::function<void()>& before_placing);
+
+}  // namespace secret_store_detail
 
 }  // namespace palvo

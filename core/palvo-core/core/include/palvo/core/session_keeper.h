@@ -57,12 +57,17 @@ class SessionKeeper {
   // (only that step's failure is returned, after every other step ran).
   Status logout(bool wipe_queue) EXCLUDES(sign_in_mutex_);
   void persist_and_set(session::SessionState state);
+  // Drops what was sealed under a key that is gone (the stored session and
+  // the staff credential): the person signs in again; nothing else changes.
+  void forget_sealed();
 
-  // What a sign-out does to the carts, which the keeper does not own: parked
-  // while the leaving session is still installed, reset once it has gone.
+  // What a sign-out does to what the keeper does not own: the carts, parked
+  // while the leaving session is still installed and reset once it has gone,
+  // and the live event stream, stopped with its receiver dropped.
   struct SignOutHooks {
     std::function<void()> park_carts;
     std::function<void()> reset_carts;
+    std::function<void()> end_live_stream;
   };
   // Set once, before the keeper is shared.
   void set_sign_out_hooks(SignOutHooks hooks) { sign_out_hooks_ = std::move(hooks); }

@@ -5,7 +5,9 @@
 // `sentry_outbox` first and uploads due rows later, deleting a row once the
 // service took it or refused it for good and deferring it with back-off
 // otherwise. A terminal's normal state is offline: reports are kept on disk
-// like money and drained when the service can be reached.
+// like money and drained when the service can be reached. An envelope the
+// table does not take (a store opened read-only because it is newer than this
+// build) is kept in memory instead and sent from there under the same rules.
 //
 // Thread-safety: SqliteTransport::queue never blocks and may be called from
 // any thread. The worker is the channel's only receiver and the only writer
@@ -19,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,11 +117,14 @@ class ReportWorker {
   ReportWorker(std::shared_ptr<EnvelopeChannel> channel, std::shared_ptr<store::Store> store, UploadTarget target,
                std::shared_ptr<HttpClient> uploader, std::shared_ptr<const Clock> clock = system_clock());
 
-  // Writes one envelope to the table (creation time now); failures ignored.
+  // Writes one envelope to the table (creation time now); when the table
+  // does not take it, it is held in memory (the newest 200 at most).
   void persist(std::string_view envelope);
-  // One upload pass over at most 8 due rows: 0 nothing due, 1 progress,
-  // 2 back off.
+  // One upload pass over at most 8 due reports, the table's first, then
+  // those held in memory: 0 nothing due, 1 progress, 2 back off.
   int drain_once();
+  // The reports held in memory.
+  size_t held() const { return held_.size(); }
   // The loop: wait (an arriving envelope ends the wait), persist whatever
   // waits, prune, upload, choose the next wait. Ends when the channel closes.
   void run();
@@ -131,6 +137,27 @@ class ReportWorker {
   std::shared_ptr<HttpClient> uploader_;
   std::shared_ptr<const Clock> clock_;
   std::chrono::milliseconds wait_ = kFirstWait;
+
+  // A report the table did not take, with the row's own bookkeeping.
+  struct Held {
+    uint64_t serial = 0;
+    std::string envelope;
+    int64_t created_at = 0;
+    int64_t attempts = 0;
+    int64_t next_attempt_at = 0;
+  };
+  void prune_held(int64_t now_ms);
+  std::deque<Held> held_;
+  uint64_t next_serial_ = 0;
+  // What the store would not record of a row (a read-only store): its
+  // failed attempts and the time before which it is not tried, the end of
+  // time once the service has settled it; and the hold of a throttle.
+  struct RowNote {
+    int64_t attempts = 0;
+    int64_t until = 0;
+  };
+  std::map<int64_t, RowNote> row_notes_;
+  int64_t table_until_ = 0;
 };
 
 }  // namespace palvo::http::obs

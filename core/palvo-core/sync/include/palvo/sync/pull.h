@@ -40,6 +40,9 @@ class PullHost {
   // failures never fail the cycle.
   virtual void after_pull(const std::string& /*branch_id*/, uint32_t /*total*/,
                           const std::optional<records::models::AssetBundleRef>& /*bundle*/) {}
+  // After a gated cycle that succeeded, before the service counts as
+  // reached: the live stream is opened or gone without (once per core).
+  virtual void reconcile_live() {}
 };
 
 using TypeChecksums = std::map<std::string, records::models::TypeChecksum>;

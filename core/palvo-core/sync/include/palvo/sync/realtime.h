@@ -42,17 +42,22 @@ std::vector<std::string> topics_for_role(std::string_view work_kind);
 void advance_cursor(std::optional<std::string>& cursor, const http::SseFrame& event);
 // 1 s doubled per attempt, at most 30 s, plus a jitter below 1 s from `seed`.
 int64_t reconnect_delay_ms(int64_t attempts, uint64_t seed);
+// The jitter seed: h := h x 31 + b over the bytes of the branch id (wrapping),
+// carried on over the device's id, so that the terminals of one branch,
+// which lose the stream together, do not come back in lockstep.
+uint64_t jitter_seed(std::string_view branch_id, std::string_view device_id);
 
 struct SupervisorOptions {
   // Tests shorten the waits; the product keeps reconnect_delay_ms.
   std::function<int64_t(int64_t attempts, uint64_t seed)> delay_ms = reconnect_delay_ms;
+  // This terminal's id, which spreads the jitter of a branch's terminals.
+  std::string device_id;
 };
 
 class Supervisor {
  public:
-  // Starts the thread at once. The jitter seed is random for each
-  // supervisor, never taken from the branch: the terminals of one branch
-  // must not reconnect in lockstep.
+  // Starts the thread at once; its jitter seed is jitter_seed(branch_id,
+  // options.device_id).
   Supervisor(http::RealtimeClient client, std::string branch_id, std::vector<std::string> topics,
              std::shared_ptr<EventListener> listener, std::shared_ptr<CloudRelay> relay, Reporter report,
              SupervisorOptions options = {});

@@ -11,6 +11,7 @@
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed_data.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,12 @@ struct SeedSitting {
   Instant seated_at;
   int guests = 1;
 };
+
+// Counter 1 of each branch changes hands at 15:00 (Cairo): the morning's
+// till closes in the minute after, the evening's opens in the next, and
+// nothing is rung on the counter in the two minutes from 15:00.
+inline constexpr std::chrono::minutes kCounterOneHandover{15 * 60};
+inline constexpr std::chrono::minutes kCounterOneHandoverGap{2};
 
 struct SeedHistory {
   std::vector<Json> orders;  // ascending by created_at

@@ -6,6 +6,7 @@
 #include "palvo/app/mock/mock_server.h"
 #include "palvo/app/mock/phone.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,6 +46,10 @@ struct TeamHistory {
 const TeamHistory& team_history();
 // Writes the history's tables (called once per database by load_team_seed).
 void load_team_history(MockDb& db);
+// The whole calendar days the team's dated rows move by for this database:
+// from the seed's own today to the start's, also on a start earlier in the
+// day than the seed's (whose demo shift is a day less).
+std::chrono::days team_days_on(const MockDb& db);
 
 // Dates are "YYYY-MM-DD" texts on the demo's calendar.
 std::string team_add_days(const std::string& date, int n);
