@@ -46,6 +46,13 @@ std::string time_run(const std::string& start, const std::string& end) {
   return "\u200E" + start + " \u2013 " + end + "\u200E";
 }
 
+std::string clock_run(const std::optional<DashFormat>& format, const std::string& start, const std::string& end) {
+  const auto clock = [&format](const std::string& t) {
+    return format ? format->fmt_wire_time(t) : t.substr(0, std::min<size_t>(5, t.size()));
+  };
+  return time_run(clock(start), clock(end));
+}
+
 TimeRangeModel::TimeRangeModel(QObject* parent) : ScreenModel(parent) {
   connect(this, &ScreenModel::languageChanged, this, &TimeRangeModel::rangeChanged);
 }
