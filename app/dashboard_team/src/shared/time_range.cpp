@@ -50,7 +50,10 @@ std::string clock_run(const std::optional<DashFormat>& format, const std::string
   const auto clock = [&format](const std::string& t) {
     return format ? format->fmt_wire_time(t) : t.substr(0, std::min<size_t>(5, t.size()));
   };
-  return time_run(clock(start), clock(end));
+  // Each time isolated with its own AM/PM mark, the start first in the
+  // reading direction (a 12-hour Arabic time has a letter of its own, which a
+  // left-to-right run tore from its digits).
+  return joined_line({clock(start), clock(end)}, format && format->is_arabic(), " \u2013 ");
 }
 
 TimeRangeModel::TimeRangeModel(QObject* parent) : ScreenModel(parent) {

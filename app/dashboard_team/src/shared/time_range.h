@@ -23,8 +23,9 @@ std::optional<std::string> suggest_end(const std::string& start, const std::stri
 // run (the isolating marks are not honoured by the text layout).
 std::string time_run(const std::string& start, const std::string& end);
 // A shift's two wire times ("07:00:00") as the clock reads everywhere else in
-// the program (12-hour, with the language's AM/PM marks), in one run as above;
-// without a formatter, their first five characters.
+// the program (12-hour, with the language's AM/PM marks), joined by a dash in
+// the reading direction (joined_line); without a formatter, their first five
+// characters.
 std::string clock_run(const std::optional<DashFormat>& format, const std::string& start, const std::string& end);
 
 // What the field shows for its two times, in the screen's language.
