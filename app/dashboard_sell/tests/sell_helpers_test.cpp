@@ -599,9 +599,9 @@ TEST(OrdersWorkbook, ReadsBackNamedInTheUsersWordsWithTotalsThatAddUp) {
   EXPECT_TRUE(empty(payments, 2)) << "the order's total, once on each payment, is not added up";
   ASSERT_GT(payments.size(), 4u);
   EXPECT_EQ(payments[4].as_double(), 120.0);  // the payments' amounts do add up
-  const auto uses = totals(sheets[3]);
-  ASSERT_FALSE(uses.empty());
-  EXPECT_TRUE(empty(uses, 4)) << "160 ml, 18 g and 1 piece are no quantity";
+  // 160 ml, 18 g and 1 piece are no quantity: with nothing else to add, the
+  // sheet of the stock used has no totals row.
+  EXPECT_TRUE(totals(sheets[3]).empty());
   const auto by_ingredient = totals(sheets[4]);
   ASSERT_GT(by_ingredient.size(), 3u);
   EXPECT_TRUE(empty(by_ingredient, 1));

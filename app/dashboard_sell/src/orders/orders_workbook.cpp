@@ -76,10 +76,12 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
   ExcelConfig c;
   c.file_base_name = base;
   // A sheet is named by its title in the user's language (the exporter drops
-  // the characters a sheet name cannot hold and cuts it to 31).
+  // the characters a sheet name cannot hold and cuts it to 31); it has a
+  // totals row when one of its columns adds up.
   const auto sheet = [&c, &text](const std::string& key, const auto& columns, const auto& rows) {
     const std::string title = text("ordersExport.sheets." + key);
-    c.sheets.push_back(ExcelSheet::of(title, title, columns, rows, {}, true));
+    const bool totals = std::any_of(columns.begin(), columns.end(), [](const auto& col) { return col.sum; });
+    c.sheets.push_back(ExcelSheet::of(title, title, columns, rows, {}, totals));
   };
 
   if (chosen("order")) {
