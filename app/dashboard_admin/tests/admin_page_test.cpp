@@ -1789,11 +1789,15 @@ TEST(AdminBranchBuilder, TheDeviceInspectorBindsEachRegisteredDeviceToOneSlot) {
   EXPECT_FALSE(item_shown(s.view, "bb-shows-sections"));
   // At the demo's instant the till was seen 12 minutes ago, the screen 3.
   EXPECT_EQ(s.model->selected()["presence"].toString(), "offline");
-  EXPECT_TRUE(s.model->selected()["presenceText"].toString().startsWith("Counter 1 was last seen ")) << s.model->selected()["presenceText"].toString().toStdString();
+  // The name and the stamp each isolated from the words around them.
+  const QString fsi = QString(QChar(0x2068)), pdi = QString(QChar(0x2069));
+  const QString seen = s.model->selected()["presenceText"].toString();
+  EXPECT_TRUE(seen.startsWith(fsi + "Counter 1" + pdi + " was last seen " + fsi)) << seen.toStdString();
+  EXPECT_TRUE(seen.endsWith(pdi)) << seen.toStdString();
   s.model->select(screen);
   s.view.pump(2);
   EXPECT_EQ(option_labels(s.model->selected()["deviceOptions"]), (QStringList{"No device", "Kitchen screen"}));
-  EXPECT_EQ(s.model->selected()["presenceText"].toString(), "Online as Kitchen screen");
+  EXPECT_EQ(s.model->selected()["presenceText"].toString(), "Online as " + fsi + "Kitchen screen" + pdi);
   EXPECT_FALSE(item_shown(s.view, "bb-receipts"));
   EXPECT_TRUE(item_shown(s.view, "bb-shows-sections"));
   // The presence follows the application's clock, once a minute.

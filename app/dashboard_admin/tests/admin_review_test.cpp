@@ -60,30 +60,26 @@ TEST(ReviewRules, DetailCodesOfStaffDrinks) {
   EXPECT_TRUE(read_flag_capability("orders.staff_drink.record:unknown").detail_key.empty());
 }
 
-// A flag reads by the catalogue's label whenever the catalogue knows what it names.
-TEST(ReviewRules, FlagsNameTheCatalogueRow) {
+// Only a flag with a known detail reads by the catalogue's label (of the key
+// before its detail); a plain capability key, even one the catalogue knows,
+// and anything else is shown as sent.
+TEST(ReviewRules, OnlyFlagsWithADetailNameTheCatalogueRow) {
   struct Case {
     const char* capability;
     const char* key;  // the catalogue row, "" for none
-  } cases[] = {{"orders.void", "orders.void"},
+  } cases[] = {{"orders.void", ""},
                {"orders.staff_drink.record:overspent", "orders.staff_drink.record"},
+               {"orders.staff_drink.record:pool_off", "orders.staff_drink.record"},
                {"orders.staff_drink.record:unknown", ""},
-               {"pos:sign_in", "pos.sign_in"},
-               {"refunds.create", "refunds.create"},
+               {"orders.staff_drink.record", ""},
+               {"pos:sign_in", ""},
+               {"refunds.create", ""},
                {"no.such.capability", ""},
                {"nothing:here", ""},
                {"", ""}};
   for (const auto& c : cases) {
     const CapabilityMeta* meta = flag_capability_meta(c.capability);
     EXPECT_EQ(meta ? std::string(meta->key) : std::string(), c.key) << c.capability;
-  }
-  // An older till's "resource:action" pair names its row.
-  for (const auto& row : capability_catalog()) {
-    if (!row.legacy_permission) continue;
-    const CapabilityMeta* meta = flag_capability_meta(row.legacy_permission);
-    ASSERT_TRUE(meta) << row.legacy_permission;
-    EXPECT_STREQ(meta->legacy_permission, row.legacy_permission);
-    break;
   }
 }
 
@@ -111,12 +107,24 @@ TEST(ReviewPage, MarksOneAndManyReviewed) {
   page->attach(w.c);
   w.settle();
   ASSERT_EQ(page->rows()->count(), 6);
-  // The seeded flags all name catalogue rows: none shows a raw code.
+  // A seeded flag with a staff drink's detail reads by its capability's label;
+  // one of a plain capability key shows the key as sent.
+  int named = 0, as_sent = 0;
   for (int i = 0; i < page->rows()->count(); ++i) {
     const QVariantMap row = page->rows()->get(i);
-    EXPECT_TRUE(row.value("named").toBool()) << row.value("capability").toString().toStdString();
-    EXPECT_NE(row.value("permission").toString(), row.value("capability").toString());
+    const std::string capability = row.value("capability").toString().toStdString();
+    const bool detailed = !read_flag_capability(capability).detail_key.empty();
+    EXPECT_EQ(row.value("named").toBool(), detailed) << capability;
+    if (detailed) {
+      EXPECT_NE(row.value("permission").toString(), row.value("capability").toString()) << capability;
+      ++named;
+    } else {
+      EXPECT_EQ(row.value("permission").toString(), row.value("capability").toString()) << capability;
+      ++as_sent;
+    }
   }
+  EXPECT_GT(named, 0) << "the demo flags no staff drink with a detail";
+  EXPECT_GT(as_sent, 0) << "the demo flags no plain capability";
   page->setShowReviewed(true);
   w.settle();
   EXPECT_EQ(page->rows()->count(), 8);

@@ -1,5 +1,6 @@
 // The users page, the user dialog and the branch access dialog over the
 // administration demo.
+#include "palvo/app/bridge/bridge.h"
 #include "access/person_access_model.h"
 #include "access/user_dialog_model.h"
 #include "access/users_page_model.h"
@@ -228,6 +229,35 @@ TEST(UsersPage, ThePhoneColumnIsSearchableByTheFirstAccount) {
     page->retry();
     w.settle();
     EXPECT_EQ(page->phoneSearchable(), phone[0] != '\0') << phone;
+  }
+}
+
+// The list shows each phone in the one display form of the employees and the
+// customers, left to right in either language, whether the service holds it
+// in its international form or as a person typed it; the dialog keeps it as stored.
+TEST(UsersPage, PhonesReadInTheOneDisplayForm) {
+  // The phone rule is the native core's.
+  if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
+  UsersWorld w;
+  auto page = w.make<UsersPageModel>();
+  ASSERT_GT(page->total(), 1);
+  const std::string first = page->rows()->get(0).value("id").toString().toStdString();
+  const QString lri = QString(QChar(0x2066)), pdi = QString(QChar(0x2069));
+  struct Case {
+    const char* stored;
+    QString shown;
+  };
+  for (const Case& c : {Case{"+201001110007", lri + "+20 100 111 0007" + pdi},
+                        Case{"01001234567", lri + "+20 100 123 4567" + pdi},
+                        Case{"not a phone", lri + "not a phone" + pdi}, Case{"", QString()}}) {
+    mock::set_member(w.db->table("users").get(first), "phone", c.stored[0] ? Json(std::string(c.stored)) : Json());
+    page->retry();
+    w.settle();
+    QVariantMap row;
+    for (int i = 0; i < page->rows()->count(); ++i)
+      if (page->rows()->get(i).value("id").toString().toStdString() == first) row = page->rows()->get(i);
+    EXPECT_EQ(row.value("phone").toString(), c.shown) << c.stored;
+    EXPECT_EQ(page->user(QString::fromStdString(first)).value("phone").toString(), QString::fromUtf8(c.stored));
   }
 }
 

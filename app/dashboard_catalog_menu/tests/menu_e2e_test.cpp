@@ -247,6 +247,10 @@ TEST(MenuEndToEnd, FromSignInToTheExportedWorkbook) {
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << app.save_panel.saved.front().toStdString();
   const QByteArray workbook = saved.readAll();
   EXPECT_TRUE(workbook.startsWith("PK"));
+  // The demo business has no logo the export can fetch: the product's own
+  // lockup, shipped with the program, stands in the title band (an entry
+  // name of a zip archive is stored as plain text).
+  EXPECT_TRUE(workbook.contains("xl/media/image1.png")) << "the workbook carries no logo";
   std::vector<SheetData> sheets;
   bool read = false;
   app.container->read(exportGatewayProvider)

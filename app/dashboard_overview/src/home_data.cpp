@@ -135,12 +135,13 @@ Provider<std::optional<SetupProgress>> homeSetupProgressProvider(
       if (!org) return std::nullopt;
       const auto status = ref.watch(onboardingStatusProvider, *org);
       if (!status.value) return std::nullopt;
-      // The onboarding page's own rule: the required steps, so the nudge and
-      // the page's readiness never disagree.
-      const OnboardingProgress progress = onboarding_progress(*status.value);
+      // Every step of the checklist, optional ones too: the nudge stays while
+      // any is open, even once the required ones let the page call it ready.
       SetupProgress p;
-      p.total = progress.required;
-      p.done = progress.done;
+      for (const auto& step : status.value->steps) {
+        ++p.total;
+        if (step.done) ++p.done;
+      }
       return p;
     },
     /*auto_dispose=*/true);

@@ -95,6 +95,11 @@ TEST(BookingDialog, TypedTimesAndTheDayChange) {
   ASSERT_TRUE(m->chosen().has_value());
   EXPECT_TRUE(m->timeError().isEmpty());
   EXPECT_EQ(in_zone(*app::testing::native_rules(), *m->chosen(), "Africa/Cairo").hour, 1);
+  // The chosen start says it falls on the next day; a start on the day itself does not.
+  EXPECT_TRUE(m->chosenText().startsWith("Chosen: 01:00 AM · the next day")) << m->chosenText().toStdString();
+  m->setCustomTime("23:59");
+  m->useCustomTime();
+  EXPECT_FALSE(m->chosenText().contains("the next day")) << m->chosenText().toStdString();
   // Typing again takes the refusal away.
   m->setCustomTime("25:99");
   m->useCustomTime();

@@ -46,7 +46,11 @@ TEST(BookingsPage, TheDemoDayFiguresRowsAndMarks) {
   EXPECT_EQ(stats[3].toMap().value("value").toInt(), 0);
   EXPECT_EQ(stats[3].toMap().value("tone").toInt(), 0);
   ASSERT_EQ(m->unplaced().size(), 1);
-  EXPECT_TRUE(m->unplaced()[0].toMap().value("label").toString().contains("Hany Mansour · 6"));
+  // The time, the guest and the party, each isolated, the line led by the language's mark.
+  const QString fsi = QString(QChar(0x2068)), pdi = QString(QChar(0x2069));
+  const QString unplaced = m->unplaced()[0].toMap().value("label").toString();
+  EXPECT_TRUE(unplaced.startsWith(QChar(0x200E) + fsi)) << unplaced.toStdString();
+  EXPECT_TRUE(unplaced.endsWith(pdi + " · " + fsi + "Hany Mansour" + pdi + " · " + fsi + "6" + pdi)) << unplaced.toStdString();
   EXPECT_FALSE(m->onlineOff());
 
   // "Active" shows the seated and the confirmed ones.

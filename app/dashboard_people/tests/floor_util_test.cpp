@@ -187,7 +187,12 @@ TEST(FloorUtil, SeatsAroundATable) {
   ASSERT_EQ(round.size(), 12u);
   EXPECT_NEAR(round[0].x, 45, 1e-9);  // the first at the top
   EXPECT_LT(round[0].y, 0);
-  EXPECT_EQ(chip_text_for(std::string("Nour Hassan"), std::nullopt, TableTone::seated, 60), "Nou\xE2\x80\xA6");
+  // A booking's guest keeps the start of the name; a bill's reference keeps
+  // its end, which tells the bills of one branch apart ("T-ZM-…" told nothing).
+  EXPECT_EQ(chip_text_for(std::nullopt, std::string("Nour Hassan"), TableTone::seated, 60), "Nou\xE2\x80\xA6");
+  EXPECT_EQ(chip_text_for(std::string("T-ZM-261008-0006"), std::nullopt, TableTone::seated, 60), "\xE2\x80\xA6" "006");
+  EXPECT_EQ(chip_text_for(std::string("T-ZM-261008-0006"), std::nullopt, TableTone::seated, 120),
+            "\xE2\x80\xA6" "61008-0006");
   EXPECT_EQ(chip_text_for(std::nullopt, std::string("Laila"), TableTone::dirty, 120), std::nullopt);
   EXPECT_EQ(chip_text_for(std::string("T-1"), std::string("Laila"), TableTone::seated, 120), "T-1");
 }

@@ -11,6 +11,7 @@
 #include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
 #include "reports_world.h"
+#include "palvo/app/display/display_providers.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,33 @@ TEST(DisciplineModel, ReadsTheOrganisationAndReloadsOnReturnAfterThirtySeconds) 
   m.resumed();
   w.clock.run_pending();
   EXPECT_EQ(reads_of(w), before + 1);
+}
+
+// A row's time late reads as every duration of the program does, hours and
+// minutes ("3 س 16 د", "3h 16m"), not as a count of minutes.
+TEST(DisciplineModel, TheTimeLateReadsInHoursAndMinutes) {
+  for (const char* lang : {"en", "ar"}) {
+    ReportsWorld w(lang);
+    StaffDisciplineModel m;
+    m.attach(w.container);
+    w.clock.run_pending();
+    ASSERT_FALSE(m.groups().isEmpty()) << lang;
+    const DashFormat f = w.container->read(formatProvider);
+    int rows = 0;
+    for (const QVariant& g : m.groups()) {
+      for (const QVariant& r : g.toMap().value("rows").toList()) {
+        const QString summary = r.toMap().value("summary").toString();
+        ++rows;
+        // The duration closes on its unit: "…16m late"; in Arabic its own isolate, then "تأخير".
+        EXPECT_TRUE(summary.endsWith(std::string(lang) == "ar" ? QStringLiteral("\u062F\u2069 \u062A\u0623\u062E\u064A\u0631")
+                                                               : QStringLiteral("m late")))
+            << summary.toStdString();
+        EXPECT_FALSE(summary.endsWith(QStringLiteral("min late"))) << summary.toStdString();
+      }
+    }
+    EXPECT_GT(rows, 0) << lang;
+    EXPECT_EQ(f.fmt_elapsed_ms(196 * 60'000), std::string(lang) == "ar" ? "\u20673 \u0633 16 \u062F\u2069" : "3h 16m");
+  }
 }
 
 // Failed refreshes keep the report and raise one notice per kind: a second

@@ -79,11 +79,11 @@ TEST(FinData, ADecisionWithEveryBranchInScopeNamesItsBranchAsNull) {
             true);
 }
 
-// The sheet says what the ledger's rows say, in the user's words: the size
-// (one size too), the class under the class column's own heading (as its chip
-// names it, and nothing for a class outside the four), the signals by their
-// labels; units sold are whole, the margin percentage is a percent cell, and
-// the subtitle names whose figures and which period.
+// The sheet says what the ledger's rows say: the size in the user's words (one
+// size too), the class under the class column's own heading (by its words, a
+// class without words as sent, nothing for a row without one), the signals by
+// the service's kinds; units sold are whole, the margin percentage is a percent
+// cell, and the subtitle names whose figures and which period.
 TEST(FinData, TheLedgerSheetWritesTheScreensWordsAndFiguresInTheRowsOrder) {
   auto a = row("b", "dog", {"below_cost", "cost_spike"});
   a.margin = -500;
@@ -117,10 +117,10 @@ TEST(FinData, TheLedgerSheetWritesTheScreensWordsAndFiguresInTheRowsOrder) {
                                             {0, 1, "One size"},
                                             {2, 1, "Large"},
                                             {0, 2, "Dog"},
-                                            {1, 2, ""},  // a class outside the four shows none
-                                            {2, 2, ""},
-                                            {0, 8, "Below cost, Cost went up"},
-                                            {1, 8, "Recipe incomplete, made_up"},  // a kind without words shows itself
+                                            {1, 2, "seasonal"},  // a class without words, as sent
+                                            {2, 2, ""},          // no class
+                                            {0, 8, "below_cost, cost_spike"},  // kinds, never their labels
+                                            {1, 8, "recipe_incomplete, made_up"},
                                             {2, 8, ""}})
     EXPECT_EQ(text(cell.row, cell.column), cell.want) << cell.row << "," << cell.column;
   EXPECT_EQ(std::get<int64_t>(sheet.raw_rows[0][3]), 185);

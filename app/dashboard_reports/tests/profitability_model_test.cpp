@@ -20,6 +20,8 @@
 
 #include <QSignalSpy>
 
+#include <set>
+
 namespace palvo::app::reports {
 namespace {
 
@@ -724,6 +726,48 @@ TEST(FinExports, AnOperationsWorkbookHoldsOnlyItsOwnTabsButtonBusy) {
   EXPECT_FALSE(model.exporting());
   EXPECT_FALSE(model.busyFor(QStringLiteral("tellers")));
   EXPECT_EQ(x.workbooks->built.size(), 1u);
+}
+
+}  // namespace
+}  // namespace palvo::app::reports
+
+namespace palvo::app::reports {
+namespace {
+
+// The ledger names an item only in the words the service wrote; the report
+// names it as the menu does, in the user's language (its table, its chart and
+// its workbook), and in the other language after a switch.
+TEST(Profitability, ItemsAreNamedAsTheMenuNamesThemInTheUsersLanguage) {
+  ReportsWorld w("ar");
+  FinExports x(w);
+  ProfitabilityModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_GT(model.rows()->count(), 0);
+  const auto shown = [&] {
+    std::set<std::string> names;
+    for (int i = 0; i < model.rows()->count(); ++i)
+      names.insert(model.rows()->get(i).value("item").toString().toStdString());
+    return names;
+  };
+  const std::string arabic = "آيس سبانش لاتيه", english = "Iced Spanish Latte";
+  EXPECT_TRUE(shown().contains(arabic));
+  EXPECT_FALSE(shown().contains(english));
+  bool charted = false;
+  for (const QVariant& p : model.quadrantData().value("points").toList())
+    charted = charted || p.toMap().value("name").toString().toStdString() == arabic;
+  EXPECT_TRUE(charted) << "the chart names the item as the table does";
+  model.exportLedger(false);
+  w.clock.run_pending();
+  ASSERT_EQ(x.workbooks->built.size(), 1u);
+  const std::string sheet = x.workbooks->built[0].to_json_text();
+  EXPECT_NE(sheet.find(arabic), std::string::npos);
+  EXPECT_EQ(sheet.find(english), std::string::npos);
+
+  w.container->notifier(localeProvider).set("en");
+  w.clock.run_pending();
+  EXPECT_TRUE(shown().contains(english));
+  EXPECT_FALSE(shown().contains(arabic));
 }
 
 }  // namespace

@@ -651,7 +651,8 @@ TEST(OrdersExport, ARunBeforeTheBranchRecordIsReadStillNamesTheBranch) {
 }
 
 TEST(OrdersExport, WorkbookHoldsTheChosenSheetsInOrder) {
-  const auto words = [](const std::string& key) { return key; };
+  // Each sheet is named by its words: here the last part of its key.
+  const auto words = [](const std::string& key) { return key.substr(key.rfind('.') + 1); };
   auto names = [&](const std::set<std::string>& grains) {
     std::vector<std::string> out;
     for (const auto& s : orders_workbook({}, words, "en", "x", grains).sheets) out.push_back(s.name);

@@ -137,8 +137,8 @@ TEST(SellEndToEnd, OrdersAndTillsFromSignInToTheWorkbook) {
       });
   ASSERT_TRUE(app.wait([&] { return read; }));
   ASSERT_EQ(sheets.size(), 5u);
-  EXPECT_EQ(sheets[0].name, "orders");
-  EXPECT_EQ(sheets[4].name, "deductionsAgg");
+  EXPECT_EQ(sheets[0].name, "Orders");
+  EXPECT_EQ(sheets[4].name, "Stock used by ingredient");
   EXPECT_FALSE(sheets[4].rows.empty());
   EXPECT_GE(sheets[0].rows.size(), static_cast<size_t>(completed + voided));
   // The orders sheet's heading row carries every column, the void reason last.

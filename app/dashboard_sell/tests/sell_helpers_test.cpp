@@ -4,13 +4,18 @@
 #include "orders/order_lines.h"
 #include "orders/orders_models.h"
 #include "palvo/app/bridge/bridge.h"
+#include "palvo/app/bridge/adapters.h"
 #include "palvo/app/export/export_builder.h"
+#include "palvo/app/export/gateways.h"
 #include "palvo/app/sales/error_text.h"
 #include "palvo/app/sales/floor_rect.h"
 #include "palvo/app/sales/phone.h"
 #include "palvo/app/sell/sell_money.h"
 #include "palvo/app/services/words.h"
 #include "palvo/json.h"
+#include "palvo/testing/app/kept_files.h"
+#include "palvo/testing/app/native_rules.h"
+#include "palvo/testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -441,8 +446,8 @@ TEST(OrdersWorkbook, SheetsAndStockTotals) {
       {order}, [](const std::string& k) { return k == "ordersExport.sources.recipe" ? std::string("Recipe") : k; }, "en",
       "Palvo-Orders");
   ASSERT_EQ(c.sheets.size(), 5u);
-  EXPECT_EQ(c.sheets[0].name, "orders");
-  EXPECT_EQ(c.sheets[3].name, "deductionsRaw");
+  EXPECT_EQ(c.sheets[0].name, "ordersExport.sheets.orders");
+  EXPECT_EQ(c.sheets[3].name, "ordersExport.sheets.deductionsRaw");
   EXPECT_EQ(c.sheets[3].row_count(), 4u);  // the entry that is not an object is passed over
   // Where the stock went, in words; a source without words reads as its code made readable, never the code.
   EXPECT_EQ(std::get<std::string>(c.sheets[3].raw_rows[0][6]), "Recipe");
@@ -526,9 +531,81 @@ TEST(OrdersWorkbook, OrderLineAndPaymentSheets) {
   ASSERT_EQ(pays.row_count(), 2u);  // the recorded payments, not the legs
   EXPECT_EQ(std::get<int64_t>(pays.raw_rows[0][2]), 12000);
   EXPECT_EQ(std::get<int64_t>(pays.raw_rows[1][2]), 12000);  // the order's total on each of its payments
-  EXPECT_TRUE(pays.columns[2].sum);
+  EXPECT_FALSE(pays.columns[2].sum);  // repeated on each payment, so not added up
   EXPECT_EQ(cell(pays, 0, 5), "\xE2\x80\x94");
   EXPECT_EQ(cell(pays, 1, 5), "R7");
+}
+
+// The orders workbook as the native writer makes it and its reader reads it
+// back: every sheet named by its title in the user's language (cleaned and cut
+// as a sheet name must be), and a totals row that adds only what adds up: not
+// the order's total repeated on each of its payments, not grams, millilitres
+// and pieces in one column.
+TEST(OrdersWorkbook, ReadsBackNamedInTheUsersWordsWithTotalsThatAddUp) {
+  if (!DashboardBridge::is_initialized()) DashboardBridge::init();
+  const auto order = api::OrderExport::from_json(
+      json::parse(
+          R"({"branch_id":"b","created_at":"2026-10-08T07:00:00Z","delivery_fee":0,"discount_amount":0,)"
+          R"("discount_value":0,"id":"o1","order_number":3,"order_type":"takeaway","payment_method":"mixed",)"
+          R"("shift_id":"t","status":"completed","subtotal":12000,"tax_amount":0,"teller_id":"u",)"
+          R"("teller_name":"Mona","till_id":"t","total_amount":12000,)"
+          R"("payments":[{"amount":5000,"id":"p1","method":"cash","order_id":"o1"},)"
+          R"({"amount":7000,"id":"p2","method":"card","order_id":"o1"}],)"
+          R"("items":[{"cost_missing":false,"id":"l1","item_name":"Latte","line_total":12000,"name_translations":{},)"
+          R"("order_id":"o1","quantity":1,"unit_price":12000,"deductions_snapshot":[)"
+          R"({"ingredient_name":"Milk","quantity":160,"unit":"ml"},{"ingredient_name":"Beans","quantity":18,"unit":"g"},)"
+          R"({"ingredient_name":"Cup","quantity":1,"unit":"pcs"}]}]})")
+          .value());
+  const std::map<std::string, std::string> ar = {
+      {"ordersExport.sheets.orders", "الطلبات"},
+      {"ordersExport.sheets.lineItems", "بنود الطلبات: [كل] الفروع / الأصناف? * المباعة"},
+      {"ordersExport.sheets.payments", "المدفوعات"},
+      {"ordersExport.sheets.deductionsRaw", "المخزون المستهلك"},
+      {"ordersExport.sheets.deductionsAgg", "الاستهلاك حسب المكون"}};
+  const auto words = [&](const std::string& k) {
+    const auto at = ar.find(k);
+    return at == ar.end() ? k : at->second;
+  };
+  const ExcelConfig config = orders_workbook({order}, words, "ar", "Palvo-Orders");
+  auto workbooks = std::make_shared<CoreExportGateway>(bridge_core_xlsx(), [](const std::optional<std::string>&) {
+    return Future<std::optional<QByteArray>>::ready(std::nullopt);
+  });
+  auto files = std::make_shared<app::testing::KeptFiles>();
+  DashExporter exporter(workbooks, files, DashFormat(app::testing::native_rules(), "ar", "Africa/Cairo"),
+                        Translator(std::make_shared<Strings>(std::map<std::string, StringTable>{}), "ar"));
+  const auto done = exporter.export_to_excel(config);
+  ASSERT_TRUE(palvo::testing::wait_until([&] { return done.is_ready(); }));
+  ASSERT_EQ(done.get().kind, ExportOutcome::Kind::Done);
+  ASSERT_EQ(files->saved.size(), 1u);
+  const auto read = workbooks->read_xlsx(files->saved[0].bytes);
+  ASSERT_TRUE(palvo::testing::wait_until([&] { return read.is_ready(); }));
+  const std::vector<SheetData>& sheets = read.get();
+  std::vector<std::string> names;
+  for (const auto& s : sheets) names.push_back(s.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"الطلبات", "بنود الطلبات كل الفروع  الأصناف", "المدفوعات",
+                                             "المخزون المستهلك", "الاستهلاك حسب المكون"}));
+  ASSERT_EQ(sheets.size(), 5u);
+  // The totals row of a sheet: the one led by the totals label.
+  const auto totals = [](const SheetData& s) -> std::vector<json::Value> {
+    for (const auto& row : s.rows)
+      if (!row.empty() && row[0].is_string() && row[0].text() == "TOTALS") return row;
+    return {};
+  };
+  const auto empty = [](const std::vector<json::Value>& row, size_t col) {
+    return col >= row.size() || row[col].is_null() || (row[col].is_string() && row[col].text().empty());
+  };
+  const auto payments = totals(sheets[2]);
+  ASSERT_FALSE(payments.empty());
+  EXPECT_TRUE(empty(payments, 2)) << "the order's total, once on each payment, is not added up";
+  ASSERT_GT(payments.size(), 4u);
+  EXPECT_EQ(payments[4].as_double(), 120.0);  // the payments' amounts do add up
+  // 160 ml, 18 g and 1 piece are no quantity: with nothing else to add, the
+  // sheet of the stock used has no totals row.
+  EXPECT_TRUE(totals(sheets[3]).empty());
+  const auto by_ingredient = totals(sheets[4]);
+  ASSERT_GT(by_ingredient.size(), 3u);
+  EXPECT_TRUE(empty(by_ingredient, 1));
+  EXPECT_EQ(by_ingredient[3].as_double(), 3.0);  // occurrences count
 }
 
 }  // namespace

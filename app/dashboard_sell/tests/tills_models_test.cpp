@@ -34,7 +34,10 @@ TEST(TillsPage, FiguresCoverEveryTillOfEveryPage) {
 }
 
 // A closed till reads from its opening to its closing: the arrow points from
-// the first date to the second in the reading direction, each date isolated.
+// the first date to the second in the reading direction, each date isolated,
+// and the line led by the language's mark (with both dates isolated nothing
+// else gives it a direction, and in Arabic it read left to right: the closing
+// first, the arrow back to the opening).
 TEST(TillsPage, AClosedTillsDatesReadFromTheOpeningToTheClosing) {
   const QString fsi = QString(QChar(0x2068)), pdi = QString(QChar(0x2069));
   for (const char* lang : {"en", "ar"}) {
@@ -42,16 +45,19 @@ TEST(TillsPage, AClosedTillsDatesReadFromTheOpeningToTheClosing) {
     SellWorld w(mock::Persona::owner, lang);
     auto page = w.make<TillsPageModel>();
     ASSERT_EQ(page->status(), ViewModel::Status::Ready);
-    const QString arrow = std::string(lang) == "ar" ? QStringLiteral(" \u2190 ") : QStringLiteral(" \u2192 ");
+    const bool arabic = std::string(lang) == "ar";
+    const QString arrow = arabic ? QStringLiteral(" \u2190 ") : QStringLiteral(" \u2192 ");
+    const QString mark = arabic ? QString(QChar(0x200F)) : QString(QChar(0x200E));
     int closed = 0;
     for (int i = 0; i < page->rows()->count(); ++i) {
       const QVariantMap row = page->rows()->get(i);
       const QString dates = row.value("tellerDates").toString();
       if (!row.value("open").toBool() && row.value("closed").toString() != QStringLiteral("\u2014")) {
         ++closed;
-        EXPECT_EQ(dates, fsi + row.value("opened").toString() + pdi + arrow + fsi + row.value("closed").toString() + pdi);
+        EXPECT_EQ(dates,
+                  mark + fsi + row.value("opened").toString() + pdi + arrow + fsi + row.value("closed").toString() + pdi);
       } else {
-        EXPECT_EQ(dates, fsi + row.value("opened").toString() + pdi);
+        EXPECT_EQ(dates, mark + fsi + row.value("opened").toString() + pdi);
       }
     }
     EXPECT_GT(closed, 0);

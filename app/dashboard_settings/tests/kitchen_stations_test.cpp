@@ -233,8 +233,14 @@ TEST(KitchenRoutingPage, RoutesACategoryAndRemovesIt) {
     const QString bar = QString::fromStdString(mock::KitchenSeed::station_id(mock::seed_branches()[3].key, "bar"));
     const QString kitchen = QString::fromStdString(mock::KitchenSeed::station_id(mock::seed_branches()[3].key, "kitchen"));
     EXPECT_EQ(station_of(tea), bar);
-    // Routed to the switched-off station: shown as an empty choice, not as no route.
+    // Routed to the switched-off station: shown as an empty choice, not as no route;
+    // its select reads blank, neither "choose" nor the no-route words.
     EXPECT_EQ(station_of(bakery), QString());
+    QQuickItem* bakery_select = view.find(QString::fromStdString("route-" + bakery));
+    ASSERT_TRUE(bakery_select);
+    QQuickItem* trigger = palvo::testing::find_item(bakery_select, "selectTrigger");
+    ASSERT_TRUE(trigger);
+    EXPECT_TRUE(trigger->property("label").toString().trimmed().isEmpty()) << trigger->property("label").toString().toStdString();
     routing->setRoute(QString::fromStdString(tea), kitchen);
     view.pump();
     EXPECT_EQ(station_of(tea), kitchen);

@@ -137,6 +137,16 @@ Rectangle {
         host.anchors.bottomMargin = frame.footTakesRoom ? footer.height : 0
     }
     onFootTakesRoomChanged: Qt.callLater(giveFootRoom)
+    // Over a page that scrolls as a whole the footer covers the page's end:
+    // the page's scrolling area gets the footer's height of room below its
+    // content, so what stands last on it (a table's pager) scrolls clear of it.
+    Binding {
+        target: frame.footScroll
+        when: frame.footOverPage
+        property: "bottomMargin"
+        value: frame.phone ? 0 : footer.height
+        restoreMode: Binding.RestoreBindingOrValue
+    }
     Component.onCompleted: { giveFootRoom(); Kit.keepFocus(frame) }
     property Item footScroll: null
     readonly property string footPath: shell.path

@@ -1368,7 +1368,8 @@ TEST(ShellQml, TheCreditLinkShowsOnlyForAnOrganisationsOwnBrand) {
     ASSERT_TRUE(wide.frame());
     // The footer shows at the end of the page.
     if (auto* scroll = wide.frame()->property("footScroll").value<QQuickItem*>()) {
-      scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+      scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() +
+                                                        scroll->property("bottomMargin").toDouble() - scroll->height()));
       wide.view->pump();
     }
     QQuickItem* credit = wide.item("footerPoweredBy");
@@ -1533,7 +1534,8 @@ TEST(ShellQml, TheHeaderSitsOnTheDarkChromeAndItsPanelsKeepThePagesTheme) {
       // The footer at the end of the home page.
       QQuickItem* scroll = v.frame()->property("footScroll").value<QQuickItem*>();
       ASSERT_TRUE(scroll);
-      const double end = scroll->property("contentHeight").toDouble() - scroll->height();
+      const double end = scroll->property("contentHeight").toDouble() + scroll->property("bottomMargin").toDouble() -
+                         scroll->height();
       scroll->setProperty("contentY", std::max(0.0, end));
       v.view->pump();
       EXPECT_TRUE(v.item("dashFooter")->isVisible());
@@ -1586,8 +1588,11 @@ Flickable { objectName: "shortPage"; contentHeight: 100 }
   // Over the page, not beside it.
   EXPECT_GE(scene_box(page).bottom(), scene_box(footer).bottom() - 0.5);
   EXPECT_FALSE(footer->isVisible()) << "a long page at its top";
-  const double end = 3000 - page->height();
+  // The page's end lies a footer's height below its content, so that the
+  // content's last line scrolls clear of the footer.
   const double foot = footer->height();
+  EXPECT_EQ(page->property("bottomMargin").toDouble(), foot);
+  const double end = 3000 + foot - page->height();
   const std::pair<double, bool> steps[] = {
       {end, true},              // the very end
       {end - foot, true},       // within a footer's height of it: kept
@@ -1600,6 +1605,11 @@ Flickable { objectName: "shortPage"; contentHeight: 100 }
     view.pump();
     EXPECT_EQ(footer->isVisible(), shown) << "at " << y;
   }
+  page->setProperty("contentY", end);
+  view.pump();
+  EXPECT_LE(scene_box(page).top() + 3000 - end, scene_box(footer).top() + 0.5) << "the content's end stands above the footer";
+  page->setProperty("contentY", 0);
+  view.pump();
   QQuickItem* table = view.find("wideTable");
   ASSERT_TRUE(table);
   table->setProperty("contentX", 3000);
@@ -1613,7 +1623,7 @@ Flickable { objectName: "shortPage"; contentHeight: 100 }
   view.shell()->navigate("/floor");
   view.pump();
   ASSERT_TRUE(view.find("longPage"));
-  view.find("longPage")->setProperty("contentY", 3000 - view.find("longPage")->height());
+  view.find("longPage")->setProperty("contentY", end);
   view.pump();
   EXPECT_TRUE(footer->isVisible());
 }

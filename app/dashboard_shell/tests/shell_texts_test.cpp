@@ -257,7 +257,7 @@ TEST(ShellTexts, ThePhoneDrawerAndTheUserMenuSpeakTheChosenLanguage) {
   };
   const Case cases[] = {
       {"en", "Operations", "Financial", "5 more", "Owner"},
-      {"ar", "التشغيل", "المالية", "5 عناصر أخرى", "المالك"},
+      {"ar", "العمليات", "المالية", "5 عناصر أخرى", "المالك"},
   };
   const QString shots = QStringLiteral(PALVO_SHELL_SHOTS);
   QDir().mkpath(shots);

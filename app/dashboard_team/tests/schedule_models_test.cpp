@@ -251,7 +251,8 @@ TEST(SchedulePage, TheSeededWeekAtZamalek) {
     bool edited;
     bool changed;
   };
-  for (const Case& c : std::vector<Case>{{"A7", "2026-10-05", 2, "", "15:00", false, true},
+  // Times read on the 12-hour clock of every other screen.
+  for (const Case& c : std::vector<Case>{{"A7", "2026-10-05", 2, "", "03:00 PM", false, true},
                                          {"A14", "2026-10-07", 1, "", "\u2013", true, true},
                                          {"A6", "2026-10-09", 0, "Day off", "", false, false}}) {
     SCOPED_TRACE(c.label);
@@ -534,7 +535,8 @@ TEST(DayEditor, ChangesOnePersonsDay) {
   p.w.settle();
   EXPECT_EQ(p.w.notices->successes.back(), "Times saved");
   EXPECT_TRUE(day.timesFor().isEmpty());
-  EXPECT_NE(day.shifts()[1].toMap().value("times").toString().toStdString().find("16:00"), std::string::npos);
+  EXPECT_NE(day.shifts()[1].toMap().value("times").toString().toStdString().find("04:00 PM"), std::string::npos)
+      << day.shifts()[1].toMap().value("times").toString().toStdString();
   // The long day goes over the day's limit: a note says so (the test's sink keeps it with the errors).
   const auto& notes = p.w.notices->errors;
   EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& n) { return n.rfind("Long day: ", 0) == 0; }))

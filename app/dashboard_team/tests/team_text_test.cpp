@@ -280,6 +280,18 @@ TEST(TeamText, TimeRangesSpanMidnightAndSuggestTheEvening) {
   EXPECT_EQ(hhmm_of(-60), "23:00");
 }
 
+// A shift's times on the 12-hour clock of every other screen, the start first
+// in the reading direction, each time whole with its AM/PM mark.
+TEST(TeamText, AShiftsTimesReadOnTheTwelveHourClockStartFirst) {
+  const std::string fsi = "\u2068", pdi = "\u2069";
+  const DashFormat en(app::testing::native_rules(), "en", "Africa/Cairo");
+  const DashFormat ar(app::testing::native_rules(), "ar", "Africa/Cairo");
+  EXPECT_EQ(clock_run(en, "07:00:00", "15:00:00"), "\u200E" + fsi + "07:00 AM" + pdi + " \u2013 " + fsi + "03:00 PM" + pdi);
+  EXPECT_EQ(clock_run(ar, "07:00:00", "15:00:00"),
+            "\u200F" + fsi + ar.fmt_wire_time("07:00") + pdi + " \u2013 " + fsi + ar.fmt_wire_time("15:00") + pdi);
+  EXPECT_EQ(clock_run(std::nullopt, "07:00:00", "15:00:00"), "\u200E" + fsi + "07:00" + pdi + " \u2013 " + fsi + "15:00" + pdi);
+}
+
 TEST(TeamText, CoverIsTheColleaguesActiveCoverOfThatDay) {
   auto record = [](const char* covering, const char* status, const char* shift) {
     api::AttendanceRecord r;

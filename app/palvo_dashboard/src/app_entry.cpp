@@ -66,8 +66,7 @@ extern "C" __attribute__((visibility("default"))) int palvo_app_main(const palvo
       return out;
     };
     deps.start_core = start_core_through_bridge;
-    deps.export_gateway = std::make_shared<CoreExportGateway>(
-        bridge_core_xlsx(), [](const std::optional<std::string>& url) { return export_logo(url, qt_asset_reader()); });
+    deps.export_gateway = core_export_gateway();
     deps.file_gateway = std::make_shared<PlatformFileGateway>(plugins ? plugins->find<FileSelectorService>() : nullptr,
                                                               plugins ? plugins->find<FilePickerService>() : nullptr,
                                                               plugins ? plugins->find<PrintingService>() : nullptr);

@@ -255,9 +255,16 @@ TEST(Texts, TheAreasTablesAgreeOnTheKeysTheyShare) {
   std::map<std::string, std::map<std::string, std::pair<std::string, std::string>>> seen;
   std::string conflicts;
   int files = 0;
-  for (const auto& module : area_modules()) {
-    const AreaAssets area{module.id, module.texts};
-    for (const auto& path : area_supplement_assets({area})) {
+  // The core's and the shell's tables, which every area's texts overlay (a
+  // sidebar's entry and the title of the page it opens are one key), then
+  // each area's own.
+  std::vector<std::pair<std::string, std::vector<std::string>>> sources = {
+      {"core", {"packages/dashboard_core/assets/i18n/en.json", "packages/dashboard_core/assets/i18n/ar.json"}},
+      {"shell", {"packages/dashboard_shell/assets/i18n/en.json", "packages/dashboard_shell/assets/i18n/ar.json"}}};
+  for (const auto& module : area_modules())
+    sources.emplace_back(module.id, area_supplement_assets({AreaAssets{module.id, module.texts}}));
+  for (const auto& [source, paths] : sources) {
+    for (const auto& path : paths) {
       const auto text = read(path);
       if (!text) continue;
       ++files;
@@ -265,10 +272,10 @@ TEST(Texts, TheAreasTablesAgreeOnTheKeysTheyShare) {
       ASSERT_TRUE(parsed) << path;
       auto& table = seen[supplement_language(path)];
       for (const auto& [key, value] : flatten_strings(parsed.value())) {
-        const auto [it, fresh] = table.emplace(key, std::make_pair(value, area.id));
-        if (!fresh && it->second.first != value && it->second.second != area.id) {
+        const auto [it, fresh] = table.emplace(key, std::make_pair(value, source));
+        if (!fresh && it->second.first != value && it->second.second != source) {
           conflicts += "\n  " + key + ": \"" + it->second.first + "\" (" + it->second.second + ") and \"" + value +
-                       "\" (" + area.id + ")";
+                       "\" (" + source + ")";
         }
       }
     }

@@ -7,6 +7,7 @@
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/format/text_cut.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/sales/phone.h"
 #include "palvo/app/services/area_openers.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/setup.h"
@@ -94,7 +95,9 @@ void UsersPageModel::rebuild() {
                     {"name", qstr(u.name)},
                     {"initials", qstr(initials(u.name))},
                     {"email", qstr(u.email.value_or(""))},
-                    {"phone", qstr(u.phone.value_or(""))},
+                    // In the one display form the employees and customers
+                    // lists show, left to right whatever the language.
+                    {"phone", qstr(u.phone && !u.phone->empty() ? ltr(sell::format_phone_display(u.phone)) : "")},
                     {"role", qstr(role)},
                     {"roleLabel", qstr(label)},
                     // Found by its wire text too, whatever the language.

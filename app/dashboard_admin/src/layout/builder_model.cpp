@@ -366,9 +366,12 @@ QVariantMap BranchBuilderModel::device_panel(const BuilderPlan& plan, const Buil
     out["presenceText"] = qtext("builder.notSetUp");
   } else {
     const auto& r = registered_.at(*d.device_id);
+    // The device's name and the stamp each isolated: a Latin name beside an
+    // Arabic time would take the time's digits and leave its AM/PM mark apart.
     Json a = Json::object();
-    a.add("code", display_name(r));
-    if (pr == Presence::offline && container()) a.add("when", container()->read(formatProvider).fmt_stamp(r.last_seen_at, now_));
+    a.add("code", isolate(display_name(r)));
+    if (pr == Presence::offline && container())
+      a.add("when", isolate(container()->read(formatProvider).fmt_stamp(r.last_seen_at, now_)));
     out["presenceText"] = qtext(pr == Presence::online ? "builder.onlineAs" : "builder.lastSeen", a);
   }
   // Binding: the branch's registered devices of the slot's kind; one held by

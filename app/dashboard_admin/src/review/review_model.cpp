@@ -45,15 +45,7 @@ FlagCapability read_flag_capability(const std::string& capability) {
 
 const CapabilityMeta* flag_capability_meta(const std::string& capability) {
   const FlagCapability cap = read_flag_capability(capability);
-  if (!cap.detail_key.empty()) return capability_meta(cap.key);
-  if (const auto* meta = capability_meta(capability)) return meta;
-  if (capability.find(':') == std::string::npos) return nullptr;
-  for (const auto& row : capability_catalog()) {
-    if (row.legacy_permission && capability == row.legacy_permission) return &row;
-  }
-  std::string dotted = capability;
-  std::replace(dotted.begin(), dotted.end(), ':', '.');
-  return capability_meta(dotted);
+  return cap.detail_key.empty() ? nullptr : capability_meta(cap.key);
 }
 
 ReviewPageModel::ReviewPageModel(QObject* parent)
@@ -94,7 +86,8 @@ void ReviewPageModel::rebuild() {
                                                    : f.reason == "pin_wrong_branch"   ? "warning"
                                                                                       : "neutral";
     }
-    // Every capability the catalogue knows reads by its label, the whole text as its hint.
+    // A flag with a known detail reads by its capability's label, the whole
+    // text as its hint; any other shows its capability as sent.
     const auto* meta = flag_capability_meta(f.capability);
     const std::string person = f.author_name.value_or("—");
     const std::string when = business_stamp(*container(), f.occurred_at);

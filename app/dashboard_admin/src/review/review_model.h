@@ -23,9 +23,8 @@ struct FlagCapability {
   std::string tone;        // warning, info, danger
 };
 FlagCapability read_flag_capability(const std::string& capability);
-// The catalogue's row for what a flag names: the key before a detail, the key
-// itself, or the "resource:action" permission an older till writes (by its
-// old pair, else as the key of the same words); nullptr when none matches.
+// The catalogue's row of a flag with a known detail (the key before the
+// detail); nullptr for any other flag, whose capability is shown as sent.
 const CapabilityMeta* flag_capability_meta(const std::string& capability);
 
 class ReviewPageModel : public ListScreenModel {

@@ -66,13 +66,9 @@ ExcelConfig menu_workbook(const std::vector<api::MenuItemWithCosts>& items,
       {text("common.name", "Name"),
        [&](const api::AddonItem& a) { return LooseValue(shown(a.name, a.name_translations)); }, ExcelColumnType::Text,
        24.0, false},
-      // The type as the add-ons tab names it: its words, or the code made readable ("serving_cup": "Serving Cup").
-      {text("menu.addonType", "Type"),
-       [&](const api::AddonItem& a) {
-         const std::string key = "menu.addonTypes." + a.addon_type;
-         const std::string words = text(key, "");
-         return LooseValue(words.empty() || words == key ? humanize_addon_type(a.addon_type) : words);
-       },
+      // The type as stored, in either language: the code a file read back or
+      // matched against another export finds again.
+      {text("menu.addonType", "Type"), [](const api::AddonItem& a) { return LooseValue(a.addon_type); },
        ExcelColumnType::Text, 16.0, false},
       {text("common.price", "Price"), [](const api::AddonItem& a) { return LooseValue(a.default_price); },
        ExcelColumnType::Money, 14.0, true},

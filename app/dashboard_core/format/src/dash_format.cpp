@@ -345,6 +345,19 @@ std::string isolate(const std::string& text) {
   return "\u2068" + text + "\u2069";
 }
 
+std::string joined_line(const std::vector<std::string>& parts, bool rtl, const std::string& separator) {
+  std::string out;
+  for (const auto& part : parts) {
+    if (part.empty()) continue;
+    out += (out.empty() ? (rtl ? "\u200F" : "\u200E") : separator) + isolate(part);
+  }
+  return out;
+}
+
+std::string reading_arrow(bool rtl) {
+  return rtl ? " \u2190 " : " \u2192 ";
+}
+
 std::string initials(const std::string& name) {
   const QStringList parts = QString::fromStdString(name).simplified().split(' ', Qt::SkipEmptyParts);
   QString out;

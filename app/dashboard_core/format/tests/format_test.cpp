@@ -214,5 +214,33 @@ TEST(FormatFunctions, Conversions) {
   EXPECT_EQ(isolate("x"), "\u2068x\u2069");
 }
 
+// A line of parts in two scripts: each part isolated, the line led by the
+// language's mark. Without the isolates, "Mona Hassan · 01 يناير 2027" in
+// Arabic took the day into the Latin name's run and showed
+// "2027 يناير Mona Hassan · 01"; without the mark, a line whose every part is
+// isolated has no direction of its own and read left to right in Arabic.
+TEST(DashFormatText, JoinedLinesIsolateEachPartAndReadInTheLanguage) {
+  const std::string fsi = "\u2068", pdi = "\u2069", rlm = "\u200F", lrm = "\u200E";
+  struct Case {
+    std::vector<std::string> parts;
+    bool rtl;
+    std::string separator, want;
+  };
+  const std::vector<Case> cases = {
+      {{"Mona Hassan", "01 يناير 2027"}, true, " · ", rlm + fsi + "Mona Hassan" + pdi + " · " + fsi + "01 يناير 2027" + pdi},
+      {{"Karim Adel", "01 يناير، 08:28 م"}, true, " · ",
+       rlm + fsi + "Karim Adel" + pdi + " · " + fsi + "01 يناير، 08:28 م" + pdi},
+      {{"كريم", "01 Jan, 08:28 PM"}, false, " · ", lrm + fsi + "كريم" + pdi + " · " + fsi + "01 Jan, 08:28 PM" + pdi},
+      {{"", "Counter 1", ""}, true, " · ", rlm + fsi + "Counter 1" + pdi},
+      {{"01 يناير، 08:27 م", "01 يناير، 08:29 م"}, true, reading_arrow(true),
+       rlm + fsi + "01 يناير، 08:27 م" + pdi + " \u2190 " + fsi + "01 يناير، 08:29 م" + pdi},
+      {{}, true, " · ", ""},
+      {{"", ""}, false, " · ", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(joined_line(c.parts, c.rtl, c.separator), c.want) << c.want;
+  EXPECT_EQ(joined_line({"a", "b"}, false), lrm + fsi + "a" + pdi + " \u00B7 " + fsi + "b" + pdi);
+  EXPECT_EQ(reading_arrow(false), " \u2192 ");
+}
+
 }  // namespace
 }  // namespace palvo::app

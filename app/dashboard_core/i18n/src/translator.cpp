@@ -173,11 +173,11 @@ std::string interpolate(const std::string& text, const Json& args, std::optional
   if (text.find("{{") == std::string::npos) return text;
   Json values = args.is_object() ? args : Json::object();
   if (count) {
-    // A count already written out by the caller (with its thousands
-    // separators, in the user's digits) is shown as written; the number only
-    // chose the plural form.
+    // The count given always fills {{count}}, whatever the values hold under
+    // that name; a screen that shows the figure written out (with its
+    // thousands separators) passes that text under a name of its own.
     if (Json* existing = values.find("count")) {
-      if (!existing->is_string()) *existing = Json(*count);
+      *existing = Json(*count);
     } else {
       values.add("count", Json(*count));
     }

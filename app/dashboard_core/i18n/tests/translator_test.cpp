@@ -111,7 +111,9 @@ TEST_F(StringsTest, Placeholders) {
   o.args = parse(R"({"name":"Mona","user":{"first":"M"},"total":3.0})");
   EXPECT_EQ(en("greet", o), "Hello Mona, M {{-missing}} 3");
   EXPECT_EQ(interpolate("{{count}} of {{count}}", parse(R"({"count":9})"), 4), "4 of 4");
-  EXPECT_EQ(interpolate("About {{count}} orders", parse(R"({"count":"8,449"})"), 8449), "About 8,449 orders");
+  // The count beats a text given under its name; the figure written out goes under a name of its own.
+  EXPECT_EQ(interpolate("About {{count}} orders", parse(R"({"count":"8,449"})"), 8449), "About 8449 orders");
+  EXPECT_EQ(interpolate("About {{countText}} orders", parse(R"({"countText":"8,449"})"), 8449), "About 8,449 orders");
   EXPECT_EQ(interpolate("[{{gone}}]", parse(R"({"gone":null})"), std::nullopt), "[]");
   EXPECT_EQ(interpolate("no braces", Json::object(), 2), "no braces");
 }

@@ -27,7 +27,7 @@ Item {
             DashIcon { name: "check"; size: 16; color: Theme.success; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 id: addedText
-                text: Tr.lang.t("onboarding.steps." + line.stepKey + ".added", "", { count: Kit.lang.number(line.count) }, line.count)
+                text: Tr.lang.t("onboarding.steps." + line.stepKey + ".added", "", { countText: Kit.lang.number(line.count) }, line.count)
                 textFormat: Text.PlainText
                 font: Theme.bodyMedium; color: Theme.colors.toneForeground(Theme.Success)
             }

@@ -40,7 +40,7 @@ Column {
                 selected: entry.row.current
                 semanticLabel: [Tr.lang.t("onboarding.steps." + entry.row.key + ".title"),
                                 entry.row.optional ? Tr.lang.t("onboarding.optional") : "",
-                                entry.row.countLine ? Tr.lang.t("onboarding.countAdded", "", { count: Kit.lang.number(entry.row.count) }, entry.row.count) : ""]
+                                entry.row.countLine ? Tr.lang.t("onboarding.countAdded", "", { countText: Kit.lang.number(entry.row.count) }, entry.row.count) : ""]
                                .filter(function (s) { return s.length > 0 }).join(", ")
                 opacity: entry.row.locked ? 0.5 : 1
                 onActivated: nav.model.select(entry.row.index)
@@ -108,7 +108,7 @@ Column {
                             }
                             Text {
                                 visible: entry.row.countLine
-                                text: Tr.lang.t("onboarding.countAdded", "", { count: Kit.lang.number(entry.row.count) }, entry.row.count)
+                                text: Tr.lang.t("onboarding.countAdded", "", { countText: Kit.lang.number(entry.row.count) }, entry.row.count)
                                 textFormat: Text.PlainText
                                 font: Theme.meta; color: Theme.textMuted
                             }

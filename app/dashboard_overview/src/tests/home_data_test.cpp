@@ -398,8 +398,7 @@ TEST(HomePrefetch, WarmsTheSeriesAndComparisonAndTheBranchReportOnlyInBranchScop
   EXPECT_TRUE(branch_sales);
 }
 
-// The nudge counts as the onboarding page does: the required steps only, so a
-// checklist the page calls ready leaves no nudge behind.
+// The nudge counts every step of the checklist, optional ones too.
 TEST(HomeModel, SetupProgressCountsTheOnboardingStepsOfTheOrganisation) {
   World w;
   w.core->answer_on("/orgs/org-1/onboarding", 200,
@@ -409,7 +408,7 @@ TEST(HomeModel, SetupProgressCountsTheOnboardingStepsOfTheOrganisation) {
                                  {"count":2,"done":true,"key":"tables","required":false}]})");
   auto sub = w.c.listen(homeSetupProgressProvider, [](const auto&) {});
   w.clock.run_pending();
-  EXPECT_EQ(w.c.read(homeSetupProgressProvider), (std::optional<SetupProgress>(SetupProgress{2, 1})));
+  EXPECT_EQ(w.c.read(homeSetupProgressProvider), (std::optional<SetupProgress>(SetupProgress{3, 2})));
   sub.cancel();
 }
 
@@ -427,7 +426,9 @@ TEST(HomeModel, TheRedirectAndTheNudgeShareOneOnboardingRead) {
   w.clock.run_pending();
   EXPECT_FALSE(w.c.read(sendsToOnboardingProvider));
   EXPECT_EQ(w.c.read(onboardingCompletedProvider), std::optional<bool>(true));
-  EXPECT_EQ(w.c.read(homeSetupProgressProvider), (std::optional<SetupProgress>(SetupProgress{1, 1})));
+  // The page calls the checklist ready, yet an optional step is open: the nudge stays.
+  EXPECT_EQ(w.c.read(homeSetupProgressProvider), (std::optional<SetupProgress>(SetupProgress{2, 1})));
+  EXPECT_TRUE(nudge_visible(true, true, false, w.c.read(homeSetupProgressProvider)));
   int reads = 0;
   for (const auto& r : w.core->sent) reads += r.path == "/orgs/org-1/onboarding" ? 1 : 0;
   EXPECT_EQ(reads, 1);

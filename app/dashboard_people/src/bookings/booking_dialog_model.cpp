@@ -299,8 +299,12 @@ void BookingDialogModel::useCustomTime() {
 
 QString BookingDialogModel::chosenText() const {
   if (!chosen_ || !container()) return {};
-  QString out = qtext("bookings.chosen",
-                      Json::object().add("time", container()->read(formatProvider).fmt_time(LooseValue(*chosen_))));
+  const DashFormat& format = container()->read(formatProvider);
+  QString out = qtext("bookings.chosen", Json::object().add("time", format.fmt_time(LooseValue(*chosen_))));
+  // A late service day runs past midnight ("25:00"): the clock alone would
+  // read as the small hours of the chosen day.
+  if (is_booking_ymd(day_) && format.fmt_day_key(LooseValue(*chosen_)) > day_)
+    out += QStringLiteral(" · ") + qtext("bookings.chosenNextDay");
   if (!slot_at_chosen()) out += QStringLiteral(" · ") + qtext("bookings.offGrid");
   return out;
 }

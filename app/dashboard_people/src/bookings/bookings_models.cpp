@@ -38,9 +38,6 @@ QString qstr(const std::string& s) {
 // The theme's tone order: neutral, accent, success, warning, danger, info.
 enum Tone { kNeutral = 0, kAccent = 1, kSuccess = 2, kWarning = 3, kDanger = 4, kInfo = 5 };
 
-const char* const kIsolateStart = "\xE2\x81\xA6";
-const char* const kIsolateEnd = "\xE2\x81\xA9";
-
 }  // namespace
 
 std::string BookingDayKey::key_text() const {
@@ -352,8 +349,8 @@ QVariantList BookingsPageModel::unplaced() const {
   const DashFormat& format = container()->read(formatProvider);
   for (const auto& b : bookings_) {
     if (!b.needs_table) continue;
-    const std::string label = std::string(kIsolateStart) + format.fmt_time(LooseValue(b.starts_at)) + kIsolateEnd +
-                              " · " + b.guest_name + " · " + std::to_string(b.party_size);
+    const std::string label = joined_line(
+        {format.fmt_time(LooseValue(b.starts_at)), b.guest_name, std::to_string(b.party_size)}, format.is_arabic());
     out.push_back(QVariantMap{{"id", qstr(b.id)}, {"label", qstr(label)}});
   }
   return out;
@@ -419,9 +416,10 @@ void BookingsPageModel::build_timeline() {
     const Instant at = now();
     auto block = [&](const api::BookingView& b) {
       const TimelineSpan s = timeline_span(rules, b.starts_at, b.ends_at, date_, window, zone);
-      const std::string label = b.guest_name + " · " + std::to_string(b.party_size) + " · " +
-                                format.fmt_time(LooseValue(b.starts_at)) + "\xE2\x80\x93" +
-                                format.fmt_time(LooseValue(b.ends_at));
+      const std::string label = joined_line({b.guest_name, std::to_string(b.party_size),
+                                             format.fmt_time(LooseValue(b.starts_at)) + "\xE2\x80\x93" +
+                                                 format.fmt_time(LooseValue(b.ends_at))},
+                                            format.is_arabic());
       return QVariantMap{{"id", qstr(b.id)},
                          {"left", s.left},
                          // A booking that starts after the window has closed is not drawn.

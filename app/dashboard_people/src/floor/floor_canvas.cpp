@@ -488,6 +488,17 @@ std::vector<SeatSlot> seat_slots(const std::string& shape, int64_t count, double
   return out;
 }
 
+namespace {
+// The last `n` characters of a text, whole.
+QString last_chars(const QString& text, qsizetype n) {
+  const QList<uint> points = text.toUcs4();
+  if (points.size() <= n) return text;
+  const QList<uint> tail = points.mid(points.size() - n);
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(tail.constData()), tail.size());
+}
+const QString kEllipsis = QString::fromUtf8("\xE2\x80\xA6");
+}  // namespace
+
 std::optional<std::string> chip_text_for(const std::optional<std::string>& ticket,
                                          const std::optional<std::string>& booking, TableTone tone, double w) {
   const double width = std::max(w - 12, 48.0);
@@ -497,7 +508,10 @@ std::optional<std::string> chip_text_for(const std::optional<std::string>& ticke
   if (!text) return std::nullopt;
   const QString q = QString::fromStdString(*text);
   if (char_count(q) <= chars) return text;
-  return (cut_chars(q, chars - 1) + QString::fromUtf8("\xE2\x80\xA6")).toStdString();
+  // A bill's reference shares its start with every bill of the branch
+  // ("T-ZM-…"): what tells it apart is its end, which is kept.
+  if (ticket) return (kEllipsis + last_chars(q, chars - 1)).toStdString();
+  return (cut_chars(q, chars - 1) + kEllipsis).toStdString();
 }
 
 ChipFit fit_chip(const QString& text, const QFontMetricsF& metrics, double s, double w) {
@@ -505,6 +519,13 @@ ChipFit fit_chip(const QString& text, const QFontMetricsF& metrics, double s, do
   const auto needs = [&](const QString& t) { return metrics.horizontalAdvance(t) / s + 18; };
   const QString ellipsis = QString::fromUtf8("\xE2\x80\xA6");
   QString out = text;
+  // Already shortened at its start (a bill's reference): its end is kept.
+  if (text.startsWith(ellipsis)) {
+    const QString base = last_chars(text, char_count(text) - 1);
+    for (qsizetype keep = char_count(base) - 1; needs(out) > room && keep >= 1; --keep) out = ellipsis + last_chars(base, keep);
+    const double by_chars = 8.0 * static_cast<double>(char_count(out)) + 18;
+    return {out, std::min(room, std::max(by_chars, needs(out)))};
+  }
   // Already shortened: the characters before its ellipsis are what can go.
   const QString base = text.endsWith(ellipsis) ? cut_chars(text, char_count(text) - 1) : text;
   for (qsizetype keep = char_count(base) - 1; needs(out) > room && keep >= 1; --keep) out = cut_chars(base, keep) + ellipsis;

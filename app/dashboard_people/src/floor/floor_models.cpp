@@ -253,7 +253,8 @@ void FloorPageModel::rebuild() {
     if (const auto it = tickets.find(t.id); it != tickets.end()) v.ticket = it->second;
     if (t.next_booking && t.next_booking->status == "confirmed" && container()) {
       const DashFormat& format = container()->read(formatProvider);
-      v.booking = t.next_booking->guest_name + " \xC2\xB7 " + format.fmt_time(LooseValue(t.next_booking->starts_at));
+      v.booking = joined_line({t.next_booking->guest_name, format.fmt_time(LooseValue(t.next_booking->starts_at))},
+                              format.is_arabic());
       v.held = !(now < t.next_booking->held_from);
     }
     visuals_.push_back(std::move(v));

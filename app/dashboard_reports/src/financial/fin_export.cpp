@@ -1,5 +1,6 @@
 #include "financial/fin_export.h"
 #include "palvo/app/reports/fin_data.h"
+#include "shared/report_helpers.h"
 #include "palvo/numbers.h"
 #include "palvo/app/format/number.h"
 
@@ -36,33 +37,44 @@ std::string js_num(double value) {
   return js_number_text(value);
 }
 
+ItemNames ledger_item_names(const std::vector<api::MenuItem>& items, const std::string& language) {
+  ItemNames out;
+  for (const auto& item : items) out.emplace(item.id, translated_name(item.name, item.name_translations, language));
+  return out;
+}
+
+std::string ledger_item_name(const api::MarginLedgerRow& row, const ItemNames& names) {
+  const auto at = names.find(row.menu_item_id);
+  return at == names.end() || at->second.empty() ? row.item_name : at->second;
+}
+
 ExcelSheet ledger_sheet(const std::vector<api::MarginLedgerRow>& rows, const TextFn& text,
-                        const std::optional<std::string>& subtitle) {
+                        const std::optional<std::string>& subtitle, const ItemNames& names) {
   using R = api::MarginLedgerRow;
   // The words of a key, or `otherwise` where there are none.
   const auto words_or = [&](const std::string& key, const std::string& otherwise) {
     const std::string words = text(key);
     return words.empty() || words == key ? otherwise : words;
   };
-  // What the ledger's rows say, in the user's language: the size (one size
-  // too), the menu class as its chip names it (a class outside the four shows
-  // none), and the signals by their labels.
+  // The size in the user's language (one size too); the menu class by its
+  // words, a class without words as the service names it, none for a row
+  // without one; the signals by the service's own kinds, the codes a sheet is
+  // filtered and matched on whatever the language.
   const auto size_text = [&](const R& r) {
     return LooseValue(r.size_label == "one_size" ? words_or("insights.oneSize", "") : r.size_label);
   };
   const auto class_text = [&](const R& r) {
-    for (const auto& c : menu_classes())
-      if (r.class_ == c) return LooseValue(words_or("insights.class." + c, ""));
-    return LooseValue(std::string());
+    if (!r.class_ || r.class_->empty()) return LooseValue(std::string());
+    return LooseValue(words_or("insights.class." + *r.class_, *r.class_));
   };
-  const auto flags_text = [&](const R& r) {
+  const auto flags_text = [](const R& r) {
     std::string out;
-    for (const auto& s : r.flags) out += (out.empty() ? "" : ", ") + signal_label(s.kind, text);
+    for (const auto& s : r.flags) out += (out.empty() ? "" : ", ") + s.kind;
     return LooseValue(out);
   };
   const std::vector<ExcelColumn<R>> columns = {
-      {text("insights.columns.item"), [](const R& r) { return LooseValue(r.item_name); }, ExcelColumnType::Text, 28.0,
-       false},
+      {text("insights.columns.item"), [&names](const R& r) { return LooseValue(ledger_item_name(r, names)); },
+       ExcelColumnType::Text, 28.0, false},
       {text("insights.columns.size"), size_text, ExcelColumnType::Text, 10.0, false},
       {text("insights.columns.class"), class_text, ExcelColumnType::Text, 12.0, false},
       {text("insights.columns.sold"), [](const R& r) { return LooseValue(r.quantity_sold); }, ExcelColumnType::Integer,

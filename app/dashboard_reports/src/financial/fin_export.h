@@ -4,11 +4,13 @@
 
 #include "palvo/app/design/colors.h"
 #include "palvo/api/insights_api.h"
+#include "palvo/api/menu_api.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/insights/signal_reason.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,9 +19,17 @@ namespace palvo::app::reports {
 
 using TextFn = std::function<std::string(const std::string& key)>;
 
-// `subtitle` names whose figures and which period.
+// The names the menu shows its items by, by item id, in `language`: the
+// Arabic name where the language is Arabic and the item has one, else its name.
+using ItemNames = std::map<std::string, std::string>;
+ItemNames ledger_item_names(const std::vector<api::MenuItem>& items, const std::string& language);
+// A ledger row's item as the menu names it; the row's own name for an item
+// the menu does not list (or before the menu is read).
+std::string ledger_item_name(const api::MarginLedgerRow& row, const ItemNames& names);
+
+// `subtitle` names whose figures and which period; `names` the items as the menu shows them.
 ExcelSheet ledger_sheet(const std::vector<api::MarginLedgerRow>& rows, const TextFn& text,
-                        const std::optional<std::string>& subtitle = std::nullopt);
+                        const std::optional<std::string>& subtitle = std::nullopt, const ItemNames& names = {});
 // A file name safe to save under: path separators and control characters dropped.
 std::string safe_file_name(const std::string& name);
 // The label of a signal kind; a kind without words shows itself.

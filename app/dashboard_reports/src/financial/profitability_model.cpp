@@ -2,6 +2,7 @@
 
 #include "financial/revenue_model.h"
 #include "financial/target_form.h"
+#include "operations/ops_data.h"
 #include "palvo/app/services/prefetch.h"
 
 #include "financial/fin_export.h"
@@ -159,6 +160,24 @@ void ProfitabilityModel::reload() {
     }
     show();
   });
+  // The ledger names an item only as the service wrote it: its name in the
+  // user's language comes from the menu, as the other reports show it. Until
+  // the menu is read, or should its read fail, the ledger's own name stands.
+  follow(opsMenuItemsProvider, org(), [this](const AsyncValue<std::vector<api::MenuItem>>& v) {
+    if (!v.has_value()) return;
+    menu_ = *v.value;
+    item_names_language_.clear();
+    show(true);
+  });
+}
+
+const ItemNames& ProfitabilityModel::item_names() const {
+  const std::string language = lang();
+  if (item_names_language_ != language) {
+    item_names_ = ledger_item_names(menu_, language);
+    item_names_language_ = language;
+  }
+  return item_names_;
 }
 
 void ProfitabilityModel::show(bool texts_changed) {
@@ -187,7 +206,7 @@ QVariant ProfitabilityModel::row_field(const api::MarginLedgerRow& row, int fiel
   const TextFn words = [this](const std::string& key) { return text(key); };
   switch (field) {
     case kKey: return QString::fromStdString(row_key(row));
-    case kItem: return QString::fromStdString(row.item_name);
+    case kItem: return QString::fromStdString(ledger_item_name(row, item_names()));
     case kSize: return row.size_label == "one_size" ? QString() : QString::fromStdString(row.size_label);
     case kClassKey: return QString::fromStdString("class-" + id());
     case kClassLabel: {
@@ -353,7 +372,7 @@ QVariantMap ProfitabilityModel::make_quadrant_data() const {
       // The tooltip's parts: the name as its title, the size and class under it,
       // then five figures, the two that place the point strong. "tip" is the
       // same as one text, for assistive technology.
-      const QString name = QString::fromStdString(r.item_name);
+      const QString name = QString::fromStdString(ledger_item_name(r, item_names()));
       const QString size = r.size_label != "one_size" ? QString::fromStdString(r.size_label) : QString();
       const QString class_label = qtext("insights.class." + cls);
       QString tip = name + (size.isEmpty() ? QString() : " · " + size) + "\n" + class_label;
@@ -554,7 +573,7 @@ void ProfitabilityModel::exportLedger(bool csv) {
                                f.fmt_date(LooseValue(to_)) + "  \xC2\xB7  " + text("insights.profitability.basis") + ": " +
                                text(current_ ? "insights.profitability.basisCurrent" : "insights.profitability.basisSnapshot");
   // The rows as filtered, in the service's order, whatever sort the table shows.
-  config.sheets = {ledger_sheet(shown(), words, subtitle)};
+  config.sheets = {ledger_sheet(shown(), words, subtitle, item_names())};
   // Only a workbook shows the button busy.
   std::function<void(bool)> busy;
   if (!csv) {

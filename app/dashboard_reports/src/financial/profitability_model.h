@@ -134,6 +134,8 @@ class ProfitabilityModel : public ScreenModel {
   const api::MarginLedgerRow* row_of(const QString& key) const;
   const api::Signal* signal_of(const api::MarginLedgerRow& row, const QString& kind) const;
   std::optional<std::string> branch_in_scope() const;
+  // The items' names as the menu shows them in the current language.
+  const ItemNames& item_names() const;
   void post(const api::CreateDecisionRequest& request, std::function<void(bool)> done = {});
 
   LedgerRows rows_;
@@ -149,6 +151,11 @@ class ProfitabilityModel : public ScreenModel {
   bool flagged_ = false;
   bool quadrant_ = false;
   mutable std::optional<QVariantMap> quadrant_data_;
+  // The organisation's menu items (the ledger names an item only in its own
+  // words) and their names in the language they were last shown in.
+  std::vector<api::MenuItem> menu_;
+  mutable ItemNames item_names_;
+  mutable std::string item_names_language_;
   int posting_ = 0;
   bool exporting_ = false;
   QString access_ = "loading", access_error_;

@@ -100,6 +100,8 @@ void StaffDisciplineModel::take(const AsyncValue<api::DisciplineReport>& v) {
         s.add("late", num(r->late_days));
         s.add("absent", num(r->absent_days));
         s.add("minutes", num(r->total_late_minutes));
+        // The time late as every duration of the program reads ("3h 16m"), not a count of minutes.
+        s.add("duration", f.fmt_elapsed_ms(r->total_late_minutes * 60'000));
         QString covers, covered;
         if (r->covers_given.value_or(0) > 0) {
           Json a = Json::object();

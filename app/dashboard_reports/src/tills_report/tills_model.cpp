@@ -44,7 +44,7 @@ std::string business_date_text(const DashFormat& f, const std::string& date) {
 }
 
 std::string session_label(const DashFormat& f, const api::TillSessionRow& r) {
-  return isolate(r.teller_name) + " · " + isolate(r.branch_name) + " · " + isolate(business_date_text(f, r.business_date));
+  return joined_line({r.teller_name, r.branch_name, business_date_text(f, r.business_date)}, f.is_arabic());
 }
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -195,8 +195,7 @@ void TillsReportModel::build() {
         {"fill", top > 0 ? std::clamp(static_cast<double>(r.net_sales) / static_cast<double>(top), 0.0, 1.0) : 0.0},
         // Each session's bar names its session: two may stand at one share.
         {"barLabel", qtext("named.of", Json::object()
-                                           .add("label", isolate(r.teller_name) + " · " + isolate(r.branch_name) +
-                                                             " · " + isolate(business_date_text(f, r.business_date)))
+                                           .add("label", session_label(f, r))
                                            .add("name", text("reports.tills.barLabel", bar)))},
         {"note", qtext("reports.tills.ordersShare", note)}});
   }

@@ -75,6 +75,14 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
   const auto money = [](int64_t v) { return LooseValue(v); };
   ExcelConfig c;
   c.file_base_name = base;
+  // A sheet is named by its title in the user's language (the exporter drops
+  // the characters a sheet name cannot hold and cuts it to 31); it has a
+  // totals row when one of its columns adds up.
+  const auto sheet = [&c, &text](const std::string& key, const auto& columns, const auto& rows) {
+    const std::string title = text("ordersExport.sheets." + key);
+    const bool totals = std::any_of(columns.begin(), columns.end(), [](const auto& col) { return col.sum; });
+    c.sheets.push_back(ExcelSheet::of(title, title, columns, rows, {}, totals));
+  };
 
   if (chosen("order")) {
     struct OrderRow {
@@ -132,7 +140,7 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
         {text("orders.voidReason"), [](const OrderRow& r) { return LooseValue(r.reason); },
          ExcelColumnType::Text, 20.0, false},
     };
-    c.sheets.push_back(ExcelSheet::of("orders", text("ordersExport.sheets.orders"), columns, rows, {}, true));
+    sheet("orders", columns, rows);
   }
 
   if (chosen("line_item")) {
@@ -198,7 +206,7 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
         {text("common.notes"), [or_dash](const LineRow& r) { return LooseValue(or_dash(r.l->notes)); },
          ExcelColumnType::Text, 20.0, false},
     };
-    c.sheets.push_back(ExcelSheet::of("lineItems", text("ordersExport.sheets.lineItems"), columns, rows, {}, true));
+    sheet("lineItems", columns, rows);
   }
 
   if (chosen("payment")) {
@@ -217,8 +225,10 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
          ExcelColumnType::Text, 16.0, false},
         {text("orders.date"), [](const PayRow& r) { return LooseValue(r.o->created_at); },
          ExcelColumnType::DateTime, 20.0, false},
+        // The order's total stands on each of its payment lines, so a sum of
+        // the column counts an order paid in parts more than once.
         {text("common.total"), [money](const PayRow& r) { return money(r.o->total_amount); },
-         ExcelColumnType::Money, 15.0, true},
+         ExcelColumnType::Money, 15.0, false},
         {text("orders.paymentMethod"), [label](const PayRow& r) { return LooseValue(label("payments.", r.p->method)); },
          ExcelColumnType::Text, 18.0, false},
         {text("common.amount"), [money](const PayRow& r) { return money(r.p->amount); },
@@ -226,7 +236,7 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
         {text("orders.reference"), [or_dash](const PayRow& r) { return LooseValue(or_dash(r.p->reference)); },
          ExcelColumnType::Text, 18.0, false},
     };
-    c.sheets.push_back(ExcelSheet::of("payments", text("ordersExport.sheets.payments"), columns, rows, {}, true));
+    sheet("payments", columns, rows);
   }
   if (!chosen("deduction")) return c;
 
@@ -270,8 +280,9 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
        false},
       {text("inventory.ingredient"), [](const UseRow& r) { return LooseValue(r.d.ingredient_name); },
        ExcelColumnType::Text, 22.0, false},
+      // Grams, millilitres and pieces stand in one column: their sum is no quantity.
       {text("common.qty"), [](const UseRow& r) { return LooseValue(r.d.quantity); },
-       ExcelColumnType::Number, 12.0, true},
+       ExcelColumnType::Number, 12.0, false},
       {text("inventory.unit"), [label](const UseRow& r) { return LooseValue(label("inventoryUnits.", r.d.unit)); },
        ExcelColumnType::Text, 10.0, false},
       // Where the stock was taken for, in words: a source without words reads as its code made readable.
@@ -289,19 +300,18 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
       {text("common.category"), [](const UseRow& r) { return LooseValue(r.d.category.value_or("")); },
        ExcelColumnType::Text, 15.0, false},
   };
-  c.sheets.push_back(ExcelSheet::of("deductionsRaw", text("ordersExport.sheets.deductionsRaw"), use_columns, uses, {}, true));
+  sheet("deductionsRaw", use_columns, uses);
   const std::vector<ExcelColumn<UseTotal>> total_columns = {
       {text("inventory.ingredient"), [](const UseTotal& r) { return LooseValue(r.ingredient); },
        ExcelColumnType::Text, 25.0, false},
       {text("orders.totalUsage"), [](const UseTotal& r) { return LooseValue(r.quantity); },
-       ExcelColumnType::Number, 15.0, true},
+       ExcelColumnType::Number, 15.0, false},
       {text("inventory.unit"), [label](const UseTotal& r) { return LooseValue(label("inventoryUnits.", r.unit)); },
        ExcelColumnType::Text, 12.0, false},
       {text("orders.occurrences"), [](const UseTotal& r) { return LooseValue(r.occurrences); },
        ExcelColumnType::Integer, 12.0, true},
   };
-  c.sheets.push_back(
-      ExcelSheet::of("deductionsAgg", text("ordersExport.sheets.deductionsAgg"), total_columns, totals, {}, true));
+  sheet("deductionsAgg", total_columns, totals);
   return c;
 }
 

@@ -197,7 +197,7 @@ DashSidePanel {
                         width: parent.roomy ? parent.width - buttons.width : parent.width
                         wrapMode: Text.Wrap
                         text: exporter.blockedReason.length > 0 ? exporter.blockedReason
-                              : Tr.lang.t("ordersExport.rowEstimate", "", { count: Kit.lang.number(exporter.rowEstimate) }, exporter.rowEstimate)
+                              : Tr.lang.t("ordersExport.rowEstimate", "", { countText: Kit.lang.number(exporter.rowEstimate) }, exporter.rowEstimate)
                         textFormat: Text.PlainText
                         font: Theme.small; color: exporter.blockedReason.length > 0 ? Theme.colors.toneForeground(Theme.Warning) : Theme.textMuted
                     }

@@ -199,7 +199,7 @@ DashPageScaffold {
                                     visible: channelCard.modelData.cancelled > 0
                                     compact: true
                                     tone: Theme.Warning
-                                    label: Tr.lang.t("orders.deliveryCancelled", "", { count: Kit.lang.number(channelCard.modelData.cancelled) }, channelCard.modelData.cancelled)
+                                    label: Tr.lang.t("orders.deliveryCancelled", "", { countText: Kit.lang.number(channelCard.modelData.cancelled) }, channelCard.modelData.cancelled)
                                 }
                             }
                         }

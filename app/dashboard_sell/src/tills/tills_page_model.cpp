@@ -385,16 +385,16 @@ void TillsPageModel::show() {
     return p ? q(format.fmt_money(static_cast<double>(*p))) : QString::fromUtf8("\xE2\x80\x94");
   };
   std::vector<QVariantMap> rows;
-  // Dates keep their own order inside text of either direction.
-  auto isolated = [](const std::string& text) { return "\xE2\x81\xA8" + text + "\xE2\x81\xA9"; };
+  const bool rtl = lang().starts_with("ar");
   for (int64_t i = start; i < end; ++i) {
     const auto& t = all_[static_cast<size_t>(i)];
     const bool is_open = t.status == api::TillStatus::open;
-    std::string dates = isolated(format.fmt_date_time(LooseValue(t.opened_at)));
-    // The arrow points from the opening to the closing in the reading direction.
-    if (t.closed_at)
-      dates += (lang().starts_with("ar") ? " \xE2\x86\x90 " : " \xE2\x86\x92 ") +
-               isolated(format.fmt_date_time(LooseValue(*t.closed_at)));
+    // The opening, then the closing, with the arrow between them in the
+    // reading direction (right to left in Arabic, whatever the dates' script).
+    const std::string dates =
+        joined_line({format.fmt_date_time(LooseValue(t.opened_at)),
+                     t.closed_at ? format.fmt_date_time(LooseValue(*t.closed_at)) : std::string()},
+                    rtl, reading_arrow(rtl));
     // Which till a row's controls act on, as a reader hears it: one teller's
     // tills differ by when they were opened.
     Json spoken = Json::object();

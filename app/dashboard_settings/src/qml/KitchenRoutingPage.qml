@@ -151,6 +151,9 @@ SettingsShell {
                         width: page.selectWidth
                         semanticLabel: row.modelData.name
                         options: routing.choices
+                        // A route to a station no longer in service chooses none of
+                        // the options: the select then reads blank, not "choose".
+                        placeholder: " "
                         value: row.modelData.station.length > 0 ? row.modelData.station : undefined
                         onChanged: (v) => routing.setRoute(row.modelData.id, v)
                     }
@@ -216,6 +219,7 @@ SettingsShell {
                             width: page.selectWidth
                             semanticLabel: itemRow.modelData.name
                             options: routing.itemChoices
+                            placeholder: " "
                             value: itemRow.modelData.station.length > 0 ? itemRow.modelData.station : undefined
                             onChanged: (v) => routing.setItemRoute(itemRow.modelData.id, v)
                         }

@@ -29,7 +29,7 @@ Column {
         // A phone reads left to right in either language (its groups kept in order).
         var parts = [row.phone.length > 0 ? "\u2066" + row.phone + "\u2069" : "—"]
         if (pane.customers) {
-            parts.push(Tr.lang.t("loyalty.ordersCount", "", { count: Kit.lang.number(row.orders) }, row.orders))
+            parts.push(Tr.lang.t("loyalty.ordersCount", "", { countText: Kit.lang.number(row.orders) }, row.orders))
             parts.push(Kit.lang.money(row.spent))
             if (row.lastVisit.length > 0) parts.push(Tr.lang.t("loyalty.lastVisitOn", "", { date: row.lastVisit }))
         }

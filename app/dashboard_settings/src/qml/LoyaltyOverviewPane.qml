@@ -53,7 +53,7 @@ Column {
             label: Tr.lang.t("loyalty.statOutstanding")
             icon: "coins"
             text: Kit.lang.number(pane.f.outstanding) + " " + pane.unitWord(pane.f.outstanding)
-            hint: Tr.lang.t("loyalty.statOutstandingHint", "", { count: Kit.lang.number(pane.f.membersWithBalance) }, pane.f.membersWithBalance)
+            hint: Tr.lang.t("loyalty.statOutstandingHint", "", { countText: Kit.lang.number(pane.f.membersWithBalance) }, pane.f.membersWithBalance)
         }
         DashStatCard {
             id: liability
@@ -130,7 +130,7 @@ Column {
                             Text { objectName: "topRewardName"; width: parent.width; text: line.modelData.name; horizontalAlignment: Text.AlignLeft; font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
                             Text {
                                 width: parent.width
-                                text: Tr.lang.t("loyalty.topRewardsTimes", "", { count: Kit.lang.number(line.modelData.redemptions),
+                                text: Tr.lang.t("loyalty.topRewardsTimes", "", { countText: Kit.lang.number(line.modelData.redemptions),
                                                                                            units: Kit.lang.number(line.modelData.units) }, line.modelData.redemptions)
                                 horizontalAlignment: Text.AlignLeft
                                 font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText

@@ -59,8 +59,7 @@ QString ApproveWithPayModel::subtitle() const {
   if (!request_) return {};
   const PendingWords w = request_words(*this);
   const std::string name = request_->employee_name.value_or("—");
-  // Starting with a name, the line in Arabic still reads right to left.
-  return q(std::string(lang() == "ar" ? "\u200F" : "") + name + " · " + describe_window(*request_, w));
+  return q(joined_line({name, describe_window(*request_, w)}, lang() == "ar"));
 }
 
 bool ApproveWithPayModel::paid() const {

@@ -325,8 +325,7 @@ QString RequestsPageModel::cancelSubtitle(const QString& id) const {
   const auto it = std::find_if(all.begin(), all.end(), [&](const api::StaffRequest& r) { return q(r.id) == id; });
   if (it == all.end()) return {};
   const PendingWords w = request_words(*this);
-  // Starting with a name, the line in Arabic still reads right to left.
-  return q(std::string(lang() == "ar" ? "\u200F" : "") + it->employee_name.value_or("") + " · " + describe_window(*it, w));
+  return q(joined_line({it->employee_name.value_or(""), describe_window(*it, w)}, lang() == "ar"));
 }
 
 QString RequestsPageModel::cancel(const QString& id, const QString& note) {

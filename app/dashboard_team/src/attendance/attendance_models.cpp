@@ -727,9 +727,7 @@ void AttendanceCorrectDialogModel::reload() {
 
 QString AttendanceCorrectDialogModel::subtitle() const {
   if (!record_) return {};
-  // Starting with a name, the line in Arabic still reads right to left.
-  return q(std::string(lang() == "ar" ? "\u200F" : "") + record_->employee_name.value_or("") + " · " +
-           fmt_date(record_->business_date));
+  return q(joined_line({record_->employee_name.value_or(""), fmt_date(record_->business_date)}, lang() == "ar"));
 }
 
 QVariantMap AttendanceCorrectDialogModel::values() const {

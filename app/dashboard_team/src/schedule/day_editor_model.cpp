@@ -7,6 +7,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/team/team_text.h"
 #include "../shared/team_calls.h"
+#include "../shared/time_range.h"
 #include "../shared/team_reads.h"
 
 #include <algorithm>
@@ -132,7 +133,7 @@ QString DayEditorModel::elsewhere() const {
 QVariantList DayEditorModel::shifts() const {
   QVariantList out;
   for (const auto& s : index_.shifts_of(employee_, date_)) {
-    const std::string times = ltr(cut5(s.start_time) + "\u2013" + cut5(s.end_time));
+    const std::string times = clock_run(format_in(container()), s.start_time, s.end_time);
     out.append(QVariantMap{{"id", q(s.work_shift_id)},
                            {"name", q(s.shift_name)},
                            {"times", q(times)},
@@ -176,7 +177,7 @@ QVariantList DayEditorModel::addOptions() const {
     std::string names;
     for (const auto& c : clashes) names += (names.empty() ? "" : ", ") + c.name;
     out.append(QVariantMap{{"value", q(b.id)},
-                           {"label", q(b.name + " \u00b7 " + ltr(start + "\u2013" + end))},
+                           {"label", q(b.name + " \u00b7 " + clock_run(format_in(container()), start, end))},
                            {"hint", clashes.empty() ? QString() : qtext("kelmoOps.overlaps", Json::object().add("with", names))}});
   }
   return out;

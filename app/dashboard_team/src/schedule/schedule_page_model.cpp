@@ -14,6 +14,7 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/team/team_text.h"
 #include "../shared/team_calls.h"
+#include "../shared/time_range.h"
 #include "../shared/team_reads.h"
 
 #include <QCoreApplication>
@@ -45,8 +46,6 @@ std::string join(const std::vector<std::string>& parts, const std::string& by) {
   for (const auto& p : parts) out += (out.empty() ? "" : by) + p;
   return out;
 }
-
-std::string schedule_hhmm(const std::string& t) { return t.substr(0, std::min<size_t>(5, t.size())); }
 
 }  // namespace
 
@@ -261,13 +260,8 @@ void SchedulePageModel::rebuild() {
 }
 
 QString SchedulePageModel::times_text(const std::string& start, const std::string& end) const {
-  std::string t = "\u200E";
-  t += schedule_hhmm(start);
-  t += "\u2013";
-  t += schedule_hhmm(end);
-  t += "\u200E";
   // A shift into the next day is marked beside the times by the cell ("nextDay").
-  return q(t);
+  return q(clock_run(format_in(container()), start, end));
 }
 
 QVariantMap SchedulePageModel::cell_of(const api::RosterPerson& p, const std::string& date, const CellWords& words) const {
@@ -466,7 +460,7 @@ QVariantList SchedulePageModel::openRow() const {
     for (const auto& s : index_.work_shifts()) {
       if (std::find(s.valid_days.begin(), s.valid_days.end(), w) == s.valid_days.end()) continue;
       const auto [start, end] = block_times_on(s, w);
-      offers.append(QVariantMap{{"id", q(s.id)}, {"name", q(s.name)}, {"times", q(ltr(start + "\u2013" + end))}});
+      offers.append(QVariantMap{{"id", q(s.id)}, {"name", q(s.name)}, {"times", times_text(start, end)}});
     }
     out.append(QVariantMap{{"date", q(d)},
                            {"chips", chips},

@@ -46,6 +46,16 @@ std::string time_run(const std::string& start, const std::string& end) {
   return "\u200E" + start + " \u2013 " + end + "\u200E";
 }
 
+std::string clock_run(const std::optional<DashFormat>& format, const std::string& start, const std::string& end) {
+  const auto clock = [&format](const std::string& t) {
+    return format ? format->fmt_wire_time(t) : t.substr(0, std::min<size_t>(5, t.size()));
+  };
+  // Each time isolated with its own AM/PM mark, the start first in the
+  // reading direction (a 12-hour Arabic time has a letter of its own, which a
+  // left-to-right run tore from its digits).
+  return joined_line({clock(start), clock(end)}, format && format->is_arabic(), " \u2013 ");
+}
+
 TimeRangeModel::TimeRangeModel(QObject* parent) : ScreenModel(parent) {
   connect(this, &ScreenModel::languageChanged, this, &TimeRangeModel::rangeChanged);
 }

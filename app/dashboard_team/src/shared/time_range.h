@@ -3,6 +3,7 @@
 // range that runs past midnight, equal ends refused, and the end read twelve
 // hours later offered when it looks like a morning time typed for the evening.
 
+#include "palvo/app/format/dash_format.h"
 #include "palvo/app/scaffold/screen_model.h"
 
 #include <optional>
@@ -21,6 +22,11 @@ std::optional<std::string> suggest_end(const std::string& start, const std::stri
 // a left-to-right mark first makes both times and the dash one left-to-right
 // run (the isolating marks are not honoured by the text layout).
 std::string time_run(const std::string& start, const std::string& end);
+// A shift's two wire times ("07:00:00") as the clock reads everywhere else in
+// the program (12-hour, with the language's AM/PM marks), joined by a dash in
+// the reading direction (joined_line); without a formatter, their first five
+// characters.
+std::string clock_run(const std::optional<DashFormat>& format, const std::string& start, const std::string& end);
 
 // What the field shows for its two times, in the screen's language.
 class TimeRangeModel : public ScreenModel {

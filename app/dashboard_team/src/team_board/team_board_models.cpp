@@ -157,8 +157,7 @@ QVariantList TeamBoardModel::flagRows() const {
     std::string subtitle = when;
     if (f.minutes_away != 0) subtitle += " · " + text("kelmo.minutesAway", args({{"m", Json(f.minutes_away)}}));
     out.append(QVariantMap{{"id", q(f.id)},
-                           // Starting with a name, the line in Arabic still reads right to left.
-                           {"title", q(std::string(lang() == "ar" ? "\u200F" : "") + f.employee_name + " · " + text(meta.label_key))},
+                           {"title", q(joined_line({f.employee_name, text(meta.label_key)}, lang() == "ar"))},
                            {"subtitle", q(subtitle)},
                            {"icon", q(meta.icon)},
                            {"pressable", may_edit}});
@@ -183,13 +182,10 @@ std::string TeamBoardModel::fmt_time(const std::optional<DateTime>& at) const {
 }
 
 QString TeamBoardModel::presenceTitle() const {
-  std::string t = text("kelmo.rightNow");
-  // The day in the program's date form, as every other date reads, isolated
-  // in its own direction: an Arabic date runs right to left ("31 ديسمبر 2026"
-  // held left to right reads as "2026 ديسمبر 31").
-  if (presence_ && !presence_->business_date.empty())
-    t += " · " + isolate(date_text_in(container(), presence_->business_date));
-  return q(t);
+  // The day in the program's date form, as every other date reads.
+  const std::string day =
+      presence_ && !presence_->business_date.empty() ? date_text_in(container(), presence_->business_date) : "";
+  return q(joined_line({text("kelmo.rightNow"), day}, lang() == "ar"));
 }
 
 QVariantList TeamBoardModel::presenceRows() const {
@@ -322,7 +318,7 @@ void FlagDialogModel::openFor(const QVariantMap& flag) {
 QString FlagDialogModel::title() const {
   if (!flag_) return {};
   // Starting with a name, a title in Arabic still reads right to left.
-  return q(std::string(lang() == "ar" ? "\u200F" : "") + flag_->employee_name + " · " + text(flag_meta(flag_->kind).label_key));
+  return q(joined_line({flag_->employee_name, text(flag_meta(flag_->kind).label_key)}, lang() == "ar"));
 }
 
 QString FlagDialogModel::hint() const {

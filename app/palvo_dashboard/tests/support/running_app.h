@@ -170,9 +170,9 @@ struct ExportingApp : RunningApp {
     return RunningApp::boot(
         base_url,
         [this](BootDeps& deps) {
-          deps.export_gateway = std::make_shared<CoreExportGateway>(
-              bridge_core_xlsx(),
-              [](const std::optional<std::string>&) { return Future<std::optional<QByteArray>>::ready(std::nullopt); });
+          // The program's own: the demo's logos are never fetched (only an
+          // https address is), so a workbook carries the shipped lockup.
+          deps.export_gateway = core_export_gateway();
           deps.file_gateway = std::make_shared<PlatformFileGateway>(&save_panel, &picker, &print_dialog);
         },
         width, height);

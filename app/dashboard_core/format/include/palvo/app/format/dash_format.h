@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace palvo::app {
 
@@ -111,6 +112,17 @@ double rate_of(const std::string& kind, int64_t value, std::optional<double> rat
 std::string ltr(const std::string& text);
 std::string rtl(const std::string& text);
 std::string isolate(const std::string& text);
+// The parts of one line, joined by `separator`, as the interface language
+// reads them: each part isolated, so a name in one script beside a date or a
+// time in the other keeps its own order and takes no digit or mark of its
+// neighbour across the separator; and the line led by the language's
+// direction mark, so its first part stands at the language's start (the
+// right in Arabic) even when every part is written in the other script.
+// Empty parts are left out; no part gives "".
+std::string joined_line(const std::vector<std::string>& parts, bool rtl, const std::string& separator = " \u00B7 ");
+// The arrow from one part of a line to the next in the reading direction:
+// " \u2190 " in a right-to-left language, " \u2192 " otherwise.
+std::string reading_arrow(bool rtl);
 std::string initials(const std::string& name);
 std::string fmt_unit(const std::optional<std::string>& code);
 double to_excel_date_serial(const ZoneRules& rules, Instant t, const std::string& zone);
