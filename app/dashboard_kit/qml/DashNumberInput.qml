@@ -38,6 +38,7 @@ Column {
     readonly property bool has: value !== undefined && value !== null && isFinite(value)
     property var typed: null           // the text being typed, or null
     property string error              // the box's own message
+    readonly property bool kitNumberInput: true
     property var emitted: value
     // The last number the box itself reported (or was given): what its
     // owner's form holds for it while a draft reads as no number.
@@ -160,15 +161,14 @@ Column {
             }
         }
     }
-    Text {
+    // Its own error comes from leaving the box or submitting it: said, and
+    // the keyboard stays where it went.
+    DashFieldError {
         objectName: "numberMessage"
         width: parent.width
-        visible: text.length > 0
-        text: root.error.length > 0 && !root.invalid ? root.error : root.hint
-        font: Theme.small
-        color: root.error.length > 0 && !root.invalid ? Theme.errorText : Theme.textSecondary
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
-        Accessible.role: Accessible.AlertMessage
+        error: root.error.length > 0 && !root.invalid ? root.error : ""
+        note: root.hint
+        field: box
+        leads: false
     }
 }

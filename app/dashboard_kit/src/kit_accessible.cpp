@@ -50,11 +50,15 @@ QString kitText(const QObject* item, const char* key) {
 }
 
 // The error of the form field an input stands in (its message while it is
-// invalid), or nothing: a DashFormField is known by its properties.
+// invalid), or nothing: a DashFormField is known by its properties. A number
+// box's own message, shown under it while its owner shows none, comes first.
 QString fieldError(const QQuickItem* input) {
   int depth = 0;
   for (const QQuickItem* at = input ? input->parentItem() : nullptr; at != nullptr && depth < 8;
        at = at->parentItem(), ++depth) {
+    if (hasProperty(at, "kitNumberInput") && !at->property("invalid").toBool()) {
+      if (const QString own = at->property("error").toString().trimmed(); !own.isEmpty()) return own;
+    }
     if (hasProperty(at, "validator") && hasProperty(at, "message") && hasProperty(at, "invalid"))
       return at->property("invalid").toBool() ? at->property("message").toString().trimmed() : QString();
   }

@@ -1,0 +1,81 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// The line under a field that says what is wrong with what it holds (or,
+// without an error, its `note` in the secondary colour). The error reads as
+// an alert carrying its words, and it reaches a screen reader as it appears:
+// an alert is only read once its field is met again.
+// When the error appears because a button was pressed (a save refused, the
+// keyboard still on the button), the keyboard is taken to the first field in
+// error instead, which says its error as it is met; a field whose error comes
+// only from leaving it (`leads` off) never takes the keyboard back.
+Text {
+    id: line
+    property string error
+    property string note
+    // The input the error speaks of: where the keyboard goes.
+    property Item field: null
+    property bool leads: true
+    readonly property bool kitFieldError: true
+    readonly property bool showing: error.length > 0
+    // The button that had the keyboard as the error appeared, if any.
+    property Item pressed: null
+    // The words last given to a screen reader as they appeared.
+    property string said
+
+    visible: text.length > 0
+    text: showing ? error : note
+    font: Theme.small
+    color: showing ? Theme.errorText : Theme.textSecondary
+    wrapMode: Text.Wrap
+    textFormat: Text.PlainText
+    Accessible.role: showing ? Accessible.AlertMessage : Accessible.StaticText
+    Accessible.name: text
+
+    onErrorChanged: {
+        // Read from the error itself: `showing` may not have followed it yet.
+        if (error.length === 0) { said = ""; return }
+        const now = Window.window ? Window.window.activeFocusItem : null
+        pressed = leads && now instanceof DashButton ? now : null
+        // A call of its own: the lines of one form each get theirs.
+        Qt.callLater(() => line.arrive())
+    }
+
+    // The first error shown under `root`, in the order the items stand.
+    function firstShown(root) {
+        if (!root || !root.visible) return null
+        if (root.kitFieldError === true && root.showing) return root
+        for (let i = 0; i < root.children.length; ++i) {
+            const hit = firstShown(root.children[i])
+            if (hit) return hit
+        }
+        return null
+    }
+    // The nearest item holding both this line and `other`.
+    function around(other) {
+        const holders = new Set()
+        for (let i = other; i; i = i.parent) holders.add(i)
+        for (let i = line.parent; i; i = i.parent) if (holders.has(i)) return i
+        return null
+    }
+    function arrive() {
+        const button = pressed
+        pressed = null
+        if (!showing || !line.visible) return
+        if (button) {
+            // The press was refused: the first field in error takes the
+            // keyboard once, whichever of the errors gets here first.
+            if (!Window.window || Window.window.activeFocusItem !== button) return
+            const first = firstShown(around(button)) || line
+            const stop = first.field ? KitLogic.firstStop(first.field) : null
+            if (stop) {
+                stop.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+            if (first !== line) return
+        }
+        said = error
+        Kit.announce(line, error)
+    }
+}
