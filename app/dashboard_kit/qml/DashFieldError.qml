@@ -73,7 +73,6 @@ Text {
                 stop.forceActiveFocus(Qt.TabFocusReason)
                 return
             }
-            if (first !== line) return
         }
         said = error
         Kit.announce(line, error)
