@@ -606,11 +606,16 @@ TEST(StudioModelDemo, APriceThatIsNoPriceIsRefusedInWordsAtItsCell) {
     m->setSizePrice(0, QString::fromUtf8(c.typed) + " ");
     EXPECT_EQ(words(), "");
     QSignalSpy notices(d.notices.get(), &testing::NoticeRecorder::noticed);
+    QSignalSpy refused(m.get(), &StudioModel::pricesRefused);
     const size_t writes = d.transport->log.size();
     m->save();
     d.settle();
     EXPECT_EQ(words(), QString::fromUtf8(c.said)) << "a refused save says it at the cell";
     EXPECT_TRUE(notices.isEmpty());
+    // Pressed again with the words shown: the cells are told again.
+    m->save();
+    d.settle();
+    EXPECT_EQ(refused.size(), 2);
     EXPECT_EQ(d.transport->log.size(), writes);
   }
   // A third decimal is a price: rounded to the piastre as it is saved.

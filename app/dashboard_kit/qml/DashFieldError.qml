@@ -19,8 +19,6 @@ Text {
     property bool leads: true
     readonly property bool kitFieldError: true
     readonly property bool showing: error.length > 0
-    // The button that had the keyboard as the error appeared, if any.
-    property Item pressed: null
     // The words last given to a screen reader as they appeared.
     property string said
 
@@ -36,10 +34,17 @@ Text {
     onErrorChanged: {
         // Read from the error itself: `showing` may not have followed it yet.
         if (error.length === 0) { said = ""; return }
+        arrived()
+    }
+    // The owner refused again what this error already says (Save pressed a
+    // second time): it is said, or the keyboard taken to it, as when it appeared.
+    function again() { if (error.length > 0) arrived() }
+    function arrived() {
+        // The button that had the keyboard as the error appeared, if any.
         const now = Window.window ? Window.window.activeFocusItem : null
-        pressed = leads && now instanceof DashButton ? now : null
+        const pressed = leads && now instanceof DashButton ? now : null
         // A call of its own: the lines of one form each get theirs.
-        Qt.callLater(() => line.arrive())
+        Qt.callLater(() => line.arrive(pressed))
     }
 
     // The first error shown under `root`, in the order the items stand.
@@ -59,9 +64,7 @@ Text {
         for (let i = line.parent; i; i = i.parent) if (holders.has(i)) return i
         return null
     }
-    function arrive() {
-        const button = pressed
-        pressed = null
+    function arrive(button) {
         if (!showing || !line.visible) return
         if (button) {
             // The press was refused: the first field in error takes the
@@ -71,6 +74,7 @@ Text {
             const stop = first.field ? KitLogic.firstStop(first.field) : null
             if (stop) {
                 stop.forceActiveFocus(Qt.TabFocusReason)
+                Kit.bringIntoSight(stop)
                 return
             }
         }

@@ -219,6 +219,11 @@ Column {
                                     error: priceCell.size.priceWords || ""
                                     field: priceInput
                                 }
+                                // Words already shown are said again, or the keyboard taken to them.
+                                Connections {
+                                    target: recipeGrid.host
+                                    function onPricesRefused() { priceWords.again() }
+                                }
                             }
                         }
                     }

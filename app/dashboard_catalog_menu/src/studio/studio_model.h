@@ -320,6 +320,8 @@ class StudioModel : public MenuScreenModel {
   void scrollTo(const QString& section);
   // The branch picker moved while edits were open: the page asks.
   void scopeLeaveAsked();
+  // A save was refused for what the price cells say (their words show).
+  void pricesRefused();
   // The catalogue took an ingredient's cost.
   void ingredientCostSaved(const QString& ingredientId);
   void costBusyChanged();

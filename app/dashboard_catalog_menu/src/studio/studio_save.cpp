@@ -61,6 +61,7 @@ void StudioModel::save() {
     }
     if (at_fields) {
       changed();
+      emit pricesRefused();
       return;
     }
     notify(NoticeKind::Error, qtext(problem->key, problem->args));
