@@ -38,7 +38,6 @@ Column {
     readonly property bool has: value !== undefined && value !== null && isFinite(value)
     property var typed: null           // the text being typed, or null
     property string error              // the box's own message
-    readonly property bool kitNumberInput: true
     property var emitted: value
     // The last number the box itself reported (or was given): what its
     // owner's form holds for it while a draft reads as no number.

@@ -503,7 +503,7 @@ TEST(DashNumberInputTest, DecimalsPastItsPlacesRoundAsItSettlesAndRefusalsAreSai
     EXPECT_EQ(alert->text(QAccessible::Name), QString::fromUtf8(c.words));
     EXPECT_EQ(line->property("said").toString(), QString::fromUtf8(c.words)) << "given to a screen reader as it appeared";
     // The box carries them too, for when it is met again.
-    EXPECT_TRUE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description).startsWith(QString::fromUtf8(c.words)));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description), QString::fromUtf8(c.words));
   }
 }
 
