@@ -297,7 +297,7 @@ class TextBoxAccessible final : public QAccessibleQuickItem {
       const QString own = QAccessibleQuickItem::text(kind);
       const QString error = fieldError(item());
       // The field's own words say more than the box's mark of a refusal.
-      if (own.isEmpty() || (!error.isEmpty() && own == kitText(item(), "inputs.notAccepted"))) return error;
+      if (own.isEmpty() || own == error || (!error.isEmpty() && own == kitText(item(), "inputs.notAccepted"))) return error;
       return error.isEmpty() ? own : error + QStringLiteral(". ") + own;
     }
     return QAccessibleQuickItem::text(kind);
