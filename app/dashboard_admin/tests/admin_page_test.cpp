@@ -560,12 +560,13 @@ TEST(AdminBranchesPage, TheTillSettingsBoxesTakeOnlyWhatTheyKeep) {
     const char* words;  // what the box itself says of it ("" when it takes it)
   } cases[] = {{"branch-old-bill-hours", "oldBillHours", "3", "3", "", ""},
                {"branch-old-bill-hours", "oldBillHours", "\u0664", "4", "", ""},
-               // What the field does not keep is refused in its words, never rounded into another number.
+               // A fraction in a field of whole hours is refused in its words, never rounded into another number.
                {"branch-old-bill-hours", "oldBillHours", "2.5", "NaN", "inputs.between", "A whole number here, like 3"},
                {"branch-old-bill-hours", "oldBillHours", "0", "0", "inputs.between", "Between 1 and 168"},
                {"branch-old-bill-hours", "oldBillHours", "", "NaN", "inputs.between", "Needs a value"},
                {"branch-standard-float", "standardFloat", "12,35", "12.35", "", ""},
-               {"branch-standard-float", "standardFloat", "12.345", "NaN", "inputs.atLeast", "At most 2 digits after the point"},
+               {"branch-standard-float", "standardFloat", "12.345", "12.35", "", ""},
+               {"branch-standard-float", "standardFloat", "-3", "-3", "inputs.atLeast", "0 or more"},
                {"branch-standard-float", "standardFloat", "", "", "", ""},
                {"branch-standard-float", "standardFloat", "1.2.3", "NaN", "inputs.atLeast", "\"1.2.3\" isn't a number"},
                {"branch-standard-float", "standardFloat", "a1b2", "NaN", "inputs.atLeast", "\"a1b2\" isn't a number"},

@@ -176,7 +176,7 @@ std::vector<GuardClass> menu_table() {
                                    {{.method = "apply", .capability = "menu.combos.edit", .enabled = "canEdit"}}),
       guard_class<StudioModel>(
           "gridSources animationBytes",
-          "openItem chooseImage pickImage removeImage addSize removeSize moveSize setSizeLabel setSizePrice gridSetCell "
+          "openItem chooseImage pickImage removeImage addSize removeSize moveSize setSizeLabel setSizePrice leaveSizePrice gridSetCell "
           "gridAddRow gridRemoveRow gridScale retryPresets warmStepLibrary wantAnimation addStep removeStep moveStep "
           "setStepField attachGroup detachGroup toggleGroupOption setGroupRequired setGroupMin setGroupMax "
           "attachCreatedGroup addOption removeOption setOptionField setOptionActive setOptionIngredient previewSize "

@@ -232,7 +232,7 @@ TEST(AddonsTab, InlineEditsSendOnlyTheCommittedKey) {
   } cases[] = {
       {"default_price", QString("12.50"), R"(PATCH /modifier-options/oat {"price":1250})"},
       {"default_price", QString("1,5"), R"(PATCH /modifier-options/oat {"price":150})"},  // a comma for the decimals
-      {"default_price", QString("1.005"), ""},  // a third decimal is no amount of piastres: refused, not rounded
+      {"default_price", QString("1.005"), R"(PATCH /modifier-options/oat {"price":101})"},  // rounded to the piastre
       {"default_price", QString("4a2"), ""},
       {"default_price", QVariant::fromValue<qlonglong>(900), R"(PATCH /modifier-options/oat {"price":900})"},
       {"default_price", QString("-3"), ""},
@@ -260,7 +260,7 @@ TEST(AddonsTab, InlineEditsSendOnlyTheCommittedKey) {
   toasts.clear();
   m->commit("oat", "default_price", QString("92233720368547758.08"));  // beyond piastres
   EXPECT_EQ(addons_toasts_of(toasts),
-            (std::vector<QString>{"A price is at most 100,000,000, with up to two digits after the point"}));
+            (std::vector<QString>{"A price is at most 100,000,000"}));
 }
 
 TEST(AddonsTab, FailedWritesInvalidateNothingAndDeletesAreOptionDeletes) {

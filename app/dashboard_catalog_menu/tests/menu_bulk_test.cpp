@@ -33,10 +33,13 @@ TEST(PasteRows, ChecksAndPrices) {
       {{{"name", "Latte"}, {"base_price", "12.5"}, {"category", " HOT COFFEE "}}, std::nullopt, 1250},
       {{{"name", "Free"}, {"base_price", "0"}, {"category", "bakery"}}, std::nullopt, 0},
       {{{"name", "Latte"}, {"base_price", "12,5"}, {"category", "bakery"}}, std::nullopt, 1250},
-      // What is no price of two decimals is refused, never read as another one.
+      // A third decimal rounds to the piastre, halves away from zero; what is
+      // no number is refused, never read as another one.
+      {{{"name", "Tiny"}, {"base_price", "0.005"}, {"category", "bakery"}}, std::nullopt, 1},
+      {{{"name", "Tinier"}, {"base_price", "0.004"}, {"category", "bakery"}}, std::nullopt, 0},
+      {{{"name", "Odd"}, {"base_price", "12.345"}, {"category", "bakery"}}, std::nullopt, 1235},
       {{{"name", "Latte"}, {"base_price", "12.5 EGP"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},
-      {{{"name", "Tiny"}, {"base_price", "0.005"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},
-      {{{"name", "Odd"}, {"base_price", "12.345"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},
+      {{{"name", "Big"}, {"base_price", "1e3"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},
       {{{"name", "Typo"}, {"base_price", "4a2"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},
       {{{"name", " "}, {"base_price", "1"}, {"category", "bakery"}}, "menu.grid.nameRequired", 100},
       {{{"name", "Neg"}, {"base_price", "-1"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},

@@ -584,10 +584,11 @@ TEST(MenuPage, TheItemDialogPriceKeepsFocusAndCaretWhileTyping) {
     const char* words;  // at the size once a save was asked for; "" for a price
   };
   const char* kNoNumber = "Enter a number";
-  const char* kBeyond = "A price is at most 100,000,000, with up to two digits after the point";
+  const char* kBeyond = "A price is at most 100,000,000";
   for (const Case& c : {Case{"1e999", "1e999", kNoNumber}, Case{"12,5", "12,5", ""},
                         Case{"-3", "-3", "The price cannot be negative"}, Case{"abc", "abc", kNoNumber},
-                        Case{"4.567", "4.567", kBeyond}, Case{"1.2.3", "1.2.3", kNoNumber}, Case{"4a2", "4a2", kNoNumber}}) {
+                        Case{"4.567", "4.567", ""}, Case{"100000000.01", "100000000.01", kBeyond},
+                        Case{"1.2.3", "1.2.3", kNoNumber}, Case{"4a2", "4a2", kNoNumber}}) {
     SCOPED_TRACE(c.typed);
     text->forceActiveFocus();
     text->setProperty("text", "");

@@ -361,10 +361,17 @@ TEST_F(RecipeTest, QuickIngredientCreationSendsTheTypedValuesAndNullsForTheMissi
        R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":1234.0,"name":"Clove","unit":"g"})"},
       {kIngredientCategories, "Clove", "g", "0,15",
        R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":15.0,"name":"Clove","unit":"g"})"},
+      // A third decimal rounds to the piastre, halves away from zero.
+      {kIngredientCategories, "Mace", "pcs", "0.004",
+       R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":0.0,"name":"Mace","unit":"pcs"})"},
+      {kIngredientCategories, "Saffron", "g", "0.005",
+       R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":1.0,"name":"Saffron","unit":"g"})"},
+      {kIngredientCategories, "Nutmeg", "kg", "12.345",
+       R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":1235.0,"name":"Nutmeg","unit":"kg"})"},
       // What is no cost is refused at the field, never sent as another one or as none.
-      {kIngredientCategories, "Mace", "pcs", "0.004", ""},
       {kIngredientCategories, "Mace", "pcs", "4a2", ""},
       {kIngredientCategories, "Mace", "pcs", "-3", ""},
+      {kIngredientCategories, "Mace", "pcs", "1e3", ""},
   };
   for (const auto& c : cases) {
     MenuHarness h({"inventory.items.create"});
@@ -387,6 +394,33 @@ TEST_F(RecipeTest, QuickIngredientCreationSendsTheTypedValuesAndNullsForTheMissi
     ASSERT_EQ(h.invalidations.size(), 1u);
     EXPECT_EQ(h.invalidations[0].back(), "/inventory");  // the recipe paths, catalogue included
   }
+}
+
+// Save waits for a name and says so; a name longer than the catalogue keeps is
+// refused at its field, however it was typed or pasted.
+TEST_F(RecipeTest, QuickIngredientSaysWhySaveWaitsAndRefusesATooLongName) {
+  MenuHarness h({"inventory.items.create"});
+  auto m = ingredient_form(h, kIngredientCategories);
+  EXPECT_FALSE(m->canSave());
+  EXPECT_EQ(m->saveBlockedReason(), "Type the ingredient's name to save it.");
+  const struct {
+    QString name;
+    bool saves;
+    const char* words;
+  } cases[] = {{QString(300, u'a'), false, "An ingredient's name has at most 120 characters."},
+               {QString(121, u'\u0628'), false, "An ingredient's name has at most 120 characters."},
+               {QString(120, u'\u0628'), true, ""},
+               {"  " + QString(120, u'a') + "  ", true, ""}};
+  for (const auto& c : cases) {
+    m->setName(c.name);
+    EXPECT_EQ(m->canSave(), c.saves) << c.name.size();
+    EXPECT_EQ(m->nameError(), QString::fromUtf8(c.words)) << c.name.size();
+    EXPECT_EQ(m->saveBlockedReason(), "");
+  }
+  m->setName(QString(300, u'a'));
+  m->save();
+  h.settle();
+  EXPECT_TRUE(h.writes().empty());
 }
 
 TEST_F(RecipeTest, QuickIngredientCategoriesFailureShowsARetryAndTheFormStillSaves) {

@@ -580,6 +580,53 @@ TEST(StudioModelDemo, EditsEverySectionAndSavesThemInOrder) {
   EXPECT_EQ(m->step_drafts().back().title, "Dust with cocoa");
 }
 
+// A size's price that is no price says why in its own cell, once the cell is
+// left or a save is refused, in the words every money field reads with; a
+// refused save writes nothing and raises no message over the page, and the
+// next edit of the price takes the words away.
+TEST(StudioModelDemo, APriceThatIsNoPriceIsRefusedInWordsAtItsCell) {
+  StudioDemo d;
+  auto m = d.open();
+  ASSERT_EQ(m->state(), "ready");
+  const auto words = [&] { return m->sizes().front().toMap().value("priceWords").toString(); };
+  const struct {
+    const char* typed;
+    const char* said;
+  } cases[] = {{"4a2", "\"4a2\" isn't a number"},
+               {"-3", "0 EGP or more"},
+               {"1e3", "\"1e3\" isn't a number"},
+               {"1.250,50", "Which number is \"1.250,50\"? Write thousands without a comma (1234) and decimals with a point (1.5)"},
+               {"", "Needs a value"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    m->setSizePrice(0, c.typed);
+    EXPECT_EQ(words(), "") << "nothing is said while the price is typed";
+    m->leaveSizePrice(0);
+    EXPECT_EQ(words(), QString::fromUtf8(c.said));
+    m->setSizePrice(0, QString::fromUtf8(c.typed) + " ");
+    EXPECT_EQ(words(), "");
+    QSignalSpy notices(d.notices.get(), &testing::NoticeRecorder::noticed);
+    QSignalSpy refused(m.get(), &StudioModel::pricesRefused);
+    const size_t writes = d.transport->log.size();
+    m->save();
+    d.settle();
+    EXPECT_EQ(words(), QString::fromUtf8(c.said)) << "a refused save says it at the cell";
+    EXPECT_TRUE(notices.isEmpty());
+    // Pressed again with the words shown: the cells are told again.
+    m->save();
+    d.settle();
+    EXPECT_EQ(refused.size(), 2);
+    EXPECT_EQ(d.transport->log.size(), writes);
+  }
+  // A third decimal is a price: rounded to the piastre as it is saved.
+  m->setSizePrice(0, "12.345");
+  m->leaveSizePrice(0);
+  EXPECT_EQ(words(), "");
+  m->save();
+  d.settle();
+  EXPECT_EQ(m->size_blocks().front().price, "12.35");
+}
+
 // The page closes while the sizes write is out: the sizes' recipes and the
 // later sections are still written, and the item reloads with all of it.
 // A size reads to a screen reader by its word: the single size of an item

@@ -77,8 +77,9 @@ TEST(MenuNumbers, MoneyTextToPiastres) {
            Case{"", std::nullopt},
            Case{"abc", std::nullopt},
            Case{"4a2", std::nullopt},
-           Case{"1.005", std::nullopt},
-           Case{"12.345", std::nullopt},
+           Case{"1.005", 101},  // rounded from the digits typed, halves away from zero
+           Case{"12.345", 1235},
+           Case{"0.005", 1},
            Case{"12.340", 1234},
            Case{"1e2", std::nullopt},
            Case{"12.5 EGP", std::nullopt},

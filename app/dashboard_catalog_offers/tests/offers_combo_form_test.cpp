@@ -219,14 +219,14 @@ TEST(SaleWindowDraft, Validation) {
 }
 
 // Amounts are read the way the offers screens read them: blank is "left
-// blank", unreadable is told apart from it, and an amount is exact to the
-// piastre (a third decimal is no amount, not one rounded).
+// blank", unreadable is told apart from it, and an amount is taken to the
+// piastre (a third decimal rounds, halves away from zero).
 TEST(OffersAmounts, TypedAmountsAndTimesReadAsTheScreensRead) {
   const struct {
     const char* text;
     std::optional<double> piastres;  // NaN: unreadable
   } amounts[] = {{"", std::nullopt},   {"   ", std::nullopt}, {"12.5", 1250.0}, {"12,5", 1250.0},
-                 {" 12.345 ", NAN},    {"0.285", NAN},        {"0x10", NAN},    {"abc", NAN},
+                 {" 12.345 ", 1235.0}, {"0.285", 29.0},        {"0x10", NAN},    {"abc", NAN},
                  {"Infinity", NAN},    {"1,000", NAN},        {"4a2", NAN},     {"1e3", NAN},
                  {"-2", -200.0},       {"-0.01", -1.0},       {"100000000", 10'000'000'000.0},
                  {"100000000.01", NAN}};

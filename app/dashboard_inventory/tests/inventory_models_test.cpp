@@ -894,6 +894,35 @@ TEST(WastePage, RecordingNeedsItsCapability) {
 namespace palvo::app::inventory {
 namespace {
 
+// Save waits for a name and says why; a name longer than the catalogue keeps
+// is refused at its field, and nothing is sent.
+TEST(IngredientDialog, SaveSaysWhyItWaitsAndATooLongNameIsRefusedAtItsField) {
+  testing::StockWorld w({"inventory.read", "inventory.adjust", "inventory.items.create"});
+  auto form = w.make<IngredientDialogModel>();
+  form->setIngredientId(QString());
+  w.settle();
+  EXPECT_FALSE(form->canSave());
+  EXPECT_EQ(form->saveBlockedReason(), "Type the ingredient's name to save it.");
+  const struct {
+    QString name;
+    bool saves;
+    const char* words;
+  } cases[] = {{QString(300, u'a'), false, "An ingredient's name has at most 120 characters."},
+               {QString(120, u'\u0628') + " ", true, ""},
+               {"Cardamom", true, ""}};
+  for (const auto& c : cases) {
+    form->setName(c.name);
+    EXPECT_EQ(form->canSave(), c.saves) << c.name.size();
+    EXPECT_EQ(form->fieldErrors().value("name").toString(), QString::fromUtf8(c.words)) << c.name.size();
+    EXPECT_EQ(form->saveBlockedReason(), "");
+  }
+  const size_t before = w.db->table("org_ingredients").view().size();
+  form->setName(QString(300, u'a'));
+  form->save();
+  w.settle();
+  EXPECT_EQ(w.db->table("org_ingredients").view().size(), before);
+}
+
 TEST(IngredientDialog, AnUnreadableNumberBlocksTheSaveAndABlankOneClears) {
   testing::StockWorld w({"inventory.read", "inventory.adjust", "inventory.items.create"});
   auto form = w.make<IngredientDialogModel>();
@@ -1397,7 +1426,7 @@ TEST(Purchasing, TheOrderDialogEstimatesLinesAndSendsOnlyCompleteOnes) {
   EXPECT_EQ(line(0).value("total").toString(), "1.80");
   form->setLine(0, "unit", "kg");
   EXPECT_EQ(line(0).value("total").toString(), "1800.00");
-  EXPECT_EQ(line(0).value("unitCost").toString(), "900.000000");  // pounds per kilogram
+  EXPECT_EQ(line(0).value("unitCost").toString(), "900.00");  // pounds per kilogram
   form->setLine(0, "unit", "ml");  // another measure: no estimate
   EXPECT_EQ(line(0).value("total").toString(), "");
   EXPECT_FALSE(form->canSave());
@@ -1691,10 +1720,10 @@ TEST(Purchasing, DeliveryHistoryListsAnOrdersReceipts) {
   const QVariantMap cups = first.value("lines").toList().at(1).toMap();
   EXPECT_EQ(cups.value("name").toString(), "Paper Cup 12oz");
   EXPECT_EQ(cups.value("quantity").toString(), QString::fromUtf8("\u2066+500\u2069"));
-  EXPECT_EQ(cups.value("unitCost").toString(), QString::fromUtf8("\u20661.800000\u2069"));
+  EXPECT_EQ(cups.value("unitCost").toString(), QString::fromUtf8("\u20661.80\u2069"));
   const QVariantMap returned = back.value("lines").toList().at(0).toMap();
   EXPECT_EQ(returned.value("quantity").toString(), QString::fromUtf8("\u2066\u221250\u2069"));
-  EXPECT_EQ(returned.value("unitCost").toString(), QString::fromUtf8("\u20660.600000\u2069"));
+  EXPECT_EQ(returned.value("unitCost").toString(), QString::fromUtf8("\u20660.60\u2069"));
 
   open(mock::mock_uuid("purchase-order:po-1042"));
   ASSERT_EQ(receive->historyState(), "ready");

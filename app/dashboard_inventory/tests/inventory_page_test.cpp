@@ -746,6 +746,53 @@ TEST(StockPage, PurchaseNumberInputsKeepWhatIsTyped) {
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/purchase-order-past-day-en.png"));
 }
 
+// A line's total shown from the catalogue's estimate is replaced whole when
+// the box is clicked into and typed in (it was added to: "0.38350,75"); its
+// unit cost shows the places it needs, and a total that reads as no amount is
+// said under its box in an alert that carries the words.
+TEST(StockPage, APurchaseLineTotalIsTypedOverAndItsUnitCostIsShownPlainly) {
+  StockWorld w;
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryPurchasingPage", 1280, 900));
+  scope_to(view, mock::SeedIds::zamalek());
+  QObject* order = view.root->findChild<QObject*>("inventoryPurchaseOrderDialog");
+  ASSERT_TRUE(order);
+  const QVariantList proposed = {
+      QVariantMap{{"org_ingredient_id", QString::fromStdString(mock::InvIds::ingredient("cocoa"))}, {"quantity", 2.5}}};
+  QMetaObject::invokeMethod(order, "prefill", Q_ARG(QVariant, QString()), Q_ARG(QVariant, proposed));
+  view.pump(10);
+  auto* form = order->findChild<PurchaseOrderDialogModel*>();
+  ASSERT_TRUE(form);
+  const auto line = [&] { return form->lines().at(0).toMap(); };
+  const QString estimate = line().value("total").toString();
+  ASSERT_FALSE(estimate.isEmpty()) << "the total starts from the catalogue's cost";
+  QQuickWindow* window = view.harness.window();
+  QQuickItem* total = palvo::testing::find_item(window->contentItem(), "po-line-total-0");
+  ASSERT_TRUE(total);
+  auto* field = total->property("input").value<QQuickItem*>()->property("input").value<QQuickItem*>();
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->property("text").toString(), estimate);
+  (void)window->grabWindow();
+  QTest::mouseClick(window, Qt::LeftButton, {}, field->mapToScene(QPointF(6, field->height() / 2)).toPoint());
+  view.pump(2);
+  ASSERT_TRUE(field->hasActiveFocus());
+  EXPECT_EQ(field->property("selectedText").toString(), estimate);
+  for (const char* k = "350,75"; *k; ++k) QTest::keyClick(window, *k);
+  view.pump(2);
+  EXPECT_EQ(line().value("total").toString(), "350,75");
+  // 35075 piastres for 2.5: 140.30 a unit, not 140.300000.
+  EXPECT_EQ(line().value("unitCost").toString(), "140.30");
+  form->setLine(0, "total", "1a00");
+  view.pump(4);
+  QQuickItem* words = palvo::testing::find_item(window->contentItem(), "po-line-total-error-0");
+  ASSERT_TRUE(words);
+  EXPECT_TRUE(words->isVisible());
+  QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(words);
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+  EXPECT_EQ(alert->text(QAccessible::Name), "Type the line's total as an amount, such as 120.50.");
+}
+
 // The ingredient screens' number boxes keep what is typed or pasted; what is
 // no number ("1a2", "1,250 EGP") is marked invalid, never read as another.
 TEST(StockPage, IngredientNumberInputsKeepWhatIsTyped) {

@@ -117,8 +117,10 @@ TEST(StockRules, QuantitiesWithUnitsAndUnitCosts) {
   const std::string neg = qty_with_unit(ar, -2, "kg");
   EXPECT_NE(neg.find(minus), std::string::npos) << neg;
   EXPECT_EQ(neg.find('-'), std::string::npos) << neg;
-  EXPECT_EQ(format_unit_cost(en, 1234.5), "12.345000");
-  EXPECT_EQ(format_unit_cost(en, -50), minus + "0.500000");
+  // A unit cost shows the places it needs, two to six: no tail of zeros.
+  for (const auto& [piastres, shown] : std::vector<std::pair<double, std::string>>{
+           {1234.5, "12.345"}, {14030, "140.30"}, {-50, minus + "0.50"}, {0.0125, "0.000125"}, {0.00001, "0.00"}})
+    EXPECT_EQ(format_unit_cost(en, piastres), shown) << piastres;
 }
 
 TEST(StockRules, BelowZeroAndCodedLabels) {

@@ -86,15 +86,10 @@ Column {
             }
         }
     }
-    Text {
+    DashFieldError {
         objectName: "rangeMessage"
-        visible: range.invalid
         width: range.width
-        text: Kit.lang.text("inputs.endsBeforeStart")
-        font: Theme.small
-        color: Theme.errorText
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
-        Accessible.role: Accessible.AlertMessage
+        error: range.invalid ? Kit.lang.text("inputs.endsBeforeStart") : ""
+        leads: false
     }
 }

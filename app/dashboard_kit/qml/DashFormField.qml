@@ -26,6 +26,12 @@ Column {
     property string checkedMessage
     readonly property string message: error.length > 0 ? error : checkedMessage
     readonly property bool invalid: message.length > 0
+    // What the framed input left out of a paste, in words (DashTextInput.refusal).
+    readonly property string inputRefusal: {
+        for (let i = 0; i < holder.children.length; ++i)
+            if (typeof holder.children[i].refusal === "string" && holder.children[i].refusal.length > 0) return holder.children[i].refusal
+        return ""
+    }
     default property alias input: holder.data
 
     function validate() {
@@ -105,20 +111,17 @@ Column {
             }
         }
     }
-    Text {
+    DashFieldError {
         objectName: "fieldMessage"
         // Empty, a Text is still one line high: the reserved room. A blank
         // error marks the field without a line of its own.
         visible: text.trim().length > 0 || field.reserveMessage
         width: parent.width
-        text: field.invalid ? field.message : field.description
+        // The input it frames carries the message too, as its description,
+        // so a reader hears it on the field.
+        error: field.invalid && field.message.trim().length > 0 ? field.message : field.inputRefusal
+        note: field.invalid ? "" : field.description
+        field: holder
         font: Theme.body
-        color: field.invalid ? Theme.errorText : Theme.textSecondary
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
-        // The message reads with its words; the input it frames carries it
-        // too, as its description, so a reader hears it on the field.
-        Accessible.role: field.invalid ? Accessible.AlertMessage : Accessible.StaticText
-        Accessible.name: text
     }
 }

@@ -140,15 +140,10 @@ Column {
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
     }
-    Text {
+    DashFieldError {
         objectName: "uploaderError"
-        visible: uploader.error.length > 0
         width: 200
-        text: uploader.error
-        font: Theme.small
-        color: Theme.errorText
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
-        Accessible.role: Accessible.AlertMessage
+        error: uploader.error
+        leads: false
     }
 }

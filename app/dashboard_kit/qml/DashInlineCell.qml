@@ -152,17 +152,12 @@ Item {
             Keys.onEscapePressed: cell.stopEditing()
         }
     }
-    Text {
+    DashFieldError {
         id: refusalLine
         objectName: "cellRefusal"
         y: 48
         anchors.left: parent.left; anchors.right: parent.right
-        visible: cell.editing && cell.refusal.length > 0
-        text: cell.refusal
-        font: Theme.small
-        color: Theme.errorText
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
-        Accessible.role: Accessible.AlertMessage
+        error: cell.editing ? cell.refusal : ""
+        leads: false
     }
 }

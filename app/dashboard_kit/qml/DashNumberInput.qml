@@ -160,15 +160,14 @@ Column {
             }
         }
     }
-    Text {
+    // Its own error comes from leaving the box or submitting it: said, and
+    // the keyboard stays where it went.
+    DashFieldError {
         objectName: "numberMessage"
         width: parent.width
-        visible: text.length > 0
-        text: root.error.length > 0 && !root.invalid ? root.error : root.hint
-        font: Theme.small
-        color: root.error.length > 0 && !root.invalid ? Theme.errorText : Theme.textSecondary
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
-        Accessible.role: Accessible.AlertMessage
+        error: root.error.length > 0 && !root.invalid ? root.error : ""
+        note: root.hint
+        field: box
+        leads: false
     }
 }

@@ -54,6 +54,11 @@ DashFieldShell {
     // A key or paste was refused here: the box says so until it is next
     // focused, so a dropped letter ("45o0" giving 450) is never silent.
     property bool refusedKey: false
+    // What was left out of a paste or a key said in words (control characters,
+    // a right-to-left override), until the box is next focused; its form
+    // field shows them.
+    property bool controlsDropped: false
+    readonly property string refusal: controlsDropped ? Kit.lang.text("inputs.controlsLeftOut") : ""
     // What the box declares it holds (a number, a phone, an e-mail address)
     // and its text cannot be: a letter among figures, a phone with a letter,
     // an address without its "@" once the box is left.
@@ -185,7 +190,7 @@ DashFieldShell {
             Accessible.role: Accessible.EditableText
             Accessible.name: box.semanticLabel
             // What the box refuses is said where the reader is: on the field.
-            Accessible.description: box.refused ? Kit.lang.text("inputs.notAccepted") : ""
+            Accessible.description: box.refusal.length > 0 ? box.refusal : box.refused ? Kit.lang.text("inputs.notAccepted") : ""
             width: parent.width
             text: box.value
             readOnly: !box.enabled
@@ -215,7 +220,9 @@ DashFieldShell {
                 box.clearAsked = false
                 let t = text
                 // Plain text: the control characters a paste brings are dropped
-                // (and line breaks from a box of one line), never stored.
+                // (and line breaks from a box of one line), never stored; the
+                // box says it left them out.
+                if (KitLogic.holdsControls(t)) { box.controlsDropped = true; box.refusedKey = true }
                 t = KitLogic.plainText(t, box.multiLine)
                 // The limit counts characters; a text of no more UTF-16 units has no more of those.
                 if (t.length > box.maxLength) t = KitLogic.cutText(t, box.maxLength)
@@ -224,7 +231,7 @@ DashFieldShell {
                 if (t !== box.value) box.edited(t)
             }
             onActiveFocusChanged: {
-                if (activeFocus) box.refusedKey = false
+                if (activeFocus) { box.refusedKey = false; box.controlsDropped = false }
                 if (activeFocus && box.selectAllOnFocus) selectAll()
                 box.focusShown(activeFocus)
             }
@@ -320,6 +327,7 @@ DashFieldShell {
     // (its dialog closed without saving).
     function discardDraft() {
         refusedKey = false
+        controlsDropped = false
         if (field.text === value) return
         field.syncing = true
         field.text = value

@@ -96,16 +96,12 @@ Column {
             contentItem: Item { DashIcon { anchors.centerIn: parent; name: "x"; size: 14 } }
         }
     }
-    Text {
+    DashFieldError {
         objectName: "timeMessage"
-        visible: field.unreadable.length > 0
         width: parent.width
-        text: Kit.lang.text("inputs.timeUnreadable", { text: field.unreadable })
-        font: Theme.small
-        color: Theme.errorText
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
-        Accessible.role: Accessible.AlertMessage
+        error: field.unreadable.length > 0 ? Kit.lang.text("inputs.timeUnreadable", { text: field.unreadable }) : ""
+        field: box
+        leads: false
     }
     DashPopover {
         id: pop

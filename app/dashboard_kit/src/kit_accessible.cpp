@@ -49,12 +49,27 @@ QString kitText(const QObject* item, const char* key) {
   return parts && parts->kit ? parts->kit->text(QString::fromLatin1(key), {}) : QString();
 }
 
-// The error of the form field an input stands in (its message while it is
-// invalid), or nothing: a DashFormField is known by its properties.
+// The error shown for what `at` holds: a kit error line beside it whose
+// `field` it is (DashFieldError), while that line shows an error.
+QString errorLineFor(const QQuickItem* at) {
+  const QQuickItem* parent = at->parentItem();
+  if (parent == nullptr) return {};
+  for (const auto siblings = parent->childItems(); const QQuickItem* line : siblings) {
+    if (!hasProperty(line, "kitFieldError") || !line->property("showing").toBool()) continue;
+    if (line->property("field").value<QQuickItem*>() == at) return line->property("error").toString().trimmed();
+  }
+  return {};
+}
+
+// The error of the field an input stands in, or nothing: the kit's error line
+// that speaks of it (a number box's own, a price cell's), else the message of
+// the form field it stands in while it is invalid (a DashFormField is known
+// by its properties).
 QString fieldError(const QQuickItem* input) {
   int depth = 0;
   for (const QQuickItem* at = input ? input->parentItem() : nullptr; at != nullptr && depth < 8;
        at = at->parentItem(), ++depth) {
+    if (const QString said = errorLineFor(at); !said.isEmpty()) return said;
     if (hasProperty(at, "validator") && hasProperty(at, "message") && hasProperty(at, "invalid"))
       return at->property("invalid").toBool() ? at->property("message").toString().trimmed() : QString();
   }
@@ -281,7 +296,8 @@ class TextBoxAccessible final : public QAccessibleQuickItem {
     if (kind == QAccessible::Description) {
       const QString own = QAccessibleQuickItem::text(kind);
       const QString error = fieldError(item());
-      if (own.isEmpty()) return error;
+      // The field's own words say more than the box's mark of a refusal.
+      if (own.isEmpty() || own == error || (!error.isEmpty() && own == kitText(item(), "inputs.notAccepted"))) return error;
       return error.isEmpty() ? own : error + QStringLiteral(". ") + own;
     }
     return QAccessibleQuickItem::text(kind);

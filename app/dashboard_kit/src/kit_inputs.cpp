@@ -192,6 +192,23 @@ std::optional<double> parseNumber(const QString& text) {
   return d->toDouble();
 }
 
+namespace {
+// A character no box keeps, line breaks aside: the C0 and C1 controls but the
+// tab, DEL, and the marks that steer the direction of what follows them
+// (embeddings, overrides, isolates, the left-to-right, right-to-left and
+// Arabic letter marks), which would turn a name around in every list and
+// export it reaches, and the text after it on the same row.
+bool strayControl(char16_t u) {
+  if (u == '\t' || u == '\r' || u == '\n') return false;
+  return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x200E || u == 0x200F || u == 0x061C ||
+         (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+}  // namespace
+
+bool holdsControls(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return strayControl(c.unicode()); });
+}
+
 QString plainText(const QString& text, bool multiLine) {
   QString out;
   out.reserve(text.size());
@@ -211,7 +228,7 @@ QString plainText(const QString& text, bool multiLine) {
       out += text[i];
       continue;
     }
-    if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) continue;
+    if (strayControl(u)) continue;
     out += text[i];
   }
   return out;
@@ -242,7 +259,7 @@ bool looksLikeEmail(const QString& text) {
 
 std::optional<int64_t> parsePiastres(const QString& text) {
   auto d = readDecimal(text);
-  if (!d || d->places() > 2) return std::nullopt;
+  if (!d) return std::nullopt;
   return d->scaled(2);
 }
 
@@ -292,20 +309,28 @@ NumberRead readNumber(const QString& text, const NumberBounds& bounds) {
     r.messageKey = QStringLiteral("inputs.notANumber");
     return r;
   }
-  // More decimals than the field keeps are refused, not rounded away: the
-  // field would hold another number than the one typed.
-  if (d.places() > bounds.places) {
-    r.messageKey = bounds.places == 0 ? QStringLiteral("inputs.wholeOnly") : QStringLiteral("inputs.placesAtMost");
+  // A field of whole numbers (a count, minutes) takes no fraction: 7,5 guests
+  // are refused in words, never made 8 without one.
+  if (bounds.places == 0 && d.places() > 0) {
+    r.messageKey = QStringLiteral("inputs.wholeOnly");
     return r;
   }
+  // A field of decimals keeps its places: a further decimal rounds, halves
+  // away from zero, from the digits typed (12.345 at two places is 12.35),
+  // and the box shows the rounded figure once it is left.
   r.kind = NumberRead::Kind::Value;
   if (auto s = d.scaled(bounds.places)) {
     r.value = static_cast<double>(*s) / std::pow(10.0, bounds.places);
   } else {
-    r.value = read;
+    r.value = roundTo(bounds.places, read);
   }
-  const double max = bounds.max.value_or(kDefaultNumberMax);
-  if (read < bounds.min || read > max) {
+  // The bounds judge the number as typed, before it is rounded. Without a
+  // stated maximum a number below the least is asked for as "0 or more";
+  // past the largest any field takes, the words name that largest.
+  if (read < bounds.min) {
+    r.outOfRange = true;
+    r.messageKey = bounds.max ? QStringLiteral("inputs.between") : QStringLiteral("inputs.atLeast");
+  } else if (read > bounds.max.value_or(kDefaultNumberMax)) {
     r.outOfRange = true;
     r.messageKey = QStringLiteral("inputs.between");
   }
@@ -326,9 +351,7 @@ QString numberWords(const NumberRead& read, const QString& text, const NumberBou
   values["min"] = bound(bounds.min);
   values["max"] = bound(bounds.max.value_or(kDefaultNumberMax));
   values["unit"] = unit.isEmpty() ? std::string() : " " + unit.toStdString();
-  std::string key = read.messageKey.toStdString();
-  if (key == "inputs.placesAtMost" && bounds.places == 1) key = "inputs.placesAtMostOne";
-  return QString::fromStdString(kitText(lang, key, values));
+  return QString::fromStdString(kitText(lang, read.messageKey.toStdString(), values));
 }
 
 TypedField readTypedField(const QString& text, const NumberBounds& bounds, const QString& unit,
@@ -349,8 +372,11 @@ QString moneyUnit(const QString& language) {
 TypedMoney readTypedMoney(const QString& text, bool allowEmpty, const QString& language, int64_t minPiastres,
                           int64_t maxPiastres) {
   TypedMoney out;
-  const NumberBounds bounds{static_cast<double>(minPiastres) / 100, static_cast<double>(maxPiastres) / 100, 2,
-                            allowEmpty};
+  // The largest a money field takes is no maximum its owner stated.
+  const std::optional<double> max =
+      maxPiastres == palvo::numbers::kMaxFieldPiastres ? std::nullopt
+                                                       : std::optional<double>(static_cast<double>(maxPiastres) / 100);
+  const NumberBounds bounds{static_cast<double>(minPiastres) / 100, max, 2, allowEmpty};
   const QString unit = moneyUnit(language);
   const NumberRead read = readNumber(text, bounds);
   out.words = numberWords(read, text, bounds, unit, language);
@@ -358,8 +384,9 @@ TypedMoney readTypedMoney(const QString& text, bool allowEmpty, const QString& l
   // The exact piastres of the digits, checked against the bounds in piastres.
   const auto piastres = readDecimal(text)->scaled(2);
   if (!piastres || *piastres < minPiastres || *piastres > maxPiastres) {
-    out.words = numberWords({NumberRead::Kind::Value, read.value, QStringLiteral("inputs.between"), true}, text, bounds,
-                            unit, language);
+    const bool below = piastres && *piastres < minPiastres;
+    const QString key = below && !max ? QStringLiteral("inputs.atLeast") : QStringLiteral("inputs.between");
+    out.words = numberWords({NumberRead::Kind::Value, read.value, key, true}, text, bounds, unit, language);
     return out;
   }
   out.piastres = piastres;

@@ -305,6 +305,7 @@ int KitLogic::charCount(const QString& text) const {
 bool KitLogic::isPhoneText(const QString& text) const { return kit::phoneCharactersOnly(text); }
 bool KitLogic::isEmail(const QString& text) const { return kit::looksLikeEmail(text); }
 QString KitLogic::plainText(const QString& text, bool multiLine) const { return kit::plainText(text, multiLine); }
+bool KitLogic::holdsControls(const QString& text) const { return kit::holdsControls(text); }
 bool KitLogic::hasLetter(const QString& text) const {
   return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
 }

@@ -116,6 +116,7 @@ class KitLogic : public QObject {
   Q_INVOKABLE bool isEmail(const QString& text) const;
   // Text without the control characters a box never keeps (kit::plainText).
   Q_INVOKABLE QString plainText(const QString& text, bool multiLine) const;
+  Q_INVOKABLE bool holdsControls(const QString& text) const;
   // True when the text holds a letter of any script.
   Q_INVOKABLE bool hasLetter(const QString& text) const;
   Q_INVOKABLE QString firstCharacter(const QString& text) const;

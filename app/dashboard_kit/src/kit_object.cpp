@@ -240,6 +240,10 @@ void Kit::nameReading(QQuickItem* item, const QString& name, const QString& desc
   writeProperty(reading, "description", description);
 }
 
+void Kit::bringIntoSight(QQuickItem* item) const {
+  if (item) scrollIntoSight(item);
+}
+
 void Kit::keepFocus(QQuickItem* within) const {
   if (within) palvo::kit::keepFocus(within->window());
 }

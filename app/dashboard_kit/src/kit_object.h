@@ -98,6 +98,8 @@ class Kit : public QObject {
   Q_INVOKABLE bool focusStart(QQuickItem* region) const;
   Q_INVOKABLE bool cycleRegions(const QList<QQuickItem*>& regions, bool forward) const;
   Q_INVOKABLE void keepFocus(QQuickItem* within) const;
+  // Scrolls every view `item` stands in so that it and its focus ring are in sight.
+  Q_INVOKABLE void bringIntoSight(QQuickItem* item) const;
   // Names what a screen reader reads of `item` (an item the page does not
   // declare itself, such as a popup's own frame).
   Q_INVOKABLE void nameReading(QQuickItem* item, const QString& name, const QString& description) const;

@@ -89,18 +89,6 @@ void bringIntoSight(QQuickItem* view, bool vertical, qreal from, qreal to) {
   view->setProperty(offset, wanted);
 }
 
-// Scrolls every view the item stands in, innermost first, so that the item
-// and the ring drawn around it are in sight.
-void scrollIntoSight(QQuickItem* item) {
-  constexpr qreal ring = 4;
-  for (QQuickItem* p = item->parentItem(); p != nullptr; p = p->parentItem()) {
-    if (!p->inherits("QQuickFlickable")) continue;
-    const QRectF r = item->mapRectToItem(p, QRectF(-ring, -ring, item->width() + 2 * ring, item->height() + 2 * ring));
-    if (scrolls(p, true)) bringIntoSight(p, true, r.top(), r.bottom());
-    if (scrolls(p, false)) bringIntoSight(p, false, r.left(), r.right());
-  }
-}
-
 // A key that changes the text it is typed into.
 bool typesText(const QKeyEvent& key) {
   if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete) return true;
@@ -112,6 +100,18 @@ bool typesText(const QKeyEvent& key) {
 }
 
 }  // namespace
+
+// Scrolls every view the item stands in, innermost first, so that the item
+// and the ring drawn around it are in sight.
+void scrollIntoSight(QQuickItem* item) {
+  constexpr qreal ring = 4;
+  for (QQuickItem* p = item->parentItem(); p != nullptr; p = p->parentItem()) {
+    if (!p->inherits("QQuickFlickable")) continue;
+    const QRectF r = item->mapRectToItem(p, QRectF(-ring, -ring, item->width() + 2 * ring, item->height() + 2 * ring));
+    if (scrolls(p, true)) bringIntoSight(p, true, r.top(), r.bottom());
+    if (scrolls(p, false)) bringIntoSight(p, false, r.left(), r.right());
+  }
+}
 
 bool holdsChanges(const QObject* popup) {
   if (popup == nullptr) return false;

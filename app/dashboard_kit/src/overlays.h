@@ -31,6 +31,9 @@ namespace palvo::kit {
 // a form of it marked edited, or text typed in it. A press beside it then
 // leaves it open rather than losing that work without a word.
 bool holdsChanges(const QObject* popup);
+// Scrolls every view the item stands in, innermost first, so that the item
+// and the ring drawn around it are in sight.
+void scrollIntoSight(QQuickItem* item);
 
 // Hands a dialog's closedWith(outcome) on to a callback, once, then lets the
 // dialog go.

@@ -736,6 +736,71 @@ TEST(DashConfirmDialogTest, WideAndNarrowLayouts) {
   }
 }
 
+// The paste dialog is a surface of the kit as every other dialog is: its
+// title in the dialog's title style naming it for a screen reader, its hint
+// under the title in both steps, and Cancel then Next (or Create) at the
+// footer's end, mirrored in Arabic; pictured in both themes.
+TEST(DashPasteDialogTest, StandsOnTheKitsSurfaceInBothStepsAndLanguages) {
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    testing::NoWarnings quiet;
+    KitHarness h(QString::fromLatin1(language));
+    ASSERT_TRUE(h.load(R"(
+      DashOverlayMirroring {}
+      DashPasteDialog { id: p; objectName: "p"; columns: [{ key: "name", label: "Name" }, { key: "price", label: "Price" }]
+                        validateRow: (r) => /^[0-9.]+$/.test(r.price || "") ? "" : "No price" })",
+                       900, 700));
+    QObject* dialog = h.root->findChild<QObject*>("p");
+    ASSERT_TRUE(openNow(dialog));
+    QCoreApplication::processEvents();
+    QQuickItem* content = contentOf(dialog);
+    auto* box = dialog->property("background").value<QQuickItem*>();
+    const QRectF frame = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+    const bool rtl = std::string(language) == "ar";
+    const auto rect = [&](const char* name) {
+      QQuickItem* i = findItem(content, QString::fromLatin1(name));
+      return i && i->isVisible() ? i->mapRectToScene(QRectF(0, 0, i->width(), i->height())) : QRectF();
+    };
+    const QString title = h.kit()->text("grid.pasteTitle", {});
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box->parentItem());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text(QAccessible::Name), title);
+    QQuickItem* heading = findItem(content, "surfaceTitle");
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->property("text").toString(), title);
+    EXPECT_EQ(heading->property("font").value<QFont>(), h.theme()->paneTitleFont());
+    QDir().mkpath(QStringLiteral("kit_dialog"));
+    const auto check = [&](const char* step, const char* primary) {
+      SCOPED_TRACE(step);
+      QCoreApplication::processEvents();
+      (void)h.harness.window()->grabWindow();  // lets the footer lay itself out
+      QQuickItem* hint = findItem(content, "surfaceSubtitle");
+      ASSERT_TRUE(hint);
+      EXPECT_TRUE(hint->isVisible());
+      EXPECT_EQ(hint->property("text").toString(), h.kit()->text("grid.pasteHint", {}));
+      const QRectF cancel = rect("pasteCancel"), go = rect(primary);
+      ASSERT_FALSE(cancel.isNull());
+      ASSERT_FALSE(go.isNull());
+      EXPECT_DOUBLE_EQ(cancel.top(), go.top());
+      EXPECT_EQ(rtl ? cancel.left() > go.left() : cancel.left() < go.left(), true) << "cancel first";
+      EXPECT_NEAR(rtl ? go.left() - frame.left() : frame.right() - go.right(), 24, 1) << "at the footer's end";
+      for (const bool dark : {false, true}) {
+        h.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        QCoreApplication::processEvents();
+        h.harness.save_png(QStringLiteral("kit_dialog/paste-%1-%2-%3.png").arg(QString::fromLatin1(step), QString::fromLatin1(language), dark ? "dark" : "light"));
+      }
+      h.theme()->setMode(design::Theme::Mode::Light);
+    };
+    check("text", "pasteNext");
+    dialog->setProperty("text", QStringLiteral("Latte\t45\nMocha\tsoon\nFlat white\t50.5"));
+    QCoreApplication::processEvents();
+    QMetaObject::invokeMethod(findItem(content, "pasteNext"), "activated");
+    ASSERT_TRUE(dialog->property("mapped").toBool());
+    check("columns", "pasteCreate");
+    EXPECT_EQ(dialog->property("validCount").toInt(), 2);
+  }
+}
+
 // Escape in a search box: on a page it clears the box; in a dialog that
 // Escape closes, one Escape closes the dialog and the text stays.
 TEST(DashSearchInputTest, EscapeClearsOnAPageAndClosesADialog) {

@@ -261,8 +261,9 @@ TEST(DashTextInputTest, TypingReportsAndAnOwnersReformattingKeepsTheCaret) {
 
 // Text pasted from elsewhere is kept as plain text: the control characters it
 // brings (which every screen showed as boxes and which were stored in names)
-// are dropped; a tab stays, and line breaks stay in a box of several lines
-// only.
+// and the marks that steer its direction (a right-to-left override showed a
+// name, and the rest of its row, reversed) are dropped, and the box says so;
+// a tab stays, and line breaks stay in a box of several lines only.
 TEST(DashTextInputTest, APasteKeepsPlainTextWithoutControlCharacters) {
   using namespace Qt::StringLiterals;
   KitHarness h;
@@ -274,15 +275,18 @@ TEST(DashTextInputTest, APasteKeepsPlainTextWithoutControlCharacters) {
                     value: root.notes; onEdited: (t) => root.notes = t })"));
   struct Case {
     QString pasted, oneLine, severalLines;
+    bool said;  // the box says it left something out
   };
   const std::vector<Case> cases = {
-      {u"bell\x07 esc\x1b[0m back\x08"_s, u"bell esc[0m back"_s, u"bell esc[0m back"_s},
-      {QString::fromUtf16(u"nul\0inside", 10), u"nulinside"_s, u"nulinside"_s},
-      {u"del\x7f c1\u0085\u009b end"_s, u"del c1 end"_s, u"del c1 end"_s},
-      {u"tab\tkept"_s, u"tab\tkept"_s, u"tab\tkept"_s},
-      {u"a\r\nb\rc\nd"_s, u"abcd"_s, u"a\nb\nc\nd"_s},
-      {u"\u0642\u0647\u0648\u0629\u200f \u00e9\u0301"_s, u"\u0642\u0647\u0648\u0629\u200f \u00e9\u0301"_s,
-       u"\u0642\u0647\u0648\u0629\u200f \u00e9\u0301"_s},
+      {u"bell\x07 esc\x1b[0m back\x08"_s, u"bell esc[0m back"_s, u"bell esc[0m back"_s, true},
+      {QString::fromUtf16(u"nul\0inside", 10), u"nulinside"_s, u"nulinside"_s, true},
+      {u"del\x7f c1\u0085\u009b end"_s, u"del c1 end"_s, u"del c1 end"_s, true},
+      {u"tab\tkept"_s, u"tab\tkept"_s, u"tab\tkept"_s, false},
+      {u"a\r\nb\rc\nd"_s, u"abcd"_s, u"a\nb\nc\nd"_s, false},
+      {u"Mona \u202eHassan\u202c, Cairo"_s, u"Mona Hassan, Cairo"_s, u"Mona Hassan, Cairo"_s, true},
+      {u"\u202a\u202b\u202dx\u2066\u2067\u2068y\u2069 \u200ez\u061c"_s, u"xy z"_s, u"xy z"_s, true},
+      {u"\u0642\u0647\u0648\u0629\u200f \u00e9\u0301"_s, u"\u0642\u0647\u0648\u0629 \u00e9\u0301"_s,
+       u"\u0642\u0647\u0648\u0629 \u00e9\u0301"_s, true},
   };
   QQuickWindow* w = h.harness.window();
   for (const Case& c : cases) {
@@ -298,8 +302,29 @@ TEST(DashTextInputTest, APasteKeepsPlainTextWithoutControlCharacters) {
       EXPECT_EQ(h.root->property(name == std::string("box") ? "owned" : "notes").toString().toStdString(),
                 want.toStdString());
       EXPECT_EQ(field->property("text").toString().toStdString(), want.toStdString());
+      const QString refusal = h.find(name)->property("refusal").toString();
+      EXPECT_EQ(refusal, c.said ? h.kit()->text("inputs.controlsLeftOut", {}) : QString());
+      if (c.said) {
+        EXPECT_FALSE(refusal.isEmpty());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description), refusal);
+      }
     }
   }
+  // In a form field the words stand under the box, in the user's language.
+  KitHarness ar(QStringLiteral("ar"));
+  ASSERT_TRUE(ar.load(R"(
+    property string owned: ""
+    DashTextField { objectName: "name"; x: 10; y: 10; width: 300; label: "الاسم"; value: root.owned; onChanged: (t) => root.owned = t })"));
+  auto* nameField = ar.find("name")->findChild<QQuickItem*>("textField");
+  nameField->forceActiveFocus();
+  QGuiApplication::clipboard()->setText(u"\u0645\u0646\u0649\u202e \u0633\u0627\u0645\u064a"_s);
+  QTest::keyClick(ar.harness.window(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(ar.root->property("owned").toString(), u"\u0645\u0646\u0649 \u0633\u0627\u0645\u064a"_s);
+  auto* words = ar.find("name")->findChild<QQuickItem*>("fieldMessage");
+  ASSERT_TRUE(words);
+  EXPECT_TRUE(words->isVisible());
+  EXPECT_EQ(words->property("text").toString(), ar.kit()->text("inputs.controlsLeftOut", {}));
+  EXPECT_TRUE(words->property("text").toString().isRightToLeft());
 }
 
 // Arabic-Indic digits typed into a monospaced box are drawn in a fallback
@@ -416,6 +441,110 @@ TEST(DashNumberInputTest, OutOfRangeShowsItsMessageOnLeavingAndStepsClamp) {
   field->setProperty("text", QString());
   type(h.harness.window(), QString::fromUtf8("١٢٫٥"));
   EXPECT_DOUBLE_EQ(h.root->property("owned").toDouble(), 12.5);
+}
+
+// Lets what was put off to the next turns of the event loop run.
+void turns() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// A number with more decimals than the box keeps is rounded to its places,
+// halves away from zero, once the box is left or submitted, and shows
+// rounded; what is no number, or below the least, is said under the box in
+// words that reach a screen reader as they appear and that name its alert.
+TEST(DashNumberInputTest, DecimalsPastItsPlacesRoundAsItSettlesAndRefusalsAreSaidAtTheBox) {
+  struct Case {
+    const char* typed;
+    bool enter;      // submitted with Enter, else left with the focus
+    double owned;    // NaN: no number
+    const char* shown;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"12.345", false, 12.35, "12.35", ""},
+      {"0.005", true, 0.01, "0.01", ""},
+      {"2.5", false, 2.5, "2.5", ""},
+      {"4a2", false, NAN, "4a2", "\"4a2\" isn't a number"},
+      {"1e3", true, NAN, "1e3", "\"1e3\" isn't a number"},
+      {"1.250,50", false, NAN, "1.250,50",
+       "Which number is \"1.250,50\"? Write thousands without a comma (1234) and decimals with a point (1.5)"},
+      {"-3", false, -3, "-3", "0 or more"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    KitHarness h;
+    ASSERT_TRUE(h.load(R"(
+      property var owned
+      DashNumberInput { objectName: "num"; x: 10; y: 10; width: 300; value: root.owned; min: 0; decimals: 2
+                        onEdited: (v) => root.owned = v }
+      DashTextInput { objectName: "other"; x: 10; y: 200; width: 100 })"));
+    auto* num = h.find("num");
+    auto* field = num->findChild<QQuickItem*>("numberBox")->findChild<QQuickItem*>("textField");
+    field->forceActiveFocus();
+    type(h.harness.window(), QString::fromLatin1(c.typed));
+    if (c.enter) QTest::keyClick(h.harness.window(), Qt::Key_Return);
+    else h.find("other")->findChild<QQuickItem*>("textField")->forceActiveFocus();
+    turns();
+    const double owned = h.root->property("owned").toDouble();
+    if (std::isnan(c.owned)) EXPECT_TRUE(std::isnan(owned)) << owned;
+    else EXPECT_DOUBLE_EQ(owned, c.owned);
+    EXPECT_EQ(field->property("text").toString(), QString::fromLatin1(c.shown));
+    auto* line = num->findChild<QQuickItem*>("numberMessage");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->isVisible(), *c.words != 0);
+    if (*c.words == 0) {
+      EXPECT_EQ(line->property("said").toString(), "");
+      continue;
+    }
+    EXPECT_EQ(line->property("text").toString(), QString::fromUtf8(c.words));
+    QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(line);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), QString::fromUtf8(c.words));
+    EXPECT_EQ(line->property("said").toString(), QString::fromUtf8(c.words)) << "given to a screen reader as it appeared";
+    // The box carries them too, for when it is met again.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description), QString::fromUtf8(c.words));
+  }
+}
+
+// A press that leaves fields in error (a save refused with the keyboard on
+// its button) takes the keyboard to the first of them, which reads its error
+// as it is met; an error that appears while the keyboard is elsewhere in a
+// field is said as it appears, and the keyboard stays.
+TEST(DashFieldErrorTest, ARefusedPressGoesToTheFirstFieldInErrorAndOtherErrorsAreSaid) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string nameError: ""
+    property string priceError: ""
+    Column {
+      x: 10; y: 10; spacing: 8
+      DashFormField { objectName: "nameField"; width: 300; label: "Name"; error: root.nameError
+                      DashTextInput { objectName: "name"; width: 300 } }
+      DashFormField { objectName: "priceField"; width: 300; label: "Price"; error: root.priceError
+                      DashTextInput { objectName: "price"; width: 300 } }
+      DashButton { objectName: "save"; text: "Save"
+                   onClicked: { root.priceError = "Type a price"; root.nameError = "Type a name" } }
+    })"));
+  QQuickWindow* w = h.harness.window();
+  auto* save = h.find("save");
+  save->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(w, Qt::Key_Space);
+  turns();
+  auto* name = h.find("name")->findChild<QQuickItem*>("textField");
+  EXPECT_TRUE(name->hasActiveFocus()) << (w->activeFocusItem() ? w->activeFocusItem()->objectName().toStdString() : "none");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(name)->text(QAccessible::Description), "Type a name");
+  auto* message = h.find("priceField")->findChild<QQuickItem*>("fieldMessage");
+  EXPECT_EQ(message->property("said").toString(), "") << "the keyboard went to the fields; nothing is said over them";
+  EXPECT_EQ(h.find("nameField")->findChild<QQuickItem*>("fieldMessage")->property("said").toString(), "");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(message)->role(), QAccessible::AlertMessage);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(message)->text(QAccessible::Name), "Type a price");
+  // Another error comes while the keyboard is in a field: it is said there and then.
+  h.root->setProperty("priceError", QString());
+  turns();
+  h.root->setProperty("priceError", QStringLiteral("A price is at most 100,000,000"));
+  turns();
+  EXPECT_TRUE(name->hasActiveFocus());
+  EXPECT_EQ(message->property("said").toString(), "A price is at most 100,000,000");
 }
 
 // An owner that keeps what does not read as no number (shown as none) and
@@ -2809,9 +2938,9 @@ TEST(DashInlineCellTest, MoneyCellsEditFromPiastresAndCommitExactAmounts) {
   };
   const Case cases[] = {{"45.50", 4550, ""},
                         {"12,5", 1250, ""},
-                        {"0.125", QVariant(), "At most 2 digits after the point"},
+                        {"0.125", 13, ""},
                         {"4a2", QVariant(), "\"4a2\" isn't a number"},
-                        {"-3", QVariant(), "Between 0 and 100,000,000 EGP"},
+                        {"-3", QVariant(), "0 EGP or more"},
                         {"abc", QVariant(), "\"abc\" isn't a number"}};
   QVariantList want;
   for (const auto& c : cases) {

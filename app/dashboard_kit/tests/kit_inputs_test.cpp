@@ -114,12 +114,12 @@ TEST(DecimalTextTest, RoundsFromTheDecimalDigitsAndRefusesWhatPiastresCannotHold
     ASSERT_TRUE(d.has_value()) << c.text;
     EXPECT_EQ(d->scaled(2), c.piastres) << c.text;
   }
-  // A typed amount keeps its two places: a third is refused, not rounded.
-  EXPECT_EQ(parsePiastres(u("45.50")), 4550);
-  EXPECT_EQ(parsePiastres(u("12,5")), 1250);
-  EXPECT_EQ(parsePiastres(u("45.500")), 4550);
-  EXPECT_EQ(parsePiastres(u("0.125")), std::nullopt);
-  EXPECT_EQ(parsePiastres(u("4a2")), std::nullopt);
+  // A typed amount is taken to whole piastres, halves away from zero, from
+  // its digits; what is no number stays refused.
+  const Case typed[] = {{"45.50", 4550}, {"12,5", 1250}, {"45.500", 4550}, {"0.125", 13},
+                        {"12.345", 1235}, {"0.005", 1},  {"0.004", 0},     {"-0.005", -1},
+                        {"4a2", std::nullopt}, {"1e3", std::nullopt}, {"+5", std::nullopt}};
+  for (const auto& c : typed) EXPECT_EQ(parsePiastres(u(c.text)), c.piastres) << c.text;
 }
 
 // A number box takes a value or says why not, in words; it never holds a
@@ -143,7 +143,8 @@ TEST(NumberInputTest, ReadsTypedTextAgainstTheBoundsAndPlaces) {
       {"7,5", money, K::Value, 7.5, "", ""},
       {"12,50", money, K::Value, 12.5, "", ""},
       {"1,234.56", quarters, K::Value, 1234.56, "", ""},
-      {"−3", quarters, K::Value, -3, "inputs.between", "Between 0 and 100,000,000 EGP"},
+      {"−3", quarters, K::Value, -3, "inputs.atLeast", "0 EGP or more"},
+      {"-0.001", money, K::Value, 0, "inputs.between", "Between 0 and 100 EGP"},
       {"-3", signedWhole, K::Value, -3, "", ""},
       {"-51", signedWhole, K::Value, -51, "inputs.between", "Between \u2066-50\u2069 and 50 EGP"},
       {"100000001", whole, K::Value, 100000001, "inputs.between", "Between 0 and 100,000,000 EGP"},
@@ -151,11 +152,17 @@ TEST(NumberInputTest, ReadsTypedTextAgainstTheBoundsAndPlaces) {
       {"1e3", whole, K::Invalid, 0, "inputs.notANumber", "\"1e3\" isn't a number"},
       {"1,234", whole, K::Invalid, 0, "inputs.unclearComma",
        "Which number is \"1,234\"? Write thousands without a comma (1234) and decimals with a point (1.5)"},
+      // Decimals past the field's places round, halves away from zero, from the digits typed.
+      {"12.345", money, K::Value, 12.35, "", ""},
+      {"1.005", money, K::Value, 1.01, "", ""},
+      {"1,234.567", quarters, K::Value, 1234.57, "", ""},
+      // A field of whole numbers takes no fraction: refused in words, never rounded.
       {"7,5", whole, K::Invalid, 0, "inputs.wholeOnly", "A whole number here, like 3"},
       {"2.5", signedWhole, K::Invalid, 0, "inputs.wholeOnly", "A whole number here, like 3"},
-      {"1.005", money, K::Invalid, 0, "inputs.placesAtMost", "At most 2 digits after the point"},
-      {"1,234.567", quarters, K::Invalid, 0, "inputs.placesAtMost", "At most 2 digits after the point"},
       {"12.50", whole, K::Invalid, 0, "inputs.wholeOnly", "A whole number here, like 3"},
+      {"-4", whole, K::Value, -4, "inputs.atLeast", "0 EGP or more"},
+      {"1.2.3", money, K::Invalid, 0, "inputs.notANumber", "\"1.2.3\" isn't a number"},
+      {"+5", money, K::Invalid, 0, "inputs.notANumber", "\"+5\" isn't a number"},
       {"12.00", whole, K::Value, 12, "", ""},
       {"  ", money, K::Invalid, 0, "inputs.required", "Needs a value"},
       {"", signedWhole, K::Empty, 0, "", ""},

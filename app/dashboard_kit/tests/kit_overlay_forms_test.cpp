@@ -101,10 +101,12 @@ TEST(MoneyCellTest, StartsFromPiastresAndCommitsExactAmounts) {
   EXPECT_EQ(moneyEditText(5), "0.05");
   EXPECT_EQ(moneyCommit("45.50"), 4550);
   EXPECT_EQ(moneyCommit("12,5"), 1250);
-  // A third decimal is no amount of piastres: refused, not rounded.
-  EXPECT_FALSE(moneyCommit("0.125"));
-  EXPECT_FALSE(moneyCommit("1.005"));
+  // A third decimal rounds to the nearest piastre, halves away from zero.
+  EXPECT_EQ(moneyCommit("0.125"), 13);
+  EXPECT_EQ(moneyCommit("1.005"), 101);
+  EXPECT_EQ(moneyCommit("12.345"), 1235);
   EXPECT_FALSE(moneyCommit("4a2"));
+  EXPECT_FALSE(moneyCommit("1e3"));
   EXPECT_EQ(moneyCommit(QString::fromUtf8("٤٥٫٥")), 4550);
   EXPECT_FALSE(moneyCommit("-3"));
   EXPECT_FALSE(moneyCommit(QString::fromUtf8("−3")));

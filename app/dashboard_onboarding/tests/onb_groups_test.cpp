@@ -302,7 +302,8 @@ TEST(OnbAddon, ChecksAndCleansWhatIsTyped) {
       {"g", "Oat milk", ".", {{"default_price", "onboarding.form.notANumber"}}},
       {"g", "Oat milk", "-2", {{"default_price", "onboarding.form.priceMin"}}},
       {"g", "Oat milk", "4a2", {{"default_price", "onboarding.form.notANumber"}}},
-      {"g", "Oat milk", "0.005", {{"default_price", "menu.priceTooLarge"}}},
+      {"g", "Oat milk", "0.005", {}},  // one piastre, rounded
+      {"g", "Oat milk", "100000000.01", {{"default_price", "menu.priceTooLarge"}}},
       {"g", "Oat milk", "12,5", {}},
   };
   for (const auto& c : cases) {

@@ -615,7 +615,7 @@ TEST(ItemDialog, PricesAreCheckedInTheOnboardingsWords) {
       {"Infinity", "onboarding.form.notANumber", kMenuNotANumber},
       {"-1", "onboarding.form.priceMin", kMenuMin},
       {"-0.5", "onboarding.form.priceMin", kMenuMin},
-      {"12.345", "menu.priceTooLarge", "menu.priceTooLarge"},
+      {"12.345", "", ""},  // rounded to the piastre
       {"100000001", "menu.priceTooLarge", "menu.priceTooLarge"},
   };
   for (const Case& c : cases) {
@@ -788,7 +788,8 @@ TEST(QuickAdd, AnIngredientsCostIsKeptAsTypedAndSentInPiastres) {
                         {"", "", std::nullopt, ""},
                         {"1.2.3", "1.2.3", std::nullopt, "\"1.2.3\" isn't a number"},
                         {"abc", "abc", std::nullopt, "\"abc\" isn't a number"},
-                        {"-3", "-3", std::nullopt, "Between 0 and 100,000,000 EGP"},
+                        {"-3", "-3", std::nullopt, "0 EGP or more"},
+                        {"0.005", "0.005", 1.0, ""},
                         {"4a2", "4a2", std::nullopt, "\"4a2\" isn't a number"},
                         {".", ".", std::nullopt, "\".\" isn't a number"}};
   for (const Case& c : cases) {

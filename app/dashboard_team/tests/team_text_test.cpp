@@ -168,7 +168,7 @@ TEST(TeamText, PoundsPhonesAndNumbers) {
       {"7,5", 750},
       {"1,500", std::nullopt},  // 1500 or 1.5? refused, never guessed
       {"4a2", std::nullopt},
-      {"19.999", std::nullopt},
+      {"19.999", 2000},  // a third decimal rounds to the piastre
       {"\xD9\xA1\xD9\xA2\xD9\xAB\xD9\xA5", 1250},  // ١٢٫٥
       {"  19.99 ", 1999},
       {"0", std::nullopt},

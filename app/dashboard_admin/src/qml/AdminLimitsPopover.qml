@@ -79,13 +79,11 @@ DashPopover {
                     // Kept as typed: what is no limit is said under the box.
                     onEdited: (text) => pop.edit(parent.modelData.kind, text)
                 }
-                Text {
+                DashFieldError {
                     objectName: "limit-error-" + parent.modelData.kind
                     width: parent.width
-                    visible: text.length > 0
-                    text: pop.words[parent.modelData.kind] || ""
-                    font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                    Accessible.role: Accessible.AlertMessage
+                    error: pop.words[parent.modelData.kind] || ""
+                    field: limitBox
                 }
             }
         }

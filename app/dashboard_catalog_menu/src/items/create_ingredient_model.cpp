@@ -2,6 +2,7 @@
 
 #include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/catalog/recipe_rules.h"
+#include "palvo/app/format/text_cut.h"
 #include "palvo/app/kit/kit_inputs.h"
 
 #include <QVariantMap>
@@ -47,8 +48,18 @@ QString CreateIngredientModel::costError() const {
   return kit::readTypedMoney(QString::fromStdString(cost_text_), true, language()).words;
 }
 
+QString CreateIngredientModel::nameError() const {
+  if (app::char_count(QString::fromStdString(trimmed_name())) <= kNameMax) return {};
+  return qtext("recipes.nameLong", Json::object().add("max", int64_t{kNameMax}));
+}
+
+QString CreateIngredientModel::saveBlockedReason() const {
+  return trimmed_name().empty() ? qtext("recipes.nameToSave") : QString();
+}
+
 bool CreateIngredientModel::canSave() const {
-  return !saving() && !trimmed_name().empty() && costError().isEmpty() && can(caps::kIngredientsCreate);
+  return !saving() && !trimmed_name().empty() && nameError().isEmpty() && costError().isEmpty() &&
+         can(caps::kIngredientsCreate);
 }
 
 QString CreateIngredientModel::categoryPlaceholder() const {

@@ -697,7 +697,7 @@ std::string ItemDialogModel::price_error_of(const std::string& text) const {
   const auto said = [](const std::string& given, const std::string& fallback) { return given.empty() ? fallback : given; };
   if (std::isnan(typed_real(t))) return said(m.not_a_number, defaults.not_a_number);
   if (typed_real(t) < 0) return said(m.price_min, defaults.price_min);
-  // A third decimal or an amount beyond what a price takes is refused, never rounded or wrapped.
+  // An amount beyond what a price takes is refused, never wrapped (a third decimal rounds).
   if (!typed_piastres(t)) return said(m.too_large, defaults.too_large);
   return {};
 }

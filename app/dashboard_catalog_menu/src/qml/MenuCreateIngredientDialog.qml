@@ -40,6 +40,8 @@ MenuDialogFrame {
         DashFormField {
             width: content.bodyWidth
             label: Tr.lang.t("inventory.catalog.name")
+            required: true
+            error: form.nameError
             DashTextInput {
                 id: nameInput
                 objectName: "ingredientName"
@@ -105,6 +107,14 @@ MenuDialogFrame {
                 onSubmitted: form.save()
             }
         }
+        // Why Save is not offered yet, beside it.
+        Text {
+            objectName: "ingredientSaveBlocked"
+            visible: text.length > 0
+            width: content.bodyWidth
+            text: form.saveBlockedReason
+            font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+        }
         DashActionRow {
             width: content.bodyWidth
             DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
@@ -113,6 +123,7 @@ MenuDialogFrame {
                 text: Tr.lang.t("common.save")
                 loading: form.saving
                 enabled: form.canSave
+                Accessible.description: enabled ? "" : form.saveBlockedReason || form.nameError
                 onClicked: form.save()
             }
         }

@@ -167,14 +167,15 @@ Column {
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
                 }
 
-                // Prices, one per size, in the currency of the menu.
+                // Prices, one per size, in the currency of the menu; a price
+                // that is no price says why under its box, the row grown for it.
                 Item {
-                    width: table.width; height: 48
+                    width: table.width; height: Math.max(48, priceRow.implicitHeight)
                     Row {
+                        id: priceRow
                         width: table.width
-                        height: parent.height
                         Text {
-                            width: recipeGrid.nameWidth; height: parent.height
+                            width: recipeGrid.nameWidth; height: 48
                             leftPadding: 12; rightPadding: 12
                             verticalAlignment: Text.AlignVCenter
                             text: Tr.lang.t("common.price") + " (" + Kit.lang.currencyLabel() + ")"
@@ -188,15 +189,17 @@ Column {
                                 id: priceCell
                                 required property int index
                                 readonly property var size: recipeGrid.sizes[index] || ({})
-                                width: recipeGrid.cellWidth; height: 48
+                                width: recipeGrid.cellWidth
+                                height: 48 + (priceWords.visible ? priceWords.implicitHeight + 4 : 0)
                                 color: priceCell.size.priceChanged === true ? recipeGrid.changedTint : Theme.transparent
                                 function takeFocus() { priceInput.input.forceActiveFocus() }
                                 DashTextInput {
                                     id: priceInput
                                     objectName: "studioSizePrice-" + priceCell.index
                                     x: 6; width: recipeGrid.cellWidth - 12
-                                    anchors.verticalCenter: parent.verticalCenter
+                                    y: (48 - height) / 2
                                     value: priceCell.size.price || ""
+                                    invalid: priceWords.visible
                                     semanticLabel: Tr.lang.t("modeling.grid.priceAria", "", { size: priceCell.size.shownLabel || "" })
                                     mono: true
                                     enabled: recipeGrid.canEdit
@@ -204,9 +207,22 @@ Column {
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                                     // Kept as typed (digits in Latin forms); the save says at the field what is no price.
                                     onEdited: (t) => recipeGrid.host.setSizePrice(priceCell.index, MenuFormat.cleanDecimal(t))
+                                    onFocusShown: (f) => { if (!f) recipeGrid.host.leaveSizePrice(priceCell.index) }
                                     enterMoves: true
                                     onEnterKey: (modifiers) => recipeGrid.enterKey(modifiers, -1, priceCell.index)
                                     Keys.onPressed: (event) => recipeGrid.moveKey(event, -1, priceCell.index)
+                                }
+                                DashFieldError {
+                                    id: priceWords
+                                    objectName: "studioSizePriceError-" + priceCell.index
+                                    x: 6; y: 44; width: recipeGrid.cellWidth - 12
+                                    error: priceCell.size.priceWords || ""
+                                    field: priceInput
+                                }
+                                // Words already shown are said again, or the keyboard taken to them.
+                                Connections {
+                                    target: recipeGrid.host
+                                    function onPricesRefused() { priceWords.again() }
                                 }
                             }
                         }

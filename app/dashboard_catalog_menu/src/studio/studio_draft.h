@@ -29,6 +29,9 @@ struct ItemDraft {
 struct SizeBlock {
   GridBlock block;
   std::string price;  // pounds as typed
+  // What the price cell says of its text shows: set once the cell is left or
+  // a save is refused, cleared by the next edit.
+  bool price_said = false;
   std::optional<std::string> loaded_label{};
   std::optional<std::string> loaded_price{};
   // The service's cost at load: incomplete flag and piastres.

@@ -220,6 +220,8 @@ class StudioModel : public MenuScreenModel {
   Q_INVOKABLE void moveSize(int index, int delta);
   Q_INVOKABLE void setSizeLabel(int index, const QString& label);
   Q_INVOKABLE void setSizePrice(int index, const QString& price);
+  // The price cell was left: what it holds that is no price is said under it.
+  Q_INVOKABLE void leaveSizePrice(int index);
   Q_INVOKABLE void gridSetCell(const QString& blockKey, const QString& ingredientId, const QString& text);
   Q_INVOKABLE void gridAddRow(const QString& ingredientId);
   Q_INVOKABLE void gridRemoveRow(const QString& ingredientId);
@@ -298,6 +300,8 @@ class StudioModel : public MenuScreenModel {
   // For tests and hosts.
   const ItemDraft& item_draft() const { return item_; }
   const std::vector<SizeBlock>& size_blocks() const { return sizes_; }
+  // Why a size's price text is no price, in the user's language ("" for a price).
+  QString price_words(const SizeBlock& size) const;
   const std::vector<AttachDraft>& attach_drafts() const { return attachments_; }
   const std::vector<OptionRow>& option_rows() const { return options_; }
   const std::vector<StepDraft>& step_drafts() const { return steps_; }
@@ -316,6 +320,8 @@ class StudioModel : public MenuScreenModel {
   void scrollTo(const QString& section);
   // The branch picker moved while edits were open: the page asks.
   void scopeLeaveAsked();
+  // A save was refused for what the price cells say (their words show).
+  void pricesRefused();
   // The catalogue took an ingredient's cost.
   void ingredientCostSaved(const QString& ingredientId);
   void costBusyChanged();

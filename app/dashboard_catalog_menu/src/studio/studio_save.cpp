@@ -49,6 +49,21 @@ void StudioModel::save() {
   const std::vector<AttachDraft> attachments = attachments_;
   const std::vector<OptionRow> options = options_;
   if (const auto problem = validate_studio(sizes, item, options, steps, attachments)) {
+    // A size whose price is refused says why in its own cell, where the
+    // keyboard is taken; any other problem is told in a message.
+    bool at_fields = false;
+    if (problem->key == "menu.studio.validate.priceFor") {
+      for (auto& s : sizes_) {
+        if (price_words(s).isEmpty()) continue;
+        s.price_said = true;
+        at_fields = true;
+      }
+    }
+    if (at_fields) {
+      changed();
+      emit pricesRefused();
+      return;
+    }
     notify(NoticeKind::Error, qtext(problem->key, problem->args));
     return;
   }

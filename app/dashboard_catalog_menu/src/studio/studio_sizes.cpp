@@ -10,6 +10,7 @@
 
 #include "palvo/api/uploads_api.h"
 #include "palvo/app/catalog/menu_text.h"
+#include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/listmem/list_memory.h"
@@ -61,6 +62,7 @@ QVariantList StudioModel::sizes() const {
                                                                        : q(s.block.label)},
                   {"headChanged", recipe_changed || !s.block.id || s.block.label != s.loaded_label.value_or("")},
                   {"priceChanged", s.price != s.loaded_price.value_or("")},
+                  {"priceWords", s.price_said ? price_words(s) : QString()},
                   {"saved", s.block.id.has_value()},
                   {"estimated", estimated},
                   {"lineCount", static_cast<int>(s.block.lines.size())}};
@@ -267,8 +269,24 @@ void StudioModel::setSizeLabel(int index, const QString& label) {
 
 void StudioModel::setSizePrice(int index, const QString& price) {
   if (index < 0 || static_cast<size_t>(index) >= sizes_.size()) return;
-  sizes_[static_cast<size_t>(index)].price = price.toStdString();
+  auto& size = sizes_[static_cast<size_t>(index)];
+  size.price = price.toStdString();
+  size.price_said = false;
   changed();
+}
+
+void StudioModel::leaveSizePrice(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= sizes_.size()) return;
+  auto& size = sizes_[static_cast<size_t>(index)];
+  if (size.price_said || price_words(size).isEmpty()) return;
+  size.price_said = true;
+  changed();
+}
+
+// By the rule every money field reads with (a price is 0 or more, rounded to
+// piastres), the one save checks with.
+QString StudioModel::price_words(const SizeBlock& size) const {
+  return ::palvo::kit::readTypedMoney(q(size.price), false, language()).words;
 }
 
 void StudioModel::gridSetCell(const QString& blockKey, const QString& ingredientId, const QString& text) {

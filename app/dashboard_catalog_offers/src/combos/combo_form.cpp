@@ -65,8 +65,8 @@ std::optional<std::string> hhmm(const std::optional<std::string>& text) {
 std::optional<double> money_in(const std::string& text) {
   const std::string t = trim(text);
   if (t.empty()) return std::nullopt;
-  // Exactly from what was typed, by the kit's rule: at most two decimals (a
-  // third is refused, not rounded away), within what a money field takes.
+  // From what was typed, by the kit's rule: to the piastre (a third decimal
+  // rounds, halves away from zero), within what a money field takes.
   const auto p = ::palvo::kit::parsePiastres(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
   if (!p || *p > palvo::numbers::kMaxFieldPiastres || *p < -palvo::numbers::kMaxFieldPiastres) return std::nan("");
   return static_cast<double>(*p);

@@ -312,6 +312,7 @@ Item {
                                 text: editor.econState === "failed" ? Tr.lang.t("combos.econ.failed") : Tr.lang.t("combos.econ.needsInput")
                                 font: Theme.body; color: Theme.textSecondary
                                 Accessible.role: Accessible.AlertMessage
+                                Accessible.name: text
                             }
                             Text {
                                 visible: editor.econState === "failed" && editor.econError.length > 0

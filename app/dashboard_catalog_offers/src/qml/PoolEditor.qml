@@ -80,13 +80,9 @@ Column {
                         onClicked: editor.form.removeEntry(editor.reward, row.index)
                     }
                 }
-                Text {
-                    visible: row.modelData.error.length > 0
+                DashFieldError {
                     width: parent.width
-                    text: row.modelData.error
-                    textFormat: Text.PlainText
-                    font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); wrapMode: Text.Wrap
-                    Accessible.role: Accessible.AlertMessage
+                    error: row.modelData.error
                 }
             }
         }

@@ -187,7 +187,7 @@ Column {
                             }
                         }
                         // Its room is kept while there is no error: what stands under the dates stays still.
-                        Text { objectName: "dealDatesError"; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.datesError; font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage; textFormat: Text.PlainText }
+                        DashFieldError { objectName: "dealDatesError"; visible: true; width: parent.width; horizontalAlignment: Text.AlignLeft; error: card.modelData.datesError }
                         DashButton {
                             objectName: "windowClearDates" + card.index
                             anchors.left: parent.left

@@ -43,7 +43,8 @@ DashDialog {
             subtitle: Tr.lang.t("inventory.catalog.title")
             actions: [
                 DashButton { objectName: "ingredient-cancel"; variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() },
-                DashButton { objectName: "ingredient-save"; enabled: form.canSave; loading: form.saving || form.busy; text: Kit.lang.text("common.save"); onClicked: form.save() }
+                DashButton { objectName: "ingredient-save"; enabled: form.canSave; loading: form.saving || form.busy; text: Kit.lang.text("common.save")
+                             Accessible.description: enabled ? "" : form.saveBlockedReason; onClicked: form.save() }
             ]
 
             Column {
@@ -55,6 +56,10 @@ DashDialog {
                 DashFormField {
                     width: parent.width
                     label: Tr.lang.t("inventory.catalog.name")
+                    required: true
+                    error: dialog.invalidText("name")
+                    // Why Save waits while no name is typed.
+                    description: form.name.trim().length === 0 ? form.saveBlockedReason : ""
                     DashTextInput { id: nameInput; objectName: "ingredient-name"; width: parent.width; autofocus: true; value: form.name; onEdited: (text) => form.name = text }
                 }
                 Row {
@@ -274,19 +279,13 @@ DashDialog {
                                     }
                                 }
                                 // Why the save was refused for this branch's levels.
-                                Text {
+                                DashFieldError {
                                     id: parProblem
                                     objectName: "ingredient-par-error-" + (parRow.branch.id || "")
-                                    visible: parRow.problem.length > 0
                                     y: 44
                                     width: parent.width
                                     horizontalAlignment: Text.AlignLeft
-                                    text: parRow.problem
-                                    font: Theme.small
-                                    color: Theme.colors.toneForeground(Theme.Danger)
-                                    wrapMode: Text.Wrap
-                                    textFormat: Text.PlainText
-                                    Accessible.role: Accessible.AlertMessage
+                                    error: parRow.problem
                                 }
                             }
                         }

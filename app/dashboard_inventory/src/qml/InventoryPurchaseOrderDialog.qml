@@ -183,6 +183,7 @@ DashDialog {
                                         spacing: 4
                                         Text { width: parent.width; text: Tr.lang.t("inventory.purchasing.qtyOrdered"); font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText }
                                         PoNumberInput {
+                                            id: qtyBox
                                             objectName: "po-line-qty-" + line.index
                                             width: parent.width
                                             semanticLabel: Tr.lang.t("inventory.purchasing.qtyOrdered")
@@ -190,13 +191,11 @@ DashDialog {
                                             invalid: (line.modelData.quantityError || "").length > 0
                                             onEdited: (text) => form.setLine(line.index, "quantity", text)
                                         }
-                                        Text {
+                                        DashFieldError {
                                             objectName: "po-line-qty-error-" + line.index
-                                            visible: text.length > 0
                                             width: parent.width
-                                            text: line.modelData.quantityError || ""
-                                            font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                                            Accessible.role: Accessible.AlertMessage
+                                            error: line.modelData.quantityError || ""
+                                            field: qtyBox
                                         }
                                     }
                                     Column {
@@ -204,6 +203,7 @@ DashDialog {
                                         spacing: 4
                                         Text { width: parent.width; text: Tr.lang.t("inventory.purchasing.lineTotal"); font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText }
                                         PoNumberInput {
+                                            id: totalBox
                                             objectName: "po-line-total-" + line.index
                                             width: parent.width
                                             semanticLabel: Tr.lang.t("inventory.purchasing.lineTotal")
@@ -211,13 +211,11 @@ DashDialog {
                                             invalid: (line.modelData.totalError || "").length > 0
                                             onEdited: (text) => form.setLine(line.index, "total", text)
                                         }
-                                        Text {
+                                        DashFieldError {
                                             objectName: "po-line-total-error-" + line.index
-                                            visible: text.length > 0
                                             width: parent.width
-                                            text: line.modelData.totalError || ""
-                                            font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                                            Accessible.role: Accessible.AlertMessage
+                                            error: line.modelData.totalError || ""
+                                            field: totalBox
                                         }
                                     }
                                 }

@@ -30,6 +30,9 @@ Item {
         semanticLabel: root.semanticLabel
         framedInvalid: root.invalid
         inputMethodHints: Qt.ImhFormattedNumbersOnly
+        // A figure is replaced whole when the box is entered, by a click as by
+        // Tab: a total shown from the estimate is typed over, not added to.
+        selectAllOnFocus: true
         // Figures alone read left to right in either language; the page's
         // mirroring puts them at the reading side (the right in Arabic).
         horizontalAlignment: Text.AlignLeft

@@ -127,7 +127,7 @@ std::string signed_qty_with_unit(const DashFormat& f, double quantity, const std
 }
 
 std::string format_unit_cost(const DashFormat& f, double piastres) {
-  return true_minus(f.fmt_number(piastres / 100, {.min_dp = 6, .max_dp = 6, .sign = SignDisplay::Auto}));
+  return true_minus(f.fmt_number(piastres / 100, {.min_dp = 2, .max_dp = 6, .sign = SignDisplay::Auto}));
 }
 
 bool is_open_stocktake(const std::string& status) { return status == "in_progress" || status == "draft"; }

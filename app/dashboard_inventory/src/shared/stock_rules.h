@@ -76,8 +76,9 @@ bool is_below_zero(double v);
 std::string qty_with_unit(const DashFormat& f, double quantity, const std::string& unit);
 // A difference of quantities: its sign shown except at zero ("+2 kg", "−0.5 l", "0 kg").
 std::string signed_qty_with_unit(const DashFormat& f, double quantity, const std::string& unit);
-// A unit cost in piastres shown in pounds with exactly six decimals, in the
-// language's digits and grouping, a minus as U+2212; no currency label.
+// A unit cost in piastres shown in pounds with two to six decimals (140.30,
+// 0.000125: the places a piastre's fraction needs, never a tail of zeros),
+// in the language's digits and grouping, a minus as U+2212; no currency label.
 std::string format_unit_cost(const DashFormat& f, double piastres);
 // A coded value's label: the translation of `prefix` + code, or the code itself
 // when the tables have no such key (a status the service added later).

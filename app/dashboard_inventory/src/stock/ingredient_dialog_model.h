@@ -37,6 +37,9 @@ class IngredientDialogModel : public ScreenModel {
   // Field name -> what is wrong with it, in the words shown under the field.
   Q_PROPERTY(QVariantMap fieldErrors READ fieldErrors NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
+  // Why Save is not offered while no field is in error (a name, or a new
+  // category's name, not typed yet), or "".
+  Q_PROPERTY(QString saveBlockedReason READ saveBlockedReason NOTIFY formChanged)
   Q_PROPERTY(bool unitChanged READ unitChanged NOTIFY formChanged)
   Q_PROPERTY(QVariantList categories READ categories NOTIFY listsChanged)
   Q_PROPERTY(QVariantList suppliers READ suppliers NOTIFY listsChanged)
@@ -79,6 +82,9 @@ class IngredientDialogModel : public ScreenModel {
   QStringList invalidFields() const;
   QVariantMap fieldErrors() const;
   bool canSave() const;
+  QString saveBlockedReason() const;
+  // The most characters an ingredient's name holds, as the catalogue's other names.
+  static constexpr int kNameMax = 120;
   bool unitChanged() const { return item_ && unit_ != item_->unit; }
   QVariantList categories() const { return categories_; }
   QVariantList suppliers() const { return suppliers_; }

@@ -27,7 +27,7 @@ OnbAddonModel::Errors OnbAddonModel::validate_addon(const std::string& group_id,
   } else if (p < 0) {
     out["default_price"] = "onboarding.form.priceMin";
   } else if (!menu::typed_piastres(trim_blanks(price)) && !trim_blanks(price).empty()) {
-    // A third decimal, or beyond what a price takes: refused, never rounded or wrapped.
+    // Beyond what a price takes: refused, never wrapped.
     out["default_price"] = "menu.priceTooLarge";
   }
   return out;

@@ -317,15 +317,10 @@ DashDialog {
                     }
                 }
 
-                Text {
+                DashFieldError {
                     objectName: "booking-error"
-                    visible: form.formError.length > 0
                     width: dialog.inner
-                    wrapMode: Text.Wrap
-                    text: form.formError
-                    textFormat: Text.PlainText
-                    font: Theme.small; color: Theme.errorText
-                    Accessible.role: Accessible.AlertMessage
+                    error: form.formError
                 }
 
                 DashActionRow {

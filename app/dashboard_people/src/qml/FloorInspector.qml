@@ -126,12 +126,11 @@ Column {
                     }
                 }
             }
-            Text {
+            DashFieldError {
                 objectName: "floor-seats-error"
-                visible: inspector.one && seatsInput.invalid
-                text: Tr.lang.t("floor.errSeats")
-                font: Theme.meta; color: Theme.errorText
-                Accessible.role: Accessible.AlertMessage
+                error: inspector.one && seatsInput.invalid ? Tr.lang.t("floor.errSeats") : ""
+                field: seatsInput
+                font: Theme.meta
             }
 
             Column {

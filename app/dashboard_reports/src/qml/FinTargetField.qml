@@ -36,12 +36,9 @@ Column {
         // Kept as typed: the form reads it and says below what it cannot be.
         onEdited: (text) => field.edited(text)
     }
-    Text {
+    DashFieldError {
         objectName: field.key + "-error"
         width: parent.width
-        visible: field.error.length > 0
-        text: field.error
-        font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
-        Accessible.role: Accessible.AlertMessage
+        error: field.error
     }
 }

@@ -152,6 +152,7 @@ DashSidePanel {
                         textFormat: Text.PlainText
                         font: Theme.small; color: Theme.textMuted
                         Accessible.role: Accessible.AlertMessage
+                        Accessible.name: text
                     }
                     DashSectionHeader {
                         visible: report.spotViews.state === "ready"
@@ -192,6 +193,7 @@ DashSidePanel {
                                                                      : Tr.lang.t("tills.deductions.loadError")
                         font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                         Accessible.role: Accessible.AlertMessage
+                        Accessible.name: text
                     }
                     DashSectionHeader {
                         visible: report.deductions.state === "ready"

@@ -407,6 +407,7 @@ SettingsShell {
                     text: Tr.lang.t("loyalty.fixErrors")
                     font: Theme.small; color: Theme.errorText; textFormat: Text.PlainText
                     Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
                 }
             }
         }

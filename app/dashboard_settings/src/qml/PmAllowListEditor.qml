@@ -110,12 +110,9 @@ Rectangle {
                 }
             }
         }
-        Text {
-            visible: card.editor.invalid === true
+        DashFieldError {
             width: parent.width
-            text: Tr.lang.t("paymentMethods.availability.emptyList")
-            font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); wrapMode: Text.Wrap; textFormat: Text.PlainText
-            Accessible.role: Accessible.AlertMessage
+            error: card.editor.invalid === true ? Tr.lang.t("paymentMethods.availability.emptyList") : ""
         }
         Item {
             width: parent.width

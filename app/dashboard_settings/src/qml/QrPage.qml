@@ -168,12 +168,10 @@ SettingsShell {
                                 onClicked: kindCard.modelData.kind === "branchOrderInMall" ? qr.submitPlace() : qr.generate(kindCard.modelData.kind)
                                 onIntent: qr.warm(kindCard.modelData.kind)
                             }
-                            Text {
-                                visible: kindCard.modelData.error.length > 0
+                            DashFieldError {
                                 width: parent.width
-                                text: kindCard.modelData.error
-                                font: Theme.body; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                                Accessible.role: Accessible.AlertMessage
+                                error: kindCard.modelData.error
+                                font: Theme.body
                             }
                         }
                         // Made once the kind has a code to show.

@@ -215,6 +215,7 @@ SettingsShell {
                 text: Tr.lang.t("staffPool.fixErrors")
                 font: Theme.small; color: Theme.colors.toneForeground(Theme.Danger); textFormat: Text.PlainText
                 Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
             }
         }
     }

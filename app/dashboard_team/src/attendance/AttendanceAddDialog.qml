@@ -65,14 +65,10 @@ TeamDialogFrame {
                     errorText: form.formError
                     onChanged: (v) => form.set("branch", v)
                 }
-                Text {
+                DashFieldError {
                     objectName: "att-add-form-error"
-                    visible: !form.showBranch && form.formError.length > 0
                     width: content.inner
-                    wrapMode: Text.Wrap
-                    text: form.formError
-                    font: Theme.small; color: Theme.errorText; textFormat: Text.PlainText
-                    Accessible.role: Accessible.AlertMessage
+                    error: !form.showBranch ? form.formError : ""
                 }
                 Row {
                     width: content.inner

@@ -124,13 +124,12 @@ TeamDialogFrame {
                 text: Tr.lang.t("kelmo.importRead")
                 onClicked: sheet.paste(dialog.pastedText)
             }
-            Text {
+            // Said to a screen reader as it appears, as every field's error is.
+            DashFieldError {
                 objectName: "importRefusal"
-                visible: sheet.refusal.length > 0
                 width: content.inner
-                wrapMode: Text.Wrap
-                text: sheet.refusal
-                font: Theme.body; color: Theme.danger; textFormat: Text.PlainText
+                error: sheet.refusal
+                font: Theme.body
             }
             Rectangle {
                 objectName: "importNoSalaryRight"

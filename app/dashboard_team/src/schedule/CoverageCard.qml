@@ -58,13 +58,10 @@ Column {
                     onClicked: cover.save()
                 }
             }
-            Text {
+            DashFieldError {
                 objectName: "coverage-cells-error"
                 width: parent.width
-                visible: text.length > 0
-                text: cover.cellsError
-                font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                Accessible.role: Accessible.AlertMessage
+                error: cover.cellsError
             }
             Flickable {
                 id: flick

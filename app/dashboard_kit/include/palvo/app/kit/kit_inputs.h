@@ -73,17 +73,23 @@ std::optional<QString> plainNumber(const QString& text);
 std::optional<DecimalText> readDecimal(const QString& text);
 // The same read as a floating-point number.
 std::optional<double> parseNumber(const QString& text);
-// A typed amount of money in piastres (two places, exact); none when the
-// text is not a number, has more than two decimals, or is beyond what 64-bit
-// piastres hold.
+// A typed amount of money in piastres, rounded to two places with halves
+// away from zero from the digits typed (12.345 is 1235, 0.005 is 1); none
+// when the text is not a number or is beyond what 64-bit piastres hold.
 std::optional<int64_t> parsePiastres(const QString& text);
 
 // Text as a box keeps it: plain text, without the control characters a paste
 // from elsewhere brings (a bell, an escape, a backspace, a NUL, DEL and the
-// C1 controls, which no export can write and every screen shows as boxes).
+// C1 controls, which no export can write and every screen shows as boxes)
+// and without the invisible marks that steer the text's direction (U+202A to
+// U+202E, U+2066 to U+2069, U+200E, U+200F, U+061C: a right-to-left override
+// in a name shows it, and what follows it on its row, reversed).
 // A tab stays; line breaks stay in a box of several lines (a carriage return
 // and CR LF become one line feed) and are dropped from a box of one.
 QString plainText(const QString& text, bool multiLine);
+// The text holds a character plainText leaves out, line breaks aside: what
+// the box says it did not keep.
+bool holdsControls(const QString& text);
 
 // A phone as typed holds only what a phone number is written with: digits of
 // the three scripts, white space, "+", "-", "(", ")", ".", "/" and the marks
@@ -114,10 +120,11 @@ struct NumberBounds {
 struct NumberRead {
   enum class Kind { Value, Empty, Invalid };
   Kind kind = Kind::Invalid;
-  double value = 0;     // exact to the places (Kind::Value)
+  double value = 0;     // decimals rounded to the places, halves away from zero (Kind::Value)
   // "" when acceptable; else an "inputs." key: required, notANumber,
-  // unclearComma, wholeOnly or placesAtMost (Kind::Invalid), between (a value
-  // out of range, still given).
+  // unclearComma or wholeOnly (a fraction in a field of whole numbers)
+  // (Kind::Invalid), atLeast or between (a value out of range, still given:
+  // atLeast below the least when no maximum was stated).
   QString messageKey;
   bool outOfRange = false;
 };
@@ -139,8 +146,9 @@ TypedField readTypedField(const QString& text, const NumberBounds& bounds, const
                           const QString& language);
 // The currency's label in the language, as a range message of money shows it.
 QString moneyUnit(const QString& language);
-// A typed amount of money, exact in piastres: at most two decimals, within
-// [minPiastres, maxPiastres]; the range said in the currency.
+// A typed amount of money in piastres (rounded as parsePiastres does), within
+// [minPiastres, maxPiastres]; the range said in the currency, as "0 or more"
+// when the largest is the one every money field has.
 struct TypedMoney {
   std::optional<int64_t> piastres;  // none when empty or refused
   QString words;                    // "" when the field takes the text

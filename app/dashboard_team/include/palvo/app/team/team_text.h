@@ -46,9 +46,9 @@ std::string approvals_error_text(const std::exception_ptr& error, const Words& w
 
 // Arabic-Indic and Eastern Arabic-Indic digits as ASCII digits.
 std::string latin_digits(const std::string& text);
-// Pounds typed by the user, read by the kit's rule, as whole piastres; none
-// for an unreadable, empty, zero or negative amount, a third decimal, and one
-// beyond the largest a money field takes.
+// Pounds typed by the user, read by the kit's rule, as whole piastres (a
+// third decimal rounds, halves away from zero); none for an unreadable,
+// empty, zero or negative amount, and one beyond the largest a money field takes.
 std::optional<int64_t> read_pounds(const std::string& text);
 // A number as ECMAScript prints it (1500.0 -> "1500", 0.05 -> "0.05").
 std::string js_number(double value);

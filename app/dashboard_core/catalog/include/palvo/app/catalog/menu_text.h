@@ -33,10 +33,10 @@ std::string js_number_text(int64_t n);
 std::string fmt_qty(double q);
 // Piastres as pounds without a currency label ("12.5").
 std::string egp_text(int64_t piastres);
-// A typed or pasted amount in pounds as piastres, exact from the digits: none
-// for what the kit's rule refuses, for a third decimal (1.005 is no amount of
-// piastres) and for an amount beyond what a money field takes
-// (palvo::numbers::kMaxFieldPiastres).
+// A typed or pasted amount in pounds as piastres, rounded to the piastre from
+// the digits, halves away from zero (12.345 is 1235, 1.005 is 101): none for
+// what the kit's rule refuses and for an amount beyond what a money field
+// takes (palvo::numbers::kMaxFieldPiastres).
 std::optional<int64_t> typed_piastres(std::string_view text);
 // 0.14 -> "14%".
 std::string format_rate(double rate);

@@ -1,0 +1,84 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// The line under a field that says what is wrong with what it holds (or,
+// without an error, its `note` in the secondary colour). The error reads as
+// an alert carrying its words, and it reaches a screen reader as it appears:
+// an alert is only read once its field is met again.
+// When the error appears because a button was pressed (a save refused, the
+// keyboard still on the button), the keyboard is taken to the first field in
+// error instead, which says its error as it is met; a field whose error comes
+// only from leaving it (`leads` off) never takes the keyboard back.
+Text {
+    id: line
+    property string error
+    property string note
+    // The input the error speaks of: where the keyboard goes.
+    property Item field: null
+    property bool leads: true
+    readonly property bool kitFieldError: true
+    readonly property bool showing: error.length > 0
+    // The words last given to a screen reader as they appeared.
+    property string said
+
+    visible: text.length > 0
+    text: showing ? error : note
+    font: Theme.small
+    color: showing ? Theme.errorText : Theme.textSecondary
+    wrapMode: Text.Wrap
+    textFormat: Text.PlainText
+    Accessible.role: showing ? Accessible.AlertMessage : Accessible.StaticText
+    Accessible.name: text
+
+    onErrorChanged: {
+        // Read from the error itself: `showing` may not have followed it yet.
+        if (error.length === 0) { said = ""; return }
+        arrived()
+    }
+    // The owner refused again what this error already says (Save pressed a
+    // second time): it is said, or the keyboard taken to it, as when it appeared.
+    function again() { if (error.length > 0) arrived() }
+    function arrived() {
+        // The button that had the keyboard as the error appeared, if any.
+        const now = Window.window ? Window.window.activeFocusItem : null
+        const pressed = leads && now instanceof DashButton ? now : null
+        // A call of its own: the lines of one form each get theirs.
+        Qt.callLater(() => line.arrive(pressed))
+    }
+
+    // The first error shown under `root`, in the order the items stand.
+    function firstShown(root) {
+        if (!root || !root.visible) return null
+        if (root.kitFieldError === true && root.showing) return root
+        for (let i = 0; i < root.children.length; ++i) {
+            const hit = firstShown(root.children[i])
+            if (hit) return hit
+        }
+        return null
+    }
+    // The nearest item holding both this line and `other`.
+    function around(other) {
+        const holders = new Set()
+        for (let i = other; i; i = i.parent) holders.add(i)
+        for (let i = line.parent; i; i = i.parent) if (holders.has(i)) return i
+        return null
+    }
+    function arrive(button) {
+        if (!showing || !line.visible) return
+        if (button) {
+            // The press was refused: the first field in error takes the
+            // keyboard once, whichever of the errors gets here first.
+            if (!Window.window || Window.window.activeFocusItem !== button) return
+            const first = firstShown(around(button)) || line
+            const stop = first.field ? KitLogic.firstStop(first.field) : null
+            if (stop) {
+                stop.forceActiveFocus(Qt.TabFocusReason)
+                Kit.bringIntoSight(stop)
+                return
+            }
+        }
+        said = error
+        Kit.announce(line, error)
+    }
+}
