@@ -3,6 +3,7 @@
 #include "palvo/api/authz_api.h"
 #include "palvo/api/customers_api.h"
 #include "palvo/api/integrations_api.h"
+#include "palvo/api/inventory_api.h"
 #include "palvo/api/loyalty_api.h"
 #include "palvo/api/menu_api.h"
 #include "palvo/api/staff_api.h"
@@ -30,6 +31,9 @@ const std::vector<TextLimit>& text_limits() {
     add("POST", api::staff_paths::create_employee, employee);
     add("PUT", api::staff_paths::put_employee_route, employee);
     add("POST", api::integrations_paths::create_credential, {{"name", 120}});
+    // An ingredient's name, as the stock and the menu's quick ingredient dialogs hold it.
+    add("POST", api::inventory_paths::create_catalog_item_route, {{"name", 120}});
+    add("PATCH", api::inventory_paths::update_catalog_item_route, {{"name", 120}});
     // (A new role's names are the roles demo's own to refuse, in its own words.)
     add("PATCH", api::authz_paths::rename_role_route, {{"name_en", 80}, {"name_ar", 80}});
     return t;
