@@ -1,0 +1,216 @@
+// Live regions and the window's notifications (see live_region.h).
+
+#include "live_region.h"
+
+#include "palvo/app/kit/kit_accessible.h"
+
+#include <QtQuick/private/qaccessiblequickitem_p.h>
+#include <QtQuick/private/qquickitem_p.h>
+
+#include <QAccessible>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QStringList>
+#include <QTimer>
+
+#include <vector>
+
+namespace palvo::kit {
+
+// Named, not anonymous: this file is compiled in one unit with others.
+namespace live_a11y {
+
+// How long the bus must have been quiet before a notification goes, and the
+// longest a notification waits for that.
+constexpr int kQuietMs = 150;
+constexpr int kLongestWaitMs = 2000;
+// Notification objects a window keeps in turn: a reader asks for the words of
+// each when it comes to its event, by which time later ones may have been sent.
+constexpr size_t kPool = 8;
+
+// When the program last sent a reader anything.
+QElapsedTimer& lastEvent() {
+  static QElapsedTimer timer;
+  return timer;
+}
+
+int quietFor() { return lastEvent().isValid() ? static_cast<int>(lastEvent().elapsed()) : kQuietMs; }
+
+// One of the window's notifications: the words it was last given.
+class NoticeItem final : public QQuickItem {
+ public:
+  explicit NoticeItem(QQuickItem* parent) : QQuickItem(parent) {
+    setObjectName(QStringLiteral("kitAnnouncer"));
+    setSize(QSizeF(1, 1));
+    QQuickItemPrivate::get(this)->setAccessible();
+  }
+  QString message;
+};
+
+class NoticeAccessible final : public QAccessibleQuickItem {
+ public:
+  explicit NoticeAccessible(NoticeItem* item) : QAccessibleQuickItem(item), notice_(item) {}
+  QAccessible::Role role() const override { return QAccessible::Notification; }
+  QString text(QAccessible::Text kind) const override {
+    return kind == QAccessible::Name && notice_ ? notice_->message : QString();
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.invisible = notice_.isNull() || notice_->message.isEmpty();
+    return s;
+  }
+  QStringList actionNames() const override { return {}; }
+
+ private:
+  QPointer<NoticeItem> notice_;
+};
+
+QAccessibleInterface* noticeFactory(const QString&, QObject* object) {
+  if (auto* notice = dynamic_cast<NoticeItem*>(object)) return new NoticeAccessible(notice);
+  return nullptr;
+}
+
+// The words waiting to be said in one window, sent one at a time once the
+// bus is quiet.
+class Announcer final : public QObject {
+ public:
+  explicit Announcer(QQuickWindow* window) : QObject(window), window_(window) {
+    setObjectName(QStringLiteral("kitAnnouncements"));
+    timer_.setInterval(30);
+    connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+  }
+
+  static Announcer* of(QQuickWindow* window) {
+    if (auto* found = window->findChild<Announcer*>(QStringLiteral("kitAnnouncements"), Qt::FindDirectChildrenOnly))
+      return found;
+    return new Announcer(window);
+  }
+
+  void say(const QString& words) {
+    // Asked twice before it is said (a toast and its form's line): said once.
+    if (queue_.contains(words)) return;
+    queue_ << words;
+    if (!timer_.isActive()) {
+      waited_.start();
+      timer_.start();
+    }
+  }
+
+ private:
+  void tick() {
+    if (queue_.isEmpty() || !QAccessible::isActive()) {
+      queue_.clear();
+      timer_.stop();
+      return;
+    }
+    if (quietFor() < kQuietMs && waited_.elapsed() < kLongestWaitMs) return;
+    send(queue_.takeFirst());
+    waited_.start();
+    if (queue_.isEmpty()) timer_.stop();
+  }
+
+  void send(const QString& words) {
+    QQuickItem* root = window_ ? window_->contentItem() : nullptr;
+    if (root == nullptr) return;
+    std::erase_if(pool_, [](const QPointer<NoticeItem>& n) { return n.isNull(); });
+    NoticeItem* notice = nullptr;
+    if (pool_.size() < kPool) {
+      notice = new NoticeItem(root);
+      pool_.emplace_back(notice);
+    } else {
+      notice = pool_[next_ % pool_.size()];
+    }
+    ++next_;
+    notice->message = words;
+    // Hidden and shown again: said also when the words are those it last said.
+    QAccessibleEvent hide(notice, QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&hide);
+    QAccessibleEvent name(notice, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name);
+    QAccessibleEvent show(notice, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&show);
+  }
+
+  QPointer<QQuickWindow> window_;
+  QStringList queue_;
+  QTimer timer_;
+  QElapsedTimer waited_;
+  std::vector<QPointer<NoticeItem>> pool_;
+  size_t next_ = 0;
+};
+
+// Watches what the program sends a reader: notes when, and leaves out a
+// changed value of what has no value to read (a segmented control's choice,
+// which the bus would only log as unreadable: its segments say it).
+void watchingHandler(QAccessibleEvent* event) {
+  if (event->type() == QAccessible::ValueChanged) {
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (iface == nullptr || (iface->valueInterface() == nullptr && iface->role() != QAccessible::ComboBox)) return;
+  }
+  lastEvent().start();
+  // Qt's own delivery, with whatever handler stands above this one put back.
+  const QAccessible::UpdateHandler above = QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(above);
+}
+
+}  // namespace live_a11y
+
+void installLiveRegions() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&live_a11y::noticeFactory);
+    QAccessible::installUpdateHandler(&live_a11y::watchingHandler);
+    return true;
+  }();
+  (void)installed;
+}
+
+void announce(QQuickItem* within, const QString& message) {
+  if (!QAccessible::isActive() || within == nullptr || within->window() == nullptr || message.trimmed().isEmpty())
+    return;
+  live_a11y::Announcer::of(within->window())->say(message.trimmed());
+}
+
+DashLiveRegionItem::DashLiveRegionItem(QQuickItem* parent) : QQuickItem(parent) {}
+
+void DashLiveRegionItem::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  emit textChanged();
+  schedule();
+}
+
+void DashLiveRegionItem::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  if (change != ItemVisibleHasChanged && change != ItemSceneChange) return;
+  if (shown())
+    schedule();
+  else
+    said_.clear();
+}
+
+bool DashLiveRegionItem::shown() const { return isVisible() && window() != nullptr && window()->isVisible(); }
+
+// Once the turn that changed it is over: a text set twice in one turn (a
+// binding taking a value and then another) is said once, as it ends.
+void DashLiveRegionItem::schedule() {
+  if (pending_) return;
+  pending_ = true;
+  QMetaObject::invokeMethod(this, &DashLiveRegionItem::speak, Qt::QueuedConnection);
+}
+
+void DashLiveRegionItem::speak() {
+  pending_ = false;
+  if (!shown()) return;
+  const QString words = text_.trimmed();
+  if (words.isEmpty()) {
+    said_.clear();
+    return;
+  }
+  if (words == said_) return;
+  said_ = words;
+  announce(this, words);
+}
+
+}  // namespace palvo::kit
