@@ -8,23 +8,33 @@
 #include <QtQuick/private/qquickitem_p.h>
 
 #include <QAccessible>
+#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QStringList>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <vector>
+
+
+// Qt's D-Bus module's own hook for watching the calls a program is sent
+// (exported by it, declared in no public header).
+Q_DBUS_EXPORT void qDBusAddSpyHook(void (*)(const QDBusMessage&));
 
 namespace palvo::kit {
 
 // Named, not anonymous: this file is compiled in one unit with others.
 namespace live_a11y {
 
-// How long the bus must have been quiet before a notification goes, and the
-// longest a notification waits for that.
+// How long the program must have sent a reader nothing, and the reader asked
+// the program nothing, before a notification goes, and the longest a
+// notification waits for that.
 constexpr int kQuietMs = 150;
-constexpr int kLongestWaitMs = 2000;
+constexpr int kReaderQuietMs = 250;
+constexpr int kLongestWaitMs = 6000;
 // Notification objects a window keeps in turn: a reader asks for the words of
 // each when it comes to its event, by which time later ones may have been sent.
 constexpr size_t kPool = 8;
@@ -36,6 +46,29 @@ QElapsedTimer& lastEvent() {
 }
 
 int quietFor() { return lastEvent().isValid() ? static_cast<int>(lastEvent().elapsed()) : kQuietMs; }
+
+// A reader works through the events it was sent one by one, asking the
+// program about each; while it has many queued it drops notifications, and
+// one that shows with many events still queued ahead of a change of focus is
+// thrown away with them. So a notification goes once the reader has stopped
+// asking: Qt's D-Bus module hands each call that comes in to its spies
+// before it is answered (on the main thread), and the bridge's calls are
+// those of the accessibility interfaces.
+std::atomic<int64_t> readerAsked{0};
+
+int64_t steadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void noteReader(const QDBusMessage& call) {
+  if (call.interface().startsWith(QLatin1String("org.a11y.atspi."))) readerAsked.store(steadyMs());
+}
+
+int readerQuietFor() {
+  const int64_t asked = readerAsked.load();
+  return asked == 0 ? kReaderQuietMs : static_cast<int>(steadyMs() - asked);
+}
 
 // One of the window's notifications: the words it was last given.
 class NoticeItem final : public QQuickItem {
@@ -104,7 +137,7 @@ class Announcer final : public QObject {
       timer_.stop();
       return;
     }
-    if (quietFor() < kQuietMs && waited_.elapsed() < kLongestWaitMs) return;
+    if ((quietFor() < kQuietMs || readerQuietFor() < kReaderQuietMs) && waited_.elapsed() < kLongestWaitMs) return;
     send(queue_.takeFirst());
     waited_.start();
     if (queue_.isEmpty()) timer_.stop();
@@ -140,13 +173,23 @@ class Announcer final : public QObject {
   size_t next_ = 0;
 };
 
-// Watches what the program sends a reader: notes when, and leaves out a
-// changed value of what has no value to read (a segmented control's choice,
-// which the bus would only log as unreadable: its segments say it).
+// Watches what the program sends a reader: notes when, and leaves out what a
+// reader cannot use: a changed value of what has no value to read (a
+// segmented control's choice, which the bus would only log as unreadable: its
+// segments say it), and a table cell shown or hidden.
 void watchingHandler(QAccessibleEvent* event) {
-  if (event->type() == QAccessible::ValueChanged) {
+  const QAccessible::Event type = event->type();
+  if (type == QAccessible::ValueChanged) {
     QAccessibleInterface* iface = event->accessibleInterface();
     if (iface == nullptr || (iface->valueInterface() == nullptr && iface->role() != QAccessible::ComboBox)) return;
+  }
+  // A table made again (a list reloaded after a save) shows every cell anew:
+  // a reader hears of its new cells from the table itself, and speaks nothing
+  // for a cell that shows. Sent, they made a burst that readers drop the next
+  // notifications in as a flood.
+  if (type == QAccessible::ObjectShow || type == QAccessible::ObjectHide) {
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (iface != nullptr && iface->role() == QAccessible::Cell) return;
   }
   lastEvent().start();
   // Qt's own delivery, with whatever handler stands above this one put back.
@@ -161,6 +204,7 @@ void installLiveRegions() {
   static const bool installed = [] {
     QAccessible::installFactory(&live_a11y::noticeFactory);
     QAccessible::installUpdateHandler(&live_a11y::watchingHandler);
+    qDBusAddSpyHook(&live_a11y::noteReader);
     return true;
   }();
   (void)installed;

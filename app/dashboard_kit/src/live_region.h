@@ -12,11 +12,12 @@
 // goes through the window's notifications (`announce`, kit_accessible.h),
 // the one path the readers speak as it comes.
 //
-// The notifications are sent once the program has gone quiet on the bus: a
-// save or a page drawn anew sends a burst of changes, and a reader that finds
-// many events queued behind a notification drops it as a flood. Each one is
-// a notification object of its own (a few kept in turn), as a reader asks
-// for the words only when it comes to the event.
+// The notifications are sent once the program has gone quiet on the bus and
+// the reader has stopped asking about what it was sent: a save or a page
+// drawn anew sends a burst of changes, and a reader that still has many
+// events queued drops a notification as a flood. Each one is a notification
+// object of its own (several kept in turn), as a reader asks for the words
+// only when it comes to the event.
 
 #include <QQuickItem>
 #include <QString>
