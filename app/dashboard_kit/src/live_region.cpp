@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <vector>
@@ -120,10 +121,20 @@ class Announcer final : public QObject {
     return new Announcer(window);
   }
 
-  void say(const QString& words) {
+  // `source` says `words`: words it gave before that are still waiting are
+  // replaced (a count typed past: only the last is said, where the first
+  // stood).
+  void say(const QObject* source, const QString& words) {
+    auto mine = std::find_if(queue_.begin(), queue_.end(), [&](const Waiting& w) { return w.source == source; });
+    if (mine != queue_.end()) {
+      mine->words = words;
+    } else {
+      queue_.push_back({source, words});
+    }
     // Asked twice before it is said (a toast and its form's line): said once.
-    if (queue_.contains(words)) return;
-    queue_ << words;
+    for (auto it = queue_.begin(); it != queue_.end(); ++it)
+      queue_.erase(std::remove_if(std::next(it), queue_.end(), [&](const Waiting& w) { return w.words == it->words; }),
+                   queue_.end());
     if (!timer_.isActive()) {
       waited_.start();
       timer_.start();
@@ -132,15 +143,17 @@ class Announcer final : public QObject {
 
  private:
   void tick() {
-    if (queue_.isEmpty() || !QAccessible::isActive()) {
+    if (queue_.empty() || !QAccessible::isActive()) {
       queue_.clear();
       timer_.stop();
       return;
     }
     if ((quietFor() < kQuietMs || readerQuietFor() < kReaderQuietMs) && waited_.elapsed() < kLongestWaitMs) return;
-    send(queue_.takeFirst());
+    const QString words = queue_.front().words;
+    queue_.erase(queue_.begin());
+    send(words);
     waited_.start();
-    if (queue_.isEmpty()) timer_.stop();
+    if (queue_.empty()) timer_.stop();
   }
 
   void send(const QString& words) {
@@ -165,8 +178,12 @@ class Announcer final : public QObject {
     QAccessible::updateAccessibility(&show);
   }
 
+  struct Waiting {
+    const QObject* source;  // compared only: it may be gone by the time the words are said
+    QString words;
+  };
   QPointer<QQuickWindow> window_;
-  QStringList queue_;
+  std::vector<Waiting> queue_;
   QTimer timer_;
   QElapsedTimer waited_;
   std::vector<QPointer<NoticeItem>> pool_;
@@ -213,7 +230,7 @@ void installLiveRegions() {
 void announce(QQuickItem* within, const QString& message) {
   if (!QAccessible::isActive() || within == nullptr || within->window() == nullptr || message.trimmed().isEmpty())
     return;
-  live_a11y::Announcer::of(within->window())->say(message.trimmed());
+  live_a11y::Announcer::of(within->window())->say(within, message.trimmed());
 }
 
 DashLiveRegionItem::DashLiveRegionItem(QQuickItem* parent) : QQuickItem(parent) {}
