@@ -182,7 +182,8 @@ class Run:
 
     def popups(self, session, reader, app, lang):
         """Every popup the header opens reads as what it is, named by what it is for: the period's and the
-        branches' panels as named dialogs (the branches' options a named list, the chosen one selected), the
+        branches' panels as named dialogs (the period chosen marked, the branches' options a named list, the chosen
+        one selected), the
         account menu as a menu of menu items whose theme choices each carry their mark, on or off, the keyboard
         on its first entry and moving with the arrows. Escape closes each."""
         A, t = self.A, self.tables[lang]
@@ -236,6 +237,8 @@ class Run:
                                                      and n.name != entries[0].name), None), 10)
                     if moved is None:
                         problems.append(f"{name!r}: Down does not move to the next entry")
+            if want_name == t["scope.period"] and not any(n.name == name and "selected" in n.states for n in inside):
+                problems.append(f"{name!r}: the period chosen is not marked among the presets")
             if want_name == t["nav.branches"]:
                 lists = [n for n in inside if n.role == "list"]
                 items = [n for n in inside if n.role == "list item"]

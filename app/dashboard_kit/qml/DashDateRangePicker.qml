@@ -69,6 +69,8 @@ Item {
                                 text: modelData.label
                                 size: Kit.Compact
                                 variant: modelData.key === picker.presetKey ? Kit.Primary : Kit.Outline
+                                // The period chosen is marked for a screen reader too.
+                                selected: modelData.key === picker.presetKey
                                 onActivated: { const key = modelData.key; pop.closeThen(() => picker.presetChosen(key)) }
                             }
                         }

@@ -30,10 +30,9 @@ T.Popup {
         // One dialog for a screen reader, named as the search it is.
         Kit.nameReading(contentItem.parent, Tr.lang.t("common.search"), Tr.lang.t("commandPalette.hint"))
     }
-    onOpened: { search.input.forceActiveFocus(); DashOverlays.modalChanged(parent) }
     // While it is open a screen reader meets it alone (the page under it is
     // out of reach, as for the pointer); closed, the page again.
-    onClosed: DashOverlays.modalChanged(parent)
+    onOpened: { search.input.forceActiveFocus(); DashOverlays.modalChanged(parent) }
     // The selected page and the number found, said as they change.
     function say() { Kit.announce(search, model.spoken(list.currentIndex)) }
     background: Rectangle { radius: 12; color: Theme.surface; border.color: Theme.border }
@@ -165,6 +164,7 @@ T.Popup {
         commandPalette.close()
     }
     onClosed: {
+        DashOverlays.modalChanged(parent)
         const path = chosenPath
         chosenPath = ""
         if (path.length > 0) commandPalette.chosen(path)
