@@ -101,7 +101,7 @@ DashPopover {
                             readonly property color ink: !usable ? Theme.textMuted : modelData.danger ? Theme.errorText : Theme.textPrimary
                             interactive: usable
                             semanticLabel: modelData.label
-                            Accessible.role: Accessible.MenuItem
+                            readerRole: Accessible.MenuItem
                             announceChecked: isCheck
                             checked: isCheck && !!menu.checks[index]
                             implicitHeight: 40

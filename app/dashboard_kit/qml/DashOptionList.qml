@@ -143,7 +143,7 @@ FocusScope {
                 interactive: usable
                 selected: isSelected
                 semanticLabel: entry.modelData.label
-                Accessible.role: Accessible.ListItem
+                readerRole: Accessible.ListItem
                 // The arrows move the keyboard (focusActive); a press on a row does not take it.
                 focusPolicy: Qt.NoFocus
                 opacity: usable ? 1 : 0.5

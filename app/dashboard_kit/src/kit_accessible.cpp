@@ -207,6 +207,7 @@ class QmlPressableAccessible final : public PressableAccessible {
     const bool checks = o->property("announceChecked").toBool() || o->property("checkable").toBool();
     r.role = checks ? QAccessible::CheckBox : o->property("announceAsButton").toBool() ? QAccessible::Button
                                                                                       : QAccessible::Pane;
+    if (const int own = o->property("readerRole").toInt(); own != 0) r.role = static_cast<QAccessible::Role>(own);
     r.control = r.role != QAccessible::Pane;
     r.checkable = checks;
     r.checked = o->property("checked").toBool();

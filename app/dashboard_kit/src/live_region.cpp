@@ -3,6 +3,7 @@
 #include "live_region.h"
 
 #include "palvo/app/kit/kit_accessible.h"
+#include "window_accessible.h"
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
@@ -222,6 +223,7 @@ void installLiveRegions() {
     QAccessible::installFactory(&live_a11y::noticeFactory);
     QAccessible::installUpdateHandler(&live_a11y::watchingHandler);
     qDBusAddSpyHook(&live_a11y::noteReader);
+    installPopoverAccessible();
     return true;
   }();
   (void)installed;

@@ -85,12 +85,14 @@ bool modalShown(const QQuickWindow* window) {
   return false;
 }
 
+void installPopoverAccessible() {
+  static std::once_flag once;
+  std::call_once(once, [] { QAccessible::installFactory(&popoverFactory); });
+}
+
 void installWindowAccessible() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    QAccessible::installFactory(&factory);
-    QAccessible::installFactory(&popoverFactory);
-  });
+  std::call_once(once, [] { QAccessible::installFactory(&factory); });
 }
 
 void announceWindowChildren(QQuickWindow* window) {

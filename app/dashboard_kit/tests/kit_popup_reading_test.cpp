@@ -6,6 +6,10 @@
 // page under it out of reach.
 #include "kit_fixture.h"
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+
 #include <QAccessible>
 #include <QTest>
 
@@ -25,7 +29,17 @@ QAccessibleInterface* frameOf(QObject* popup) {
 
 QQuickItem* focused(KitHarness& h) { return h.harness.window()->activeFocusItem(); }
 
+// A reader on the bus while the test runs: the controls are made as a reader
+// meets them (Qt's templated controls set their own roles as accessibility starts).
+struct ReaderPresent {
+  ReaderPresent() { QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true); }
+  ~ReaderPresent() { QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false); }
+  ReaderPresent(const ReaderPresent&) = delete;
+  ReaderPresent& operator=(const ReaderPresent&) = delete;
+};
+
 TEST(PopupReadingTest, AMenuIsAMenuOfItemsWithTheKeyboardOnThem) {
+  ReaderPresent reader;
   KitHarness h;
   ASSERT_TRUE(h.load(R"(
       Item {
@@ -73,6 +87,7 @@ TEST(PopupReadingTest, AMenuIsAMenuOfItemsWithTheKeyboardOnThem) {
 }
 
 TEST(PopupReadingTest, ASelectsPanelListsItsOptionsNamedByItsField) {
+  ReaderPresent reader;
   KitHarness h;
   ASSERT_TRUE(h.load(R"(
       DashSelect {
@@ -114,6 +129,7 @@ TEST(PopupReadingTest, ASelectsPanelListsItsOptionsNamedByItsField) {
 // under it out of a reader's reach while it is open, as a kit dialog does; a
 // popover (a menu) does not.
 TEST(PopupReadingTest, AModalSurfaceLeavesThePageOutOfReach) {
+  ReaderPresent reader;
   KitHarness h;
   h.imports = QStringLiteral("import QtQuick.Templates as T\n");
   ASSERT_TRUE(h.load(R"(

@@ -64,7 +64,7 @@ DashPressable {
         width: parent ? parent.width : 248
         implicitHeight: 40
         semanticLabel: hint.length > 0 ? hint : label
-        Accessible.role: Accessible.MenuItem
+        readerRole: Accessible.MenuItem
         announceChecked: choice
         checked: ticked
         background: Rectangle { radius: 8; color: row.hot || row.activeFocus ? Theme.primaryShade2 : Theme.transparent }
@@ -124,6 +124,8 @@ DashPressable {
             }
             Keys.onDownPressed: step(true)
             Keys.onUpPressed: step(false)
+            // The keyboard on the first entry as the menu opens.
+            onActiveFocusChanged: if (activeFocus) step(true)
             // The window's overlay sits outside the mirrored root: mirror here.
             LayoutMirroring.enabled: Tr.rightToLeft
             LayoutMirroring.childrenInherit: true
