@@ -147,6 +147,7 @@ class Run:
         A.sign_in(session, reader, app, t, people["owner"], code)
         self.read(reader, app, lang, "the home page",
                   lambda ns: any(n.name == t["nav.dashboard"] and "selected" in n.states for n in ns))
+        self.popups(session, reader, app, lang)
         # A reader listens for changed values: the program sends only values a reader can read.
         with open(session.logs[-1], encoding="utf-8", errors="replace") as f:
             unreadable = [line for line in f if "no ValueInterface" in line]
@@ -175,8 +176,93 @@ class Run:
                     continue
                 A.Reader.press(add)
                 self.read(reader, app, lang, "the dialog it opens", lambda ns: any(n.role == "dialog" for n in ns))
+                self.behind_modal(reader, app, lang, page)
                 session.keys("Escape")
         return session.stop
+
+    def popups(self, session, reader, app, lang):
+        """Every popup the header opens reads as what it is, named by what it is for: the period's and the
+        branches' panels as named dialogs (the period chosen marked, the branches' options a named list, the chosen
+        one selected), the
+        account menu as a menu of menu items, the theme in force marked among its three choices, the keyboard on
+        its first entry and moving with the arrows. Escape closes each."""
+        A, t = self.A, self.tables[lang]
+        problems = []
+        popup_roles = ("dialog", "popup menu", "menu")
+        triggers = [("push button", t["scope.preset.last30Days"], "dialog", t["scope.period"]),
+                    ("combo box", t["nav.branches"], "dialog", t["nav.branches"]),
+                    ("push button", t["common.account"], "popup menu", t["common.account"])]
+        for role, name, want_role, want_name in triggers:
+            session.focus_window()
+            trigger = A.wait_for(lambda: next((n for n in reader.read(app) if n.role == role
+                                               and n.name.startswith(name)), None), 20)
+            if trigger is None:
+                problems.append(f"no {role} {name!r} to open")
+                continue
+            before = {(n.role, n.name) for n in reader.read(app, everything=True) if n.role in popup_roles}
+            A.Reader.press(trigger)
+            shown = A.wait_for(lambda: (lambda ns: ns if any(n.role in popup_roles and (n.role, n.name) not in before
+                                                             for n in ns) else None)(reader.read(app, everything=True)),
+                               20, 0.5)
+            if not shown:
+                problems.append(f"{name!r} opens nothing a reader meets as a dialog or a menu")
+                session.keys("Escape")
+                continue
+            time.sleep(1)
+            nodes = reader.read(app, everything=True)
+            popup = next((n for n in nodes if n.role in popup_roles and "showing" in n.states
+                          and (n.role, n.name) not in before), None)
+            if popup is None or popup.role != want_role or popup.name != want_name:
+                problems.append(f"{name!r} opens {popup.role if popup else 'nothing'} "
+                                f"{popup.name if popup else ''!r}, not {want_role} {want_name!r}")
+            inside = [n for n in nodes[popup.index + 1:] if n.depth > popup.depth] if popup else []
+            end = next((i for i, n in enumerate(nodes[popup.index + 1:]) if n.depth <= popup.depth), None) if popup else None
+            if popup is not None and end is not None:
+                inside = nodes[popup.index + 1:popup.index + 1 + end]
+            if want_role == "popup menu":
+                entries = [n for n in inside if n.role in A.CONTROL_ROLES]
+                if any(n.role != "menu item" for n in entries):
+                    problems.append(f"{name!r}: entries that are not menu items: "
+                                    + ", ".join(f"{n.role} {n.name!r}" for n in entries if n.role != "menu item"))
+                # The three theme choices alike, the one in force marked (this Qt's bridge gives the bus no
+                # "checkable" state: the others carry none).
+                themes = [n for n in entries if n.name in (t["theme.light"], t["theme.dark"], t["theme.system"])]
+                if len(themes) != 3 or sum("checked" in n.states for n in themes) != 1:
+                    problems.append(f"{name!r}: the theme choices are not three alike with the chosen one marked: "
+                                    + ", ".join(f"{n.role} {n.name!r} {sorted(n.states & {'checked'})}"
+                                                for n in themes))
+                focused = [n for n in entries if "focused" in n.states]
+                if not focused or focused[0].name != entries[0].name:
+                    problems.append(f"{name!r}: the keyboard is not on its first entry as it opens")
+                else:
+                    session.keys("Down")
+                    moved = A.wait_for(lambda: next((n for n in reader.read(app, everything=True)
+                                                     if "focused" in n.states and n.role == "menu item"
+                                                     and n.name != entries[0].name), None), 10)
+                    if moved is None:
+                        problems.append(f"{name!r}: Down does not move to the next entry")
+            if want_name == t["scope.period"] and not any(n.name == name and "selected" in n.states for n in inside):
+                problems.append(f"{name!r}: the period chosen is not marked among the presets")
+            if want_name == t["nav.branches"]:
+                lists = [n for n in inside if n.role == "list"]
+                items = [n for n in inside if n.role == "list item"]
+                if not lists or lists[0].name != want_name or not items or \
+                        sum("selected" in n.states for n in items) != 1:
+                    problems.append(f"{name!r}: its options are not a list named {want_name!r} of items, the "
+                                    f"chosen one selected: {[(n.role, n.name, sorted(n.states & {'selected'})) for n in inside if n.role in ('list', 'list item', 'push button')]}")
+            print(f"[{lang}] {name!r} opens {popup.role if popup else '?'} {popup.name if popup else ''!r}: "
+                  f"{len(inside)} nodes inside", flush=True)
+            session.keys("Escape")
+            if not A.wait_for(lambda: not any(n.role in popup_roles and (n.role, n.name) not in before
+                                              for n in reader.read(app, everything=True)), 10, 0.5):
+                problems.append(f"Escape does not close what {name!r} opened")
+        self.fail(lang, "the header's popups", problems)
+
+    def behind_modal(self, reader, app, lang, page):
+        """While a dialog is open a reader meets the dialog alone, not the page under it."""
+        nodes = reader.read(app)
+        if any(n.role == "heading" and n.name == page for n in nodes):
+            self.fail(lang, "the dialog it opens", [f"the page under it ({page!r}) is still in the reader's reach"])
 
     def late(self, session):
         """A reader started after the program: accessibility turned on once the program runs."""

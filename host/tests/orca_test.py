@@ -4,14 +4,20 @@
 A private desktop (tools/a11y/atspi_session.py: a network namespace, Xvfb, a session bus with the accessibility
 bus, the demo service and palvo_dashboard) with Orca reading it; Orca speaks nothing aloud (no speech service) and
 its debug log, read back once it has ended, holds every utterance it would have made. The keyboard alone signs in,
-opens Customers from the command palette and goes on into its list, as a person who cannot see the screen does.
-What Orca said is then held to what a reader must hear:
+opens Customers from the command palette and goes on into its list, as a person who cannot see the screen does;
+then it does a person's everyday tasks, pressing what a reader offers: a refused sign-in first, a row of the list
+opened and closed, a customer added, a discount made, a request approved, a list exported, the language changed and
+the chat asked. What Orca said is then held to what a reader must hear:
 
   - every key that moves the focus is answered with the control's name and role, nothing silent;
   - the password field reads as a password field and the access code typed there is never spoken;
+  - a refused sign-in says why;
   - after signing in, and after choosing a page in the palette, the new page is said (its title);
   - the palette reads as one dialog named by its search, and says the selected page and how many were found;
-  - a row of the list reads with its other cells.
+  - a row of the list reads with its other cells, and opened it says the panel it opens;
+  - every status is said as it comes, as a notification: the saves' and the export's toasts, the language now
+    shown, the chat's working line and its answer;
+  - the program's log holds no warning of the accessibility bridge about what the program sent it.
 
   orca_test.py --dashboard BIN --demo-service BIN --base-url URL --tables DIR --tools DIR [--language en|ar]
 """
@@ -69,7 +75,7 @@ def main():
         session = A.Session(workdir=tempfile.mkdtemp(prefix="orca-", dir=keep) if keep else None, keep=bool(keep))
         signal.signal(signal.SIGTERM, lambda *_: (session.close(), sys.exit(1)))
         try:
-            faults += run(A, session, args, port, lang, tables[lang])
+            faults += run(A, session, args, port, lang, tables)
         except A.Failure as e:
             faults.append(f"[{lang}] {e}")
             print(session.log_tails(), flush=True)
@@ -82,11 +88,13 @@ def main():
     return 0
 
 
-def run(A, session, args, port, lang, t):
+def run(A, session, args, port, lang, tables):
+    t = tables[lang]
     session.start_desktop()
     code, people = session.start_service(args.demo_service, port)
     email = people["owner"]
     session.start_dashboard(args.dashboard, lang)
+    dashboard_log = len(session.logs) - 1
     reader = A.Reader()
     app = A.wait_for(reader.app, 60)
     if app is None:
@@ -109,11 +117,14 @@ def run(A, session, args, port, lang, t):
     heard = {}  # step: what Orca said for it
     order = []
 
-    def step(what, done, keys=(), text=None, answered=None):
-        """Does a step, waits until the program has done it and Orca has answered it (`answered` of what Orca
-        said since the step began; by default, anything but the keys' own names), and keeps what Orca said."""
+    def step(what, done, keys=(), text=None, answered=None, act=None):
+        """Does a step (keys, a text typed or an act through the bus), waits until the program has done it and
+        Orca has answered it (`answered` of what Orca said since the step began; by default, anything but the
+        keys' own names), and keeps what Orca said."""
         mark = len(orca.lines())
         order.append(what)
+        if act is not None:
+            act()
         if text is not None:
             start = len(text_of())
             for i, letter in enumerate(text):
@@ -141,6 +152,15 @@ def run(A, session, args, port, lang, t):
         except Exception:
             return ""
 
+    def saying(*words):
+        """Orca has said one of `words` (a status as it comes)."""
+        return lambda said, lines: any(w in u for u in said for w in words)
+
+    def said_after(said, working):
+        """What Orca said after the chat's working line, once it has said that and something more."""
+        at = next((i for i, u in enumerate(said) if working in u), None)
+        return said[at + 1:] or None if at is not None else None
+
     def keys_done(count):
         return lambda said, lines: sum("PROCESS ATSPI_KEY_RELEASED_EVENT" in line and "vvvvv" in line
                                        for line in lines) >= count
@@ -154,6 +174,13 @@ def run(A, session, args, port, lang, t):
     order.append("start")
     step("type the e-mail address", lambda: text_of() == email, text=email, answered=keys_done(len(email)))
     step("Tab to the password", on("password text", t["auth.password"]), keys=["Tab"])
+    wrong = "wrong-" + code[:4]
+    step("type a wrong access code", lambda: len(text_of()) == len(wrong), text=wrong,
+         answered=keys_done(len(wrong)))
+    refused = t["auth.errors.invalid"]
+    step("Enter is refused", lambda: True, keys=["Return"], answered=saying(refused))
+    step("the code typed again", lambda: text_of() == "", keys=["ctrl+a", "BackSpace"],
+         answered=keys_done(2))
     step("type the access code", lambda: len(text_of()) == len(code), text=code, answered=keys_done(len(code)))
     step("Enter signs in", on("heading"), keys=["Return"],
          answered=lambda said, lines: any("heading" in w or "عنوان" in w for w in said))
@@ -172,9 +199,117 @@ def run(A, session, args, port, lang, t):
             before[0] = tracker.focused
             return True
         step(f"Tab {i + 1} on the page", moved, keys=["Tab"])
+
+    def nodes():
+        return reader.read(app)
+
+    def find(role, name, exact=True, but=()):
+        return next((n for n in nodes() if n.role == role and n.name not in but
+                     and (n.name == name if exact else n.name.startswith(name))), None)
+
+    def press(role, name, exact=True, but=()):
+        """A click on the control a reader finds by its role and name, where the reader says it stands."""
+        def act():
+            def where():
+                n = find(role, name, exact, but)
+                try:
+                    return A.Reader.centre(n, reader.at) if n is not None else None
+                except Exception:
+                    return None
+            at = A.wait_for(where, 30, 0.5)
+            if at is None:
+                raise A.Failure(f"no {role} {name!r} to press (the focus is on {describe(tracker.now())})")
+            session.xdotool("mousemove", str(at[0]), str(at[1]), "click", "1")
+        return act
+
+    def into(name):
+        """Puts the keyboard in the text field a reader finds by its name, with a click there."""
+        def act():
+            n = A.wait_for(lambda: find("text", name), 30, 0.3)
+            if n is None:
+                raise A.Failure(f"no text field {name!r}")
+            x, y = A.Reader.centre(n, reader.at)
+            session.xdotool("mousemove", str(x), str(y), "click", "1")
+        return act
+
+    def page(label, heading=None):
+        """Opens a page through the palette, as the keyboard does: its title is said."""
+        heading = heading or label
+        step(f"Ctrl+K for {label}", on("text"), keys=["ctrl+k"])
+        step(f"type {label} in the palette", lambda: any(label in words for words in tracker.notified),
+             text=label, answered=lambda said, lines: any(label in w for w in said))
+        step(f"Enter opens {label}", on("heading", heading), keys=["Return"], answered=saying(heading))
+
+    def close_panels():
+        """Escape closes what a save opened (the new customer's panel), and the window takes the keyboard."""
+        if any(n.role == "dialog" for n in nodes()):
+            session.keys("Escape")
+            A.wait_for(lambda: not any(n.role == "dialog" for n in nodes()), 20, 0.3)
+        session.focus_window()
+
+    # The row the Tabs reached, opened and closed again.
+    row = tracker.now()
+    step("Enter opens the row", lambda: any(n.role == "dialog" for n in nodes()), keys=["Return"],
+         answered=saying("dialog", "حوار"))
+    step("Escape closes it", lambda: tracker.now() == row, keys=["Escape"])
+    # A customer added.
+    step("Add customer", on("text", t["customers.name"]), act=press("push button", t["customers.add"]))
+    step("type the name", lambda: text_of() == "Salma Fawzy", text="Salma Fawzy",
+         answered=keys_done(len("Salma Fawzy")))
+    step("Enter adds the customer", lambda: True, keys=["Return"], answered=saying(t["customers.created"]))
+    # A discount made.
+    close_panels()
+    page(t["nav.discounts"])
+    step("New discount", on("text", t["discounts.discountName"]), act=press("push button", t["discounts.new"]))
+    step("type the discount's name", lambda: text_of() == "Night Owl", text="Night Owl",
+         answered=keys_done(len("Night Owl")))
+    step("on to its Arabic name by Tab", lambda: tracker.now() is not None and tracker.now()[0] == "text"
+         and tracker.now()[1] != t["discounts.discountName"], keys=["Tab"])
+    step("type its Arabic name", lambda: text_of() == "البومة", text="البومة", answered=keys_done(len("البومة")))
+    step("Create makes the discount", lambda: True, act=press("push button", t["common.create"]),
+         answered=saying(t["discounts.createdToast"]))
+    # A request approved.
+    close_panels()
+    page(t["nav.approvals"])
+    # One section of the queue (a segmented control: its choice changes what it holds).
+    def section():
+        n = A.wait_for(lambda: next((n for n in nodes() if n.role == "radio button" and "checked" not in n.states),
+                                    None), 30, 0.5)
+        if n is None:
+            raise A.Failure("the approvals show no section to choose")
+        x, y = A.Reader.centre(n, reader.at)
+        session.xdotool("mousemove", str(x), str(y), "click", "1")
+    step("a section of the queue", lambda: True, act=section)
+    step("Approve the first request", lambda: True, act=press("push button", t["common.approve"] + " ", exact=False,
+                                                        but=(t["kelmoOps.approveSelected"],)),
+         answered=saying(t["staff.decisionSaved"]))
+    # A list exported: the file is saved where the save dialog offers.
+    close_panels()
+    page(t["nav.customers"])
+    step("Export", lambda: True, act=press("push button", t["common.export"]), answered=saying(t["excel.generating"]))
+    step("Enter saves the file", lambda: True, keys=["Return"], answered=lambda said, lines: exported(said, t))
+    # The language changed: said in the language now shown.
+    close_panels()
+    other = tables[lang == "en" and "ar" or "en"]
+    step("Switch language", lambda: True, act=press("push button", t["language.switch"]),
+         answered=saying(other["language.switched"]))
+    # The chat asked, in the language now shown.
+    t = other
+    page(t["nav.taliraAsk"], t["talira.title"])
+    question = t["talira.starters.peakHours"]
+    step("into the question", on("text", t["talira.question"]), act=into(t["talira.question"]))
+    step("type the question", lambda: text_of() == question, text=question, answered=keys_done(len(question)))
+    step("Enter asks", lambda: True, keys=["Return"],
+         answered=lambda said, lines: said_after(said, t["talira.thinking"]) is not None)
     tracker.close()
     orca.stop()
-    return judge(heard, order, lang, t, email, code)
+    faults = judge(heard, order, lang, tables, email, code)
+    with open(session.logs[dashboard_log], encoding="utf-8", errors="replace") as f:
+        warned = [line.strip() for line in f if BRIDGE_WARNING.search(line)]
+    if warned:
+        faults.append(f"[{lang}] the program's log holds {len(warned)} warnings of the accessibility bridge, "
+                      f"the first: {warned[0][:200]!r}")
+    return faults
 
 
 # Tab presses on the list page: past its header's controls and filters into its rows.
@@ -197,8 +332,37 @@ def listening(session):
     return any("focused" in str(e).lower() for e in events)
 
 
-def judge(heard, order, lang, t, email, code):
+# A warning of Qt's bridge to the accessibility bus in the program's log about what the program sent: a change a
+# reader cannot read. (The bridge's own wait for the reader's answer to a key, a fixed tenth of a second after
+# which it hands the key on and logs "keyEventError", is the reader's pace, not what the program sent.)
+BRIDGE_WARNING = re.compile(r"no ValueInterface|QAccessible::[A-Za-z]+ event|qt\.accessibility")
+
+
+def exported(said, t):
+    """Orca has said that the rows were exported (the export's words of any plural form, with their count)."""
+    forms = [re.escape(v).replace(re.escape("{{count}}"), r"[\d٠-٩,٬]+") for k, v in t.items()
+             if k.startswith("excel.done_")]
+    return any(re.search(f, u) for u in said for f in forms)
+
+
+# The statuses of the tasks: the step, the key of the words Orca must say there as a notification, and the
+# language (the step's own, or the one switched to).
+STATUSES = [
+    ("Enter is refused", "auth.errors.invalid", "own"),
+    ("Enter adds the customer", "customers.created", "own"),
+    ("Create makes the discount", "discounts.createdToast", "own"),
+    ("Approve the first request", "staff.decisionSaved", "own"),
+    ("Export", "excel.generating", "own"),
+    ("Switch language", "language.switched", "other"),
+    ("Enter asks", "talira.thinking", "other"),
+]
+NOTIFICATION = ("notification", "إشعار")
+
+
+def judge(heard, order, lang, tables, email, code):
     """Holds what Orca said at each step to what a reader must hear there."""
+    t = tables[lang]
+    other = tables["ar" if lang == "en" else "en"]
     faults = []
     print(f"[{lang}] Orca said:", flush=True)
     for step in order:
@@ -238,6 +402,22 @@ def judge(heard, order, lang, t, email, code):
                 rows.append(" ".join(words))
     if not rows:
         faults.append(f"[{lang}] no row of the list is read as a row with its cells")
+    # Every status said as it comes, as a notification (the way a reader presents it as it appears).
+    for step, key, which in STATUSES:
+        words = (t if which == "own" else other)[key]
+        if not any(words in u and any(n in u for n in NOTIFICATION) for u in heard.get(step, [])):
+            faults.append(f"[{lang}] {step}: the status {words!r} is not said: {said(step)!r}")
+    if not any(exported([u], t) and any(n in u for n in NOTIFICATION) for u in heard.get("Enter saves the file", [])):
+        faults.append(f"[{lang}] the export does not say what it exported: {said('Enter saves the file')!r}")
+    asked = heard.get("Enter asks", [])
+    at = next((i for i, u in enumerate(asked) if other["talira.thinking"] in u), len(asked))
+    if not any(any(n in u for n in NOTIFICATION) for u in asked[at + 1:]):
+        faults.append(f"[{lang}] the chat's answer is not said: {asked!r}")
+    if not any(w in said("Enter opens the row") for w in ("dialog", "حوار")):
+        faults.append(f"[{lang}] opening a row does not say the panel it opens: {said('Enter opens the row')!r}")
+    typed = heard.get("type a wrong access code", [])
+    if any(len(w) == 1 and w in "wrong-" + code[:4] for w in typed):
+        faults.append(f"[{lang}] the code typed is spoken: {typed!r}")
     return faults
 
 

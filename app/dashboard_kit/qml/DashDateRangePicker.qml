@@ -18,6 +18,8 @@ Item {
     property string hovered
     property string month: today
     property alias popover: pop
+    // What its panel is named for a screen reader (by default its trigger's words).
+    property string readerName
     readonly property string label: presetKey === "custom"
         ? KitLogic.formatDate(from, Kit.language) + " → " + KitLogic.formatDate(to, Kit.language)
         : ((presets.find(p => p.key === presetKey) || {}).label || Kit.lang.text("datePicker.custom"))
@@ -45,6 +47,7 @@ Item {
         panelWidth: 320
         align: 2
         maxHeight: 640
+        readerName: picker.readerName
         // The panel is made when it first opens, and kept: a closed calendar
         // costs the page that holds the field nothing.
         property bool made: false
@@ -66,6 +69,8 @@ Item {
                                 text: modelData.label
                                 size: Kit.Compact
                                 variant: modelData.key === picker.presetKey ? Kit.Primary : Kit.Outline
+                                // The period chosen is marked for a screen reader too.
+                                selected: modelData.key === picker.presetKey
                                 onActivated: { const key = modelData.key; pop.closeThen(() => picker.presetChosen(key)) }
                             }
                         }

@@ -12,6 +12,9 @@ import Palvo.Kit
 // The user's intent on an enabled row (the pointer resting on it 90 ms, the
 // pointer going down, keyboard focus) is reported as `intended(index)`, so a
 // screen can read ahead what choosing it would show.
+// A screen reader meets a menu of menu items, a check item with its mark,
+// named by what opened it; the keyboard starts on the first usable row and
+// goes through the rows with the arrows (Home and End to the ends).
 DashPopover {
     id: menu
     property var items: []
@@ -20,6 +23,24 @@ DashPopover {
     signal intended(int index)
     panelWidth: 192
     align: 2
+    readerRole: Accessible.PopupMenu
+    // The keyboard on the first usable row as soon as the rows stand (before
+    // the panel has finished fading in: an arrow pressed meanwhile moves on from it).
+    function focusFirst() { if (visible && focusedRow() < 0) moveFocus(0, 1) }
+    onOpened: focusFirst()
+    // The focus to the next usable row from `from` in `step`'s direction
+    // (a row focused: from the one beside it; none past the ends).
+    function rowAt(i) { const l = list.children[i]; return l && l.item && l.item.usable === true ? l.item : null }
+    function focusedRow() {
+        for (let i = 0; i < list.children.length; ++i) { const r = rowAt(i); if (r && r.activeFocus) return i }
+        return -1
+    }
+    function moveFocus(from, step) {
+        for (let i = from; i >= 0 && i < list.children.length; i += step) {
+            const r = rowAt(i)
+            if (r) { r.forceActiveFocus(Qt.TabFocusReason); return }
+        }
+    }
 
     // The rows are made the first time the menu opens (a page's row menus and
     // export buttons make none until then) and kept.
@@ -29,6 +50,7 @@ DashPopover {
         const c = {}
         for (let i = 0; i < items.length; ++i) if (items[i].checked !== undefined) c[i] = !!items[i].checked
         checks = c
+        Qt.callLater(focusFirst)
     }
     function choose(i) {
         const item = items[i]
@@ -42,6 +64,12 @@ DashPopover {
         implicitHeight: list.implicitHeight + 8
         contentHeight: list.implicitHeight + 8
         clip: true
+        Keys.onDownPressed: menu.moveFocus(menu.focusedRow() + 1, 1)
+        Keys.onUpPressed: { const at = menu.focusedRow(); menu.moveFocus(at < 0 ? list.children.length - 1 : at - 1, -1) }
+        Keys.onPressed: (event) => {
+            if (event.key === Qt.Key_Home) { menu.moveFocus(0, 1); event.accepted = true }
+            else if (event.key === Qt.Key_End) { menu.moveFocus(list.children.length - 1, -1); event.accepted = true }
+        }
         Column {
             id: list
             x: 4; y: 4
@@ -73,6 +101,7 @@ DashPopover {
                             readonly property color ink: !usable ? Theme.textMuted : modelData.danger ? Theme.errorText : Theme.textPrimary
                             interactive: usable
                             semanticLabel: modelData.label
+                            readerRole: Accessible.MenuItem
                             announceChecked: isCheck
                             checked: isCheck && !!menu.checks[index]
                             implicitHeight: 40

@@ -7,8 +7,12 @@ import Palvo.Kit
 // match without being shown (a code, a slug). Typing a query makes the first match active;
 // arrows move the active row (clamped); Enter picks an enabled active row.
 // It never changes the selection itself: `picked(value)` goes to the owner.
+// A screen reader meets a list named `readerName` of its options, the chosen
+// one selected; the arrows put the keyboard on the row they make active (with
+// a search box, which keeps the keyboard, the active row is said instead).
 FocusScope {
     id: list
+    property string readerName
     property var options: []
     property var selectedValue
     property bool searchable: false
@@ -39,6 +43,17 @@ FocusScope {
     }
     Keys.onPressed: (event) => key(event)
     focus: true
+    // The row made active follows the keyboard (a list without a search box).
+    // Once the view has made its current row (and given it the keyboard) and
+    // laid out the rows after the panel takes the keyboard.
+    onActiveChanged: Qt.callLater(focusActive)
+    onActiveFocusChanged: Qt.callLater(focusActive)
+    function focusActive() {
+        if (searchable || !activeFocus || active < 0) return
+        const entry = rows.itemAtIndex(active)
+        if (entry && entry.option && !entry.option.activeFocus) entry.option.forceActiveFocus(Qt.TabFocusReason)
+    }
+    DashLiveRegion { text: list.searchable && list.active >= 0 && list.active < list.filtered.length ? list.filtered[list.active].label : "" }
 
     // Only a searchable list has its search box (most selects are not).
     Loader {
@@ -85,12 +100,17 @@ FocusScope {
         clip: true
         model: list.filtered
         currentIndex: list.active
+        // The arrows are the list's own (key), also from a row that has the keyboard.
+        keyNavigationEnabled: false
         boundsBehavior: Flickable.StopAtBounds
+        Accessible.role: Accessible.List
+        Accessible.name: list.readerName
         onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
         delegate: Column {
             id: entry
             required property var modelData
             required property int index
+            readonly property Item option: row
             // The option itself, as the owner gave it: the view hands its
             // delegates copies, and a copy of a value that is an object (a
             // filter's "All") equals nothing the owner holds.
@@ -123,6 +143,8 @@ FocusScope {
                 interactive: usable
                 selected: isSelected
                 semanticLabel: entry.modelData.label
+                readerRole: Accessible.ListItem
+                // The arrows move the keyboard (focusActive); a press on a row does not take it.
                 focusPolicy: Qt.NoFocus
                 opacity: usable ? 1 : 0.5
                 onActivated: list.picked(entry.value)

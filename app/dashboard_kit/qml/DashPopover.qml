@@ -22,6 +22,15 @@ T.Popup {
     readonly property var place: placed >= 0 ? placeNow() : ({})
     // What closeThen() runs once the panel is closed (the last one asked).
     property var afterClose: null
+    // What a screen reader meets the panel as: by default a dialog named by
+    // what opened it ("Last 30 days", "Account"); a menu says it is one.
+    property int readerRole: Accessible.Dialog
+    property string readerName
+    function nameFrame() {
+        const frame = background ? background.parent : null
+        if (!frame) return
+        frame.Accessible.name = readerName.length > 0 ? readerName : KitLogic.readerName(anchor)
+    }
 
     // Closes the panel and then runs `done`: a pick or a commit reaches the
     // owner only after the key or press that made it and the panel's exit
@@ -103,6 +112,7 @@ T.Popup {
     onAboutToShow: {
         runAfterClose()
         DashOverlays.keepFocus(anchor)
+        nameFrame()
     }
     function holdsFocus() {
         for (let i = contentItem ? contentItem.Window.activeFocusItem : null; i; i = i.parent)

@@ -24,6 +24,10 @@ T.AbstractButton {
     property bool expanded: false
     property bool announceChecked: false
     property bool announceAsButton: true
+    // What it reads as when it is not a button (a menu's item, a list's
+    // option): an Accessible role, 0 for the kit's own choice. (Qt's template
+    // sets its own role to a button as accessibility starts, over the page's.)
+    property int readerRole: 0
     signal activated()
     signal intent()
 

@@ -59,9 +59,12 @@ Item {
             panelWidth: select.searchable ? 288 : 192
             atLeastAnchorWidth: true
             maxHeight: select.searchable ? 360 : 0
+            // Named by the field it chooses for ("Branches"), not by its value.
+            readerName: select.semanticLabel
             contentItem: DashOptionList {
                 id: optionList
                 objectName: "selectOptions"
+                readerName: select.semanticLabel
                 options: select.options
                 selectedValue: select.value
                 searchable: select.searchable

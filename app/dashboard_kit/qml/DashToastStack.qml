@@ -70,13 +70,16 @@ Item {
                     border.width: 1
                     border.color: tone >= 0 ? Theme.alpha(Theme.colors.toneStrong(tone), 0.3) : Theme.divider
                     DashShadow { anchors.fill: parent; z: -1; kind: DashShadow.Popover; radius: card.radius }
-                    Accessible.role: Accessible.AlertMessage
+                    // A status message: read where it stands by a reader going through
+                    // the window, and said as it comes (and as it turns into another,
+                    // a loading notice becoming its outcome) wherever the reader is.
+                    Accessible.role: Accessible.StatusBar
                     Accessible.name: title
+                    DashLiveRegion { text: card.description.length > 0 ? card.title + ". " + card.description : card.title }
                     // Shown first, it fades in sliding down 8 px to its place; a card
                     // updated in place or moved down by a newer one does not.
-                    // Said to a screen reader as it comes: a toast is read where it stands, not where the reader is.
                     property bool entered: false
-                    Component.onCompleted: { entered = true; Kit.announce(card, description.length > 0 ? title + ". " + description : title) }
+                    Component.onCompleted: entered = true
                     opacity: entered ? 1 : 0
                     transform: Translate {
                         y: card.entered ? 0 : -8

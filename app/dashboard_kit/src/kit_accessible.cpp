@@ -9,6 +9,7 @@
 #include "kit_controls.h"
 #include "kit_object.h"
 #include "kit_parts.h"
+#include "live_region.h"
 #include "table_cell.h"
 
 #include "palvo/app/format/number.h"
@@ -221,6 +222,7 @@ class QmlPressableAccessible final : public PressableAccessible {
     const bool checks = o->property("announceChecked").toBool() || o->property("checkable").toBool();
     r.role = checks ? QAccessible::CheckBox : o->property("announceAsButton").toBool() ? QAccessible::Button
                                                                                       : QAccessible::Pane;
+    if (const int own = o->property("readerRole").toInt(); own != 0) r.role = static_cast<QAccessible::Role>(own);
     r.control = r.role != QAccessible::Pane;
     r.checkable = checks;
     r.checked = o->property("checked").toBool();
@@ -728,39 +730,9 @@ class ChartAccessible final : public QAccessibleQuickItem {
   mutable QList<QAccessible::Id> points_;
 };
 
-// The window's notification: what `announce` says.
-class AnnouncerItem final : public QQuickItem {
- public:
-  explicit AnnouncerItem(QQuickItem* parent) : QQuickItem(parent) {
-    setObjectName(QStringLiteral("kitAnnouncer"));
-    setSize(QSizeF(1, 1));
-    QQuickItemPrivate::get(this)->setAccessible();
-  }
-  QString message;
-};
-
-class AnnouncerAccessible final : public QAccessibleQuickItem {
- public:
-  explicit AnnouncerAccessible(AnnouncerItem* item) : QAccessibleQuickItem(item), announcer_(item) {}
-  QAccessible::Role role() const override { return QAccessible::Notification; }
-  QString text(QAccessible::Text kind) const override {
-    return kind == QAccessible::Name && announcer_ ? announcer_->message : QString();
-  }
-  QAccessible::State state() const override {
-    QAccessible::State s;
-    s.invisible = announcer_.isNull() || announcer_->message.isEmpty();
-    return s;
-  }
-  QStringList actionNames() const override { return {}; }
-
- private:
-  QPointer<AnnouncerItem> announcer_;
-};
-
 QAccessibleInterface* kitFactory(const QString&, QObject* object) {
   auto* item = qobject_cast<QQuickItem*>(object);
   if (item == nullptr) return nullptr;
-  if (auto* announcer = dynamic_cast<AnnouncerItem*>(item)) return new AnnouncerAccessible(announcer);
   if (auto* stop = qobject_cast<DashTableRowFocusItem*>(item)) return new RowStopAccessible(stop);
   if (auto* cell = qobject_cast<DashTableCellItem*>(item)) return new TableCellAccessible(cell);
   if (item->inherits("QQuickTableView")) return new TableAccessible(item);
@@ -821,29 +793,13 @@ void maskingHandler(QAccessibleEvent* event) {
 
 void installAccessibility() {
   static const bool installed = [] {
+    // The bus's watch first: the masking below hands it what it sends on.
+    installLiveRegions();
     QAccessible::installFactory(&kit_a11y::kitFactory);
     kit_a11y::earlierHandler = QAccessible::installUpdateHandler(&kit_a11y::maskingHandler);
     return true;
   }();
   (void)installed;
-}
-
-void announce(QQuickItem* within, const QString& message) {
-  if (!QAccessible::isActive() || within == nullptr || within->window() == nullptr || message.trimmed().isEmpty())
-    return;
-  QQuickItem* root = within->window()->contentItem();
-  kit_a11y::AnnouncerItem* announcer = nullptr;
-  for (const auto children = root->childItems(); QQuickItem* child : children)
-    if ((announcer = dynamic_cast<kit_a11y::AnnouncerItem*>(child))) break;
-  if (announcer == nullptr) announcer = new kit_a11y::AnnouncerItem(root);
-  announcer->message = message;
-  // Said again even when the words are the same (a second page of one name).
-  QAccessibleEvent hide(announcer, QAccessible::ObjectHide);
-  QAccessible::updateAccessibility(&hide);
-  QAccessibleEvent name(announcer, QAccessible::NameChanged);
-  QAccessible::updateAccessibility(&name);
-  QAccessibleEvent show(announcer, QAccessible::ObjectShow);
-  QAccessible::updateAccessibility(&show);
 }
 
 }  // namespace palvo::kit

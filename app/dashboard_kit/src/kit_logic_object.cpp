@@ -475,6 +475,11 @@ QString KitLogic::headingText(QQuickItem* root) const {
   return {};
 }
 
+QString KitLogic::readerName(QQuickItem* item) const {
+  QAccessibleInterface* iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+  return iface ? iface->text(QAccessible::Name).trimmed() : QString();
+}
+
 QVariantList KitLogic::timezoneOptions(const QStringList& zones, const QString& value) const {
   QVariantList out;
   for (const auto& o : kit::timezoneOptions(zones, value))

@@ -161,6 +161,8 @@ class KitLogic : public QObject {
   // The text of the first heading under `root` that a screen reader meets
   // ("" when there is none): what names a dialog that has no title of its own.
   Q_INVOKABLE QString headingText(QQuickItem* root) const;
+  // The name a screen reader reads `item` by (empty when it has none).
+  Q_INVOKABLE QString readerName(QQuickItem* item) const;
   // [{value, label, hint, enabled}] for the time zone select.
   Q_INVOKABLE QVariantList timezoneOptions(const QStringList& zones, const QString& value) const;
   // {rows: [[cells]], columns, refusal (a kit key or ""), cap}.

@@ -2,6 +2,8 @@
 
 #include "kit_parts.h"
 
+#include <QtQuick/private/qaccessiblequickitem_p.h>
+
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -39,6 +41,27 @@ QQuickItem* overlayOf(const QQuickWindow* window) {
   return nullptr;
 }
 
+// The frame a kit popover shows itself in reads as the popover says
+// (`readerRole`: a menu, or a dialog); a popup's own reading has no other way
+// to be told in this Qt.
+class PopoverFrameAccessible final : public QAccessibleQuickItem {
+ public:
+  using QAccessibleQuickItem::QAccessibleQuickItem;
+  QAccessible::Role role() const override {
+    const QObject* popover = item() ? item()->parent() : nullptr;
+    const QVariant own = popover ? popover->property("readerRole") : QVariant();
+    return own.isValid() ? static_cast<QAccessible::Role>(own.toInt()) : QAccessibleQuickItem::role();
+  }
+};
+
+QAccessibleInterface* popoverFactory(const QString&, QObject* object) {
+  auto* item = qobject_cast<QQuickItem*>(object);
+  if (item == nullptr || !item->inherits("QQuickPopupItem") || item->parent() == nullptr ||
+      !item->parent()->property("readerRole").isValid())
+    return nullptr;
+  return new PopoverFrameAccessible(item);
+}
+
 QAccessibleInterface* factory(const QString& className, QObject* object) {
   auto* window = qobject_cast<QQuickWindow*>(object);
   // Asked for the window's own class first: ahead of Qt Quick's own answer.
@@ -54,10 +77,17 @@ bool modalShown(const QQuickWindow* window) {
   for (const auto children = overlay->childItems(); QQuickItem* item : children) {
     if (!item->inherits("QQuickPopupItem") || !item->isVisible()) continue;
     const QObject* popup = item->parent();
-    // A kit dialog or side panel (what lays a surface out), shown and modal.
-    if (popup && popup->property("modal").toBool() && popup->property("surfaceScopeMode").isValid()) return true;
+    // A modal surface shown: a kit dialog or side panel, or a page's own (the
+    // command palette). A popover's panel (a menu, a select's list) leaves
+    // the page in reach: it is modal only so that a press outside closes it.
+    if (popup && popup->property("modal").toBool() && !popup->property("atLeastAnchorWidth").isValid()) return true;
   }
   return false;
+}
+
+void installPopoverAccessible() {
+  static std::once_flag once;
+  std::call_once(once, [] { QAccessible::installFactory(&popoverFactory); });
 }
 
 void installWindowAccessible() {

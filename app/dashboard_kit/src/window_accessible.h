@@ -44,5 +44,8 @@ void installWindowAccessible();
 bool modalShown(const QQuickWindow* window);
 // Tells a reader the window's children changed (a dialog opened or closed).
 void announceWindowChildren(QQuickWindow* window);
+// The frame a kit popover shows itself in reads as the popover's
+// `readerRole` says (installed with the kit's accessibility).
+void installPopoverAccessible();
 
 }  // namespace palvo::kit

@@ -877,7 +877,7 @@ TEST(DashOptionListTest, RowsClippedOffThePanelAreNotRead) {
     int read = 0, beyond = 0;
     std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* i) {
       if (!i || i->state().invisible) return;
-      if (i->role() == QAccessible::Button && i->text(QAccessible::Name).contains(QRegularExpression("^Flour "))) {
+      if (i->role() == QAccessible::ListItem && i->text(QAccessible::Name).contains(QRegularExpression("^Flour "))) {
         ++read;
         if (!i->rect().intersects(shown.toRect())) ++beyond;
       }
@@ -919,7 +919,7 @@ TEST(DashDialogTest, ThePageBehindAModalIsOutOfTheAccessibilityTree) {
       QStringList out;
       std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* i, int depth) {
         if (!i || depth > 60 || i->state().invisible) return;
-        if (i->role() == QAccessible::Button || i->role() == QAccessible::AlertMessage) out << i->text(QAccessible::Name);
+        if (i->role() == QAccessible::Button || i->role() == QAccessible::StatusBar) out << i->text(QAccessible::Name);
         for (int k = 0; k < i->childCount(); ++k) walk(i->child(k), depth + 1);
       };
       walk(QAccessible::queryAccessibleInterface(window), 0);

@@ -78,10 +78,10 @@ const std::vector<PopupField>& popup_fields() {
       {"menu",
        R"(DashButton { objectName: "field"; text: "More"; onActivated: menu.open()
                        DashMenu { id: menu; items: [{label: "One"}, {label: "Two"}]; onTriggered: (i) => root.commit(i) } })",
-       "0", "field", "", {Qt::Key_Tab, Qt::Key_Tab}, "1", "", none},
+       "0", "field", "", {Qt::Key_Down}, "1", "", none},
       {"export menu",
        R"(DashExportButton { objectName: "field"; csv: true; onExcel: root.commit("excel"); onCsvRequested: root.commit("csv") })",
-       R"("")", "exportButton", "", {Qt::Key_Tab, Qt::Key_Tab}, "csv", "", none},
+       R"("")", "exportButton", "", {Qt::Key_Down}, "csv", "", none},
       {"select cell",
        R"(DashInlineCell { objectName: "field"; width: 240; fieldValue: modelData.v; onCommitted: (c) => root.commit(c.k)
                            field: ({key: "k", type: "select", label: "Fruit", options: [{value: "a", label: "Apple"}, {value: "b", label: "Banana"}]}) })",
@@ -238,8 +238,7 @@ TEST(KitPopupFieldsTest, AMenuKeptOpenKeepsTheRowChosenWhenItsItemsComeAgain) {
   (void)w->grabWindow();
   QTest::mouseClick(w, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
   ASSERT_TRUE(wait_for([&] { return panel_shown(w); }));
-  QTest::keyClick(w, Qt::Key_Tab);
-  QTest::keyClick(w, Qt::Key_Tab);
+  QTest::keyClick(w, Qt::Key_Down);
   ASSERT_TRUE(focus_is(w, "menuItem1"));
   QQuickItem* row = w->activeFocusItem();
   QTest::keyClick(w, Qt::Key_Return);

@@ -28,6 +28,7 @@
 #include <limits>
 
 #include <QDir>
+#include <QAccessible>
 #include <QTest>
 #include <QImage>
 #include <QPainter>
@@ -684,6 +685,20 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
         view.pump(8);
         ASSERT_FALSE(chat->transcript().empty()) << key;
         EXPECT_TRUE(chat->transcript()[0].stored);
+        // The answer's sentence is read where it stands.
+        {
+          QQuickItem* answer = nullptr;
+          std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
+            if (it->objectName() == QStringLiteral("taliraAnswer") && it->isVisible()) answer = it;
+            for (const auto children = it->childItems(); QQuickItem* c : children) walk(c);
+          };
+          walk(view.find("taliraPage"));
+          ASSERT_TRUE(answer) << key;
+          QAccessibleInterface* read = QAccessible::queryAccessibleInterface(answer);
+          ASSERT_TRUE(read);
+          EXPECT_EQ(read->role(), QAccessible::StaticText) << key;
+          EXPECT_EQ(read->text(QAccessible::Name), answer->property("text").toString()) << key;
+        }
         view.harness.save_png(talira_shot(shot, dark, lang));
         if (key == "peak-ar") {
           // Every hour's column stands inside the map, the last one included.
@@ -696,13 +711,20 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
           ASSERT_TRUE(heat);
           EXPECT_LE(heat->property("contentWidth").toReal(), heat->width() + 0.5) << lang << ": nothing cut at the end";
           // Each cell tells its keys and value when the pointer rests on it,
-          // the same words its accessible name reads.
+          // the same words a reader reads it by: the map is a list of its cells.
           int hinted = 0;
           std::function<void(QQuickItem*)> hints = [&](QQuickItem* it) {
             if (it->property("message").isValid() && it->parentItem() &&
                 it->parentItem()->property("modelData").isValid()) {
               ++hinted;
               EXPECT_TRUE(it->property("message").toString().contains(QStringLiteral(" · "))) << lang;
+              QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(it->parentItem());
+              ASSERT_TRUE(cell);
+              EXPECT_EQ(cell->role(), QAccessible::ListItem) << lang;
+              EXPECT_EQ(cell->text(QAccessible::Name), it->property("message").toString()) << lang;
+              QAccessibleInterface* map = cell->parent();
+              ASSERT_TRUE(map);
+              EXPECT_EQ(map->role(), QAccessible::List) << lang;
             }
             for (const auto children = it->childItems(); QQuickItem* c : children) hints(c);
           };
@@ -771,6 +793,11 @@ TEST(TaliraPage, MidStreamAndNarrowWindow) {
     c.send(R"({"event":"querying","dataset":"sales","title":"Orders"})");
     view.pump(4);
     EXPECT_TRUE(view.find("taliraWorking")->isVisible());
+    // The working line is read where it stands (and said as it changes).
+    QAccessibleInterface* working = QAccessible::queryAccessibleInterface(view.find("taliraWorkingText"));
+    ASSERT_TRUE(working);
+    EXPECT_EQ(working->role(), QAccessible::StaticText);
+    EXPECT_FALSE(working->text(QAccessible::Name).isEmpty());
     // The working line and the disclaimer read in the muted colour.
     const QColor muted = view.theme()->property("textMuted").value<QColor>();
     EXPECT_EQ(view.find("taliraWorkingText")->property("color").value<QColor>(), muted);

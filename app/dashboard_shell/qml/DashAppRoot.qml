@@ -33,6 +33,14 @@ Rectangle {
     Window.onWindowChanged: showTitle()
     Component.onCompleted: showTitle()
 
+    // A language switch is said to a screen reader, in the language now
+    // shown, once the window has been drawn anew in it.
+    Connections {
+        target: Tr
+        function onLanguageChanged() { languageSaid.text = Tr.lang.t("language.switched") }
+    }
+    DashLiveRegion { id: languageSaid; objectName: "languageSaid" }
+
     // The theme follows the user's preference (light, dark or the system's).
     Binding {
         target: Theme

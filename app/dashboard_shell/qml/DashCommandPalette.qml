@@ -30,7 +30,9 @@ T.Popup {
         // One dialog for a screen reader, named as the search it is.
         Kit.nameReading(contentItem.parent, Tr.lang.t("common.search"), Tr.lang.t("commandPalette.hint"))
     }
-    onOpened: search.input.forceActiveFocus()
+    // While it is open a screen reader meets it alone (the page under it is
+    // out of reach, as for the pointer); closed, the page again.
+    onOpened: { search.input.forceActiveFocus(); DashOverlays.modalChanged(parent) }
     // The selected page and the number found, said as they change.
     function say() { Kit.announce(search, model.spoken(list.currentIndex)) }
     background: Rectangle { radius: 12; color: Theme.surface; border.color: Theme.border }
@@ -96,6 +98,9 @@ T.Popup {
                 required property var modelData
                 required property int index
                 width: list.width
+                // An entry made beyond what the list shows (made ahead for
+                // scrolling) is clipped away: no part of what a reader reads either.
+                visible: y + height > list.contentY + 0.5 && y < list.contentY + list.height - 0.5
                 Text {
                     objectName: "palette-group-" + entry.modelData.group
                     visible: entry.modelData.groupStart
@@ -159,6 +164,7 @@ T.Popup {
         commandPalette.close()
     }
     onClosed: {
+        DashOverlays.modalChanged(parent)
         const path = chosenPath
         chosenPath = ""
         if (path.length > 0) commandPalette.chosen(path)

@@ -1,28 +1,33 @@
 import QtQuick
 import Palvo.Design
+import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Shell
 
 // Shown above the page while answers come from the offline cache, with the
-// time they were saved.
-Rectangle {
+// time they were saved: the warning notice with the no-network mark, 16 from
+// the start and end and 8 below what stands above it; said to a screen reader
+// as it appears and as its time changes. Online it is nothing at all, of no
+// size and with no words anywhere (a language switch has no time to put in).
+Item {
     id: banner
     objectName: "offlineBanner"
     required property ShellModel shell
     visible: shell.offline
-    height: visible ? 36 : 0
-    color: Theme.warningSoft
-    // Announced when it shows, as the kit's other live notices are.
-    Accessible.role: Accessible.AlertMessage
-    Accessible.name: note.text
-    Text {
-        id: note
-        Accessible.ignored: true
-        anchors { verticalCenter: parent.verticalCenter; left: parent.left; leftMargin: 24; right: parent.right; rightMargin: 24 }
-        text: Tr.lang.t("shell.offlineBanner", "", { time: banner.shell.savedAt })
-        font: Theme.smallMedium
-        color: Theme.textPrimary
-        elide: Text.ElideRight
-        textFormat: Text.PlainText
+    height: visible ? notice.implicitHeight + 8 : 0
+    Loader {
+        id: notice
+        active: banner.shell.offline
+        x: 16; y: 8
+        width: banner.width - 32
+        sourceComponent: NoticeBanner {
+            objectName: "offlineNotice"
+            tone: Theme.Warning
+            icon: "wifi.slash"
+            message: Tr.lang.t("shell.offlineBanner", "", { time: banner.shell.savedAt })
+            Accessible.role: Accessible.StatusBar
+            Accessible.name: message
+            DashLiveRegion { text: parent.message }
+        }
     }
 }

@@ -22,6 +22,7 @@ DashDateRangePicker {
         { key: "monthToDate", label: Tr.lang.t("scope.preset.monthToDate") }
     ]
     Accessible.name: Tr.lang.t("scope.period")
+    readerName: Tr.lang.t("scope.period")
     onPresetChosen: (key) => shell.setPreset(key)
     onRangeChosen: (start, end) => shell.chooseDays(start, end)
 }

@@ -143,6 +143,27 @@ Rectangle {
                         }
                     }
                 }
+                // A refused sign-in says why here, under the fields it is about,
+                // until the next attempt; a reader is told as it appears.
+                Row {
+                    objectName: "signin-failure"
+                    visible: model.failure.length > 0
+                    Layout.fillWidth: true
+                    Layout.topMargin: 16
+                    spacing: 8
+                    DashIcon { name: "octagon-x"; size: 16; color: Theme.errorText; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        width: parent.width - 24
+                        text: model.failure
+                        font: Theme.small
+                        color: Theme.errorText
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        DashLiveRegion { text: parent.text }
+                    }
+                }
                 Item { Layout.preferredHeight: 24 }
                 DashButton {
                     objectName: "signin-submit"

@@ -50,18 +50,22 @@ DashPressable {
     }
 
     // One row of the menu: icon, label, a tick when chosen, a trailing value.
+    // A menu item to a screen reader; one of a set of choices (`choice`)
+    // carries its mark, on or off.
     component MenuRow: DashPressable {
         id: row
         property string glyph
         property string label
         property string value
         property bool ticked: false
+        property bool choice: false
         property bool destructive: false
         property string hint
         width: parent ? parent.width : 248
         implicitHeight: 40
         semanticLabel: hint.length > 0 ? hint : label
-        announceChecked: ticked
+        readerRole: Accessible.MenuItem
+        announceChecked: choice
         checked: ticked
         background: Rectangle { radius: 8; color: row.hot || row.activeFocus ? Theme.primaryShade2 : Theme.transparent }
         contentItem: Item {
@@ -109,7 +113,19 @@ DashPressable {
         panelWidth: 256
         maxHeight: 360
         align: 2
+        readerRole: Accessible.PopupMenu
+        readerName: trigger.semanticLabel
         contentItem: Flickable {
+            // The arrows go through the rows as Tab does.
+            function step(forward) {
+                const at = trigger.Window.activeFocusItem
+                const next = at ? at.nextItemInFocusChain(forward) : null
+                if (next) next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+            }
+            Keys.onDownPressed: step(true)
+            Keys.onUpPressed: step(false)
+            // The keyboard on the first entry as the menu opens.
+            onActiveFocusChanged: if (activeFocus) step(true)
             // The window's overlay sits outside the mirrored root: mirror here.
             LayoutMirroring.enabled: Tr.rightToLeft
             LayoutMirroring.childrenInherit: true
@@ -176,6 +192,7 @@ DashPressable {
                         objectName: "user-menu-theme-" + modelData.pref
                         glyph: modelData.icon
                         label: Tr.lang.t("theme." + modelData.pref)
+                        choice: true
                         ticked: trigger.pref === modelData.pref
                         onActivated: trigger.act(() => ShellServices.setThemePref(modelData.pref))
                     }

@@ -48,8 +48,15 @@ void SignInModel::set_busy(bool busy) {
   emit busyChanged();
 }
 
+void SignInModel::set_failure(const QString& failure) {
+  if (failure == failure_) return;
+  failure_ = failure;
+  emit failureChanged();
+}
+
 bool SignInModel::submit(const QString& redirect) {
   if (busy_ || !container()) return false;
+  set_failure({});
   const std::string email = email_.toStdString();
   const std::string password = password_.toStdString();
   email_error_ = validate_email(email);
@@ -73,7 +80,8 @@ bool SignInModel::submit(const QString& redirect) {
         const ApiException* e = as_api_exception(done.error());
         const std::string text = e && e->status() == 401 ? words->text("auth.errors.invalid", "Invalid credentials")
                                                          : error_message(done.error(), *words);
-        emit failed(QString::fromStdString(text));
+        set_failure(QString::fromStdString(text));
+        emit failed(failure_);
       }));
   return true;
 }

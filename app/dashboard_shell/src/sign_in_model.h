@@ -36,6 +36,9 @@ class SignInModel : public ViewModel {
   Q_PROPERTY(QString emailErrorDefault READ emailErrorDefault NOTIFY errorsChanged)
   Q_PROPERTY(QString passwordErrorKey READ passwordErrorKey NOTIFY errorsChanged)
   Q_PROPERTY(QString passwordErrorDefault READ passwordErrorDefault NOTIFY errorsChanged)
+  // Why the last sign-in was refused (the service's answer), shown at the
+  // form until the next attempt; empty otherwise.
+  Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
 
  public:
   explicit SignInModel(QObject* parent = nullptr);
@@ -51,6 +54,7 @@ class SignInModel : public ViewModel {
   QString emailErrorDefault() const { return QString::fromStdString(email_error_.default_text); }
   QString passwordErrorKey() const { return QString::fromStdString(password_error_.key); }
   QString passwordErrorDefault() const { return QString::fromStdString(password_error_.default_text); }
+  QString failure() const { return failure_; }
 
   // Runs the sign-in; `redirect` is the raw "redirect" query parameter.
   // Returns false when nothing was started (busy, or a field is wrong).
@@ -62,6 +66,7 @@ class SignInModel : public ViewModel {
   void showPasswordChanged();
   void busyChanged();
   void errorsChanged();
+  void failureChanged();
   // Where to go now (the safe return path, else "/").
   void signedIn(const QString& location);
   // The text of the error toast.
@@ -69,7 +74,8 @@ class SignInModel : public ViewModel {
 
  private:
   void set_busy(bool busy);
-  QString email_, password_;
+  void set_failure(const QString& failure);
+  QString email_, password_, failure_;
   bool show_password_ = false;
   bool busy_ = false;
   FieldError email_error_, password_error_;

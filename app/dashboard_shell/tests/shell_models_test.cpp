@@ -143,6 +143,29 @@ TEST(SignInForm, ReturnsToTheSafePathAndIgnoresPressesWhileBusy) {
   EXPECT_TRUE(failures.isEmpty());
 }
 
+// A refused sign-in says why at the form, and the typed texts stay; the next
+// attempt starts without it.
+TEST(SignInForm, ARefusalStaysAtTheFormUntilTheNextAttempt) {
+  World w(std::nullopt, false);
+  w.gateway->refuse_sign_in = ApiException(401, std::nullopt, "unauthorised");
+  SignInModel model;
+  model.attach(w.container);
+  QStringList failures;
+  QObject::connect(&model, &SignInModel::failed, [&](const QString& m) { failures << m; });
+  model.setEmail("a@b.co");
+  model.setPassword("wrong");
+  ASSERT_TRUE(model.submit(""));
+  w.clock.run_pending();
+  EXPECT_FALSE(model.busy());
+  EXPECT_EQ(model.failure(), "Invalid credentials");
+  EXPECT_EQ(failures, QStringList{"Invalid credentials"});
+  EXPECT_EQ(model.password(), "wrong");
+  w.gateway->refuse_sign_in.reset();
+  model.setPassword("right");
+  ASSERT_TRUE(model.submit(""));
+  EXPECT_TRUE(model.failure().isEmpty());
+}
+
 TEST(LeaveGuardElement, AsksThePageOnceAndKeepsItUntilItSaysLeave) {
   World w(user("u1"));
   w.go("/orders");

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace palvo::app {
 namespace {
 
@@ -79,11 +81,30 @@ TEST(ShellEndToEnd, SignsInSeesTheFiguresGoesOfflineAndComesBackAfterA401) {
   app.harness.save_png(QDir::temp().filePath(QStringLiteral("palvo-shell-shots/e2e-home.png")));
   const qint64 revenue = home->revenue();
   EXPECT_GT(revenue, 0);
+  // Online, the banner is nothing: no size and no words (none with an empty time).
+  EXPECT_EQ(app.find("offlineBanner")->height(), 0);
+  EXPECT_EQ(app.find("offlineNotice"), nullptr);
   service.reset();
   app.shell()->refresh();
   ASSERT_TRUE(app.wait([&] { return app.shell()->offline(); }));
   EXPECT_FALSE(app.shell()->savedAt().isEmpty());
   EXPECT_TRUE(app.wait([&] { return app.find("offlineBanner")->isVisible(); }));
+  // The warning notice with the no-network mark, 16 in from the start and the
+  // end and 8 below the header, its words (with the time) what a reader is told.
+  QQuickItem* notice = nullptr;
+  ASSERT_TRUE(app.wait([&] { return (notice = app.find("offlineNotice")) != nullptr && notice->height() > 0; }));
+  QQuickItem* banner = app.find("offlineBanner");
+  const QRectF inBanner = notice->mapRectToItem(banner, QRectF(0, 0, notice->width(), notice->height()));
+  EXPECT_EQ(inBanner.left(), 16);
+  EXPECT_EQ(inBanner.top(), 8);
+  EXPECT_EQ(banner->width() - inBanner.right(), 16);
+  EXPECT_EQ(notice->property("icon").toString(), "wifi.slash");
+  EXPECT_TRUE(notice->property("message").toString().contains(app.shell()->savedAt()));
+  // A live region: said as it appears.
+  const auto regions = notice->findChildren<QQuickItem*>();
+  EXPECT_TRUE(std::any_of(regions.begin(), regions.end(), [&](QQuickItem* r) {
+    return r->inherits("palvo::kit::DashLiveRegionItem") && r->property("text") == notice->property("message");
+  }));
   EXPECT_EQ(home->revenue(), revenue);
   app.harness.save_png(QDir::temp().filePath(QStringLiteral("palvo-shell-shots/e2e-offline.png")));
 

@@ -80,6 +80,7 @@ Item {
     DashDialog {
         id: addTable
         objectName: "floor-add-dialog"
+        title: Tr.lang.t("floor.newTable")
         maxWidth: 384
         property string label
         property string seats: "2"
@@ -163,6 +164,7 @@ Item {
     DashDialog {
         id: section
         objectName: "floor-section-dialog"
+        title: Tr.lang.t(sectionId.length > 0 ? "floor.sectionSettings" : "floor.newSection")
         maxWidth: 384
         property string sectionId
         property string name
@@ -210,6 +212,7 @@ Item {
     DashDialog {
         id: fulfil
         objectName: "floor-fulfil-dialog"
+        title: Tr.lang.t("floor.moveParty", "", { name: transfer.party || "" })
         property var transfer: ({})
         property string chosen
         readonly property var tiles: transfer.id ? dialogs.floor.candidates(transfer.id) : []

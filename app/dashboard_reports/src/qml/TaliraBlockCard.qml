@@ -168,6 +168,9 @@ Rectangle {
             LayoutMirroring.childrenInherit: true
             Column {
                 id: heat
+                // Read as a list of its cells, each named with its keys and value.
+                Accessible.role: Accessible.List
+                Accessible.name: card.block.title || ""
                 readonly property var cols: card.viz === "heatmap" ? card.block.columns : []
                 readonly property var rows: card.viz === "heatmap" ? card.block.grid : []
                 // The row keys' column is as wide as its longest key laid out, 8 before the cells.
@@ -206,8 +209,10 @@ Rectangle {
                                 required property var modelData
                                 width: heat.cell; height: heat.cell; radius: 2
                                 color: Theme.alpha(Theme.accent, modelData.opacity)
+                                Accessible.role: Accessible.ListItem
                                 Accessible.name: modelData.tip
-                                // The cell's keys and value when the pointer rests on it.
+                                // The cell's keys and value when the pointer rests on it
+                                // (the cell itself says them to a reader).
                                 PalvoHoldHint { message: parent.modelData.tip }
                             }
                         }

@@ -242,11 +242,14 @@ Item {
                                 visible: exchange.modelData.pending && exchange.modelData.answer.length === 0
                                 spacing: 8
                                 PalvoSpinner { width: 14; height: 14; anchors.verticalCenter: parent.verticalCenter }
+                                // A live region: each step of the work is said as it comes.
                                 Text {
                                     objectName: "taliraWorkingText"
                                     text: exchange.modelData.working
                                     font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
-                                    Accessible.role: Accessible.AlertMessage
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
+                                    DashLiveRegion { text: parent.text }
                                 }
                             }
                             Text {
@@ -258,6 +261,10 @@ Item {
                                 font: Theme.body
                                 color: exchange.modelData.kind === "clarify" ? Theme.textSecondary : Theme.textPrimary
                                 wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                // Read where it stands, and said as it comes.
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                                DashLiveRegion { text: parent.text }
                             }
                             Row {
                                 visible: (exchange.modelData.asAt || "").length > 0
@@ -285,6 +292,9 @@ Item {
                                 color: Theme.alpha(Theme.danger, 0.05)
                                 border.color: Theme.alpha(Theme.danger, 0.3)
                                 Accessible.role: Accessible.AlertMessage
+                                Accessible.name: exchange.modelData.error
+                                // A live region: said as it appears.
+                                DashLiveRegion { text: exchange.modelData.error }
                                 Flow {
                                     id: failureRow
                                     x: 12; y: 12

@@ -259,6 +259,9 @@ Column {
         anchor: cell
         panelWidth: 224
         maxHeight: 360
+        // A menu of the shifts, named by what it does.
+        readerRole: Accessible.PopupMenu
+        readerName: Tr.lang.t("staff.assignShift")
         onAboutToShow: menuBody.active = true
         contentItem: Loader {
             id: menuBody

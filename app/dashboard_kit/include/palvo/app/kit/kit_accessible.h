@@ -22,9 +22,10 @@
 //     row, their column and the column's header, the row's keyboard stop
 //     standing for the row's first cell.
 //
-// `announce` says a message to a screen reader at once (a page opened, a
-// result chosen, a refusal): the window's notification object takes the
-// words and shows, which a reader speaks.
+// `announce` says a message to a screen reader (a page opened, a result
+// chosen, a refusal, a live region's words): one of the window's
+// notification objects takes the words and shows, which a reader speaks as
+// it comes, once the bus has gone quiet (live_region.h).
 
 #include <QString>
 

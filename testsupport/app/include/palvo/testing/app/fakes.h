@@ -179,9 +179,12 @@ class FakeGateway final : public SessionGateway {
   std::optional<SessionInfo> stored;
   int sign_outs = 0;
   bool fail_sign_out = false;
+  // What the service answers a sign-in with instead of a session.
+  std::optional<ApiException> refuse_sign_in;
   std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> scopes;
 
   Future<SessionInfo> sign_in(const std::string& email, const std::string&) override {
+    if (refuse_sign_in) return Future<SessionInfo>::failed_with(*refuse_sign_in);
     SessionInfo info;
     info.user.id = "u-" + email;
     info.user.name = email;

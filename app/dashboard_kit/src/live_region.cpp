@@ -1,0 +1,279 @@
+// Live regions and the window's notifications (see live_region.h).
+
+#include "live_region.h"
+
+#include "palvo/app/kit/kit_accessible.h"
+#include "window_accessible.h"
+
+#include <QtQuick/private/qaccessiblequickitem_p.h>
+#include <QtQuick/private/qquickitem_p.h>
+
+#include <QAccessible>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QStringList>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <vector>
+
+
+// Qt's D-Bus module's own hook for watching the calls a program is sent
+// (exported by it, declared in no public header).
+Q_DBUS_EXPORT void qDBusAddSpyHook(void (*)(const QDBusMessage&));
+
+namespace palvo::kit {
+
+// Named, not anonymous: this file is compiled in one unit with others.
+namespace live_a11y {
+
+// How long the program must have sent a reader nothing, and the reader asked
+// the program nothing, before a notification goes, and the longest a
+// notification waits for that.
+constexpr int kQuietMs = 150;
+constexpr int kReaderQuietMs = 250;
+constexpr int kLongestWaitMs = 6000;
+// Notification objects a window keeps in turn: a reader asks for the words of
+// each when it comes to its event, by which time later ones may have been sent.
+constexpr size_t kPool = 8;
+
+// When the program last sent a reader anything.
+QElapsedTimer& lastEvent() {
+  static QElapsedTimer timer;
+  return timer;
+}
+
+int quietFor() { return lastEvent().isValid() ? static_cast<int>(lastEvent().elapsed()) : kQuietMs; }
+
+// A reader works through the events it was sent one by one, asking the
+// program about each; while it has many queued it drops notifications, and
+// one that shows with many events still queued ahead of a change of focus is
+// thrown away with them. So a notification goes once the reader has stopped
+// asking: Qt's D-Bus module hands each call that comes in to its spies
+// before it is answered (on the main thread), and the bridge's calls are
+// those of the accessibility interfaces.
+std::atomic<int64_t> readerAsked{0};
+
+int64_t steadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void noteReader(const QDBusMessage& call) {
+  if (call.interface().startsWith(QLatin1String("org.a11y.atspi."))) readerAsked.store(steadyMs());
+}
+
+int readerQuietFor() {
+  const int64_t asked = readerAsked.load();
+  return asked == 0 ? kReaderQuietMs : static_cast<int>(steadyMs() - asked);
+}
+
+// One of the window's notifications: the words it was last given.
+class NoticeItem final : public QQuickItem {
+ public:
+  explicit NoticeItem(QQuickItem* parent) : QQuickItem(parent) {
+    setObjectName(QStringLiteral("kitAnnouncer"));
+    setSize(QSizeF(1, 1));
+    QQuickItemPrivate::get(this)->setAccessible();
+  }
+  QString message;
+};
+
+class NoticeAccessible final : public QAccessibleQuickItem {
+ public:
+  explicit NoticeAccessible(NoticeItem* item) : QAccessibleQuickItem(item), notice_(item) {}
+  QAccessible::Role role() const override { return QAccessible::Notification; }
+  QString text(QAccessible::Text kind) const override {
+    return kind == QAccessible::Name && notice_ ? notice_->message : QString();
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.invisible = notice_.isNull() || notice_->message.isEmpty();
+    return s;
+  }
+  QStringList actionNames() const override { return {}; }
+
+ private:
+  QPointer<NoticeItem> notice_;
+};
+
+QAccessibleInterface* noticeFactory(const QString&, QObject* object) {
+  if (auto* notice = dynamic_cast<NoticeItem*>(object)) return new NoticeAccessible(notice);
+  return nullptr;
+}
+
+// The words waiting to be said in one window, sent one at a time once the
+// bus is quiet.
+class Announcer final : public QObject {
+ public:
+  explicit Announcer(QQuickWindow* window) : QObject(window), window_(window) {
+    setObjectName(QStringLiteral("kitAnnouncements"));
+    timer_.setInterval(30);
+    connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+  }
+
+  static Announcer* of(QQuickWindow* window) {
+    if (auto* found = window->findChild<Announcer*>(QStringLiteral("kitAnnouncements"), Qt::FindDirectChildrenOnly))
+      return found;
+    return new Announcer(window);
+  }
+
+  // `source` says `words`: words it gave before that are still waiting are
+  // replaced (a count typed past: only the last is said, where the first
+  // stood).
+  void say(const QObject* source, const QString& words) {
+    auto mine = std::find_if(queue_.begin(), queue_.end(), [&](const Waiting& w) { return w.source == source; });
+    if (mine != queue_.end()) {
+      mine->words = words;
+    } else {
+      queue_.push_back({source, words});
+    }
+    // Asked twice before it is said (a toast and its form's line): said once.
+    for (auto it = queue_.begin(); it != queue_.end(); ++it)
+      queue_.erase(std::remove_if(std::next(it), queue_.end(), [&](const Waiting& w) { return w.words == it->words; }),
+                   queue_.end());
+    if (!timer_.isActive()) {
+      waited_.start();
+      timer_.start();
+    }
+  }
+
+ private:
+  void tick() {
+    if (queue_.empty() || !QAccessible::isActive()) {
+      queue_.clear();
+      timer_.stop();
+      return;
+    }
+    if ((quietFor() < kQuietMs || readerQuietFor() < kReaderQuietMs) && waited_.elapsed() < kLongestWaitMs) return;
+    const QString words = queue_.front().words;
+    queue_.erase(queue_.begin());
+    send(words);
+    waited_.start();
+    if (queue_.empty()) timer_.stop();
+  }
+
+  void send(const QString& words) {
+    QQuickItem* root = window_ ? window_->contentItem() : nullptr;
+    if (root == nullptr) return;
+    std::erase_if(pool_, [](const QPointer<NoticeItem>& n) { return n.isNull(); });
+    NoticeItem* notice = nullptr;
+    if (pool_.size() < kPool) {
+      notice = new NoticeItem(root);
+      pool_.emplace_back(notice);
+    } else {
+      notice = pool_[next_ % pool_.size()];
+    }
+    ++next_;
+    notice->message = words;
+    // Hidden and shown again: said also when the words are those it last said.
+    QAccessibleEvent hide(notice, QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&hide);
+    QAccessibleEvent name(notice, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name);
+    QAccessibleEvent show(notice, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&show);
+  }
+
+  struct Waiting {
+    const QObject* source;  // compared only: it may be gone by the time the words are said
+    QString words;
+  };
+  QPointer<QQuickWindow> window_;
+  std::vector<Waiting> queue_;
+  QTimer timer_;
+  QElapsedTimer waited_;
+  std::vector<QPointer<NoticeItem>> pool_;
+  size_t next_ = 0;
+};
+
+// Watches what the program sends a reader: notes when, and leaves out what a
+// reader cannot use: a changed value of what has no value to read (a
+// segmented control's choice, which the bus would only log as unreadable: its
+// segments say it), and a table cell shown or hidden.
+void watchingHandler(QAccessibleEvent* event) {
+  const QAccessible::Event type = event->type();
+  if (type == QAccessible::ValueChanged) {
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (iface == nullptr || (iface->valueInterface() == nullptr && iface->role() != QAccessible::ComboBox)) return;
+  }
+  // A table made again (a list reloaded after a save) shows every cell anew:
+  // a reader hears of its new cells from the table itself, and speaks nothing
+  // for a cell that shows. Sent, they made a burst that readers drop the next
+  // notifications in as a flood.
+  if (type == QAccessible::ObjectShow || type == QAccessible::ObjectHide) {
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (iface != nullptr && iface->role() == QAccessible::Cell) return;
+  }
+  lastEvent().start();
+  // Qt's own delivery, with whatever handler stands above this one put back.
+  const QAccessible::UpdateHandler above = QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(above);
+}
+
+}  // namespace live_a11y
+
+void installLiveRegions() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&live_a11y::noticeFactory);
+    QAccessible::installUpdateHandler(&live_a11y::watchingHandler);
+    qDBusAddSpyHook(&live_a11y::noteReader);
+    installPopoverAccessible();
+    return true;
+  }();
+  (void)installed;
+}
+
+void announce(QQuickItem* within, const QString& message) {
+  if (!QAccessible::isActive() || within == nullptr || within->window() == nullptr || message.trimmed().isEmpty())
+    return;
+  live_a11y::Announcer::of(within->window())->say(within, message.trimmed());
+}
+
+DashLiveRegionItem::DashLiveRegionItem(QQuickItem* parent) : QQuickItem(parent) {}
+
+void DashLiveRegionItem::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  emit textChanged();
+  schedule();
+}
+
+void DashLiveRegionItem::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  if (change != ItemVisibleHasChanged && change != ItemSceneChange) return;
+  if (shown())
+    schedule();
+  else
+    said_.clear();
+}
+
+bool DashLiveRegionItem::shown() const { return isVisible() && window() != nullptr && window()->isVisible(); }
+
+// Once the turn that changed it is over: a text set twice in one turn (a
+// binding taking a value and then another) is said once, as it ends.
+void DashLiveRegionItem::schedule() {
+  if (pending_) return;
+  pending_ = true;
+  QMetaObject::invokeMethod(this, &DashLiveRegionItem::speak, Qt::QueuedConnection);
+}
+
+void DashLiveRegionItem::speak() {
+  pending_ = false;
+  if (!shown()) return;
+  const QString words = text_.trimmed();
+  if (words.isEmpty()) {
+    said_.clear();
+    return;
+  }
+  if (words == said_) return;
+  said_ = words;
+  announce(this, words);
+}
+
+}  // namespace palvo::kit

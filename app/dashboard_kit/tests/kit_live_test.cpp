@@ -1,0 +1,170 @@
+// What a screen reader is told without its focus going there: toasts and the
+// kit's live regions reach it as the window's notifications, each with its own
+// words, as they appear and as they change, after the changes that came with them.
+#include "kit_fixture.h"
+#include "palvo/app/state/clock.h"
+#include "toast_sink.h"
+
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+
+#include <QAccessible>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace palvo::kit {
+namespace {
+
+using testing::KitHarness;
+
+// What the program sends a reader while it lives, as a reader gets it: each
+// notification shown, whose words are asked for only afterwards (when the
+// reader comes to the event), and how many events came before it.
+class ReaderLog {
+ public:
+  ReaderLog() {
+    current_ = this;
+    // A reader comes, as the bus's bridge says when one does.
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    below_ = QAccessible::installUpdateHandler(&handle);
+  }
+  ~ReaderLog() {
+    QAccessible::installUpdateHandler(below_);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+    current_ = nullptr;
+  }
+  ReaderLog(const ReaderLog&) = delete;
+  ReaderLog& operator=(const ReaderLog&) = delete;
+
+  // The words of every notification shown so far, read now.
+  QStringList said() const {
+    QStringList out;
+    for (const Shown& s : shown_)
+      if (QAccessibleInterface* iface = QAccessible::accessibleInterface(s.id)) out << iface->text(QAccessible::Name);
+    return out;
+  }
+  // How many events had been sent before the notification `i` showed.
+  int eventsBefore(int i) const { return shown_.at(static_cast<size_t>(i)).before; }
+  int events() const { return events_; }
+  // Waits until `count` notifications have been shown (and a little more, so one too many shows too).
+  bool waitFor(int count) {
+    const bool got = QTest::qWaitFor([&] { return static_cast<int>(shown_.size()) >= count; }, 5000);
+    QTest::qWait(400);
+    return got;
+  }
+
+ private:
+  struct Shown {
+    QAccessible::Id id;
+    int before;
+  };
+  static void handle(QAccessibleEvent* event) {
+    ReaderLog* log = current_;
+    if (log != nullptr) {
+      QAccessibleInterface* iface = event->accessibleInterface();
+      if (event->type() == QAccessible::ObjectShow && iface && iface->role() == QAccessible::Notification)
+        log->shown_.push_back({QAccessible::uniqueId(iface), log->events_});
+      ++log->events_;
+    }
+    if (log != nullptr && log->below_ != nullptr) log->below_(event);
+  }
+  static inline ReaderLog* current_ = nullptr;
+  QAccessible::UpdateHandler below_ = nullptr;
+  std::vector<Shown> shown_;
+  int events_ = 0;
+};
+
+ToastSink* toastsOf(KitHarness& h) {
+  auto* sink = h.harness.engine().singletonInstance<ToastSink*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+  sink->setClock(std::make_shared<app::ManualClock>());
+  return sink;
+}
+
+// Every toast is said as it comes, the first one too (its layer was not yet
+// in the window as the card was made), each with its own words when several
+// come at once, and a loading notice again as it turns into its outcome.
+TEST(LiveRegionTest, EveryToastIsSaidWithItsOwnWords) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(DashToastStack { })", 900, 600));
+  ToastSink* toasts = toastsOf(h);
+  ReaderLog log;
+  toasts->success(QStringLiteral("Customer added."));
+  ASSERT_TRUE(log.waitFor(1)) << "the first toast is silent";
+  EXPECT_EQ(log.said(), QStringList{QStringLiteral("Customer added.")});
+
+  toasts->success(QStringLiteral("Discount created"));
+  toasts->error(QStringLiteral("Could not save"), QStringLiteral("The name is taken."));
+  const int export_ = toasts->loading(QStringLiteral("Exporting"));
+  ASSERT_TRUE(log.waitFor(4));
+  toasts->update(export_, ToastSink::Success, QStringLiteral("Exported 57 rows"));
+  ASSERT_TRUE(log.waitFor(5));
+  EXPECT_EQ(log.said(), (QStringList{QStringLiteral("Customer added."), QStringLiteral("Discount created"),
+                                     QStringLiteral("Could not save. The name is taken."), QStringLiteral("Exporting"),
+                                     QStringLiteral("Exported 57 rows")}));
+}
+
+// A live region speaks when it comes into sight with words and when they
+// change while it shows; the same words are not said again while it stays,
+// and are said again when it comes back. Hidden, or with no words, it says nothing.
+TEST(LiveRegionTest, ARegionSpeaksAsItAppearsAndChanges) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+      Item {
+          id: box
+          objectName: "box"
+          visible: false
+          property string words: "Thinking…"
+          Text { id: line; text: box.words }
+          DashLiveRegion { text: line.text }
+      })"));
+  QQuickItem* box = h.find("box");
+  ASSERT_TRUE(box);
+  ReaderLog log;
+  QTest::qWait(400);
+  EXPECT_TRUE(log.said().isEmpty()) << "a hidden region speaks";
+
+  box->setVisible(true);
+  ASSERT_TRUE(log.waitFor(1));
+  box->setProperty("words", QStringLiteral("Running sales by hour"));
+  ASSERT_TRUE(log.waitFor(2));
+  box->setProperty("words", QStringLiteral(""));
+  box->setProperty("words", QStringLiteral("Running sales by hour"));
+  QTest::qWait(400);
+  box->setVisible(false);
+  box->setVisible(true);
+  ASSERT_TRUE(log.waitFor(3));
+  EXPECT_EQ(log.said(), (QStringList{QStringLiteral("Thinking…"), QStringLiteral("Running sales by hour"),
+                                     QStringLiteral("Running sales by hour")}));
+}
+
+// A save that changes much of the window and raises its toast in the same
+// turn: the toast is said after the changes, not ahead of them (a reader
+// that finds many events queued behind a notification drops it).
+TEST(LiveRegionTest, ANoticeFollowsTheChangesThatCameWithIt) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+      Item {
+          DashToastStack { }
+          Column { Repeater { id: rows; objectName: "rows"; model: 60; Text { required property int index; text: "Row " + index; Accessible.name: text } } }
+      })"));
+  ToastSink* toasts = toastsOf(h);
+  auto* rows = h.root->findChild<QObject*>(QStringLiteral("rows"));
+  ASSERT_TRUE(rows);
+  // A toast already up: the stack stands in the window.
+  toasts->info(QStringLiteral("Opened"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return testing::findItem(h.harness.window()->contentItem(), "toast0") != nullptr; }, 3000));
+  QTest::qWait(300);
+  ReaderLog log;
+  toasts->success(QStringLiteral("Customer added."));
+  rows->setProperty("model", 61);
+  const int changes = log.events();
+  ASSERT_TRUE(log.waitFor(1));
+  EXPECT_GE(log.eventsBefore(0), changes);
+  EXPECT_EQ(log.said(), QStringList{QStringLiteral("Customer added.")});
+}
+
+}  // namespace
+}  // namespace palvo::kit
