@@ -26,7 +26,14 @@ DashPopover {
     readerRole: Accessible.PopupMenu
     // The keyboard on the first usable row as soon as the rows stand (before
     // the panel has finished fading in: an arrow pressed meanwhile moves on from it).
-    function focusFirst() { if (visible && focusedRow() < 0) moveFocus(0, 1) }
+    // That first placing is the menu's, not the person's: it reports no intent.
+    property bool placing: false
+    function focusFirst() {
+        if (!visible || focusedRow() >= 0) return
+        placing = true
+        moveFocus(0, 1)
+        placing = false
+    }
     onOpened: focusFirst()
     // The focus to the next usable row from `from` in `step`'s direction
     // (a row focused: from the one beside it; none past the ends).
@@ -106,7 +113,7 @@ DashPopover {
                             checked: isCheck && !!menu.checks[index]
                             implicitHeight: 40
                             onActivated: menu.choose(index)
-                            onIntent: menu.intended(index)
+                            onIntent: if (!menu.placing) menu.intended(index)
                             background: Rectangle { radius: 8; color: row.usable && (row.hot || row.activeFocus) ? Theme.primaryShade2 : Theme.transparent }
                             contentItem: Row {
                                 spacing: 8

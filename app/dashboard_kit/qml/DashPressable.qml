@@ -111,7 +111,10 @@ T.AbstractButton {
 
     onClicked: if (interactive) activated()
     onPressed: if (interactive) intent()
-    onActiveFocusChanged: if (activeFocus && interactive) intent()
+    // Focus handed back as a popup or the window becomes active again is not
+    // the person moving to the control: no intent then.
+    onActiveFocusChanged: if (activeFocus && interactive && focusReason !== Qt.PopupFocusReason
+                              && focusReason !== Qt.ActiveWindowFocusReason) intent()
     onHoveredChanged: {
         if (hovered && interactive) intentTimer.restart()
         else intentTimer.stop()
