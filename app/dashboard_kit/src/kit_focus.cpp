@@ -55,6 +55,20 @@ class FocusKeeper : public QObject {
   explicit FocusKeeper(QQuickWindow* window) : QObject(window), window_(window) {
     setObjectName(QStringLiteral("kitFocusKeeper"));
     connect(window, &QQuickWindow::activeFocusItemChanged, this, &FocusKeeper::onChanged);
+    window->installEventFilter(this);
+  }
+
+ protected:
+  // What was used last: the keyboard, or a pointer.
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: KeyboardHighlight::instance().set(true); break;
+      case QEvent::MouseButtonPress:
+      case QEvent::TouchBegin:
+      case QEvent::TabletPress: KeyboardHighlight::instance().set(false); break;
+      default: break;
+    }
+    return false;
   }
 
  private:
@@ -129,6 +143,17 @@ class TabFromStart : public QObject {
 };
 
 }  // namespace kit_focus
+
+KeyboardHighlight& KeyboardHighlight::instance() {
+  static KeyboardHighlight* highlight = new KeyboardHighlight;
+  return *highlight;
+}
+
+void KeyboardHighlight::set(bool on) {
+  if (on == on_) return;
+  on_ = on;
+  emit changed();
+}
 
 QQuickItem* regionStart(QQuickItem* region) {
   if (QQuickItem* heading = kit_focus::first(region, kit_focus::isHeading)) return heading;
