@@ -20,7 +20,10 @@ import Palvo.Kit
 // F6): with the keyboard in use, its ring shows round it there.
 Column {
     id: header
+    objectName: "pageHeader"
     property string title
+    // The title's name among the page's items (a page's tests find it by it).
+    property string titleName: "pageTitle"
     property string subtitle
     property Component subtitleItem: null
     property Component actions: null
@@ -99,7 +102,7 @@ Column {
                     height: header.embedded ? titleText.implicitHeight : 48
                     PalvoClippedText {
                         id: titleText
-                        objectName: "pageTitle"
+                        objectName: header.titleName
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width
                         text: header.title

@@ -24,6 +24,7 @@ import Palvo.Kit
 Flickable {
     id: page
     property alias title: header.title
+    property alias titleName: header.titleName
     property alias subtitle: header.subtitle
     property alias subtitleItem: header.subtitleItem
     property alias actions: header.actions
@@ -47,6 +48,8 @@ Flickable {
     // page is laid out; 0 until then. What a page makes as it comes into view
     // measures from here.
     readonly property real bodyTop: bodyHolder.y > 0 ? column.y + bodyHolder.y : 0
+    // The width of the header and the body (the page's inside its insets, capped).
+    readonly property real bodyWidth: column.width
     readonly property real windowWidth: Window.width > 0 ? Window.width : width
     readonly property real inset: embedded ? 0 : windowWidth >= 1024 ? 32 : windowWidth >= 640 ? 24 : 16
     readonly property real topInset: embedded ? 0 : windowWidth >= 1024 ? 16 : 12

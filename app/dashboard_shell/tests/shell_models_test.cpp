@@ -330,10 +330,8 @@ TEST(ShellQml, SignsInThroughTheFieldsAndLandsInTheFrame) {
   EXPECT_TRUE(view.find("dashShell"));
   EXPECT_TRUE(view.find("homePage"));
   EXPECT_EQ(view.shell()->userName(), "owner@cafe.example");
-  // The greeting is the home page's title.
-  QQuickItem* greeting = palvo::testing::find_item(view.find("homePage"), QStringLiteral("pageTitle"));
-  ASSERT_TRUE(greeting);
-  EXPECT_TRUE(greeting->property("text").toString().contains("owner@cafe.example"));
+  ASSERT_TRUE(view.find("homeGreeting"));
+  EXPECT_TRUE(view.find("homeGreeting")->property("text").toString().contains("owner@cafe.example"));
   EXPECT_TRUE(view.find("sidebar"));
   const auto before = QCoreApplication::instance()->children().size();
   for (int i = 0; i < 6; ++i) {

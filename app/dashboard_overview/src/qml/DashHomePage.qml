@@ -17,6 +17,7 @@ DashPageScaffold {
     title: page.shell && page.shell.userName.length > 0
            ? Tr.lang.t("dashboard.greetingName", "", { name: page.shell.userName })
            : Tr.lang.t("dashboard.greeting")
+    titleName: "homeGreeting"
     subtitleItem: scopeView
     HomeModel { id: homeModel }
     DashDrawn { id: drawn }

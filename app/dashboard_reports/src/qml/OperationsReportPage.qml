@@ -92,6 +92,8 @@ DashPageScaffold {
                 objectName: "ops-tab-" + modelData
                 width: body.width
                 visibleIn: page
+                // It leads the body: at 0 the page has not laid its body out under the header yet.
+                placed: page.bodyTop > 0
             }
         }
         Repeater {
