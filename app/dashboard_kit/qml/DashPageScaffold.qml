@@ -84,8 +84,10 @@ Flickable {
             return
         }
         if (memoryPath.length === 0) {
+            // The frame gives it as a text, or as a function that reads it now.
             const path = lookUp("dashPagePath")
-            if (path) memoryPath = path
+            const at = typeof path === "function" ? path() : path
+            if (at) memoryPath = at
         }
         const controller = lookUp("dashPageRefresh")
         if (controller !== refreshController) {
