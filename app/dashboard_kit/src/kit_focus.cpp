@@ -2,6 +2,7 @@
 
 #include <QtQuick/private/qquickaccessibleattached_p.h>
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QQuickItem>
@@ -55,20 +56,6 @@ class FocusKeeper : public QObject {
   explicit FocusKeeper(QQuickWindow* window) : QObject(window), window_(window) {
     setObjectName(QStringLiteral("kitFocusKeeper"));
     connect(window, &QQuickWindow::activeFocusItemChanged, this, &FocusKeeper::onChanged);
-    window->installEventFilter(this);
-  }
-
- protected:
-  // What was used last: the keyboard, or a pointer.
-  bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::KeyPress: KeyboardHighlight::instance().set(true); break;
-      case QEvent::MouseButtonPress:
-      case QEvent::TouchBegin:
-      case QEvent::TabletPress: KeyboardHighlight::instance().set(false); break;
-      default: break;
-    }
-    return false;
   }
 
  private:
@@ -145,8 +132,25 @@ class TabFromStart : public QObject {
 }  // namespace kit_focus
 
 KeyboardHighlight& KeyboardHighlight::instance() {
-  static KeyboardHighlight* highlight = new KeyboardHighlight;
+  static KeyboardHighlight* highlight = [] {
+    auto* made = new KeyboardHighlight;
+    // Every window's input, the sign-in page's keys among them.
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(made);
+    return made;
+  }();
   return *highlight;
+}
+
+// What was used last: the keyboard, or a pointer.
+bool KeyboardHighlight::eventFilter(QObject*, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: set(true); break;
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress: set(false); break;
+    default: break;
+  }
+  return false;
 }
 
 void KeyboardHighlight::set(bool on) {

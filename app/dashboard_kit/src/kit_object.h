@@ -39,8 +39,8 @@ class Kit : public QObject {
   // Answers of the application's rules, read through `Kit.rules` so that a
   // binding follows the rules boot installs.
   Q_PROPERTY(palvo::kit::Kit* rules READ self NOTIFY rulesChanged)
-  // Whether the keyboard, not a pointer, was used last in the frame's window
-  // (palvo/app/kit/kit_focus.h): a focus the frame gives shows its ring then.
+  // Whether the keyboard, not a pointer, was used last (palvo/app/kit/kit_focus.h):
+  // a focus the frame gives shows its ring then.
   Q_PROPERTY(bool keyboardHighlight READ keyboardHighlight NOTIFY keyboardHighlightChanged)
 
  public:

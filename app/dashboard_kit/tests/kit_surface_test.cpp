@@ -2,7 +2,6 @@
 // by mode and window width, its close button and its footer; the window's
 // host of the sheets other areas ask for.
 #include "kit_fixture.h"
-#include "palvo/app/kit/kit_focus.h"
 #include "palvo/app/services/area_openers.h"
 #include "palvo/app/state/clock.h"
 
@@ -530,8 +529,6 @@ TEST(DashPageHeaderTest, TheFocusedTitleShowsItsRingToAKeyboardUser) {
       DashPageHeader { objectName: "h"; x: 40; y: 40; width: 900; title: "Good morning" })",
                        1000, 300));
     QQuickWindow* window = h.harness.window();
-    // As the frame does for its window.
-    keepFocus(window);
     QQuickItem* title = findItem(h.root, "pageTitle");
     QQuickItem* ring = findItem(h.root, "pageTitleRing");
     ASSERT_TRUE(title);

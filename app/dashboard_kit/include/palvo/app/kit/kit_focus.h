@@ -12,8 +12,8 @@
 //     keyboard moves to the Tab stop that now stands where it stood, not
 //     back to nothing and the window's first stop;
 //   - the keyboard highlight: whether the keyboard (not a pointer) was used
-//     last in such a window, so that a focus the frame gives (a page's
-//     title as the page opens) shows its ring to a keyboard user only.
+//     last, so that a focus the frame gives (a page's title as the page
+//     opens) shows its ring to a keyboard user only.
 
 #include <QList>
 #include <QObject>
@@ -38,8 +38,8 @@ QQuickItem* regionStop(QQuickItem* region);
 bool cycleRegions(const QList<QQuickItem*>& regions, bool forward);
 // Keeps `window`'s keyboard on a control when the one that had it goes.
 void keepFocus(QQuickWindow* window);
-// The keyboard highlight of the windows whose focus is kept: on from a key
-// press, off from a press of a mouse, a finger or a pen; off before either.
+// The keyboard highlight of the application's windows: on from a key press,
+// off from a press of a mouse, a finger or a pen; off before either.
 class KeyboardHighlight : public QObject {
   Q_OBJECT
  public:
@@ -48,6 +48,9 @@ class KeyboardHighlight : public QObject {
   void set(bool on);
  signals:
   void changed();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool on_ = false;
