@@ -74,16 +74,20 @@ Column {
                 visible: header.canGoBack && !header.embedded
                 width: visible ? backButton.width : 0
                 height: 48
-                DashIconButton {
+                // Made for a page that goes back (most do not).
+                Loader {
                     id: backButton
-                    objectName: "pageBack"
                     anchors.verticalCenter: parent.verticalCenter
-                    icon.name: Kit.lang.backwardChevron()
-                    iconSize: 20
-                    variant: Kit.Outline
-                    label: Kit.lang.text("common.back")
-                    onActivated: header.back()
-                    onIntent: header.backIntent()
+                    active: backBox.visible
+                    sourceComponent: DashIconButton {
+                        objectName: "pageBack"
+                        icon.name: Kit.lang.backwardChevron()
+                        iconSize: 20
+                        variant: Kit.Outline
+                        label: Kit.lang.text("common.back")
+                        onActivated: header.back()
+                        onIntent: header.backIntent()
+                    }
                 }
             }
             Column {
@@ -164,7 +168,7 @@ Column {
                     spacing: 8
                     // What one line of them needs; each centred in the line's height.
                     readonly property real lineWidth: pageActions.implicitWidth + (header.refreshShown ? refreshButton.implicitWidth + (pageActions.active ? 8 : 0) : 0)
-                    readonly property real lineHeight: Math.max(pageActions.implicitHeight, refreshButton.visible ? refreshButton.implicitHeight : 0)
+                    readonly property real lineHeight: Math.max(pageActions.implicitHeight, header.refreshShown ? refreshButton.implicitHeight : 0)
                     Item {
                         visible: pageActions.active
                         width: pageActions.implicitWidth
@@ -175,17 +179,20 @@ Column {
                         visible: header.refreshShown
                         width: refreshButton.implicitWidth
                         height: actionFlow.lineHeight
-                        DashIconButton {
+                        // Made for a page that offers it (one that fills the height).
+                        Loader {
                             id: refreshButton
-                            objectName: "pageRefresh"
                             anchors.verticalCenter: parent.verticalCenter
-                            visible: header.refreshShown
-                            icon.name: "refresh-cw"
-                            iconSize: 16
-                            label: Kit.lang.text("common.refresh")
-                            variant: Kit.Outline
-                            loading: header.refreshing
-                            onActivated: header.refresh()
+                            active: header.refreshShown
+                            sourceComponent: DashIconButton {
+                                objectName: "pageRefresh"
+                                icon.name: "refresh-cw"
+                                iconSize: 16
+                                label: Kit.lang.text("common.refresh")
+                                variant: Kit.Outline
+                                loading: header.refreshing
+                                onActivated: header.refresh()
+                            }
                         }
                     }
                 }

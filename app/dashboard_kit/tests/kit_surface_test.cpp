@@ -446,10 +446,13 @@ TEST(DashPageScaffoldTest, APageInsideAnotherTakesNoInsetsBackRefreshOrScrollOfI
     auto* page = h.find("page");
     auto* body = h.find("body");
     ASSERT_TRUE(page && body);
-    QQuickItem* back = findItem(page, "pageBack");
-    QQuickItem* refresh = findItem(page, "pageRefresh");
     QQuickItem* title = findItem(page, "pageTitle");
-    ASSERT_TRUE(back && refresh && title);
+    ASSERT_TRUE(title);
+    // Shown: the header makes its back and refresh buttons only where it offers them.
+    const auto shown = [&](const char* name) {
+      QQuickItem* item = findItem(page, name);
+      return item != nullptr && item->isVisible();
+    };
     QQuickItem* column = title;
     while (column->parentItem() != page->property("contentItem").value<QQuickItem*>()) column = column->parentItem();
     const double opacityAsShown = column->opacity();
@@ -465,8 +468,8 @@ TEST(DashPageScaffoldTest, APageInsideAnotherTakesNoInsetsBackRefreshOrScrollOfI
     }();
     if (c.embedded) {
       EXPECT_DOUBLE_EQ(at.left(), 0) << "no side inset";
-      EXPECT_FALSE(back->isVisible());
-      EXPECT_FALSE(refresh->isVisible());
+      EXPECT_FALSE(shown("pageBack"));
+      EXPECT_FALSE(shown("pageRefresh"));
       EXPECT_FALSE(page->property("interactive").toBool());
       EXPECT_NEAR(page->height(), at.bottom(), 0.5) << "as tall as its content";
       EXPECT_DOUBLE_EQ(opacityAsShown, 1) << "no entrance inside another page";
@@ -474,8 +477,8 @@ TEST(DashPageScaffoldTest, APageInsideAnotherTakesNoInsetsBackRefreshOrScrollOfI
       EXPECT_TRUE(loneRefresh.isNull()) << "a pane header offers no refresh";
     } else {
       EXPECT_DOUBLE_EQ(at.left(), 32);
-      EXPECT_TRUE(back->isVisible());
-      EXPECT_TRUE(refresh->isVisible()) << "a page filling the height refreshes from its header";
+      EXPECT_TRUE(shown("pageBack"));
+      EXPECT_TRUE(shown("pageRefresh")) << "a page filling the height refreshes from its header";
       EXPECT_LT(opacityAsShown, 1) << "the page fades in as it is shown";
       EXPECT_NE(title->property("font").value<QFont>().pixelSize(), paneTitle.pixelSize());
       EXPECT_FALSE(loneRefresh.isNull());
