@@ -19,10 +19,9 @@ DashPageScaffold {
     readonly property real lead: docked ? inset : 0
     property string composerText: ""
     // Header, transcript and composer in the window's height; the header's
-    // refresh reloads the conversations (the frame's refresh runs the chat's
-    // refresh hook; without a frame, the page's own).
+    // refresh is the frame's, which runs the chat's page refresh hook (the
+    // conversations and the open one read again).
     fill: true
-    onRefresh: chat.refresh()
     // The isolated title led by the interface's direction mark: the text
     // engine reads a wholly isolated line as left to right, which put an
     // Arabic interface's title at the left.
