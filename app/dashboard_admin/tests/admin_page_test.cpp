@@ -733,17 +733,19 @@ TEST(AdminUsersPage, TheTitleAndTheHeaderActionsNeverOverlap) {
     const char* file;
     QString prefix;
     bool platform;
+    QString page;
   };
-  for (const Page& p : {Page{"AdminUsersPage", QStringLiteral("users"), false},
-                        Page{"AdminBranchesPage", QStringLiteral("branches"), false},
-                        Page{"AdminOrgsPage", QStringLiteral("orgs"), true}}) {
+  for (const Page& p : {Page{"AdminUsersPage", QStringLiteral("users"), false, QStringLiteral("adminUsersPage")},
+                        Page{"AdminBranchesPage", QStringLiteral("branches"), false, QStringLiteral("adminBranchesPage")},
+                        Page{"AdminOrgsPage", QStringLiteral("orgs"), true, QStringLiteral("adminOrgsPage")}}) {
     for (const std::string lang : {"en", "ar"}) {
       for (const int width : {390, 560, 1280}) {
         AdminWorld w(lang, p.platform);
         AdminView view(w);
         ASSERT_TRUE(view.load(width, 900, p.file));
         view.pump();
-        auto* header = view.find(p.prefix + "-header");
+        // The page's header (the kit's) holds its title and its actions.
+        auto* header = palvo::testing::find_item(view.find(p.page), QStringLiteral("pageHeader"));
         auto* title = view.find(p.prefix + "-title");
         auto* actions = view.find(p.prefix + "-actions");
         ASSERT_TRUE(header && title && actions) << p.file;

@@ -1313,8 +1313,8 @@ TEST(MenuGroupsPage, ReadOnlyWithoutTheEditCapability) {
   MenuWorld w(mock::Persona::limited);
   MenuView view(w);
   ASSERT_TRUE(view.load(1280, 900, kGroupsPage));
-  ASSERT_TRUE(view.find("newGroup"));
-  EXPECT_FALSE(view.find("newGroup")->isVisible());
+  // No new button in the page's header (a header without actions makes none).
+  EXPECT_FALSE(view.find("newGroup") && view.find("newGroup")->isVisible());
   EXPECT_FALSE(view.find_prefix("groupDelete-"));
 }
 
@@ -2320,7 +2320,7 @@ TEST(MenuPackagingPage, ArabicTitleAtTheStartAndSummariesRunRightToLeft) {
   }
   ASSERT_TRUE(title);
   const QRectF box = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
-  EXPECT_GT(box.right(), 1280 - 24 - 2) << "the title's box reaches the right margin";
+  EXPECT_GT(box.right(), 1280 - 32 - 2) << "the title's box reaches the right margin (the page's 32 from 1024)";
   bool summary = false;
   for (QQuickItem* t : texts) {
     const QString text = t->property("text").toString();

@@ -6,12 +6,15 @@ import Palvo.Kit
 // value ticks through zero, a dashed grid, thinned category labels, gaps at
 // missing values, and a tooltip for the selected category. Hovering selects
 // (leaving clears a hover selection), a touch tap toggles, dragging moves the
-// selection, a mouse click changes nothing. Like every chart it is laid out
-// left to right in both languages (the value labels at the left, the first
-// category at the left edge); its tooltip keeps the reading direction.
+// selection, a mouse click changes nothing. The categories run from the left
+// edge in both languages; the value labels stand at the reading side's end
+// (the right in Arabic) unless `leftToRight`, for a chart read left to right
+// in every language like the reports' own. Its tooltip keeps the reading
+// direction.
 Item {
     id: chart
     property var labels: []
+    property bool leftToRight: false
     property var series: []
     // What a screen reader calls the chart (its card's title).
     property string label
@@ -46,6 +49,7 @@ Item {
         series: chart.series
         selected: chart.selected
         axisWidth: chart.axisWidth
+        rightToLeft: Kit.rightToLeft && !chart.leftToRight
         theme: Theme.colors
     }
     HoverHandler {

@@ -7,16 +7,24 @@ import Palvo.Kit
 // window's width (whatever the page's own): at the sides 32 from 1024, 24
 // from 640, else 16; at the top 16 from 1024, else 12; 32 at the bottom. The
 // content is capped at `maxContentWidth` (1600 full, 880 reading, 560
-// narrow) at the top start corner, scrolling with the page unless `fill`.
+// narrow) at the top start corner, scrolling with the page unless `fill`,
+// and fades in over 160 ms as the page is first shown (the kit's entrance,
+// without delay or rise).
 //
 // Inside a frame that offers a page refresh controller the page can be pulled
 // down to refresh (even when it is short), the header's refresh action runs
 // the frame's refresh, and a refresh started elsewhere shows the pull
 // spinner. With a back action (`canGoBack`) the platform's back request runs
 // it while this page is shown and no overlay panel is open.
+//
+// Inside a `DashEmbeddedPages` (a page shown in another page) it is a part
+// of that page: no insets, no fade, no back button, no refresh and no scroll
+// of its own (it is as tall as its content, `fill` or not), and its header
+// is a pane's.
 Flickable {
     id: page
     property alias title: header.title
+    property alias titleName: header.titleName
     property alias subtitle: header.subtitle
     property alias subtitleItem: header.subtitleItem
     property alias actions: header.actions
@@ -25,18 +33,27 @@ Flickable {
     property alias canGoBack: header.canGoBack
     // The header's refresh action: on a page that fills the height (one
     // that scrolls is pulled to refresh instead), inside a frame that offers it.
-    readonly property bool showRefresh: fill && refreshController !== null
+    readonly property bool showRefresh: fills && refreshController !== null
     property bool refreshing: false
     // True for a page that follows the query of its address itself: the page
     // slot then keeps it when only the query changes, instead of building it anew.
     property bool followsAddress: false
     property real maxContentWidth: 1600
     property bool fill: false
+    // Shown inside another page (found from the mark above it).
+    property bool embedded: false
+    readonly property bool fills: fill && !embedded
     default property alias body: bodyHolder.data
+    // Where the body starts in the page's content (below the header) once the
+    // page is laid out; 0 until then. What a page makes as it comes into view
+    // measures from here.
+    readonly property real bodyTop: bodyHolder.y > 0 ? column.y + bodyHolder.y : 0
+    // The width of the header and the body (the page's inside its insets, capped).
+    readonly property real bodyWidth: column.width
     readonly property real windowWidth: Window.width > 0 ? Window.width : width
-    readonly property real inset: windowWidth >= 1024 ? 32 : windowWidth >= 640 ? 24 : 16
-    readonly property real topInset: windowWidth >= 1024 ? 16 : 12
-    readonly property real bottomInset: 32
+    readonly property real inset: embedded ? 0 : windowWidth >= 1024 ? 32 : windowWidth >= 640 ? 24 : 16
+    readonly property real topInset: embedded ? 0 : windowWidth >= 1024 ? 16 : 12
+    readonly property real bottomInset: embedded ? 0 : 32
     // The frame's services, found up the parent chain (none outside a frame).
     property var refreshController: null
     property var systemBack: null
@@ -45,7 +62,7 @@ Flickable {
     property string memoryPath: ""
     // How far the page must be pulled past its top to refresh.
     readonly property real pullThreshold: 72
-    readonly property bool pullable: refreshController !== null && !fill
+    readonly property bool pullable: refreshController !== null && !fill && !embedded
     signal back()
     // The pointer rests on, or focus reaches, the back button: the page behind may be warmed.
     signal backIntent()
@@ -58,9 +75,19 @@ Flickable {
         return null
     }
     function attach() {
+        embedded = lookUp("dashEmbeddedPages") === true
+        if (embedded) {
+            // Part of the page around it, which scrolls, refreshes and goes back.
+            detach()
+            entrance.stop()
+            column.opacity = 1
+            return
+        }
         if (memoryPath.length === 0) {
+            // The frame gives it as a text, or as a function that reads it now.
             const path = lookUp("dashPagePath")
-            if (path) memoryPath = path
+            const at = typeof path === "function" ? path() : path
+            if (at) memoryPath = at
         }
         const controller = lookUp("dashPageRefresh")
         if (controller !== refreshController) {
@@ -103,20 +130,26 @@ Flickable {
         if (pullable && overshoot <= -pullThreshold) pull.show()
     }
 
-    Component.onCompleted: attach()
+    Component.onCompleted: {
+        attach()
+        if (!embedded && !Theme.reducedMotion) entrance.start()
+    }
     onParentChanged: attach()
     Component.onDestruction: detach()
 
     contentWidth: width
-    contentHeight: fill ? height : column.implicitHeight + topInset + bottomInset
-    interactive: !fill
+    // On `fill` itself (not `fills`), as the remembered offset's path is: a
+    // page turned to fill the height stops remembering before it is clamped.
+    contentHeight: fill && !embedded ? height : column.implicitHeight + topInset + bottomInset
+    implicitHeight: embedded ? contentHeight : 0
+    interactive: !fill && !embedded
     flickableDirection: pullable ? Flickable.VerticalFlick : Flickable.AutoFlickDirection
     boundsBehavior: pullable ? Flickable.DragOverBounds : Flickable.StopAtBounds
     clip: true
     onDragEnded: released(verticalOvershoot)
 
     // A page that fills the height does not scroll: nothing to remember.
-    RememberedScroll { flickable: page; path: page.fill ? "" : page.memoryPath }
+    RememberedScroll { flickable: page; path: page.fill || page.embedded ? "" : page.memoryPath }
 
     // The pull spinner: follows the pull, then spins while the refresh runs.
     Item {
@@ -179,6 +212,15 @@ Flickable {
         Accessible.name: Kit.lang.text("common.refresh")
     }
 
+    // The page's entrance: once, as it is first shown, the content fades in
+    // over 160 ms (no delay, no rise); at once under reduced motion, and not
+    // inside another page. It ends: a still page draws nothing for it.
+    NumberAnimation {
+        id: entrance
+        target: column; property: "opacity"; from: 0; to: 1; duration: 160
+        easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1]
+    }
+
     Column {
         id: column
         y: page.topInset
@@ -189,6 +231,8 @@ Flickable {
         DashPageHeader {
             id: header
             width: parent.width
+            inScaffold: true
+            embedded: page.embedded
             showRefresh: page.showRefresh
             refreshing: page.refreshing || (page.refreshController !== null && page.refreshController.busy)
             onBack: page.back()
@@ -198,7 +242,7 @@ Flickable {
         Item {
             id: bodyHolder
             width: parent.width
-            height: page.fill ? page.height - page.topInset - page.bottomInset - header.height - 24 : childrenRect.height
+            height: page.fills ? page.height - page.topInset - page.bottomInset - header.height - 24 : childrenRect.height
         }
     }
 }

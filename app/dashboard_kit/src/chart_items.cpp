@@ -56,6 +56,11 @@ void LineChartPaint::setAxisWidth(double w) {
   emit specChanged();
 }
 
+void LineChartPaint::setRightToLeft(bool on) {
+  if (on == spec_.rightToLeft) return;
+  spec_.rightToLeft = on;
+  emit specChanged();
+}
 
 void LineChartPaint::setTheme(design::Theme* theme) {
   if (theme_ == theme) return;

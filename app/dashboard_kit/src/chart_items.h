@@ -25,6 +25,8 @@ class LineChartPaint : public QQuickPaintedItem {
   Q_PROPERTY(QVariantList series READ series WRITE setSeries NOTIFY specChanged)
   Q_PROPERTY(int selected READ selected WRITE setSelected NOTIFY specChanged)
   Q_PROPERTY(double axisWidth READ axisWidth WRITE setAxisWidth NOTIFY specChanged)
+  // The value labels at the right of the plot.
+  Q_PROPERTY(bool rightToLeft READ rightToLeft WRITE setRightToLeft NOTIFY specChanged)
   Q_PROPERTY(palvo::design::Theme* theme READ theme WRITE setTheme NOTIFY specChanged)
 
  public:
@@ -39,6 +41,8 @@ class LineChartPaint : public QQuickPaintedItem {
   void setSelected(int index);
   double axisWidth() const { return spec_.axisWidth; }
   void setAxisWidth(double w);
+  bool rightToLeft() const { return spec_.rightToLeft; }
+  void setRightToLeft(bool on);
   design::Theme* theme() const { return theme_; }
   void setTheme(design::Theme* theme);
 

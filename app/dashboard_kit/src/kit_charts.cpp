@@ -173,8 +173,9 @@ LineLayout layoutLineChart(const LineChartSpec& spec, const QSizeF& size,
   LineLayout l;
   l.ticks = ticksOf(allValues(spec));
   const double plotWidth = std::max(0.0, size.width() - spec.axisWidth);
-  l.plot = QRectF(spec.axisWidth, kTopPad, plotWidth, std::max(0.0, size.height() - kTopPad - kBottomAxis));
-  l.valueAxisX = l.plot.left() - kLabelGap;
+  const double left = spec.rightToLeft ? 0 : spec.axisWidth;
+  l.plot = QRectF(left, kTopPad, plotWidth, std::max(0.0, size.height() - kTopPad - kBottomAxis));
+  l.valueAxisX = spec.rightToLeft ? l.plot.right() + kLabelGap : l.plot.left() - kLabelGap;
   const double minY = l.ticks.front();
   const double maxY = l.ticks.back();
   auto yOf = [&](double v) { return l.plot.bottom() - (v - minY) / (maxY - minY) * l.plot.height(); };
@@ -311,7 +312,7 @@ void paintLineChart(QPainter& painter, const LineChartSpec& spec, const QSizeF& 
   for (size_t i = 0; i < layout.tickPositions.size(); ++i) {
     const QString text = format(layout.ticks[i]);
     const double w = fm.horizontalAdvance(text);
-    const double x = layout.valueAxisX - w;
+    const double x = spec.rightToLeft ? layout.valueAxisX : layout.valueAxisX - w;
     painter.drawText(QPointF(x, layout.tickPositions[i].y() + fm.ascent() / 2 - 1), text);
   }
   for (int i : layout.shownLabels) {

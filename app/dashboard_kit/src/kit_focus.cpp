@@ -2,6 +2,7 @@
 
 #include <QtQuick/private/qquickaccessibleattached_p.h>
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QQuickItem>
@@ -129,6 +130,34 @@ class TabFromStart : public QObject {
 };
 
 }  // namespace kit_focus
+
+KeyboardHighlight& KeyboardHighlight::instance() {
+  static KeyboardHighlight* highlight = [] {
+    auto* made = new KeyboardHighlight;
+    // Every window's input, the sign-in page's keys among them.
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(made);
+    return made;
+  }();
+  return *highlight;
+}
+
+// What was used last: the keyboard, or a pointer.
+bool KeyboardHighlight::eventFilter(QObject*, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: set(true); break;
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress: set(false); break;
+    default: break;
+  }
+  return false;
+}
+
+void KeyboardHighlight::set(bool on) {
+  if (on == on_) return;
+  on_ = on;
+  emit changed();
+}
 
 QQuickItem* regionStart(QQuickItem* region) {
   if (QQuickItem* heading = kit_focus::first(region, kit_focus::isHeading)) return heading;

@@ -69,12 +69,15 @@ app::Json toJson(const QVariantMap& args) {
 
 Kit::Kit(app::AppServices* services, QObject* parent) : QObject(parent), services_(services) {
   installAccessibility();
+  connect(&KeyboardHighlight::instance(), &KeyboardHighlight::changed, this, &Kit::keyboardHighlightChanged);
   if (services_) {
     connect(services_, &app::AppServices::languageChanged, this, &Kit::languageChanged);
     connect(services_, &app::AppServices::currencyChanged, this, &Kit::languageChanged);
     connect(services_, &app::AppServices::containerChanged, this, &Kit::rulesChanged);
   }
 }
+
+bool Kit::keyboardHighlight() const { return KeyboardHighlight::instance().on(); }
 
 Kit* Kit::create(QQmlEngine* engine, QJSEngine*) { return new Kit(app::AppServices::of(engine)); }
 

@@ -39,6 +39,9 @@ class Kit : public QObject {
   // Answers of the application's rules, read through `Kit.rules` so that a
   // binding follows the rules boot installs.
   Q_PROPERTY(palvo::kit::Kit* rules READ self NOTIFY rulesChanged)
+  // Whether the keyboard, not a pointer, was used last (palvo/app/kit/kit_focus.h):
+  // a focus the frame gives shows its ring then.
+  Q_PROPERTY(bool keyboardHighlight READ keyboardHighlight NOTIFY keyboardHighlightChanged)
 
  public:
   enum Variant { Primary, Destructive, Outline, OutlineDanger, Secondary, Ghost, Link };
@@ -57,6 +60,7 @@ class Kit : public QObject {
   bool rightToLeft() const { return language() == QLatin1String("ar"); }
   QString currency() const;
   Kit* self() { return this; }
+  bool keyboardHighlight() const;
   // Test hook: language and currency without application services.
   void setOverride(const QString& language, const QString& currency);
 
@@ -125,6 +129,7 @@ class Kit : public QObject {
  signals:
   void languageChanged();
   void rulesChanged();
+  void keyboardHighlightChanged();
 
  private:
   QPointer<app::AppServices> services_;

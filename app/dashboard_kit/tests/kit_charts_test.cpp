@@ -197,14 +197,46 @@ TEST_F(ChartPaintTest, ADenseLineIsDrawnThinnedAndStillBreaksAtAGap) {
   EXPECT_TRUE(reddish(img.pixelColor(static_cast<int>(layout.plot.left()) + 40, y)));  // the line
 }
 
-TEST_F(ChartPaintTest, TheValueLabelsStandLeftOfThePlotAndTheCategoriesRunLeftToRight) {
-  auto spec = lineSpec();
-  const auto l = layoutLineChart(spec, QSizeF(464, 256), nullptr);
-  EXPECT_DOUBLE_EQ(l.plot.left(), spec.axisWidth);
-  EXPECT_LT(l.valueAxisX, l.plot.left());
-  EXPECT_LT(l.labelX[0], l.labelX[4]);
-  EXPECT_EQ(categoryAt(l, 5, l.labelX[3] + 3), 3);
-  EXPECT_FALSE(categoryAt(l, 0, 10));
+// The value labels stand at the reading side's end of the plot, painted
+// there: at the left left to right, at the right right to left. The
+// categories run from the left edge either way.
+TEST_F(ChartPaintTest, TheValueLabelsStandAtTheReadingSidesEndAndTheCategoriesRunLeftToRight) {
+  const QSizeF size(464, 256);
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    auto spec = lineSpec();
+    spec.rightToLeft = rtl;
+    const auto l = layoutLineChart(spec, size, nullptr);
+    EXPECT_DOUBLE_EQ(l.plot.left(), rtl ? 0 : spec.axisWidth);
+    EXPECT_DOUBLE_EQ(l.plot.width(), size.width() - spec.axisWidth);
+    if (rtl) EXPECT_GT(l.valueAxisX, l.plot.right());
+    else EXPECT_LT(l.valueAxisX, l.plot.left());
+    EXPECT_LT(l.labelX[0], l.labelX[4]);
+    EXPECT_DOUBLE_EQ(l.labelX[0], l.plot.left());
+    EXPECT_EQ(categoryAt(l, 5, l.labelX[3] + 3), 3);
+    EXPECT_FALSE(categoryAt(l, 0, 10));
+
+    QImage img(size.toSize(), QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    {
+      QPainter p(&img);
+      paintLineChart(p, spec, size);
+    }
+    // The label ink (dark grey) in each band beside the plot, over the plot's height.
+    const auto inkIn = [&](int x0, int x1) {
+      int ink = 0;
+      for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x)
+        for (int y = 0; y < static_cast<int>(l.plot.bottom()); ++y) {
+          const QColor c = img.pixelColor(x, y);
+          if (c.red() < 170 && c.green() < 170 && c.blue() < 170) ++ink;
+        }
+      return ink;
+    };
+    const int left = inkIn(0, static_cast<int>(spec.axisWidth) - 2);
+    const int right = inkIn(static_cast<int>(size.width() - spec.axisWidth) + 2, static_cast<int>(size.width()));
+    EXPECT_GT(rtl ? right : left, 0) << "the labels at the reading side's end";
+    EXPECT_EQ(rtl ? left : right, 0) << "nothing on the other side";
+  }
   LineChartSpec empty;
   const auto e = layoutLineChart(empty, QSizeF(300, 256), nullptr);
   EXPECT_EQ(e.ticks, (Ticks{0, 1, 2, 3, 4}));

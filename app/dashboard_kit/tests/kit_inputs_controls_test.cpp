@@ -2539,34 +2539,44 @@ TEST(DashChartsTest, HoverSelectsACategoryAndLeavingClearsIt) {
   EXPECT_EQ(d->property("selected").toInt(), 0);
 }
 
-// Every chart reads left to right in both languages: the value axis keeps its
-// band at the left and the first category stands at the plot's left edge, in
-// Arabic as in English (the labels and the tooltip keep the reading direction).
-TEST(DashChartsTest, TheLineChartIsLaidOutLeftToRightInEveryLanguage) {
-  std::vector<double> english;
-  for (const char* lang : {"en", "ar"}) {
-    SCOPED_TRACE(lang);
-    KitHarness h(QString::fromLatin1(lang));
-    ASSERT_TRUE(h.load(R"(
+// The line chart keeps the value labels at the reading side's end: in
+// Arabic their band moves to the right of the plot, while the first category
+// still stands at the plot's left edge. A chart read left to right in every
+// language (`leftToRight`) keeps the band at the left in Arabic too.
+TEST(DashChartsTest, TheLineChartsValueBandFollowsTheReadingSideUnlessLeftToRight) {
+  struct Case {
+    const char* lang;
+    bool leftToRight;
+    bool bandAtRight;
+  };
+  for (const Case& c : std::vector<Case>{{"en", false, false}, {"ar", false, true}, {"ar", true, false}, {"en", true, false}}) {
+    SCOPED_TRACE(std::string(c.lang) + (c.leftToRight ? " left to right" : ""));
+    KitHarness h(QString::fromLatin1(c.lang));
+    ASSERT_TRUE(h.load(QString(R"(
       DashLineChart { objectName: "c"; x: 0; y: 0; width: 464; axisWidth: 64; labels: ["Mon", "Tue", "Wed"]
-                      series: [{name: "Sales", values: [10, 20, 30], color: Theme.accent}] })",
+                      leftToRight: %1
+                      series: [{name: "Sales", values: [10, 20, 30], color: Theme.accent}] })").arg(c.leftToRight ? "true" : "false"),
                        640, 480));
-    auto* c = h.find("c");
+    auto* chart = h.find("c");
     settle(h);
-    auto* paint = c->findChild<QQuickItem*>("linePaint");
+    auto* paint = chart->findChild<QQuickItem*>("linePaint");
     ASSERT_NE(paint, nullptr);
     std::vector<double> xs;
     for (int i = 0; i < 3; ++i) {
-      c->setProperty("selected", i);
+      chart->setProperty("selected", i);
       QVariantMap point;
       QMetaObject::invokeMethod(paint, "selectedPoint", Q_RETURN_ARG(QVariantMap, point), Q_ARG(int, 0));
       xs.push_back(point.value("x").toDouble());
     }
-    EXPECT_GE(xs[0], 64) << "the value band stays at the left";
-    EXPECT_LT(xs[0], xs[1]);
+    EXPECT_LT(xs[0], xs[1]) << "the categories run from the left";
     EXPECT_LT(xs[1], xs[2]);
-    if (english.empty()) english = xs;
-    else EXPECT_EQ(xs, english);
+    if (c.bandAtRight) {
+      EXPECT_DOUBLE_EQ(xs[0], 0);
+      EXPECT_DOUBLE_EQ(xs[2], 464 - 64) << "the value band at the right";
+    } else {
+      EXPECT_DOUBLE_EQ(xs[0], 64) << "the value band at the left";
+      EXPECT_DOUBLE_EQ(xs[2], 464);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "palvo/app/state/clock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -408,6 +409,146 @@ TEST(DashPageScaffoldTest, InsetsFollowTheWindowsWidth) {
     else EXPECT_NEAR(content.left(), c.side, 0.5);
     EXPECT_NEAR(page->property("contentHeight").toReal(), content.bottom() + 32, 0.5) << "32 under the content";
     EXPECT_DOUBLE_EQ(page->property("inset").toReal(), c.side);
+  }
+}
+
+// A page shown inside another (a report's view in its report) is a part of
+// it: no insets, no back button, no refresh, no pull and no scroll or
+// remembered offset of its own, as tall as its content, shown at once, and
+// its header takes the pane title; a header alone under the mark too.
+TEST(DashPageScaffoldTest, APageInsideAnotherTakesNoInsetsBackRefreshOrScrollOfItsOwn) {
+  struct Case {
+    const char* what;
+    bool embedded;
+  };
+  for (const Case& c : std::vector<Case>{{"routed", false}, {"inside another page", true}}) {
+    SCOPED_TRACE(c.what);
+    KitHarness h;
+    // Motion as a person without reduced motion has it.
+    h.theme()->setReducedMotion(false);
+    ASSERT_TRUE(h.load(QString(R"(
+      QtObject { id: controller; objectName: "controller"; property bool busy: false; property var indicators: []
+        function register(i) { indicators = indicators.concat([i]) } function unregister(i) { indicators = indicators.filter(x => x !== i) }
+        function refresh() {} function go() {} }
+      Item { anchors.fill: parent; property var dashPageRefresh: controller; property string dashPagePath: "/reports/financial"
+        Flickable { objectName: "outer"; anchors.fill: parent; contentHeight: holder.height
+          Item { id: holder; width: parent.width; height: childrenRect.height
+            %1 {
+              width: parent.width
+              DashPageScaffold { objectName: "page"; width: parent.width; height: %2; title: "Profitability"
+                canGoBack: true; fill: true
+                Rectangle { objectName: "body"; width: parent.width; height: 300 } }
+              DashPageHeader { objectName: "loneHeader"; y: 900; width: parent.width; title: "Tables"; showRefresh: true }
+            } } } })")
+                           .arg(c.embedded ? "DashEmbeddedPages" : "Item")
+                           .arg(c.embedded ? "undefined" : "600"),
+                       1280, 800));
+    auto* page = h.find("page");
+    auto* body = h.find("body");
+    ASSERT_TRUE(page && body);
+    QQuickItem* title = findItem(page, "pageTitle");
+    ASSERT_TRUE(title);
+    // Shown: the header makes its back and refresh buttons only where it offers them.
+    const auto shown = [&](const char* name) {
+      QQuickItem* item = findItem(page, name);
+      return item != nullptr && item->isVisible();
+    };
+    QQuickItem* column = title;
+    while (column->parentItem() != page->property("contentItem").value<QQuickItem*>()) column = column->parentItem();
+    const double opacityAsShown = column->opacity();
+    // Laid out: the body stands under the header.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return body->mapToItem(page, QPointF(0, 0)).y() > 48; }, 2000));
+    auto* controller = h.root->findChild<QObject*>(QStringLiteral("controller"));
+    ASSERT_TRUE(controller);
+    const QRectF at = body->mapRectToItem(page, QRectF(0, 0, body->width(), body->height()));
+    const QFont paneTitle = h.theme()->paneTitleFont();
+    const QRectF loneRefresh = [&] {
+      QQuickItem* r = findItem(h.find("loneHeader"), "pageRefresh");
+      return r && r->isVisible() ? r->mapRectToScene(QRectF(0, 0, 1, 1)) : QRectF();
+    }();
+    if (c.embedded) {
+      EXPECT_DOUBLE_EQ(at.left(), 0) << "no side inset";
+      EXPECT_FALSE(shown("pageBack"));
+      EXPECT_FALSE(shown("pageRefresh"));
+      EXPECT_FALSE(page->property("interactive").toBool());
+      EXPECT_NEAR(page->height(), at.bottom(), 0.5) << "as tall as its content";
+      EXPECT_DOUBLE_EQ(opacityAsShown, 1) << "no entrance inside another page";
+      EXPECT_EQ(title->property("font").value<QFont>().pixelSize(), paneTitle.pixelSize());
+      EXPECT_TRUE(loneRefresh.isNull()) << "a pane header offers no refresh";
+    } else {
+      EXPECT_DOUBLE_EQ(at.left(), 32);
+      EXPECT_TRUE(shown("pageBack"));
+      EXPECT_TRUE(shown("pageRefresh")) << "a page filling the height refreshes from its header";
+      EXPECT_LT(opacityAsShown, 1) << "the page fades in as it is shown";
+      EXPECT_NE(title->property("font").value<QFont>().pixelSize(), paneTitle.pixelSize());
+      EXPECT_FALSE(loneRefresh.isNull());
+    }
+    // Only a page of its own registers its pull with the frame.
+    EXPECT_EQ(controller->property("indicators").toList().size(), c.embedded ? 0 : 1);
+  }
+}
+
+// The page fades in over 160 ms as it is first shown, and the fade ends: a
+// still page then runs no animation.
+TEST(DashPageScaffoldTest, TheEntranceFadesThePageInAndEnds) {
+  KitHarness h;
+  h.theme()->setReducedMotion(false);
+  ASSERT_TRUE(h.load(R"(
+    DashPageScaffold { objectName: "page"; anchors.fill: parent; title: "Stock"
+      Rectangle { objectName: "body"; width: parent.width; height: 200 } })",
+                     1024, 700));
+  auto* page = h.find("page");
+  QQuickItem* column = findItem(page, "pageTitle");
+  while (column->parentItem() != page->property("contentItem").value<QQuickItem*>()) column = column->parentItem();
+  EXPECT_LT(column->opacity(), 0.5) << "it starts faded out";
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return column->opacity() == 1.0; }, 2000));
+  EXPECT_GE(clock.elapsed(), 100) << "over 160 ms, not at once";
+  const auto running = [&] {
+    int n = 0;
+    for (QObject* o : page->findChildren<QObject*>())
+      if (o->inherits("QQuickAbstractAnimation") && o->property("running").toBool()) ++n;
+    return n;
+  };
+  EXPECT_EQ(running(), 0) << "the entrance is over";
+  // Under reduced motion there is no fade at all.
+  KitHarness still;
+  ASSERT_TRUE(still.load(R"(DashPageScaffold { objectName: "page"; anchors.fill: parent; title: "Stock" })", 1024, 700));
+  QQuickItem* shown = findItem(still.find("page"), "pageTitle");
+  while (shown->parentItem() != still.find("page")->property("contentItem").value<QQuickItem*>()) shown = shown->parentItem();
+  EXPECT_DOUBLE_EQ(shown->opacity(), 1);
+}
+
+// The page's title is where the frame puts the keyboard as a page opens and
+// on F6: with the keyboard in use its focus ring shows round the title's
+// words (at their start: the right in Arabic); a press of the pointer puts
+// it away again.
+TEST(DashPageHeaderTest, TheFocusedTitleShowsItsRingToAKeyboardUser) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(
+      DashPageHeader { objectName: "h"; x: 40; y: 40; width: 900; title: "Good morning" })",
+                       1000, 300));
+    QQuickWindow* window = h.harness.window();
+    QQuickItem* title = findItem(h.root, "pageTitle");
+    QQuickItem* ring = findItem(h.root, "pageTitleRing");
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(ring) << "the title has a focus ring";
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(990, 290));
+    title->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(ring->isVisible()) << "not after the pointer";
+    QTest::keyClick(window, Qt::Key_Shift);
+    ASSERT_TRUE(title->hasActiveFocus());
+    EXPECT_TRUE(ring->isVisible()) << "shown once the keyboard is used";
+    const QRectF words = title->mapRectToScene(QRectF(std::string(lang) == "ar" ? title->width() - title->property("contentWidth").toReal() : 0, 0,
+                                                      title->property("contentWidth").toReal(), title->height()));
+    const QRectF round = ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height()));
+    EXPECT_TRUE(round.contains(words)) << "round the words";
+    EXPECT_LT(round.width(), words.width() + 24) << "not across the whole header";
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(990, 290));
+    EXPECT_FALSE(ring->isVisible()) << "put away by a press of the pointer";
   }
 }
 

@@ -35,8 +35,11 @@ Rectangle {
     required property ShellModel shell
     property var dashPageRefresh: null
     property var dashSystemBack: null
-    // The path a page is opened at: what it remembers (its scroll) is kept under it.
-    readonly property string dashPagePath: shell.path
+    // The path a page is opened at: what it remembers (its scroll) is kept
+    // under it. Read from the shell itself as the page is built: a binding to
+    // it may not have followed the new location yet while the loader builds
+    // (the page then kept its scroll under the page it was opened from).
+    function dashPagePath() { return host.shell.path }
     // The page shown (null while none is built).
     readonly property Item pageItem: page.item
     readonly property string shownPath: shell.path

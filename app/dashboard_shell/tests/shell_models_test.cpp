@@ -1106,7 +1106,8 @@ TEST(PageScaffold, PullsToRefreshJoinsARunningRefreshAndTakesBackRequests) {
   EXPECT_FALSE(pull->property("spinning").toBool());
   // A page that scrolls refreshes by pulling: no refresh button. A page that
   // fills the height has one after its actions, through the controller too.
-  EXPECT_FALSE(in_scene(root, "pageRefresh")->isVisible());
+  // (The header makes the button only where it offers it.)
+  EXPECT_FALSE(in_scene(root, "pageRefresh") && in_scene(root, "pageRefresh")->isVisible());
   root->setProperty("fill", true);
   view.pump();
   EXPECT_TRUE(in_scene(root, "pageRefresh")->isVisible());

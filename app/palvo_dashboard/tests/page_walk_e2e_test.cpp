@@ -5,8 +5,9 @@
 // Arabic after switching the language. A route that names a record is opened
 // with an id no record has. On every page and every tab of it: each wait ends
 // (data, an empty state or a failure, within a bound), no text on screen is a
-// raw translation key, the program logs no warning, and one kept to a branch
-// is never asked to choose one nor shown another's rows. One boot per person
+// raw translation key, the program logs no warning, one kept to a branch
+// is never asked to choose one nor shown another's rows, and the page stands
+// on the page scaffold with its title as its heading. One boot per person
 // walks every page the person is let into, in both languages.
 
 #include "palvo/app/design/theme.h"
@@ -17,6 +18,7 @@
 #include "palvo/app/services/scope.h"
 
 #include "accessible_walk.h"
+#include "frame_walk.h"
 #include "own_branch_walk.h"
 #include "page_walk.h"
 #include "press_walk.h"
@@ -62,7 +64,10 @@ std::vector<testing::PressAllowance> pressing_left_alone() {
 
 std::vector<testing::WalkCheck> guards(LoggedWarnings& warnings, mock::Persona who = mock::Persona::owner) {
   std::vector<testing::WalkCheck> checks{testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes()),
-                                         testing::logs_no_warning(warnings), testing::works_in_own_branch(who)};
+                                         testing::logs_no_warning(warnings), testing::works_in_own_branch(who),
+                                         // The onboarding checklist is framed by its own design: its steps'
+                                         // navigator beside the step's panel and the dashboard's preview.
+                                         testing::stands_on_the_page_scaffold({"/onboarding"})};
   // What a screen reader reads, for the people who run a business.
   if (who == mock::Persona::owner || who == mock::Persona::manager || who == mock::Persona::limited)
     checks.push_back(testing::reads_to_a_screen_reader());

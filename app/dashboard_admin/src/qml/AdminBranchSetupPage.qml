@@ -8,10 +8,19 @@ import Palvo.Admin
 // The branch in scope's layout: a canvas of its devices, printers and kitchen
 // sections with their links, the editing toolbar, the inspector of the chosen
 // piece, the checks, and the review before a save.
-Item {
+DashPageScaffold {
     id: page
     objectName: "adminBranchSetupPage"
     property var shell: null
+    title: Tr.lang.t("builder.title")
+    titleName: "bb-title"
+    subtitle: builder.hasBranch ? Tr.lang.t("builder.subtitle") : ""
+    actions: builder.hasBranch ? actionBar : null
+    // The header stays; the builder's card fills what it leaves (or, when the
+    // window leaves too little, the body scrolls over it).
+    fill: true
+    // The action bar, once made: the versions menu opens under it.
+    property Item actionRow: null
     // Side by side on a wide window; the canvas over the inspector otherwise.
     readonly property bool wide: (Window.window ? Window.window.width : width) >= 1280
     LayoutMirroring.enabled: Tr.rightToLeft
@@ -56,145 +65,117 @@ Item {
     }
 
     readonly property real windowHeight: Window.window ? Window.window.height : page.height
-    // The page scrolls as a whole when the builder is taller than the window
-    // leaves it; the canvas keeps its own drags and wheel.
+    // The action bar: the unsaved marker, the zoom, the versions, the lock, and
+    // discard and save while there are unsaved edits.
+    Component {
+        id: actionBar
+        DashPageActions {
+            id: actions
+            Component.onCompleted: page.actionRow = actions
+            room: page.bodyWidth
+            // Unsaved edits, said in words, before the actions.
+            Row {
+                id: unsaved
+                objectName: "bb-unsaved"
+                visible: builder.hasBranch && builder.dirty
+                // As tall as the buttons, its words in their middle.
+                height: 44
+                spacing: 6
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: Tr.lang.t("builder.unsaved")
+                DashIcon { name: "circle-dot"; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
+                Text { text: Tr.lang.t("builder.unsaved"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+            }
+            // The view's zoom, locked or not.
+            // Always there, also before the first plan and after a failed first load:
+            // the viewport is the builder's own, whatever the plan holds.
+            Row {
+                DashIconButton { objectName: "bb-zoom-out"; icon.name: "minus"; label: Tr.lang.t("floor.zoomOut"); onClicked: canvas.zoomBy(0.8) }
+                DashIconButton { objectName: "bb-fit"; icon.name: "maximize-2"; label: Tr.lang.t("floor.fit"); onClicked: canvas.fit() }
+                DashIconButton { objectName: "bb-zoom-in"; icon.name: "plus"; label: Tr.lang.t("floor.zoomIn"); onClicked: canvas.zoomBy(1.25) }
+            }
+            DashButton {
+                objectName: "bb-history"
+                variant: Kit.Ghost
+                icon.name: "history"
+                // The word from 640 wide; an icon with its tooltip below.
+                readonly property bool worded: (Window.window ? Window.window.width : page.width) >= 640
+                text: worded ? Tr.lang.t("builder.history") : ""
+                tooltip: worded ? "" : Tr.lang.t("builder.history")
+                enabled: builder.saved
+                onClicked: historyMenu.visible ? historyMenu.close() : historyMenu.open()
+            }
+            DashButton {
+                objectName: "bb-lock"
+                visible: builder.canEdit
+                variant: builder.editing ? Kit.Primary : Kit.Outline
+                icon.name: builder.editing ? "lock-open" : "lock"
+                text: builder.editing ? Tr.lang.t("floor.editing") : Tr.lang.t("floor.locked")
+                // Read as a toggle, on while the lock is open.
+                announceChecked: true
+                checked: builder.editing
+                onClicked: builder.editing = !builder.editing
+            }
+            DashButton {
+                objectName: "bb-discard"
+                visible: builder.dirty
+                variant: Kit.Ghost
+                text: Tr.lang.t("builder.discard")
+                enabled: !builder.saving
+                onClicked: builder.discard()
+            }
+            // A disabled button takes neither focus nor hover, so the reason
+            // it is disabled sits on a wrapper that does: the hint shows on
+            // hover and while the wrapper has the keyboard focus.
+            Item {
+                id: fixFirst
+                objectName: "bb-fix-first"
+                readonly property bool blocked: builder.blockingCount > 0
+                visible: builder.dirty
+                implicitWidth: saveButton.implicitWidth
+                implicitHeight: saveButton.implicitHeight
+                // Focus held here when the problems are fixed passes to the save
+                // button (Qt keeps a focused item's Tab stop until it lets go).
+                activeFocusOnTab: blocked || activeFocus
+                onBlockedChanged: if (!blocked && activeFocus) Qt.callLater(() => saveButton.forceActiveFocus(Qt.TabFocusReason))
+                Accessible.role: Accessible.StaticText
+                Accessible.name: blocked ? Tr.lang.t("builder.fixFirst") : ""
+                Accessible.focusable: blocked
+                DashButton {
+                    id: saveButton
+                    objectName: "bb-save"
+                    anchors.fill: parent
+                    text: Tr.lang.t("builder.saveEllipsis")
+                    enabled: !fixFirst.blocked && !builder.saving
+                    onClicked: review.open()
+                }
+                PalvoHoldHint {
+                    objectName: "bb-fix-first-hint"
+                    message: fixFirst.blocked ? Tr.lang.t("builder.fixFirst") : ""
+                    focusShown: fixFirst.activeFocus
+                }
+                DashFocusRing { anchors.fill: parent; shown: fixFirst.activeFocus; cornerRadius: 10 }
+            }
+        }
+    }
+
+    // The body scrolls when the builder is taller than the window leaves it;
+    // the canvas keeps its own drags and wheel.
     Flickable {
         id: scroller
         objectName: "bb-scroller"
-        anchors.fill: parent
+        width: parent.width
+        height: parent.height
         contentWidth: width
-        contentHeight: (work.visible ? work.y + work.height : head.y + head.height) + 24
+        contentHeight: content.implicitHeight
         interactive: contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
         Column {
-            id: head
-            x: 24; y: 24
-            width: page.width - 48
-            spacing: 12
-
-            Item {
-                id: titleLine
-                width: parent.width
-                // The actions go under the title when both do not fit on one
-                // line; the unsaved marker then stands at the title line's end.
-                readonly property bool stacked: actions.visible
-                                                && titleText.implicitWidth + 16 + actions.implicitWidth
-                                                   + (unsaved.visible ? unsaved.implicitWidth + 8 : 0) > width
-                height: stacked ? titleText.implicitHeight + 8 + actions.implicitHeight
-                                : Math.max(titleText.implicitHeight, actions.visible ? actions.implicitHeight : 0)
-                Text {
-                    id: titleText
-                    objectName: "bb-title"
-                    anchors.left: parent.left
-                    y: titleLine.stacked ? 0 : (titleLine.height - implicitHeight) / 2
-                    text: Tr.lang.t("builder.title")
-                    font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-                }
-                // Unsaved edits, said in words: before the actions, or, when they
-                // stand under the title, at the end of the title's line.
-                Row {
-                    id: unsaved
-                    objectName: "bb-unsaved"
-                    visible: builder.hasBranch && builder.dirty
-                    anchors.right: titleLine.stacked ? parent.right : actions.left
-                    anchors.rightMargin: titleLine.stacked ? 0 : 8
-                    anchors.verticalCenter: titleLine.stacked ? titleText.verticalCenter : actions.verticalCenter
-                    spacing: 6
-                    Accessible.role: Accessible.AlertMessage
-                    Accessible.name: Tr.lang.t("builder.unsaved")
-                    DashIcon { name: "circle-dot"; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: Tr.lang.t("builder.unsaved"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
-                }
-                Row {
-                    id: actions
-                    visible: builder.hasBranch
-                    anchors.right: parent.right
-                    y: titleLine.stacked ? titleText.implicitHeight + 8 : (titleLine.height - implicitHeight) / 2
-                    spacing: 8
-                    // The view's zoom, locked or not.
-                    // Always there, also before the first plan and after a failed first load:
-                    // the viewport is the builder's own, whatever the plan holds.
-                    Row {
-                        anchors.verticalCenter: parent.verticalCenter
-                        DashIconButton { objectName: "bb-zoom-out"; icon.name: "minus"; label: Tr.lang.t("floor.zoomOut"); onClicked: canvas.zoomBy(0.8) }
-                        DashIconButton { objectName: "bb-fit"; icon.name: "maximize-2"; label: Tr.lang.t("floor.fit"); onClicked: canvas.fit() }
-                        DashIconButton { objectName: "bb-zoom-in"; icon.name: "plus"; label: Tr.lang.t("floor.zoomIn"); onClicked: canvas.zoomBy(1.25) }
-                    }
-                    DashButton {
-                        objectName: "bb-history"
-                        variant: Kit.Ghost
-                        icon.name: "history"
-                        // The word from 640 wide; an icon with its tooltip below.
-                        readonly property bool worded: (Window.window ? Window.window.width : page.width) >= 640
-                        text: worded ? Tr.lang.t("builder.history") : ""
-                        tooltip: worded ? "" : Tr.lang.t("builder.history")
-                        enabled: builder.saved
-                        onClicked: historyMenu.visible ? historyMenu.close() : historyMenu.open()
-                    }
-                    DashButton {
-                        objectName: "bb-lock"
-                        visible: builder.canEdit
-                        variant: builder.editing ? Kit.Primary : Kit.Outline
-                        icon.name: builder.editing ? "lock-open" : "lock"
-                        text: builder.editing ? Tr.lang.t("floor.editing") : Tr.lang.t("floor.locked")
-                        // Read as a toggle, on while the lock is open.
-                        announceChecked: true
-                        checked: builder.editing
-                        onClicked: builder.editing = !builder.editing
-                    }
-                    DashButton {
-                        objectName: "bb-discard"
-                        visible: builder.dirty
-                        variant: Kit.Ghost
-                        text: Tr.lang.t("builder.discard")
-                        enabled: !builder.saving
-                        onClicked: builder.discard()
-                    }
-                    // A disabled button takes neither focus nor hover, so the reason
-                    // it is disabled sits on a wrapper that does: the hint shows on
-                    // hover and while the wrapper has the keyboard focus.
-                    Item {
-                        id: fixFirst
-                        objectName: "bb-fix-first"
-                        readonly property bool blocked: builder.blockingCount > 0
-                        visible: builder.dirty
-                        implicitWidth: saveButton.implicitWidth
-                        implicitHeight: saveButton.implicitHeight
-                        // Focus held here when the problems are fixed passes to the save
-                        // button (Qt keeps a focused item's Tab stop until it lets go).
-                        activeFocusOnTab: blocked || activeFocus
-                        onBlockedChanged: if (!blocked && activeFocus) Qt.callLater(() => saveButton.forceActiveFocus(Qt.TabFocusReason))
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: blocked ? Tr.lang.t("builder.fixFirst") : ""
-                        Accessible.focusable: blocked
-                        DashButton {
-                            id: saveButton
-                            objectName: "bb-save"
-                            anchors.fill: parent
-                            text: Tr.lang.t("builder.saveEllipsis")
-                            enabled: !fixFirst.blocked && !builder.saving
-                            onClicked: review.open()
-                        }
-                        PalvoHoldHint {
-                            objectName: "bb-fix-first-hint"
-                            message: fixFirst.blocked ? Tr.lang.t("builder.fixFirst") : ""
-                            focusShown: fixFirst.activeFocus
-                        }
-                        DashFocusRing { anchors.fill: parent; shown: fixFirst.activeFocus; cornerRadius: 10 }
-                    }
-                }
-            }
-
-            Text {
-                objectName: "bb-subtitle"
-                visible: builder.hasBranch
-                width: parent.width
-                text: Tr.lang.t("builder.subtitle")
-                font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignLeft
-            }
+            id: content
+            width: scroller.width
+            spacing: 16
 
             Rectangle {
                 objectName: "bb-overtaken"
@@ -222,21 +203,18 @@ Item {
                 }
             }
 
-        }
 
         DashEmptyState {
             objectName: "bb-pick-branch"
             visible: !builder.hasBranch
-            anchors.top: head.bottom; anchors.topMargin: 24
-            x: 24; width: page.width - 48
+            width: content.width
             icon: "network"
             title: Tr.lang.t("builder.pickBranch")
         }
 
         Text {
             visible: builder.planError.length > 0
-            anchors.top: head.bottom; anchors.topMargin: 24
-            x: 24; width: page.width - 48
+            width: content.width
             text: builder.planError; font: Theme.body; color: Theme.danger; wrapMode: Text.Wrap; textFormat: Text.PlainText
         }
 
@@ -246,12 +224,11 @@ Item {
             id: work
             objectName: "bb-card"
             visible: builder.hasBranch && builder.planError.length === 0
-            anchors.top: head.bottom; anchors.topMargin: 16
-            x: 24; width: page.width - 48
-            // Wide: the rest of the page, but never under 60% of the window's
-            // height (the page then scrolls). Narrow: the canvas, then the whole
-            // inspector, the page scrolling over both.
-            height: page.wide ? Math.max(scroller.height - y - 24, Math.round(page.windowHeight * 0.6))
+            width: content.width
+            // Wide: the rest of the body, but never under 60% of the window's
+            // height (the body then scrolls). Narrow: the canvas, then the whole
+            // inspector, the body scrolling over both.
+            height: page.wide ? Math.max(scroller.height - y, Math.round(page.windowHeight * 0.6))
                               : 1 + toolStrip.height + canvasFrame.height + 1 + inspector.bodyHeight + 1
             radius: 12
             clip: true
@@ -550,6 +527,7 @@ Item {
                 }
             }
         }
+        }
     }
 
     // The add menu.
@@ -626,9 +604,9 @@ Item {
     T.Popup {
         id: historyMenu
         objectName: "bb-history-menu"
-        parent: actions
-        y: actions.height + 4
-        x: actions.width - width
+        parent: page.actionRow
+        y: parent ? parent.height + 4 : 0
+        x: parent ? parent.width - width : 0
         width: 288
         height: Math.min(360, (historyRows.item ? historyRows.item.contentHeight : 0) + 16)
         padding: 8

@@ -6,15 +6,45 @@ import Palvo.Admin
 
 // The organisation's branches and warehouses with their counts, and the
 // dialog that creates or edits one.
-Flickable {
+DashPageScaffold {
     id: page
     objectName: "adminBranchesPage"
     property var shell: null
     // Its dialogs and filters follow the address (AdminLocation): the shell
     // keeps the page, with what was typed in it, as the address changes.
-    readonly property bool followsAddress: true
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    followsAddress: true
+    title: Tr.lang.t("branches.title")
+    titleName: "branches-title"
+    subtitle: Tr.lang.t("branches.subtitle")
+    actions: model.orgId.length > 0 ? headerActions : null
+    Component {
+        id: headerActions
+        DashPageActions {
+            objectName: "branches-actions"
+            room: page.bodyWidth
+            DashExportButton {
+                objectName: "branches-export"
+                enabled: model.total > 0
+                loading: model.exporting
+                onExcel: model.exportAll()
+            }
+            DashButton {
+                objectName: "branches-new-warehouse"
+                variant: Kit.Outline
+                icon.name: "warehouse"
+                text: Tr.lang.t("branches.newWarehouse")
+                onIntent: model.warm()
+                onClicked: page.openBranch("", "warehouse")
+            }
+            DashButton {
+                objectName: "branches-new"
+                icon.name: "plus"
+                text: Tr.lang.t("common.new")
+                onIntent: model.warm()
+                onClicked: page.openBranch("", "branch")
+            }
+        }
+    }
     // What is made ahead of need waits for the page's first frame.
     DashDrawn { id: drawn }
 
@@ -37,41 +67,8 @@ Flickable {
 
     Column {
         id: body
-        x: 24; y: 24
-        width: page.width - 48
+        width: parent.width
         spacing: 16
-
-        AdminPageHeader {
-            objectName: "branches-header"
-            namePrefix: "branches"
-            width: body.width
-            title: Tr.lang.t("branches.title")
-            subtitle: Tr.lang.t("branches.subtitle")
-            DashExportButton {
-                objectName: "branches-export"
-                visible: model.orgId.length > 0
-                enabled: model.total > 0
-                loading: model.exporting
-                onExcel: model.exportAll()
-            }
-            DashButton {
-                objectName: "branches-new-warehouse"
-                visible: model.orgId.length > 0
-                variant: Kit.Outline
-                icon.name: "warehouse"
-                text: Tr.lang.t("branches.newWarehouse")
-                onIntent: model.warm()
-                onClicked: page.openBranch("", "warehouse")
-            }
-            DashButton {
-                objectName: "branches-new"
-                visible: model.orgId.length > 0
-                icon.name: "plus"
-                text: Tr.lang.t("common.new")
-                onIntent: model.warm()
-                onClicked: page.openBranch("", "branch")
-            }
-        }
 
         // A platform user who has not picked an organisation picks one first;
         // made only for that user, most never see it.

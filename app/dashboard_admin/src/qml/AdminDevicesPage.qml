@@ -7,15 +7,31 @@ import Palvo.Admin
 // The devices of the branch in scope, the dialog that changes one, and the
 // one-time codes that pair a new one. Codes show masked until the user asks to
 // see one; a new code shows in full right after it is issued.
-Flickable {
+DashPageScaffold {
     id: page
     objectName: "adminDevicesPage"
     property var shell: null
     // Its dialogs and filters follow the address (AdminLocation): the shell
     // keeps the page, with what was typed in it, as the address changes.
-    readonly property bool followsAddress: true
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    followsAddress: true
+    title: Tr.lang.t("devices.title")
+    subtitle: Tr.lang.t("devices.subtitle")
+    // The view switch, in the header at the start side.
+    toolbar: Component {
+        Item {
+            implicitHeight: viewSwitch.implicitHeight
+            DashSegmentedControl {
+                id: viewSwitch
+                objectName: "devices-view"
+                anchors.left: parent.left
+                options: [{ value: "devices", label: Tr.lang.t("devices.tabDevices") },
+                          { value: "clients", label: Tr.lang.t("devices.clients.title") }]
+                value: model.view
+                onChanged: (v) => where.set("view", v === "clients" ? "clients" : "")
+                onIntent: (v) => model.warmView(v)
+            }
+        }
+    }
     // What is made ahead of need waits for the page's first frame.
     DashDrawn { id: drawn }
 
@@ -25,24 +41,8 @@ Flickable {
 
     Column {
         id: body
-        x: 24; y: 24
-        width: page.width - 48
+        width: parent.width
         spacing: 16
-
-        Column {
-            width: body.width
-            spacing: 4
-            Text { width: parent.width; text: Tr.lang.t("devices.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-            Text { width: parent.width; text: Tr.lang.t("devices.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-        }
-        DashSegmentedControl {
-            objectName: "devices-view"
-            options: [{ value: "devices", label: Tr.lang.t("devices.tabDevices") },
-                      { value: "clients", label: Tr.lang.t("devices.clients.title") }]
-            value: model.view
-            onChanged: (v) => where.set("view", v === "clients" ? "clients" : "")
-            onIntent: (v) => model.warmView(v)
-        }
 
         // The devices view reads the branch chosen in the header.
         DashEmptyState {

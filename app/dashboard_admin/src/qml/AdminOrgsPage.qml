@@ -6,15 +6,41 @@ import Palvo.Admin
 
 // The platform's organisations: each one's short name, currency and tax,
 // changing one, and retiring one once the user confirms.
-Flickable {
+DashPageScaffold {
     id: page
     objectName: "adminOrgsPage"
     property var shell: null
     // Its dialogs and filters follow the address (AdminLocation): the shell
     // keeps the page, with what was typed in it, as the address changes.
-    readonly property bool followsAddress: true
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    followsAddress: true
+    title: Tr.lang.t("orgs.title")
+    titleName: "orgs-title"
+    subtitle: Tr.lang.t("orgs.subtitle")
+    actions: model.platform ? headerActions : null
+    Component {
+        id: headerActions
+        DashPageActions {
+            objectName: "orgs-actions"
+            room: page.bodyWidth
+            DashExportButton {
+                objectName: "orgs-export"
+                enabled: model.total > 0
+                loading: model.exporting
+                onExcel: model.exportAll()
+                // The workbook carries the brand's logo: read it ahead, on the
+                // pointer's or the keyboard's way to the button.
+                onIntent: model.warmExport()
+            }
+            DashButton {
+                id: newOrg
+                objectName: "orgs-new"
+                icon.name: "plus"
+                text: Tr.lang.t("common.new")
+                onIntent: model.warmEditor(true)
+                onClicked: page.openOrg("new")
+            }
+        }
+    }
 
     OrgsPageModel { id: model }
 
@@ -42,36 +68,9 @@ Flickable {
 
     Column {
         id: body
-        x: 24; y: 24
-        width: page.width - 48
+        width: parent.width
         spacing: 16
 
-        AdminPageHeader {
-            objectName: "orgs-header"
-            namePrefix: "orgs"
-            width: body.width
-            title: Tr.lang.t("orgs.title")
-            subtitle: Tr.lang.t("orgs.subtitle")
-            DashExportButton {
-                objectName: "orgs-export"
-                visible: model.platform
-                enabled: model.total > 0
-                loading: model.exporting
-                onExcel: model.exportAll()
-                // The workbook carries the brand's logo: read it ahead, on the
-                // pointer's or the keyboard's way to the button.
-                onIntent: model.warmExport()
-            }
-            DashButton {
-                id: newOrg
-                objectName: "orgs-new"
-                visible: model.platform
-                icon.name: "plus"
-                text: Tr.lang.t("common.new")
-                onIntent: model.warmEditor(true)
-                onClicked: page.openOrg("new")
-            }
-        }
         Flow {
             width: body.width
             spacing: 12

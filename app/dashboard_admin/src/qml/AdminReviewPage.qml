@@ -6,12 +6,15 @@ import Palvo.Admin
 
 // Actions the tills performed offline that the service flagged: mark them
 // reviewed one by one, or many at once with a note.
-Flickable {
+DashPageScaffold {
     id: page
     objectName: "adminReviewPage"
     property var shell: null
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    // The same header as the other access tabs, so the tab strip stays put between them.
+    title: Tr.lang.t("access.review.title")
+    titleName: "review-title"
+    subtitle: Tr.lang.t("access.review.subtitle")
+    tabs: Component { AdminAccessTabs { shell: page.shell; current: "review"; showReview: true } }
 
     ReviewPageModel { id: model }
 
@@ -19,18 +22,9 @@ Flickable {
 
     Column {
         id: body
-        x: 24; y: 24
-        width: page.width - 48
+        width: parent.width
         spacing: 16
-        // The same header as the other access tabs, so the tab strip stays put between them.
-        AdminPageHeader {
-            objectName: "review-header"
-            namePrefix: "review"
-            width: body.width
-            title: Tr.lang.t("access.review.title")
-            subtitle: Tr.lang.t("access.review.subtitle")
-        }
-        AdminAccessTabs { width: body.width; shell: page.shell; current: "review"; showReview: true }
+
         Flow {
             width: body.width
             spacing: 16

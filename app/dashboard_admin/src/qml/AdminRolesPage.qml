@@ -7,13 +7,30 @@ import Palvo.Admin
 // Roles and permissions: the organisation's roles beside the chosen role's
 // capabilities, each switched on or off (with limits where it takes them),
 // and the organisation's ask-a-manager policy.
-Flickable {
+DashPageScaffold {
     id: page
     objectName: "adminRolesPage"
     property var shell: null
     // Its dialogs and filters follow the address (AdminLocation): the shell
     // keeps the page, with what was typed in it, as the address changes.
-    readonly property bool followsAddress: true
+    followsAddress: true
+    // The same header as the other access tabs, so the tab strip stays put between them.
+    title: Tr.lang.t("nav.rolesPermissions")
+    titleName: "roles-title"
+    subtitle: model.canSee ? Tr.lang.t("access.rolesSubtitle") : ""
+    actions: model.canSee && model.canManage ? newAction : null
+    tabs: Component { AdminAccessTabs { shell: page.shell; current: "roles"; showReview: model.canReview } }
+    Component {
+        id: newAction
+        DashButton {
+            id: newRole
+            objectName: "roles-new"
+            icon.name: "plus"
+            text: Tr.lang.t("access.newRole")
+            onClicked: page.openRoleDialog("")
+            onHoveredChanged: if (hovered) model.warm()
+        }
+    }
     readonly property bool wide: width >= 1024
     // Below the wide layout the chosen role sits under the list: bring its header into view.
     function revealRole() {
@@ -26,8 +43,6 @@ Flickable {
         })
     }
     NumberAnimation { id: revealAnimation; target: page; property: "contentY"; duration: Theme.motion(250); easing.type: Easing.OutCubic }
-    contentHeight: body.implicitHeight + 48
-    clip: true
     // What is made ahead of need waits for the page's first frame.
     DashDrawn { id: drawn }
 
@@ -49,28 +64,9 @@ Flickable {
 
     Column {
         id: body
-        x: 24; y: 24
-        width: page.width - 48
+        width: parent.width
         spacing: 16
 
-        // The same header as the other access tabs, so the tab strip stays put between them.
-        AdminPageHeader {
-            objectName: "roles-header"
-            namePrefix: "roles"
-            width: body.width
-            title: Tr.lang.t("nav.rolesPermissions")
-            subtitle: model.canSee ? Tr.lang.t("access.rolesSubtitle") : ""
-            DashButton {
-                id: newRole
-                objectName: "roles-new"
-                visible: model.canSee && model.canManage
-                icon.name: "plus"
-                text: Tr.lang.t("access.newRole")
-                onClicked: page.openRoleDialog("")
-                onHoveredChanged: if (hovered) model.warm()
-            }
-        }
-        AdminAccessTabs { width: body.width; shell: page.shell; current: "roles"; showReview: model.canReview }
         DashEmptyState {
             objectName: "rolesRestricted"
             visible: model.attached && !model.canSee

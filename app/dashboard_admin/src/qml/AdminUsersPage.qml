@@ -6,15 +6,39 @@ import Palvo.Admin
 
 // The organisation's accounts: counts by role, a searchable list, and the
 // dialogs that create and edit an account and choose its branches.
-Flickable {
+DashPageScaffold {
     id: page
     objectName: "adminUsersPage"
     property var shell: null
     // Its dialogs and filters follow the address (AdminLocation): the shell
     // keeps the page, with what was typed in it, as the address changes.
-    readonly property bool followsAddress: true
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    followsAddress: true
+    title: Tr.lang.t("users.title")
+    titleName: "users-title"
+    subtitle: Tr.lang.t("users.subtitle")
+    actions: model.orgId.length > 0 ? headerActions : null
+    tabs: Component { AdminAccessTabs { shell: page.shell; current: "users"; showReview: model.canReview } }
+    Component {
+        id: headerActions
+        DashPageActions {
+            objectName: "users-actions"
+            room: page.bodyWidth
+            DashExportButton {
+                objectName: "users-export"
+                enabled: model.total > 0
+                loading: model.exporting
+                onExcel: model.exportAll()
+            }
+            DashButton {
+                id: newUser
+                objectName: "users-new"
+                icon.name: "plus"
+                text: Tr.lang.t("common.new")
+                onIntent: model.warmNew()
+                onClicked: page.openUser("")
+            }
+        }
+    }
     // What is made ahead of need waits for the page's first frame.
     DashDrawn { id: drawn }
 
@@ -61,35 +85,9 @@ Flickable {
 
     Column {
         id: body
-        x: 24; y: 24
-        width: page.width - 48
+        width: parent.width
         spacing: 16
 
-        AdminPageHeader {
-            objectName: "users-header"
-            namePrefix: "users"
-            width: body.width
-            title: Tr.lang.t("users.title")
-            subtitle: Tr.lang.t("users.subtitle")
-            DashExportButton {
-                objectName: "users-export"
-                visible: model.orgId.length > 0
-                enabled: model.total > 0
-                loading: model.exporting
-                onExcel: model.exportAll()
-            }
-            DashButton {
-                id: newUser
-                objectName: "users-new"
-                visible: model.orgId.length > 0
-                icon.name: "plus"
-                text: Tr.lang.t("common.new")
-                onIntent: model.warmNew()
-                onClicked: page.openUser("")
-            }
-        }
-
-        AdminAccessTabs { width: body.width; shell: page.shell; current: "users"; showReview: model.canReview }
         // A platform user who has not picked an organisation picks one first.
         AdminPickOrg {
             objectName: "users-pick-org"

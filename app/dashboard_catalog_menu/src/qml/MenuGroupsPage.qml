@@ -7,14 +7,27 @@ import Palvo.Menu
 // The modifier groups page: the groups that add-ons belong to, in the order
 // the tills show them, with their pick rule, effect, option count and the
 // number of items using them; new, edit, move and delete for editors.
-Flickable {
+DashPageScaffold {
     id: groupsPage
     objectName: "menuGroupsPage"
     property var shell: null
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    title: Tr.lang.t("menu.groups.title")
+    subtitle: Tr.lang.t("menu.groups.subtitle")
+    actions: page.orgId.length > 0 && page.canEdit ? newAction : null
 
     GroupsPageModel { id: page }
+    Component {
+        id: newAction
+        DashButton {
+            id: newGroup
+            objectName: "newGroup"
+            size: Kit.Compact
+            icon.name: "plus"
+            text: Tr.lang.t("menu.groups.new")
+            onClicked: groupsPage.openEditor("")
+            onIntent: page.warmEditor("")
+        }
+    }
 
     function openEditor(id) {
         editor.active = true
@@ -88,42 +101,9 @@ Flickable {
 
     Column {
         id: body
-        x: 24; y: 24
-        width: groupsPage.width - 48
+        width: parent.width
         spacing: 16
 
-        Item {
-            width: body.width
-            height: Math.max(titles.implicitHeight, newGroup.implicitHeight)
-            // Anchored, so that it stands at the reading start in Arabic too.
-            Column {
-                id: titles
-                anchors.left: parent.left
-                width: body.width - (newGroup.visible ? newGroup.width + 16 : 0)
-                spacing: 4
-                Text {
-                    width: parent.width
-                    text: Tr.lang.t("menu.groups.title")
-                    font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-                }
-                Text {
-                    width: parent.width
-                    text: Tr.lang.t("menu.groups.subtitle")
-                    font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                }
-            }
-            DashButton {
-                id: newGroup
-                objectName: "newGroup"
-                anchors.right: parent.right
-                visible: page.orgId.length > 0 && page.canEdit
-                size: Kit.Compact
-                icon.name: "plus"
-                text: Tr.lang.t("menu.groups.new")
-                onClicked: groupsPage.openEditor("")
-                onIntent: page.warmEditor("")
-            }
-        }
         MenuNoOrgState { visible: page.orgId.length === 0; width: body.width }
         // A failed first read stays told while its retry runs, which spins.
         readonly property bool failed: page.orgId.length > 0 && (page.status === ViewModel.Error

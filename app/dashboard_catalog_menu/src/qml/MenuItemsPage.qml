@@ -6,14 +6,15 @@ import Palvo.Menu
 
 // The menu items screen: items, add-ons and categories tabs. Every write
 // control shows only with its capability; the view-models send and report.
-Flickable {
+DashPageScaffold {
     id: menuPage
     objectName: "menuItemsPage"
     property var shell: null
     // The open tab; the screen remembers it.
     property alias tab: screen.tab
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    title: Tr.lang.t("nav.menu")
+    subtitleItem: items.orgId.length > 0 ? subtitleView : null
+    tabs: items.orgId.length > 0 ? tabsView : null
 
     TabState { id: screen; memoryKey: "menu.items"; tabs: ["items", "addons", "categories"] }
     property bool complete: false
@@ -23,21 +24,9 @@ Flickable {
     // The categories share the add-ons' search and page.
     CategoriesTabModel { id: categories; gridShare: addons }
 
-    Column {
-        id: body
-        x: 24; y: 24
-        width: menuPage.width - 48
-        spacing: 16
-
-        Text {
-            width: body.width
-            text: Tr.lang.t("nav.menu")
-            font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-        }
-        MenuNoOrgState { visible: items.orgId.length === 0; width: body.width }
+    Component {
+        id: subtitleView
         Column {
-            visible: items.orgId.length > 0
-            width: body.width
             spacing: 4
             Text {
                 width: parent.width
@@ -46,15 +35,16 @@ Flickable {
             }
             PriceTaxHint { width: parent.width }
         }
-        // The tabs bar: a filled strip of the three tabs, each with the number
-        // of its records (the items matching the filters, every add-on, every
-        // category), at the reading start, scrolling sideways when it does not
-        // fit. `tabs` and `select` are the strip's, as the other pages' strips.
+    }
+    // The tabs bar: a filled strip of the three tabs, each with the number
+    // of its records (the items matching the filters, every add-on, every
+    // category), at the reading start, scrolling sideways when it does not
+    // fit. `tabs` and `select` are the strip's, as the other pages' strips.
+    Component {
+        id: tabsView
         Item {
             id: strip
             objectName: "menuTabs"
-            visible: items.orgId.length > 0
-            width: body.width
             height: segments.implicitHeight
             // Read once the page is complete, when answers at hand have given
             // every number: each new list makes the strip's segments again.
@@ -78,6 +68,14 @@ Flickable {
                 onIntent: (value) => (value === "items" ? items : value === "addons" ? addons : categories).warm()
             }
         }
+    }
+
+    Column {
+        id: body
+        width: parent.width
+        spacing: 16
+
+        MenuNoOrgState { visible: items.orgId.length === 0; width: body.width }
         Row {
             objectName: "branchToggleHint"
             // The branch switches of the items and the add-ons show only with a branch in scope.

@@ -4,10 +4,11 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Menu
 
-// The body of a modelling page of the menu: its title and subtitle, the new
-// button (and the page's own action beside it), the list's empty, failed and
+// The body of a modelling page of the menu: the list's empty, failed and
 // loading states, and a row per record with edit and delete, the delete asked
-// first. Each page gives its model, editor, texts and control names.
+// first. Each page gives its model, editor, texts and control names; its
+// header (title, subtitle, the new button) is the page's, and its new button
+// opens the editor through `openEditor("")`.
 Column {
     id: body
     // The page's model: a ModelingPageModel with its own retry and remove.
@@ -15,18 +16,14 @@ Column {
     // The editor dialog; the record's id ("" for a new one) goes in its `editorIdProperty`.
     property Component editor: null
     property string editorIdProperty
-    // The prefix of the page's texts: title, subtitle, new, empty, emptyHint,
-    // loadError, deleteTitle and deleteDesc follow it.
+    // The prefix of the page's texts: empty, emptyHint, loadError,
+    // deleteTitle and deleteDesc follow it.
     property string texts
     property string emptyIcon
     // The controls are "<rowName>-row-<id>", "<rowName>Edit-<id>",
     // "<rowName>Delete-<id>" and "<rowName>DeleteConfirm".
     property string rowName
-    property string newName
     property bool clipSubtitles: false
-    // The page's own action, at the new button's side while `actionShown`.
-    property Component action: null
-    property bool actionShown: false
     // What the page's action last did, above the list while `noticeShown`.
     property Component notice: null
     property bool noticeShown: false
@@ -38,36 +35,6 @@ Column {
         editorLoader.active = true
         editorLoader.item[body.editorIdProperty] = id
         editorLoader.item.open()
-    }
-    Item {
-        width: body.width
-        height: Math.max(titles.implicitHeight, newRecord.implicitHeight)
-        Column {
-            id: titles
-            // At the start edge in either language; the buttons hold the far end.
-            anchors.left: parent.left
-            width: body.width - (newRecord.visible ? newRecord.width + 16 : 0) - (ownAction.visible ? ownAction.width + 8 : 0)
-            spacing: 4
-            Text { width: parent.width; text: Tr.lang.t(body.texts + ".title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-            Text { width: parent.width; text: Tr.lang.t(body.texts + ".subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-        }
-        Loader {
-            id: ownAction
-            anchors.right: newRecord.visible ? newRecord.left : parent.right
-            anchors.rightMargin: newRecord.visible ? 8 : 0
-            visible: body.actionShown
-            sourceComponent: body.action
-        }
-        DashButton {
-            id: newRecord
-            objectName: body.newName
-            anchors.right: parent.right
-            visible: body.model.canEdit
-            size: Kit.Compact
-            icon.name: "plus"
-            text: Tr.lang.t(body.texts + ".new")
-            onClicked: body.openEditor("")
-        }
     }
     Loader {
         visible: body.noticeShown

@@ -7,36 +7,52 @@ import Palvo.Menu
 // The packaging rules: which packaging ingredients go with which item sizes,
 // each summed up on one line; new, edit and delete for editors, and applying
 // every rule to the menu (with what the service changed) for those allowed.
-Flickable {
+DashPageScaffold {
     id: packagingPage
     objectName: "menuPackagingPage"
     property var shell: null
     property alias model: page
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    title: Tr.lang.t("modeling.packaging.title")
+    subtitle: Tr.lang.t("modeling.packaging.subtitle")
+    maxContentWidth: 880
+    readonly property bool canApply: page.canApply && page.orgId.length > 0
+    actions: page.canEdit || canApply ? headerActions : null
 
     PackagingPageModel { id: page }
+    // Applying every rule to the menu, then the new rule.
+    Component {
+        id: headerActions
+        Row {
+            spacing: 8
+            DashButton {
+                objectName: "applyRules"
+                visible: packagingPage.canApply
+                variant: Kit.Outline; size: Kit.Compact
+                icon.name: "play"
+                loading: page.applying
+                text: Tr.lang.t("modeling.packaging.apply")
+                onClicked: page.apply()
+            }
+            DashButton {
+                objectName: "newRule"
+                visible: page.canEdit
+                size: Kit.Compact
+                icon.name: "plus"
+                text: Tr.lang.t("modeling.packaging.new")
+                onClicked: body.openEditor("")
+            }
+        }
+    }
     MenuModelingList {
         id: body
-        x: 24; y: 24
-        width: packagingPage.width - 48
+        width: parent.width
         model: page
         editor: MenuRuleEditor {}
         editorIdProperty: "ruleId"
         texts: "modeling.packaging"
         emptyIcon: "package"
         rowName: "rule"
-        newName: "newRule"
         clipSubtitles: true
-        actionShown: page.canApply && page.orgId.length > 0
-        action: DashButton {
-            objectName: "applyRules"
-            variant: Kit.Outline; size: Kit.Compact
-            icon.name: "play"
-            loading: page.applying
-            text: Tr.lang.t("modeling.packaging.apply")
-            onClicked: page.apply()
-        }
         // What the last apply changed.
         noticeShown: page.appliedText.length > 0
         notice: MenuModelingAlert {

@@ -66,42 +66,24 @@ MenuUnsavedBarHost {
         return row.kind === "item" ? 56 : 84
     }
 
-    page: Flickable {
+    page: DashPageScaffold {
         id: scroller
-        contentHeight: body.implicitHeight + 48 + 64
-        clip: true
-        Column {
-            id: body
-            x: host.phone ? 12 : 24; y: 24
-            width: scroller.width - 2 * x
-            spacing: 16
-
-            Column {
-                width: body.width
-                spacing: 4
-                Text { width: parent.width; text: Tr.lang.t("menu.pricing.title"); font: Theme.pageTitle; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
-                Text { width: parent.width; text: Tr.lang.t("menu.pricing.matrixSubtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
-            }
-            MenuNoOrgState { visible: pricing.orgId.length === 0; width: body.width; title: Tr.lang.t("menu.pricing.pickOrg") }
-            DashEmptyState {
-                visible: pricing.needsBranch
-                width: body.width
-                icon: "store"
-                title: Tr.lang.t("menu.pricing.pickBranchTitle")
-                message: Tr.lang.t("menu.pricing.pickBranchHint")
-            }
-            // The toolbar: tabs, search and the branch at the start, the legend at the end.
+        title: Tr.lang.t("menu.pricing.title")
+        subtitle: Tr.lang.t("menu.pricing.matrixSubtitle")
+        toolbar: host.shown ? toolbarView : null
+        // The toolbar: tabs, search and the branch at the start, the legend at the end.
+        Component {
+            id: toolbarView
             Flow {
-                visible: host.shown
                 width: body.width
                 spacing: 12
                 Flow {
                     id: tools
                     width: Math.min(body.width, implicitToolsWidth)
-                    readonly property real implicitToolsWidth: tabs.implicitWidth + search.width + branchLabel.implicitWidth + 24
+                    readonly property real implicitToolsWidth: tabSwitch.implicitWidth + search.width + branchLabel.implicitWidth + 24
                     spacing: 12
                     DashSegmentedControl {
-                        id: tabs
+                        id: tabSwitch
                         objectName: "pricingTabs"
                         options: [
                             { value: "items", label: Tr.lang.t("menu.pricing.menuItems") },
@@ -147,6 +129,20 @@ MenuUnsavedBarHost {
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
+            }
+        }
+        Column {
+            id: body
+            width: parent.width
+            spacing: 16
+
+            MenuNoOrgState { visible: pricing.orgId.length === 0; width: body.width; title: Tr.lang.t("menu.pricing.pickOrg") }
+            DashEmptyState {
+                visible: pricing.needsBranch
+                width: body.width
+                icon: "store"
+                title: Tr.lang.t("menu.pricing.pickBranchTitle")
+                message: Tr.lang.t("menu.pricing.pickBranchHint")
             }
             // A failed first read stays told while its retry runs, which spins.
             readonly property bool failed: host.shown && (pricing.status === ViewModel.Error
@@ -577,6 +573,8 @@ MenuUnsavedBarHost {
                 onPageRequested: (index) => pricing.page = index
                 onPageIntent: (index) => pricing.warmPage(index)
             }
+            // Room at the end, so that the unsaved-changes bar covers no row.
+            Item { width: 1; height: 64 - body.spacing }
         }
     }
 }

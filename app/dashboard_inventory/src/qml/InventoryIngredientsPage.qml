@@ -6,38 +6,24 @@ import Palvo.Inventory
 
 // The organisation's ingredients; with a branch in scope, that branch's stock,
 // reorder point and status too, and a filter by stock situation.
-Flickable {
+DashPageScaffold {
     id: page
     objectName: "inventoryIngredientsPage"
     property var shell: null
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    title: Tr.lang.t("inventory.catalog.title")
+    subtitle: Tr.lang.t("inventory.catalog.subtitle")
+    actions: ingredients.orgId.length > 0 ? headerActions : null
 
     IngredientsModel { id: ingredients }
 
-    Column {
-        id: body
-        x: 24; y: 24
-        width: page.width - 48
-        spacing: 16
-
-        Item {
-            width: body.width
-            height: titles.implicitHeight
-            Column {
-                id: titles
-                width: parent.width - (filter.visible ? filter.width + 16 : 0) - (create.visible ? create.width + 12 : 0) - (exportButton.visible ? exportButton.width + 12 : 0)
-                spacing: 4
-                Text { width: parent.width; text: Tr.lang.t("inventory.catalog.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-                Text { width: parent.width; text: Tr.lang.t("inventory.catalog.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-            }
+    // The export, the new ingredient and, with a branch, the stock filter.
+    Component {
+        id: headerActions
+        DashPageActions {
+            room: page.bodyWidth
             DashExportButton {
                 id: exportButton
                 objectName: "ingredients-export"
-                visible: ingredients.orgId.length > 0
-                anchors.right: create.visible ? create.left : filter.visible ? filter.left : parent.right
-                anchors.rightMargin: create.visible || filter.visible ? 12 : 0
-                anchors.verticalCenter: parent.verticalCenter
                 // Nothing shown, nothing to export: the empty table says why.
                 enabled: ingredients.total > 0
                 loading: ingredients.exporting
@@ -46,10 +32,7 @@ Flickable {
             DashButton {
                 id: create
                 objectName: "ingredients-new"
-                visible: ingredients.canCreate && ingredients.orgId.length > 0
-                anchors.right: filter.visible ? filter.left : parent.right
-                anchors.rightMargin: filter.visible ? 12 : 0
-                anchors.verticalCenter: parent.verticalCenter
+                visible: ingredients.canCreate
                 icon.name: "package-plus"
                 text: Tr.lang.t("inventory.catalog.newItem")
                 onClicked: { dialog.ingredientId = ""; dialog.open() }
@@ -61,8 +44,6 @@ Flickable {
                 id: filter
                 objectName: "ingredients-filter"
                 visible: ingredients.hasBranch
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
                 value: ingredients.filter
                 options: [
                     { value: "all", label: Kit.lang.text("common.all") },
@@ -72,6 +53,13 @@ Flickable {
                 onChanged: (value) => ingredients.filter = value
             }
         }
+    }
+
+    Column {
+        id: body
+        width: parent.width
+        spacing: 16
+
         InventoryNoScope { visible: ingredients.orgId.length === 0; width: body.width }
 
         // The kit's table takes its columns once: the table is made again when

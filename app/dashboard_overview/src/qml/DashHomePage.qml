@@ -8,77 +8,68 @@ import Palvo.Overview
 // key figures with the branch's open tills, the revenue trend beside the
 // payment mix, the branch ranking, the margin watch and the delivery
 // figures; each card with its own loading, failure and empty states.
-Flickable {
+DashPageScaffold {
     id: page
     objectName: "homePage"
     property var shell: null
     readonly property bool wide: (Window.window ? Window.window.width : width) >= 1024
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    // The page's title: what a reader says as the page opens.
+    title: page.shell && page.shell.userName.length > 0
+           ? Tr.lang.t("dashboard.greetingName", "", { name: page.shell.userName })
+           : Tr.lang.t("dashboard.greeting")
+    titleName: "homeGreeting"
+    subtitleItem: scopeView
     HomeModel { id: homeModel }
     DashDrawn { id: drawn }
     property bool complete: false
     Component.onCompleted: complete = true
 
-    Column {
-        id: body
-        x: 24; y: 24
-        width: page.width - 48
-        spacing: 16
-
-        Column {
-            id: head
-            width: body.width
-            spacing: 4
-            Text {
-                objectName: "homeGreeting"
-                width: parent.width
-                text: page.shell && page.shell.userName.length > 0
-                      ? Tr.lang.t("dashboard.greetingName", "", { name: page.shell.userName })
-                      : Tr.lang.t("dashboard.greeting")
-                font: Theme.pageTitle
-                color: Theme.textPrimary
-                textFormat: Text.PlainText
-                // The page's title: what a reader says as the page opens.
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
+    // One part of the scope line: an icon before a clipped line that wraps
+    // only as a whole (its spaces do not break).
+    component ScopePart: Row {
+        id: part
+        property string icon
+        property string text
+        property real lineWidth
+        spacing: 6
+        DashIcon { visible: part.icon.length > 0; name: part.icon; anchors.verticalCenter: parent.verticalCenter }
+        PalvoClippedText {
+            width: Math.min(implicitWidth, part.lineWidth - 22)
+            text: part.text.replace(/ /g, "\u00a0")
+            font: Theme.body; color: Theme.textSecondary
+            maximumLineCount: 1
+            elide: Text.ElideRight
+        }
+    }
+    Component {
+        id: scopeView
+        // Which branch, period and time zone the figures cover; each part
+        // wraps only as a whole (its spaces do not break).
+        Flow {
+            id: scopeLine
+            objectName: "homeScopeLine"
+            spacing: 8
+            ScopePart {
+                lineWidth: scopeLine.width
+                icon: "store"
+                text: !homeModel.branchScope ? Tr.lang.t("scope.allBranches")
+                      : homeModel.branchName.length > 0 ? homeModel.branchName : Tr.lang.t("scope.branch")
             }
-            // Which branch, period and time zone the figures cover; each part
-            // wraps only as a whole (its spaces do not break).
-            Flow {
-                id: scopeLine
-                objectName: "homeScopeLine"
-                width: body.width
-                spacing: 8
-                function keep(text) { return text.replace(/ /g, "\u00a0") }
-                component ScopePart: Row {
-                    id: part
-                    property string icon
-                    property string text
-                    spacing: 6
-                    DashIcon { visible: part.icon.length > 0; name: part.icon; anchors.verticalCenter: parent.verticalCenter }
-                    PalvoClippedText {
-                        width: Math.min(implicitWidth, scopeLine.width - 22)
-                        text: scopeLine.keep(part.text)
-                        font: Theme.body; color: Theme.textSecondary
-                        maximumLineCount: 1
-                        elide: Text.ElideRight
-                    }
-                }
-                ScopePart {
-                    icon: "store"
-                    text: !homeModel.branchScope ? Tr.lang.t("scope.allBranches")
-                          : homeModel.branchName.length > 0 ? homeModel.branchName : Tr.lang.t("scope.branch")
-                }
-                Text { text: "·"; font: Theme.body; color: Theme.border; Accessible.ignored: true }
-                ScopePart { icon: "calendar-range"; text: Tr.lang.t(homeModel.presetKey) }
-                Text { text: "·"; font: Theme.body; color: Theme.border; Accessible.ignored: true }
-                ScopePart {
-                    objectName: "homeZone"
-                    text: Tr.lang.t(homeModel.zoneKey, "", { city: homeModel.zoneCity })
-                }
+            Text { text: "·"; font: Theme.body; color: Theme.border; Accessible.ignored: true }
+            ScopePart { lineWidth: scopeLine.width; icon: "calendar-range"; text: Tr.lang.t(homeModel.presetKey) }
+            Text { text: "·"; font: Theme.body; color: Theme.border; Accessible.ignored: true }
+            ScopePart {
+                lineWidth: scopeLine.width
+                objectName: "homeZone"
+                text: Tr.lang.t(homeModel.zoneKey, "", { city: homeModel.zoneCity })
             }
         }
+    }
+
+    Column {
+        id: body
+        width: parent.width
+        spacing: 16
 
         HomeKeepBuildingCard {
             id: nudge
@@ -163,9 +154,9 @@ Flickable {
             id: ranking
             width: body.width
             view: page
-            viewTop: figures.height > 0 && trend.item
-                     ? body.y + head.height + (nudge.visible ? nudge.height + body.spacing : 0) + figures.height
-                       + trend.height + 3 * body.spacing
+            viewTop: figures.height > 0 && trend.item && page.bodyTop > 0
+                     ? page.bodyTop + (nudge.visible ? nudge.height + body.spacing : 0) + figures.height
+                       + trend.height + 2 * body.spacing
                      : 1e9
             ahead: drawn.done
             restingHeight: 240

@@ -6,14 +6,40 @@ import Palvo.Reports
 
 // The bundles report: how the combos (or the deals) sold over the period,
 // with totals, a workbook export, and for a combo the mix picked in each slot.
-Flickable {
+DashPageScaffold {
     id: page
     objectName: "bundlesReportPage"
     property var shell: null
     readonly property var model: bundles
     property alias kind: bundles.kind
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    title: Tr.lang.t("reports.bundles.title")
+    subtitle: Tr.lang.t("reports.bundles.subtitle")
+    actions: Component {
+        DashExportButton {
+            id: exportButton
+            objectName: "bundlesExport"
+            compact: true
+            enabled: bundles.count > 0
+            loading: bundles.exporting
+            onExcel: bundles.exportReport()
+        }
+    }
+    // Combos or deals, under the header at the start side.
+    toolbar: Component {
+        Item {
+            implicitHeight: kindSwitch.implicitHeight
+            DashSegmentedControl {
+                id: kindSwitch
+                objectName: "bundlesKind"
+                anchors.left: parent.left
+                value: bundles.kind
+                options: [{ value: "combo", label: Tr.lang.t("reports.bundles.combos") },
+                          { value: "deal", label: Tr.lang.t("reports.bundles.deals") }]
+                onChanged: (value) => bundles.kind = value
+                onIntent: (value) => bundles.warm(value)
+            }
+        }
+    }
 
     BundlesReportModel { id: bundles; objectName: "bundlesReportModel" }
     // The page's right is asked before anything is read.
@@ -26,53 +52,8 @@ Flickable {
 
     Column {
         id: body
-        x: 24; y: 24
-        width: page.width - 48
+        width: parent.width
         spacing: 24
-
-        Item {
-            width: body.width
-            implicitHeight: Math.max(heading.implicitHeight, exportButton.implicitHeight)
-            Column {
-                id: heading
-                anchors.left: parent.left
-                anchors.right: exportButton.left; anchors.rightMargin: 16
-                spacing: 4
-                Text {
-                    width: parent.width
-                    text: Tr.lang.t("reports.bundles.title")
-                    font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                }
-                Text {
-                    width: parent.width
-                    text: Tr.lang.t("reports.bundles.subtitle")
-                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignLeft
-                }
-            }
-            DashExportButton {
-                id: exportButton
-                objectName: "bundlesExport"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                compact: true
-                enabled: bundles.count > 0
-                loading: bundles.exporting
-                onExcel: bundles.exportReport()
-            }
-        }
-
-        DashSegmentedControl {
-            objectName: "bundlesKind"
-            anchors.left: parent.left
-            value: bundles.kind
-            options: [{ value: "combo", label: Tr.lang.t("reports.bundles.combos") },
-                      { value: "deal", label: Tr.lang.t("reports.bundles.deals") }]
-            onChanged: (value) => bundles.kind = value
-            onIntent: (value) => bundles.warm(value)
-        }
 
         DashLedgerStrip {
             objectName: "bundlesStrip"

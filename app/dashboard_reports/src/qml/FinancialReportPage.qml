@@ -8,7 +8,7 @@ import Palvo.Reports
 // scope's period, at the costs of each sale or at today's costs, against the
 // margin target; the ledger filters by menu class and open signals, exports,
 // and each signal can be fixed, dismissed or snoozed.
-Flickable {
+DashPageScaffold {
     id: page
     objectName: "financialReportPage"
     property var shell: null
@@ -28,8 +28,14 @@ Flickable {
                                         valuation: "reports.financial.tabs.valuation",
                                         supplierSpend: "reports.financial.tabs.supplierSpend",
                                         materialCostTrend: "reports.financial.tabs.materialCostTrend" })
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    title: Tr.lang.t("reports.financial.title")
+    subtitleItem: Component { ReportPeriodSubtitle {} }
+    // Each tab's export button is made while its tab is open (the busy flags
+    // are the models'): the page opens on the ledger.
+    actions: fin.orgId.length === 0 ? null : page.openTab === "channel" ? channelExport : page.stockTab ? stockExport : null
+    tabs: fin.orgId.length > 0 && page.allowed.length > 0 ? tabRow : null
+    // At the start edge under the tabs, on the stock tabs.
+    toolbar: page.stockTab && fin.orgId.length > 0 && stock.canScopeOrg ? scopeToggle : null
 
     ProfitabilityModel { id: fin; objectName: "profitabilityModel" }
     TabState {
@@ -47,62 +53,31 @@ Flickable {
         return name === "success" ? Theme.Success : name === "warning" ? Theme.Warning : Theme.Neutral
     }
 
-    Column {
-        id: body
-        x: 24; y: 24
-        width: page.width - 48
-        spacing: 16
-
-        Item {
-            width: body.width
-            implicitHeight: titles.implicitHeight
-            Column {
-                id: titles
-                anchors.left: parent.left
-                anchors.right: parent.right; anchors.rightMargin: 16
-                spacing: 4
-                Text {
-                    width: parent.width
-                    text: Tr.lang.t("reports.financial.title")
-                    font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                }
-                ReportPeriodSubtitle { width: parent.width }
-            }
-            // Each tab's export button is made while its tab is open (the
-            // busy flags are the models'): the page opens on the ledger.
-            Loader {
-                anchors.right: parent.right
-                active: page.openTab === "channel" && fin.orgId.length > 0
-                visible: active
-                sourceComponent: DashExportButton {
-                    objectName: "fin-channel-export"
-                    readonly property var channels: channelLoader.item ? channelLoader.item.model : null
-                    csv: true
-                    loading: channels ? channels.exporting : false
-                    onExcel: if (channels) channels.exportChannels(false)
-                    onCsvRequested: if (channels) channels.exportChannels(true)
-                }
-            }
-            Loader {
-                anchors.right: parent.right
-                active: page.stockTab && fin.orgId.length > 0
-                visible: active
-                sourceComponent: DashExportButton {
-                    objectName: "finInventoryExport"
-                    csv: true
-                    loading: stock.exporting
-                    onExcel: stock.exportSheet(false)
-                    onCsvRequested: stock.exportSheet(true)
-                }
-            }
+    Component {
+        id: channelExport
+        DashExportButton {
+            objectName: "fin-channel-export"
+            readonly property var channels: channelLoader.item ? channelLoader.item.model : null
+            csv: true
+            loading: channels ? channels.exporting : false
+            onExcel: if (channels) channels.exportChannels(false)
+            onCsvRequested: if (channels) channels.exportChannels(true)
         }
-
+    }
+    Component {
+        id: stockExport
+        DashExportButton {
+            objectName: "finInventoryExport"
+            csv: true
+            loading: stock.exporting
+            onExcel: stock.exportSheet(false)
+            onCsvRequested: stock.exportSheet(true)
+        }
+    }
+    Component {
+        id: tabRow
         DashTabStrip {
             objectName: "finTabs"
-            visible: fin.orgId.length > 0 && page.allowed.length > 0
-            width: body.width
             selected: page.openTab
             tabs: page.allowed.map(id => ({ value: id, label: Tr.lang.t(page.tabLabels[id]) }))
             onSelect: (value) => outer.tab = value
@@ -111,76 +86,89 @@ Flickable {
                 else fin.warmTab(value, gran.tab)
             }
         }
-
-        // The profitability view's own header, under the tab row: its title
-        // with the margin target under it at the start, the cost basis at the
-        // end; then its inner tabs, above its figures.
+    }
+    Component {
+        id: scopeToggle
         Item {
+            implicitHeight: scopeSwitch.implicitHeight
+            DashSegmentedControl {
+                id: scopeSwitch
+                objectName: "finInvScope"
+                anchors.left: parent.left
+                semanticLabel: Tr.lang.t("inventory.reports.scope")
+                options: [{ value: "branch", label: Tr.lang.t("inventory.reports.branch") },
+                          { value: "org", label: Tr.lang.t("inventory.reports.org") }]
+                value: stock.inv
+                onChanged: (value) => stock.inv = value
+                onIntent: (value) => stock.warm(page.openTab, value)
+            }
+        }
+    }
+
+    Column {
+        id: body
+        width: parent.width
+        spacing: 16
+
+        // The profitability view is shown inside the report as a page of its
+        // own: its pane header under the tab row, with the margin target under
+        // the title, the cost basis at the end and its inner tabs, above its figures.
+        DashEmbeddedPages {
             objectName: "finProfitabilityHeader"
             visible: page.profitability && fin.orgId.length > 0
             width: body.width
-            implicitHeight: Math.max(profitHead.implicitHeight, basis.implicitHeight)
-            Column {
-                id: profitHead
-                anchors.left: parent.left
-                anchors.right: basis.left; anchors.rightMargin: 16
-                spacing: 4
-                Text {
-                    objectName: "finProfitabilityTitle"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignLeft
-                    text: Tr.lang.t("insights.profitability.title")
-                    font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
+            DashPageHeader {
+                width: parent.width
+                title: Tr.lang.t("insights.profitability.title")
+                subtitleItem: Component {
+                    Column {
+                        // The target line's place while the first ledger is on its way.
+                        DashSkeleton {
+                            objectName: "finTargetSkeleton"
+                            anchors.left: parent.left
+                            width: 176; height: 20; radius: 8
+                            visible: fin.awaiting && fin.status !== ViewModel.Error && !fin.hasReport
+                        }
+                        FinTargetEditor {
+                            width: parent.width
+                            visible: fin.hasReport && fin.canEditTarget
+                            orgId: fin.orgId
+                            branchId: fin.branchId
+                            text: fin.targetText
+                            warm: fin.warmTargets
+                        }
+                        Text {
+                            objectName: "finTargetReadOnly"
+                            width: parent.width
+                            visible: fin.hasReport && !fin.canEditTarget
+                            text: fin.targetText
+                            font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        }
+                    }
                 }
-                // The target line's place while the first ledger is on its way.
-                DashSkeleton {
-                    objectName: "finTargetSkeleton"
-                    anchors.left: parent.left
-                    width: 176; height: 20; radius: 8
-                    visible: fin.awaiting && fin.status !== ViewModel.Error && !fin.hasReport
+                actions: Component {
+                    DashSegmentedControl {
+                        objectName: "finBasis"
+                        semanticLabel: Tr.lang.t("insights.profitability.basis")
+                        options: [{ value: false, label: Tr.lang.t("insights.profitability.basisSnapshot") },
+                                  { value: true, label: Tr.lang.t("insights.profitability.basisCurrent") }]
+                        value: fin.current
+                        onChanged: (value) => fin.current = value
+                        onIntent: (value) => fin.warmBasis(value)
+                    }
                 }
-                FinTargetEditor {
-                    width: parent.width
-                    visible: fin.hasReport && fin.canEditTarget
-                    orgId: fin.orgId
-                    branchId: fin.branchId
-                    text: fin.targetText
-                    warm: fin.warmTargets
-                }
-                Text {
-                    objectName: "finTargetReadOnly"
-                    width: parent.width
-                    visible: fin.hasReport && !fin.canEditTarget
-                    text: fin.targetText
-                    font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                tabs: Component {
+                    DashTabStrip {
+                        objectName: "finInnerTabs"
+                        selected: page.innerTab
+                        tabs: [{ value: "ledger", label: Tr.lang.t("insights.profitability.ledgerTab") },
+                               { value: "repricing", label: Tr.lang.t("insights.profitability.repricingTab") },
+                               { value: "decisions", label: Tr.lang.t("insights.profitability.decisionsTab") }]
+                        onSelect: (value) => page.innerTab = value
+                        onIntent: (value) => fin.warmInner(value)
+                    }
                 }
             }
-            DashSegmentedControl {
-                id: basis
-                objectName: "finBasis"
-                anchors.right: parent.right
-                anchors.top: parent.top
-                semanticLabel: Tr.lang.t("insights.profitability.basis")
-                options: [{ value: false, label: Tr.lang.t("insights.profitability.basisSnapshot") },
-                          { value: true, label: Tr.lang.t("insights.profitability.basisCurrent") }]
-                value: fin.current
-                onChanged: (value) => fin.current = value
-                onIntent: (value) => fin.warmBasis(value)
-            }
-        }
-
-        DashTabStrip {
-            objectName: "finInnerTabs"
-            visible: fin.orgId.length > 0 && page.profitability
-            width: body.width
-            selected: page.innerTab
-            tabs: [{ value: "ledger", label: Tr.lang.t("insights.profitability.ledgerTab") },
-                   { value: "repricing", label: Tr.lang.t("insights.profitability.repricingTab") },
-                   { value: "decisions", label: Tr.lang.t("insights.profitability.decisionsTab") }]
-            onSelect: (value) => page.innerTab = value
-            onIntent: (value) => fin.warmInner(value)
         }
 
         // The states and controls the ledger does not show are made when they show.
@@ -205,22 +193,6 @@ Flickable {
                 objectName: "finNoAccess"
                 message: Tr.lang.t("reports.noAccess")
                 icon: "lock"
-            }
-        }
-
-        // At the start edge: a column places its children at the left in either direction.
-        Loader {
-            active: page.stockTab && fin.orgId.length > 0 && stock.canScopeOrg
-            visible: active
-            anchors.left: parent.left
-            sourceComponent: DashSegmentedControl {
-                objectName: "finInvScope"
-                semanticLabel: Tr.lang.t("inventory.reports.scope")
-                options: [{ value: "branch", label: Tr.lang.t("inventory.reports.branch") },
-                          { value: "org", label: Tr.lang.t("inventory.reports.org") }]
-                value: stock.inv
-                onChanged: (value) => stock.inv = value
-                onIntent: (value) => stock.warm(page.openTab, value)
             }
         }
 

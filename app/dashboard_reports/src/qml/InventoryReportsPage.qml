@@ -7,57 +7,70 @@ import Palvo.Reports
 // The stock reports: consumption, shrinkage, waste and purchase lead time of
 // the period for the branch or the whole organisation, and the low-stock
 // list of the branch in scope. The open tab's table exports as a workbook or CSV.
-Flickable {
+DashPageScaffold {
     id: page
     objectName: "inventoryReportsPage"
     property var shell: null
     readonly property var model: inv
     property alias tab: inv.tab
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    title: Tr.lang.t("inventory.reports.title")
+    // The preset's name, as on every report page (not its dates).
+    subtitleItem: inv.hasOrg ? periodLine : null
+    actions: inv.hasOrg && inv.tab !== "lowStock" ? exportAction : null
+    tabs: inv.hasOrg ? tabRow : null
+    toolbar: inv.hasOrg && inv.canScopeOrg && inv.tab !== "lowStock" ? scopeToggle : null
 
     InventoryReportsModel { id: inv; objectName: "inventoryReportsModel" }
     // The page's right is asked before anything is read.
     ReportGateView { page: page; screen: inv; title: Tr.lang.t("inventory.reports.title") }
 
-    Column {
-        id: body
-        x: 24; y: 24
-        width: page.width - 48
-        spacing: 16
-
+    Component { id: periodLine; ReportPeriodSubtitle {} }
+    Component {
+        id: exportAction
+        DashExportButton {
+            id: exportButton
+            objectName: "invExport"
+            csv: true
+            compact: true
+            enabled: !inv.lacksBranch && inv.count > 0
+            loading: inv.exporting
+            onExcel: inv.exportSheet(false)
+            onCsvRequested: inv.exportSheet(true)
+        }
+    }
+    Component {
+        id: tabRow
+        DashTabStrip {
+            objectName: "invTabs"
+            selected: inv.tab
+            tabs: inv.tabs
+            onSelect: (value) => inv.tab = value
+            onIntent: (value) => inv.warm(value, inv.inv)
+        }
+    }
+    // At the start edge under the tabs.
+    Component {
+        id: scopeToggle
         Item {
-            width: body.width
-            implicitHeight: Math.max(heading.implicitHeight, exportButton.implicitHeight)
-            Column {
-                id: heading
+            implicitHeight: scopeSwitch.implicitHeight
+            DashSegmentedControl {
+                id: scopeSwitch
+                objectName: "invScope"
                 anchors.left: parent.left
-                anchors.right: exportButton.left; anchors.rightMargin: 16
-                spacing: 4
-                Text {
-                    width: parent.width
-                    text: Tr.lang.t("inventory.reports.title")
-                    font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                }
-                // The preset's name, as on every report page (not its dates).
-                ReportPeriodSubtitle { width: parent.width }
-            }
-            DashExportButton {
-                id: exportButton
-                objectName: "invExport"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                visible: inv.hasOrg && inv.tab !== "lowStock"
-                csv: true
-                compact: true
-                enabled: !inv.lacksBranch && inv.count > 0
-                loading: inv.exporting
-                onExcel: inv.exportSheet(false)
-                onCsvRequested: inv.exportSheet(true)
+                value: inv.inv
+                semanticLabel: Tr.lang.t("inventory.reports.scope")
+                options: [{ value: "branch", label: Tr.lang.t("inventory.reports.branch") },
+                          { value: "org", label: Tr.lang.t("inventory.reports.org") }]
+                onChanged: (value) => inv.inv = value
+                onIntent: (value) => inv.warm(inv.tab, value)
             }
         }
+    }
+
+    Column {
+        id: body
+        width: parent.width
+        spacing: 16
 
         DashEmptyState {
             objectName: "invPickOrg"
@@ -65,28 +78,6 @@ Flickable {
             width: body.width
             title: Tr.lang.t("inventory.pickOrg")
             icon: "boxes"
-        }
-
-        DashTabStrip {
-            objectName: "invTabs"
-            visible: inv.hasOrg
-            width: body.width
-            selected: inv.tab
-            tabs: inv.tabs
-            onSelect: (value) => inv.tab = value
-            onIntent: (value) => inv.warm(value, inv.inv)
-        }
-
-        DashSegmentedControl {
-            objectName: "invScope"
-            anchors.left: parent.left
-            visible: inv.hasOrg && inv.canScopeOrg && inv.tab !== "lowStock"
-            value: inv.inv
-            semanticLabel: Tr.lang.t("inventory.reports.scope")
-            options: [{ value: "branch", label: Tr.lang.t("inventory.reports.branch") },
-                      { value: "org", label: Tr.lang.t("inventory.reports.org") }]
-            onChanged: (value) => inv.inv = value
-            onIntent: (value) => inv.warm(inv.tab, value)
         }
 
         DashEmptyState {
@@ -118,9 +109,9 @@ Flickable {
                     objectName: "invTable"
                     width: parent.width
                     // Only the rows the page shows are made; at 0 the page has
-                    // not laid the tab's column out under the tabs yet.
+                    // not laid its body out under the header yet.
                     visibleIn: page
-                    placed: parent.y > 0
+                    placed: page.bodyTop > 0
                     heads: inv.heads
                     source: inv.rows
                     loading: inv.awaitingFirst

@@ -7,18 +7,28 @@ import Palvo.Reports
 // The legal report of the organisation over the period in scope: its tax
 // figures and nine audit trails, one tab each (the payroll and attendance
 // trails only for those who may read them). Each tab exports what it shows.
-Flickable {
+DashPageScaffold {
     id: page
     objectName: "legalReportPage"
     property var shell: null
-    property alias tab: tabs.tab
+    property alias tab: remembered.tab
     readonly property var model: legal
     readonly property bool wide: (Window.window ? Window.window.width : width) >= 1024
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    title: Tr.lang.t("reports.legal.title")
+    // The preset's name, as on every report page (not its dates).
+    subtitleItem: Component { ReportPeriodSubtitle {} }
+    tabs: Component {
+        DashTabStrip {
+            objectName: "legalTabs"
+            selected: legal.tab
+            tabs: legal.tabs
+            onSelect: (value) => remembered.tab = value
+            onIntent: (value) => legal.warm(value)
+        }
+    }
 
-    TabState { id: tabs; memoryKey: "reports.legal"; tabs: legal.tabIds }
-    LegalReportModel { id: legal; objectName: "legalReportModel"; tab: tabs.tab }
+    TabState { id: remembered; memoryKey: "reports.legal"; tabs: legal.tabIds }
+    LegalReportModel { id: legal; objectName: "legalReportModel"; tab: remembered.tab }
     // The page's right is asked before anything is read.
     ReportGateView { page: page; screen: legal; title: Tr.lang.t("reports.legal.title") }
 
@@ -57,32 +67,8 @@ Flickable {
 
     Column {
         id: body
-        x: 24; y: 24
-        width: page.width - 48
+        width: parent.width
         spacing: 16
-
-        Column {
-            width: body.width
-            spacing: 4
-            Text {
-                width: parent.width
-                text: Tr.lang.t("reports.legal.title")
-                font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
-            }
-            // The preset's name, as on every report page (not its dates).
-            ReportPeriodSubtitle { width: parent.width }
-        }
-
-        DashTabStrip {
-            objectName: "legalTabs"
-            width: body.width
-            selected: legal.tab
-            tabs: legal.tabs
-            onSelect: (value) => tabs.tab = value
-            onIntent: (value) => legal.warm(value)
-        }
 
         DashErrorState {
             objectName: "legalError"
@@ -165,7 +151,7 @@ Flickable {
             objectName: "legalCards"
             // Where the cards start in the page at the least: below the figures
             // (this column's own place is known only once it has been laid out).
-            readonly property real leastTop: body.y + Math.max(cardsColumn.y, legalFiguresStrip.visible ? legalFiguresStrip.y + legalFiguresStrip.height + 16 : 0)
+            readonly property real leastTop: page.bodyTop + Math.max(cardsColumn.y, legalFiguresStrip.visible ? legalFiguresStrip.y + legalFiguresStrip.height + 16 : 0)
             visible: legal.tab !== "tax" && !legal.failed && !legal.awaitingFirst
             width: body.width
             spacing: 16

@@ -7,17 +7,29 @@ import Palvo.Reports
 // The loyalty report of the branch and period in scope: the members'
 // behaviour, the campaigns' return rates and the outstanding balance week by
 // week. The open tab is remembered and starts over in another organisation.
-Flickable {
+DashPageScaffold {
     id: page
     objectName: "loyaltyReportPage"
     property var shell: null
-    property alias tab: tabs.tab
+    property alias tab: remembered.tab
     readonly property var model: loyalty
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    title: Tr.lang.t("reports.loyalty.title")
+    // The preset's name, as on every report page (not its dates).
+    subtitleItem: Component { ReportPeriodSubtitle {} }
+    tabs: Component {
+        DashTabStrip {
+            objectName: "loyaltyTabs"
+            selected: remembered.tab
+            tabs: [{ value: "overview", label: Tr.lang.t("reports.loyalty.tabs.overview") },
+                   { value: "campaigns", label: Tr.lang.t("reports.loyalty.tabs.campaigns") },
+                   { value: "liability", label: Tr.lang.t("reports.loyalty.tabs.liability") }]
+            onSelect: (value) => remembered.tab = value
+            onIntent: (value) => loyalty.warm(value)
+        }
+    }
 
-    TabState { id: tabs; memoryKey: "reports.loyalty"; tabs: ["overview", "campaigns", "liability"] }
-    LoyaltyReportModel { id: loyalty; objectName: "loyaltyReportModel"; tab: tabs.tab }
+    TabState { id: remembered; memoryKey: "reports.loyalty"; tabs: ["overview", "campaigns", "liability"] }
+    LoyaltyReportModel { id: loyalty; objectName: "loyaltyReportModel"; tab: remembered.tab }
     // The page's right is asked before anything is read.
     ReportGateView { page: page; screen: loyalty; title: Tr.lang.t("reports.loyalty.title") }
 
@@ -27,38 +39,12 @@ Flickable {
 
     Column {
         id: body
-        x: 24; y: 24
-        width: page.width - 48
+        width: parent.width
         spacing: 16
-
-        Column {
-            width: body.width
-            spacing: 4
-            Text {
-                width: parent.width
-                text: Tr.lang.t("reports.loyalty.title")
-                font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
-            }
-            // The preset's name, as on every report page (not its dates).
-            ReportPeriodSubtitle { width: parent.width }
-        }
-
-        DashTabStrip {
-            objectName: "loyaltyTabs"
-            width: body.width
-            selected: tabs.tab
-            tabs: [{ value: "overview", label: Tr.lang.t("reports.loyalty.tabs.overview") },
-                   { value: "campaigns", label: Tr.lang.t("reports.loyalty.tabs.campaigns") },
-                   { value: "liability", label: Tr.lang.t("reports.loyalty.tabs.liability") }]
-            onSelect: (value) => tabs.tab = value
-            onIntent: (value) => loyalty.warm(value)
-        }
 
         DashErrorState {
             objectName: "loyaltyError"
-            visible: loyalty.failed && tabs.tab !== "liability"
+            visible: loyalty.failed && remembered.tab !== "liability"
             width: body.width
             canRetry: true
             retrying: loyalty.reloading
@@ -68,7 +54,7 @@ Flickable {
         // Overview: five rates.
         DashLedgerStrip {
             objectName: "loyaltyCards"
-            visible: tabs.tab === "overview" && !loyalty.failed
+            visible: remembered.tab === "overview" && !loyalty.failed
             width: body.width
             items: loyalty.cards.map(c => ({ id: c.id, label: c.label, text: c.text, icon: c.icon, hint: c.hint,
                                              tone: page.toneOf(c.tone), loading: c.loading }))
@@ -77,7 +63,7 @@ Flickable {
         // Campaigns: each campaign's return rate.
         DashCard {
             objectName: "loyaltyCampaignsLoading"
-            visible: tabs.tab === "campaigns" && loyalty.awaitingFirst
+            visible: remembered.tab === "campaigns" && loyalty.awaitingFirst
             width: body.width
             insets: 20
             Column {
@@ -89,13 +75,13 @@ Flickable {
         }
         DashEmptyState {
             objectName: "loyaltyNoCampaigns"
-            visible: tabs.tab === "campaigns" && !loyalty.awaitingFirst && !loyalty.failed && loyalty.campaigns.length === 0
+            visible: remembered.tab === "campaigns" && !loyalty.awaitingFirst && !loyalty.failed && loyalty.campaigns.length === 0
             width: body.width
             title: Tr.lang.t("reports.loyalty.noCampaigns")
         }
         DashCard {
             objectName: "loyaltyCampaigns"
-            visible: tabs.tab === "campaigns" && !loyalty.awaitingFirst && !loyalty.failed && loyalty.campaigns.length > 0
+            visible: remembered.tab === "campaigns" && !loyalty.awaitingFirst && !loyalty.failed && loyalty.campaigns.length > 0
             width: body.width
             insets: 20
             Column {
@@ -150,7 +136,7 @@ Flickable {
         // Liability: the balance week by week.
         DashChartCard {
             objectName: "loyaltyLiability"
-            visible: tabs.tab === "liability"
+            visible: remembered.tab === "liability"
             width: body.width
             title: Tr.lang.t("reports.loyalty.liabilityTrend")
             subtitle: loyalty.liabilityHint

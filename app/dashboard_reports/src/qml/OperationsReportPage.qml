@@ -7,60 +7,57 @@ import Palvo.Reports
 // The operations report: how the staff and the branches of the scope did over
 // its period, one ranking per tab; the open tab is kept for the session and
 // starts over in another organisation.
-Flickable {
+DashPageScaffold {
     id: page
     objectName: "operationsReportPage"
     property var shell: null
-    property alias tab: tabs.tab
+    property alias tab: remembered.tab
     // Nothing of the report until the access list is in and allows the sales
     // read, and an organisation is in scope (a platform user picks one first).
     readonly property bool allowedHere: exporter.access === "ready" && exporter.allowed
     readonly property bool shown: allowedHere && exporter.orgId.length > 0
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    title: Tr.lang.t("reports.operations.title")
+    subtitleItem: Component { ReportPeriodSubtitle {} }
+    // One export of the open tab's rows; the overview and the tables have none.
+    actions: page.shown && remembered.tab !== "overview" && remembered.tab !== "tables" ? exportAction : null
+    tabs: page.shown ? tabRow : null
 
     OpsExportModel { id: exporter; objectName: "opsExportModel" }
-    TabState { id: tabs; memoryKey: "reports.operations"; tabs: ["tables", "overview", "items", "tellers", "waiters", "branches"] }
+    TabState { id: remembered; memoryKey: "reports.operations"; tabs: ["tables", "overview", "items", "tellers", "waiters", "branches"] }
+
+    Component {
+        id: exportAction
+        DashExportButton {
+            id: exportButton
+            objectName: "ops-export-" + remembered.tab
+            csv: true
+            enabled: exporter.canExport(remembered.tab)
+            // Its own tab's workbook only (the read of `exporting` keeps it current).
+            loading: exporter.exporting && exporter.busyFor(remembered.tab)
+            onExcel: exporter.exportTab(remembered.tab, false)
+            onCsvRequested: exporter.exportTab(remembered.tab, true)
+        }
+    }
+    Component {
+        id: tabRow
+        DashTabStrip {
+            objectName: "opsTabs"
+            selected: remembered.tab
+            tabs: [{ value: "tables", label: Tr.lang.t("reports.operations.tabs.tables") },
+                   { value: "overview", label: Tr.lang.t("reports.operations.tabs.overview") },
+                   { value: "items", label: Tr.lang.t("reports.operations.tabs.items") },
+                   { value: "tellers", label: Tr.lang.t("reports.operations.tabs.tellers") },
+                   { value: "waiters", label: Tr.lang.t("reports.operations.tabs.waiters") },
+                   { value: "branches", label: Tr.lang.t("reports.operations.tabs.branches") }]
+            onSelect: (value) => remembered.tab = value
+            onIntent: (value) => exporter.warmTab(value)
+        }
+    }
 
     Column {
         id: body
-        x: 24; y: 24
-        width: page.width - 48
+        width: parent.width
         spacing: 16
-
-        Item {
-            width: body.width
-            implicitHeight: Math.max(title.implicitHeight, exportButton.implicitHeight)
-            Column {
-                id: title
-                anchors.left: parent.left
-                anchors.right: exportButton.left; anchors.rightMargin: 16
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
-                Text {
-                    width: parent.width
-                    text: Tr.lang.t("reports.operations.title")
-                    font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                }
-                ReportPeriodSubtitle { width: parent.width }
-            }
-            // One export of the open tab's rows; the overview has none.
-            DashExportButton {
-                visible: page.shown && tabs.tab !== "overview" && tabs.tab !== "tables"
-                id: exportButton
-                objectName: "ops-export-" + tabs.tab
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                csv: true
-                enabled: exporter.canExport(tabs.tab)
-                // Its own tab's workbook only (the read of `exporting` keeps it current).
-                loading: exporter.exporting && exporter.busyFor(tabs.tab)
-                onExcel: exporter.exportTab(tabs.tab, false)
-                onCsvRequested: exporter.exportTab(tabs.tab, true)
-            }
-        }
 
         DashErrorState {
             objectName: "opsAccessError"
@@ -87,33 +84,20 @@ Flickable {
             message: Tr.lang.t("reports.pickOrg")
         }
 
-        DashTabStrip {
-            objectName: "opsTabs"
-            visible: page.shown
-            width: body.width
-            selected: tabs.tab
-            tabs: [{ value: "tables", label: Tr.lang.t("reports.operations.tabs.tables") },
-                   { value: "overview", label: Tr.lang.t("reports.operations.tabs.overview") },
-                   { value: "items", label: Tr.lang.t("reports.operations.tabs.items") },
-                   { value: "tellers", label: Tr.lang.t("reports.operations.tabs.tellers") },
-                   { value: "waiters", label: Tr.lang.t("reports.operations.tabs.waiters") },
-                   { value: "branches", label: Tr.lang.t("reports.operations.tabs.branches") }]
-            onSelect: (value) => tabs.tab = value
-            onIntent: (value) => exporter.warmTab(value)
-        }
-
         // Keyed by the tab: a tab's content starts afresh whenever another opens.
         Repeater {
-            model: page.shown && tabs.tab === "items" ? [tabs.tab] : []
+            model: page.shown && remembered.tab === "items" ? [remembered.tab] : []
             delegate: OpsItemsTab {
                 required property string modelData
                 objectName: "ops-tab-" + modelData
                 width: body.width
                 visibleIn: page
+                // It leads the body: at 0 the page has not laid its body out under the header yet.
+                placed: page.bodyTop > 0
             }
         }
         Repeater {
-            model: page.shown && tabs.tab === "overview" ? [tabs.tab] : []
+            model: page.shown && remembered.tab === "overview" ? [remembered.tab] : []
             delegate: OpsOverviewTab {
                 required property string modelData
                 objectName: "ops-tab-" + modelData
@@ -121,7 +105,7 @@ Flickable {
             }
         }
         Repeater {
-            model: page.shown && tabs.tab === "tables" ? [tabs.tab] : []
+            model: page.shown && remembered.tab === "tables" ? [remembered.tab] : []
             delegate: OpsTablesTab {
                 required property string modelData
                 objectName: "ops-tab-" + modelData
@@ -129,7 +113,7 @@ Flickable {
             }
         }
         Repeater {
-            model: !page.shown || tabs.tab === "items" || tabs.tab === "overview" || tabs.tab === "tables" ? [] : [tabs.tab]
+            model: !page.shown || remembered.tab === "items" || remembered.tab === "overview" || remembered.tab === "tables" ? [] : [remembered.tab]
             delegate: OpsStaffTab {
                 required property string modelData
                 objectName: "ops-tab-" + modelData

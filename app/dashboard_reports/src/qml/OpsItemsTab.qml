@@ -13,6 +13,8 @@ Column {
     readonly property var model: items
     // The page's scrolling view: the items table makes only the rows in its sight.
     property Flickable visibleIn: null
+    // Laid out in its page (the page tells when its body stands under its header).
+    property bool placed: y > 0
 
     OpsItemsModel { id: items; objectName: "opsItemsModel" }
 
@@ -61,9 +63,9 @@ Column {
                     source: cardBox.source
                     rowKeyRole: "id"
                     pageSize: cardBox.pageSize
-                    // The items card leads the tab: at 0 the page has not laid the tab out yet.
+                    // The items card leads the tab.
                     visibleIn: cardBox.isItems ? tab.visibleIn : null
-                    placed: tab.y > 0
+                    placed: tab.placed
                     hideColumnsMenu: true
                     loading: !cardBox.has && cardBox.error.length === 0
                     error: cardBox.has ? "" : cardBox.error

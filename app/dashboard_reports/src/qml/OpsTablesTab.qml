@@ -23,27 +23,32 @@ Column {
         tableSheet.open()
     }
 
-    // The heading over the period, and under them at the start the section choice.
-    Column {
+    // The view's pane header (it is shown inside the report as a page of its
+    // own): its title over the period, and under them at the start the
+    // section choice.
+    DashEmbeddedPages {
         width: tab.width
-        spacing: 8
-        Text {
-            id: heading
-            anchors.left: parent.left
-            text: Tr.lang.t("tablesInsights.title")
-            font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+        DashPageHeader {
+            width: parent.width
+            title: Tr.lang.t("tablesInsights.title")
+            subtitleItem: Component { ReportPeriodSubtitle {} }
+            toolbar: tables.sectionOptions.length > 0 && !tables.failed ? sectionChoice : null
         }
-        ReportPeriodSubtitle { width: parent.width }
-        DashSelect {
-            id: sectionSelect
-            objectName: "ops-section-filter"
-            visible: tables.sectionOptions.length > 0 && !tables.failed
-            anchors.left: parent.left
-            width: 160
-            semanticLabel: Tr.lang.t("tablesInsights.section")
-            options: tables.sectionOptions
-            value: tables.section
-            onChanged: (value) => tables.section = value
+    }
+    Component {
+        id: sectionChoice
+        Item {
+            implicitHeight: sectionSelect.implicitHeight
+            DashSelect {
+                id: sectionSelect
+                objectName: "ops-section-filter"
+                anchors.left: parent.left
+                width: 160
+                semanticLabel: Tr.lang.t("tablesInsights.section")
+                options: tables.sectionOptions
+                value: tables.section
+                onChanged: (value) => tables.section = value
+            }
         }
     }
 

@@ -7,15 +7,25 @@ import Palvo.Reports
 // The staff pool report of the branch in scope: today's allowance of free
 // staff drinks (the period's last day) and the drinks recorded over the
 // period with their summed comp, extras and cost.
-Flickable {
+DashPageScaffold {
     id: page
     objectName: "staffPoolReportPage"
     property var shell: null
     readonly property var model: pool
-    readonly property real windowWidth: (Window.window ? Window.window.width : width)
     readonly property int perRow: windowWidth >= 1280 ? 4 : windowWidth >= 640 ? 2 : 1
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    title: Tr.lang.t("staffPool.reportTitle")
+    subtitleItem: Component {
+        Item {
+            implicitHeight: dayLine.implicitHeight
+            Row {
+                id: dayLine
+                anchors.left: parent.left
+                spacing: 6
+                DashIcon { name: "calendar-range"; size: 14; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                Text { text: pool.todayText; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+            }
+        }
+    }
 
     StaffPoolReportModel { id: pool; objectName: "staffPoolReportModel" }
     // The page's right is asked before anything is read.
@@ -27,27 +37,8 @@ Flickable {
 
     Column {
         id: body
-        x: 24; y: 24
-        width: page.width - 48
+        width: parent.width
         spacing: 16
-
-        Column {
-            width: body.width
-            spacing: 4
-            Text {
-                width: parent.width
-                text: Tr.lang.t("staffPool.reportTitle")
-                font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
-            }
-            Row {
-                anchors.left: parent.left
-                spacing: 6
-                DashIcon { name: "calendar-range"; size: 14; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
-                Text { text: pool.todayText; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-            }
-        }
 
         DashEmptyState {
             objectName: "staffPoolPickBranch"

@@ -8,15 +8,27 @@ import Palvo.Reports
 // The analytics chat: the stored conversations (docked at 1280 and wider,
 // else a sheet from the header), the open conversation's transcript and the
 // composer. Answers and questions are shown as plain text.
-Item {
+DashPageScaffold {
     id: page
     objectName: "taliraPage"
     property var shell: null
     readonly property var model: chat
-    readonly property real windowWidth: (Window.window ? Window.window.width : width)
     readonly property bool docked: windowWidth >= 1280
-    readonly property real side: width >= 1024 ? 32 : width >= 640 ? 24 : 16
+    // The room between the docked rail and the transcript (the page's own
+    // insets hold the header, transcript and composer off the window's edges).
+    readonly property real lead: docked ? inset : 0
     property string composerText: ""
+    // Header, transcript and composer in the window's height; the header's
+    // refresh is the frame's, which runs the chat's page refresh hook (the
+    // conversations and the open one read again).
+    fill: true
+    // The isolated title led by the interface's direction mark: the text
+    // engine reads a wholly isolated line as left to right, which put an
+    // Arabic interface's title at the left.
+    title: chat.activeTitle.length > 0 ? (Tr.lang.rightToLeft ? "\u200F" : "\u200E") + chat.activeTitle : Tr.lang.t("talira.title")
+    subtitle: Tr.lang.t("talira.subtitle")
+    // On narrower windows the conversations and new-chat buttons.
+    actions: page.docked ? null : headerActions
 
     TaliraModel {
         id: chat
@@ -57,22 +69,6 @@ Item {
     function openConversation(id) { railSheet.close(); chat.open(id) }
     function startNew() { railSheet.close(); chat.startNew() }
 
-    // Header: the open conversation's title, the page's refresh, and on
-    // narrower windows the conversations and new-chat buttons.
-    DashPageHeader {
-        id: header
-        objectName: "taliraHeader"
-        x: page.side; y: 24
-        width: page.width - 2 * page.side
-        // The isolated title led by the interface's direction mark: the text
-        // engine reads a wholly isolated line as left to right, which put an
-        // Arabic interface's title at the left.
-        title: chat.activeTitle.length > 0 ? (Tr.lang.rightToLeft ? "\u200F" : "\u200E") + chat.activeTitle : Tr.lang.t("talira.title")
-        subtitle: Tr.lang.t("talira.subtitle")
-        showRefresh: true
-        onRefresh: chat.refresh()
-        actions: page.docked ? null : headerActions
-    }
     Component {
         id: headerActions
         Row {
@@ -96,9 +92,8 @@ Item {
 
     Row {
         id: body
-        y: header.y + header.implicitHeight + 16
-        width: page.width
-        height: page.height - y
+        width: parent.width
+        height: parent.height
 
         Rectangle {
             visible: page.docked
@@ -132,9 +127,9 @@ Item {
                 onMovementStarted: page.followingEnd = false
                 Column {
                     id: content
-                    x: Tr.lang.rightToLeft ? transcript.width - width - page.side : page.side
+                    x: Tr.lang.rightToLeft ? transcript.width - width - page.lead : page.lead
                     y: 16
-                    width: Math.min(768, transcript.width - 2 * page.side)
+                    width: Math.min(768, transcript.width - page.lead)
                     spacing: 24
 
                     // Loading a stored conversation.
@@ -334,9 +329,9 @@ Item {
                 Rectangle { width: parent.width; height: 1; color: Theme.divider }
                 Column {
                     id: composerColumn
-                    x: Tr.lang.rightToLeft ? composer.width - width - page.side : page.side
+                    x: Tr.lang.rightToLeft ? composer.width - width - page.lead : page.lead
                     y: 12
-                    width: Math.min(768, composer.width - 2 * page.side)
+                    width: Math.min(768, composer.width - page.lead)
                     spacing: 6
                     Row {
                         width: parent.width

@@ -12,6 +12,8 @@ Rectangle {
     property var model: null
     // The page's scrolling view: only the rows in its sight are made.
     property Flickable visibleIn: null
+    // Laid out in its page (the page tells when its body stands under its header).
+    property bool placed: y > 0
     // The search box and the export stand inside the card, clear of its border.
     implicitHeight: table.implicitHeight + 32
     radius: 16
@@ -27,8 +29,7 @@ Rectangle {
         rowKeyRole: "id"
         pageSize: 50
         visibleIn: card.visibleIn
-        // The card stands below the tabs: at 0 the page has not laid it out yet.
-        placed: card.y > 0
+        placed: card.placed
         loading: card.model.awaitingFirst
         error: card.model.failure
         canRetry: card.model.canRetry

@@ -64,8 +64,11 @@ struct LineChartSpec {
   QStringList labels;
   std::vector<LineSeries> series;
   std::optional<int> selected;
-  // The value labels' band, at the left in every language.
+  // The value labels' band, on the reading side's end of the plot: at the
+  // left, or at the right when `rightToLeft`. The categories run from the
+  // left edge in both directions.
   double axisWidth = 64;
+  bool rightToLeft = false;
   std::function<QString(double)> axisFormat;  // default: the plain figure
   QColor gridColor;
   QColor labelColor;

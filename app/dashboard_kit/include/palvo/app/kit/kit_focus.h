@@ -10,9 +10,13 @@
 //   - a window's focus kept: when the control that had the keyboard goes
 //     (a row approved and gone, a button hidden by its own press), the
 //     keyboard moves to the Tab stop that now stands where it stood, not
-//     back to nothing and the window's first stop.
+//     back to nothing and the window's first stop;
+//   - the keyboard highlight: whether the keyboard (not a pointer) was used
+//     last, so that a focus the frame gives (a page's title as the page
+//     opens) shows its ring to a keyboard user only.
 
 #include <QList>
+#include <QObject>
 
 class QQuickItem;
 class QQuickWindow;
@@ -34,6 +38,23 @@ QQuickItem* regionStop(QQuickItem* region);
 bool cycleRegions(const QList<QQuickItem*>& regions, bool forward);
 // Keeps `window`'s keyboard on a control when the one that had it goes.
 void keepFocus(QQuickWindow* window);
+// The keyboard highlight of the application's windows: on from a key press,
+// off from a press of a mouse, a finger or a pen; off before either.
+class KeyboardHighlight : public QObject {
+  Q_OBJECT
+ public:
+  static KeyboardHighlight& instance();
+  bool on() const { return on_; }
+  void set(bool on);
+ signals:
+  void changed();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool on_ = false;
+};
 // Whether the keyboard stands on `item` by a choice of the frame's though it
 // is no Tab stop: a heading (a page's title) it was put on.
 bool onReadingStart(const QQuickItem* item);
