@@ -92,6 +92,7 @@ T.Dialog {
         // Made as the dialog first opens: a page holds its dialogs closed,
         // most of them never opened.
         Loader {
+            id: markLoader
             active: dialog.everOpened
             sourceComponent: DashIconButton {
                 objectName: "dialogClose"
@@ -182,8 +183,9 @@ T.Dialog {
         Qt.callLater(dialog.settle)
     }
     function findScroller() { if (visible) ownScroller = KitLogic.mainScroller(contentItem) }
-    // The keyboard starts on the first field (else the first control) of
-    // what the dialog holds, unless the content took the focus itself.
+    // The keyboard starts on the first field (else the first control that
+    // removes or undoes nothing, else the close mark) of what the dialog
+    // holds, unless the content took the focus itself.
     function settle() {
         if (!visible) return
         findScroller()
@@ -191,7 +193,8 @@ T.Dialog {
         const frame = background ? background.parent : null
         const now = frame ? frame.Window.activeFocusItem : null
         for (let i = now; i && i !== frame; i = i.parent) if (i.parent === frame) return
-        const first = KitLogic.firstStop(contentItem)
+        const mark = markLoader.item && markLine.visible && markLoader.item.enabled ? markLoader.item : null
+        const first = KitLogic.firstStop(contentItem) || mark
         if (!first) return
         placingFocus = true
         first.forceActiveFocus(DashOverlays.keyboardLast(dialog.parent) ? Qt.TabFocusReason : Qt.PopupFocusReason)
