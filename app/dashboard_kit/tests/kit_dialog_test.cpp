@@ -351,6 +351,12 @@ TEST(DashDialogTest, OpensNamedByItsTitleWithTheKeyboardOnItsFirstField) {
       {"only removes", R"(DashDialog { contentItem: DashSurface { title: "Order 13"
           Column { DashButton { objectName: "void"; text: "Void order"; variant: Kit.OutlineDanger } } } })",
        "Order 13", "dialogClose"},
+      // What it shows comes after it opened (a sheet reading its record): its field once it comes.
+      {"content comes late", R"(DashDialog { contentItem: Column { padding: 24
+          Text { text: "Customer"; Accessible.role: Accessible.Heading; Accessible.name: text }
+          DashTextInput { id: late; objectName: "late"; width: 200; visible: false
+              Timer { running: late.Window.window !== null; interval: 400; onTriggered: late.visible = true } } } })",
+       "Customer", "late"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
