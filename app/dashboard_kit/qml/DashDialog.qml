@@ -198,7 +198,11 @@ T.Dialog {
         const frame = background ? background.parent : null
         const now = frame ? frame.Window.activeFocusItem : null
         const mark = markLoader.item && markLine.visible && markLoader.item.enabled ? markLoader.item : null
-        for (let i = now; i && i !== frame; i = i.parent) if (i.parent === frame && (now !== mark || !waitingForContent)) return
+        // A control it holds has the keyboard (not a bare holder of its
+        // content, a Loader taking the focus for what it makes).
+        const onControl = now && (now.activeFocusOnTab || now instanceof TextInput || now instanceof TextEdit)
+        for (let i = now; i && i !== frame; i = i.parent)
+            if (i.parent === frame && onControl && (now !== mark || !waitingForContent)) return
         const first = KitLogic.firstStop(contentItem)
         const target = first || mark
         waitingForContent = !first && settleTries < 30
