@@ -66,6 +66,11 @@ Item {
                                 text: modelData.label
                                 size: Kit.Compact
                                 variant: modelData.key === picker.presetKey ? Kit.Primary : Kit.Outline
+                                // One of a set: a reader hears which is chosen.
+                                objectName: "preset-" + modelData.key
+                                Accessible.role: Accessible.RadioButton
+                                Accessible.checkable: true
+                                Accessible.checked: modelData.key === picker.presetKey
                                 onActivated: { const key = modelData.key; pop.closeThen(() => picker.presetChosen(key)) }
                             }
                         }

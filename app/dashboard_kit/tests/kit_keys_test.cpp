@@ -7,6 +7,7 @@
 #include "kit_fixture.h"
 #include "palvo/app/kit/kit_focus.h"
 
+#include <QAccessible>
 #include <QTest>
 
 #include "palvo/testing/wait.h"
@@ -404,6 +405,27 @@ TEST(KitPanels, ThePeriodPickerTakesAQuickPressOnEachDay) {
     click(w, findItem(panel, "applyRange"));
     EXPECT_TRUE(wait_for([&] { return h.root->property("chosen").toString() == QLatin1String(c.range); }))
         << h.root->property("chosen").toString().toStdString();
+  }
+}
+
+// The period picker's presets are a choice of one: each reads as a radio
+// button, the chosen one checked.
+TEST(KitPanels, ThePeriodPickersPresetsReadAsAChoiceOfOne) {
+  NoWarnings clean;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    DashDateRangePicker { objectName: "field"; x: 300; y: 10; presetKey: "last7Days"; today: "2024-03-20"; from: "2024-03-14"; to: "2024-03-20"
+                          presets: [{ key: "today", label: "Today" }, { key: "last7Days", label: "Last 7 days" }] })",
+                     800, 760));
+  QQuickWindow* w = h.harness.window();
+  click(w, findItem(h.root, "rangeTrigger"));
+  ASSERT_TRUE(wait_for([&] { return !panels(w).empty() && findItem(panels(w).front(), "preset-today"); }));
+  for (const auto& [name, chosen] : {std::pair{"preset-today", false}, std::pair{"preset-last7Days", true}}) {
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(findItem(panels(w).front(), name));
+    ASSERT_TRUE(read) << name;
+    EXPECT_EQ(read->role(), QAccessible::RadioButton) << name;
+    EXPECT_TRUE(read->state().checkable) << name;
+    EXPECT_EQ(bool(read->state().checked), chosen) << name;
   }
 }
 
