@@ -101,6 +101,7 @@ Flickable {
         DashDataTable {
             id: branchesTable
             objectName: "branches-table"
+            semanticLabel: Tr.lang.t("branches.title")
             visible: model.orgId.length > 0
             width: body.width
             source: model.rows

@@ -85,6 +85,7 @@ Flickable {
         DashDataTable {
             id: orgsTable
             objectName: "orgs-table"
+            semanticLabel: Tr.lang.t("orgs.title")
             width: body.width
             source: model.rows
             rowKeyRole: "id"

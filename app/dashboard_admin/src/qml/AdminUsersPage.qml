@@ -114,6 +114,7 @@ Flickable {
         DashDataTable {
             id: usersTable
             objectName: "users-table"
+            semanticLabel: Tr.lang.t("users.title")
             visible: model.orgId.length > 0
             width: body.width
             source: model.rows
