@@ -409,32 +409,45 @@ void collectReadChildren(QQuickItem* item, QList<QQuickItem*>& out) {
   }
 }
 
-// The words of the last heading that comes before `item` in reading order
-// within the smallest part of the window holding one (a card's title, a
-// section's, the page's title), never past the page or the dialog it stands
-// in: what names a table or a chart that has no name of its own.
+// The heading a table or a chart stands under, when the page gives it no
+// name: going out from it, part by part, the nearest heading that stands
+// before it among what its part holds, or the heading its part opens with
+// (a card's title, a section's, the page's), never one that opens another
+// part standing before it (the delivery cards' section before the orders'
+// table); not past the page or the dialog it stands in.
 QString headingBefore(const QQuickItem* item) {
   const auto heading = [](const QQuickItem* at) -> QString {
     const QQuickAccessibleAttached* attached = QQuickAccessibleAttached::attachedProperties(at);
     if (!attached || attached->role() != QAccessible::Heading || !at->isVisible()) return {};
     return attached->name().trimmed();
   };
+  // The first shown thing `at` holds in reading order, when it is a heading.
+  const std::function<QString(const QQuickItem*)> opensWith = [&](const QQuickItem* at) -> QString {
+    if (!at->isVisible()) return {};
+    if (QString words = heading(at); !words.isEmpty()) return words;
+    for (const auto children = at->childItems(); const QQuickItem* child : children) {
+      if (!child->isVisible() || child->width() <= 0 || child->height() <= 0) continue;
+      return opensWith(child);
+    }
+    return {};
+  };
   const QQuickItem* inner = item;
   for (const QQuickItem* part = item ? item->parentItem() : nullptr; part != nullptr;
        inner = part, part = part->parentItem()) {
-    QString last;
-    bool reached = false;
-    const std::function<void(const QQuickItem*)> visit = [&](const QQuickItem* at) {
-      if (reached || !at->isVisible()) return;
-      if (at == inner) {
-        reached = true;
-        return;
+    const auto children = part->childItems();
+    const qsizetype at = children.indexOf(const_cast<QQuickItem*>(inner));
+    const QQuickItem* first = nullptr;
+    for (const QQuickItem* child : children)
+      if (child->isVisible() && child->width() > 0 && child->height() > 0) {
+        first = child;
+        break;
       }
-      if (const QString words = heading(at); !words.isEmpty()) last = words;
-      for (const auto children = at->childItems(); const QQuickItem* child : children) visit(child);
-    };
-    for (const auto children = part->childItems(); const QQuickItem* child : children) visit(child);
-    if (!last.isEmpty()) return last;
+    for (qsizetype i = at - 1; i >= 0; --i) {
+      const QQuickItem* before = children.at(i);
+      if (QString words = heading(before); !words.isEmpty()) return words;
+      if (before == first)
+        if (QString words = opensWith(before); !words.isEmpty()) return words;
+    }
     if (part->inherits("QQuickPopupItem") || part->property("startsAtHeading").toBool()) break;
   }
   return {};

@@ -1973,7 +1973,8 @@ TEST(DashDataTableTest, ReadsAsATableOfRowsAndCellsAndArrowsMoveBetweenRows) {
 // A cell a page draws itself reads what it draws, not the record's value
 // under it (a fraction drawn as a percent, a role's key drawn as its label, a
 // flag drawn as a pill), and the table and a chart read by the heading they
-// stand under when the page gives them no name.
+// stand under when the page gives them no name (not by the title of a
+// section standing before them).
 TEST(DashDataTableTest, ItsCellsReadWhatTheyShowAndItIsNamedByItsHeading) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(
@@ -1981,7 +1982,9 @@ TEST(DashDataTableTest, ItsCellsReadWhatTheyShowAndItIsNamedByItsHeading) {
       ListElement { key: "a"; name: "Ahmed Samir"; role: "teller Cashier"; roleLabel: "Cashier"; tax: "0.14"; active: true }
       ListElement { key: "b"; name: "Laila Ibrahim"; role: "branch_manager Branch manager"; roleLabel: "Branch manager"; tax: "0.05"; active: false } }
     Column {
-      Text { text: "Users"; Accessible.role: Accessible.Heading; Accessible.name: text }
+      Column { Text { text: "Users"; Accessible.role: Accessible.Heading; Accessible.name: text } Text { text: "Everyone who signs in" } }
+      // A section of its own before the table: its title is not the table's.
+      Column { Text { text: "Delivery"; Accessible.role: Accessible.Heading; Accessible.name: text } Rectangle { width: 100; height: 40 } }
       DashDataTable { objectName: "t"; width: 900; source: rows; rowKeyRole: "key"; rowsPressable: true
         cellViews: ({ role: roleCell, tax: taxCell, active: activeCell })
         columns: [{id: "name", label: "Name", flex: 2}, {id: "role", label: "Role", flex: 1},
