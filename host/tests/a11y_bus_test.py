@@ -254,28 +254,12 @@ class Run:
 
     def sidebar_entries(self, reader, app, nav):
         """The sidebar's rows by name, scrolled into sight or not (its groups opened first)."""
-        S = reader.at
+        panel = next((n for n in reader.read(app) if n.role == "panel" and n.name == nav), None)
+        rows = reader.read(panel.obj, hidden_too=True) if panel else []
         found = {}
-
-        def walk(node, depth, inside):
-            if depth > 40:
-                return
-            try:
-                role, name, count = node.getRoleName(), (node.name or "").strip(), node.childCount
-            except Exception:
-                return
-            here = inside or (role == "panel" and name == nav)
-            if here and role == "push button" and name and name not in found:
-                found[name] = node
-            for i in range(count):
-                try:
-                    child = node.getChildAtIndex(i)
-                except Exception:
-                    continue
-                if child is not None:
-                    walk(child, depth + 1, here)
-
-        walk(app, 0, False)
+        for n in rows:
+            if n.role == "push button" and n.name:
+                found.setdefault(n.name, n.obj)
         return found
 
     def every_page(self, session, reader, app, lang, who, walked=None):
@@ -331,9 +315,11 @@ class Run:
                     self.fail(lang, "opening focus", [f"no sidebar row {page!r}"])
                     continue
                 row.queryAction().doAction(0)
-                nodes = self.settled(reader, app, nav, row)
-                opener = next((n for n in nodes if n.role == role and not n.in_sidebar and "focusable" in n.states
-                               and (name is None or n.name == name)), None)
+                self.settled(reader, app, nav, row)
+                # What opens it comes with the page's data.
+                opener = A.wait_for(lambda: next(
+                    (n for n in reader.read(app, sidebar_name=nav, skip_sidebar=True) if n.role == role
+                     and "focusable" in n.states and n.name and (name is None or n.name == name)), None), 60, 0.5)
                 if opener is None:
                     self.fail(lang, f"opening focus on {page}", [f"no {role} {name or ''!r} to open"])
                     continue

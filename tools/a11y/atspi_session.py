@@ -376,10 +376,11 @@ class Reader:
                 continue
         return None
 
-    def read(self, root, everything=False, sidebar_name=None, skip_sidebar=False):
+    def read(self, root, everything=False, sidebar_name=None, skip_sidebar=False, hidden_too=False):
         """Every object showing under `root` in reading order (only controls, headings, alerts, dialogs and
         tables unless `everything`), each with the row it stands in (the nearest table row or list item);
-        `skip_sidebar` leaves out what the sidebar (the panel named `sidebar_name`) holds."""
+        `skip_sidebar` leaves out what the sidebar (the panel named `sidebar_name`) holds, `hidden_too` keeps
+        what does not show (scrolled out of sight)."""
         S = self.at
         out = []
 
@@ -388,7 +389,7 @@ class Reader:
                 return
             try:
                 states = node.getState()
-                showing = states.contains(S.STATE_SHOWING)
+                showing = states.contains(S.STATE_SHOWING) or hidden_too
                 # The application and its windows may not say they show; below them what does not show is
                 # off screen, with all it holds.
                 if not showing and depth > 2:

@@ -13,9 +13,7 @@
 #include "palvo/app/services/realtime.h"
 
 #include "palvo/app/display/display_providers.h"
-#include "palvo/testing/app/fakes.h"
-#include "palvo/testing/app/native_rules.h"
-#include "palvo/app/i18n/locale.h"
+#include "palvo/testing/app/area_world.h"
 
 #include <gtest/gtest.h>
 
@@ -34,18 +32,11 @@ struct DevicesWorld {
     server = std::make_shared<mock::MockServer>(db, persona);
     mock::register_core_mocks(*server, *db);
     mock::register_admin_mocks(*server, *db);
-    c->override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
-    c->override_value(zoneRulesProvider, app::testing::native_rules());
-    c->override_value(preferencesProvider,
-                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
-    // The area's own texts: what a reader is told of a row is read in words.
-    c->override_value(stringsProvider,
-                      app::testing::shared_dash_strings({{"admin",
-                                                          {"packages/dashboard_admin/assets/i18n/en.json",
-                                                           "packages/dashboard_admin/assets/i18n/ar.json"}}}));
-    c->override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
-      return std::make_shared<TranslatorWords>(ref.watch(tProvider));
-    });
+    // The demo as the transport, with the area's own texts: what a reader is told of a row is read in words.
+    app::testing::override_demo_area(*c, std::make_shared<app::testing::FakeGateway>(), server,
+                                     {{"admin",
+                                       {"packages/dashboard_admin/assets/i18n/en.json",
+                                        "packages/dashboard_admin/assets/i18n/ar.json"}}});
     MyAuthz a;
     a.user_id = mock::persona_user_id(persona);
     a.capabilities = mock::persona_capability_list(persona);

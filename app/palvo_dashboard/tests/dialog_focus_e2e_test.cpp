@@ -30,6 +30,7 @@
 #include <QTest>
 
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,17 @@ TEST_P(EveryDialog, OpensOnItsFirstFieldOrOnAControlThatRemovesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Shard, EveryDialog, ::testing::Range(0, kShards));
 
+// The program signed in as the owner with a branch in scope, on a page.
+struct OnPage {
+  std::unique_ptr<mock::DemoService> service = testing::start_demo_now();
+  testing::RunningApp app;
+  bool open(const std::string& location) {
+    if (!service || !signed_in_with_branch(app, *service)) return false;
+    testing::PageWalk(app, "owner").open(location);
+    return true;
+  }
+};
+
 QQuickItem* focused(testing::RunningApp& app) { return app.harness.window()->activeFocusItem(); }
 
 QString focus_name(testing::RunningApp& app) {
@@ -95,12 +107,9 @@ void type_text(testing::RunningApp& app, const QString& text) {
 }
 
 TEST(FocusGoesOn, ACustomerAddedOpensTheirSheetWithTheKeyboardInIt) {
-  auto service = testing::start_demo_now();
-  ASSERT_TRUE(service);
-  testing::RunningApp app;
-  ASSERT_TRUE(signed_in_with_branch(app, *service));
-  testing::PageWalk walk(app, "owner");
-  walk.open("/customers");
+  OnPage on;
+  ASSERT_TRUE(on.open("/customers"));
+  testing::RunningApp& app = on.app;
   QQuickItem* add = app.control(QStringLiteral("customers-add"));
   ASSERT_TRUE(add);
   press_keys(app, add, Qt::Key_Space);
@@ -124,12 +133,9 @@ TEST(FocusGoesOn, ACustomerAddedOpensTheirSheetWithTheKeyboardInIt) {
 }
 
 TEST(FocusGoesOn, AnItemOfThePriceListOpenedWithEnterKeepsTheKeyboard) {
-  auto service = testing::start_demo_now();
-  ASSERT_TRUE(service);
-  testing::RunningApp app;
-  ASSERT_TRUE(signed_in_with_branch(app, *service));
-  testing::PageWalk walk(app, "owner");
-  walk.open("/menu/pricing");
+  OnPage on;
+  ASSERT_TRUE(on.open("/menu/pricing"));
+  testing::RunningApp& app = on.app;
   QQuickItem* head = nullptr;
   ASSERT_TRUE(app.wait([&] {
     testing::walk_detail::each_shown(app.root, [&](QQuickItem* item) {
@@ -152,12 +158,9 @@ TEST(FocusGoesOn, AnItemOfThePriceListOpenedWithEnterKeepsTheKeyboard) {
 }
 
 TEST(FocusGoesOn, AQuestionAskedFromASuggestionLeavesTheKeyboardOnAControlThatShows) {
-  auto service = testing::start_demo_now();
-  ASSERT_TRUE(service);
-  testing::RunningApp app;
-  ASSERT_TRUE(signed_in_with_branch(app, *service));
-  testing::PageWalk walk(app, "owner");
-  walk.open("/talira");
+  OnPage on;
+  ASSERT_TRUE(on.open("/talira"));
+  testing::RunningApp& app = on.app;
   QQuickItem* starter = nullptr;
   ASSERT_TRUE(app.wait([&] {
     starter = app.control(QStringLiteral("starter-topProducts"));
