@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibrary>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QWindow>
 
 namespace palvo::host {
 
@@ -82,8 +84,23 @@ std::unique_ptr<QFileDialog> make_file_panel(const QString& title, const QString
 
 namespace {
 
-// The chosen files, or none when the panel was closed.
-QStringList run(QFileDialog& panel) { return panel.exec() == QDialog::Accepted ? panel.selectedFiles() : QStringList(); }
+// The chosen files, or none when the panel was closed. The panel stands
+// over the window that asked for it (a window manager keeps it there and
+// hands that window the keyboard back), and once it is answered the window
+// takes the keyboard back itself: where no one hands it back, the program
+// would be left with no window of its own taking keys, and a screen reader
+// with nothing to say where the person is.
+QStringList run(QFileDialog& panel) {
+  const QPointer<QWindow> from = QGuiApplication::focusWindow();
+  if (from) {
+    panel.winId();
+    if (QWindow* own = panel.windowHandle()) own->setTransientParent(from);
+  }
+  const QStringList chosen = panel.exec() == QDialog::Accepted ? panel.selectedFiles() : QStringList();
+  panel.hide();
+  if (from && from->isVisible()) from->requestActivate();
+  return chosen;
+}
 
 }  // namespace
 

@@ -14,6 +14,13 @@ list page (Customers) with the dialog its add button opens, and the schedule. On
   - the sign-in fields and "Sign in" read as what they are, and a refused form's errors are the descriptions of
     their fields; a Tab puts the focus on a named control.
 
+Every page of the sidebar, and every tab of each, as the owner in English and as the platform's own staff: no bare
+name shared by more than two controls (a row's button names what it acts on), every combo box with its open or shut
+state, no table cell named by a record's raw value (a key, a flag, a key before its label), every table and chart
+named, and a control that reads as checkable reads as a check box, a radio button or a switch (a toggle with its
+state: the password's show mark, the schedule's coverage). And where the keyboard stands as dialogs and sheets open
+(the stock transfer, the customer, the order sheet): on the first field, never on what removes something.
+
 Then a reader started after the program: accessibility turned on once the program runs, and the accessibility bus
 stopped and started again under the running program (a fresh reader must find it and read it).
 
@@ -66,10 +73,49 @@ def page_problems(A, C, reader, nodes, lang, tables):
     return problems, counts
 
 
+# What a table cell reads when it reads the record under it rather than what it shows: a key, a flag, a key
+# followed by its label ("teller Cashier").
+RAW_VALUE = re.compile(r"^(true|false|null|undefined|[a-z][a-z0-9_]*(\.[a-z0-9_]+)+(:[a-z0-9_]+)?|[a-z]+_[a-z_]+ .+|[a-z]+ [A-Z].*)$")
+TOGGLE_ROLES = {"check box", "radio button", "toggle button", "switch", "check menu item", "radio menu item"}
+
+
+def names_and_states(A, nodes):
+    """What a reader misses on a page, beyond its names: bare names, shut-or-open, raw cells, unnamed tables,
+    toggles without their state."""
+    problems = []
+    counts = {}
+    for n in nodes:
+        if n.in_sidebar or n.role not in A.CONTROL_ROLES or not n.name:
+            continue
+        if n.role == "table cell" and "focusable" not in n.states:
+            continue
+        counts[n.name] = counts.get(n.name, 0) + 1
+    problems += [f"{count} controls named only {name!r}" for name, count in counts.items() if count > 2]
+    for n in nodes:
+        if n.role == "combo box" and not ({"expandable", "expanded", "collapsed"} & n.states):
+            problems.append(f"combo box {n.name!r} says neither open nor shut")
+        elif n.role == "table cell" and RAW_VALUE.match(n.name or ""):
+            problems.append(f"a table cell reads the record's value {n.name!r}")
+        elif n.role in ("table", "chart") and not n.name:
+            problems.append(f"a {n.role} without a name")
+        elif "checkable" in n.states and n.role not in TOGGLE_ROLES and n.role != "table cell":
+            problems.append(f"{n.role} {n.name!r} is checkable but reads without its state")
+    return problems
+
+
+def toggle_problems(nodes, name, where):
+    """The control `name` reads as a toggle with its state."""
+    found = [n for n in nodes if n.name == name and n.role in A.CONTROL_ROLES]
+    if not found:
+        return [f"no control {name!r} on {where}"]
+    return [f"{n.role} {name!r} on {where} reads as no toggle" for n in found if n.role not in TOGGLE_ROLES]
+
+
 class Run:
     def __init__(self, A, C, args, tables):
         self.A, self.C, self.args, self.tables = A, C, args, tables
         self.faults = []
+        self.walked = []
 
     def fail(self, lang, where, problems):
         if problems:
@@ -136,6 +182,7 @@ class Run:
             focused = [n for n in reader.read(app, everything=True) if "focused" in n.states and n.role in A.TEXT_ROLES]
             if not focused or focused[-1].name != t["auth.email"]:
                 problems.append("the keyboard is not on the first field in error")
+        problems += toggle_problems(nodes, t["auth.showPassword"], "the sign-in page")
         self.fail(lang, "sign-in", problems)
         # A Tab puts the focus on a named control.
         session.focus_window()
@@ -165,6 +212,9 @@ class Run:
             A.Reader.press(row)
             nodes = self.read(reader, app, lang, f"{reading} ({page})",
                               lambda ns, page=page: any(n.name == page and "selected" in n.states for n in ns))
+            self.fail(lang, reading, names_and_states(A, nodes))
+            if reading == "the schedule":
+                self.fail(lang, reading, toggle_problems(nodes, t["kelmo.coverageTitle"], "the schedule"))
             if reading == "the list page":
                 tables = [n for n in nodes if n.role == "table"]
                 cells = [n for n in nodes if n.role == "table cell"]
@@ -178,6 +228,9 @@ class Run:
                 self.read(reader, app, lang, "the dialog it opens", lambda ns: any(n.role == "dialog" for n in ns))
                 self.behind_modal(reader, app, lang, page)
                 session.keys("Escape")
+        if lang == "en":
+            self.opening_focus(session, reader, app, lang)
+            self.walked = self.every_page(session, reader, app, lang, "owner")
         return session.stop
 
     def popups(self, session, reader, app, lang):
@@ -264,6 +317,142 @@ class Run:
         if any(n.role == "heading" and n.name == page for n in nodes):
             self.fail(lang, "the dialog it opens", [f"the page under it ({page!r}) is still in the reader's reach"])
 
+    def settled(self, reader, app, nav, chosen, seconds=60):
+        """The page once `chosen` (a sidebar row's or a tab's object) is selected and two reads a moment apart
+        agree (the sidebar left out)."""
+        A = self.A
+        S = reader.at
+        last, nodes = None, []
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            try:
+                picked = chosen.getState().contains(S.STATE_SELECTED)
+            except Exception:
+                picked = False
+            nodes = reader.read(app, sidebar_name=nav, skip_sidebar=True)
+            shape = (len(nodes), sum(1 for n in nodes if n.role in A.CONTROL_ROLES),
+                     sum(1 for n in nodes if n.role == "table cell"))
+            if picked and shape == last:
+                return nodes
+            last = shape if picked else None
+            time.sleep(0.4)
+        return nodes
+
+    def sidebar_entries(self, reader, app, nav):
+        """The sidebar's rows by name, scrolled into sight or not (its groups opened first)."""
+        panel = next((n for n in reader.read(app) if n.role == "panel" and n.name == nav), None)
+        rows = reader.read(panel.obj, hidden_too=True) if panel else []
+        found = {}
+        for n in rows:
+            if n.role == "push button" and n.name:
+                found.setdefault(n.name, n.obj)
+        return found
+
+    def every_page(self, session, reader, app, lang, who, walked=None):
+        """Every page of the sidebar and every tab of each, read for what a reader misses on it; the labels of
+        the pages read. Pages in `walked` (read for another person already) are passed over."""
+        A, C, t = self.A, self.C, self.tables[lang]
+        nav = C.SHELL_TEXTS[lang]["navigation"]
+        labels = C.open_sidebar(session, reader, app, lang, t)
+        rows = self.sidebar_entries(reader, app, nav)
+        if not labels:
+            self.fail(lang, who, ["no page in the sidebar"])
+        labels = [label for label in labels if label not in (walked or ())]
+        for label in labels:
+            row = rows.get(label)
+            if row is None:
+                self.fail(lang, f"{who} {label}", ["no sidebar row"])
+                continue
+            row.queryAction().doAction(0)
+            nodes = self.settled(reader, app, nav, row)
+            self.fail(lang, f"{who} {label}", names_and_states(A, nodes))
+            tabs = [n for n in nodes if n.role == "page tab" and n.name and "selected" not in n.states
+                    and "enabled" in n.states]
+            for tab in tabs:
+                try:
+                    tab.obj.queryAction().doAction(0)
+                except Exception:
+                    continue
+                nodes = self.settled(reader, app, nav, tab.obj, seconds=30)
+                self.fail(lang, f"{who} {label} › {tab.name}", names_and_states(A, nodes))
+            print(f"[{lang}] {who}: {label} read, {len(tabs)} tabs", flush=True)
+        return labels
+
+    def opening_focus(self, session, reader, app, lang):
+        """Where the keyboard stands as dialogs and sheets open from the keyboard: on the first field (the stock
+        transfer's From, the customer's name), or on what removes nothing (the order sheet)."""
+        A, C, t = self.A, self.C, self.tables[lang]
+        nav = C.SHELL_TEXTS[lang]["navigation"]
+        tracker = A.FocusTracker(reader)
+        cases = [
+            (t["nav.invTransfers"], "push button", t["inventory.transfers.create"],
+             lambda f: f[0] == "combo box" and f[1].startswith(t["inventory.transfers.from"]), "on From"),
+            (t["nav.customers"], "push button", t["customers.add"],
+             lambda f: f[0] in A.TEXT_ROLES and f[1] == t["customers.name"], "on the name"),
+            (t["nav.orders"], "table cell", None,
+             lambda f: f[1] and f[1] != t["orders.void"], "on what removes nothing"),
+        ]
+        try:
+            C.open_sidebar(session, reader, app, lang, t)
+            rows = self.sidebar_entries(reader, app, nav)
+            for page, role, name, wanted, what in cases:
+                row = rows.get(page)
+                if row is None:
+                    self.fail(lang, "opening focus", [f"no sidebar row {page!r}"])
+                    continue
+                row.queryAction().doAction(0)
+                self.settled(reader, app, nav, row)
+                # What opens it comes with the page's data.
+                opener = A.wait_for(lambda: next(
+                    (n for n in reader.read(app, sidebar_name=nav, skip_sidebar=True) if n.role == role
+                     and "focusable" in n.states and n.name and (name is None or n.name == name)), None), 60, 0.5)
+                if opener is None:
+                    self.fail(lang, f"opening focus on {page}", [f"no {role} {name or ''!r} to open"])
+                    continue
+                # The keyboard on the opener, then Enter, as a person who uses no pointer opens it.
+                actions = A.Reader.actions(opener)
+                if "SetFocus" in actions:
+                    opener.obj.queryAction().doAction(actions.index("SetFocus"))
+                session.focus_window()
+                A.wait_for(lambda: tracker.now() is not None and tracker.now()[1] == opener.name, 10)
+                session.keys("Return")
+                dialog = A.wait_for(lambda: next((n for n in reader.read(app) if n.role == "dialog"), None), 20)
+                if dialog is None:
+                    self.fail(lang, f"opening focus on {page}", [f"{opener.name!r} opens no dialog"])
+                    continue
+                # Settled: the keyboard stays where it is a moment.
+                seen, still = None, 0
+                for _ in range(40):
+                    now = tracker.now()
+                    still = still + 1 if now == seen else 0
+                    seen = now
+                    if still >= 4:
+                        break
+                    time.sleep(0.25)
+                if seen is None or not wanted(seen):
+                    self.fail(lang, f"the dialog {dialog.name!r} from {page}",
+                              [f"opens with the keyboard on {seen[0] + ' ' + repr(seen[1]) if seen else 'nothing'}, "
+                               f"not {what}"])
+                session.keys("Escape")
+                A.wait_for(lambda: not any(n.role == "dialog" for n in reader.read(app)), 10)
+        finally:
+            tracker.close()
+
+    def platform_pages(self, session, code, people):
+        """The platform's own staff: the pages of the platform (its organisations among them)."""
+        A, C = self.A, self.C
+        lang = "en"
+        t = self.tables[lang]
+        session.start_dashboard(self.args.dashboard, lang)
+        reader = A.Reader()
+        app = A.wait_for(reader.app, 60)
+        if app is None:
+            raise A.Failure("[platform] the program did not appear on the accessibility bus")
+        A.sign_in(session, reader, app, t, people["platform"], code, home=None)
+        # The pages the owner has were read already: those of the platform alone (its organisations).
+        if not self.every_page(session, reader, app, lang, "platform", walked=self.walked):
+            self.fail(lang, "platform", ["no page of the platform's own"])
+
     def late(self, session):
         """A reader started after the program: accessibility turned on once the program runs."""
         A = self.A
@@ -325,6 +514,9 @@ def main():
             for p in procs:
                 session.stop(p)
             run.language(session, code, people, lang)
+        for p in [p for p in session.children if os.path.basename(str(p.args[0])) == "palvo_dashboard"]:
+            session.stop(p)
+        run.platform_pages(session, code, people)
         for p in [p for p in session.children if os.path.basename(str(p.args[0])) == "palvo_dashboard"]:
             session.stop(p)
         run.late(session)

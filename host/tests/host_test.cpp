@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
 
@@ -167,6 +168,48 @@ TEST(SavePanel, ReadsToAScreenReaderWithoutAWarning) {
     qInstallMessageHandler(before);
     sink = nullptr;
     EXPECT_TRUE(logged.isEmpty()) << logged.join('\n').toStdString();
+  }
+}
+
+// The panel is the window's: it stands over the window that asked for it,
+// and once it is answered or closed the keyboard is back in that window, on
+// the control that had it (a screen reader then says where the person is).
+TEST(SavePanel, GivesTheKeyboardBackToTheWindowThatAskedForIt) {
+  for (const bool saved : {true, false}) {
+    SCOPED_TRACE(saved ? "saved" : "closed");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QQuickWindow window;
+    window.resize(400, 300);
+    QQuickItem* control = new QQuickItem(window.contentItem());
+    control->setSize(QSizeF(100, 40));
+    control->setActiveFocusOnTab(true);
+    window.show();
+    window.requestActivate();
+    ASSERT_TRUE(wait_until([&] { return QGuiApplication::focusWindow() == &window; }));
+    control->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(control->hasActiveFocus());
+    QWindow* over = nullptr;
+    QTimer::singleShot(0, [&] {
+      auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (panel == nullptr) return;
+      over = panel->windowHandle() ? panel->windowHandle()->transientParent() : nullptr;
+      if (saved) {
+        panel->selectFile(QDir(folder.path()).filePath(QStringLiteral("orders.xlsx")));
+        QMetaObject::invokeMethod(panel, "accept");
+      } else {
+        panel->reject();
+      }
+    });
+    FileSelectorPlugin selector;
+    const auto chosen = selector.save_location(QStringLiteral("Save"), QDir(folder.path()).filePath("orders.xlsx"),
+                                               {QStringLiteral("xlsx")});
+    EXPECT_EQ(chosen.has_value(), saved);
+    EXPECT_EQ(over, &window);
+    EXPECT_TRUE(wait_until([&] {
+      QCoreApplication::processEvents();
+      return QGuiApplication::focusWindow() == &window && control->hasActiveFocus();
+    })) << "the keyboard is in " << (QGuiApplication::focusWindow() ? "another window" : "no window");
   }
 }
 

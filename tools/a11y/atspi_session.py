@@ -376,9 +376,11 @@ class Reader:
                 continue
         return None
 
-    def read(self, root, everything=False, sidebar_name=None):
+    def read(self, root, everything=False, sidebar_name=None, skip_sidebar=False, hidden_too=False):
         """Every object showing under `root` in reading order (only controls, headings, alerts, dialogs and
-        tables unless `everything`), each with the row it stands in (the nearest table row or list item)."""
+        tables unless `everything`), each with the row it stands in (the nearest table row or list item);
+        `skip_sidebar` leaves out what the sidebar (the panel named `sidebar_name`) holds, `hidden_too` keeps
+        what does not show (scrolled out of sight)."""
         S = self.at
         out = []
 
@@ -387,7 +389,7 @@ class Reader:
                 return
             try:
                 states = node.getState()
-                showing = states.contains(S.STATE_SHOWING)
+                showing = states.contains(S.STATE_SHOWING) or hidden_too
                 # The application and its windows may not say they show; below them what does not show is
                 # off screen, with all it holds.
                 if not showing and depth > 2:
@@ -398,6 +400,8 @@ class Reader:
             except Exception:
                 return
             here_sidebar = in_sidebar or (sidebar_name is not None and role == "panel" and name == sidebar_name)
+            if here_sidebar and skip_sidebar:
+                return
             keep = showing and (everything or role in CONTROL_ROLES or role in ROW_ROLES or role in (
                 "heading", "alert", "dialog", "table", "notification", "progress bar", "panel", "label", "image",
                 "filler", "chart", "list"))
@@ -520,9 +524,9 @@ def load_tables(root):
     return by_key
 
 
-def sign_in(session, reader, app, texts, email, code, seconds=90):
+def sign_in(session, reader, app, texts, email, code, seconds=90, home=""):
     """Types the address and the code where the bus says the fields are, presses "Sign in" through the bus and
-    waits for the home page (its sidebar row selected)."""
+    waits for the home page (its sidebar row selected; `home` None: for whatever page the person is taken to)."""
     def fields():
         nodes = reader.read(app)
         boxes = {n.name: n for n in nodes if n.role in TEXT_ROLES}
@@ -540,8 +544,14 @@ def sign_in(session, reader, app, texts, email, code, seconds=90):
         session.xdotool("mousemove", str(x), str(y), "click", "1")
         session.type_text(value)
     reader.press(button)
-    home = texts["nav.dashboard"]
-    if not wait_for(lambda: any(n.name == home and "selected" in n.states for n in reader.read(app)), seconds, 0.5):
+    if home is None:
+        # Out of the sign-in page, onto a page of the sidebar.
+        arrived = lambda ns: any(n.role == "push button" and "selected" in n.states for n in ns) and not any(
+            n.role == "push button" and n.name == texts["auth.signIn"] for n in ns)
+    else:
+        home = home or texts["nav.dashboard"]
+        arrived = lambda ns: any(n.name == home and "selected" in n.states for n in ns)
+    if not wait_for(lambda: arrived(reader.read(app)), seconds, 0.5):
         raise Failure(f"signing in as {email} did not reach the home page")
 
 

@@ -1,6 +1,7 @@
 // The devices page over the administration demo: the branch's devices, the
 // device dialog, masked codes shown on request, a new code shown once, revoking.
 #include "devices/devices_model.h"
+#include "shared/admin_helpers.h"
 
 #include "palvo/app/admin/admin_mocks.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
@@ -12,7 +13,7 @@
 #include "palvo/app/services/realtime.h"
 
 #include "palvo/app/display/display_providers.h"
-#include "palvo/testing/app/native_rules.h"
+#include "palvo/testing/app/area_world.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +32,11 @@ struct DevicesWorld {
     server = std::make_shared<mock::MockServer>(db, persona);
     mock::register_core_mocks(*server, *db);
     mock::register_admin_mocks(*server, *db);
-    c->override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
-    c->override_value(zoneRulesProvider, app::testing::native_rules());
-    c->override_value(preferencesProvider,
-                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+    // The demo as the transport, with the area's own texts: what a reader is told of a row is read in words.
+    app::testing::override_demo_area(*c, std::make_shared<app::testing::FakeGateway>(), server,
+                                     {{"admin",
+                                       {"packages/dashboard_admin/assets/i18n/en.json",
+                                        "packages/dashboard_admin/assets/i18n/ar.json"}}});
     MyAuthz a;
     a.user_id = mock::persona_user_id(persona);
     a.capabilities = mock::persona_capability_list(persona);
@@ -104,6 +106,26 @@ TEST(DevicesPage, ListsTheScopeBranchsDevicesAndMaskedCodes) {
   const QVariantMap d = page->device(first.value("id").toString());
   EXPECT_EQ(d.value("branchId").toString().toStdString(), mock::SeedIds::zamalek());
   EXPECT_TRUE(page->device("nope").isEmpty());
+  // A code's eye names it by when it was made, not by when it was used
+  // (the kitchen screen's code: made at 08:40 UTC, used at 09:00).
+  using std::chrono::sys_days;
+  const auto at = [](int h, int m) {
+    return std::chrono::time_point_cast<std::chrono::microseconds>(
+        sys_days{std::chrono::year{2026} / 3 / 2} + std::chrono::hours(h) + std::chrono::minutes(m));
+  };
+  const QString made = QString::fromStdString(business_stamp(*w.c, at(8, 40)));
+  const QString used = QString::fromStdString(business_stamp(*w.c, at(9, 0)));
+  bool found = false;
+  for (int i = 0; i < page->codes()->count(); ++i) {
+    const QVariantMap row = page->codes()->get(i);
+    if (row.value("label").toString() != QLatin1String("Kitchen screen")) continue;
+    found = true;
+    EXPECT_EQ(row.value("when").toString(), used);
+    const QString spoken = row.value("spoken").toString();
+    EXPECT_TRUE(spoken.contains(made)) << spoken.toStdString();
+    EXPECT_FALSE(spoken.contains(used)) << spoken.toStdString();
+  }
+  EXPECT_TRUE(found);
 }
 
 TEST(DevicesPage, AnIssuedCodeShowsOnceAndJoinsTheList) {

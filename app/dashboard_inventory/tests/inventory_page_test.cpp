@@ -1185,6 +1185,20 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
           scope->addItem(QString::fromStdString(mock::InvIds::ingredient("oat")));
           scope->addItem(QString::fromStdString(mock::InvIds::ingredient("house-blend")));
           view.pump(10);
+          // Each picked item's remove mark names the item it removes.
+          QStringList removes;
+          const std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+            if (item->inherits("palvo::kit::DashIconButtonItem") && item->isVisible() &&
+                item->objectName() != QLatin1String("dialogClose"))
+              if (QAccessibleInterface* read = QAccessible::queryAccessibleInterface(item)) {
+                removes << read->text(QAccessible::Name);
+                EXPECT_NE(removes.back(), item->property("label").toString()) << tag.toStdString() << ": a bare remove mark";
+              }
+            for (QQuickItem* child : item->childItems()) look(child);
+          };
+          look(start->property("contentItem").value<QQuickItem*>());
+          EXPECT_EQ(removes.size(), 2) << removes.join(" | ").toStdString();
+          EXPECT_EQ(QStringList(removes).removeDuplicates(), 0) << removes.join(" | ").toStdString();
           EXPECT_TRUE(view.harness.save_png(shots_dir() + "/start-count-" + tag + ".png"));
           QMetaObject::invokeMethod(start, "close");
         }

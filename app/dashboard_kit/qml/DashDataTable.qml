@@ -34,6 +34,9 @@ Column {
     property bool rowsPressable: false
     // The accessible label of a row (function record → text); without it, the first non-empty cell.
     property var rowLabel: null
+    // What a reader calls the table; empty: the heading it stands under (its
+    // card's, its section's or its page's title).
+    property string semanticLabel
     property string searchHint
     // The search box's name for a reader, when the hint does not say what it searches.
     property string searchLabel

@@ -37,6 +37,7 @@ Column {
         warning: field.inPast
         leadingIcon: "calendar"
         semanticPrefix: field.semanticLabel
+        expanded: pop.opened
         onActivated: { field.month = field.value.length > 0 ? field.value : field.today; pop.opened ? pop.close() : pop.open() }
     }
     Row {

@@ -69,8 +69,12 @@ Item {
                                 text: modelData.label
                                 size: Kit.Compact
                                 variant: modelData.key === picker.presetKey ? Kit.Primary : Kit.Outline
-                                // The period chosen is marked for a screen reader too.
+                                // One of a set: a reader hears which is chosen.
+                                objectName: "preset-" + modelData.key
                                 selected: modelData.key === picker.presetKey
+                                Accessible.role: Accessible.RadioButton
+                                Accessible.checkable: true
+                                Accessible.checked: modelData.key === picker.presetKey
                                 onActivated: { const key = modelData.key; pop.closeThen(() => picker.presetChosen(key)) }
                             }
                         }

@@ -92,6 +92,7 @@ T.Dialog {
         // Made as the dialog first opens: a page holds its dialogs closed,
         // most of them never opened.
         Loader {
+            id: markLoader
             active: dialog.everOpened
             sourceComponent: DashIconButton {
                 objectName: "dialogClose"
@@ -174,6 +175,8 @@ T.Dialog {
         outcome = undefined
         typed = false
         pressBesideCloses = true
+        settleTries = 0
+        waitingForContent = false
         wrapContent()
         KitLogic.scrollToTop(bodyScroll ? bodyScroll : contentItem)
         DashOverlays.keepFocus(parent)
@@ -182,21 +185,37 @@ T.Dialog {
         Qt.callLater(dialog.settle)
     }
     function findScroller() { if (visible) ownScroller = KitLogic.mainScroller(contentItem) }
-    // The keyboard starts on the first field (else the first control) of
-    // what the dialog holds, unless the content took the focus itself.
+    // The keyboard starts on the first field (else the first control that
+    // removes or undoes nothing, else the close mark) of what the dialog
+    // holds, unless the content took the focus itself. A content still
+    // reading what it shows (a sheet reading its record) may offer only the
+    // close mark at first: the keyboard moves on to its first control as
+    // that comes, unless the person moved it meanwhile.
     function settle() {
         if (!visible) return
         findScroller()
         nameByHeading()
         const frame = background ? background.parent : null
         const now = frame ? frame.Window.activeFocusItem : null
-        for (let i = now; i && i !== frame; i = i.parent) if (i.parent === frame) return
+        const mark = markLoader.item && markLine.visible && markLoader.item.enabled ? markLoader.item : null
+        // A control it holds has the keyboard (not a bare holder of its
+        // content, a Loader taking the focus for what it makes).
+        const onControl = now && (now.activeFocusOnTab || now instanceof TextInput || now instanceof TextEdit)
+        for (let i = now; i && i !== frame; i = i.parent)
+            if (i.parent === frame && onControl && (now !== mark || !waitingForContent)) return
         const first = KitLogic.firstStop(contentItem)
-        if (!first) return
+        const target = first || mark
+        waitingForContent = !first && settleTries < 30
+        if (waitingForContent) { ++settleTries; settleTimer.restart() }
+        if (!target || target === now) return
         placingFocus = true
-        first.forceActiveFocus(DashOverlays.keyboardLast(dialog.parent) ? Qt.TabFocusReason : Qt.PopupFocusReason)
+        target.forceActiveFocus(DashOverlays.keyboardLast(dialog.parent) ? Qt.TabFocusReason : Qt.PopupFocusReason)
         placingFocus = false
     }
+    property bool waitingForContent: false
+    property int settleTries: 0
+    // Held in a property: an object declared in a dialog goes into its content.
+    readonly property Timer settleTimer: Timer { interval: 100; onTriggered: dialog.settle() }
     // True while the dialog itself puts the keyboard on its first field as it
     // opens: a content that takes a field's focus for the user's touch (and
     // stops following fresh data then) leaves this one out.

@@ -3,7 +3,8 @@ import Palvo.Design
 import Palvo.Kit
 
 // The month title with previous and next buttons; `monthChosen(day)` with the
-// first day of the month before or after ("yyyy-mm-dd").
+// first day of the month before or after ("yyyy-mm-dd"). Each button reads
+// with the month it moves to ("Previous, November 2026").
 Item {
     id: bar
     property string month
@@ -16,6 +17,7 @@ Item {
         anchors.left: parent.left
         icon.name: Kit.lang.backwardChevron()
         label: Kit.lang.text("common.previous")
+        semanticLabel: Kit.lang.text("grid.fieldOf", { label: label, name: KitLogic.monthYear(KitLogic.addMonths(bar.month, -1), Kit.language) })
         onActivated: bar.monthChosen(KitLogic.addMonths(bar.month, -1))
     }
     Text {
@@ -34,6 +36,7 @@ Item {
         anchors.right: parent.right
         icon.name: Kit.lang.forwardChevron()
         label: Kit.lang.text("common.next")
+        semanticLabel: Kit.lang.text("grid.fieldOf", { label: label, name: KitLogic.monthYear(KitLogic.addMonths(bar.month, 1), Kit.language) })
         onActivated: bar.monthChosen(KitLogic.addMonths(bar.month, 1))
     }
 }

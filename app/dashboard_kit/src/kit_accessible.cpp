@@ -27,6 +27,7 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,15 @@ QAccessible::Role pageRole(const QQuickItem* item) {
   return role == QAccessible::Button ? QAccessible::NoRole : role;
 }
 
+// Whether the page marked a kit control checkable itself (its own
+// `Accessible.checkable`: a button the page uses as a toggle), and so checked.
+bool pageChecks(const QQuickItem* item, bool* checked) {
+  const QQuickAccessibleAttached* attached = QQuickAccessibleAttached::attachedProperties(item);
+  if (attached == nullptr || !attached->checkable()) return false;
+  *checked = attached->checked();
+  return true;
+}
+
 // Tells a reader what it would otherwise miss of a control it reads: a
 // control that stops or starts taking presses (disabled on the bus), and the
 // focused control opening or shutting what it shows (this Qt sends a reader
@@ -122,19 +132,38 @@ class Follower : public QObject {
   QQuickItem* item_;
 };
 
+// The cell of a table row's trailing controls that holds `item`, or none.
+QAccessibleInterface* slotCellHolding(const QQuickItem* item);
+
 // The reading of a kit pressable, whichever kind it is.
 class PressableAccessible : public QAccessibleQuickItem {
  public:
   explicit PressableAccessible(QQuickItem* item) : QAccessibleQuickItem(item) {}
 
+  // A row's trailing control stands in the row's cell of those controls.
+  QAccessibleInterface* parent() const override {
+    if (QAccessibleInterface* slot = slotCellHolding(item())) return slot;
+    return QAccessibleQuickItem::parent();
+  }
+
+  // A button the page made a toggle reads as one, with its checked state: a
+  // check box (the bus has no toggle button of Qt's to read it as).
   QAccessible::Role role() const override {
     const QAccessible::Role own = pageRole(item());
-    return own != QAccessible::NoRole ? own : reading().role;
+    if (own != QAccessible::NoRole) return own;
+    const QAccessible::Role kind = reading().role;
+    bool checked = false;
+    return kind == QAccessible::Button && pageChecks(item(), &checked) ? QAccessible::CheckBox : kind;
   }
 
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleQuickItem::state();
-    const AccessibleReading r = reading();
+    AccessibleReading r = reading();
+    bool pageChecked = false;
+    if (pageChecks(item(), &pageChecked)) {
+      r.checkable = true;
+      r.checked = pageChecked;
+    }
     s.checkable = r.checkable;
     s.checked = r.checkable && r.checked;
     s.checkStateMixed = r.checkable && r.mixed;
@@ -171,7 +200,8 @@ class PressableAccessible : public QAccessibleQuickItem {
     QStringList actions;
     const AccessibleReading r = reading();
     if (!r.control || !interactive()) return actions;
-    if (r.checkable) actions << QAccessibleActionInterface::toggleAction();
+    bool pageChecked = false;
+    if (r.checkable || pageChecks(item(), &pageChecked)) actions << QAccessibleActionInterface::toggleAction();
     actions << QAccessibleActionInterface::pressAction();
     if (item()->activeFocusOnTab()) actions << QAccessibleActionInterface::setFocusAction();
     return actions;
@@ -397,6 +427,50 @@ void collectReadChildren(QQuickItem* item, QList<QQuickItem*>& out) {
   }
 }
 
+// The heading a table or a chart stands under, when the page gives it no
+// name: going out from it, part by part, the nearest heading that stands
+// before it among what its part holds, or the heading its part opens with
+// (a card's title, a section's, the page's), never one that opens another
+// part standing before it (the delivery cards' section before the orders'
+// table); not past the page or the dialog it stands in.
+QString headingBefore(const QQuickItem* item) {
+  const auto heading = [](const QQuickItem* at) -> QString {
+    const QQuickAccessibleAttached* attached = QQuickAccessibleAttached::attachedProperties(at);
+    if (!attached || attached->role() != QAccessible::Heading || !at->isVisible()) return {};
+    return attached->name().trimmed();
+  };
+  // The first shown thing `at` holds in reading order, when it is a heading.
+  const std::function<QString(const QQuickItem*)> opensWith = [&](const QQuickItem* at) -> QString {
+    if (!at->isVisible()) return {};
+    if (QString words = heading(at); !words.isEmpty()) return words;
+    for (const auto children = at->childItems(); const QQuickItem* child : children) {
+      if (!child->isVisible() || child->width() <= 0 || child->height() <= 0) continue;
+      return opensWith(child);
+    }
+    return {};
+  };
+  const QQuickItem* inner = item;
+  for (const QQuickItem* part = item ? item->parentItem() : nullptr; part != nullptr;
+       inner = part, part = part->parentItem()) {
+    const auto children = part->childItems();
+    const qsizetype at = children.indexOf(const_cast<QQuickItem*>(inner));
+    const QQuickItem* first = nullptr;
+    for (const QQuickItem* child : children)
+      if (child->isVisible() && child->width() > 0 && child->height() > 0) {
+        first = child;
+        break;
+      }
+    for (qsizetype i = at - 1; i >= 0; --i) {
+      const QQuickItem* before = children.at(i);
+      if (QString words = heading(before); !words.isEmpty()) return words;
+      if (before == first)
+        if (QString words = opensWith(before); !words.isEmpty()) return words;
+    }
+    if (part->inherits("QQuickPopupItem") || part->property("startsAtHeading").toBool()) break;
+  }
+  return {};
+}
+
 // A reading of something an item draws itself (a column's header, a
 // chart's point): no item of its own, a child of its holder's reading, kept
 // by that reading (which deletes it when it goes), valid while the item that
@@ -431,6 +505,8 @@ class HeaderCellAccessible final : public DrawnPartAccessible, public QAccessibl
     if (kind != QAccessible::Name) return {};
     const DashTableModel* model = tableModelOf(drawer_);
     const QVariantList columns = model ? model->visibleColumns() : QVariantList();
+    // The rows' trailing controls stand in a column of their own, unlabelled on screen.
+    if (column_ == columns.size()) return kitText(drawer_, "common.actions");
     return column_ < columns.size() ? columns.at(column_).toMap().value(QStringLiteral("label")).toString() : QString();
   }
   QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
@@ -450,21 +526,136 @@ class HeaderCellAccessible final : public DrawnPartAccessible, public QAccessibl
   int column_;
 };
 
+// What a reader meets under `root`, leaving out what stands in `left`.
+QList<QQuickItem*> readChildrenOutside(QQuickItem* root, const QQuickItem* left) {
+  QList<QQuickItem*> items;
+  if (root == nullptr) return items;
+  collectReadChildren(root, items);
+  if (left != nullptr) items.removeIf([left](const QQuickItem* i) { return i == left || left->isAncestorOf(i); });
+  return items;
+}
+
+// A row's trailing controls: a cell of a column of their own after the
+// row's last (unlabelled on screen; its header reads "Actions"), holding
+// what the row's slot shows. Kept by the table's reading.
+class SlotCellAccessible final : public DrawnPartAccessible, public QAccessibleTableCellInterface {
+ public:
+  SlotCellAccessible(QAccessibleInterface* table, QQuickItem* slot, DashTableCellItem* cell)
+      : DrawnPartAccessible(table, slot), cell_(cell) {}
+  bool isValid() const override { return !drawer_.isNull() && !cell_.isNull() && cell_->slotItem() == drawer_; }
+  QList<QQuickItem*> items() const {
+    QList<QQuickItem*> out;
+    if (!drawer_) return out;
+    if (QQuickItemPrivate::get(drawer_)->isAccessible) out << drawer_.data();
+    else collectReadChildren(drawer_, out);
+    return out;
+  }
+  int childCount() const override { return int(items().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const auto list = items();
+    return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index)) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return int(items().indexOf(qobject_cast<QQuickItem*>(child->object())));
+  }
+  // What it shows: its controls' names.
+  QString text(QAccessible::Text kind) const override {
+    if (kind != QAccessible::Name) return {};
+    QStringList names;
+    for (QQuickItem* i : items())
+      if (QAccessibleInterface* read = QAccessible::queryAccessibleInterface(i)) {
+        const QString name = read->text(QAccessible::Name).trimmed();
+        if (!name.isEmpty() && !read->state().invisible) names << name;
+      }
+    return names.join(QStringLiteral(", "));
+  }
+  QAccessible::Role role() const override { return QAccessible::Cell; }
+  QRect rect() const override {
+    QQuickItem* slot = drawer_;
+    if (!slot || !slot->window()) return {};
+    const QRectF scene = slot->mapRectToScene(QRectF(0, 0, slot->width(), slot->height()));
+    return QRect(slot->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.invisible = !drawer_ || !drawer_->isVisible();
+    return s;
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+  }
+  bool isSelected() const override { return false; }
+  QList<QAccessibleInterface*> columnHeaderCells() const override;
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override;
+  int rowIndex() const override { return cell_ ? cell_->shownRow() : -1; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override { return holder_; }
+
+ private:
+  QPointer<DashTableCellItem> cell_;
+};
+
 class TableAccessible final : public QAccessibleQuickItem, public QAccessibleTableInterface {
  public:
   explicit TableAccessible(QQuickItem* grid) : QAccessibleQuickItem(grid) {}
   ~TableAccessible() override {
     for (QAccessible::Id id : headers_) QAccessible::deleteAccessibleInterface(id);
+    for (QAccessible::Id id : slots_) QAccessible::deleteAccessibleInterface(id);
   }
 
   DashTableModel* model() const { return tableModelOf(item()); }
 
   QAccessible::Role role() const override { return model() ? QAccessible::Table : QAccessibleQuickItem::role(); }
 
+  // Named by the page (the table's `semanticLabel`), else by the heading it stands under.
+  QString text(QAccessible::Text kind) const override {
+    const QString own = QAccessibleQuickItem::text(kind);
+    if (kind != QAccessible::Name || !own.isEmpty() || !model()) return own;
+    for (const QQuickItem* at = item()->parentItem(); at != nullptr; at = at->parentItem()) {
+      if (!hasProperty(at, "rowsPressable") || !hasProperty(at, "semanticLabel")) continue;
+      const QString given = at->property("semanticLabel").toString().trimmed();
+      return given.isEmpty() ? headingBefore(at) : given;
+    }
+    return headingBefore(item());
+  }
+
+  // The columns shown, and after them the rows' trailing controls when the rows have them.
+  int dataColumns() const {
+    const DashTableModel* m = model();
+    return m ? int(m->visibleColumns().size()) : 0;
+  }
+  bool hasSlots() const {
+    const auto cells = cellsOf(item());
+    return std::any_of(cells.begin(), cells.end(), [](const DashTableCellItem* c) { return c->slotItem() != nullptr; });
+  }
+
+  QAccessibleInterface* slotCell(DashTableCellItem* cell) const {
+    QQuickItem* slot = cell ? cell->slotItem() : nullptr;
+    if (slot == nullptr) return nullptr;
+    for (auto it = slots_.begin(); it != slots_.end();) {
+      QAccessibleInterface* kept = QAccessible::accessibleInterface(it.value());
+      if (kept == nullptr || !kept->isValid()) {
+        if (kept) QAccessible::deleteAccessibleInterface(it.value());
+        it = slots_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    auto it = slots_.constFind(slot);
+    if (it == slots_.constEnd()) {
+      auto* iface = new SlotCellAccessible(const_cast<TableAccessible*>(this), slot, cell);
+      it = slots_.insert(slot, QAccessible::registerAccessibleInterface(iface));
+    }
+    return QAccessible::accessibleInterface(it.value());
+  }
+
   QList<QAccessibleInterface*> cellInterfaces() const {
     QList<QAccessibleInterface*> out;
     for (DashTableCellItem* cell : cellsOf(item())) {
       if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(standIn(cell))) out << iface;
+      if (QAccessibleInterface* slot = slotCell(cell)) out << slot;
     }
     return out;
   }
@@ -498,9 +689,11 @@ class TableAccessible final : public QAccessibleQuickItem, public QAccessibleTab
   QAccessibleInterface* caption() const override { return nullptr; }
   QAccessibleInterface* summary() const override { return nullptr; }
   QAccessibleInterface* cellAt(int row, int column) const override {
+    const int data = dataColumns();
     for (DashTableCellItem* cell : cellsOf(item())) {
-      if (cell->shownRow() == row && cell->logicalColumn() == column)
-        return QAccessible::queryAccessibleInterface(standIn(cell));
+      if (cell->shownRow() != row) continue;
+      if (column == data && cell->slotItem()) return slotCell(cell);
+      if (cell->logicalColumn() == column) return QAccessible::queryAccessibleInterface(standIn(cell));
     }
     return nullptr;
   }
@@ -513,10 +706,7 @@ class TableAccessible final : public QAccessibleQuickItem, public QAccessibleTab
   QString rowDescription(int) const override { return {}; }
   int selectedColumnCount() const override { return 0; }
   int selectedRowCount() const override { return int(selectedRows().size()); }
-  int columnCount() const override {
-    const DashTableModel* m = model();
-    return m ? int(m->visibleColumns().size()) : 0;
-  }
+  int columnCount() const override { return dataColumns() + (hasSlots() ? 1 : 0); }
   int rowCount() const override {
     const DashTableModel* m = model();
     return m ? m->shownCount() : 0;
@@ -536,6 +726,7 @@ class TableAccessible final : public QAccessibleQuickItem, public QAccessibleTab
 
  private:
   mutable QHash<int, QAccessible::Id> headers_;
+  mutable QHash<const QQuickItem*, QAccessible::Id> slots_;
 };
 
 // The table's reading of the grid a cell stands in (the grid is the cell's parent in the tree).
@@ -543,6 +734,29 @@ TableAccessible* tableOf(const QQuickItem* cell) {
   QQuickItem* grid = gridOfCell(cell);
   return grid && tableModelOf(grid) ? dynamic_cast<TableAccessible*>(QAccessible::queryAccessibleInterface(grid))
                                     : nullptr;
+}
+
+QList<QAccessibleInterface*> SlotCellAccessible::columnHeaderCells() const {
+  auto* t = dynamic_cast<TableAccessible*>(holder_);
+  QAccessibleInterface* h = t ? t->header(columnIndex()) : nullptr;
+  return h ? QList<QAccessibleInterface*>{h} : QList<QAccessibleInterface*>{};
+}
+
+int SlotCellAccessible::columnIndex() const {
+  auto* t = dynamic_cast<TableAccessible*>(holder_);
+  return t ? t->dataColumns() : -1;
+}
+
+QAccessibleInterface* slotCellHolding(const QQuickItem* item) {
+  for (const QQuickItem* p = item ? item->parentItem() : nullptr; p != nullptr; p = p->parentItem()) {
+    const auto* cell = qobject_cast<const DashTableCellItem*>(p);
+    if (cell == nullptr) continue;
+    const QQuickItem* slot = cell->slotItem();
+    if (slot == nullptr || !(slot == item || slot->isAncestorOf(item))) return nullptr;
+    TableAccessible* t = tableOf(cell);
+    return t ? t->slotCell(const_cast<DashTableCellItem*>(cell)) : nullptr;
+  }
+  return nullptr;
 }
 
 // What a table's cell tells of its place: its row and column, its column's header.
@@ -578,7 +792,7 @@ class TableCellAccessible final : public QAccessibleQuickItem, public CellPlace 
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Name && cell_) {
       const QString own = QAccessibleQuickItem::text(kind);
-      return own.isEmpty() ? cell_->display() : own;
+      return own.isEmpty() ? cell_->shownText() : own;
     }
     return QAccessibleQuickItem::text(kind);
   }
@@ -590,6 +804,16 @@ class TableCellAccessible final : public QAccessibleQuickItem, public CellPlace 
   QAccessibleInterface* parent() const override {
     if (TableAccessible* t = placeTable()) return t;
     return QAccessibleQuickItem::parent();
+  }
+  // What its view holds, the row's trailing controls left to their own cell.
+  int childCount() const override { return int(readChildrenOutside(cell_, cell_ ? cell_->slotItem() : nullptr).size()); }
+  QAccessibleInterface* child(int index) const override {
+    const auto items = readChildrenOutside(cell_, cell_ ? cell_->slotItem() : nullptr);
+    return index >= 0 && index < items.size() ? QAccessible::queryAccessibleInterface(items.at(index)) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return int(readChildrenOutside(cell_, cell_ ? cell_->slotItem() : nullptr)
+                   .indexOf(qobject_cast<QQuickItem*>(child->object())));
   }
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TableCellInterface && placeTable()) return static_cast<QAccessibleTableCellInterface*>(this);
@@ -644,8 +868,7 @@ class RowStopAccessible final : public PressableAccessible, public CellPlace {
   QList<QQuickItem*> cellChildren() const {
     DashTableCellItem* c = cell();
     if (c == nullptr) return {};
-    QList<QQuickItem*> items;
-    collectReadChildren(c, items);
+    QList<QQuickItem*> items = readChildrenOutside(c, c->slotItem());
     items.removeAll(stop_.data());
     return items;
   }
@@ -706,6 +929,11 @@ class ChartAccessible final : public QAccessibleQuickItem {
     for (QAccessible::Id id : points_) QAccessible::deleteAccessibleInterface(id);
   }
   QAccessible::Role role() const override { return QAccessible::Chart; }
+  // Named by the page, else by the heading it stands under (its card's title).
+  QString text(QAccessible::Text kind) const override {
+    const QString own = QAccessibleQuickItem::text(kind);
+    return kind == QAccessible::Name && own.isEmpty() ? headingBefore(item()) : own;
+  }
   int count() const {
     if (item()->inherits("palvo::kit::LineChartPaint")) return int(item()->property("labels").toStringList().size());
     return int(item()->property("slices").toList().size());

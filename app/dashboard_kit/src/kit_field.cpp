@@ -25,6 +25,9 @@ constexpr qreal kRowHeight = 28;  // the content's least height, as every field'
 
 DashSelectTriggerItem::DashSelectTriggerItem(QQuickItem* parent) : KitPressable(parent) {
   setFlag(ItemHasContents, true);
+  // A face that opens a list or a calendar: a reader hears it shut or open
+  // (its holder tells it when its panel opens).
+  setExpandable(true);
   setOwnImplicitWidth(240);
   setOwnImplicitHeight(kFieldHeight);
 }

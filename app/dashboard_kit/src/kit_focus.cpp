@@ -1,5 +1,7 @@
 #include "palvo/app/kit/kit_focus.h"
 
+#include "kit_object.h"
+
 #include <QtQuick/private/qquickaccessibleattached_p.h>
 
 #include <QCoreApplication>
@@ -48,9 +50,13 @@ void stopsUnder(QQuickItem* root, QList<QQuickItem*>& out) {
 }
 
 // Keeps a window's keyboard on a control when the one that had it goes:
-// it remembers where the last control with the keyboard stood, and when the
-// keyboard falls back to a bare scope because that control went (gone,
-// hidden, disabled), gives it to the stop that now stands there or after.
+// it remembers the last control with the keyboard, where it stood and the
+// items it stood in, and when that control goes (gone, hidden, disabled) or
+// the keyboard falls back to a bare scope because it went, gives the
+// keyboard to a control standing in its place: the one of its name (a list
+// made anew makes it again), else the next stop of the smallest part of the
+// window that still holds it or, once it is gone, that still shows, passing
+// over what removes or undoes something.
 class FocusKeeper : public QObject {
  public:
   explicit FocusKeeper(QQuickWindow* window) : QObject(window), window_(window) {
@@ -64,44 +70,130 @@ class FocusKeeper : public QObject {
            item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
   }
 
-  bool lastGone() const { return last_.isNull() || !shown(last_) || !last_->isEnabled(); }
+  bool lastGone() const { return last_.isNull() || !isStop(last_); }
+
+  void follow(QQuickItem* item) {
+    for (const auto& c : watched_) disconnect(c);
+    watched_.clear();
+    last_ = item;
+    lastAt_ = item->mapToScene(QPointF(0, 0));
+    lastName_ = item->objectName();
+    within_.clear();
+    for (QQuickItem* p = item->parentItem(); p != nullptr; p = p->parentItem()) within_ << QPointer<QQuickItem>(p);
+    // Qt Quick leaves the keyboard on a control that is hidden or disabled
+    // (its own press hid it): that is a control gone too.
+    for (auto signal : {&QQuickItem::visibleChanged, &QQuickItem::enabledChanged, &QQuickItem::opacityChanged})
+      watched_ << connect(item, signal, this, &FocusKeeper::onLastChanged);
+  }
 
   void onChanged() {
     QQuickItem* now = window_->activeFocusItem();
     if (now != nullptr && now != window_->contentItem() && deliberate(now)) {
-      if (isStop(now) && !inPopup(now)) {
-        last_ = now;
-        lastAt_ = now->mapToScene(QPointF(0, 0));
-      }
+      if (isStop(now) && !inPopup(now)) follow(now);
       return;
     }
     if (last_.isNull() && lastAt_.isNull()) return;
     // Once the change that took the control has run its course.
-    QTimer::singleShot(0, this, [this, scope = QPointer<QQuickItem>(now)] { restore(scope); });
+    QTimer::singleShot(0, this, [this, scope = QPointer<QQuickItem>(now)] {
+      QQuickItem* at = window_->activeFocusItem();
+      if (at != scope.data() || (at != nullptr && at != window_->contentItem() && deliberate(at))) return;
+      restore(scope);
+    });
   }
 
-  void restore(const QPointer<QQuickItem>& scope) {
-    QQuickItem* now = window_->activeFocusItem();
-    if (now != scope.data() || (now != nullptr && now != window_->contentItem() && deliberate(now))) return;
-    if (!lastGone()) return;
+  void onLastChanged() {
+    if (last_.isNull() || !last_->hasActiveFocus() || !lastGone()) return;
+    QTimer::singleShot(0, this, [this, was = QPointer<QQuickItem>(last_)] {
+      // Still where it was and still gone: nothing else took the keyboard meanwhile.
+      if (was.isNull() || was != last_ || window_->activeFocusItem() != was || !lastGone()) return;
+      restore(nullptr);
+    });
+  }
+
+  static bool candidate(const QQuickItem* stop) { return !destructive(stop); }
+
+  // The stops of `root` that may take the keyboard, in reading order.
+  static QList<QQuickItem*> candidatesUnder(QQuickItem* root) {
     QList<QQuickItem*> stops;
-    stopsUnder(scope ? scope.data() : window_->contentItem(), stops);
-    if (stops.isEmpty()) stopsUnder(window_->contentItem(), stops);
+    stopsUnder(root, stops);
+    stops.removeIf([](const QQuickItem* s) { return !candidate(s); });
+    return stops;
+  }
+
+  // Where the control still stands, gone or not: the stop after it among
+  // those of the smallest part that holds another, else the last before it.
+  QQuickItem* nextInPart() const {
+    for (QQuickItem* part = last_->parentItem(); part != nullptr && part != window_->contentItem();
+         part = part->parentItem()) {
+      bool after = false;
+      QQuickItem* before = nullptr;
+      QQuickItem* found = nullptr;
+      // In reading order, through the control itself though it is hidden.
+      const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (found) return;
+        if (item == last_) {
+          after = true;
+          return;
+        }
+        if (!item->isVisible() && !item->isAncestorOf(last_)) return;
+        if (isStop(item) && !inPopup(item) && candidate(item)) {
+          if (after) {
+            found = item;
+            return;
+          }
+          before = item;
+        }
+        for (const auto children = item->childItems(); QQuickItem* child : children) visit(child);
+      };
+      for (const auto children = part->childItems(); QQuickItem* child : children) visit(child);
+      if (found) return found;
+      if (before) return before;
+    }
+    return nullptr;
+  }
+
+  // Where a control that is gone stood: the first stop at or below its place
+  // in the smallest part of the window it stood in that still shows.
+  QQuickItem* inPlace(QQuickItem* scope) const {
+    QQuickItem* part = nullptr;
+    for (const auto& p : within_) {
+      if (p && shown(p) && p != window_->contentItem() && !candidatesUnder(p).isEmpty()) {
+        part = p;
+        break;
+      }
+    }
+    QList<QQuickItem*> stops = candidatesUnder(part ? part : scope ? scope : window_->contentItem());
+    if (stops.isEmpty()) stops = candidatesUnder(window_->contentItem());
     QQuickItem* best = nullptr;
     for (QQuickItem* stop : stops) {
       const QPointF at = stop->mapToScene(QPointF(0, 0));
-      if (at.y() >= lastAt_.y() - 1) {
-        best = stop;
-        break;
-      }
+      if (at.y() >= lastAt_.y() - 1) return stop;
       best = stop;  // the last one above, when nothing stands at or below
     }
+    return best;
+  }
+
+  QQuickItem* sameName() const {
+    if (lastName_.isEmpty()) return nullptr;
+    return kit_focus::first(window_->contentItem(), [this](const QQuickItem* item) {
+      return item != last_ && item->objectName() == lastName_ && isStop(item) && !inPopup(item);
+    });
+  }
+
+  void restore(const QPointer<QQuickItem>& scope) {
+    if (!lastGone()) return;
+    QQuickItem* best = sameName();
+    if (!best && last_) best = nextInPart();
+    if (!best) best = inPlace(scope.data());
     if (best) best->forceActiveFocus(Qt::TabFocusReason);
   }
 
   QQuickWindow* window_;
   QPointer<QQuickItem> last_;
   QPointF lastAt_;
+  QString lastName_;
+  QList<QPointer<QQuickItem>> within_;  // what it stood in, innermost first
+  QList<QMetaObject::Connection> watched_;
 };
 
 // Tab from a start that is no Tab stop (a page's title) goes on from it,
@@ -210,6 +302,14 @@ bool cycleRegions(const QList<QQuickItem*>& regions, bool forward) {
 }
 
 bool onReadingStart(const QQuickItem* item) { return item && kit_focus::isHeading(item); }
+
+bool destructive(const QQuickItem* item) {
+  if (item == nullptr) return false;
+  if (item->property("danger").toBool()) return true;
+  if (!item->inherits("palvo::kit::DashButtonItem")) return false;
+  const int variant = item->property("variant").toInt();
+  return variant == Kit::Destructive || variant == Kit::OutlineDanger;
+}
 
 void keepFocus(QQuickWindow* window) {
   if (window == nullptr || window->findChild<QObject*>(QStringLiteral("kitFocusKeeper"), Qt::FindDirectChildrenOnly))

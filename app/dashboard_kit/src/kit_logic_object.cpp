@@ -8,6 +8,7 @@
 
 #include "palvo/app/format/number.h"
 #include "palvo/app/format/text_cut.h"
+#include "palvo/app/kit/kit_focus.h"
 #include "palvo/app/kit/kit_forms.h"
 #include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/kit/kit_overlay.h"
@@ -428,6 +429,17 @@ bool asksForFocus(const QQuickItem* stop, const QQuickItem* root) {
 }
 }  // namespace
 
+namespace {
+// A field of a form: what takes text, a select's or a date's face, or a
+// control standing in a kit form field (a labelled DashFormField).
+bool isField(const QQuickItem* stop, const QQuickItem* root) {
+  if (takesText(stop) || stop->inherits("palvo::kit::DashSelectTriggerItem")) return true;
+  for (const QQuickItem* i = stop->parentItem(); i != nullptr && i != root; i = i->parentItem())
+    if (i->property("kitFormField").toBool()) return true;
+  return false;
+}
+}  // namespace
+
 QQuickItem* KitLogic::firstStop(QQuickItem* root) const {
   if (root == nullptr) return nullptr;
   std::vector<QQuickItem*> stops;
@@ -435,8 +447,10 @@ QQuickItem* KitLogic::firstStop(QQuickItem* root) const {
   for (QQuickItem* stop : stops)
     if (asksForFocus(stop, root)) return stop;
   for (QQuickItem* stop : stops)
-    if (takesText(stop)) return stop;
-  return stops.empty() ? nullptr : stops.front();
+    if (isField(stop, root)) return stop;
+  for (QQuickItem* stop : stops)
+    if (!destructive(stop)) return stop;
+  return nullptr;
 }
 
 void KitLogic::forgetFocus(QQuickItem* scope) const {

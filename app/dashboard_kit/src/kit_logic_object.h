@@ -146,8 +146,9 @@ class KitLogic : public QObject {
   // when there is none.
   Q_INVOKABLE QQuickItem* mainScroller(QQuickItem* root) const;
   // Where the keyboard starts in what `root` holds: the control that asks
-  // for the focus (`autofocus`), else its first field that takes text, else
-  // its first stop, in the order Tab meets them; null when it holds none.
+  // for the focus (`autofocus`), else its first field (what takes text, a
+  // select, or a control of a form field), else its first stop that removes
+  // or undoes nothing, in the order Tab meets them; null when it holds none.
   Q_INVOKABLE QQuickItem* firstStop(QQuickItem* root) const;
   // The focus scope `scope` forgets which of its items had the focus, so
   // that it gives none back when it next takes the focus.

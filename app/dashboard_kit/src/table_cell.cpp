@@ -1,5 +1,6 @@
 #include "table_cell.h"
 
+#include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 
 #include <QKeyEvent>
@@ -499,6 +500,59 @@ void DashTableCellItem::layOut() {
   writeProperty(item, "horizontalAlignment", align);
   writeProperty(item, "wrapMode", wrap);
   writeProperty(item, "elide", elide);
+}
+
+namespace {
+
+// The words `item` and what it holds show, in reading order, leaving out
+// `skip` (the row's trailing slot); the names of the controls met apart.
+void shownWords(const QQuickItem* item, const QQuickItem* skip, QStringList& words, QStringList& controls) {
+  if (item == nullptr || item == skip || !item->isVisible() || item->opacity() <= 0) return;
+  if (const auto* pressable = qobject_cast<const KitPressable*>(item)) {
+    const AccessibleReading r = pressable->reading();
+    if (!r.name.trimmed().isEmpty()) (r.control ? controls : words) << r.name.trimmed();
+    return;
+  }
+  // What the page named itself reads as that name.
+  if (const auto* attached = QQuickAccessibleAttached::attachedProperties(item); attached && !attached->name().trimmed().isEmpty()) {
+    words << attached->name().trimmed();
+    return;
+  }
+  QString own;
+  if (item->inherits("QQuickText")) own = item->property("text").toString();
+  else if (item->inherits("palvo::kit::KitItem")) {
+    for (const char* p : {"label", "text", "name"}) {
+      own = item->property(p).toString();
+      if (!own.trimmed().isEmpty()) break;
+    }
+  }
+  if (!own.trimmed().isEmpty()) {
+    words << own.trimmed();
+    // A kit badge or pill draws its words with parts of its own.
+    if (item->inherits("palvo::kit::KitItem")) return;
+  }
+  for (const auto children = item->childItems(); QQuickItem* child : children) shownWords(child, skip, words, controls);
+}
+
+}  // namespace
+
+QString DashTableCellItem::shownText() const {
+  if (!text_.isEmpty()) return text_;
+  QStringList words, controls;
+  if (figure_) words << figure_->text();
+  if (tags_) {
+    words << tags_->name();
+    for (const QVariant& tag : tags_->tags()) {
+      const QVariantMap m = tag.toMap();
+      const QString label = m.isEmpty() ? tag.toString() : m.value(QStringLiteral("label")).toString();
+      if (!label.isEmpty()) words << label;
+    }
+  }
+  if (view_) shownWords(view_, slot_, words, controls);
+  words.removeAll(QString());
+  if (!words.isEmpty()) return words.join(QStringLiteral(", "));
+  if (!controls.isEmpty()) return controls.join(QStringLiteral(", "));
+  return view_ || figure_ || tags_ ? QString() : display_;
 }
 
 DashTableHeaderItem::DashTableHeaderItem(QQuickItem* parent) : QQuickItem(parent) {}

@@ -90,6 +90,14 @@ class DashTableCellItem : public QQuickItem {
   void setRows(DashTableModel* rows);
   QString text() const { return text_; }
   QJSValue record() const { return record_; }
+  // What the cell shows, as words: its own text, else the texts, badges and
+  // pills of the view that draws it (a percent drawn from a fraction, a
+  // role's label drawn from its key), else the names of the controls it
+  // holds; never the record's raw value a view draws otherwise. The row's
+  // trailing slot is no part of it.
+  QString shownText() const;
+  // The row's trailing slot this cell holds (the row's last cell), or none.
+  QQuickItem* slotItem() const { return slot_; }
   // The row's keyboard stop this cell made (a pressable table's first cell), or none.
   DashTableRowFocusItem* rowFocus() const { return rowFocus_; }
   // Puts the keyboard on the stop `step` rows away (scrolled into sight),

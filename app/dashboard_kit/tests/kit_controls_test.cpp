@@ -1967,6 +1967,9 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
       DashSwitch { objectName: "switchOn"; label: "Members only"; value: true }
       DashSwitch { objectName: "switchOff"; label: "Flagged only"; value: false }
       DashSelectTrigger { objectName: "select"; width: 200; label: "Main"; semanticPrefix: "Branch" }
+      DashDateField { objectName: "date"; width: 200; value: "2026-12-26"; semanticLabel: "From" }
+      DashButton { objectName: "toggle"; text: "Coverage"; Accessible.checkable: true; Accessible.checked: true }
+      DashMonthBar { objectName: "months"; month: "2026-12-01" }
       DashTabRow { objectName: "tabs"; tabs: [{ value: "a", label: "Overview" }, { value: "b", label: "Items" }]; selected: "b" }
       DashSegmentRow { objectName: "segments"; options: [{ value: 1, label: "Today" }, { value: 2, label: "At sale" }]; value: 2 }
       DashPressable { objectName: "checkRow"; width: 100; height: 40; semanticLabel: "Members"; announceAsButton: false; announceChecked: true; checked: true }
@@ -1995,7 +1998,14 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
       {"iconButton", QAccessible::Button, "Close"},
       {"switchOn", QAccessible::CheckBox, "Members only", true, true},
       {"switchOff", QAccessible::CheckBox, "Flagged only", true, false},
-      {"select", QAccessible::ComboBox, "Branch: Main"},
+      // A face that opens a list or a calendar says it is shut or open.
+      {"select", QAccessible::ComboBox, "Branch: Main", false, false, false, "", QAccessible::NoRole, 0},
+      {"dateTrigger", QAccessible::ComboBox, "From: 26 Dec 2026", false, false, false, "", QAccessible::NoRole, 0},
+      // A button the page uses as a toggle reads as one, with its state.
+      {"toggle", QAccessible::CheckBox, "Coverage", true, true},
+      // A month's arrows say which month they go to.
+      {"previousMonth", QAccessible::Button, "Previous, November 2026"},
+      {"nextMonth", QAccessible::Button, "Next, January 2027"},
       {"tabs", QAccessible::PageTabList, ""},
       {"segments", QAccessible::Grouping, ""},
       // A pressable that announces its checked state reads as a check box

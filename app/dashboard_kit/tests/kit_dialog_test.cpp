@@ -307,8 +307,9 @@ TEST(DashDialogTest, ATallDialogStaysInTheWindowAndScrolls) {
 
 // A dialog reads to a screen reader as a dialog named by its title (its
 // opener's, its surface's or its first heading), and opens with the keyboard
-// on its first field, else on its first control, each time afresh; a field
-// the content focuses itself keeps the focus.
+// on its first field (a select as much as a text), else on its first control
+// that removes or undoes nothing, else on its close mark, each time afresh;
+// a field the content focuses itself keeps the focus.
 TEST(DashDialogTest, OpensNamedByItsTitleWithTheKeyboardOnItsFirstField) {
   struct Case {
     const char* name;
@@ -333,6 +334,29 @@ TEST(DashDialogTest, OpensNamedByItsTitleWithTheKeyboardOnItsFirstField) {
           DashTextInput { objectName: "first"; width: 200 }
           DashTextInput { objectName: "second"; width: 200; autofocus: true } } })",
        "Given", "second"},
+      // A choice of kind before the form's fields, then a select, then a
+      // text: the select is the first field.
+      {"select first", R"(DashDialog { contentItem: DashSurface { title: "Send stock"
+          Column { DashSegmentedControl { objectName: "kind"; options: [{ value: "a", label: "Send" }, { value: "b", label: "Request" }]; value: "a" }
+                   DashFormField { label: "From"; DashSelect { objectName: "from"; width: 200; options: [{ value: "x", label: "X" }] } }
+                   DashTextInput { objectName: "quantity"; width: 200 } } } })",
+       "Send stock", "selectTrigger"},
+      // No field: the first control that removes nothing, whatever stands before it.
+      {"no field", R"(DashDialog { contentItem: DashSurface { title: "Order 12"
+          Column { DashButton { objectName: "void"; text: "Void order"; variant: Kit.OutlineDanger }
+                   DashButton { objectName: "gone"; text: "Delete"; variant: Kit.Destructive }
+                   DashButton { objectName: "print"; text: "Print" } } } })",
+       "Order 12", "print"},
+      // Nothing but what removes: the close mark.
+      {"only removes", R"(DashDialog { contentItem: DashSurface { title: "Order 13"
+          Column { DashButton { objectName: "void"; text: "Void order"; variant: Kit.OutlineDanger } } } })",
+       "Order 13", "dialogClose"},
+      // What it shows comes after it opened (a sheet reading its record): its field once it comes.
+      {"content comes late", R"(DashDialog { contentItem: Column { padding: 24
+          Text { text: "Customer"; Accessible.role: Accessible.Heading; Accessible.name: text }
+          DashTextInput { id: late; objectName: "late"; width: 200; visible: false
+              Timer { running: late.Window.window !== null; interval: 400; onTriggered: late.visible = true } } } })",
+       "Customer", "late"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

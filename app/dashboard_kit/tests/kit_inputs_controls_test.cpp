@@ -2045,8 +2045,9 @@ TEST(DashDataTableTest, ReadsAsATableOfRowsAndCellsAndArrowsMoveBetweenRows) {
     ASSERT_TRUE(table && table->tableInterface());
     EXPECT_EQ(table->role(), QAccessible::Table);
     EXPECT_EQ(table->tableInterface()->rowCount(), 3);
-    EXPECT_EQ(table->tableInterface()->columnCount(), 3);
-    EXPECT_EQ(table->childCount(), 9);
+    // The three columns and the rows' trailing controls in a column of their own.
+    EXPECT_EQ(table->tableInterface()->columnCount(), 4);
+    EXPECT_EQ(table->childCount(), 12);
     QAccessibleInterface* phone = table->tableInterface()->cellAt(1, 1);
     ASSERT_TRUE(phone && phone->tableCellInterface());
     EXPECT_EQ(phone->role(), QAccessible::Cell);
@@ -2056,7 +2057,7 @@ TEST(DashDataTableTest, ReadsAsATableOfRowsAndCellsAndArrowsMoveBetweenRows) {
     ASSERT_EQ(phone->tableCellInterface()->columnHeaderCells().size(), 1);
     EXPECT_EQ(phone->tableCellInterface()->columnHeaderCells()[0]->text(QAccessible::Name), QStringLiteral("Phone"));
     EXPECT_EQ(phone->parent(), table);
-    EXPECT_EQ(table->indexOfChild(phone), 4);
+    EXPECT_EQ(table->indexOfChild(phone), 5);  // after the first row's three cells and its controls' cell
     // A row's control stands in its row's cell, whichever way a reader goes: down from the table or up from it.
     QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(findItem(h.root, QStringLiteral("edit-1")));
     ASSERT_TRUE(edit);
@@ -2065,6 +2066,14 @@ TEST(DashDataTableTest, ReadsAsATableOfRowsAndCellsAndArrowsMoveBetweenRows) {
     EXPECT_EQ(holder->tableCellInterface()->rowIndex(), 1);
     EXPECT_GE(holder->indexOfChild(edit), 0);
     EXPECT_EQ(holder->parent(), table);
+    // Under its own header, not the last column's: the points cell holds no control.
+    EXPECT_EQ(holder->tableCellInterface()->columnIndex(), 3);
+    EXPECT_EQ(table->tableInterface()->cellAt(1, 3), holder);
+    EXPECT_GE(table->indexOfChild(holder), 0);
+    ASSERT_EQ(holder->tableCellInterface()->columnHeaderCells().size(), 1);
+    EXPECT_EQ(holder->tableCellInterface()->columnHeaderCells()[0]->text(QAccessible::Name),
+              QString::fromUtf8(std::string(language) == "ar" ? "إجراءات" : "Actions"));
+    EXPECT_EQ(table->tableInterface()->cellAt(1, 2)->childCount(), 0);
     // The row's stop is its first cell.
     QAccessibleInterface* first = table->tableInterface()->cellAt(0, 0);
     ASSERT_TRUE(first && first->tableCellInterface());
@@ -2088,6 +2097,60 @@ TEST(DashDataTableTest, ReadsAsATableOfRowsAndCellsAndArrowsMoveBetweenRows) {
     }
     EXPECT_TRUE(w->activeFocusItem()->property("focusShown").toBool()) << "the ring shows where the arrows put it";
   }
+}
+
+// A cell a page draws itself reads what it draws, not the record's value
+// under it (a fraction drawn as a percent, a role's key drawn as its label, a
+// flag drawn as a pill), and the table and a chart read by the heading they
+// stand under when the page gives them no name (not by the title of a
+// section standing before them).
+TEST(DashDataTableTest, ItsCellsReadWhatTheyShowAndItIsNamedByItsHeading) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    ListModel { id: rows
+      ListElement { key: "a"; name: "Ahmed Samir"; role: "teller Cashier"; roleLabel: "Cashier"; tax: "0.14"; active: true }
+      ListElement { key: "b"; name: "Laila Ibrahim"; role: "branch_manager Branch manager"; roleLabel: "Branch manager"; tax: "0.05"; active: false } }
+    Column {
+      Column { Text { text: "Users"; Accessible.role: Accessible.Heading; Accessible.name: text } Text { text: "Everyone who signs in" } }
+      // A section of its own before the table: its title is not the table's.
+      Column { Text { text: "Delivery"; Accessible.role: Accessible.Heading; Accessible.name: text } Rectangle { width: 100; height: 40 } }
+      DashDataTable { objectName: "t"; width: 900; source: rows; rowKeyRole: "key"; rowsPressable: true
+        cellViews: ({ role: roleCell, tax: taxCell, active: activeCell })
+        columns: [{id: "name", label: "Name", flex: 2}, {id: "role", label: "Role", flex: 1},
+                  {id: "tax", label: "Tax", flex: 1}, {id: "active", label: "Status", flex: 1}] }
+      Text { text: "Sales by day"; Accessible.role: Accessible.Heading; Accessible.name: text }
+      DashLineChart { objectName: "chart"; width: 400; height: 200; labels: ["Mon", "Tue"]; series: [{ name: "Sales", values: [3, 5] }] }
+    }
+    Component { id: roleCell; Item { DashBadge { label: parent.parent.record.roleLabel } } }
+    Component { id: taxCell; Item { Text { text: Math.round(Number(parent.parent.record.tax) * 100) + "%" } } }
+    Component { id: activeCell; Item { DashStatusPill { label: parent.parent.record.active ? "Active" : "Inactive" } } })",
+                     1000, 700));
+  settle(h);
+  auto* grid = h.find("t")->findChild<QQuickItem*>("tableGrid");
+  ASSERT_TRUE(grid);
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+  ASSERT_TRUE(table && table->tableInterface());
+  EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Users"));
+  const std::vector<std::tuple<int, int, const char*>> cells = {
+      {0, 1, "Cashier"}, {0, 2, "14%"}, {0, 3, "Active"}, {1, 1, "Branch manager"}, {1, 2, "5%"}, {1, 3, "Inactive"}};
+  for (const auto& [row, column, shown] : cells) {
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(row, column);
+    ASSERT_TRUE(cell) << row << "," << column;
+    EXPECT_EQ(cell->text(QAccessible::Name), QString::fromUtf8(shown)) << row << "," << column;
+  }
+  h.find("t")->setProperty("semanticLabel", "Accounts");
+  EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Accounts"));
+  QQuickItem* chart = nullptr;
+  const std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+    if (!chart && item->inherits("palvo::kit::LineChartPaint")) chart = item;
+    for (QQuickItem* child : item->childItems()) look(child);
+  };
+  look(h.find("chart"));
+  ASSERT_TRUE(chart);
+  QAccessibleInterface* read = QAccessible::queryAccessibleInterface(chart);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->role(), QAccessible::Chart);
+  EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Sales by day"));
 }
 
 // Pressable rows are keyboard stops, each before the controls of its own

@@ -5,7 +5,9 @@
 // declared in its button opens at it; a control made inert while it has the
 // focus logs nothing.
 #include "kit_fixture.h"
+#include "palvo/app/kit/kit_focus.h"
 
+#include <QAccessible>
 #include <QTest>
 
 #include "palvo/testing/wait.h"
@@ -406,6 +408,27 @@ TEST(KitPanels, ThePeriodPickerTakesAQuickPressOnEachDay) {
   }
 }
 
+// The period picker's presets are a choice of one: each reads as a radio
+// button, the chosen one checked.
+TEST(KitPanels, ThePeriodPickersPresetsReadAsAChoiceOfOne) {
+  NoWarnings clean;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    DashDateRangePicker { objectName: "field"; x: 300; y: 10; presetKey: "last7Days"; today: "2024-03-20"; from: "2024-03-14"; to: "2024-03-20"
+                          presets: [{ key: "today", label: "Today" }, { key: "last7Days", label: "Last 7 days" }] })",
+                     800, 760));
+  QQuickWindow* w = h.harness.window();
+  click(w, findItem(h.root, "rangeTrigger"));
+  ASSERT_TRUE(wait_for([&] { return !panels(w).empty() && findItem(panels(w).front(), "preset-today"); }));
+  for (const auto& [name, chosen] : {std::pair{"preset-today", false}, std::pair{"preset-last7Days", true}}) {
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(findItem(panels(w).front(), name));
+    ASSERT_TRUE(read) << name;
+    EXPECT_EQ(read->role(), QAccessible::RadioButton) << name;
+    EXPECT_TRUE(read->state().checkable) << name;
+    EXPECT_EQ(bool(read->state().checked), chosen) << name;
+  }
+}
+
 // A time list opens only for the box being typed in: a press that lands on
 // the box through a date panel closing over it leaves it shut.
 TEST(KitPanels, ATimeListOpensOnlyForTheFocusedBox) {
@@ -492,6 +515,75 @@ TEST(KitFocus, AFocusedControlMadeInertLogsNothing) {
     turn();
     h.root->setProperty("busy", false);
     turn();
+  }
+}
+
+// A control that goes while it has the keyboard (hidden or disabled by its
+// own press, or made anew with its list) leaves the keyboard in its place:
+// on the control of its name made again, else on the next control of the
+// part of the window it stood in (not on another part's control that stands
+// level with it), passing over a control that removes something.
+TEST(KitFocus, AControlThatGoesLeavesTheKeyboardInItsPlace) {
+  struct Case {
+    const char* name;
+    const char* focused;
+    const char* change;  // the root property set to true
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"hidden by its press", "asked", "hideAsked", "after"},
+      {"disabled by its press", "save", "saved", "after"},
+      {"before what removes", "code", "hideCode", "row-0"},
+      {"made anew", "row-1", "more", "row-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NoWarnings clean;
+    KitHarness h;
+    ASSERT_TRUE(h.load(R"(
+      property bool hideAsked: false
+      property bool saved: false
+      property bool hideCode: false
+      property bool more: false
+      Column {
+        objectName: "side"
+        DashButton { objectName: "side0"; text: "Orders" }
+        DashButton { objectName: "side1"; text: "Ask" }
+        DashButton { objectName: "side2"; text: "Floor" }
+        DashButton { objectName: "side3"; text: "Tills" }
+        DashButton { objectName: "side4"; text: "Menu" }
+      }
+      Column {
+        objectName: "page"
+        x: 300
+        DashButton { objectName: "first"; text: "First" }
+        DashButton { objectName: "asked"; text: "What sold best?"; visible: !root.hideAsked }
+        DashButton { objectName: "save"; text: "Save"; enabled: !root.saved }
+        DashButton { objectName: "code"; text: "Get a code"; visible: !root.hideCode }
+        DashButton { objectName: "remove"; text: "Remove this piece"; variant: Kit.OutlineDanger }
+        Repeater {
+          model: root.more ? 3 : 2
+          DashButton { objectName: "row-" + index; text: "Row " + index }
+        }
+        DashButton { objectName: "last"; text: "Last" }
+      })", 900, 600));
+    palvo::kit::keepFocus(h.harness.window());  // as the program's window keeps it
+    QQuickItem* focused = findItem(h.root, c.focused);
+    ASSERT_TRUE(focused);
+    focused->forceActiveFocus(Qt::TabFocusReason);
+    turn();
+    ASSERT_TRUE(focused->hasActiveFocus());
+    const QQuickItem* next = focused->nextItemInFocusChain(true);
+    h.root->setProperty(c.change, true);
+    QQuickWindow* w = h.harness.window();
+    const auto holder = [&]() -> QString {
+      QQuickItem* now = w->activeFocusItem();
+      return now && now->isVisible() && now->isEnabled() ? now->objectName() : QString();
+    };
+    const QString wanted = std::string(c.expected) == "after" ? next->objectName() : QString::fromLatin1(c.expected);
+    EXPECT_TRUE(wait_for([&] { return holder() == wanted; }))
+        << "the keyboard is on " << (w->activeFocusItem() ? w->activeFocusItem()->objectName().toStdString() : "nothing")
+        << ", not " << wanted.toStdString();
   }
 }
 

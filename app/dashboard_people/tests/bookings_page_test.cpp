@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 namespace palvo::app::people {
 namespace {
 
@@ -97,6 +99,15 @@ TEST(BookingsPages, ListAndTimelineScreenshots) {
                                 Q_ARG(QVariant, QString::fromStdString(mock::mock_uuid("booking:heliopolis:2026-10-08:6"))));
       view.pump(12);
       EXPECT_TRUE(dialog->property("opened").toBool());
+      // The time chosen reads with the dialog, as a text a reader meets in it.
+      auto* chosen = palvo::testing::find_item(dialog->property("contentItem").value<QQuickItem*>(),
+                                               QStringLiteral("booking-chosen-time"));
+      ASSERT_TRUE(chosen);
+      QAccessibleInterface* said = QAccessible::queryAccessibleInterface(chosen);
+      ASSERT_TRUE(said && said->parent());
+      EXPECT_GE(said->parent()->indexOfChild(said), 0) << "the chosen time is out of the reader's tree";
+      EXPECT_EQ(said->text(QAccessible::Name), chosen->property("text").toString());
+      EXPECT_FALSE(chosen->property("text").toString().isEmpty());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/booking-edit-" + tag + ".png"));
       QMetaObject::invokeMethod(dialog, "close");
       view.pump(8);

@@ -138,6 +138,10 @@ Rectangle {
                                 implicitWidth: 32; implicitHeight: 32
                                 label: model.showPassword ? Tr.lang.t("auth.hidePassword")
                                                           : Tr.lang.t("auth.showPassword")
+                                // A toggle: a reader hears "Show password" and whether it is on.
+                                semanticLabel: Tr.lang.t("auth.showPassword")
+                                Accessible.checkable: true
+                                Accessible.checked: model.showPassword
                                 onClicked: model.showPassword = !model.showPassword
                             }
                         }

@@ -293,12 +293,13 @@ void DevicesPageModel::show_codes() {
     const std::string state_words = text(state_key);
     const bool shown = shown_codes_.contains(c.id);
     // Which code a row's eye shows, as a reader hears it: its label, or its
-    // kind, and when it was made (the code itself stays masked).
+    // kind, and when it was made (the code itself stays masked). The row's
+    // own time is another: when it was used, revoked or runs out.
     const QString label = devices_qd(c.label.value_or(""));
     const QString when = stamp(activation_code_when(c));
     Json spoken = Json::object();
     spoken.add("what", (label.isEmpty() ? kind_label(c.kind) : label).toStdString());
-    spoken.add("when", when.toStdString());
+    spoken.add("when", stamp(c.created_at).toStdString());
     rows.push_back({{"id", devices_qd(c.id)},
                     {"code", devices_qd(shown ? group_activation_code(c.code) : masked_code(c.code))},
                     {"shown", shown},

@@ -98,6 +98,7 @@ DashPageScaffold {
         DashDataTable {
             id: branchesTable
             objectName: "branches-table"
+            semanticLabel: Tr.lang.t("branches.title")
             visible: model.orgId.length > 0
             width: body.width
             source: model.rows

@@ -84,6 +84,7 @@ DashPageScaffold {
         DashDataTable {
             id: orgsTable
             objectName: "orgs-table"
+            semanticLabel: Tr.lang.t("orgs.title")
             width: body.width
             source: model.rows
             rowKeyRole: "id"

@@ -112,6 +112,7 @@ DashPageScaffold {
         DashDataTable {
             id: usersTable
             objectName: "users-table"
+            semanticLabel: Tr.lang.t("users.title")
             visible: model.orgId.length > 0
             width: body.width
             source: model.rows

@@ -8,6 +8,7 @@ import Palvo.Inventory
 DashDataTable {
     id: table
     objectName: "ingredients-table"
+    semanticLabel: Tr.lang.t("inventory.catalog.title")
     property var model: null
     signal opened(string id)
     source: model ? model.rows : null

@@ -113,6 +113,7 @@ DashDialog {
                             anchors.verticalCenter: parent.verticalCenter
                             icon.name: "x"
                             label: Tr.lang.t("common.remove")
+                            semanticLabel: Tr.lang.t("named.remove", "", { name: picked.modelData.name })
                             onClicked: form.removeItem(picked.modelData.id)
                         }
                     }

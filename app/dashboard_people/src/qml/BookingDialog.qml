@@ -167,12 +167,16 @@ DashDialog {
                                 onClicked: form.useCustomTime()
                             }
                             Text {
+                                objectName: "booking-chosen-time"
                                 visible: form.chosenText.length > 0
                                 height: 32
                                 verticalAlignment: Text.AlignVCenter
                                 text: form.chosenText
                                 textFormat: Text.PlainText
                                 font: Theme.small; color: Theme.textSecondary
+                                // Read with the dialog: the time taken, and that it is off the offered ones.
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                             }
                         }
                     }

@@ -152,7 +152,8 @@ DashPageScaffold {
                 emptyMessage: customers.filtered ? Tr.lang.t("customers.emptySearchHint") : Tr.lang.t("customers.emptyHint")
                 emptyIcon: "users"
                 loadMore: ({ hasMore: customers.hasMore, loading: customers.loadingMore })
-                rowLabel: (record) => record.spoken
+                // The row's first cell: its name (the phone is read once, from its own cell).
+                rowLabel: (record) => record.name
                 columns: {
                     const list = [
                         { id: "name", label: Tr.lang.t("customers.name"), flex: 2, minWidth: 220, phoneRole: "title" },

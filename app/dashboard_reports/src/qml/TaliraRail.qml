@@ -106,6 +106,8 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         icon.name: "more-horizontal"
                         label: Tr.lang.t("common.more")
+                        // Which conversation it acts on: every row has one.
+                        semanticLabel: Tr.lang.t("named.moreActions", "", { name: item.modelData.title })
                         opacity: Window.window && Window.window.width < 1280 || item.hovered || hovered || menu.visible || activeFocus ? 1 : 0
                         onClicked: menu.open()
                         DashMenu {

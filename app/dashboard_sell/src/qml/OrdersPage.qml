@@ -254,6 +254,7 @@ DashPageScaffold {
                     icon.name: "more-horizontal"
                     variant: Kit.Ghost
                     label: Tr.lang.t("common.actions")
+                    semanticLabel: record.plainRef ? Tr.lang.t("named.actions", "", { name: record.plainRef }) : label
                     onClicked: rowMenu.toggleFor(record, more)
                 }
             }

@@ -381,6 +381,8 @@ DashPageScaffold {
                 icon.name: "pencil-line"
                 variant: Kit.Ghost
                 label: Tr.lang.t("staff.correct")
+                // Whose day it corrects: a row of the table a reader meets alone.
+                semanticLabel: Tr.lang.t("staff.correctFor", "", { name: parent.record.name || "", date: parent.record.date || "" })
                 onClicked: correctDialog.openFor(att.recordOf(parent.record.id), att)
             }
         }

@@ -34,6 +34,7 @@ Column {
         invalid: field.invalid
         leadingIcon: "calendar"
         semanticPrefix: field.semanticLabel
+        expanded: pop.opened
         onActivated: { card.month = field.hasDate ? field.value.substring(0, 10) : field.today; pop.open() }
     }
     // The month card: the kit's dialog, 384 wide, over the form that holds the field.

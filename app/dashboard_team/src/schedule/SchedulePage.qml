@@ -293,6 +293,7 @@ DashPageScaffold {
                         glyph: "sparkles"
                         title: modelData.title
                         subtitle: modelData.subtitle
+                        // Each suggestion's answers name the suggestion they answer.
                         controls: Component {
                             Row {
                                 spacing: 4
@@ -303,6 +304,7 @@ DashPageScaffold {
                                     variant: Kit.Outline
                                     size: Kit.Compact
                                     text: Tr.lang.t("kelmo.accept")
+                                    semanticLabel: Tr.lang.t("named.of", "", { label: text, name: modelData.title })
                                     onClicked: modelData.pattern ? patternConfirm.ask(modelData.id) : vm.decideSuggestion(modelData.id, true)
                                 }
                                 DashButton {
@@ -311,6 +313,7 @@ DashPageScaffold {
                                     variant: Kit.Ghost
                                     size: Kit.Compact
                                     text: Tr.lang.t("common.reject")
+                                    semanticLabel: Tr.lang.t("named.of", "", { label: text, name: modelData.title })
                                     onClicked: vm.decideSuggestion(modelData.id, false)
                                 }
                             }

@@ -8,9 +8,12 @@
 //   - a region's own stop: its chosen entry (the sidebar's current page),
 //     else its first Tab stop, for F6 and Shift+F6 between the regions;
 //   - a window's focus kept: when the control that had the keyboard goes
-//     (a row approved and gone, a button hidden by its own press), the
-//     keyboard moves to the Tab stop that now stands where it stood, not
-//     back to nothing and the window's first stop;
+//     (a row approved and gone, a button hidden or disabled by its own
+//     press, a list made anew), the keyboard moves to the control of its
+//     name made in its place, else to the next Tab stop of the part of the
+//     window it stood in, not back to nothing, the window's first stop or
+//     another part of the window; never onto a control that removes or
+//     undoes something;
 //   - the keyboard highlight: whether the keyboard (not a pointer) was used
 //     last, so that a focus the frame gives (a page's title as the page
 //     opens) shows its ring to a keyboard user only.
@@ -58,5 +61,8 @@ class KeyboardHighlight : public QObject {
 // Whether the keyboard stands on `item` by a choice of the frame's though it
 // is no Tab stop: a heading (a page's title) it was put on.
 bool onReadingStart(const QQuickItem* item);
+// Whether a control's press removes or undoes something, as its look says:
+// a destructive or danger-outlined button, an action marked `danger`.
+bool destructive(const QQuickItem* item);
 
 }  // namespace palvo::kit

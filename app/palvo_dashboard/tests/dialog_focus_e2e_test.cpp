@@ -1,0 +1,179 @@
+// Where the keyboard stands as a dialog or a sheet opens, and once what had
+// it goes, in the real program offscreen against the demo service, as the
+// owner with a branch in scope, pressed with the keyboard as a person who
+// uses no pointer does.
+//
+// Every page of the route table, and every tab of each, with the service
+// taking no write (each refused and kept): each dialog and sheet that the
+// page's buttons, its first table row, that row's buttons and the buttons of
+// the row's panel open must open with the keyboard inside it, on its first
+// field, else on a control that removes or undoes nothing. The walk spends
+// most of its time waiting for presses that open nothing, so it runs as a
+// few shards side by side, each a process with every fourth page.
+//
+// Then the ways a person goes on from a dialog or a control that goes: a
+// customer added opens their sheet with the keyboard in it; an item of the
+// price list opened with Enter keeps the keyboard on its head; a question
+// asked from the chat's suggestions leaves the keyboard on a control that
+// shows, not on the suggestion gone with the welcome.
+
+#include "palvo/app/mock/demo_service.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/personas.h"
+
+#include "dialog_focus_walk.h"
+#include "page_walk.h"
+#include "running_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace palvo::app {
+namespace {
+
+constexpr int kShards = 4;
+
+// Exports go to the test's own save panel, as a person's go to theirs.
+template <typename App>
+bool signed_in_with_branch(App& app, const mock::DemoService& service) {
+  if (!app.boot(service.base_url()) || !app.wait([&] { return app.find("signInPage") != nullptr; })) return false;
+  app.sign_in(mock::persona_email(mock::Persona::owner), service.access_code());
+  if (!app.wait([&] {
+        return app.shell()->view() == shell::ShellModel::View::Page && app.control(QStringLiteral("pageHost")) != nullptr;
+      }))
+    return false;
+  if (!app.wait([&] { return !app.shell()->branches().isEmpty(); })) return false;
+  app.shell()->setBranch(app.shell()->branches().front().toMap().value("id").toString());
+  return true;
+}
+
+class EveryDialog : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryDialog, OpensOnItsFirstFieldOrOnAControlThatRemovesNothing) {
+  const int shard = GetParam();
+  auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
+  testing::ExportingApp app;
+  ASSERT_TRUE(signed_in_with_branch(app, *service));
+  testing::PageWalk walk(app, "owner/dialogs");
+  // PALVO_DIALOGS_ONLY=<location> walks that page alone.
+  std::vector<std::string> mine;
+  if (qEnvironmentVariableIsSet("PALVO_DIALOGS_ONLY")) {
+    if (shard == 0) mine = {qEnvironmentVariable("PALVO_DIALOGS_ONLY").toStdString()};
+  } else {
+    const auto every = walk.reachable_locations();
+    for (size_t i = static_cast<size_t>(shard); i < every.size(); i += kShards) mine.push_back(every[i]);
+  }
+  int opened = 0;
+  walk.walk(mine, {testing::opens_on_a_safe_stop(app, *service, &opened)});
+  std::cout << "[dialogs] shard " << shard << ": " << opened << " dialogs and sheets opened on " << walk.stops()
+            << " stops in " << walk.seconds() << " s" << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shard, EveryDialog, ::testing::Range(0, kShards));
+
+// The program signed in as the owner with a branch in scope, on a page.
+struct OnPage {
+  std::unique_ptr<mock::DemoService> service = testing::start_demo_now();
+  testing::RunningApp app;
+  bool open(const std::string& location) {
+    if (!service || !signed_in_with_branch(app, *service)) return false;
+    testing::PageWalk(app, "owner").open(location);
+    return true;
+  }
+};
+
+QQuickItem* focused(testing::RunningApp& app) { return app.harness.window()->activeFocusItem(); }
+
+QString focus_name(testing::RunningApp& app) {
+  QQuickItem* now = focused(app);
+  return now ? testing::walk_detail::describe(now) : QStringLiteral("nothing");
+}
+
+void press_keys(testing::RunningApp& app, QQuickItem* control, Qt::Key key) {
+  control->forceActiveFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  QTest::keyClick(app.harness.window(), key);
+}
+
+void type_text(testing::RunningApp& app, const QString& text) {
+  for (const QChar c : text) QTest::keyClick(app.harness.window(), c.toLatin1());
+}
+
+TEST(FocusGoesOn, ACustomerAddedOpensTheirSheetWithTheKeyboardInIt) {
+  OnPage on;
+  ASSERT_TRUE(on.open("/customers"));
+  testing::RunningApp& app = on.app;
+  QQuickItem* add = app.control(QStringLiteral("customers-add"));
+  ASSERT_TRUE(add);
+  press_keys(app, add, Qt::Key_Space);
+  ASSERT_TRUE(app.wait([&] {
+    QQuickItem* name = app.control(QStringLiteral("customer-name"));
+    return name && testing::dialog_focus_detail::within(focused(app), name);
+  })) << "the add dialog opens with the keyboard on " << focus_name(app).toStdString();
+  type_text(app, QStringLiteral("Salma Nabil"));
+  QQuickItem* save = app.control(QStringLiteral("customer-save"));
+  ASSERT_TRUE(app.wait([&] { return save->isEnabled(); }));
+  // Enter in the field sends the form, as a person typing does.
+  QTest::keyClick(app.harness.window(), Qt::Key_Return);
+  QQuickItem* sheet = nullptr;
+  ASSERT_TRUE(app.wait([&] {
+    sheet = nullptr;
+    for (QQuickItem* face : testing::dialog_focus_detail::dialogs(app.harness.window()))
+      if (face->parent()->objectName() == QLatin1String("customerSheet")) sheet = face;
+    return sheet != nullptr;
+  })) << "no sheet opened for the customer added";
+  EXPECT_EQ(testing::opening_focus_fault(app.harness.window(), sheet), QString());
+}
+
+TEST(FocusGoesOn, AnItemOfThePriceListOpenedWithEnterKeepsTheKeyboard) {
+  OnPage on;
+  ASSERT_TRUE(on.open("/menu/pricing"));
+  testing::RunningApp& app = on.app;
+  QQuickItem* head = nullptr;
+  ASSERT_TRUE(app.wait([&] {
+    testing::walk_detail::each_shown(app.root, [&](QQuickItem* item) {
+      if (!head && item->objectName().startsWith(QLatin1String("pricing-head-")) && testing::walk_detail::shown(item))
+        head = item;
+    });
+    return head != nullptr;
+  }));
+  const QString name = head->objectName();
+  for (const char* turn : {"opened", "closed"}) {
+    QQuickItem* now = app.control(name);
+    ASSERT_TRUE(now) << turn;
+    press_keys(app, now, Qt::Key_Return);
+    QTest::qWait(300);
+    EXPECT_TRUE(app.wait([&] {
+      QQuickItem* at = focused(app);
+      return at && at->objectName() == name && at->isVisible();
+    })) << turn << ": the keyboard is on " << focus_name(app).toStdString();
+  }
+}
+
+TEST(FocusGoesOn, AQuestionAskedFromASuggestionLeavesTheKeyboardOnAControlThatShows) {
+  OnPage on;
+  ASSERT_TRUE(on.open("/talira"));
+  testing::RunningApp& app = on.app;
+  QQuickItem* starter = nullptr;
+  ASSERT_TRUE(app.wait([&] {
+    starter = app.control(QStringLiteral("starter-topProducts"));
+    return starter && testing::walk_detail::shown(starter);
+  }));
+  press_keys(app, starter, Qt::Key_Space);
+  ASSERT_TRUE(app.wait([&] { return !testing::walk_detail::shown(starter); })) << "the suggestions stay";
+  EXPECT_TRUE(app.wait([&] {
+    QQuickItem* at = focused(app);
+    return at && at != starter && at->activeFocusOnTab() && testing::walk_detail::shown(at) &&
+           testing::dialog_focus_detail::within(at, app.control(QStringLiteral("pageHost")));
+  })) << "the keyboard is on " << focus_name(app).toStdString();
+}
+
+}  // namespace
+}  // namespace palvo::app
