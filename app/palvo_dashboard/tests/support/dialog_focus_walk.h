@@ -107,6 +107,16 @@ inline QString opening_focus_fault(QQuickWindow* w, QQuickItem* face) {
   // Settled: what it shows has come and the keyboard stays where it is a while
   // (a sheet reading its record moves it on to its first control as that comes).
   press_detail::soon([&] { return waiting_indicators(face).isEmpty(); }, std::chrono::seconds(6));
+  // The stop of the face that holds the keyboard, if any.
+  const auto stop_holding = [&](QQuickItem* now) -> QQuickItem* {
+    const std::vector<QQuickItem*> stops = stops_of(face);
+    for (QQuickItem* p = now; p != nullptr && p != face; p = p->parentItem())
+      if (std::find(stops.begin(), stops.end(), p) != stops.end()) return p;
+    return nullptr;
+  };
+  // Judged once the keyboard has stood still on one of its controls (a face
+  // still being made on a busy machine holds it on itself meanwhile), or
+  // after the bound, where it stands then.
   QPointer<QQuickItem> last;
   int still = 0;
   press_detail::soon(
@@ -115,15 +125,13 @@ inline QString opening_focus_fault(QQuickWindow* w, QQuickItem* face) {
         QQuickItem* now = w->activeFocusItem();
         still = now == last ? still + 1 : 0;
         last = now;
-        return still >= 8;
+        return still >= 8 && (stop_holding(now) != nullptr || stops_of(face).empty());
       },
       std::chrono::seconds(6));
   QQuickItem* now = w->activeFocusItem();
   if (!now || !within(now, face)) return "opens with the keyboard outside it, on " + name_of(now);
   const std::vector<QQuickItem*> stops = stops_of(face);
-  QQuickItem* stop = nullptr;
-  for (QQuickItem* p = now; p != nullptr && p != face && !stop; p = p->parentItem())
-    if (std::find(stops.begin(), stops.end(), p) != stops.end()) stop = p;
+  QQuickItem* stop = stop_holding(now);
   if (stop == nullptr)
     return stops.empty() ? QString() : "opens with the keyboard on " + name_of(now) + ", on none of its controls";
   if (removes(stop)) return "opens on " + name_of(stop) + ", which removes or undoes something";
