@@ -9,9 +9,12 @@
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
 
+#include "palvo/testing/fixed_hour.h"
 #include "running_app.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QTimeZone>
 #include <QElapsedTimer>
 #include <QQuickItem>
 
@@ -25,6 +28,29 @@ using shell::ShellModel;
 constexpr const char* kOwner = "mona@nile-roasters.example";
 
 using Running = testing::RunningApp;
+
+// Run at another hour of the day (the second run's --palvo-cairo-time), the
+// program's own clock, which the demo service is started from, reads that
+// hour on Cairo's wall clock; else it reads the system's time.
+TEST(ShellEndToEnd, TheProgramsClockReadsTheHourItRunsAt) {
+  const QTimeZone cairo("Africa/Cairo");
+  ASSERT_TRUE(cairo.isValid());
+  const QDateTime program = QDateTime::fromMSecsSinceEpoch(SystemClock().now_ms(), QTimeZone::utc()).toTimeZone(cairo);
+  const QDateTime system = QDateTime::currentDateTimeUtc().toTimeZone(cairo);
+  const auto asked = palvo::testing::asked_cairo_time();
+  if (!asked) {
+    EXPECT_LE(std::abs(program.msecsTo(system)), 60'000) << program.toString(Qt::ISODate).toStdString();
+    return;
+  }
+  const QString text = QString::fromStdString(*asked);
+  const QTime at = QTime::fromString(text.right(5), QStringLiteral("HH:mm"));
+  ASSERT_TRUE(at.isValid()) << *asked;
+  // It runs on from there: a few minutes at most since the program started.
+  const int after = at.secsTo(program.time());
+  EXPECT_TRUE(after >= 0 && after < 600) << "asked " << *asked << ", reads " << program.toString(Qt::ISODate).toStdString();
+  if (text.size() > 5) EXPECT_EQ(program.date(), QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")));
+  else EXPECT_EQ(program.date(), system.date());
+}
 
 TEST(ShellEndToEnd, SignsInSeesTheFiguresGoesOfflineAndComesBackAfterA401) {
   mock::DemoServiceOptions options;
