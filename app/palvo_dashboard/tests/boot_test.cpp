@@ -15,7 +15,9 @@
 #include <QQuickItem>
 #include <QQuickView>
 
+#include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/area_openers.h"
+#include "palvo/app/services/scope.h"
 #include "palvo/app/shell/route_prefetch.h"
 
 #include "palvo/app/design/theme.h"
@@ -373,6 +375,52 @@ TEST(BootPage, ASettingTheDiskCannotTakeIsToldAndWrittenAtTheEnd) {
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, R"({"palvo.theme":"dark","palvo.sidebar.collapsed":"true"})");
   EXPECT_EQ(told(), 1);
+}
+
+// A disk that stays full: the first setting that cannot be kept is told,
+// and so is each the person changes after it, in the language then shown (a
+// language switched to Arabic is told in Arabic); no temporary file is left.
+TEST(BootPage, EachLaterSettingTheDiskCannotTakeIsToldInTheLanguageShown) {
+  palvo::testing::SmallDisk disk(1024 * 1024);
+  if (!disk.ready()) GTEST_SKIP() << disk.why_not();
+  palvo::testing::QmlHarness harness;
+  QQuickItem* host_root = harness.load("import QtQuick\nItem { width: 800; height: 600 }");
+  QQuickItem* root = create_app_root(&harness.engine(), host_root);
+  BootRig rig;
+  const QString english = QStringLiteral("The disk is full, so your settings couldn't be saved.");
+  const QString arabic = QString::fromUtf8("\u0627\u0644\u0642\u0631\u0635 \u0645\u0645\u062a\u0644\u0626");
+  auto runner = new AppRunner(&harness.engine(), root, [&] {
+    auto d = rig.deps();
+    d.app_dir = [&] { return std::optional<std::filesystem::path>(disk.path()); };
+    d.load_strings = [&] {
+      std::map<std::string, StringTable> tables;
+      tables["en"]["errors.settingsDiskFull"] = english.toStdString();
+      tables["ar"]["errors.settingsDiskFull"] = arabic.toStdString();
+      return std::make_shared<const Strings>(tables);
+    };
+    return d;
+  });
+  runner->run();
+  ASSERT_TRUE(wait_for([&] { return runner->container() && root->findChild<QQuickItem*>("bootedApp") != nullptr; }));
+  QObject* toasts = harness.engine().singletonInstance<QObject*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+  auto* rows = qobject_cast<QAbstractItemModel*>(toasts);
+  ASSERT_NE(rows, nullptr);
+  const auto told = [&](const QString& words) {
+    int n = 0;
+    for (int i = 0; i < rows->rowCount(); ++i)
+      n += rows->data(rows->index(i, 0), rows->roleNames().key("title")).toString() == words ? 1 : 0;
+    return n;
+  };
+  Container& c = *runner->container();
+  disk.fill();
+  c.notifier(themePrefProvider).set("dark");
+  ASSERT_TRUE(wait_for([&] { return told(english) == 1; }));
+  c.notifier(localeProvider).set("ar");
+  EXPECT_TRUE(wait_for([&] { return told(arabic) == 1; })) << "the language switched to, then not kept";
+  c.notifier(themePrefProvider).set("light");
+  EXPECT_TRUE(wait_for([&] { return told(arabic) == 2; })) << "a second change not kept";
+  EXPECT_FALSE(std::filesystem::exists(disk / (std::string(kPrefsFileName) + ".tmp")));
+  disk.free();
 }
 
 TEST(BootPage, ASuccessfulBootShowsTheApplication) {
