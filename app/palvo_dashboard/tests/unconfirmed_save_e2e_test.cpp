@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -105,6 +106,28 @@ bool shows(QQuickItem* item, const QString& words) {
   if (text.isValid() && text.toString().contains(words)) return true;
   for (const auto children = item->childItems(); QQuickItem* child : children) {
     if (shows(child, words)) return true;
+  }
+  return false;
+}
+
+// The note a dialog shows in itself, under what it holds, when it says
+// `words`: none when no dialog shows it.
+QQuickItem* dialog_note(QQuickItem* item, const QString& words) {
+  if (item == nullptr || !item->isVisible()) return nullptr;
+  if (item->objectName() == QLatin1String("dialogUnconfirmedNote") && shows(item, words)) return item;
+  for (const auto children = item->childItems(); QQuickItem* child : children) {
+    if (QQuickItem* hit = dialog_note(child, words)) return hit;
+  }
+  return nullptr;
+}
+
+// Whether a toast says `words` (the window's toasts, not a dialog's note).
+bool toast_says(QQuickItem* item, const QString& words) {
+  if (item == nullptr || !item->isVisible()) return false;
+  if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("DashToastStack")))
+    return shows(item, words);
+  for (const auto children = item->childItems(); QQuickItem* child : children) {
+    if (toast_says(child, words)) return true;
   }
   return false;
 }
@@ -330,6 +353,12 @@ TEST_P(UnconfirmedSave, IsSaidSoAndItsRetryMakesOneRecord) {
   EXPECT_EQ(made(), 1u) << c.area << ": the service carried it out";
   ASSERT_TRUE(app.control(QString::fromLatin1(c.save)) && app.control(QString::fromLatin1(c.save))->isVisible())
       << c.area << ": the dialog stays, with what was typed";
+  // The dialog itself says so, also once the toast has gone.
+  EXPECT_TRUE(dialog_note(window, QString::fromLatin1(kUnconfirmed))) << c.area << ": the dialog says nothing of it";
+  EXPECT_TRUE(palvo::testing::wait_until([&] { return !toast_says(window, QString::fromLatin1(kUnconfirmed)); },
+                                         std::chrono::seconds(20)));
+  EXPECT_TRUE(dialog_note(window, QString::fromLatin1(kUnconfirmed)))
+      << c.area << ": the dialog no longer says it once the toast has gone";
 
   // Saved again, while the first answer is still held: the service knows the
   // write by its key and answers it as the first time.
@@ -340,6 +369,40 @@ TEST_P(UnconfirmedSave, IsSaidSoAndItsRetryMakesOneRecord) {
     return save == nullptr || !save->isVisible();
   })) << c.area << ": the save is done; on screen: " << texts_on(window);
   EXPECT_EQ(made(), 1u) << c.area << ": one record, however often it was sent";
+  EXPECT_FALSE(dialog_note(window, QString::fromLatin1(kUnconfirmed))) << c.area << ": saved, and still said unconfirmed";
+  service->release_answers();
+}
+
+// Closed instead of saved again, the dialog lets go of what it said: opened
+// again, it starts afresh and says nothing of the last save.
+TEST(UnconfirmedSaveNote, GoesWithTheDialogThatClosed) {
+  const auto at = std::find_if(creates().begin(), creates().end(), [](const Create& c) { return std::string(c.area) == "people"; });
+  ASSERT_NE(at, creates().end());
+  const Create& c = *at;
+  auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service->base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.control("signin-email") != nullptr; }));
+  app.sign_in(c.who, service->access_code());
+  ASSERT_TRUE(app.wait([&] { return app.shell() && app.control("signin-email") == nullptr && !app.shell()->path().isEmpty(); }));
+  app.shell()->navigate(QString::fromLatin1(c.route));
+  for (const Act& a : c.open) act(app, a);
+  for (const Act& a : c.fill(app)) act(app, a);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  const std::string path = c.path;
+  service->hold_answers([path](const std::string& method, const std::string& p) { return method == "POST" && p == path; });
+  app.click(QString::fromLatin1(c.save));
+  QQuickItem* window = app.harness.window() ? app.harness.window()->contentItem() : app.root;
+  ASSERT_TRUE(palvo::testing::wait_until([&] { return dialog_note(window, QString::fromLatin1(kUnconfirmed)) != nullptr; },
+                                         std::chrono::seconds(90)))
+      << "on screen: " << texts_on(window);
+  app.click(QStringLiteral("customer-cancel"));
+  ASSERT_TRUE(app.wait([&] { return app.control(QString::fromLatin1(c.save)) == nullptr || !app.control(QString::fromLatin1(c.save))->isVisible(); }));
+  EXPECT_FALSE(dialog_note(window, QString::fromLatin1(kUnconfirmed))) << "closed, and still said";
+  for (const Act& a : c.open) act(app, a);
+  ASSERT_TRUE(app.wait([&] { return app.control(QString::fromLatin1(c.save)) && app.control(QString::fromLatin1(c.save))->isVisible(); }));
+  EXPECT_FALSE(dialog_note(window, QString::fromLatin1(kUnconfirmed))) << "opened again, it says the last save's note";
   service->release_answers();
 }
 
