@@ -5,6 +5,7 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/app/services/words.h"
 #include "palvo/app/services/write_keys.h"
 
 #include <cstdint>
@@ -76,15 +77,21 @@ bool SessionGuardTransport::ends_session(const ApiRequest& request, const std::e
   return request.path.rfind("/auth/login", 0) != 0;
 }
 
-void SessionGuardTransport::check(const ApiRequest& request, const std::exception_ptr& error) {
-  if (ends_session(request, error) && signed_in_()) unauthorized_();
+std::exception_ptr SessionGuardTransport::check(const ApiRequest& request, const std::exception_ptr& error) {
+  if (!ends_session(request, error)) return error;
+  if (signed_in_()) unauthorized_();
+  // The service's own words ("sign in first") are English and its own: the
+  // person reads the program's, in their language.
+  const std::string words = ended_words_ ? ended_words_() : std::string();
+  if (words.empty()) return error;
+  const auto* e = as_api_exception(error);
+  return std::make_exception_ptr(ApiException(e->status(), e->code(), words, e->details()));
 }
 
 Future<ApiResponse> SessionGuardTransport::send(const ApiRequest& request) {
   auto keep = request;
   return inner_->send(request).recover([this, keep](std::exception_ptr error) -> ApiResponse {
-    check(keep, error);
-    std::rethrow_exception(error);
+    std::rethrow_exception(check(keep, error));
   });
 }
 
@@ -94,10 +101,7 @@ Stream<std::string> SessionGuardTransport::stream(const ApiRequest& request) {
   auto sub = std::make_shared<Subscription>();
   out.set_on_listen([this, out, inner, sub, request] {
     *sub = inner.listen([out](const std::string& s) { out.add(s); },
-                        [this, out, request](std::exception_ptr e) {
-                          check(request, e);
-                          out.add_error(e);
-                        },
+                        [this, out, request](std::exception_ptr e) { out.add_error(check(request, e)); },
                         [out] { out.close(); });
   });
   out.set_on_cancel([sub] { sub->cancel(); });
@@ -135,7 +139,8 @@ std::shared_ptr<ApiTransport> dash_transport(Ref& ref, std::shared_ptr<ApiTransp
   }
   auto guard = std::make_shared<SessionGuardTransport>(
       inner, [c] { c->notifier(sessionProvider).handle_unauthorized(); },
-      [c] { return c->read(currentSessionProvider).has_value(); });
+      [c] { return c->read(currentSessionProvider).has_value(); },
+      [c] { return c->read(wordsProvider)->text("errors.sessionEnded", "Your session ended — sign in again."); });
   // Outermost: a write's key is taken while the screen's write routine makes
   // the request, before anything else sees it.
   return std::make_shared<KeyedWrites>(query_cache->track(guard));

@@ -22,6 +22,9 @@ TEST(SessionGuard, A401OutsideLoginAndPublicPathsEndsTheSessionOnce) {
     auto answer = h.get(c.path);
     ASSERT_TRUE(answer.has_error());
     EXPECT_EQ(as_api_exception(answer.error())->status(), 401) << c.path;  // the caller still gets the 401
+    // In the program's words for an ended session, not the service's own.
+    EXPECT_EQ(as_api_exception(answer.error())->message(), c.ends ? "Your session ended — sign in again." : "expired")
+        << c.path;
     EXPECT_EQ(h.gateway->sign_outs, c.ends ? 1 : 0) << c.path;
     EXPECT_EQ(h.signed_in(), !c.ends) << c.path;
   }
