@@ -1231,19 +1231,6 @@ struct Walk {
     return hit;
   }
 
-  // Types into every field of the dialog (a letter and digits, real key
-  // presses) and picks another option of every choice.
-  void fill(QQuickItem* dialog) {
-    std::vector<QPointer<QQuickItem>> fields;
-    each_item(dialog, [&](QQuickItem* i) {
-      if (editable(i)) fields.emplace_back(i);
-    });
-    for (const auto& f : fields) {
-      if (f && editable(f)) type_over(f, kTyped);
-    }
-    change_choices(dialog);
-  }
-
   bool says_kept_back() const {
     bool found = false;
     each_item(window()->contentItem(), [&](QQuickItem* i) {
@@ -1279,7 +1266,7 @@ struct Walk {
   void keeps_typing(QQuickItem* dialog, const QString& in, const std::function<QQuickItem*()>& open_again) {
     settle(dialog);
     const QStringList opening = snapshot(dialog);
-    fill(dialog);
+    change_everything(dialog);
     settle(dialog);
     const QStringList typed = kept_snapshot(dialog, opening);
     if (typed == opening) {
