@@ -266,7 +266,9 @@ void DialogWork::bringBack(int pass) {
     }
   }
   const std::vector<Field> now = fields();
-  QQuickItem* had_focus = nullptr;
+  // What had the keyboard has it again once the fields are filled (it may
+  // go with what a pick rebuilt).
+  QPointer<QQuickItem> had_focus;
   if (auto* item = qobject_cast<QQuickItem*>(popup_->property("contentItem").value<QObject*>()); item && item->window())
     had_focus = item->window()->activeFocusItem();
   bool put_any = false;
