@@ -303,6 +303,8 @@ DashPageScaffold {
                                     variant: Kit.Outline
                                     size: Kit.Compact
                                     text: Tr.lang.t("kelmo.accept")
+                                    // Named with the suggestion: each row has its own.
+                                    semanticLabel: Tr.lang.t("kelmoOps.acceptItem", "", { what: modelData.title })
                                     onClicked: modelData.pattern ? patternConfirm.ask(modelData.id) : vm.decideSuggestion(modelData.id, true)
                                 }
                                 DashButton {
@@ -311,6 +313,7 @@ DashPageScaffold {
                                     variant: Kit.Ghost
                                     size: Kit.Compact
                                     text: Tr.lang.t("common.reject")
+                                    semanticLabel: Tr.lang.t("kelmoOps.rejectItem", "", { what: modelData.title })
                                     onClicked: vm.decideSuggestion(modelData.id, false)
                                 }
                             }
