@@ -132,7 +132,7 @@ function(palvo_add_test name)
   # every case needs set up first. COST: where ctest starts it on a fresh build
   # (see below), for a long test that is no Qt program.
   # SECOND_HOUR (Qt end-to-end programs whose demo follows the hour): each case
-  # runs once more at PALVO_SECOND_HOUR on Cairo's wall clock (through faketime),
+  # runs once more at PALVO_SECOND_HOUR on Cairo's wall clock (the program's own clock moved),
   # as "<case>.at_second_hour", so a case that holds only at some hours fails
   # every day.
   cmake_parse_arguments(ARG "QT;SECOND_HOUR" "TIMEOUT;FIXTURE;COST" "SOURCES;LIBS" ${ARGN})

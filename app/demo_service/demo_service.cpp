@@ -242,6 +242,13 @@ void DemoService::hold_answer(const std::string& method, const std::string& path
 }
 
 void DemoService::stop() {
+  stop_serving();
+  // Tokens live only as long as the service runs.
+  std::lock_guard lock(tokens_mutex_);
+  tokens_.clear();
+}
+
+void DemoService::stop_serving() {
   release_answers();
   {
     std::lock_guard lock(log_mutex_);
@@ -250,7 +257,25 @@ void DemoService::stop() {
   log_cv_.notify_all();
   if (http_) http_->stop();
   if (thread_.joinable()) thread_.join();
-  // Tokens live only as long as the service runs.
+}
+
+void DemoService::go_unreachable() { stop_serving(); }
+
+bool DemoService::come_back() {
+  if (thread_.joinable()) return true;
+  {
+    std::lock_guard lock(log_mutex_);
+    stopping_ = false;
+  }
+  http_ = std::make_unique<httplib::Server>();
+  install_routes();
+  if (!http_->bind_to_port("127.0.0.1", port_)) return false;
+  thread_ = std::thread([this] { http_->listen_after_bind(); });
+  while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return true;
+}
+
+void DemoService::forget_sign_ins() {
   std::lock_guard lock(tokens_mutex_);
   tokens_.clear();
 }
@@ -289,6 +314,10 @@ void DemoService::install_routes() {
   });
   http_->Get("/realtime/stream",
              [this](const httplib::Request& req, httplib::Response& res) { handle_stream(req, res); });
+  // Whether the service answers at all: no sign-in needed.
+  http_->Get("/health", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"status":"ok"})", kJson);
+  });
   http_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { handle_api(req, Received(), res); });
   auto api = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& content) {
     Received received;

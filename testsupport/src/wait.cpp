@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <ctime>
 
 namespace palvo::testing {
 
@@ -35,7 +36,46 @@ void run_events_for(std::chrono::nanoseconds span, std::chrono::microseconds& id
   } while (!until.hasExpired());
 }
 
+// The processor time of the whole process (every thread: the program's, the
+// demo service's, the native core's).
+std::chrono::nanoseconds process_cpu_time() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
 }  // namespace
+
+bool wait_while_working(const std::function<bool()>& done, const std::function<bool()>& working,
+                        std::chrono::milliseconds idle_limit, std::chrono::milliseconds cap) {
+  using namespace std::chrono_literals;
+  QElapsedTimer wall;
+  wall.start();
+  QElapsedTimer asked;
+  std::chrono::microseconds idle_sleep = 500us;
+  std::chrono::nanoseconds idle{0};
+  // The stretch being measured: whether it was work is decided at its end,
+  // once it is long enough for the processor time to say.
+  std::chrono::nanoseconds stretch_from(wall.nsecsElapsed());
+  std::chrono::nanoseconds cpu_from = process_cpu_time();
+  bool worked = false;
+  for (;;) {
+    asked.start();
+    if (done()) return true;
+    const std::chrono::nanoseconds asking(asked.nsecsElapsed());
+    if (idle >= idle_limit || std::chrono::nanoseconds(wall.nsecsElapsed()) >= cap) return done();
+    run_events_for(std::clamp<std::chrono::nanoseconds>(asking * 9, 0ns, 20ms), idle_sleep);
+    worked = worked || (working && working());
+    const std::chrono::nanoseconds now(wall.nsecsElapsed());
+    const std::chrono::nanoseconds span = now - stretch_from;
+    if (span < 100ms) continue;
+    const std::chrono::nanoseconds cpu = process_cpu_time();
+    if (!worked && (cpu - cpu_from) * 4 < span) idle += span;
+    stretch_from = now;
+    cpu_from = cpu;
+    worked = false;
+  }
+}
 
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   using namespace std::chrono_literals;

@@ -4,7 +4,7 @@
 The demo follows the real clock, so a test that picks "today's" records can
 hold at some hours only. This runs every ctest case of those programs once at
 each Cairo wall-clock time given (the Qt tests' `--palvo-cairo-time=HH:MM`,
-which reruns the program under faketime; a time may name its day too, as
+which moves the program's own clock there; a time may name its day too, as
 2027-03-01T12:00, for what only some dates show) and prints a table: each program's
 cases passed at each time, and every case that failed with the start of its
 output.

@@ -42,7 +42,7 @@ T.Dialog {
     // The room the content has: the window's height less the 16 px kept on
     // each side. A DashSurface inside is never taller (its body scrolls under
     // its header and over its footer).
-    readonly property real contentRoom: (parent ? parent.height : Infinity) - 32 - topPadding - bottomPadding
+    readonly property real contentRoom: (parent ? parent.height : Infinity) - 32 - topPadding - bottomPadding - noteHeight
     // What scrolls the content when it is taller than its room: the kit's own
     // view round a content that does not scroll itself (made as the dialog
     // first opens), else the content's own scroll view, if any.
@@ -110,6 +110,42 @@ T.Dialog {
         }
     }
     property bool everOpened: false
+
+    // A save of the dialog's forms whose answer never came, said here under
+    // what it holds until they save again or the dialog closes (written by
+    // the kit, dialog_work.h), and read out as it shows.
+    property string unconfirmedNote: ""
+    readonly property real noteHeight: footer && footer.visible ? footer.height : 0
+    footer: Rectangle {
+        objectName: "dialogUnconfirmedNote"
+        visible: dialog.unconfirmedNote.length > 0
+        height: visible ? noteText.implicitHeight + 24 : 0
+        color: Theme.warningSoft
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: dialog.unconfirmedNote
+        Rectangle { width: parent.width; height: 1; color: Theme.divider }
+        DashIcon {
+            id: noteIcon
+            name: "triangle-alert"
+            size: 16
+            color: Theme.colors.toneForeground(Theme.Warning)
+            x: Kit.rightToLeft ? parent.width - 24 - width : 24
+            y: 14
+        }
+        Text {
+            id: noteText
+            Accessible.ignored: true
+            x: Kit.rightToLeft ? 24 : noteIcon.x + noteIcon.width + 8
+            y: 12
+            width: parent.width - 24 - 8 - noteIcon.width - 24
+            text: dialog.unconfirmedNote
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            horizontalAlignment: Kit.rightToLeft ? Text.AlignRight : Text.AlignLeft
+            font: Theme.smallMedium
+            color: Theme.textPrimary
+        }
+    }
     function markFirst() {
         const holder = bodyScroll ? bodyScroll : contentItem
         if (holder && markLine.parent === holder.parent) Kit.stackAfter(holder, markLine)
@@ -129,7 +165,7 @@ T.Dialog {
     anchors.centerIn: parent
     width: Math.min(maxWidth, (parent ? parent.width : maxWidth) - 32)
     height: Math.min(implicitHeight, (parent ? parent.height : implicitHeight) - 32)
-    implicitHeight: contentItem ? contentItem.implicitHeight + topPadding + bottomPadding : 0
+    implicitHeight: contentItem ? contentItem.implicitHeight + topPadding + bottomPadding + noteHeight : 0
     padding: 0
     clip: true
     // The veil over the page, with the dialog's shadows cast under its box
@@ -193,6 +229,7 @@ T.Dialog {
     // that comes, unless the person moved it meanwhile.
     function settle() {
         if (!visible) return
+        Kit.followWork(dialog)
         findScroller()
         nameByHeading()
         const frame = background ? background.parent : null

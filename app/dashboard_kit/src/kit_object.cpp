@@ -1,4 +1,5 @@
 #include "kit_object.h"
+#include "dialog_work.h"
 #include "overlays.h"
 #include "palvo/numbers.h"
 
@@ -265,7 +266,13 @@ void Kit::discardForms(QObject* popup) const {
       if (auto* form = qobject_cast<app::FormModel*>(objects.at(i))) form->discard();
     }
   }
+  // Closed: what it said of an unconfirmed save goes with it.
+  for (app::ScreenModel* form : formsOf(popup)) form->forget_unconfirmed_save();
   discard_drafts(popup->property("contentItem").value<QQuickItem*>());
+}
+
+void Kit::followWork(QObject* popup) const {
+  if (auto* work = DialogWork::of(popup)) work->follow();
 }
 
 }  // namespace palvo::kit

@@ -85,6 +85,10 @@ class Kit : public QObject {
   // opening starts from its record or its defaults. The kit's dialogs call it
   // when they close, however they close.
   Q_INVOKABLE void discardForms(QObject* popup) const;
+  // Follows the forms a dialog or sheet holds once its content is made: a
+  // save of theirs whose answer never came is said in the dialog itself (its
+  // `unconfirmedNote`, dialog_work.h) until they save again or it closes.
+  Q_INVOKABLE void followWork(QObject* popup) const;
   // Whether a dialog holds what was changed in it since it opened (a form
   // marked edited, text typed).
   Q_INVOKABLE bool holdsChanges(QObject* popup) const;

@@ -2986,10 +2986,10 @@ TEST(DashImageUploaderTest, ReplaceAndRemoveShowForTheKeyboardAndAfterATouch) {
   h.find("before")->forceActiveFocus(Qt::TabFocusReason);
   EXPECT_FALSE(u->property("actionsShown").toBool());
   // A touch on the picture shows them; another hides them again.
-  QPointingDevice* touch = QTest::createTouchDevice();
+  const std::unique_ptr<QPointingDevice> touch(QTest::createTouchDevice());
   const QPoint centre = findItem(u, "uploaderBox")->mapToScene(QPointF(100, 100)).toPoint();
-  QTest::touchEvent(w, touch).press(0, centre);
-  QTest::touchEvent(w, touch).release(0, centre);
+  QTest::touchEvent(w, touch.get()).press(0, centre);
+  QTest::touchEvent(w, touch.get()).release(0, centre);
   EXPECT_TRUE(u->property("actionsShown").toBool());
 }
 

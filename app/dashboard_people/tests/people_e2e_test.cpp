@@ -163,8 +163,9 @@ TEST(PeopleEndToEnd, ExportTheCustomersOfASearch) {
 TEST(PeopleEndToEnd, MakeABookingSeatItAndCompleteIt) {
   mock::DemoServiceOptions options;
   options.port = 0;
-  // As the demo program does: the seeded days end today, the day the app shows.
-  options.now = std::chrono::floor<std::chrono::microseconds>(std::chrono::system_clock::now());
+  // As the demo program does: the seeded days end today, the day the app shows
+  // (by the program's own clock, which a run at another hour moves).
+  options.now = from_unix_ms(SystemClock().now_ms());
   options.heartbeat = std::chrono::milliseconds(200);
   mock::DemoService service(options);
   ASSERT_TRUE(service.start());

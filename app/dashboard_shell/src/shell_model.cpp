@@ -403,19 +403,20 @@ void ShellModel::toggleSidebar() {
 
 void ShellModel::update_offline() {
   const auto state = container()->read(offlineProvider);
-  const bool offline = state.shown_saved_at_ms.has_value();
+  const bool offline = state.away();
   // When the answers on show were saved, in the business's time and the
   // user's language (the clock alone today).
   QString saved;
-  if (offline) {
+  if (state.shown_saved_at_ms) {
     try {
       saved = QString::fromStdString(
           container()->read(formatProvider).fmt_stamp(LooseValue(from_unix_ms(*state.shown_saved_at_ms))));
     } catch (const std::exception&) {
     }
   }
-  if (offline == offline_ && saved == saved_at_) return;
+  if (offline == offline_ && saved == saved_at_ && state.failed_unsaved == offline_unsaved_) return;
   offline_ = offline;
+  offline_unsaved_ = state.failed_unsaved;
   saved_at_ = saved;
   emit_later(&ShellModel::offlineChanged);
 }

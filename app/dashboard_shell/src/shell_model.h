@@ -45,6 +45,9 @@ class ShellModel : public ViewModel {
   Q_PROPERTY(QString branchId READ branchId NOTIFY scopeChanged)
   Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
   Q_PROPERTY(QString savedAt READ savedAt NOTIFY offlineChanged)
+  // Offline, and a read failed with nothing saved to show instead: the banner
+  // claims no saved data then.
+  Q_PROPERTY(bool offlineUnsaved READ offlineUnsaved NOTIFY offlineChanged)
   Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
   Q_PROPERTY(bool canPickBranch READ canPickBranch NOTIFY scopeChanged)
   // An organisation is in scope and its branch list has no value yet.
@@ -95,6 +98,7 @@ class ShellModel : public ViewModel {
   QVariantList branches() const { return branches_; }
   QString branchId() const { return branch_id_; }
   bool offline() const { return offline_; }
+  bool offlineUnsaved() const { return offline_unsaved_; }
   QString savedAt() const { return saved_at_; }
   bool refreshing() const { return refreshing_; }
   bool canPickBranch() const { return can_pick_branch_; }
@@ -179,6 +183,7 @@ class ShellModel : public ViewModel {
   QVariantList branches_;
   QString branch_id_;
   bool offline_ = false;
+  bool offline_unsaved_ = false;
   QString saved_at_;
   bool refreshing_ = false;
   bool can_pick_branch_ = false;

@@ -15,7 +15,9 @@
 #include <QQuickItem>
 #include <QQuickView>
 
+#include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/area_openers.h"
+#include "palvo/app/services/scope.h"
 #include "palvo/app/shell/route_prefetch.h"
 
 #include "palvo/app/design/theme.h"
@@ -327,39 +329,54 @@ TEST(BootPage, AFullDiskIsSaidInWordsThePersonCanActOn) {
 // A setting that cannot be written (the disk is full) is told once in the
 // user's words; it stays in force, and reaches the file when the program ends
 // once there is room.
-TEST(BootPage, ASettingTheDiskCannotTakeIsToldAndWrittenAtTheEnd) {
-  palvo::testing::SmallDisk disk(1024 * 1024);
-  if (!disk.ready()) GTEST_SKIP() << disk.why_not();
+// The program booted with its folder on a small disk of its own, with the
+// tables given, and the toasts it shows.
+struct SmallDiskBoot {
+  palvo::testing::SmallDisk disk{1024 * 1024};
   palvo::testing::QmlHarness harness;
-  QQuickItem* host_root = harness.load("import QtQuick\nItem { width: 800; height: 600 }");
-  QQuickItem* root = create_app_root(&harness.engine(), host_root);
   BootRig rig;
-  auto runner = new AppRunner(&harness.engine(), root, [&] {
-    auto d = rig.deps();
-    d.app_dir = [&] { return std::optional<std::filesystem::path>(disk.path()); };
-    d.load_strings = [] {
-      std::map<std::string, StringTable> tables;
-      tables["en"]["errors.settingsDiskFull"] = "The disk is full, so your settings couldn't be saved.";
-      return std::make_shared<const Strings>(tables);
-    };
-    return d;
-  });
-  runner->run();
-  ASSERT_TRUE(wait_for([&] { return runner->container() && root->findChild<QQuickItem*>("bootedApp") != nullptr; }));
-  QObject* toasts = harness.engine().singletonInstance<QObject*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
-  auto* rows = qobject_cast<QAbstractItemModel*>(toasts);
-  ASSERT_NE(rows, nullptr);
-  const auto told = [&] {
-    int n = 0;
-    for (int i = 0; i < rows->rowCount(); ++i) {
-      const QModelIndex at = rows->index(i, 0);
-      n += rows->data(at, rows->roleNames().key("title")).toString() ==
-                   QStringLiteral("The disk is full, so your settings couldn't be saved.")
-               ? 1
-               : 0;
+  AppRunner* runner = nullptr;
+  QAbstractItemModel* toasts = nullptr;
+
+  // False (with a failure) when it did not boot.
+  bool boot(std::map<std::string, StringTable> tables) {
+    QQuickItem* host_root = harness.load("import QtQuick\nItem { width: 800; height: 600 }");
+    QQuickItem* root = create_app_root(&harness.engine(), host_root);
+    runner = new AppRunner(&harness.engine(), root, [this, tables] {
+      auto d = rig.deps();
+      d.app_dir = [this] { return std::optional<std::filesystem::path>(disk.path()); };
+      d.load_strings = [tables] { return std::make_shared<const Strings>(tables); };
+      return d;
+    });
+    runner->run();
+    if (!wait_for([&] { return runner->container() && root->findChild<QQuickItem*>("bootedApp") != nullptr; })) {
+      ADD_FAILURE() << "the program did not boot";
+      return false;
     }
+    toasts = qobject_cast<QAbstractItemModel*>(
+        harness.engine().singletonInstance<QObject*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts")));
+    if (toasts == nullptr) ADD_FAILURE() << "no toasts";
+    return toasts != nullptr;
+  }
+  // How many toasts shown say `words`.
+  int told(const QString& words) const {
+    int n = 0;
+    for (int i = 0; i < toasts->rowCount(); ++i)
+      n += toasts->data(toasts->index(i, 0), toasts->roleNames().key("title")).toString() == words ? 1 : 0;
     return n;
-  };
+  }
+};
+
+TEST(BootPage, ASettingTheDiskCannotTakeIsToldAndWrittenAtTheEnd) {
+  SmallDiskBoot b;
+  if (!b.disk.ready()) GTEST_SKIP() << b.disk.why_not();
+  const QString words = QStringLiteral("The disk is full, so your settings couldn't be saved.");
+  std::map<std::string, StringTable> tables;
+  tables["en"]["errors.settingsDiskFull"] = words.toStdString();
+  ASSERT_TRUE(b.boot(tables));
+  auto& disk = b.disk;
+  AppRunner* runner = b.runner;
+  const auto told = [&] { return b.told(words); };
   auto prefs = runner->container()->read(preferencesProvider);
   disk.fill();
   prefs->set_string("palvo.theme", "dark");
@@ -373,6 +390,33 @@ TEST(BootPage, ASettingTheDiskCannotTakeIsToldAndWrittenAtTheEnd) {
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, R"({"palvo.theme":"dark","palvo.sidebar.collapsed":"true"})");
   EXPECT_EQ(told(), 1);
+}
+
+// A disk that stays full: the first setting that cannot be kept is told,
+// and so is each the person changes after it, in the language then shown (a
+// language switched to Arabic is told in Arabic); no temporary file is left.
+TEST(BootPage, EachLaterSettingTheDiskCannotTakeIsToldInTheLanguageShown) {
+  SmallDiskBoot b;
+  if (!b.disk.ready()) GTEST_SKIP() << b.disk.why_not();
+  const QString english = QStringLiteral("The disk is full, so your settings couldn't be saved.");
+  const QString arabic = QString::fromUtf8("\u0627\u0644\u0642\u0631\u0635 \u0645\u0645\u062a\u0644\u0626");
+  std::map<std::string, StringTable> tables;
+  tables["en"]["errors.settingsDiskFull"] = english.toStdString();
+  tables["ar"]["errors.settingsDiskFull"] = arabic.toStdString();
+  ASSERT_TRUE(b.boot(tables));
+  auto& disk = b.disk;
+  AppRunner* runner = b.runner;
+  const auto told = [&](const QString& words) { return b.told(words); };
+  Container& c = *runner->container();
+  disk.fill();
+  c.notifier(themePrefProvider).set("dark");
+  ASSERT_TRUE(wait_for([&] { return told(english) == 1; }));
+  c.notifier(localeProvider).set("ar");
+  EXPECT_TRUE(wait_for([&] { return told(arabic) == 1; })) << "the language switched to, then not kept";
+  c.notifier(themePrefProvider).set("light");
+  EXPECT_TRUE(wait_for([&] { return told(arabic) == 2; })) << "a second change not kept";
+  EXPECT_FALSE(std::filesystem::exists(disk / (std::string(kPrefsFileName) + ".tmp")));
+  disk.free();
 }
 
 TEST(BootPage, ASuccessfulBootShowsTheApplication) {

@@ -59,11 +59,13 @@ bool lists_ready(const std::vector<ListScreenModel*>& lists) {
 }
 
 // The unfiltered rows, once the lists have them. First every list's first
-// answer, however long a loaded machine takes to give it: rows read before it
-// are no list's rows. Then a list whose rows come a turn after its read is
-// given a few seconds; one that stays empty is empty.
-void wait_for_rows(const std::vector<ListScreenModel*>& lists) {
-  ASSERT_TRUE(Running::wait([&] { return lists_ready(lists); })) << "a list never gave its first answer";
+// answer, however long a loaded machine takes to give it (the time the
+// program is at work on it does not count): rows read before it are no
+// list's rows. Then a list whose rows come a turn after its read is given a
+// few seconds; one that stays empty is empty.
+void wait_for_rows(const Running& app, const std::vector<ListScreenModel*>& lists) {
+  ASSERT_TRUE(app.wait_on_work([&] { return lists_ready(lists); }, std::chrono::seconds(20)))
+      << "a list never gave its first answer";
   palvo::testing::wait_until(
       [&] {
         if (!lists_ready(lists)) return false;
@@ -138,7 +140,7 @@ class FilterWalk {
 
   void lists_on_the_page() {
     const auto lists = filtered_lists(shown_);
-    ASSERT_NO_FATAL_FAILURE(wait_for_rows(lists));
+    ASSERT_NO_FATAL_FAILURE(wait_for_rows(app_, lists));
     for (ListScreenModel* list : lists) {
       for (const ListFilter& f : list->filter_specs()) {
         const QString name = QString::fromStdString(f.name);
@@ -164,7 +166,7 @@ class FilterWalk {
 
   void selects_on_the_page() {
     const auto lists = filtered_lists(shown_);
-    ASSERT_NO_FATAL_FAILURE(wait_for_rows(lists));
+    ASSERT_NO_FATAL_FAILURE(wait_for_rows(app_, lists));
     for (QQuickItem* select : filter_selects(shown_)) {
       const QString name = select->objectName();
       std::vector<QVariantList> before;
@@ -203,13 +205,15 @@ class FilterWalk {
     QPointer<QObject> loader = app_.find<QObject>("pageLoader");
     ASSERT_TRUE(host && loader);
     shown_ = nullptr;
-    Running::wait([&] {
-      if (!host || !loader) return true;
-      if (app_.shell()->gate() == shell::ShellModel::Gate::Loading) return false;
-      if (host->property("builtPath").toString() != app_.shell()->path()) return false;
-      shown_ = loader->property("item").value<QQuickItem*>();
-      return shown_ != nullptr;
-    });
+    app_.wait_on_work(
+        [&] {
+          if (!host || !loader) return true;
+          if (app_.shell()->gate() == shell::ShellModel::Gate::Loading) return false;
+          if (host->property("builtPath").toString() != app_.shell()->path()) return false;
+          shown_ = loader->property("item").value<QQuickItem*>();
+          return shown_ != nullptr;
+        },
+        std::chrono::seconds(20), [&] { return loader && loader->property("status").toInt() == 2; });  // Loader.Loading
     if (shown_ == nullptr) return;  // no page here (a gate, a placeholder)
     lists_on_the_page();
     selects_on_the_page();

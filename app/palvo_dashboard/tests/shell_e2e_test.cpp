@@ -5,13 +5,19 @@
 #include "home_model.h"
 #include "palvo/app/format/zone.h"
 #include "palvo/app/mock/demo_service.h"
+#include "palvo/app/scaffold/view_model.h"
 #include "palvo/app/services/offline.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
 
+#include "palvo/testing/fixed_hour.h"
 #include "running_app.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QTimeZone>
+
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QQuickItem>
 
@@ -27,6 +33,29 @@ using shell::ShellModel;
 constexpr const char* kOwner = "mona@nile-roasters.example";
 
 using Running = testing::RunningApp;
+
+// Run at another hour of the day (the second run's --palvo-cairo-time), the
+// program's own clock, which the demo service is started from, reads that
+// hour on Cairo's wall clock; else it reads the system's time.
+TEST(ShellEndToEnd, TheProgramsClockReadsTheHourItRunsAt) {
+  const QTimeZone cairo("Africa/Cairo");
+  ASSERT_TRUE(cairo.isValid());
+  const QDateTime program = QDateTime::fromMSecsSinceEpoch(SystemClock().now_ms(), QTimeZone::utc()).toTimeZone(cairo);
+  const QDateTime system = QDateTime::currentDateTimeUtc().toTimeZone(cairo);
+  const auto asked = palvo::testing::asked_cairo_time();
+  if (!asked) {
+    EXPECT_LE(std::abs(program.msecsTo(system)), 60'000) << program.toString(Qt::ISODate).toStdString();
+    return;
+  }
+  const QString text = QString::fromStdString(*asked);
+  const QTime at = QTime::fromString(text.right(5), QStringLiteral("HH:mm"));
+  ASSERT_TRUE(at.isValid()) << *asked;
+  // It runs on from there: a few minutes at most since the program started.
+  const int after = at.secsTo(program.time());
+  EXPECT_TRUE(after >= 0 && after < 600) << "asked " << *asked << ", reads " << program.toString(Qt::ISODate).toStdString();
+  if (text.size() > 5) EXPECT_EQ(program.date(), QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")));
+  else EXPECT_EQ(program.date(), system.date());
+}
 
 TEST(ShellEndToEnd, SignsInSeesTheFiguresGoesOfflineAndComesBackAfterA401) {
   mock::DemoServiceOptions options;
@@ -122,6 +151,79 @@ TEST(ShellEndToEnd, SignsInSeesTheFiguresGoesOfflineAndComesBackAfterA401) {
   app.sign_in(kOwner, service->access_code());
   ASSERT_TRUE(app.wait([&] { return app.shell()->path() == "/orders" && app.find("dashShell"); }))
       << app.shell()->location().toStdString();
+}
+
+// The texts shown under `item`, joined.
+QString texts_under(QQuickItem* item) {
+  if (item == nullptr || !item->isVisible()) return {};
+  QString out = item->property("text").toString();
+  for (const auto children = item->childItems(); QQuickItem* child : children) out += " " + texts_under(child);
+  return out;
+}
+
+// The page's view-models: whether one failed, and whether all have shown what they read.
+bool page_failed(QQuickItem* page) {
+  const auto models = page->findChildren<ViewModel*>();
+  return std::any_of(models.begin(), models.end(), [](ViewModel* m) { return m->status() == ViewModel::Status::Error; });
+}
+bool page_ready(QQuickItem* page) {
+  const auto models = page->findChildren<ViewModel*>();
+  return !models.isEmpty() && std::all_of(models.begin(), models.end(), [](ViewModel* m) {
+    return m->status() == ViewModel::Status::Ready;
+  });
+}
+
+// The network gone and back: a page that failed while the service could not
+// be reached (the orders, the floor, never read before) loads again by itself
+// once the service answers again, nobody pressing Retry or going elsewhere;
+// while it stands failed, the banner claims no saved data, and once back it
+// goes.
+TEST(ShellEndToEnd, APageThatFailedOfflineLoadsByItselfWhenTheServiceIsBack) {
+  auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
+  Running app;
+  ASSERT_TRUE(app.boot(service->base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service->access_code());
+  ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
+  ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); }));
+  app.shell()->setBranch(app.shell()->branches().front().toMap().value("id").toString());
+  struct Case {
+    const char* location;
+    const char* page;
+  };
+  for (const Case& c : {Case{"/orders", "ordersPage"}, Case{"/floor", "floorPage"}}) {
+    app.shell()->navigate("/");
+    ASSERT_TRUE(app.wait([&] {
+      auto* home = app.find("homePage");
+      return home && page_ready(home);
+    })) << c.location;
+    // Gone: the home page stands on what it saved, under the banner.
+    service->go_unreachable();
+    app.shell()->refresh();
+    ASSERT_TRUE(app.wait([&] { return app.shell()->offline(); })) << c.location;
+    app.shell()->navigate(QString::fromLatin1(c.location));
+    ASSERT_TRUE(app.wait([&] {
+      auto* page = app.find(c.page);
+      return page && page_failed(page);
+    })) << c.location << ": the page fails while the service is gone";
+    QQuickItem* banner = app.find("offlineBanner");
+    ASSERT_TRUE(banner && banner->isVisible()) << c.location;
+    EXPECT_FALSE(texts_under(banner).contains(QStringLiteral("Showing data saved")))
+        << c.location << ": the banner reads \"" << texts_under(banner).toStdString() << "\" over a page with nothing saved";
+    app.harness.save_png(QDir::temp().filePath(QStringLiteral("palvo-shell-shots/e2e-failed-offline.png")));
+    // Back: the page loads by itself.
+    ASSERT_TRUE(service->come_back());
+    EXPECT_TRUE(palvo::testing::wait_until(
+        [&] {
+          auto* page = app.find(c.page);
+          return page && page_ready(page);
+        },
+        std::chrono::seconds(40)))
+        << c.location << ": still failed once the service answers again";
+    EXPECT_TRUE(app.wait([&] { return !app.shell()->offline() && !app.find("offlineBanner")->isVisible(); }))
+        << c.location;
+  }
 }
 
 // An owner who skips the first-run setup is not left without a way back:

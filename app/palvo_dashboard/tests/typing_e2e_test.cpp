@@ -28,8 +28,10 @@
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/scaffold/form_model.h"
+#include "palvo/app/scaffold/kept_work.h"
 #include "palvo/app/scaffold/leave_guards.h"
 #include "palvo/app/scaffold/view_model.h"
+#include "palvo/app/services/scope.h"
 #include "palvo/app/shell/routes.h"
 
 #include "page_walk.h"
@@ -639,6 +641,7 @@ struct Walk {
     const QString path = app.shell()->path();
     QQuickItem* before = top_popup();
     const QString in = where + " › " + button_name(button);
+    const QString key = button_key(button);  // the press may take the button away
     QMetaObject::invokeMethod(button, "clicked");
     turn();
     if (app.shell()->path() != path) {
@@ -646,6 +649,16 @@ struct Walk {
       return false;
     }
     QQuickItem* dialog = top_popup();
+    if (kept && dialog && dialog != before) {
+      reached << in;
+      // One level: a dialog opened from another is not opened again alone. A
+      // popover beside its trigger is no dialog or sheet.
+      if (is_popover(dialog)) popovers << in;
+      else if (depth == 0) keeps_typing(dialog, in, [this, key] { return find_button(key); });
+      close_popups(before);
+      return true;
+    }
+    if (kept) return true;  // rows added in place: nothing of a dialog to keep
     if (dialog && dialog != before) {
       reached << in;
       settle(dialog);
@@ -980,22 +993,33 @@ struct Walk {
   // A page's own way to a dialog its add buttons do not open: the items to
   // press in turn ("pick:" chooses the first option of a select from the
   // keyboard first).
+  // "pick:<field>": the first option of the select of a field, chosen from
+  // the keyboard; false when there is no such select.
+  bool pick_first(const QString& step) {
+    QQuickItem* field = nullptr;
+    wait_for([&] {
+      field = named(step.mid(5));
+      return field != nullptr;
+    }, std::chrono::seconds(5));
+    QObject* select = field ? field->property("select").value<QObject*>() : nullptr;
+    if (!select) return false;
+    QMetaObject::invokeMethod(select, "openList");
+    turn();
+    QTest::keyClick(window(), Qt::Key_Down);
+    QTest::keyClick(window(), Qt::Key_Return);
+    wait_for([&] { return top_popup() == nullptr; });
+    turn();
+    return true;
+  }
+
   void open_by(const std::vector<std::string>& steps, const QString& where) {
     for (size_t i = 0; i < steps.size(); ++i) {
       const QString step = QString::fromStdString(steps[i]);
       if (step.startsWith(QLatin1String("pick:"))) {
-        QQuickItem* field = named(step.mid(5));
-        QObject* select = field ? field->property("select").value<QObject*>() : nullptr;
-        if (!select) {
+        if (!pick_first(step)) {
           faults << where + ": no select " + step.mid(5);
           return;
         }
-        QMetaObject::invokeMethod(select, "openList");
-        turn();
-        QTest::keyClick(window(), Qt::Key_Down);
-        QTest::keyClick(window(), Qt::Key_Return);
-        wait_for([&] { return top_popup() == nullptr; });
-        turn();
         continue;
       }
       QQuickItem* button = nullptr;
@@ -1011,7 +1035,11 @@ struct Walk {
         QMetaObject::invokeMethod(button, "clicked");
         turn();
       } else {
+        // Opened again after a sign-in the way it was: the steps before the
+        // last pressed again.
+        opener_steps = std::vector<std::string>(steps.begin(), steps.end() - 1);
         press(button, app.root, where, 0);
+        opener_steps.clear();
       }
     }
   }
@@ -1158,6 +1186,162 @@ struct Walk {
       if (auto* guard = qobject_cast<LeaveGuard*>(o)) guard->setDirty(false);
   }
 
+  // ---- What was typed kept through a sign-out the service forced ----------------------------
+
+  // Each dialog and sheet is typed into and chosen in, the service forgets
+  // every sign-in (as when it restarts), the next read ends the session, the
+  // owner signs in again and opens it the same way: every field and choice
+  // holds what it did, and a notice says so.
+  bool kept = false;
+  // Ends the session as the service does, signs in again and comes back to
+  // the page (its branch in scope again); false when it could not.
+  std::function<bool(const QString& where)> sign_in_again;
+  std::vector<std::string> opener_steps;  // the steps before the last of an opener being walked
+  int kept_dialogs = 0;  // dialogs opened again with what was typed
+  QStringList not_offered;  // dialogs whose opener the page no longer offers after the sign-in
+  QStringList popovers;     // small forms beside their trigger, no dialogs
+
+  QString button_key(QQuickItem* b) const { return b->objectName() + '|' + button_name(b); }
+
+  // A shown, enabled button by its key: the opener's steps first, if any.
+  QQuickItem* find_button(const QString& key) {
+    for (const std::string& step : opener_steps) {
+      if (QString::fromStdString(step).startsWith(QLatin1String("pick:"))) {
+        if (!pick_first(QString::fromStdString(step))) return nullptr;
+        continue;
+      }
+      QQuickItem* first = nullptr;
+      wait_for([&] {
+        first = named(QString::fromStdString(step));
+        return first && first->isEnabled();
+      });
+      if (!first) return nullptr;
+      QMetaObject::invokeMethod(first, "clicked");
+      turn();
+    }
+    QQuickItem* hit = nullptr;
+    wait_for([&] {
+      hit = nullptr;
+      each_item(window()->contentItem(), [&](QQuickItem* i) {
+        if (!hit && shown(i) && i->isEnabled() && i->metaObject()->indexOfSignal("clicked()") >= 0 && button_key(i) == key)
+          hit = i;
+      });
+      return hit != nullptr;
+    });
+    return hit;
+  }
+
+  bool says_kept_back() const {
+    bool found = false;
+    each_item(window()->contentItem(), [&](QQuickItem* i) {
+      found = found || (shown(i) && i->property("text").toString().contains(kept_back_words));
+    });
+    return found;
+  }
+  QString kept_back_words = QStringLiteral("What you typed before you were signed out is back");
+
+  // A field of a secret, which is never kept: a password field, or one its
+  // holders name for a PIN, a passcode or a token.
+  static bool secret(QQuickItem* field) {
+    if (field->inherits("QQuickTextInput") && field->property("echoMode").toInt() != 0) return true;
+    int up = 0;
+    for (QQuickItem* i = field; i && up < 6; i = i->parentItem(), ++up)
+      if (!i->objectName().isEmpty() && names_a_secret(i->objectName().toLatin1().constData())) return true;
+    return false;
+  }
+
+  // What the fields and choices under `under` hold, in order; a secret's as
+  // `opening` had it (it is never kept).
+  QStringList kept_snapshot(QQuickItem* under, const QStringList& opening = {}) const {
+    QStringList out = snapshot(under);
+    qsizetype at = 0;
+    each_item(under, [&](QQuickItem* i) {
+      if (!editable(i) && !is_select(i)) return;
+      if (editable(i) && secret(i) && at < opening.size()) out[at] = opening[at];
+      ++at;
+    });
+    return out;
+  }
+
+  void keeps_typing(QQuickItem* dialog, const QString& in, const std::function<QQuickItem*()>& open_again) {
+    settle(dialog);
+    const QStringList opening = snapshot(dialog);
+    change_everything(dialog);
+    settle(dialog);
+    const QStringList typed = kept_snapshot(dialog, opening);
+    if (typed == opening) {
+      close_popups();
+      return;  // nothing typed into: no field, or none that takes typing
+    }
+    const QString where = app.shell()->path();
+    if (!sign_in_again(where)) {
+      faults << in + ": not back on " + where + " after signing in again (at " + app.shell()->location() + ")";
+      return;
+    }
+    QQuickItem* button = open_again();
+    if (!button) {
+      // What opened it is not offered any more now that the page has read
+      // everything (a till already open): nothing to open again.
+      not_offered << in;
+      return;
+    }
+    QQuickItem* again = button ? press_for_popup(button, nullptr) : nullptr;
+    // What it brings back may open a field's own list for a moment: the
+    // dialog is the kit's surface under it.
+    wait_for([&] {
+      again = top_popup();
+      return again && !is_popover(again);
+    }, std::chrono::seconds(3));
+    if (again && is_popover(again)) again = nullptr;
+    if (!again) {
+      faults << in + ": does not open again after signing in again";
+      return;
+    }
+    settle(again);
+    wait_for([&] { return snapshot(again) == typed && says_kept_back(); }, std::chrono::seconds(5));
+    const QStringList back = snapshot(again);
+    if (back != typed) {
+      QStringList changed;
+      for (qsizetype i = 0; i < std::max(typed.size(), back.size()); ++i) {
+        const QString was = i < typed.size() ? typed[i] : QString("—");
+        const QString now = i < back.size() ? back[i] : QString("—");
+        if (was != now) changed << "    " + now + " (typed: " + was + ")";
+      }
+      faults << in + ": opened again after the sign-in, it holds\n" + changed.join('\n');
+    } else if (!says_kept_back()) {
+      faults << in + ": what was typed is back, unsaid";
+    } else {
+      ++kept_dialogs;
+    }
+    close_popups();
+  }
+
+  // A sheet or dialog a row opens, typed into and opened again for the same row.
+  void rows_keep_typing(const QString& prefix, const QString& where) {
+    wait_for([&] { return !names_starting(prefix).isEmpty(); }, std::chrono::seconds(5));
+    const QStringList rows = names_starting(prefix);
+    if (rows.isEmpty()) {
+      faults << where + ": no row of " + prefix + " to open";
+      return;
+    }
+    const QString row = rows.front();
+    QQuickItem* dialog = open_row(row, nullptr);
+    if (!dialog) {
+      faults << where + " › " + row + ": opens nothing";
+      return;
+    }
+    reached << where + " › " + row;
+    rows_walked << prefix;
+    keeps_typing(dialog, where + " › " + row, [this, row]() -> QQuickItem* {
+      QQuickItem* button = nullptr;
+      wait_for([&] {
+        button = named(row);
+        return button && button->objectName() == row;
+      }, std::chrono::seconds(5));
+      return button && button->objectName() == row ? button : nullptr;
+    });
+  }
+
   void page(const std::string& location) {
     close_popups();
     clear_leave_guards();
@@ -1168,6 +1352,24 @@ struct Walk {
       return;
     }
     settle(app.root);
+    if (kept) {
+      // The dialogs and sheets only: a page's own form keeps its work as a form.
+      press_add_buttons(app.root, where, 0);
+      clear_table_searches();
+      for (const Opener& o : openers()) {
+        if (app.shell()->path() != where) break;
+        if (where == QLatin1String(o.route)) open_by(o.steps, where);
+      }
+      for (const RowOpener& o : row_openers()) {
+        if (app.shell()->path() != where) break;
+        if (where == QLatin1String(o.route)) {
+          close_popups();
+          rows_keep_typing(QString::fromLatin1(o.prefix), where);
+        }
+      }
+      close_popups();
+      return;
+    }
     const std::vector<double> shown_before = numbers_under(app.root);
     type_everywhere(app.root, where);
     press_add_buttons(app.root, where, 0);
@@ -1257,6 +1459,62 @@ void walk_in(const std::string& language) {
   }
   const QStringList logged = testing::unreviewed(warnings.take());
   EXPECT_TRUE(logged.isEmpty()) << "logged while typing:\n  " << logged.join("\n  ").toStdString();
+}
+
+// Every dialog and sheet the walk opens keeps what was typed and chosen in it
+// through a sign-out the service forced (it forgot every sign-in, as when it
+// restarts): signed in again, the owner opens it the same way and finds it
+// there, told so.
+TEST(TypingEndToEnd, EveryDialogKeepsWhatWasTypedThroughASignOutTheServiceForced) {
+  testing::LoggedWarnings warnings;
+  auto demo = testing::start_demo_now();
+  ASSERT_TRUE(demo);
+  mock::DemoService& service = *demo;
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service.base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
+  ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); }));
+  const QString branch = app.shell()->branches().front().toMap().value("id").toString();
+  app.shell()->setBranch(branch);
+
+  Walk walk(app);
+  walk.kept = true;
+  walk.service = &service;
+  walk.close_word = QStringLiteral("Close");
+  for (ViewModel* m : app.root->findChildren<ViewModel*>()) walk.frame_models.emplace_back(m);
+  int sign_ins = 0;
+  walk.sign_in_again = [&](const QString& where) {
+    service.forget_sign_ins();
+    app.shell()->refresh();
+    if (!wait_for([&] { return app.find("signInPage") != nullptr; })) return false;
+    app.sign_in(kOwner, service.access_code());
+    ++sign_ins;
+    if (!wait_for([&] { return app.find("signInPage") == nullptr && app.shell() && app.shell()->path() == where; }))
+      return false;
+    // Signing out let go of the branch in scope: the owner picks it again,
+    // once the page has come back.
+    walk.settle(app.root);
+    const auto in_scope = [&] { return app.container->read(scopeProvider).branch_id == branch.toStdString(); };
+    for (int tries = 0; tries < 3 && !in_scope(); ++tries) {
+      wait_for([&] { return !app.shell()->branches().isEmpty(); });
+      app.shell()->setBranch(branch);
+      wait_for(in_scope, std::chrono::seconds(5));
+      walk.settle(app.root);
+    }
+    return in_scope();
+  };
+  for (const std::string& location : locations()) walk.page(location);
+  std::cout << "dialogs kept through a sign-out: " << walk.kept_dialogs << " (" << sign_ins << " sign-ins)\n";
+  for (const QString& d : walk.reached) std::cout << "reached: " << d.toStdString() << "\n";
+  for (const QString& d : walk.not_offered) std::cout << "not offered again after the sign-in: " << d.toStdString() << "\n";
+  for (const QString& d : walk.popovers) std::cout << "a popover, not a dialog: " << d.toStdString() << "\n";
+  EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join('\n').toStdString();
+  for (const RowOpener& o : row_openers())
+    EXPECT_TRUE(walk.rows_walked.contains(QLatin1String(o.prefix))) << o.route << ": no row of " << o.prefix << " opened";
+  const QStringList logged = testing::unreviewed(warnings.take());
+  EXPECT_TRUE(logged.isEmpty()) << "logged while walking:\n  " << logged.join("\n  ").toStdString();
 }
 
 TEST(TypingEndToEnd, EveryFieldOfEveryPageKeepsTheFocusInEnglish) { walk_in("en"); }

@@ -26,9 +26,11 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -44,7 +46,7 @@ constexpr const char* kUnconfirmed = "We couldn't confirm this was saved";
 
 // What a person does in a dialog, by the control's objectName.
 struct Act {
-  enum Kind { press, type, type_field, choose, tab } kind;
+  enum Kind { press, type, type_field, choose, tab, keys } kind;
   QString control;
   QVariant value;
 };
@@ -52,6 +54,8 @@ Act press(const char* name) { return {Act::press, QString::fromLatin1(name), {}}
 // Into a text input (its "edited" signal), or a labelled text field ("changed").
 Act type(const char* name, const QString& text) { return {Act::type, QString::fromLatin1(name), text}; }
 Act type_field(const char* name, const QString& text) { return {Act::type_field, QString::fromLatin1(name), text}; }
+// Typed with key presses into the field under a control, as a person types.
+Act keys(const char* name, const QString& text) { return {Act::keys, QString::fromLatin1(name), text}; }
 // A tab of a strip (its "select" signal with the tab's value).
 Act choose_tab(const char* name, const char* value) { return {Act::tab, QString::fromLatin1(name), QString::fromLatin1(value)}; }
 // A choice of a select (its "changed" signal with the option's value).
@@ -93,6 +97,21 @@ void act(testing::RunningApp& app, const Act& a) {
     case Act::tab:
       QMetaObject::invokeMethod(item, "select", Q_ARG(QVariant, a.value));
       break;
+    case Act::keys: {
+      QQuickItem* field = nullptr;
+      const auto find = [&](const auto& self, QQuickItem* i) -> void {
+        if (field) return;
+        if (i->inherits("QQuickTextInput") || i->inherits("QQuickTextEdit")) field = i;
+        for (QQuickItem* child : i->childItems()) self(self, child);
+      };
+      find(find, item);
+      ASSERT_TRUE(field) << a.control.toStdString() << ": no field to type in";
+      // A person reads what opened before typing into it.
+      palvo::testing::wait_until([] { return false; }, std::chrono::milliseconds(300));
+      field->forceActiveFocus(Qt::TabFocusReason);
+      for (const QChar ch : a.value.toString()) QTest::keyClick(app.harness.window(), ch.toLatin1());
+      break;
+    }
     case Act::press:
       break;
   }
@@ -105,6 +124,28 @@ bool shows(QQuickItem* item, const QString& words) {
   if (text.isValid() && text.toString().contains(words)) return true;
   for (const auto children = item->childItems(); QQuickItem* child : children) {
     if (shows(child, words)) return true;
+  }
+  return false;
+}
+
+// The note a dialog shows in itself, under what it holds, when it says
+// `words`: none when no dialog shows it.
+QQuickItem* dialog_note(QQuickItem* item, const QString& words) {
+  if (item == nullptr || !item->isVisible()) return nullptr;
+  if (item->objectName() == QLatin1String("dialogUnconfirmedNote") && shows(item, words)) return item;
+  for (const auto children = item->childItems(); QQuickItem* child : children) {
+    if (QQuickItem* hit = dialog_note(child, words)) return hit;
+  }
+  return nullptr;
+}
+
+// Whether a toast says `words` (the window's toasts, not a dialog's note).
+bool toast_says(QQuickItem* item, const QString& words) {
+  if (item == nullptr || !item->isVisible()) return false;
+  if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("DashToastStack")))
+    return shows(item, words);
+  for (const auto children = item->childItems(); QQuickItem* child : children) {
+    if (toast_says(child, words)) return true;
   }
   return false;
 }
@@ -330,6 +371,12 @@ TEST_P(UnconfirmedSave, IsSaidSoAndItsRetryMakesOneRecord) {
   EXPECT_EQ(made(), 1u) << c.area << ": the service carried it out";
   ASSERT_TRUE(app.control(QString::fromLatin1(c.save)) && app.control(QString::fromLatin1(c.save))->isVisible())
       << c.area << ": the dialog stays, with what was typed";
+  // The dialog itself says so, also once the toast has gone.
+  EXPECT_TRUE(dialog_note(window, QString::fromLatin1(kUnconfirmed))) << c.area << ": the dialog says nothing of it";
+  EXPECT_TRUE(palvo::testing::wait_until([&] { return !toast_says(window, QString::fromLatin1(kUnconfirmed)); },
+                                         std::chrono::seconds(20)));
+  EXPECT_TRUE(dialog_note(window, QString::fromLatin1(kUnconfirmed)))
+      << c.area << ": the dialog no longer says it once the toast has gone";
 
   // Saved again, while the first answer is still held: the service knows the
   // write by its key and answers it as the first time.
@@ -340,13 +387,87 @@ TEST_P(UnconfirmedSave, IsSaidSoAndItsRetryMakesOneRecord) {
     return save == nullptr || !save->isVisible();
   })) << c.area << ": the save is done; on screen: " << texts_on(window);
   EXPECT_EQ(made(), 1u) << c.area << ": one record, however often it was sent";
+  EXPECT_FALSE(dialog_note(window, QString::fromLatin1(kUnconfirmed))) << c.area << ": saved, and still said unconfirmed";
   service->release_answers();
 }
 
-// The service restarts while a new item is being typed (its sign-ins are
-// gone with it): the save is refused, the session ends and the person signs
-// in again. Opening the new item again, what was typed is back.
-TEST(ServiceRestart, WhatWasTypedComesBackAfterTheSignInThatFollows) {
+// Closed instead of saved again, the dialog lets go of what it said: opened
+// again, it starts afresh and says nothing of the last save.
+TEST(UnconfirmedSaveNote, GoesWithTheDialogThatClosed) {
+  const auto at = std::find_if(creates().begin(), creates().end(), [](const Create& c) { return std::string(c.area) == "people"; });
+  ASSERT_NE(at, creates().end());
+  const Create& c = *at;
+  auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service->base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.control("signin-email") != nullptr; }));
+  app.sign_in(c.who, service->access_code());
+  ASSERT_TRUE(app.wait([&] { return app.shell() && app.control("signin-email") == nullptr && !app.shell()->path().isEmpty(); }));
+  app.shell()->navigate(QString::fromLatin1(c.route));
+  for (const Act& a : c.open) act(app, a);
+  for (const Act& a : c.fill(app)) act(app, a);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  const std::string path = c.path;
+  service->hold_answers([path](const std::string& method, const std::string& p) { return method == "POST" && p == path; });
+  app.click(QString::fromLatin1(c.save));
+  QQuickItem* window = app.harness.window() ? app.harness.window()->contentItem() : app.root;
+  ASSERT_TRUE(palvo::testing::wait_until([&] { return dialog_note(window, QString::fromLatin1(kUnconfirmed)) != nullptr; },
+                                         std::chrono::seconds(90)))
+      << "on screen: " << texts_on(window);
+  app.click(QStringLiteral("customer-cancel"));
+  ASSERT_TRUE(app.wait([&] { return app.control(QString::fromLatin1(c.save)) == nullptr || !app.control(QString::fromLatin1(c.save))->isVisible(); }));
+  EXPECT_FALSE(dialog_note(window, QString::fromLatin1(kUnconfirmed))) << "closed, and still said";
+  for (const Act& a : c.open) act(app, a);
+  ASSERT_TRUE(app.wait([&] { return app.control(QString::fromLatin1(c.save)) && app.control(QString::fromLatin1(c.save))->isVisible(); }));
+  EXPECT_FALSE(dialog_note(window, QString::fromLatin1(kUnconfirmed))) << "opened again, it says the last save's note";
+  service->release_answers();
+}
+
+// The service restarts while a dialog is being typed in (its sign-ins are
+// gone with it): the save is refused in the program's words for an ended
+// session, the session ends and the person signs in again. Opening the same
+// dialog again, what was typed and chosen is back, and a notice says so,
+// whatever view-model the dialog stands on (a form that keeps its own work,
+// the menu's new item, or not, the new customer).
+struct Kept {
+  const char* area;
+  const char* route;
+  Act open;
+  std::vector<Act> fill;
+  const char* save;
+  // What must hold it again: a control and the value it shows.
+  std::vector<std::pair<const char*, QVariant>> back;
+};
+
+const std::vector<Kept>& kept_cases() {
+  static const std::vector<Kept> table = {
+      {"menu",
+       "/menu/items",
+       press("menuNewItem"),
+       {type("itemName", QStringLiteral("KeptProbe")),
+        choose("itemCategory", QString::fromStdString(mock::MenuSeedIds::category("hot")))},
+       "itemSave",
+       {{"itemName", QStringLiteral("KeptProbe")},
+        {"itemCategory", QString::fromStdString(mock::MenuSeedIds::category("hot"))}}},
+      {"people",
+       "/customers",
+       press("customers-add"),
+       {keys("customer-name", QStringLiteral("Kept Probe")),
+        keys("customer-phone", QStringLiteral("01001234567")),
+        keys("customer-notes", QStringLiteral("Likes the window seat"))},
+       "customer-save",
+       {{"customer-name", QStringLiteral("Kept Probe")},
+        {"customer-phone", QStringLiteral("01001234567")},
+        {"customer-notes", QStringLiteral("Likes the window seat")}}},
+  };
+  return table;
+}
+
+class ServiceRestart : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(ServiceRestart, WhatWasTypedComesBackAfterTheSignInThatFollows) {
+  const Kept& c = kept_cases()[GetParam()];
   auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
   testing::RunningApp app;
@@ -354,10 +475,9 @@ TEST(ServiceRestart, WhatWasTypedComesBackAfterTheSignInThatFollows) {
   ASSERT_TRUE(app.wait([&] { return app.control("signin-email") != nullptr; }));
   app.sign_in(kOwner, service->access_code());
   ASSERT_TRUE(app.wait([&] { return app.shell() && app.control("signin-email") == nullptr && !app.shell()->path().isEmpty(); }));
-  app.shell()->navigate(QStringLiteral("/menu/items"));
-  act(app, press("menuNewItem"));
-  act(app, type("itemName", QStringLiteral("KeptProbe")));
-  act(app, choose("itemCategory", QString::fromStdString(mock::MenuSeedIds::category("hot"))));
+  app.shell()->navigate(QString::fromLatin1(c.route));
+  act(app, c.open);
+  for (const Act& a : c.fill) act(app, a);
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
   // The service stops and a new one starts in its place, knowing no one.
@@ -369,25 +489,34 @@ TEST(ServiceRestart, WhatWasTypedComesBackAfterTheSignInThatFollows) {
   options.now = from_unix_ms(SystemClock().now_ms());
   mock::DemoService restarted(options);
   ASSERT_TRUE(restarted.start());
-  app.click(QStringLiteral("itemSave"));
-  ASSERT_TRUE(app.wait([&] { return app.control("signin-email") != nullptr; })) << "the session ended";
+  app.click(QString::fromLatin1(c.save));
+  QQuickItem* window = app.harness.window() ? app.harness.window()->contentItem() : app.root;
+  ASSERT_TRUE(app.wait([&] { return app.control("signin-email") != nullptr; })) << c.area << ": the session ended";
+  EXPECT_TRUE(app.wait([&] { return shows(window, QStringLiteral("Your session ended — sign in again.")); }))
+      << c.area << ": on screen: " << texts_on(window);
+  EXPECT_FALSE(shows(window, QStringLiteral("sign in first"))) << c.area << ": the service's own words";
 
   app.sign_in(kOwner, restarted.access_code());
-  ASSERT_TRUE(app.wait([&] { return app.control("signin-email") == nullptr && app.control("menuNewItem") != nullptr; }))
+  ASSERT_TRUE(app.wait([&] { return app.control("signin-email") == nullptr && app.control(c.open.control) != nullptr; }))
       << app.shell()->location().toStdString();
-  act(app, press("menuNewItem"));
-  ASSERT_TRUE(app.wait([&] {
-    QQuickItem* name = app.control("itemName");
-    return name && name->property("value").toString() == QStringLiteral("KeptProbe");
-  })) << "what was typed is back";
-  EXPECT_TRUE(app.wait([&] {
-    QQuickItem* category = app.control("itemCategory");
-    return category && category->property("value").toString() == QString::fromStdString(mock::MenuSeedIds::category("hot"));
-  })) << "what was chosen is back";
-  QQuickItem* window = app.harness.window() ? app.harness.window()->contentItem() : app.root;
-  EXPECT_TRUE(app.wait([&] { return shows(window, QStringLiteral("What you typed before you were signed out is back")); }));
+  act(app, c.open);
+  for (const auto& back : c.back) {
+    const char* control = back.first;
+    const QVariant value = back.second;
+    EXPECT_TRUE(app.wait([&] {
+      QQuickItem* item = app.control(QString::fromLatin1(control));
+      return item && item->property("value") == value;
+    })) << c.area << ": " << control << " holds \""
+        << (app.control(QString::fromLatin1(control)) ? app.control(QString::fromLatin1(control))->property("value").toString().toStdString() : "")
+        << "\", not what was typed";
+  }
+  EXPECT_TRUE(app.wait([&] { return shows(window, QStringLiteral("What you typed before you were signed out is back")); }))
+      << c.area;
   restarted.stop();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ServiceRestart, ::testing::Range(size_t{0}, kept_cases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& which) { return std::string(kept_cases()[which.param].area); });
 
 INSTANTIATE_TEST_SUITE_P(EveryArea, UnconfirmedSave, ::testing::Range(size_t{0}, creates().size()),
                          [](const ::testing::TestParamInfo<size_t>& which) { return std::string(creates()[which.param].area); });

@@ -3,10 +3,28 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
 namespace palvo::app {
 
+namespace {
+int64_t shift_ms() {
+  static const int64_t shift = [] {
+    const char* text = std::getenv(SystemClock::kShiftVariable);
+    if (text == nullptr) return int64_t{0};
+    int64_t value = 0;
+    const char* end = text + std::strlen(text);
+    const auto [stop, error] = std::from_chars(text, end, value);
+    return error == std::errc() && stop == end ? value : int64_t{0};
+  }();
+  return shift;
+}
+}  // namespace
+
 int64_t SystemClock::now_ms() const {
-  return QDateTime::currentMSecsSinceEpoch();
+  return QDateTime::currentMSecsSinceEpoch() + shift_ms();
 }
 
 TimerHandle SystemClock::schedule(int64_t delay_ms, std::function<void()> callback) {

@@ -155,6 +155,7 @@ void FormModel::discard() {
   clear_edited();
   restart_steps();
   forget_copy();
+  forget_unconfirmed_save();
 }
 
 bool FormModel::require(const std::string& field, const std::string& value) {
@@ -217,6 +218,7 @@ void FormModel::run_from(std::shared_ptr<Run> run, size_t index) {
       saving_ = false;
       emit savingChanged();
       end_write();
+      note_write_failure(f.error());
       run->report(f.error());
       if (discard_pending_) discard();
       return;

@@ -24,6 +24,11 @@ void KeptWork::drop(const std::string& user, const QByteArray& form) {
   std::erase_if(entries_, [&](const Entry& e) { return e.user == user && e.form == form; });
 }
 
+const KeptWork::Entry* KeptWork::of(const std::string& user, const QByteArray& form) const {
+  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.user == user && e.form == form; });
+  return it == entries_.end() ? nullptr : &*it;
+}
+
 bool KeptWork::holds(const std::string& user, const QByteArray& form) const {
   return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.user == user && e.form == form; });
 }
@@ -33,12 +38,14 @@ void KeptWork::keep_only(const std::string& user) {
 }
 
 bool names_a_secret(const char* property) {
-  // The name's words, split where a capital or an underscore starts one.
+  // The name's words, split where a capital, an underscore or a hyphen (an
+  // item's objectName) starts one.
   std::vector<std::string> words(1);
   for (const char* p = property; *p != '\0'; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
-    if (c == '_' || (std::isupper(c) && !words.back().empty())) words.emplace_back();
-    if (c != '_') words.back().push_back(static_cast<char>(std::tolower(c)));
+    const bool mark = c == '_' || c == '-';
+    if (mark || (std::isupper(c) && !words.back().empty())) words.emplace_back();
+    if (!mark) words.back().push_back(static_cast<char>(std::tolower(c)));
   }
   static const char* const kSecret[] = {"pin", "pins", "password", "passcode", "secret", "token"};
   return std::any_of(words.begin(), words.end(), [](const std::string& w) {

@@ -368,7 +368,21 @@ void ScreenModel::WriteTurns::finished(const std::string& record) {
 }
 
 void ScreenModel::begin_write() {
+  // Saved again: what the last one left unconfirmed is this save's to tell.
+  set_save_unconfirmed(QString());
   if (++writes_in_flight_ == 1) emit busyChanged();
+}
+
+void ScreenModel::note_write_failure(const std::exception_ptr& error) {
+  if (is_unconfirmed_write(error)) set_save_unconfirmed(error_text(error));
+}
+
+void ScreenModel::forget_unconfirmed_save() { set_save_unconfirmed(QString()); }
+
+void ScreenModel::set_save_unconfirmed(const QString& words) {
+  if (words == save_unconfirmed_) return;
+  save_unconfirmed_ = words;
+  emit saveUnconfirmedChanged();
 }
 
 void ScreenModel::end_write() {

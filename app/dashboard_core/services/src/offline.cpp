@@ -23,12 +23,24 @@ void OfflineNotifier::showed_saved(int64_t saved_at_ms) {
   set_state(s);
 }
 
+void OfflineNotifier::failed_unsaved() {
+  auto s = state();
+  if (s.failed_unsaved) return;
+  s.failed_unsaved = true;
+  set_state(s);
+}
+
 void OfflineNotifier::reached_server() {
   auto s = state();
-  if (!s.shown_saved_at_ms) return;
+  if (!s.away()) return;
   s.shown_saved_at_ms.reset();
+  s.failed_unsaved = false;
   ++s.reconnects;
   set_state(s);
+}
+
+int64_t back_online_probe_delay_ms(int attempt) {
+  return std::min<int64_t>(int64_t{1000} << std::clamp(attempt, 0, 4), 15'000);
 }
 
 bool is_offline_error(const std::exception_ptr& error) {
@@ -89,6 +101,10 @@ std::string RefOfflineHost::unconfirmed_words() {
 void RefOfflineHost::showed_saved(int64_t saved_at_ms) {
   if (!container_) return;
   container_->notifier(offlineProvider).showed_saved(saved_at_ms);
+}
+void RefOfflineHost::failed_unsaved() {
+  if (!container_) return;
+  container_->notifier(offlineProvider).failed_unsaved();
 }
 void RefOfflineHost::reached_server() {
   if (!container_) return;
@@ -184,7 +200,10 @@ Future<ApiResponse> OfflineTransport::send(const ApiRequest& request) {
         } catch (...) {
           saved.reset();
         }
-        if (!saved) std::rethrow_exception(error);
+        if (!saved) {
+          host->failed_unsaved();
+          std::rethrow_exception(error);
+        }
         host->showed_saved(saved->saved_at_ms);
         return saved_response(saved->body);
       });
@@ -225,8 +244,33 @@ Future<ApiResponse> OfflineTransport::plain(const ApiRequest& request) {
         return r;
       })
       .recover([host](std::exception_ptr error) -> ApiResponse {
-        if (as_api_exception(error) && !is_offline_error(error)) host->reached_server();
+        if (const auto* e = as_api_exception(error)) {
+          // A read that is never saved (people's personal data) and found no
+          // service fails like one with nothing saved, and loads again once
+          // the service is back.
+          if (!is_offline_error(error)) host->reached_server();
+          else if (e->status() == 0) host->failed_unsaved();
+        }
         std::rethrow_exception(error);
+      });
+}
+
+Future<Done> OfflineTransport::probe() {
+  auto host = host_;
+  Future<ApiResponse> asked;
+  try {
+    asked = inner_->send(ApiRequest{"GET", "/health", {}, std::nullopt, {}, {}});
+  } catch (...) {
+    return Future<Done>::ready(Done{});
+  }
+  return asked
+      .then([host](const ApiResponse&) {
+        host->reached_server();
+        return Done{};
+      })
+      .recover([host](std::exception_ptr error) {
+        if (as_api_exception(error) && !is_offline_error(error)) host->reached_server();
+        return Done{};
       });
 }
 

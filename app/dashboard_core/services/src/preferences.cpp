@@ -96,8 +96,6 @@ Future<Done> FilePreferences::set_string(const std::string& key, const std::opti
   Promise<Done> written;
   waiting_.emplace_back(changes_, written);
   hand_over(text_of_table());
-  // Without a poster, what ended meanwhile is delivered now.
-  if (!post_) deliver();
   return written.future();
 }
 
@@ -155,7 +153,12 @@ void FilePreferences::deliver() {
   for (const auto& [written, error] : ended) {
     const uint64_t change = written;
     if (error != 0) {
-      if (!failing_ && told_) told_(error);
+      // A change made since the last telling could not be kept: told once
+      // for all of them (those made together fail together).
+      if (change > told_up_to_) {
+        told_up_to_ = changes_;
+        if (told_) told_(error);
+      }
       failing_ = true;
     } else {
       failing_ = false;
@@ -189,25 +192,31 @@ int FilePreferences::write(const std::filesystem::path& file, const std::string&
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   const auto tmp = file.string() + ".tmp";
   const auto failed = [] { return errno != 0 ? errno : EIO; };
+  // A write given up leaves no temporary file behind (an empty one where the
+  // disk was full).
+  const auto given_up = [&tmp](int error) {
+    ::unlink(tmp.c_str());
+    return error;
+  };
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return failed();
+  if (fd < 0) return given_up(failed());
   size_t done = 0;
   while (done < text.size()) {
     const auto n = ::write(fd, text.data() + done, text.size() - done);
     if (n <= 0) {
       const int error = n < 0 ? failed() : EIO;
       ::close(fd);
-      return error;
+      return given_up(error);
     }
     done += static_cast<size_t>(n);
   }
   if (::fsync(fd) != 0) {
     const int error = failed();
     ::close(fd);
-    return error;
+    return given_up(error);
   }
   ::close(fd);
-  if (std::rename(tmp.c_str(), file.c_str()) != 0) return failed();
+  if (std::rename(tmp.c_str(), file.c_str()) != 0) return given_up(failed());
   return 0;
 }
 

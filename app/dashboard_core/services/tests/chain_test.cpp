@@ -22,6 +22,9 @@ TEST(SessionGuard, A401OutsideLoginAndPublicPathsEndsTheSessionOnce) {
     auto answer = h.get(c.path);
     ASSERT_TRUE(answer.has_error());
     EXPECT_EQ(as_api_exception(answer.error())->status(), 401) << c.path;  // the caller still gets the 401
+    // In the program's words for an ended session, not the service's own.
+    EXPECT_EQ(as_api_exception(answer.error())->message(), c.ends ? "Your session ended — sign in again." : "expired")
+        << c.path;
     EXPECT_EQ(h.gateway->sign_outs, c.ends ? 1 : 0) << c.path;
     EXPECT_EQ(h.signed_in(), !c.ends) << c.path;
   }
@@ -87,6 +90,58 @@ TEST(OfflineTransport, SavedAnswersStandInWhileOfflineAndTheOldestTimeIsShown) {
   EXPECT_FALSE(h.c.read(offlineProvider).shown_saved_at_ms);
   EXPECT_EQ(h.c.read(offlineProvider).reconnects, 1);
   EXPECT_EQ(refreshes, 1);
+  sub.cancel();
+}
+
+// A read that failed for the network with nothing saved: the offline state
+// says so (the banner then claims no saved data), the service is looked for
+// again by itself, soon and then less often, and once it answers everything
+// is read again, once, with nobody pressing Retry; online, it is not looked
+// for any more. A read that fails again soon after (however often it is
+// read) does not bring the looks back to every second.
+TEST(OfflineTransport, AReadFailedWithNothingSavedIsReadAgainOnceTheServiceAnswers) {
+  Harness h(user("u1"));
+  h.c.read(sessionProvider);
+  h.core->refuse(offline_error());
+  auto orders = h.get("/orders");
+  ASSERT_TRUE(orders.has_error());
+  EXPECT_TRUE(h.c.read(offlineProvider).failed_unsaved);
+  EXPECT_FALSE(h.c.read(offlineProvider).shown_saved_at_ms);
+  int refreshes = 0;
+  auto sub = h.c.read(realtimeBusProvider)->invalidations().listen([&](const std::vector<std::string>& p) {
+    if (p == std::vector<std::string>{"/"}) ++refreshes;
+  });
+  const auto looks = [&] {
+    return std::count_if(h.core->sent.begin(), h.core->sent.end(), [](const ApiRequest& r) { return r.path == "/health"; });
+  };
+  struct Step {
+    bool fails_read;  // a read fails for the network first
+    int64_t after_ms;
+    bool answers;  // the service answers by then
+    long looks;    // looks made so far
+    bool away;     // still not reached
+  };
+  const Step steps[] = {
+      {false, 999, false, 0, true},   {false, 1, false, 1, true},  // a second after the failure
+      {false, 1999, false, 1, true},  {false, 1, false, 2, true},  // then two seconds later
+      {false, 4000, true, 3, false},                               // back: read again
+      {false, 30000, false, 3, false},                             // online: no looks
+      {true, 7999, true, 3, true},    {false, 1, true, 4, false},  // failed again soon: eight seconds on
+  };
+  for (const Step& step : steps) {
+    if (step.fails_read) {
+      h.core->refuse(offline_error());
+      ASSERT_TRUE(h.get("/orders").has_error());
+    }
+    h.core->routes.erase("/health");
+    if (step.answers) h.core->answer_on("/health", 200, R"({"status":"ok"})");
+    else h.core->refuse_on("/health", offline_error());
+    h.clock.advance(step.after_ms);
+    EXPECT_EQ(looks(), step.looks) << "after " << step.after_ms << " ms";
+    EXPECT_EQ(h.c.read(offlineProvider).away(), step.away) << "after " << step.after_ms << " ms";
+  }
+  EXPECT_EQ(h.c.read(offlineProvider).reconnects, 2);
+  EXPECT_EQ(refreshes, 2);
   sub.cancel();
 }
 

@@ -226,5 +226,41 @@ TEST(FilePreferences, AFullDiskIsToldOnceAndTheChangeIsWrittenWhenThereIsRoom) {
   EXPECT_EQ(told.size(), 1u);
 }
 
+// A full disk that stays full: each later change that cannot be kept is told
+// again (the person who switched the language, then switches it again, is
+// told again), changes made together once, and no write leaves a temporary
+// file beside the preferences.
+TEST(FilePreferences, EachLaterChangeTheDiskCannotTakeIsToldAndLeavesNoTemporaryFile) {
+  palvo::testing::SmallDisk disk(64 * 1024);
+  if (!disk.ready()) GTEST_SKIP() << disk.why_not();
+  const auto file = disk / "p.json";
+  const auto tmp = std::filesystem::path(file.string() + ".tmp");
+  auto prefs = FilePreferences::open(file);
+  std::vector<int> told;
+  prefs->on_write_failed([&](int error) { told.push_back(error); });
+  prefs->set_string("palvo.lang", "en");
+  prefs->flush();
+  disk.fill();
+  struct Step {
+    std::vector<std::pair<std::string, std::string>> changes;  // made together
+    size_t told;                                               // tellings so far
+  };
+  const std::vector<Step> steps = {
+      {{{"palvo.lang", "ar"}}, 1},
+      {{{"palvo.lang", "en"}}, 2},
+      {{{"palvo.theme", "dark"}, {"palvo.sidebar.collapsed", "true"}}, 3},
+      {{{"palvo.lang", "ar"}}, 4},
+  };
+  for (const Step& step : steps) {
+    for (const auto& [key, value] : step.changes) prefs->set_string(key, value);
+    prefs->flush();
+    EXPECT_EQ(told.size(), step.told) << step.changes.front().first << "=" << step.changes.front().second;
+    EXPECT_FALSE(std::filesystem::exists(tmp)) << "a temporary file is left after " << step.changes.front().first;
+    EXPECT_EQ(read_file(file), R"({"palvo.lang":"en"})");
+  }
+  EXPECT_EQ(told, std::vector<int>(4, ENOSPC));
+  EXPECT_EQ(prefs->get_string("palvo.lang"), "ar");
+}
+
 }  // namespace
 }  // namespace palvo::app

@@ -1,32 +1,18 @@
 import QtQuick
-import QtQuick.Templates as T
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Onboarding
 
 // The small form of a step (a branch, a payment method, an ingredient or a
-// category), centred over a scrim; `finished()` when it closes, saved or not.
-T.Popup {
+// category), in a kit dialog; `finished()` when it closes, saved or not.
+DashDialog {
     id: dialog
     objectName: "onbQuickAdd"
     property string kind
     signal finished()
 
-    parent: T.Overlay.overlay
-    modal: true
-    dim: true
-    focus: true
-    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-    anchors.centerIn: parent
-    readonly property int maxWidth: kind === "payment_methods" ? 480 : 512
-    width: Math.min(maxWidth, (parent ? parent.width : maxWidth) - 32)
-    height: Math.min(implicitHeight, (parent ? parent.height : implicitHeight) - 32)
-    implicitHeight: contentItem ? contentItem.implicitHeight : 0
-    padding: 0
-    clip: true
-    T.Overlay.modal: Rectangle { color: Theme.scrim }
-    background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
+    maxWidth: kind === "payment_methods" ? 480 : 512
     onClosed: finished()
 
     contentItem: Loader {
@@ -45,12 +31,13 @@ T.Popup {
                 onSaved: dialog.close()
             }
 
+            // The heading leaves the dialog's close mark its corner.
             Item {
                 width: parent.inner
-                height: Math.max(heading.implicitHeight, closeMark.height)
+                height: heading.implicitHeight
                 Column {
                     id: heading
-                    width: parent.width - closeMark.width - 8
+                    width: parent.width - 32
                     spacing: 4
                     // The menu's own words for a new category and a new ingredient.
                     Text {
@@ -73,15 +60,6 @@ T.Popup {
                         textFormat: Text.PlainText
                         font: Theme.small; color: Theme.textMuted
                     }
-                }
-                DashIconButton {
-                    id: closeMark
-                    objectName: "onbQuickAddClose"
-                    anchors.right: parent.right
-                    icon.name: "x"
-                    iconSize: 16
-                    label: Tr.lang.t("common.close")
-                    onActivated: dialog.close()
                 }
             }
             // Payment methods: the identifier the tills use.

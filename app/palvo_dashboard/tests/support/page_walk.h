@@ -259,9 +259,11 @@ class PageWalk {
     clock_.start();
   }
 
-  // How long a stop may take to show its data, an empty state or a failure
-  // (the demo's first orders read builds its thirty days of sales: seconds in
-  // an unoptimised build).
+  // How long a stop may stand idle before it shows its data, an empty state
+  // or a failure: the time the program is at work on it (a read in flight,
+  // the page still loading, the process busy: the demo's first orders read
+  // builds its thirty days of sales, seconds in an unoptimised build) does
+  // not count, up to four times as long in all.
   std::chrono::milliseconds bound = std::chrono::seconds(30);
 
   // Every location of the router's table the signed-in person is let into
@@ -327,20 +329,24 @@ class PageWalk {
   void settle(WalkStop& stop) {
     QElapsedTimer took;
     took.start();
-    const bool built = palvo::testing::wait_until([&] { return page_built(); }, bound);
+    const auto loading = [&] {
+      QQuickItem* loader = page_loader();
+      return loader && loader->property("status").toInt() == 2;  // Loader.Loading
+    };
+    const bool built = app_.wait_on_work([&] { return page_built(); }, bound, loading);
     const qint64 built_ms = took.elapsed();
     const QStringList waited = qEnvironmentVariableIsSet("PALVO_WALK_TRACE") ? waiting_indicators(app_.root) : QStringList();
     auto* window = app_.harness.window();
     QQuickItem* screen = window ? window->contentItem() : app_.root;
     // Read once laid out, as a reader reads the window a person sees: a
     // page's last answer can leave its rows placed where they stood before.
-    palvo::testing::wait_until(
+    app_.wait_on_work(
         [&] {
           QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
           return page_built() && waiting_indicators(screen).isEmpty() &&
                  !(window && QQuickTest::qIsPolishScheduled(window));
         },
-        bound);
+        bound, loading);
     stop.still_waiting = waiting_indicators(screen);
     if (!built) stop.still_waiting.push_back(QStringLiteral("the page was never built"));
     stop.page = current_page();

@@ -12,6 +12,7 @@
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/platform.h"
 #include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/services/query_cache.h"
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/temp_dir.h"
 #include "palvo/testing/wait.h"
@@ -116,6 +117,18 @@ struct RunningApp {
   }
 
   static bool wait(const std::function<bool()>& done) { return palvo::testing::wait_until(done); }
+
+  // Whether the program waits on the service: a read of its in flight.
+  bool reading() const { return container && container->read(queryCacheProvider)->reads_in_flight() > 0; }
+  // Waits until `done` holds, for as long as the program is at work on it: a
+  // read in flight, what `working` names, or the process busy count as work,
+  // and only `idle_limit` of idle time, or `cap` in all, ends the wait (a
+  // loaded machine or a sanitizer build only makes it longer).
+  bool wait_on_work(const std::function<bool()>& done, std::chrono::milliseconds idle_limit,
+                    const std::function<bool()>& working = {}) const {
+    return palvo::testing::wait_while_working(
+        done, [&] { return reading() || (working && working()); }, idle_limit, idle_limit * 4);
+  }
 
   // Types the address and access code into the sign-in page and submits it.
   void sign_in(const std::string& email, const std::string& code) const {

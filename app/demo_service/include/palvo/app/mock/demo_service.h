@@ -100,6 +100,15 @@ class DemoService {
   // The writes kept since the last take, oldest first; the log is emptied.
   std::vector<Write> take_writes();
 
+  // Test tooling, the network gone and back: the service stops answering
+  // (its port closed, its connections and streams ended) and keeps its data
+  // and sign-ins, then listens on the same port again (false when it cannot).
+  void go_unreachable();
+  bool come_back();
+  // Test tooling, a service that restarted: every sign-in is forgotten, so
+  // the next request of a signed-in program is refused (401).
+  void forget_sign_ins();
+
   // A fresh random code of 12 letters and digits in three groups ("k7qm-2xwd-9fta").
   static std::string make_access_code();
 
@@ -128,6 +137,8 @@ class DemoService {
   };
 
   void install_routes();
+  // Closes the port and ends every connection and stream (the data stays).
+  void stop_serving();
   // Reads the body into `out`, at most `limit` bytes however it is framed;
   // false, with the refusal in `res`, when it is over or cannot be read.
   static bool read_body(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& content,

@@ -36,8 +36,15 @@ class Clock {
 };
 
 // The real clock: the system time and QTimer single shots on the calling thread's loop.
+//
+// The time it reads is the system's moved by the milliseconds of the
+// environment's PALVO_CLOCK_SHIFT_MS (a whole number, negative for earlier;
+// read once, at the first reading), which the tests set to run the program
+// and its demo service at another hour of the day; unset or not a whole
+// number, the system's time as it is.
 class SystemClock final : public Clock {
  public:
+  static constexpr const char* kShiftVariable = "PALVO_CLOCK_SHIFT_MS";
   int64_t now_ms() const override;
   TimerHandle schedule(int64_t delay_ms, std::function<void()> callback) override;
 };

@@ -86,6 +86,11 @@ class FormModel : public ScreenModel {
   // remaining steps still send what was entered, and the form is discarded
   // when the save ends.
   Q_INVOKABLE void discard();
+  // What this person typed into this form before the service ended their
+  // session, brought back now if the form stands as it then opened (the kit's
+  // dialog asks before bringing back what its fields held); whether it was.
+  void bring_back_work() { bring_back_kept_work(); }
+  bool brought_back_work() const { return brought_back_; }
 
  signals:
   void editedChanged();

@@ -5,8 +5,10 @@
 // the typed values then come back, with a notice saying so.
 //
 // A form's values are its own properties (those its class adds to FormModel)
-// of plain kinds; a secret (a password, a PIN, a passcode, a token) is never
-// kept. The work is the same person's only, for this run of the program
+// of plain kinds; the kit's dialogs and side panels keep, the same way, what
+// their fields and choices hold, whatever view-model is behind them
+// (palvo::kit::DialogWork). A secret (a password, a PIN, a passcode, a token)
+// is never kept. The work is the same person's only, for this run of the program
 // only, and it comes back only into the same form opened for the same thing:
 // the form as it stood before anything was typed must be as it was then. It
 // comes back each time that form is opened again (a dialog starts afresh as
@@ -39,6 +41,8 @@ class KeptWork {
   void drop(const std::string& user, const QByteArray& form);
   // Whether `user` has work kept for `form`.
   bool holds(const std::string& user, const QByteArray& form) const;
+  // The work of `user` for `form`, whatever it opened with, when there is one.
+  const Entry* of(const std::string& user, const QByteArray& form) const;
   // Forgets every other person's work (someone else signed in).
   void keep_only(const std::string& user);
 
@@ -49,8 +53,9 @@ class KeptWork {
 // One per container.
 extern Provider<std::shared_ptr<KeptWork>> keptWorkProvider;
 
-// Whether a property of a form holds a secret that is never kept (its name
-// says so: a password, a PIN, a passcode, a secret, a token).
+// Whether a property of a form (or a field, by its objectName) holds a secret
+// that is never kept (its name says so: a password, a PIN, a passcode, a
+// secret, a token).
 bool names_a_secret(const char* property);
 
 }  // namespace palvo::app

@@ -76,6 +76,10 @@ class ScreenModel : public ViewModel {
   // The screen's failing read was refused for lack of a right (403): what it
   // would show is not this person's to see, so no figure stands in its place.
   Q_PROPERTY(bool readRefused READ readRefused NOTIFY readRefusedChanged)
+  // The words of the screen's last save whose answer never came (it may have
+  // been carried out), until it saves again or its dialog closes; empty else.
+  // The kit's dialog shows them in itself.
+  Q_PROPERTY(QString saveUnconfirmed READ saveUnconfirmed NOTIFY saveUnconfirmedChanged)
 
  public:
   explicit ScreenModel(QObject* parent = nullptr);
@@ -90,6 +94,9 @@ class ScreenModel : public ViewModel {
   bool rightToLeft() const { return language_ == "ar"; }
   bool busy() const { return writes_in_flight_ > 0; }
   bool readRefused() const { return read_refused_; }
+  QString saveUnconfirmed() const { return save_unconfirmed_; }
+  // The screen's dialog closed: what it said of its last save goes with it.
+  void forget_unconfirmed_save();
 
   const std::string& org() const { return org_; }
   const std::string& branch() const { return branch_; }
@@ -124,6 +131,7 @@ class ScreenModel : public ViewModel {
   void permissionsChanged();
   void busyChanged();
   void readRefusedChanged();
+  void saveUnconfirmedChanged();
 
  protected:
   void onAttached(Container& container) final;
@@ -251,6 +259,7 @@ class ScreenModel : public ViewModel {
       if (!g.alive()) return;
       end_write();
       if (f.has_error()) {
+        note_write_failure(f.error());
         if (failed) failed(f.error());
       } else if (then) {
         then(f.get());
@@ -298,6 +307,7 @@ class ScreenModel : public ViewModel {
         if (g.alive()) {
           end_write();
           if (f.has_error()) {
+            note_write_failure(f.error());
             if (failed) failed(f.error());
           } else if (then) {
             then(f.get());
@@ -317,8 +327,13 @@ class ScreenModel : public ViewModel {
   // still shown: invalidate on success, then report. Captures no screen.
   std::function<void(std::exception_ptr)> write_done(Invalidates invalidates, WriteNotice notice) const;
   void invalidate(const Invalidates& prefixes) const;
+  // A write starts (what was said of the last unconfirmed save goes), or
+  // has ended.
   void begin_write();
   void end_write();
+  // A write of the screen failed while it is shown: one whose answer never
+  // came is said in the screen's saveUnconfirmed.
+  void note_write_failure(const std::exception_ptr& error);
 
  private:
   struct ReadState {
@@ -343,6 +358,8 @@ class ScreenModel : public ViewModel {
   void note_read(size_t slot, bool has_value, std::exception_ptr error, bool loading);
   void set_read_refused(bool refused);
   bool read_refused_ = false;
+  QString save_unconfirmed_;
+  void set_save_unconfirmed(const QString& words);
   void update_status();
   void follow_scope(Container& c);
   void scope_moved(bool organisation);

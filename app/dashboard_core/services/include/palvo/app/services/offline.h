@@ -2,9 +2,12 @@
 // Reading while the service cannot be reached: successful GET answers are
 // saved in the native answer cache, keyed by request, user and scope, and
 // returned when the service is unreachable; the offline state tells the banner
-// the time of the oldest saved answer on show. Writes are never queued; a
-// write that went out and had no answer is told apart from one that could not
-// go out (it may have been carried out).
+// the time of the oldest saved answer on show, and whether a read failed with
+// nothing saved to stand in. While either holds, the service is looked for
+// again now and then, so that once it answers everything is read again
+// (what failed loads by itself). Writes are never queued; a write that went
+// out and had no answer is told apart from one that could not go out (it may
+// have been carried out).
 
 #include "palvo/api/api_model.h"
 #include "palvo/app/services/core_port.h"
@@ -18,7 +21,12 @@ namespace palvo::app {
 
 struct OfflineState {
   std::optional<int64_t> shown_saved_at_ms;  // oldest saved time on show, or none
-  int reconnects = 0;                        // returns to the service after saved answers
+  // A read failed for the network with nothing saved to show instead, since
+  // the service was last reached.
+  bool failed_unsaved = false;
+  int reconnects = 0;  // returns to the service after saved answers or such failures
+  // Saved answers on show or reads failed: the service is not being reached.
+  bool away() const { return shown_saved_at_ms.has_value() || failed_unsaved; }
   friend bool operator==(const OfflineState&, const OfflineState&) = default;
 };
 
@@ -26,8 +34,13 @@ class OfflineNotifier final : public Notifier<OfflineState> {
  public:
   OfflineState build(Ref& ref) override;
   void showed_saved(int64_t saved_at_ms);
+  void failed_unsaved();
   void reached_server();
 };
+
+// How long after the service was last missed it is looked for again: a
+// second, then twice as long each time, at most fifteen seconds.
+int64_t back_online_probe_delay_ms(int attempt);
 
 // An ApiException with status 0, or a 403 without the service's error envelope.
 bool is_offline_error(const std::exception_ptr& error);
@@ -47,6 +60,8 @@ class OfflineHost {
   // The words of a write that went out and whose answer never came.
   virtual std::string unconfirmed_words() = 0;
   virtual void showed_saved(int64_t saved_at_ms) = 0;
+  // A read failed for the network and nothing was saved to show instead.
+  virtual void failed_unsaved() = 0;
   virtual void reached_server() = 0;
 };
 
@@ -63,6 +78,7 @@ class RefOfflineHost final : public OfflineHost {
   std::string cant_save_words() override;
   std::string unconfirmed_words() override;
   void showed_saved(int64_t saved_at_ms) override;
+  void failed_unsaved() override;
   void reached_server() override;
 
  private:
@@ -77,6 +93,9 @@ class OfflineTransport final : public ApiTransport {
   Future<ApiResponse> send(const ApiRequest& request) override;
   Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
   void forget_recent() { cache_->forget_recent(); }
+  // Asks whether the service answers at all (GET /health, any status an
+  // answer); one that does is reached again. Completes either way.
+  Future<Done> probe();
 
  private:
   Future<ApiResponse> write(const ApiRequest& request);

@@ -30,7 +30,9 @@ class PreferencesGateway {
   // program's end calls it).
   virtual void flush() {}
   // Told when a write fails, with the system's error number (ENOSPC for a
-  // full disk), once until a write succeeds again.
+  // full disk): once for the changes made since it was last told, so that
+  // each later change that cannot be kept is told again (and changes made
+  // together once).
   virtual void on_write_failed(std::function<void(int error)> told) { (void)told; }
 
   // The value read as JSON; none when absent or not JSON.
@@ -45,13 +47,15 @@ class PreferencesGateway {
 // it (so the file always ends with the table after the last change). Each write
 // goes through "<file>.tmp", flushed to the disk, and a rename, so that the
 // file is whole after a stop at any moment; a failed write keeps the change
-// in memory, leaves the file at its last complete content and is told (once
-// until a write succeeds again), and the next change writes everything again.
+// in memory, leaves the file at its last complete content and no temporary
+// file beside it, and is told (once for the changes made since the last
+// telling), and the next change writes everything again.
 //
 // Thread-safety: every member is called on one thread (the UI thread); the
 // writer thread touches only what it is handed. Completions and failures are
 // delivered on that thread: through `post` when given (it must run its
-// function there later), else at the next change or flush().
+// function there later, so that changes made in one turn are told together),
+// else at flush().
 class FilePreferences final : public PreferencesGateway {
  public:
   using Post = std::function<void(std::function<void()>)>;
@@ -101,8 +105,9 @@ class FilePreferences final : public PreferencesGateway {
   std::vector<std::pair<std::string, std::string>> table_;
   Post post_;
   std::function<void(int error)> told_;
-  bool failing_ = false;  // the last write failed (and was told)
+  bool failing_ = false;  // the last write failed
   uint64_t changes_ = 0;
+  uint64_t told_up_to_ = 0;  // the last change made when a failure was last told
   std::vector<std::pair<uint64_t, Promise<Done>>> waiting_;
   std::shared_ptr<Writer> writer_ = std::make_shared<Writer>();
   std::weak_ptr<FilePreferences> weak_self_;  // what a posted delivery finds the preferences by
