@@ -96,6 +96,14 @@ void StaffReportsModel::scope_changed(bool organisation) {
 }
 
 void StaffReportsModel::reload() {
+  reloading_reads_ = true;
+  rebuild_held_ = false;
+  reload_reads();
+  reloading_reads_ = false;
+  if (rebuild_held_) rebuild();
+}
+
+void StaffReportsModel::reload_reads() {
   has_value_ = failed_ = false;
   read_loading_ = false;
   read_error_.clear();
@@ -306,6 +314,10 @@ QVariantList StaffReportsModel::tables() const {
 }
 
 void StaffReportsModel::rebuild() {
+  if (reloading_reads_) {
+    rebuild_held_ = true;
+    return;
+  }
   const auto data = table_data();
   std::optional<DashFormat> f;
   if (container() != nullptr) f = container()->read(formatProvider);
