@@ -96,14 +96,6 @@ void StaffReportsModel::scope_changed(bool organisation) {
 }
 
 void StaffReportsModel::reload() {
-  reloading_reads_ = true;
-  rebuild_held_ = false;
-  reload_reads();
-  reloading_reads_ = false;
-  if (rebuild_held_) rebuild();
-}
-
-void StaffReportsModel::reload_reads() {
   has_value_ = failed_ = false;
   read_loading_ = false;
   read_error_.clear();
@@ -135,12 +127,12 @@ void StaffReportsModel::reload_reads() {
     if (v.has_value() && *v.value) {
       branch_names_.clear();
       for (const auto& b : **v.value) branch_names_.push_back({b.id, b.name});
-      rebuild();
+      build_after_reads(&StaffReportsModel::rebuild);
     }
   });
   const auto tab = shown_tab();
   if (!tab || backwards()) {
-    rebuild();
+    build_after_reads(&StaffReportsModel::rebuild);
     return;
   }
   const ReportKey k = key();
@@ -151,7 +143,7 @@ void StaffReportsModel::reload_reads() {
     read_error_ = failed_ ? q(team_error_text(e, container())) : QString();
     read_loading_ = loading;
     if (value && !loading && container() != nullptr) refreshed_at_ms_ = container()->clock().now_ms();
-    rebuild();
+    build_after_reads(&StaffReportsModel::rebuild);
   };
   if (*tab == "attendance") {
     watch(attendanceSummaryProvider, AttendanceKey{k.branch_id, std::nullopt, k.from, std::nullopt, k.to},
@@ -314,10 +306,6 @@ QVariantList StaffReportsModel::tables() const {
 }
 
 void StaffReportsModel::rebuild() {
-  if (reloading_reads_) {
-    rebuild_held_ = true;
-    return;
-  }
   const auto data = table_data();
   std::optional<DashFormat> f;
   if (container() != nullptr) f = container()->read(formatProvider);

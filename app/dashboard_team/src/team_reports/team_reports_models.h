@@ -96,7 +96,6 @@ class StaffReportsModel : public TeamScreen {
   void scope_changed(bool organisation) override;
 
  private:
-  void reload_reads();
   void remember() const;
   void warm_key(const std::string& tab, const ReportKey& key);
   void invalidate_current();
@@ -109,9 +108,6 @@ class StaffReportsModel : public TeamScreen {
   std::optional<std::pair<std::string, std::string>> range_;
   std::optional<std::string> tab_;
   bool restored_ = false;
-  // While reload() makes its reads (each cached one answering at once), the
-  // tables are built once, after the last of them.
-  bool reloading_reads_ = false, rebuild_held_ = false;
   std::optional<int64_t> period_start_;
   std::vector<api::AttendanceSummary> attendance_;
   std::vector<api::LabourDay> labour_;
