@@ -61,6 +61,13 @@
 #include <malloc.h>
 #include <time.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define PALVO_PAGES_BENCH_HAS_CALLGRIND 1
+#else
+#define PALVO_PAGES_BENCH_HAS_CALLGRIND 0
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -198,25 +205,44 @@ std::vector<QString> sidebar_paths(const shell::ShellModel& shell) {
 // says ("pages", "tabs", "scroll", or a path: that page's visit, its tabs and
 // its scrolling; or a tab's key as the table of tabs names it: that tab's
 // switches alone; all of them when unset).
+//
+// Under callgrind, PALVO_PAGES_BENCH_CALLGRIND=1 does the same with the
+// collection of its counts (run it with --collect-atstart=no) and ends each
+// span with a dump named after it (the page's path or the tab's key), so that
+// each visit's and switch's instructions stand in a file of their own.
 struct Profiler {
   FILE* control = nullptr;
+  bool callgrind = false;
   std::string only;
   bool on = false;
   Profiler() {
     if (const char* path = std::getenv("PALVO_PAGES_BENCH_PERF_CTL")) control = std::fopen(path, "w");
     if (const char* what = std::getenv("PALVO_PAGES_BENCH_PERF_ON")) only = what;
+#if PALVO_PAGES_BENCH_HAS_CALLGRIND
+    callgrind = std::getenv("PALVO_PAGES_BENCH_CALLGRIND") != nullptr && RUNNING_ON_VALGRIND;
+#endif
   }
   // What a tab's switch is profiled under: its key when PALVO_PAGES_BENCH_PERF_ON
   // names a tab ("/reports/financial tab revenue (strip 1)"), else its page.
   QString tab(const QString& path, const QString& key) const {
     return only.find(" tab ") != std::string::npos ? key : path;
   }
-  void set(bool enabled, const char* what, const QString& path) {
-    if (!control || enabled == on) return;
+  void set(bool enabled, const char* what, const QString& path, const QString& label = {}) {
+    if ((!control && !callgrind) || enabled == on) return;
     if (enabled && !only.empty() && only != what && path.toStdString() != only) return;
     on = enabled;
-    std::fputs(enabled ? "enable\n" : "disable\n", control);
-    std::fflush(control);
+    if (control) {
+      std::fputs(enabled ? "enable\n" : "disable\n", control);
+      std::fflush(control);
+    }
+#if PALVO_PAGES_BENCH_HAS_CALLGRIND
+    if (callgrind) {
+      CALLGRIND_TOGGLE_COLLECT;
+      if (!enabled) CALLGRIND_DUMP_STATS_AT((label.isEmpty() ? path : label).toUtf8().constData());
+    }
+#else
+    (void)label;
+#endif
   }
 };
 
@@ -646,11 +672,13 @@ struct Walker {
               if (auto* item = qobject_cast<QQuickItem*>(page))
                 made[key] = row ? made_under(item, before) : made_under(item);
             }
+            // Diagnosis (PALVO_PAGES_BENCH_ITEMS): the page as the tab left it.
+            if (std::getenv("PALVO_PAGES_BENCH_ITEMS") != nullptr) census(key, page);
             break;
           }
           palvo::testing::wait_until([] { return false; }, std::chrono::milliseconds(1));
         }
-        profiler.set(false, "tabs", profiler.tab(path, key));
+        profiler.set(false, "tabs", profiler.tab(path, key), key);
         // The last turn puts back the tab the page opened on: not a figure.
         if (i + 1 < values.size()) timed.emplace_back(key, s);
         if (!row) {

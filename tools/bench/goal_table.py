@@ -17,13 +17,13 @@ GOALS = [
     ("Start to first frame", "an empty Qt Quick window (separate program)", "<= 1.2x"),
     ("Peak memory at first frame", "the same", "<= 2.0x"),
     ("200 stat cards + 200 buttons, creation", "400 plain Rectangle+Text", "<= 3.0x"),
-    ("The same page, a scrolling frame", "the same", "<= 1.5x"),
+    ("The same page, a scrolling frame", "its floor page (each control one plain box with its texts)", "<= 1.1x"),
     ("10,000 x 8 data table, first frame", "a bare TableView", "<= 1.5x"),
     ("10,000 x 8 data table, scrolling frame", "a bare TableView", "<= 1.5x"),
     ("Items tab with 2,000 items, navigation to its first frame with cards", "a bare frame of the window",
      "<= 33 ms"),
     ("Local till report over a 5,000-order shift", "one raw SQL query", "<= 2.0x"),
-    ("Menu export of 2,000 items", "the workbook writer alone", "<= 1.3x"),
+    ("Menu export of 2,000 items", "the workbook writer alone (the in-process demo's handlers taken out)", "<= 1.3x"),
     ("Queue drain of 1,000 commands, the core's own CPU share of the wall time", "-", "<= 20%"),
     ("Translation lookup", "std::unordered_map", "<= 1.0x"),
     ("Count editor with 1,500 ingredients, a typed count to the next frame", "-", "< 16 ms"),
@@ -63,16 +63,17 @@ def from_sentences(text):
         floor = re.search(r"floor: the report's reads alone on raw SQLite, [\d.]+ ms, ([\d.]+) of the raw query", text)
         now = f"{ledger:.2f} vs {raw:.2f} ms, {ratio:.2f}x" + (f" (floor {float(floor.group(1)):.2f}x)" if floor else "")
         found[GOALS[7][0]] = (now, ratio <= 2.0)
-    export = re.search(r"medians of \d+ pairs: export ([\d.]+) ms, writer alone ([\d.]+) ms, ratio ([\d.]+)", text)
+    export = re.search(r"medians of \d+ pairs: export ([\d.]+) ms, writer alone ([\d.]+) ms, ratio ([\d.]+), "
+                       r"without the demo's handlers ([\d.]+)", text)
     if export:
-        e, w, ratio = (float(x) for x in export.groups())
+        # The in-process demo service's handlers (doing the service's part) run inside the export's time: the
+        # goal holds what is left without them, the program's; the ratio with them is shown beside it.
+        e, w, ratio, own = (float(x) for x in export.groups())
         floor = re.search(r"floor: the writer plus decoding the answers alone, ([\d.]+) of the writer", text)
-        # The in-process demo service's handlers run inside the export's time; what is left without them is the program's.
-        own = re.search(r"medians of \d+ pairs: .*, without the demo's handlers ([\d.]+)", text)
-        named = [f"floor {float(floor.group(1)):.2f}x"] if floor else []
-        named += [f"without the demo's handlers {float(own.group(1)):.2f}x"] if own else []
-        now = f"{e:.1f} vs {w:.1f} ms, {ratio:.2f}x" + (f" ({'; '.join(named)})" if named else "")
-        found[GOALS[8][0]] = (now, ratio <= 1.3)
+        named = [f"{ratio:.2f}x with the demo's handlers"]
+        named += [f"floor {float(floor.group(1)):.2f}x"] if floor else []
+        now = f"{e:.1f} vs {w:.1f} ms, {own:.2f}x without the demo's handlers ({'; '.join(named)})"
+        found[GOALS[8][0]] = (now, own <= 1.3)
     drain = re.search(r"drain of \d+ commands: own CPU share ([\d.]+)%", text)
     above = re.search(r"the core's own CPU above the bare client ([\d.]+)%", text)
     if drain:

@@ -358,13 +358,21 @@ Column {
             y: 45 + shownTop
             x: 8
             width: parent.width - 16
-            height: windowed ? sight.height : fullHeight
+            height: windowed ? held.height : fullHeight
             readonly property real fullHeight: table.viewHeight > 0 ? table.viewHeight : heightRows * 57
             // Inside a page's scrolling view the grid stands over the part of its
             // rows the view shows, scrolled to them, so the cells sit where they
             // would in a grid of full height.
             readonly property bool windowed: table.visibleIn !== null && table.viewHeight <= 0
-            readonly property real shownTop: windowed ? sight.top : 0
+            readonly property real shownTop: windowed ? held.top : 0
+            // That part, held while the table is hidden: the page moving under a
+            // hidden table (a tab above it opening) would have it lay out and
+            // make the rows of a part nobody sees. Taken in the handlers, which
+            // see the table's visibility as it is: the page can move before the
+            // table is told it hides.
+            property var held: ({ top: 0, height: 0 })
+            onSightChanged: if (table.visible) held = sight
+            Connections { target: table; function onVisibleChanged() { if (table.visible) grid.held = grid.sight } }
             readonly property var sight: {
                 if (!windowed) return { top: 0, height: fullHeight }
                 if (!table.placed) return { top: 0, height: 0 }
@@ -392,7 +400,7 @@ Column {
             // still loading its first cells when its widths arrive, and the
             // grid lays itself out as it completes anyway.
             property bool made: false
-            Component.onCompleted: { made = true; followShownRows() }
+            Component.onCompleted: { made = true; if (table.visible) held = sight; followShownRows() }
             // A turn later by a timer of the grid's own, which goes with it: a
             // call left queued for a grid whose tab closed in the same turn
             // would run without its context (and a compiled one then crashes).

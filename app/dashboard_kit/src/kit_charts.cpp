@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace palvo::kit {
 
@@ -32,6 +33,39 @@ double pow10(int e) {
 }
 
 }  // namespace
+
+TextAdvances::TextAdvances(const QFont& font) : metrics_(font) {
+  // Per thread: a chart paints on whichever thread renders its window. The
+  // fonts are few (the charts' label and figure styles); a theme's change of
+  // them leaves the old ones behind, so the table starts again past a bound,
+  // as does a font's list of texts.
+  thread_local std::unordered_map<QString, std::shared_ptr<QHash<QString, double>>> known;
+  if (known.size() > 32) known.clear();
+  auto& mine = known[font.key()];
+  if (!mine || mine->size() > 4096) mine = std::make_shared<QHash<QString, double>>();
+  known_ = mine;
+}
+
+double TextAdvances::operator()(const QString& text) const {
+  auto it = known_->constFind(text);
+  if (it == known_->constEnd()) it = known_->insert(text, metrics_.horizontalAdvance(text));
+  return *it;
+}
+
+void drawDashedRule(QPainter& painter, int x0, int x1, int y, const QColor& color) {
+  if (x1 < x0) return;
+  // The pattern of one dash and its gap, laid from the rule's start.
+  QImage dash(6, 1, QImage::Format_ARGB32_Premultiplied);
+  dash.fill(Qt::transparent);
+  for (int x = 0; x < 3; ++x) dash.setPixelColor(x, 0, color);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  // Scaled (a window at twice the pixels), each dash stays a whole run of pixels.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.setBrushOrigin(x0, y);
+  painter.fillRect(QRect(x0, y, x1 - x0 + 1, 1), QBrush(dash));
+  painter.restore();
+}
 
 Ticks niceTicks(double lo, double hi) {
   lo = std::min(lo, 0.0);
@@ -291,33 +325,28 @@ void paintLineChart(QPainter& painter, const LineChartSpec& spec, const QSizeF& 
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   const QFontMetricsF fm(spec.labelFont);
-  const auto layout = layoutLineChart(spec, size, [&](const QString& t) { return fm.horizontalAdvance(t); });
+  const TextAdvances width(spec.labelFont);
+  const auto layout = layoutLineChart(spec, size, width);
   const auto& format = spec.axisFormat ? spec.axisFormat : std::function<QString(double)>(defaultAxisFormat);
 
-  // Grid: a dashed line at every tick.
-  QPen grid(spec.gridColor, 1);
-  grid.setDashPattern({3, 3});
-  painter.setPen(grid);
-  // Pixel-aligned one-pixel lines look the same without antialiasing, and cost far less dashed.
-  painter.setRenderHint(QPainter::Antialiasing, false);
+  // Grid: a dashed line at every tick, pixel-aligned so it stays one pixel wide.
   for (const auto& p : layout.tickPositions) {
-    const double y = std::round(p.y());
-    painter.drawLine(QPointF(layout.plot.left(), y), QPointF(layout.plot.right(), y));
+    drawDashedRule(painter, static_cast<int>(std::floor(layout.plot.left())),
+                   static_cast<int>(std::floor(layout.plot.right())), static_cast<int>(std::round(p.y())), spec.gridColor);
   }
-  painter.setRenderHint(QPainter::Antialiasing, true);
 
   // Value labels beside the plot, category labels under it.
   painter.setFont(spec.labelFont);
   painter.setPen(spec.labelColor);
   for (size_t i = 0; i < layout.tickPositions.size(); ++i) {
     const QString text = format(layout.ticks[i]);
-    const double w = fm.horizontalAdvance(text);
+    const double w = width(text);
     const double x = spec.rightToLeft ? layout.valueAxisX : layout.valueAxisX - w;
     painter.drawText(QPointF(x, layout.tickPositions[i].y() + fm.ascent() / 2 - 1), text);
   }
   for (int i : layout.shownLabels) {
     const QString& text = spec.labels[i];
-    const double w = fm.horizontalAdvance(text);
+    const double w = width(text);
     const double x = std::clamp(layout.labelX[static_cast<size_t>(i)] - w / 2, 0.0, std::max(0.0, size.width() - w));
     painter.drawText(QPointF(x, layout.plot.bottom() + kLabelGap + fm.ascent()), text);
   }

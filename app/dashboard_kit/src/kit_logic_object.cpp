@@ -256,7 +256,15 @@ QImage dotImage(const QColor& colour, int phase) {
   return tile;
 }
 
-// "image://palvo-tile/rule/<argb>/<height>" and "…/dots/<argb>/<phase>": made
+// A dashed rule's tile: 1 px by 6, a dash of 3 px from the top.
+QImage dashImage(const QColor& colour) {
+  QImage tile(1, 6, QImage::Format_ARGB32);
+  tile.fill(Qt::transparent);
+  for (int y = 0; y < 3; ++y) tile.setPixelColor(0, y, colour);
+  return tile;
+}
+
+// "image://palvo-tile/rule/<argb>/<height>", "…/dots/<argb>/<phase>" and "…/dash/<argb>/0": made
 // at once when asked, so a table's rules and a dotted line take a new theme's
 // colour in the same frame as the rest of the change (an image address of
 // another kind may be read a turn later).
@@ -270,6 +278,7 @@ class Tiles : public QQuickImageProvider {
     return tile;
   }
   static QImage tileImage(const QString& kind, const QColor& colour, int n) {
+    if (kind == QLatin1String("dash")) return dashImage(colour);
     return kind == QLatin1String("dots") ? dotImage(colour, n) : ruleImage(colour, std::clamp(n, 1, 1024));
   }
 };
@@ -296,6 +305,8 @@ QString KitLogic::ruleTile(const QColor& colour, int height) const {
 QString KitLogic::dotTile(const QColor& colour, int phase) const {
   return tileAddress(this, QStringLiteral("dots"), colour, dotPhase(phase));
 }
+
+QString KitLogic::dashTile(const QColor& colour) const { return tileAddress(this, QStringLiteral("dash"), colour, 0); }
 
 double KitLogic::lineHeight(const QFont& font) const { return QFontMetricsF(font).height(); }
 

@@ -17,7 +17,7 @@ void settle_grant(std::map<std::string, int>& in_flight, const std::string& key,
 RolesPageModel::RolesPageModel(QObject* parent)
     : ScreenModel(parent), roles_({"id", "title", "subtitle", "selected"}, "id") {
   use_failure_words(&org_error_words);
-  connect(this, &ScreenModel::permissionsChanged, this, [this] { rebuild(); });
+  connect(this, &ScreenModel::permissionsChanged, this, [this] { build_after_reads(&RolesPageModel::rebuild); });
 }
 
 bool RolesPageModel::canSee() const { return can_any({"staff.permissions.read", "staff.roles.manage"}); }
@@ -71,7 +71,7 @@ void RolesPageModel::reload() {
       for (const auto& [key, n] : written_) settle_grant(in_flight_, key, n);
       written_.clear();
     }
-    rebuild();
+    build_after_reads(&RolesPageModel::rebuild);
   });
   if (canManage()) {
     follow(rolesPolicyProvider, org(), [this](const AsyncValue<std::vector<api::PolicyEntry>>& v) {
@@ -85,7 +85,7 @@ void RolesPageModel::reload() {
         policy_busy_.clear();
       }
       if (v.has_value() && !v.has_error()) policy_entries_ = *v.value;
-      rebuild_policy();
+      build_after_reads(&RolesPageModel::rebuild_policy);
     });
   }
 }

@@ -30,7 +30,7 @@ void AddonsTabModel::reload() {
   overrides_.clear();
   if (org().empty()) {
     addons_.clear();
-    rebuild_rows();
+    build_after_reads(&AddonsTabModel::rebuild_rows);
     return;
   }
   // The costs and the branch overrides fail quietly: "—" and "available" show instead.
@@ -38,14 +38,14 @@ void AddonsTabModel::reload() {
     if (!v.has_value()) return;
     costs_.clear();
     for (const auto& c : *v.value) costs_.insert_or_assign(c.addon_item_id, c);
-    rebuild_rows();
+    build_after_reads(&AddonsTabModel::rebuild_rows);
   });
   if (!branch().empty()) {
     follow(branchAddonOverridesProvider, branch(), [this](const AsyncValue<std::vector<api::BranchAddonOverride>>& v) {
       if (!v.has_value()) return;
       overrides_.clear();
       for (const auto& o : *v.value) overrides_.insert_or_assign(o.addon_item_id, o);
-      rebuild_rows();
+      build_after_reads(&AddonsTabModel::rebuild_rows);
     });
   }
   watch(addonItemsProvider, org(), [this](const AsyncValue<std::vector<api::AddonItem>>& v) {
@@ -58,7 +58,7 @@ void AddonsTabModel::reload() {
       drop_filter("type");
       return;
     }
-    rebuild_rows();
+    build_after_reads(&AddonsTabModel::rebuild_rows);
   });
 }
 

@@ -52,7 +52,7 @@ void ItemsTabModel::reload() {
   overrides_.clear();
   if (org().empty()) {
     shown_.reset();
-    rebuild_rows();
+    build_after_reads(&ItemsTabModel::rebuild_rows);
     return;
   }
   follow(addonItemsProvider, org(), [this](const AsyncValue<std::vector<api::AddonItem>>& v) {
@@ -81,14 +81,14 @@ void ItemsTabModel::reload() {
       if (!v.has_value()) return;
       overrides_.clear();
       for (const auto& o : *v.value) overrides_.insert_or_assign(o.menu_item_id, o);
-      rebuild_rows();
+      build_after_reads(&ItemsTabModel::rebuild_rows);
     });
   }
   // The last page stays shown until the new query's answer arrives.
   watch(menuCatalogProvider, query(), [this](const AsyncValue<api::PaginatedMenuItems>& v) {
     if (!v.has_value()) return;
     shown_ = *v.value;
-    rebuild_rows();
+    build_after_reads(&ItemsTabModel::rebuild_rows);
   });
 }
 

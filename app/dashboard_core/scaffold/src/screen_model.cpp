@@ -165,9 +165,25 @@ void ScreenModel::refresh_reads() {
     if (!reload_again_) break;
   }
   reload_again_ = false;
+  // Still counted as making the reads: what the builds tell is held with the rest.
+  run_held_builds();
   reloading_ = false;
   emit_held_signals();
   update_status();
+}
+
+void ScreenModel::run_held_builds() {
+  // Moved out first: a build may follow another read, which can answer (and
+  // ask for a build) at once. A few passes at most; what is asked after
+  // them is built at once.
+  for (int pass = 0; pass < 4 && !held_builds_.empty(); ++pass) {
+    auto held = std::move(held_builds_);
+    held_builds_.clear();
+    for (const auto& [key, build] : held) build();
+  }
+  auto late = std::move(held_builds_);
+  held_builds_.clear();
+  for (const auto& [key, build] : late) build();
 }
 
 void ScreenModel::emit_held_signals() {

@@ -357,17 +357,23 @@ class WarmScreen : public ScreenModel {
   std::vector<std::string> reloaded_for;  // the organisation of each reload
   std::vector<int> values;
   int sum_when_told = -1;  // what the screen held when it last said it changed
+  std::vector<int> built;  // the sum of the values at each build of what it shows
   void reload() override {
     reloaded_for.push_back(org());
     values.assign(3, 0);
     for (int i = 0; i < 3; ++i) {
       follow(warmNumberProvider, std::to_string(i + 1), [this, i](const int& v) {
         values[static_cast<size_t>(i)] = v;
+        build_after_reads(&WarmScreen::build);
         emit_once_read(&WarmScreen::shownChanged);
       });
     }
   }
-  void changed_now() { emit_once_read(&WarmScreen::shownChanged); }
+  void build() { built.push_back(values[0] + values[1] + values[2]); }
+  void changed_now() {
+    build_after_reads(&WarmScreen::build);
+    emit_once_read(&WarmScreen::shownChanged);
+  }
 
  signals:
   void shownChanged();
@@ -382,19 +388,23 @@ TEST(ScreenModel, AScreenOverReadsAtHandReadsOnceForItsScopeAndIsToldOnce) {
   });
   screen.attach(rig.c);
   // One reload, with the organisation in force (not one per permission told
-  // before the scope is known), and one change told, with every value in.
+  // before the scope is known), and one change told, with every value in;
+  // what it shows built once, from every value, before it is told.
   EXPECT_EQ(screen.reloaded_for, std::vector<std::string>{"o1"});
   EXPECT_EQ(shown.count(), 1);
   EXPECT_EQ(screen.sum_when_told, 6);
+  EXPECT_EQ(screen.built, std::vector<int>{6});
 
-  // Another branch: the reads are made again and the screen is told once more.
+  // Another branch: the reads are made again and the screen built and told once more.
   rig.branch("b2");
   EXPECT_EQ(screen.reloaded_for.size(), 2u);
   EXPECT_EQ(shown.count(), 2);
+  EXPECT_EQ(screen.built, (std::vector<int>{6, 6}));
 
-  // Outside a reload a change is told at once.
+  // Outside a reload a change is built and told at once.
   screen.changed_now();
   EXPECT_EQ(shown.count(), 3);
+  EXPECT_EQ(screen.built, (std::vector<int>{6, 6, 6}));
 }
 
 class ThingList : public ListScreenModel {

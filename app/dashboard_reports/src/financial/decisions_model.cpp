@@ -30,12 +30,12 @@ void DecisionsModel::reload() {
   watch(finDecisionsProvider, key(), [this](const AsyncValue<std::vector<api::DecisionOut>>& v) {
     if (!v.has_value()) return;
     decisions_ = *v.value;
-    show();
+    build_after_reads(&DecisionsModel::show);
   });
   // Names only: while the users load or when they failed, the times show alone.
   follow(finUsersProvider, org(), [this](const AsyncValue<std::vector<api::UserPublic>>& v) {
     users_ = v.has_value() ? *v.value : std::vector<api::UserPublic>{};
-    if (decisions_) show();
+    if (decisions_) build_after_reads(&DecisionsModel::show);
   });
 }
 

@@ -58,8 +58,8 @@ ReportChartLayout layoutReportChart(const ReportChartSpec& spec, const QSizeF& s
   // ("EGP 16.5K" in a wide font) needs it, so no figure is cut at the edge.
   double axis = spec.axisWidth;
   if (!spec.tickLabels.isEmpty()) {
-    const QFontMetricsF tick_fm(spec.tickFont ? *spec.tickFont : spec.labelFont);
-    for (const QString& t : spec.tickLabels) axis = std::max(axis, std::ceil(tick_fm.horizontalAdvance(t)) + kReportChartLabelGap + 1);
+    const kit::TextAdvances tick_width(spec.tickFont ? *spec.tickFont : spec.labelFont);
+    for (const QString& t : spec.tickLabels) axis = std::max(axis, std::ceil(tick_width(t)) + kReportChartLabelGap + 1);
   }
   out.axis = axis;
   // Half a label's height above the top grid line, so the top tick shows whole.
@@ -80,10 +80,9 @@ ReportChartLayout layoutReportChart(const ReportChartSpec& spec, const QSizeF& s
   const bool wantWidest = n > 0 && (spec.rules == ReportChartRules::Financial || spec.thinLabels);
   double widest = 0;
   if (wantWidest) {
-    const QFontMetricsF fm(spec.labelFont);
+    const std::function<double(const QString&)> width = measure ? measure : kit::TextAdvances(spec.labelFont);
     for (const QString& label : spec.labels) {
-      for (const QString& l : label.split(QLatin1Char('\n')))
-        widest = std::max(widest, measure ? measure(l) : fm.horizontalAdvance(l));
+      for (const QString& l : label.split(QLatin1Char('\n'))) widest = std::max(widest, width(l));
     }
   }
   const double slot = (w - axis) / std::max(n, 1);
@@ -133,30 +132,29 @@ std::optional<int> reportChartIndexAt(const ReportChartSpec& spec, const ReportC
 void paintReportChart(QPainter& painter, const ReportChartSpec& spec, const QSizeF& size) {
   painter.save();
   const QFontMetricsF fm(spec.labelFont);
-  const ReportChartLayout layout = layoutReportChart(spec, size, [&](const QString& t) { return fm.horizontalAdvance(t); });
+  const kit::TextAdvances width(spec.labelFont);
+  const ReportChartLayout layout = layoutReportChart(spec, size, width);
   const QRectF& plot = layout.plot;
 
   // Five dashed grid lines, pixel-aligned so they stay one pixel wide.
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  QPen grid(spec.gridColor, 1);
-  grid.setDashPattern({3, 3});
-  painter.setPen(grid);
   std::array<double, 5> tickY{};
   for (int t = 0; t < 5; ++t) {
     const double y = std::round(plot.bottom() - plot.height() * t / 4);
     tickY[static_cast<size_t>(t)] = y;
-    painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    kit::drawDashedRule(painter, static_cast<int>(std::floor(plot.left())), static_cast<int>(std::floor(plot.right())),
+                        static_cast<int>(y), spec.gridColor);
   }
 
   // Value labels in the reserved width, 8 from the axis; x labels 8 under it.
   painter.setRenderHint(QPainter::Antialiasing, true);
   const QFont& tick_font = spec.tickFont ? *spec.tickFont : spec.labelFont;
   const QFontMetricsF tick_fm(tick_font);
+  const kit::TextAdvances tick_width(tick_font);
   painter.setFont(tick_font);
   painter.setPen(spec.labelColor);
   for (int t = 0; t < 5 && t < spec.tickLabels.size(); ++t) {
     const QString& text = spec.tickLabels[t];
-    const double tw = tick_fm.horizontalAdvance(text);
+    const double tw = tick_width(text);
     painter.drawText(QPointF(plot.left() - kReportChartLabelGap - tw, tickY[static_cast<size_t>(t)] + tick_fm.ascent() / 2 - 1),
                      text);
   }
@@ -166,7 +164,7 @@ void paintReportChart(QPainter& painter, const ReportChartSpec& spec, const QSiz
     double y = labelY;
     for (QString text : spec.labels[i].split(QLatin1Char('\n'))) {
       if (spec.rules == ReportChartRules::Operations) text = fm.elidedText(text, Qt::ElideRight, layout.labelBox);
-      const double tw = fm.horizontalAdvance(text);
+      const double tw = width(text);
       const double x = std::clamp(layout.points[static_cast<size_t>(i)].x() - tw / 2, 0.0, std::max(0.0, size.width() - tw));
       painter.drawText(QPointF(x, y), text);
       y += fm.lineSpacing();

@@ -306,7 +306,7 @@ void LegalReportModel::reload() {
   // Nothing is read without the right to read it.
   const bool reads = !q.empty() && allowed();
   awaiting_ = reads;
-  show();
+  build_after_reads(&LegalReportModel::show);
   if (!reads) return;
   const std::string t = open_tab();
   const auto state = [this](const auto& v) {
@@ -318,13 +318,13 @@ void LegalReportModel::reload() {
     watch(legalTaxProvider, q, [this, state](const AsyncValue<api::TaxReport>& v) {
       state(v);
       tax_ = v.value;
-      show();
+      build_after_reads(&LegalReportModel::show);
     });
   } else {
     watch(legalAuditProvider, t + "\n" + q, [this, state](const AsyncValue<api::AuditReport>& v) {
       state(v);
       audit_ = v.value;
-      show();
+      build_after_reads(&LegalReportModel::show);
     });
   }
 }

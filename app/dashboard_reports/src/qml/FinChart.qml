@@ -71,49 +71,53 @@ Item {
         onCentroidChanged: if (active) pick.panned(paint.indexAt(centroid.position.x))
     }
 
-    // The tip of the selected point: its label, then the caller's lines.
-    Rectangle {
-        id: tipBox
-        objectName: "finChartTip"
-        readonly property var point: chart.selected >= 0 ? paint.pointAt(chart.selected) : ({})
-        readonly property var lines: chart.selected >= 0 && chart.selected < chart.labels.length ? chart.tip(chart.selected) : []
-        visible: point.x !== undefined
-        width: Math.min(240, tipColumn.implicitWidth + 32)
-        height: tipColumn.implicitHeight + 16
-        radius: 8
-        color: Theme.surface
-        border.width: 1
-        border.color: Theme.divider
-        x: visible ? Math.max(0, Math.min(chart.width - width, point.x - width / 2)) : 0
-        y: visible ? Math.max(0, Math.min(chart.height - height, point.y - 16 - height)) : 0
-        Column {
-            id: tipColumn
-            x: 16; y: 8
-            width: Math.min(implicitWidth, 240 - 32)
-            spacing: 0
-            LayoutMirroring.enabled: chart.pageRightToLeft
-            LayoutMirroring.childrenInherit: true
-            Text {
-                objectName: "finChartTipTitle"
-                width: parent.width
-                text: chart.selected >= 0 && chart.selected < chart.labels.length ? chart.labels[chart.selected] : ""
-                font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignLeft  // mirrored to the right in Arabic
-            }
-            Repeater {
-                model: tipBox.lines
-                Column {
-                    required property var modelData
-                    // A gap line before a group.
-                    Item { width: 1; height: modelData.gap ? 10 : 0 }
-                    Row {
-                        spacing: 0
-                        Text { visible: !!modelData.dot; text: "● "; font: Theme.small; color: modelData.dot || Theme.textSecondary }
-                        Text { text: modelData.label + "  "; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-                        Text {
-                            text: Kit.lang.dashFigure(modelData.value)
-                            font: Theme.font(modelData.strong ? "monoMedium" : "mono", 12)
-                            color: Theme.textPrimary; textFormat: Text.PlainText
+    // The tip of the selected point: its label, then the caller's lines;
+    // made while a point is selected.
+    Loader {
+        active: chart.selected >= 0
+        sourceComponent: Rectangle {
+            id: tipBox
+            objectName: "finChartTip"
+            readonly property var point: paint.pointAt(chart.selected)
+            readonly property var lines: chart.selected < chart.labels.length ? chart.tip(chart.selected) : []
+            visible: point.x !== undefined
+            width: Math.min(240, tipColumn.implicitWidth + 32)
+            height: tipColumn.implicitHeight + 16
+            radius: 8
+            color: Theme.surface
+            border.width: 1
+            border.color: Theme.divider
+            x: visible ? Math.max(0, Math.min(chart.width - width, point.x - width / 2)) : 0
+            y: visible ? Math.max(0, Math.min(chart.height - height, point.y - 16 - height)) : 0
+            Column {
+                id: tipColumn
+                x: 16; y: 8
+                width: Math.min(implicitWidth, 240 - 32)
+                spacing: 0
+                LayoutMirroring.enabled: chart.pageRightToLeft
+                LayoutMirroring.childrenInherit: true
+                Text {
+                    objectName: "finChartTipTitle"
+                    width: parent.width
+                    text: chart.selected >= 0 && chart.selected < chart.labels.length ? chart.labels[chart.selected] : ""
+                    font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft  // mirrored to the right in Arabic
+                }
+                Repeater {
+                    model: tipBox.lines
+                    Column {
+                        required property var modelData
+                        // A gap line before a group.
+                        Item { width: 1; height: modelData.gap ? 10 : 0 }
+                        Row {
+                            spacing: 0
+                            Text { visible: !!modelData.dot; text: "● "; font: Theme.small; color: modelData.dot || Theme.textSecondary }
+                            Text { text: modelData.label + "  "; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            Text {
+                                text: Kit.lang.dashFigure(modelData.value)
+                                font: Theme.font(modelData.strong ? "monoMedium" : "mono", 12)
+                                color: Theme.textPrimary; textFormat: Text.PlainText
+                            }
                         }
                     }
                 }

@@ -18,8 +18,8 @@ Column {
     RevenueModel { id: revenue; objectName: "revenueModel" }
 
     // The colour of a payment method in the revenue tip; any other method
-    // takes the series colour of its place in the mix.
-    function paymentColor(method, rank) {
+    // takes the series colour of its place in the mix (as `paint` draws it).
+    function paymentColor(method, rank, paint) {
         switch (method) {
         case "cash": return Theme.success
         case "card": return Theme.info
@@ -28,9 +28,8 @@ Column {
         case "talabat_online": return Theme.mix(Theme.warning, Theme.danger, 0.45)
         case "talabat_cash": return Theme.mix(Theme.warning, Theme.danger, 0.2)
         }
-        return probe.seriesColorAt(rank)
+        return paint.seriesColorAt(rank)
     }
-    ReportChartPaint { id: probe; visible: false; width: 0; height: 0; theme: Theme.colors }
 
     component Card: DashChartCard {
         id: chartCard
@@ -49,6 +48,7 @@ Column {
             retryLabel: Tr.lang.t("common.retry")
             onRetry: revenue.retry()
             chart: FinChart {
+                id: chartView
                 objectName: chartCard.objectName.replace("Card", "Chart")
                 labels: revenue.labels
                 values: chartCard.values
@@ -60,7 +60,7 @@ Column {
                 labelEvery: revenue.granularity === "peak_hours" ? 3 : 1
                 tip: (i) => revenue.tip(chartCard.chartName, i).map(l => ({
                     label: l.label, value: l.value, strong: l.strong, gap: l.gap,
-                    dot: l.method !== undefined ? tab.paymentColor(l.method, l.rank) : undefined }))
+                    dot: l.method !== undefined ? tab.paymentColor(l.method, l.rank, chartView.paint) : undefined }))
             }
         }
     }

@@ -46,34 +46,38 @@ Item {
     }
     onSelectedChanged: if (pick.selected !== selected) pick.selected = selected
 
-    Rectangle {
-        id: tipBox
-        objectName: "opsBarTip"
-        readonly property var point: chart.selected >= 0 && chart.selected < chart.bars.length ? paint.pointAt(chart.selected) : ({})
-        readonly property var bar: visible ? chart.bars[chart.selected] : null
-        visible: point.x !== undefined
-        width: Math.min(240, tipColumn.implicitWidth + 24)
-        height: tipColumn.implicitHeight + 16
-        radius: 8
-        color: Theme.surface
-        border.width: 1
-        border.color: Theme.divider
-        x: visible ? Math.max(0, Math.min(chart.width - width, point.x - width / 2)) : 0
-        y: visible ? Math.max(0, Math.min(chart.height - height, point.y - 16 - height)) : 0
-        Column {
-            id: tipColumn
-            x: 12; y: 8
-            width: Math.min(implicitWidth, 240 - 24)
-            LayoutMirroring.enabled: Kit.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            Text {
-                text: tipBox.bar ? tipBox.bar.label : ""
-                font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText
-                elide: Text.ElideRight; width: Math.min(implicitWidth, 216)
-            }
-            Text {
-                text: tipBox.bar ? Kit.lang.dashFigure(tipBox.bar.tip) : ""
-                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+    // The tip of the selected bar, made while a bar is selected.
+    Loader {
+        active: chart.selected >= 0 && chart.selected < chart.bars.length
+        sourceComponent: Rectangle {
+            id: tipBox
+            objectName: "opsBarTip"
+            readonly property var point: paint.pointAt(chart.selected)
+            readonly property var bar: chart.bars[chart.selected]
+            visible: point.x !== undefined
+            width: Math.min(240, tipColumn.implicitWidth + 24)
+            height: tipColumn.implicitHeight + 16
+            radius: 8
+            color: Theme.surface
+            border.width: 1
+            border.color: Theme.divider
+            x: visible ? Math.max(0, Math.min(chart.width - width, point.x - width / 2)) : 0
+            y: visible ? Math.max(0, Math.min(chart.height - height, point.y - 16 - height)) : 0
+            Column {
+                id: tipColumn
+                x: 12; y: 8
+                width: Math.min(implicitWidth, 240 - 24)
+                LayoutMirroring.enabled: Kit.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                Text {
+                    text: tipBox.bar ? tipBox.bar.label : ""
+                    font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                    elide: Text.ElideRight; width: Math.min(implicitWidth, 216)
+                }
+                Text {
+                    text: tipBox.bar ? Kit.lang.dashFigure(tipBox.bar.tip) : ""
+                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                }
             }
         }
     }

@@ -49,18 +49,18 @@ Item {
     }
     onSelectedChanged: if (pick.selected !== selected) pick.selected = selected
 
+    // The grid: a dashed rule at each step, one tiled image each.
     Repeater {
         model: 5
-        delegate: Canvas {
+        delegate: Image {
             required property int index
-            x: chart.plotLeft + chart.plotWidth * index / 4
+            x: Math.floor(chart.plotLeft + chart.plotWidth * index / 4)
             width: 1; height: chart.plotHeight
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.clearRect(0, 0, width, height)
-                ctx.fillStyle = Theme.divider
-                for (let y = 0; y < height; y += 6) ctx.fillRect(0, y, 1, Math.min(3, height - y))
-            }
+            fillMode: Image.Tile
+            horizontalAlignment: Image.AlignLeft
+            verticalAlignment: Image.AlignTop
+            smooth: false
+            source: KitLogic.dashTile(Theme.divider)
         }
     }
 
@@ -118,28 +118,32 @@ Item {
         }
     }
 
-    Rectangle {
-        objectName: "opsChartTip"
-        visible: chart.selected >= 0 && chart.selected < chart.bars.length
-        x: 126
-        y: Math.min((chart.selected + 0.5) * chart.rowHeight + 8, 216)
-        width: Math.min(240, tipText.implicitWidth + 24)
-        height: tipText.implicitHeight + 16
-        radius: 8
-        color: Theme.surface; border.color: Theme.divider
-        ReportTipShadow {}
-        Column {
-            id: tipText
-            x: 12; y: 8
-            LayoutMirroring.enabled: Kit.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            Text {
-                text: visible && chart.selected >= 0 ? chart.bars[chart.selected].label : ""
-                font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText
-            }
-            Text {
-                text: visible && chart.selected >= 0 ? Kit.lang.dashFigure(chart.bars[chart.selected].tip) : ""
-                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+    // The tip of the selected row, made while a row is selected.
+    Loader {
+        active: chart.selected >= 0 && chart.selected < chart.bars.length
+        sourceComponent: Rectangle {
+            objectName: "opsChartTip"
+            readonly property var bar: chart.bars[chart.selected] || ({})
+            x: 126
+            y: Math.min((chart.selected + 0.5) * chart.rowHeight + 8, 216)
+            width: Math.min(240, tipText.implicitWidth + 24)
+            height: tipText.implicitHeight + 16
+            radius: 8
+            color: Theme.surface; border.color: Theme.divider
+            ReportTipShadow {}
+            Column {
+                id: tipText
+                x: 12; y: 8
+                LayoutMirroring.enabled: Kit.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                Text {
+                    text: parent.parent.bar.label || ""
+                    font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                }
+                Text {
+                    text: Kit.lang.dashFigure(parent.parent.bar.tip || "")
+                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                }
             }
         }
     }

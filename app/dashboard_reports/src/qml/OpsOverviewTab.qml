@@ -17,6 +17,10 @@ Column {
     readonly property bool wide: (Window.window ? Window.window.width : tab.width) >= 1024
 
     OpsOverviewModel { id: sales; objectName: "opsOverviewModel" }
+    // The lists the cards and their rows read, each read once per change: a
+    // read of the model's list makes all of it into script values again.
+    readonly property var payments: sales.payments
+    readonly property var topItems: sales.topItems
 
     function toneOf(name) {
         return name === "warning" ? Theme.Warning : name === "info" ? Theme.Info : name === "accent" ? Theme.Accent : Theme.Neutral
@@ -72,7 +76,7 @@ Column {
                 boxHeight: 0
                 loading: tab.awaiting
                 failed: tab.failed
-                empty: sales.hasReport && sales.payments.length === 0
+                empty: sales.hasReport && tab.payments.length === 0
                 emptyTitle: Tr.lang.t("analytics.noData")
                 onRetry: sales.retry()
                 chart: Item {
@@ -85,8 +89,8 @@ Column {
                         // Nothing in the middle until a slice is pointed at or tapped: then its amount over its label.
                         centerValue: ""
                         centerLabel: ""
-                        format: (v) => sales.payments.find(p => p.value === v)?.amount ?? ""
-                        slices: sales.payments.map((p, i) => ({ label: p.label, value: p.value, color: tab.paymentColor(p.method, i) }))
+                        format: (v) => tab.payments.find(p => p.value === v)?.amount ?? ""
+                        slices: tab.payments.map((p, i) => ({ label: p.label, value: p.value, color: tab.paymentColor(p.method, i) }))
                     }
                     // The legend under the donut: its lines centred, 16 between entries and 6 between lines.
                     Column {
@@ -131,7 +135,7 @@ Column {
                                     model: parent.modelData
                                     delegate: LegendEntry {
                                         required property int modelData
-                                        entry: sales.payments[modelData] || ({})
+                                        entry: tab.payments[modelData] || ({})
                                         at: modelData
                                     }
                                 }
@@ -142,7 +146,7 @@ Column {
                         visible: false
                         Repeater {
                             id: measure
-                            model: sales.payments
+                            model: tab.payments
                             onItemAdded: legend.relayout()
                             onItemRemoved: legend.relayout()
                             delegate: LegendEntry {
@@ -191,12 +195,12 @@ Column {
             }
             DashErrorState { visible: tab.failed; canRetry: true; onRetry: sales.retry() }
             DashEmptyState {
-                visible: sales.hasReport && sales.topItems.length === 0
+                visible: sales.hasReport && tab.topItems.length === 0
                 width: parent.width
                 title: Tr.lang.t("analytics.noData")
             }
             Repeater {
-                model: sales.topItems
+                model: tab.topItems
                 delegate: Item {
                     id: itemRow
                     required property var modelData
@@ -233,7 +237,7 @@ Column {
                         }
                     }
                     Rectangle {
-                        visible: itemRow.index < sales.topItems.length - 1
+                        visible: itemRow.index < tab.topItems.length - 1
                         anchors.bottom: parent.bottom
                         width: parent.width; height: 1; color: Theme.divider
                     }

@@ -17,6 +17,13 @@ Column {
 
     readonly property bool awaiting: !staff.hasList && staff.status !== ViewModel.Error
     readonly property bool failed: staff.status === ViewModel.Error
+    // The page's scrolling view the tab stands in.
+    readonly property Flickable pageView: {
+        for (let p = tab.parent; p; p = p.parent) {
+            if (p instanceof Flickable) return p
+        }
+        return null
+    }
 
     DashChartCard {
         objectName: "opsChart"
@@ -24,20 +31,30 @@ Column {
         title: Tr.lang.t(tab.kind === "tellers" ? "analytics.revenueByTeller"
                          : tab.kind === "waiters" ? "analytics.revenueByWaiter" : "analytics.revenueByBranch")
         Item {
+            id: chartBox
             width: parent.width
             implicitHeight: 288
-            DashSkeleton { anchors.fill: parent; radius: 8; visible: tab.awaiting }
-            DashErrorState {
-                anchors.centerIn: parent
-                visible: tab.failed
-                canRetry: true
-                onRetry: staff.retry()
+            // The placeholder, the failure or the empty state: only the one that shows is made.
+            readonly property string state_: tab.awaiting ? "loading" : tab.failed ? "failed"
+                                           : staff.hasList && staff.bars.length === 0 ? "empty" : ""
+            Loader {
+                active: chartBox.state_.length > 0
+                visible: active
+                x: chartBox.state_ === "loading" ? 0 : (chartBox.width - width) / 2
+                y: chartBox.state_ === "loading" ? 0 : (chartBox.height - height) / 2
+                sourceComponent: chartBox.state_ === "loading" ? skeleton : chartBox.state_ === "failed" ? failure : nothing
             }
-            DashEmptyState {
-                anchors.centerIn: parent
-                visible: staff.hasList && staff.bars.length === 0
-                title: Tr.lang.t("analytics.noData")
-                icon: "bar-chart-3"
+            Component {
+                id: skeleton
+                DashSkeleton { width: chartBox.width; height: chartBox.height; radius: 8 }
+            }
+            Component {
+                id: failure
+                DashErrorState { canRetry: true; onRetry: staff.retry() }
+            }
+            Component {
+                id: nothing
+                DashEmptyState { title: Tr.lang.t("analytics.noData"); icon: "bar-chart-3" }
             }
             // Tellers and waiters as rows of bars; branches stand as columns.
             // Only the kind's chart is made, once its bars are in.
@@ -89,6 +106,10 @@ Column {
             DashDataTable {
                 objectName: "opsTable"
                 width: parent.width
+                // Only the rows the page shows are made; the rest as it scrolls to them.
+                // At 0 the page has not laid the tab out yet.
+                visibleIn: tab.pageView
+                placed: tab.y > 0
                 source: staff.rows
                 rowKeyRole: "id"
                 pageSize: 50

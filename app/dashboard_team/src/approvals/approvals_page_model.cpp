@@ -126,7 +126,7 @@ void ApprovalsPageModel::reload() {
   }
   follow(currentSessionUserIdProvider, std::string(), [this](const std::optional<std::string>& id) {
     user_id_ = id;
-    rebuild();
+    build_after_reads(&ApprovalsPageModel::rebuild);
   });
   // Each source is read only with its right; a failure is the source's own.
   auto source = [this](const std::string& label, auto& slot, auto& provider, const auto& key) {
@@ -142,7 +142,7 @@ void ApprovalsPageModel::reload() {
       errors_.erase(std::remove_if(errors_.begin(), errors_.end(), [&](const auto& e) { return e.first == label; }), errors_.end());
       if (v.has_error() && !v.has_value() && !v.retrying) errors_.push_back({label, v.error});
       if (v.has_value() && !seen_at_ms_ && container() != nullptr) seen_at_ms_ = container()->clock().now_ms();
-      rebuild();
+      build_after_reads(&ApprovalsPageModel::rebuild);
     });
   };
   if (can_any({"hr.leave.edit", "hr.attendance.edit"})) {
@@ -150,7 +150,7 @@ void ApprovalsPageModel::reload() {
     follow(employeesListProvider, EmployeesKey{org(), std::nullopt, std::nullopt}, [this](const AsyncValue<std::vector<api::Employee>>& v) {
       if (v.has_value()) employees_ = *v.value;
       fetching_[""] = v.loading;
-      rebuild();
+      build_after_reads(&ApprovalsPageModel::rebuild);
     });
   }
   if (can("hr.advances.decide")) source("kelmo.salaryAdvances", src_.advances, approvalsAdvancesProvider, std::string());
@@ -161,7 +161,7 @@ void ApprovalsPageModel::reload() {
   if (can("hr.shift_cover.confirm")) source("kelmo.cover", src_.covers, approvalsAttendanceProvider, ApprovalsKey{"cover"});
   if (can("hr.overtime.approve")) source("kelmo.overtime", src_.overtime, approvalsAttendanceProvider, ApprovalsKey{"overtime"});
   if (can("hr.payroll.run")) source("kelmo.payLines", src_.pay_lines, approvalsPayLinesProvider, std::string());
-  rebuild();
+  build_after_reads(&ApprovalsPageModel::rebuild);
 }
 
 void ApprovalsPageModel::rebuild() {

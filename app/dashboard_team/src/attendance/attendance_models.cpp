@@ -212,7 +212,7 @@ void AttendancePageModel::reload() {
   emit_once_read(&AttendancePageModel::filtersChanged);
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     if (v.has_value() && *v.value) branches_ = **v.value;
-    rebuild_rows();
+    build_after_reads(&AttendancePageModel::rebuild_rows);
   });
   follow(employeesListProvider, EmployeesKey{org(), std::nullopt, std::nullopt},
          [this](const AsyncValue<std::vector<api::Employee>>& v) {
@@ -242,7 +242,7 @@ void AttendancePageModel::reload() {
     if (v.has_error() && !v.retrying) list_error_ = q(error_message(v.error, container()));
     loading_ = v.loading;
     if (v.has_value() && !v.loading && container() != nullptr) loaded_at_ms_ = container()->clock().now_ms();
-    rebuild_rows();
+    build_after_reads(&AttendancePageModel::rebuild_rows);
     emit_once_read(&AttendancePageModel::listChanged);
   });
   follow(attendanceSummaryProvider, key(), [this](const AsyncValue<std::vector<api::AttendanceSummary>>& v) {

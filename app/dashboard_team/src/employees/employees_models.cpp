@@ -129,7 +129,7 @@ void EmployeesPageModel::reload() {
     // until an answer comes.
     if (v.has_error() && !v.retrying) list_error_ = q(team_error_text(v.error, container()));
     else if (!v.loading) list_error_.clear();
-    rebuild();
+    build_after_reads(&EmployeesPageModel::rebuild);
   };
   // The organisation's active people are one shared read with the other team screens.
   if (status == std::optional<std::string>("active") && !department) {
@@ -152,7 +152,7 @@ void EmployeesPageModel::reload() {
   });
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     if (v.has_value() && *v.value) branches_ = **v.value;
-    rebuild();
+    build_after_reads(&EmployeesPageModel::rebuild);
   });
 }
 

@@ -202,14 +202,20 @@ DashPageScaffold {
 
         // Bonuses and deductions of the month.
         DashLater {
+            id: linesLater
             ahead: false
             readonly property bool shown: gate.open && pay.tab === "lines"
             visible: shown
             width: parent.width
             now: shown
             sourceComponent: Column {
+                id: linesTab
                 objectName: "payLinesTab"
                 spacing: 12
+                // The month's lines, read once for the tab and only while it shows
+                // (kept, it is not remade for lines that change behind another tab).
+                property var lines: []
+                Binding on lines { when: linesLater.shown; value: pay.payLines; restoreMode: Binding.RestoreNone }
                 DashButton { objectName: "payrollAddPayLine"; anchors.left: parent.left; visible: pay.canRecord; icon.name: "plus"; text: Tr.lang.t("kelmo.addPayLine"); onClicked: dialogs.openPayLine() }
                 DashErrorState {
                     visible: pay.linesError.length > 0
@@ -222,17 +228,17 @@ DashPageScaffold {
                 DashListSkeletonRow { visible: pay.linesLoading; width: parent.width }
                 DashEmptyState {
                     objectName: "payLinesEmpty"
-                    visible: !pay.linesLoading && pay.linesError.length === 0 && pay.payLines.length === 0
+                    visible: !pay.linesLoading && pay.linesError.length === 0 && linesTab.lines.length === 0
                     width: parent.width
                     icon: "receipt-text"
                     title: Tr.lang.t("kelmo.noPayLines")
                     message: Tr.lang.t("kelmo.noPayLinesHint")
                 }
                 DashListCard {
-                    visible: pay.payLines.length > 0
+                    visible: linesTab.lines.length > 0
                     width: parent.width
                     Repeater {
-                        model: pay.payLines
+                        model: linesTab.lines
                         delegate: Item {
                             id: lineRow
                             required property var modelData
@@ -325,13 +331,18 @@ DashPageScaffold {
 
         // Salary advances.
         DashLater {
+            id: advancesLater
             ahead: false
             readonly property bool shown: gate.open && pay.tab === "advances"
             visible: shown
             width: parent.width
             now: shown
             sourceComponent: Column {
+                id: advancesTab
                 spacing: 12
+                // The advances, read once for the tab and only while it shows.
+                property var advances: []
+                Binding on advances { when: advancesLater.shown; value: pay.advances; restoreMode: Binding.RestoreNone }
                 DashButton { objectName: "payrollRecordAdvance"; visible: pay.canDecide; icon.name: "plus"; text: Tr.lang.t("kelmo.recordAdvance"); onClicked: dialogs.openAdvance() }
                 DashErrorState {
                     objectName: "advancesError"
@@ -343,12 +354,12 @@ DashPageScaffold {
                     onRetry: pay.retryAdvances()
                 }
                 DashListSkeletonRow { visible: pay.advancesLoading; width: parent.width }
-                DashEmptyState { visible: !pay.advancesLoading && pay.advancesError.length === 0 && pay.advances.length === 0; width: parent.width; icon: "hand-coins"; title: Tr.lang.t("kelmo.noAdvances"); message: Tr.lang.t("kelmo.noAdvancesHint") }
+                DashEmptyState { visible: !pay.advancesLoading && pay.advancesError.length === 0 && advancesTab.advances.length === 0; width: parent.width; icon: "hand-coins"; title: Tr.lang.t("kelmo.noAdvances"); message: Tr.lang.t("kelmo.noAdvancesHint") }
                 DashListCard {
-                    visible: pay.advancesError.length === 0 && pay.advances.length > 0
+                    visible: pay.advancesError.length === 0 && advancesTab.advances.length > 0
                     width: parent.width
                     Repeater {
-                        model: pay.advances
+                        model: advancesTab.advances
                         delegate: DashListRow {
                             required property var modelData
                             objectName: "advance-" + modelData.id
@@ -394,13 +405,18 @@ DashPageScaffold {
 
         // Expense advances.
         DashLater {
+            id: expensesLater
             ahead: false
             readonly property bool shown: gate.open && pay.tab === "expenses"
             visible: shown
             width: parent.width
             now: shown
             sourceComponent: Column {
+                id: expensesTab
                 spacing: 12
+                // The expenses, read once for the tab and only while it shows.
+                property var expenses: []
+                Binding on expenses { when: expensesLater.shown; value: pay.expenses; restoreMode: Binding.RestoreNone }
                 DashButton { objectName: "payrollLogExpense"; visible: pay.canLog; icon.name: "plus"; text: Tr.lang.t("kelmo.logExpense"); onClicked: dialogs.openExpense() }
                 Text { width: parent.width; text: Tr.lang.t("kelmo.expenseNever"); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                 DashErrorState {
@@ -413,12 +429,12 @@ DashPageScaffold {
                     onRetry: pay.retryExpenses()
                 }
                 DashListSkeletonRow { visible: pay.expensesLoading; width: parent.width }
-                DashEmptyState { visible: !pay.expensesLoading && pay.expensesError.length === 0 && pay.expenses.length === 0; width: parent.width; icon: "wallet"; title: Tr.lang.t("kelmo.noExpenses"); message: Tr.lang.t("kelmo.noExpensesHint") }
+                DashEmptyState { visible: !pay.expensesLoading && pay.expensesError.length === 0 && expensesTab.expenses.length === 0; width: parent.width; icon: "wallet"; title: Tr.lang.t("kelmo.noExpenses"); message: Tr.lang.t("kelmo.noExpensesHint") }
                 DashListCard {
-                    visible: pay.expensesError.length === 0 && pay.expenses.length > 0
+                    visible: pay.expensesError.length === 0 && expensesTab.expenses.length > 0
                     width: parent.width
                     Repeater {
-                        model: pay.expenses
+                        model: expensesTab.expenses
                         delegate: DashListRow {
                             required property var modelData
                             objectName: "expense-" + modelData.id
@@ -445,19 +461,24 @@ DashPageScaffold {
 
         // Earlier months.
         DashLater {
+            id: monthsLater
             ahead: false
             readonly property bool shown: gate.open && pay.tab === "history"
             visible: shown
             width: parent.width
             now: shown
             sourceComponent: Column {
+                id: historyTab
                 spacing: 12
-                DashEmptyState { visible: pay.history.length === 0; width: parent.width; icon: "history"; title: Tr.lang.t("kelmo.noHistory"); message: Tr.lang.t("kelmo.noHistoryHint") }
+                // The earlier months, read once for the tab and only while it shows.
+                property var months: []
+                Binding on months { when: monthsLater.shown; value: pay.history; restoreMode: Binding.RestoreNone }
+                DashEmptyState { visible: historyTab.months.length === 0; width: parent.width; icon: "history"; title: Tr.lang.t("kelmo.noHistory"); message: Tr.lang.t("kelmo.noHistoryHint") }
                 DashListCard {
-                    visible: pay.history.length > 0
+                    visible: historyTab.months.length > 0
                     width: parent.width
                     Repeater {
-                        model: pay.history
+                        model: historyTab.months
                         delegate: DashListRow {
                             required property var modelData
                             objectName: "history-" + modelData.id

@@ -102,7 +102,7 @@ void PayrollPageModel::reload() {
     emit_once_read(&PayrollPageModel::linesChanged);
   });
   if (org().empty() || !readable_) {
-    rebuild();
+    build_after_reads(&PayrollPageModel::rebuild);
     emit_once_read(&PayrollPageModel::linesChanged);
     return;
   }
@@ -115,7 +115,7 @@ void PayrollPageModel::reload() {
     if (v.has_value()) current_ = *v.value;
     list_error_ = v.has_error() && !v.has_value() && !v.retrying ? q(team_error_text(v.error, container()))
                                                                  : QString();
-    rebuild();
+    build_after_reads(&PayrollPageModel::rebuild);
   });
   follow(staffActiveEmployeesProvider, std::string(), [this](const AsyncValue<std::vector<api::Employee>>& v) {
     set_fetching(1, v.loading);
@@ -123,7 +123,7 @@ void PayrollPageModel::reload() {
     if (!v.has_value()) return;
     people_.clear();
     for (const auto& e : *v.value) people_[e.id] = e;
-    rebuild();
+    build_after_reads(&PayrollPageModel::rebuild);
   });
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     if (v.has_value() && *v.value) branches_ = **v.value;

@@ -159,7 +159,7 @@ void SchedulePageModel::reload() {
   emit_once_read(&SchedulePageModel::weekChanged);
   readable_ = can("hr.schedule.read");
   if (!readable_) {
-    rebuild();
+    build_after_reads(&SchedulePageModel::rebuild);
     return;
   }
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
@@ -179,11 +179,11 @@ void SchedulePageModel::reload() {
       refresh_reads();
       return;
     }
-    rebuild();
+    build_after_reads(&SchedulePageModel::rebuild);
   });
   const std::string b = effective_branch();
   if (b.empty()) {
-    rebuild();
+    build_after_reads(&SchedulePageModel::rebuild);
     return;
   }
   watch(scheduleRosterProvider, RosterKey{b, week_, add_days(week_, 6)}, [this, b](const AsyncValue<api::RosterView>& v) {
@@ -198,7 +198,7 @@ void SchedulePageModel::reload() {
     if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, q(team_error_text(v.error, container())));
     loading_ = v.loading;
     if (v.has_value() && !v.loading && container() != nullptr) loaded_at_ms_ = container()->clock().now_ms();
-    rebuild();
+    build_after_reads(&SchedulePageModel::rebuild);
   });
   if (can("hr.schedule.edit")) {
     follow(scheduleSuggestionsProvider, SuggestionsKey{b, week_}, [this](const AsyncValue<std::vector<api::Suggestion>>& v) {

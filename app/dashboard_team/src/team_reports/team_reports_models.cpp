@@ -127,12 +127,12 @@ void StaffReportsModel::reload() {
     if (v.has_value() && *v.value) {
       branch_names_.clear();
       for (const auto& b : **v.value) branch_names_.push_back({b.id, b.name});
-      rebuild();
+      build_after_reads(&StaffReportsModel::rebuild);
     }
   });
   const auto tab = shown_tab();
   if (!tab || backwards()) {
-    rebuild();
+    build_after_reads(&StaffReportsModel::rebuild);
     return;
   }
   const ReportKey k = key();
@@ -143,7 +143,7 @@ void StaffReportsModel::reload() {
     read_error_ = failed_ ? q(team_error_text(e, container())) : QString();
     read_loading_ = loading;
     if (value && !loading && container() != nullptr) refreshed_at_ms_ = container()->clock().now_ms();
-    rebuild();
+    build_after_reads(&StaffReportsModel::rebuild);
   };
   if (*tab == "attendance") {
     watch(attendanceSummaryProvider, AttendanceKey{k.branch_id, std::nullopt, k.from, std::nullopt, k.to},

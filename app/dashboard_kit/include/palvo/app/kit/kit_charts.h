@@ -9,6 +9,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -16,6 +18,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -53,6 +56,25 @@ struct ChartSelection {
   // made with a mouse). Returns true when the selection changed.
   bool apply(Event event, std::optional<int> element, bool mouse = false);
 };
+
+// The advances of texts in one font, remembered per thread and font: a chart
+// measures its labels at each layout and each paint, and the charts of a page
+// show the same labels; a measure of a text is a shaping of it.
+class TextAdvances {
+ public:
+  explicit TextAdvances(const QFont& font);
+  double operator()(const QString& text) const;
+
+ private:
+  QFontMetricsF metrics_;
+  std::shared_ptr<QHash<QString, double>> known_;
+};
+
+// A one-pixel rule dashed 3 on and 3 off, from `x0` through `x1` on row `y`
+// (whole pixels), as an unantialiased pen of width 1 dashed {3, 3} draws the
+// line between them, at a sliver of that pen's cost: the dashes are filled
+// as one span of a pattern.
+void drawDashedRule(QPainter& painter, int x0, int x1, int y, const QColor& color);
 
 struct LineSeries {
   QString name;

@@ -29,6 +29,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -214,6 +215,25 @@ class ScreenModel : public ViewModel {
     if (std::find(held_signals_.begin(), held_signals_.end(), signal) == held_signals_.end())
       held_signals_.push_back(signal);
   }
+  // Builds what the screen shows from its reads (`build`, one of its own
+  // functions) now; while the reads are being made (each read with a value at
+  // hand answers at once, and a screen built from several would be built once
+  // per read, its lists remade each time), once when they are all made,
+  // before the signals held meanwhile are emitted.
+  template <typename Screen>
+  void build_after_reads(void (Screen::*build)()) {
+    static_assert(std::is_base_of_v<ScreenModel, Screen>);
+    if (!reloading_ && !attaching_) {
+      (static_cast<Screen*>(this)->*build)();
+      return;
+    }
+    std::string key(sizeof build, '\0');
+    std::memcpy(key.data(), &build, sizeof build);
+    for (const auto& held : held_builds_) {
+      if (held.first == key) return;
+    }
+    held_builds_.emplace_back(std::move(key), [this, build] { (static_cast<Screen*>(this)->*build)(); });
+  }
   // A function that reads `provider` at `key` again (a text or the family's key type).
   template <typename P, typename K>
   std::function<void()> read_again(const P& provider, const K& key) const {
@@ -387,6 +407,9 @@ class ScreenModel : public ViewModel {
   // What emit_once_read() held back while the reads were being made.
   std::vector<QMetaMethod> held_signals_;
   void emit_held_signals();
+  // What build_after_reads() held back, keyed by the function's bytes.
+  std::vector<std::pair<std::string, std::function<void()>>> held_builds_;
+  void run_held_builds();
   std::shared_ptr<WriteTurns> turns_ = std::make_shared<WriteTurns>();
 };
 
