@@ -176,8 +176,8 @@ bool page_ready(QQuickItem* page) {
 // The network gone and back: a page that failed while the service could not
 // be reached (the orders, the floor, never read before) loads again by itself
 // once the service answers again, nobody pressing Retry or going elsewhere;
-// while it stands failed, the banner claims no saved data, and once back it
-// goes.
+// while it stands failed, the banner says that what failed loads again once
+// the connection is back, and once back it goes.
 TEST(ShellEndToEnd, APageThatFailedOfflineLoadsByItselfWhenTheServiceIsBack) {
   auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
@@ -209,7 +209,7 @@ TEST(ShellEndToEnd, APageThatFailedOfflineLoadsByItselfWhenTheServiceIsBack) {
     })) << c.location << ": the page fails while the service is gone";
     QQuickItem* banner = app.find("offlineBanner");
     ASSERT_TRUE(banner && banner->isVisible()) << c.location;
-    EXPECT_FALSE(texts_under(banner).contains(QStringLiteral("Showing data saved")))
+    EXPECT_TRUE(texts_under(banner).contains(QStringLiteral("What couldn't load will load again")))
         << c.location << ": the banner reads \"" << texts_under(banner).toStdString() << "\" over a page with nothing saved";
     app.harness.save_png(QDir::temp().filePath(QStringLiteral("palvo-shell-shots/e2e-failed-offline.png")));
     // Back: the page loads by itself.

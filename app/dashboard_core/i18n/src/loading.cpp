@@ -135,6 +135,10 @@ std::map<std::string, StringTable> built_in_strings() {
   ar["shell.offlineBanner"] = "أنت غير متصل بالإنترنت. تُعرض بيانات محفوظة في {{time}}، وقد لا تكون محدّثة.";
   en["shell.offlineBannerUnsaved"] = "You're offline. What couldn't load will load again once the connection is back.";
   ar["shell.offlineBannerUnsaved"] = "أنت غير متصل بالإنترنت. سيُحمَّل ما تعذّر تحميله من جديد عند عودة الاتصال.";
+  en["shell.offlineBannerBoth"] =
+      "You're offline. Showing data saved at {{time}}; it may be out of date. What couldn't load will load again once the connection is back.";
+  ar["shell.offlineBannerBoth"] =
+      "أنت غير متصل بالإنترنت. تُعرض بيانات محفوظة في {{time}}، وقد لا تكون محدّثة. سيُحمَّل ما تعذّر تحميله من جديد عند عودة الاتصال.";
   en["shell.offlineCantSave"] = "You're offline, so this can't be saved.";
   ar["shell.offlineCantSave"] = "أنت غير متصل بالإنترنت، لذا لا يمكن حفظ هذا.";
   return t;
