@@ -331,8 +331,9 @@ void paintLineChart(QPainter& painter, const LineChartSpec& spec, const QSizeF& 
 
   // Grid: a dashed line at every tick, pixel-aligned so it stays one pixel wide.
   for (const auto& p : layout.tickPositions) {
-    drawDashedRule(painter, static_cast<int>(std::floor(layout.plot.left())),
-                   static_cast<int>(std::floor(layout.plot.right())), static_cast<int>(std::round(p.y())), spec.gridColor);
+    drawDashedRule(painter, palvo::numbers::whole_number<int>(layout.plot.left(), palvo::numbers::Round::Down),
+                   palvo::numbers::whole_number<int>(layout.plot.right(), palvo::numbers::Round::Down),
+                   palvo::numbers::whole_number<int>(p.y()), spec.gridColor);
   }
 
   // Value labels beside the plot, category labels under it.

@@ -141,8 +141,9 @@ void paintReportChart(QPainter& painter, const ReportChartSpec& spec, const QSiz
   for (int t = 0; t < 5; ++t) {
     const double y = std::round(plot.bottom() - plot.height() * t / 4);
     tickY[static_cast<size_t>(t)] = y;
-    kit::drawDashedRule(painter, static_cast<int>(std::floor(plot.left())), static_cast<int>(std::floor(plot.right())),
-                        static_cast<int>(y), spec.gridColor);
+    kit::drawDashedRule(painter, palvo::numbers::whole_number<int>(plot.left(), palvo::numbers::Round::Down),
+                        palvo::numbers::whole_number<int>(plot.right(), palvo::numbers::Round::Down),
+                        palvo::numbers::whole_number<int>(y), spec.gridColor);
   }
 
   // Value labels in the reserved width, 8 from the axis; x labels 8 under it.
