@@ -2294,10 +2294,11 @@ TEST(LinksPage, TheFooterSignsTheMakerAndLinksTheLegalPages) {
     const char* site;
     QString year;
   };
-  // The test clock stands at the first hour of 2026 in Cairo.
-  const QString year = QStringLiteral("2026"), arabic_year = QStringLiteral("٢٠٢٦");
+  // The test clock stands at the first hour of 2026 in Cairo; the year is
+  // written in Western digits in both languages, as every figure is.
+  const QString year = QStringLiteral("2026");
   for (const Case& c : {Case{"en", "https://www.palvo.app/en/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=shop_page", year},
-                        Case{"ar", "https://www.palvo.app/ar/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=shop_page", arabic_year}}) {
+                        Case{"ar", "https://www.palvo.app/ar/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=shop_page", year}}) {
     SCOPED_TRACE(c.lang);
     SettingsWorld w(c.lang);
     SettingsView view(w);
