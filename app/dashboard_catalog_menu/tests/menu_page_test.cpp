@@ -625,6 +625,68 @@ TEST(MenuPage, TheItemDialogPriceKeepsFocusAndCaretWhileTyping) {
   EXPECT_EQ(body->property("contentY").toReal(), 0) << "opened again, it starts at its top";
 }
 
+// Left, the item dialog's price shows the amount it saves (a third decimal
+// rounds to the piastre, halves away from zero); what is no price stays as
+// typed under its words. Saved, the size carries the piastres shown.
+TEST(MenuPage, TheItemDialogPriceShowsWhatItSavesOnceLeft) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  QMetaObject::invokeMethod(view.find("menuNewItem"), "clicked");
+  view.pump();
+  QQuickWindow* window = view.harness.window();
+  ASSERT_TRUE(window);
+  auto in_window = [window](const QString& name) { return palvo::testing::find_item(window->contentItem(), name); };
+  QQuickItem* price = MenuView::find_prefix_in(window->contentItem(), "sizePrice-");
+  QQuickItem* name = in_window("itemName");
+  ASSERT_TRUE(price && name);
+  auto* text = price->findChild<QQuickItem*>("textField");
+  auto* name_text = name->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(text && name_text);
+  auto* form = view.root->findChild<ItemDialogModel*>();
+  ASSERT_TRUE(form);
+  struct Case {
+    const char* typed;
+    const char* shown;  // once the box is left
+  };
+  for (const Case& c : {Case{"12,5", "12.5"}, Case{"0.005", "0.01"}, Case{"4a2", "4a2"}, Case{"4.567", "4.57"}}) {
+    SCOPED_TRACE(c.typed);
+    text->forceActiveFocus();
+    text->setProperty("text", "");
+    view.pump(2);
+    for (const char* k = c.typed; *k; ++k) QTest::keyClick(window, *k);
+    view.pump(2);
+    EXPECT_EQ(text->property("text").toString(), c.typed) << "as typed while typed in";
+    name_text->forceActiveFocus();
+    view.pump(2);
+    EXPECT_EQ(text->property("text").toString(), c.shown);
+    EXPECT_EQ(form->sizes().front().toMap().value("priceText").toString(), c.shown);
+  }
+  // Enter in the box settles it the same way.
+  text->forceActiveFocus();
+  view.pump(2);
+  QTest::keyClick(window, Qt::Key_End);
+  QTest::keyClick(window, '1');
+  view.pump(2);
+  EXPECT_EQ(text->property("text").toString(), "4.571");
+  QTest::keyClick(window, Qt::Key_Return);
+  view.pump(2);
+  EXPECT_EQ(text->property("text").toString(), "4.57");
+
+  QMetaObject::invokeMethod(in_window("itemName"), "edited", Q_ARG(QString, QStringLiteral("Rounded Mocha")));
+  QMetaObject::invokeMethod(in_window("itemCategory"), "changed",
+                            Q_ARG(QVariant, QVariant(QString::fromStdString(mock::MenuSeedIds::category("hot")))));
+  view.pump(2);
+  QMetaObject::invokeMethod(form, "save");
+  view.pump(6);
+  EXPECT_FALSE(form->saving());
+  const mock::Row* made = nullptr;
+  for (const mock::Row& r : w.db->table("menu_items").view())
+    if (mock::text_of(r, "name") == "Rounded Mocha") made = &r;
+  ASSERT_TRUE(made) << form->nameError().toStdString() << form->categoryError().toStdString();
+  EXPECT_EQ(mock::int_of(*made, "base_price"), 457);
+}
+
 // Rows pasted from a spreadsheet: the paste button opens the dialog, only the
 // valid rows are created, and the dialog closes once they are.
 TEST(MenuPage, PastedRowsCreateTheirItems) {
@@ -1339,6 +1401,38 @@ TEST(MenuGroupsPage, TheEditorOpensTheWhereUsedDialog) {
   EXPECT_TRUE(usage->property("opened").toBool());
 }
 
+// Left, an option's added price shows the amount it saves.
+TEST(MenuGroupsPage, ALeftOptionPriceShowsWhatItSaves) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, kGroupsPage));
+  QMetaObject::invokeMethod(view.find("menuGroupsPage"), "openEditor", Q_ARG(QVariant, QString()));
+  view.pump(12);
+  auto* editor = view.root->findChild<QObject*>("menuGroupEditor");
+  ASSERT_TRUE(editor);
+  auto* form = qobject_cast<GroupEditorModel*>(editor->property("form").value<QObject*>());
+  ASSERT_TRUE(form && form->ready());
+  form->addOption();
+  view.pump(4);
+  QQuickItem* root = view.root->window()->contentItem();
+  auto* price = MenuView::find_prefix_in(root, "optionPrice-0");
+  auto* name = MenuView::find_prefix_in(root, "groupName");
+  ASSERT_TRUE(price && name);
+  auto* text = price->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(text);
+  text->forceActiveFocus();
+  text->setProperty("text", "");
+  view.pump(2);
+  for (const char k : std::string("2.345")) QTest::keyClick(view.harness.window(), k);
+  view.pump(2);
+  EXPECT_EQ(text->property("text").toString(), "2.345");
+  name->forceActiveFocus();
+  view.pump(2);
+  EXPECT_EQ(text->property("text").toString(), "2.35");
+  ASSERT_FALSE(form->draft()->options.empty());
+  EXPECT_EQ(form->draft()->options.front().price, "2.35");
+}
+
 // The buttons stay in view under the scrolling form; a failed save brings the
 // first error's ingredient line a tenth of the way down the form.
 TEST(MenuGroupsPage, AFailedSaveScrollsTheFirstFaultyLineIntoView) {
@@ -1544,6 +1638,43 @@ TEST(MenuPricingPage, TypingAPriceKeepsTheBoxAndItsFocus) {
   view.pump(2);
   EXPECT_EQ(view.find("price-" + key), box);
   EXPECT_EQ(pricing->dirtyCount(), 1) << "one cell, price and availability";
+}
+
+// Left, a matrix price shows the amount it saves, as the item dialog's does,
+// and the cell holds that figure as its change.
+TEST(MenuPricingPage, ALeftPriceShowsWhatItSaves) {
+  MenuWorld w(mock::Persona::owner, "en");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, "MenuPricingPage { anchors.fill: parent }"));
+  auto* pricing = qobject_cast<PricingPageModel*>(view.find("menuPricingPage")->property("model").value<QObject*>());
+  ASSERT_TRUE(pricing);
+  pricing->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+  view.pump();
+  pricing->toggle(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+  view.pump(12);
+  QStringList keys;
+  for (const auto& r : pricing->rows()) {
+    if (r.toMap().value("kind") == "size" && keys.isEmpty())
+      for (int c : {1, 2}) keys << r.toMap().value("cells").toList().at(c).toMap().value("key").toString();
+  }
+  ASSERT_EQ(keys.size(), 2);
+  auto* text = view.find("price-" + keys[1])->findChild<QQuickItem*>("textField");
+  auto* next = view.find("price-" + keys[0])->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(text && next);
+  text->forceActiveFocus();
+  text->setProperty("text", "");
+  view.pump(2);
+  for (const char k : std::string("4.567")) QTest::keyClick(view.harness.window(), k);
+  view.pump(2);
+  EXPECT_EQ(text->property("text").toString(), "4.567");
+  next->forceActiveFocus();
+  view.pump(2);
+  EXPECT_EQ(text->property("text").toString(), "4.57");
+  QVariantMap cell;
+  for (const auto& r : pricing->rows())
+    for (const auto& c : r.toMap().value("cells").toList())
+      if (c.toMap().value("key") == keys[1]) cell = c.toMap();
+  EXPECT_EQ(cell.value("price").toString(), "4.57");
 }
 
 // A stored price of the cell's own offers the clear button. Its glyph stays
