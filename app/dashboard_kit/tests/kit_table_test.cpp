@@ -31,6 +31,34 @@ TEST(TableWidthsTest, SharesTheFreeWidthAndTakesOutColumnsBelowTheirMinimum) {
   EXPECT_DOUBLE_EQ(reservedWidth({fixed(500), fixed(400), flex(1, 96)}, std::nullopt), 916);
 }
 
+// A grid wider than its view: the columns that fit from the row's start fill
+// the view, so the next one starts at its edge, none cut through.
+TEST(TableWidthsTest, AGridWiderThanItsViewShowsWholeColumnsAtItsStart) {
+  struct Case {
+    const char* name;
+    std::vector<TableColumnSize> columns;
+    double available;
+    std::optional<double> trailing;
+    std::vector<double> widths;
+  };
+  const Case cases[] = {
+      // A view of 300 takes A (100) and B (100) whole; C would be cut after
+      // 100. The 100 left goes to A and B by flex, C starts at the edge.
+      {"flexible columns widened", {flex(3, 100), flex(1, 100), flex(1, 150)}, 316, std::nullopt, {175, 125, 150}},
+      {"a fixed column keeps its width", {fixed(120), flex(1, 100), flex(1, 150)}, 316, std::nullopt,
+       {120, 180, 150}},
+      // Every column fits; the trailing slot would be cut: it starts at the edge.
+      {"the trailing slot at the edge", {flex(1, 100), flex(1, 100)}, 266, 88.0, {125, 125}},
+      {"a grid that fits is as it was", {flex(1, 100), flex(1, 100)}, 516, std::nullopt, {250, 250}},
+      {"a first column wider than the view", {fixed(500), flex(1, 96)}, 316, std::nullopt, {500, 96}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(widthsInView(c.columns, columnWidths(c.columns, c.available, c.trailing), c.available, c.trailing),
+              c.widths)
+        << c.name;
+  }
+}
+
 TEST(TableSearchTest, MatchesTrimmedLowerCasedQueriesInSearchableTexts) {
   EXPECT_TRUE(rowMatches({"Latte", "45"}, "  LAT "));
   EXPECT_TRUE(rowMatches({}, ""));
