@@ -53,7 +53,13 @@ std::vector<double> widthsInView(const std::vector<TableColumnSize>& visible, st
   double shown = 0;
   size_t whole = 0;
   while (whole < widths.size() && shown + widths[whole] <= view + 0.5) shown += widths[whole++];
-  const double room = view - shown;
+  // Every column whole and only the row's actions past the edge: they stay
+  // where they stand, partly in sight, rather than pushed out of it.
+  if (whole == widths.size()) return widths;
+  // The next column starts a pixel past the edge, inside the last whole
+  // column's padding: one starting on the edge itself keeps Qt's table view
+  // loading and unloading it without end.
+  const double room = view - shown + 1;
   int flexes = 0;
   for (size_t i = 0; i < whole; ++i)
     if (!visible[i].width) flexes += std::max(visible[i].flex, 1);

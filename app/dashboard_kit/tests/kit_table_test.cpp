@@ -42,13 +42,15 @@ TEST(TableWidthsTest, AGridWiderThanItsViewShowsWholeColumnsAtItsStart) {
     std::vector<double> widths;
   };
   const Case cases[] = {
-      // A view of 300 takes A (100) and B (100) whole; C would be cut after
-      // 100. The 100 left goes to A and B by flex, C starts at the edge.
-      {"flexible columns widened", {flex(3, 100), flex(1, 100), flex(1, 150)}, 316, std::nullopt, {175, 125, 150}},
-      {"a fixed column keeps its width", {fixed(120), flex(1, 100), flex(1, 150)}, 316, std::nullopt,
+      // A view of 299 takes A (100) and B (100) whole; C would be cut after
+      // 99. The 99 left and the pixel past the edge go to A and B by flex, C
+      // starts just past the edge.
+      {"flexible columns widened", {flex(3, 100), flex(1, 100), flex(1, 150)}, 315, std::nullopt, {175, 125, 150}},
+      {"a fixed column keeps its width", {fixed(120), flex(1, 100), flex(1, 150)}, 315, std::nullopt,
        {120, 180, 150}},
-      // Every column fits; the trailing slot would be cut: it starts at the edge.
-      {"the trailing slot at the edge", {flex(1, 100), flex(1, 100)}, 266, 88.0, {125, 125}},
+      // Every column fits and only the row's actions reach past the edge: they
+      // stay partly in sight rather than pushed out of it.
+      {"only the trailing slot past the edge", {flex(1, 100), flex(1, 100)}, 265, 88.0, {100, 100}},
       {"a grid that fits is as it was", {flex(1, 100), flex(1, 100)}, 516, std::nullopt, {250, 250}},
       {"a first column wider than the view", {fixed(500), flex(1, 96)}, 316, std::nullopt, {500, 96}},
   };
