@@ -1579,19 +1579,34 @@ TEST(MenuPricingPage, WithoutAnOrganisationItAsksForOne) {
   }
 }
 
+// The pricing page at Zamalek, the latte's sizes open; null when it fails to load.
+PricingPageModel* latte_prices(MenuView& view) {
+  if (!view.load(1280, 900, "MenuPricingPage { anchors.fill: parent }")) return nullptr;
+  auto* pricing = qobject_cast<PricingPageModel*>(view.find("menuPricingPage")->property("model").value<QObject*>());
+  if (!pricing) return nullptr;
+  pricing->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+  view.pump();
+  pricing->toggle(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+  view.pump(12);
+  return pricing;
+}
+
+// The matrix cell of `key`, empty when there is none.
+QVariantMap price_cell(const PricingPageModel& pricing, const QString& key) {
+  for (const auto& r : pricing.rows())
+    for (const auto& c : r.toMap().value("cells").toList())
+      if (c.toMap().value("key") == key) return c.toMap();
+  return {};
+}
+
 // Every keystroke rebuilds the matrix's values; the box being typed in stays
 // the same box, so a price of several characters can be typed at all, and
 // only the price characters are taken.
 TEST(MenuPricingPage, TypingAPriceKeepsTheBoxAndItsFocus) {
   MenuWorld w(mock::Persona::owner, "en");
   MenuView view(w);
-  ASSERT_TRUE(view.load(1280, 900, "MenuPricingPage { anchors.fill: parent }"));
-  auto* pricing = qobject_cast<PricingPageModel*>(view.find("menuPricingPage")->property("model").value<QObject*>());
+  PricingPageModel* pricing = latte_prices(view);
   ASSERT_TRUE(pricing);
-  pricing->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
-  view.pump();
-  pricing->toggle(QString::fromStdString(mock::MenuSeedIds::item("latte")));
-  view.pump(12);
   QString key;
   for (const auto& r : pricing->rows()) {
     if (r.toMap().value("kind") == "size" && key.isEmpty()) key = r.toMap().value("cells").toList().at(2).toMap().value("key").toString();
@@ -1607,12 +1622,7 @@ TEST(MenuPricingPage, TypingAPriceKeepsTheBoxAndItsFocus) {
   const auto weight = [&] { return text->property("font").value<QFont>().weight(); };
   EXPECT_EQ(weight(), QFont::Normal) << "an inherited price reads plain";
   QQuickWindow* window = view.harness.window();
-  const auto cell = [&] {
-    for (const auto& r : pricing->rows())
-      for (const auto& c : r.toMap().value("cells").toList())
-        if (c.toMap().value("key") == key) return c.toMap();
-    return QVariantMap();
-  };
+  const auto cell = [&] { return price_cell(*pricing, key); };
   // A letter stays where it was typed and marks the cell: no price of 31.5 made of it.
   for (const char k : std::string("3x1.5")) QTest::keyClick(window, k);
   view.pump(2);
@@ -1645,13 +1655,8 @@ TEST(MenuPricingPage, TypingAPriceKeepsTheBoxAndItsFocus) {
 TEST(MenuPricingPage, ALeftPriceShowsWhatItSaves) {
   MenuWorld w(mock::Persona::owner, "en");
   MenuView view(w);
-  ASSERT_TRUE(view.load(1280, 900, "MenuPricingPage { anchors.fill: parent }"));
-  auto* pricing = qobject_cast<PricingPageModel*>(view.find("menuPricingPage")->property("model").value<QObject*>());
+  PricingPageModel* pricing = latte_prices(view);
   ASSERT_TRUE(pricing);
-  pricing->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
-  view.pump();
-  pricing->toggle(QString::fromStdString(mock::MenuSeedIds::item("latte")));
-  view.pump(12);
   QStringList keys;
   for (const auto& r : pricing->rows()) {
     if (r.toMap().value("kind") == "size" && keys.isEmpty())
@@ -1670,11 +1675,7 @@ TEST(MenuPricingPage, ALeftPriceShowsWhatItSaves) {
   next->forceActiveFocus();
   view.pump(2);
   EXPECT_EQ(text->property("text").toString(), "4.57");
-  QVariantMap cell;
-  for (const auto& r : pricing->rows())
-    for (const auto& c : r.toMap().value("cells").toList())
-      if (c.toMap().value("key") == keys[1]) cell = c.toMap();
-  EXPECT_EQ(cell.value("price").toString(), "4.57");
+  EXPECT_EQ(price_cell(*pricing, keys[1]).value("price").toString(), "4.57");
 }
 
 // A stored price of the cell's own offers the clear button. Its glyph stays

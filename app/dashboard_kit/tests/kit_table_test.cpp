@@ -9,15 +9,17 @@ namespace {
 TableColumnSize flex(int f, double min) { return {std::nullopt, f, min}; }
 TableColumnSize fixed(double w) { return {w, 1, 0}; }
 
+// Columns laid out in a view `available` wide, and the widths they get.
+struct WidthCase {
+  const char* name;
+  std::vector<TableColumnSize> columns;
+  double available;
+  std::optional<double> trailing;
+  std::vector<double> widths;
+};
+
 TEST(TableWidthsTest, SharesTheFreeWidthAndTakesOutColumnsBelowTheirMinimum) {
-  struct Case {
-    const char* name;
-    std::vector<TableColumnSize> columns;
-    double available;
-    std::optional<double> trailing;
-    std::vector<double> widths;
-  };
-  const Case cases[] = {
+  const WidthCase cases[] = {
       {"two flexible and a fixed", {flex(1, 100), flex(1, 100), fixed(200)}, 1000, std::nullopt, {392, 392, 200}},
       {"narrow share leaves", {flex(3, 120), flex(1, 200)}, 500, std::nullopt, {284, 200}},
       {"fixed wider than the window", {fixed(500), fixed(400), flex(1, 96), flex(2, 150)}, 600, std::nullopt,
@@ -34,14 +36,7 @@ TEST(TableWidthsTest, SharesTheFreeWidthAndTakesOutColumnsBelowTheirMinimum) {
 // A grid wider than its view: the columns that fit from the row's start fill
 // the view, so the next one starts at its edge, none cut through.
 TEST(TableWidthsTest, AGridWiderThanItsViewShowsWholeColumnsAtItsStart) {
-  struct Case {
-    const char* name;
-    std::vector<TableColumnSize> columns;
-    double available;
-    std::optional<double> trailing;
-    std::vector<double> widths;
-  };
-  const Case cases[] = {
+  const WidthCase cases[] = {
       // A view of 299 takes A (100) and B (100) whole; C would be cut after
       // 99. The 99 left and the pixel past the edge go to A and B by flex, C
       // starts just past the edge.
