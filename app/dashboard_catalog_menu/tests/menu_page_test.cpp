@@ -1401,17 +1401,23 @@ TEST(MenuGroupsPage, TheEditorOpensTheWhereUsedDialog) {
   EXPECT_TRUE(usage->property("opened").toBool());
 }
 
+// The groups page `height` tall with the editor open on a new group, ready;
+// null when it is not.
+GroupEditorModel* new_group_editor(MenuView& view, int height) {
+  if (!view.load(1280, height, kGroupsPage)) return nullptr;
+  QMetaObject::invokeMethod(view.find("menuGroupsPage"), "openEditor", Q_ARG(QVariant, QString()));
+  view.pump(12);
+  auto* editor = view.root->findChild<QObject*>("menuGroupEditor");
+  auto* form = editor ? qobject_cast<GroupEditorModel*>(editor->property("form").value<QObject*>()) : nullptr;
+  return form && form->ready() ? form : nullptr;
+}
+
 // Left, an option's added price shows the amount it saves.
 TEST(MenuGroupsPage, ALeftOptionPriceShowsWhatItSaves) {
   MenuWorld w;
   MenuView view(w);
-  ASSERT_TRUE(view.load(1280, 900, kGroupsPage));
-  QMetaObject::invokeMethod(view.find("menuGroupsPage"), "openEditor", Q_ARG(QVariant, QString()));
-  view.pump(12);
-  auto* editor = view.root->findChild<QObject*>("menuGroupEditor");
-  ASSERT_TRUE(editor);
-  auto* form = qobject_cast<GroupEditorModel*>(editor->property("form").value<QObject*>());
-  ASSERT_TRUE(form && form->ready());
+  GroupEditorModel* form = new_group_editor(view, 900);
+  ASSERT_TRUE(form);
   form->addOption();
   view.pump(4);
   QQuickItem* root = view.root->window()->contentItem();
@@ -1438,13 +1444,8 @@ TEST(MenuGroupsPage, ALeftOptionPriceShowsWhatItSaves) {
 TEST(MenuGroupsPage, AFailedSaveScrollsTheFirstFaultyLineIntoView) {
   MenuWorld w;
   MenuView view(w);
-  ASSERT_TRUE(view.load(1280, 640, kGroupsPage));
-  QMetaObject::invokeMethod(view.find("menuGroupsPage"), "openEditor", Q_ARG(QVariant, QString()));
-  view.pump(12);
-  auto* editor = view.root->findChild<QObject*>("menuGroupEditor");
-  ASSERT_TRUE(editor);
-  auto* form = qobject_cast<GroupEditorModel*>(editor->property("form").value<QObject*>());
-  ASSERT_TRUE(form && form->ready());
+  GroupEditorModel* form = new_group_editor(view, 640);
+  ASSERT_TRUE(form);
   form->setName("Syrups");
   for (int i = 0; i < 6; ++i) {
     form->addOption();
