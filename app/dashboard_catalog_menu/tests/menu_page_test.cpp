@@ -555,29 +555,50 @@ TEST(MenuPage, TheScreenOpensAgainOnTheTabAndFilterLeft) {
   EXPECT_TRUE(again.find("filter-addon-type")->property("filterValue").toString() == "extra");
 }
 
+// The new-item dialog opened from the menu page: the window it lives in, its
+// first size's price box and its form; no form when it did not open.
+struct NewItemDialog {
+  QQuickWindow* window = nullptr;
+  QQuickItem* price = nullptr;
+  ItemDialogModel* form = nullptr;
+};
+NewItemDialog new_item_dialog(MenuView& view) {
+  if (!view.load()) return {};
+  QMetaObject::invokeMethod(view.find("menuNewItem"), "clicked");
+  view.pump();
+  QQuickWindow* window = view.harness.window();
+  QQuickItem* price = window ? MenuView::find_prefix_in(window->contentItem(), "sizePrice-") : nullptr;
+  QQuickItem* text = price ? price->findChild<QQuickItem*>("textField") : nullptr;
+  if (!text) return {};
+  return {window, text, view.root->findChild<ItemDialogModel*>()};
+}
+
+// `typed` keyed into `box` emptied first, as a person retyping it.
+void type_afresh(MenuView& view, QQuickItem* box, const char* typed) {
+  box->forceActiveFocus();
+  box->setProperty("text", "");
+  view.pump(2);
+  for (const char* k = typed; *k; ++k) QTest::keyClick(view.harness.window(), *k);
+  view.pump(2);
+}
+
 // The item dialog's price keeps the focus, the caret and everything typed
 // (a letter or a sign dropped turned "-3" into a price of 3); the save says at
 // the size what is no price, and a comma for the decimals is a price.
 TEST(MenuPage, TheItemDialogPriceKeepsFocusAndCaretWhileTyping) {
   MenuWorld w;
   MenuView view(w);
-  ASSERT_TRUE(view.load());
-  QMetaObject::invokeMethod(view.find("menuNewItem"), "clicked");
-  view.pump();
-  QQuickWindow* window = view.harness.window();
-  ASSERT_TRUE(window);
+  const NewItemDialog dialog_of = new_item_dialog(view);
+  ASSERT_TRUE(dialog_of.form);
+  QQuickWindow* window = dialog_of.window;
+  QQuickItem* text = dialog_of.price;
+  ItemDialogModel* form = dialog_of.form;
   // The dialog lives in the window's overlay, outside the page.
   auto in_window = [window](const QString& name) { return palvo::testing::find_item(window->contentItem(), name); };
   QQuickItem* name = in_window("itemName");
   ASSERT_TRUE(name);
   EXPECT_TRUE(name->property("focused").toBool()) << "the name has the focus when the dialog opens";
 
-  QQuickItem* price = MenuView::find_prefix_in(window->contentItem(), "sizePrice-");
-  ASSERT_TRUE(price);
-  auto* text = price->findChild<QQuickItem*>("textField");
-  ASSERT_TRUE(text);
-  auto* form = view.root->findChild<ItemDialogModel*>();
-  ASSERT_TRUE(form);
   struct Case {
     const char* typed;
     const char* shown;
@@ -590,11 +611,7 @@ TEST(MenuPage, TheItemDialogPriceKeepsFocusAndCaretWhileTyping) {
                         Case{"4.567", "4.567", ""}, Case{"100000000.01", "100000000.01", kBeyond},
                         Case{"1.2.3", "1.2.3", kNoNumber}, Case{"4a2", "4a2", kNoNumber}}) {
     SCOPED_TRACE(c.typed);
-    text->forceActiveFocus();
-    text->setProperty("text", "");
-    view.pump(2);
-    for (const char* k = c.typed; *k; ++k) QTest::keyClick(window, *k);
-    view.pump(2);
+    type_afresh(view, text, c.typed);
     EXPECT_EQ(text->property("text").toString(), c.shown);
     EXPECT_TRUE(text->hasActiveFocus()) << "the price keeps the focus";
     EXPECT_EQ(text->property("cursorPosition").toInt(), QString(c.shown).size()) << "the caret stays at the end";
@@ -631,31 +648,23 @@ TEST(MenuPage, TheItemDialogPriceKeepsFocusAndCaretWhileTyping) {
 TEST(MenuPage, TheItemDialogPriceShowsWhatItSavesOnceLeft) {
   MenuWorld w;
   MenuView view(w);
-  ASSERT_TRUE(view.load());
-  QMetaObject::invokeMethod(view.find("menuNewItem"), "clicked");
-  view.pump();
-  QQuickWindow* window = view.harness.window();
-  ASSERT_TRUE(window);
+  const NewItemDialog dialog_of = new_item_dialog(view);
+  ASSERT_TRUE(dialog_of.form);
+  QQuickWindow* window = dialog_of.window;
+  QQuickItem* text = dialog_of.price;
+  ItemDialogModel* form = dialog_of.form;
   auto in_window = [window](const QString& name) { return palvo::testing::find_item(window->contentItem(), name); };
-  QQuickItem* price = MenuView::find_prefix_in(window->contentItem(), "sizePrice-");
   QQuickItem* name = in_window("itemName");
-  ASSERT_TRUE(price && name);
-  auto* text = price->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(name);
   auto* name_text = name->findChild<QQuickItem*>("textField");
-  ASSERT_TRUE(text && name_text);
-  auto* form = view.root->findChild<ItemDialogModel*>();
-  ASSERT_TRUE(form);
+  ASSERT_TRUE(name_text);
   struct Case {
     const char* typed;
     const char* shown;  // once the box is left
   };
   for (const Case& c : {Case{"12,5", "12.5"}, Case{"0.005", "0.01"}, Case{"4a2", "4a2"}, Case{"4.567", "4.57"}}) {
     SCOPED_TRACE(c.typed);
-    text->forceActiveFocus();
-    text->setProperty("text", "");
-    view.pump(2);
-    for (const char* k = c.typed; *k; ++k) QTest::keyClick(window, *k);
-    view.pump(2);
+    type_afresh(view, text, c.typed);
     EXPECT_EQ(text->property("text").toString(), c.typed) << "as typed while typed in";
     name_text->forceActiveFocus();
     view.pump(2);
