@@ -555,29 +555,50 @@ TEST(MenuPage, TheScreenOpensAgainOnTheTabAndFilterLeft) {
   EXPECT_TRUE(again.find("filter-addon-type")->property("filterValue").toString() == "extra");
 }
 
+// The new-item dialog opened from the menu page: the window it lives in, its
+// first size's price box and its form; no form when it did not open.
+struct NewItemDialog {
+  QQuickWindow* window = nullptr;
+  QQuickItem* price = nullptr;
+  ItemDialogModel* form = nullptr;
+};
+NewItemDialog new_item_dialog(MenuView& view) {
+  if (!view.load()) return {};
+  QMetaObject::invokeMethod(view.find("menuNewItem"), "clicked");
+  view.pump();
+  QQuickWindow* window = view.harness.window();
+  QQuickItem* price = window ? MenuView::find_prefix_in(window->contentItem(), "sizePrice-") : nullptr;
+  QQuickItem* text = price ? price->findChild<QQuickItem*>("textField") : nullptr;
+  if (!text) return {};
+  return {window, text, view.root->findChild<ItemDialogModel*>()};
+}
+
+// `typed` keyed into `box` emptied first, as a person retyping it.
+void type_afresh(MenuView& view, QQuickItem* box, const char* typed) {
+  box->forceActiveFocus();
+  box->setProperty("text", "");
+  view.pump(2);
+  for (const char* k = typed; *k; ++k) QTest::keyClick(view.harness.window(), *k);
+  view.pump(2);
+}
+
 // The item dialog's price keeps the focus, the caret and everything typed
 // (a letter or a sign dropped turned "-3" into a price of 3); the save says at
 // the size what is no price, and a comma for the decimals is a price.
 TEST(MenuPage, TheItemDialogPriceKeepsFocusAndCaretWhileTyping) {
   MenuWorld w;
   MenuView view(w);
-  ASSERT_TRUE(view.load());
-  QMetaObject::invokeMethod(view.find("menuNewItem"), "clicked");
-  view.pump();
-  QQuickWindow* window = view.harness.window();
-  ASSERT_TRUE(window);
+  const NewItemDialog dialog_of = new_item_dialog(view);
+  ASSERT_TRUE(dialog_of.form);
+  QQuickWindow* window = dialog_of.window;
+  QQuickItem* text = dialog_of.price;
+  ItemDialogModel* form = dialog_of.form;
   // The dialog lives in the window's overlay, outside the page.
   auto in_window = [window](const QString& name) { return palvo::testing::find_item(window->contentItem(), name); };
   QQuickItem* name = in_window("itemName");
   ASSERT_TRUE(name);
   EXPECT_TRUE(name->property("focused").toBool()) << "the name has the focus when the dialog opens";
 
-  QQuickItem* price = MenuView::find_prefix_in(window->contentItem(), "sizePrice-");
-  ASSERT_TRUE(price);
-  auto* text = price->findChild<QQuickItem*>("textField");
-  ASSERT_TRUE(text);
-  auto* form = view.root->findChild<ItemDialogModel*>();
-  ASSERT_TRUE(form);
   struct Case {
     const char* typed;
     const char* shown;
@@ -590,11 +611,7 @@ TEST(MenuPage, TheItemDialogPriceKeepsFocusAndCaretWhileTyping) {
                         Case{"4.567", "4.567", ""}, Case{"100000000.01", "100000000.01", kBeyond},
                         Case{"1.2.3", "1.2.3", kNoNumber}, Case{"4a2", "4a2", kNoNumber}}) {
     SCOPED_TRACE(c.typed);
-    text->forceActiveFocus();
-    text->setProperty("text", "");
-    view.pump(2);
-    for (const char* k = c.typed; *k; ++k) QTest::keyClick(window, *k);
-    view.pump(2);
+    type_afresh(view, text, c.typed);
     EXPECT_EQ(text->property("text").toString(), c.shown);
     EXPECT_TRUE(text->hasActiveFocus()) << "the price keeps the focus";
     EXPECT_EQ(text->property("cursorPosition").toInt(), QString(c.shown).size()) << "the caret stays at the end";
@@ -623,6 +640,60 @@ TEST(MenuPage, TheItemDialogPriceKeepsFocusAndCaretWhileTyping) {
   QMetaObject::invokeMethod(view.find("menuNewItem"), "clicked");
   view.pump();
   EXPECT_EQ(body->property("contentY").toReal(), 0) << "opened again, it starts at its top";
+}
+
+// Left, the item dialog's price shows the amount it saves (a third decimal
+// rounds to the piastre, halves away from zero); what is no price stays as
+// typed under its words. Saved, the size carries the piastres shown.
+TEST(MenuPage, TheItemDialogPriceShowsWhatItSavesOnceLeft) {
+  MenuWorld w;
+  MenuView view(w);
+  const NewItemDialog dialog_of = new_item_dialog(view);
+  ASSERT_TRUE(dialog_of.form);
+  QQuickWindow* window = dialog_of.window;
+  QQuickItem* text = dialog_of.price;
+  ItemDialogModel* form = dialog_of.form;
+  auto in_window = [window](const QString& name) { return palvo::testing::find_item(window->contentItem(), name); };
+  QQuickItem* name = in_window("itemName");
+  ASSERT_TRUE(name);
+  auto* name_text = name->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(name_text);
+  struct Case {
+    const char* typed;
+    const char* shown;  // once the box is left
+  };
+  for (const Case& c : {Case{"12,5", "12.5"}, Case{"0.005", "0.01"}, Case{"4a2", "4a2"}, Case{"4.567", "4.57"}}) {
+    SCOPED_TRACE(c.typed);
+    type_afresh(view, text, c.typed);
+    EXPECT_EQ(text->property("text").toString(), c.typed) << "as typed while typed in";
+    name_text->forceActiveFocus();
+    view.pump(2);
+    EXPECT_EQ(text->property("text").toString(), c.shown);
+    EXPECT_EQ(form->sizes().front().toMap().value("priceText").toString(), c.shown);
+  }
+  // Enter in the box settles it the same way.
+  text->forceActiveFocus();
+  view.pump(2);
+  QTest::keyClick(window, Qt::Key_End);
+  QTest::keyClick(window, '1');
+  view.pump(2);
+  EXPECT_EQ(text->property("text").toString(), "4.571");
+  QTest::keyClick(window, Qt::Key_Return);
+  view.pump(2);
+  EXPECT_EQ(text->property("text").toString(), "4.57");
+
+  QMetaObject::invokeMethod(in_window("itemName"), "edited", Q_ARG(QString, QStringLiteral("Rounded Mocha")));
+  QMetaObject::invokeMethod(in_window("itemCategory"), "changed",
+                            Q_ARG(QVariant, QVariant(QString::fromStdString(mock::MenuSeedIds::category("hot")))));
+  view.pump(2);
+  QMetaObject::invokeMethod(form, "save");
+  view.pump(6);
+  EXPECT_FALSE(form->saving());
+  const mock::Row* made = nullptr;
+  for (const mock::Row& r : w.db->table("menu_items").view())
+    if (mock::text_of(r, "name") == "Rounded Mocha") made = &r;
+  ASSERT_TRUE(made) << form->nameError().toStdString() << form->categoryError().toStdString();
+  EXPECT_EQ(mock::int_of(*made, "base_price"), 457);
 }
 
 // Rows pasted from a spreadsheet: the paste button opens the dialog, only the
@@ -1339,18 +1410,51 @@ TEST(MenuGroupsPage, TheEditorOpensTheWhereUsedDialog) {
   EXPECT_TRUE(usage->property("opened").toBool());
 }
 
+// The groups page `height` tall with the editor open on a new group, ready;
+// null when it is not.
+GroupEditorModel* new_group_editor(MenuView& view, int height) {
+  if (!view.load(1280, height, kGroupsPage)) return nullptr;
+  QMetaObject::invokeMethod(view.find("menuGroupsPage"), "openEditor", Q_ARG(QVariant, QString()));
+  view.pump(12);
+  auto* editor = view.root->findChild<QObject*>("menuGroupEditor");
+  auto* form = editor ? qobject_cast<GroupEditorModel*>(editor->property("form").value<QObject*>()) : nullptr;
+  return form && form->ready() ? form : nullptr;
+}
+
+// Left, an option's added price shows the amount it saves.
+TEST(MenuGroupsPage, ALeftOptionPriceShowsWhatItSaves) {
+  MenuWorld w;
+  MenuView view(w);
+  GroupEditorModel* form = new_group_editor(view, 900);
+  ASSERT_TRUE(form);
+  form->addOption();
+  view.pump(4);
+  QQuickItem* root = view.root->window()->contentItem();
+  auto* price = MenuView::find_prefix_in(root, "optionPrice-0");
+  auto* name = MenuView::find_prefix_in(root, "groupName");
+  ASSERT_TRUE(price && name);
+  auto* text = price->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(text);
+  text->forceActiveFocus();
+  text->setProperty("text", "");
+  view.pump(2);
+  for (const char k : std::string("2.345")) QTest::keyClick(view.harness.window(), k);
+  view.pump(2);
+  EXPECT_EQ(text->property("text").toString(), "2.345");
+  name->forceActiveFocus();
+  view.pump(2);
+  EXPECT_EQ(text->property("text").toString(), "2.35");
+  ASSERT_FALSE(form->draft()->options.empty());
+  EXPECT_EQ(form->draft()->options.front().price, "2.35");
+}
+
 // The buttons stay in view under the scrolling form; a failed save brings the
 // first error's ingredient line a tenth of the way down the form.
 TEST(MenuGroupsPage, AFailedSaveScrollsTheFirstFaultyLineIntoView) {
   MenuWorld w;
   MenuView view(w);
-  ASSERT_TRUE(view.load(1280, 640, kGroupsPage));
-  QMetaObject::invokeMethod(view.find("menuGroupsPage"), "openEditor", Q_ARG(QVariant, QString()));
-  view.pump(12);
-  auto* editor = view.root->findChild<QObject*>("menuGroupEditor");
-  ASSERT_TRUE(editor);
-  auto* form = qobject_cast<GroupEditorModel*>(editor->property("form").value<QObject*>());
-  ASSERT_TRUE(form && form->ready());
+  GroupEditorModel* form = new_group_editor(view, 640);
+  ASSERT_TRUE(form);
   form->setName("Syrups");
   for (int i = 0; i < 6; ++i) {
     form->addOption();
@@ -1485,19 +1589,34 @@ TEST(MenuPricingPage, WithoutAnOrganisationItAsksForOne) {
   }
 }
 
+// The pricing page at Zamalek, the latte's sizes open; null when it fails to load.
+PricingPageModel* latte_prices(MenuView& view) {
+  if (!view.load(1280, 900, "MenuPricingPage { anchors.fill: parent }")) return nullptr;
+  auto* pricing = qobject_cast<PricingPageModel*>(view.find("menuPricingPage")->property("model").value<QObject*>());
+  if (!pricing) return nullptr;
+  pricing->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+  view.pump();
+  pricing->toggle(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+  view.pump(12);
+  return pricing;
+}
+
+// The matrix cell of `key`, empty when there is none.
+QVariantMap price_cell(const PricingPageModel& pricing, const QString& key) {
+  for (const auto& r : pricing.rows())
+    for (const auto& c : r.toMap().value("cells").toList())
+      if (c.toMap().value("key") == key) return c.toMap();
+  return {};
+}
+
 // Every keystroke rebuilds the matrix's values; the box being typed in stays
 // the same box, so a price of several characters can be typed at all, and
 // only the price characters are taken.
 TEST(MenuPricingPage, TypingAPriceKeepsTheBoxAndItsFocus) {
   MenuWorld w(mock::Persona::owner, "en");
   MenuView view(w);
-  ASSERT_TRUE(view.load(1280, 900, "MenuPricingPage { anchors.fill: parent }"));
-  auto* pricing = qobject_cast<PricingPageModel*>(view.find("menuPricingPage")->property("model").value<QObject*>());
+  PricingPageModel* pricing = latte_prices(view);
   ASSERT_TRUE(pricing);
-  pricing->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
-  view.pump();
-  pricing->toggle(QString::fromStdString(mock::MenuSeedIds::item("latte")));
-  view.pump(12);
   QString key;
   for (const auto& r : pricing->rows()) {
     if (r.toMap().value("kind") == "size" && key.isEmpty()) key = r.toMap().value("cells").toList().at(2).toMap().value("key").toString();
@@ -1513,12 +1632,7 @@ TEST(MenuPricingPage, TypingAPriceKeepsTheBoxAndItsFocus) {
   const auto weight = [&] { return text->property("font").value<QFont>().weight(); };
   EXPECT_EQ(weight(), QFont::Normal) << "an inherited price reads plain";
   QQuickWindow* window = view.harness.window();
-  const auto cell = [&] {
-    for (const auto& r : pricing->rows())
-      for (const auto& c : r.toMap().value("cells").toList())
-        if (c.toMap().value("key") == key) return c.toMap();
-    return QVariantMap();
-  };
+  const auto cell = [&] { return price_cell(*pricing, key); };
   // A letter stays where it was typed and marks the cell: no price of 31.5 made of it.
   for (const char k : std::string("3x1.5")) QTest::keyClick(window, k);
   view.pump(2);
@@ -1544,6 +1658,34 @@ TEST(MenuPricingPage, TypingAPriceKeepsTheBoxAndItsFocus) {
   view.pump(2);
   EXPECT_EQ(view.find("price-" + key), box);
   EXPECT_EQ(pricing->dirtyCount(), 1) << "one cell, price and availability";
+}
+
+// Left, a matrix price shows the amount it saves, as the item dialog's does,
+// and the cell holds that figure as its change.
+TEST(MenuPricingPage, ALeftPriceShowsWhatItSaves) {
+  MenuWorld w(mock::Persona::owner, "en");
+  MenuView view(w);
+  PricingPageModel* pricing = latte_prices(view);
+  ASSERT_TRUE(pricing);
+  QStringList keys;
+  for (const auto& r : pricing->rows()) {
+    if (r.toMap().value("kind") == "size" && keys.isEmpty())
+      for (int c : {1, 2}) keys << r.toMap().value("cells").toList().at(c).toMap().value("key").toString();
+  }
+  ASSERT_EQ(keys.size(), 2);
+  auto* text = view.find("price-" + keys[1])->findChild<QQuickItem*>("textField");
+  auto* next = view.find("price-" + keys[0])->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(text && next);
+  text->forceActiveFocus();
+  text->setProperty("text", "");
+  view.pump(2);
+  for (const char k : std::string("4.567")) QTest::keyClick(view.harness.window(), k);
+  view.pump(2);
+  EXPECT_EQ(text->property("text").toString(), "4.567");
+  next->forceActiveFocus();
+  view.pump(2);
+  EXPECT_EQ(text->property("text").toString(), "4.57");
+  EXPECT_EQ(price_cell(*pricing, keys[1]).value("price").toString(), "4.57");
 }
 
 // A stored price of the cell's own offers the clear button. Its glyph stays

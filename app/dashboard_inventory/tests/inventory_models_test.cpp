@@ -713,6 +713,47 @@ TEST(TodayPage, FiguresAndSectionsForABranchAndTheOrganisation) {
   EXPECT_TRUE(heliopolis->firstRun());
 }
 
+// A unit has one name wherever the stock screens show it, the words of the
+// unit choices: in Arabic "جم", never "g" beside them, and a quantity reads
+// from the right ("5,680 g" read "g 5,680" there).
+TEST(StockUnits, AQuantitysUnitReadsInThePersonsLanguage) {
+  struct Case {
+    const char* lang;
+    QStringList units;
+  };
+  for (const Case& c : {Case{"en", {"g=g", "kg=kg", "ml=ml", "l=L", "pcs=pcs"}},
+                        Case{"ar", {"g=جم", "kg=كجم", "ml=مل", "l=لتر", "pcs=قطعة"}}}) {
+    SCOPED_TRACE(c.lang);
+    testing::StockWorld w;
+    w.c->notifier(localeProvider).set(c.lang);
+    auto dialog = w.make<IngredientDialogModel>();
+    QStringList shown;
+    for (const auto& u : dialog->units()) shown << u.toMap().value("value").toString() + "=" + u.toMap().value("label").toString();
+    EXPECT_EQ(shown, c.units);
+    auto today = w.make<TodayModel>();
+    ASSERT_GE(today->lowRows()->count(), 1);
+    const bool arabic = std::string(c.lang) == "ar";
+    for (int i = 0; i < today->lowRows()->count(); ++i) {
+      const QString on_hand = today->lowRows()->get(i).value("onHand").toString();
+      const QString unit = on_hand.section(' ', -1).remove(QChar(0x2069));
+      EXPECT_TRUE(std::any_of(c.units.begin(), c.units.end(), [&](const QString& u) { return u.section('=', 1) == unit; }))
+          << on_hand.toStdString();
+      // Arabic: the number isolated left to right inside a right-to-left whole.
+      EXPECT_EQ(on_hand.startsWith(QString::fromUtf8("\u2067\u2066")), arabic) << on_hand.toStdString();
+    }
+    // The order dialog's unit choices for an ingredient kept in grams, and
+    // the word its locked cost line names the chosen unit by.
+    auto order = w.make<PurchaseOrderDialogModel>();
+    order->setLine(0, "ingredient", ing("house-blend"));
+    const QVariantMap line = order->lines().at(0).toMap();
+    QStringList offered;
+    for (const auto& u : line.value("unitOptions").toList())
+      offered << u.toMap().value("value").toString() + "=" + u.toMap().value("label").toString();
+    EXPECT_EQ(offered, c.units.mid(0, 2));
+    EXPECT_EQ(line.value("unitWord").toString(), c.units[0].section('=', 1));
+  }
+}
+
 TEST(TodayPage, ASectionThatFailsShowsItsOwnErrorAndRetries) {
   testing::StockWorld w;
   w.transport->fail_once = "/orders";

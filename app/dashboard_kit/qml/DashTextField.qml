@@ -17,6 +17,8 @@ DashFormField {
     property bool autofocus: false
     // The characters the box takes (see DashTextInput); null for any.
     property var allowedCharacters: null
+    // A box of money: left, it shows the amount it will save (see DashTextInput).
+    property bool money: false
     property alias control: box
     signal changed(string text)
     signal submitted(string text)
@@ -40,6 +42,7 @@ DashFormField {
         mono: frame.mono
         autofocus: frame.autofocus
         allowedCharacters: frame.allowedCharacters
+        money: frame.money
         onEdited: (t) => frame.changed(t)
         onSubmitted: (t) => frame.submitted(t)
     }

@@ -45,6 +45,11 @@ DashFieldShell {
     // other character whole. Dropped, the letter of "45o0" made 450 without a
     // word; kept, the field says it is no number and nothing reads it as one.
     property bool marksOthers: false
+    // A box of money: once left or submitted it shows the amount it will
+    // save (kit::settledMoneyText: "4.567" is saved as 4.57 and shows so),
+    // told to the owner as an edit, as the kit's number box shows its
+    // rounded figure; what is no amount stays as typed for its words.
+    property bool money: false
     // A box of figures always keeps what was typed, whatever it allows: a
     // letter dropped from "4a2" left 42, a number nobody typed; kept, the box
     // is marked and its owner's reader refuses the text in words.
@@ -231,6 +236,7 @@ DashFieldShell {
                 if (t !== box.value) box.edited(t)
             }
             onActiveFocusChanged: {
+                if (!activeFocus) box.settleMoney()
                 if (activeFocus) { box.refusedKey = false; box.controlsDropped = false }
                 if (activeFocus && box.selectAllOnFocus) selectAll()
                 box.focusShown(activeFocus)
@@ -244,6 +250,7 @@ DashFieldShell {
                     return
                 }
                 if (box.multiLine && !(event.modifiers & Qt.ControlModifier)) { event.accepted = false; return }
+                box.settleMoney()
                 box.submitted(text)
             }
             // A box holds no tab, one line or several: Tab and Shift+Tab go to
@@ -262,6 +269,7 @@ DashFieldShell {
             Keys.onEnterPressed: (event) => {
                 if (box.enterMoves) { if (!event.isAutoRepeat) box.enterKey(event.modifiers); return }
                 if (box.enterSubmits && box.multiLine && (event.modifiers & Qt.ShiftModifier)) { event.accepted = false; return }
+                box.settleMoney()
                 box.submitted(text)
             }
 
@@ -286,6 +294,12 @@ DashFieldShell {
         textFormat: Text.PlainText
         font: field.font
         color: Theme.textPrimary
+    }
+
+    function settleMoney() {
+        if (!money) return
+        const shown = KitLogic.settledMoneyText(field.text)
+        if (shown !== field.text) field.text = shown
     }
 
     // `kept` is `typed` with some of its characters left out.

@@ -67,6 +67,11 @@ QString moneyCommitWords(const QString& text, const QString& language) {
   return readTypedMoney(text, false, language).words;
 }
 
+QString settledMoneyText(const QString& text) {
+  const auto piastres = moneyCommit(text);
+  return piastres ? moneyEditText(*piastres) : text;
+}
+
 PastedRows parsePasted(const QString& input, const PasteLimits& limits) {
   PastedRows out;
   QString text = input;

@@ -362,6 +362,8 @@ QString KitLogic::moneyWords(const QString& t, const QString& language) const {
   return kit::moneyCommitWords(t, language);
 }
 
+QString KitLogic::settledMoneyText(const QString& t) const { return kit::settledMoneyText(t); }
+
 QVariant KitLogic::moneyMinor(const QVariant& amount) const {
   std::optional<double> a;
   if (amount.isValid() && !amount.isNull()) {

@@ -135,6 +135,8 @@ class KitLogic : public QObject {
   Q_INVOKABLE QVariant moneyCommit(const QString& text) const;  // undefined when refused
   // Why moneyCommit refuses the text, in the language ("" when it takes it).
   Q_INVOKABLE QString moneyWords(const QString& text, const QString& language) const;
+  // What a money box shows once left: the amount it will save (kit::settledMoneyText).
+  Q_INVOKABLE QString settledMoneyText(const QString& text) const;
   // An amount (or undefined/NaN) as piastres, undefined for none.
   Q_INVOKABLE QVariant moneyMinor(const QVariant& amount) const;
   // The nearest surface scope above `item`: an item or popup with a

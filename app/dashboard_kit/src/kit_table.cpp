@@ -44,6 +44,31 @@ std::vector<double> columnWidths(const std::vector<TableColumnSize>& visible, do
   return widths;
 }
 
+std::vector<double> widthsInView(const std::vector<TableColumnSize>& visible, std::vector<double> widths,
+                                 double available, std::optional<double> trailingWidth) {
+  // The grid's view is the table less the row's inset on each side.
+  const double view = available - 16;
+  const double row = std::accumulate(widths.begin(), widths.end(), 0.0) + trailingWidth.value_or(0);
+  if (row <= view + 0.5) return widths;
+  double shown = 0;
+  size_t whole = 0;
+  while (whole < widths.size() && shown + widths[whole] <= view + 0.5) shown += widths[whole++];
+  // Every column whole and only the row's actions past the edge: they stay
+  // where they stand, partly in sight, rather than pushed out of it.
+  if (whole == widths.size()) return widths;
+  // The next column starts a pixel past the edge, inside the last whole
+  // column's padding: one starting on the edge itself keeps Qt's table view
+  // loading and unloading it without end.
+  const double room = view - shown + 1;
+  int flexes = 0;
+  for (size_t i = 0; i < whole; ++i)
+    if (!visible[i].width) flexes += std::max(visible[i].flex, 1);
+  if (room <= 0 || flexes == 0) return widths;
+  for (size_t i = 0; i < whole; ++i)
+    if (!visible[i].width) widths[i] += room * std::max(visible[i].flex, 1) / flexes;
+  return widths;
+}
+
 bool rowMatches(const QStringList& searchableTexts, const QString& query) {
   QStringList lowered;
   lowered.reserve(searchableTexts.size());

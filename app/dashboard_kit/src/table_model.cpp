@@ -317,9 +317,9 @@ QVariantList DashTableModel::chooserColumns() const {
 QVariantList DashTableModel::widths(double available, double trailingWidth) const {
   std::vector<TableColumnSize> sizes;
   for (int i : visible_) sizes.push_back(parsed_[static_cast<size_t>(i)].size);
+  const std::optional<double> trailing = trailingWidth > 0 ? std::optional<double>(trailingWidth) : std::nullopt;
   QVariantList out;
-  for (double w : columnWidths(sizes, available, trailingWidth > 0 ? std::optional<double>(trailingWidth) : std::nullopt))
-    out << w;
+  for (double w : widthsInView(sizes, columnWidths(sizes, available, trailing), available, trailing)) out << w;
   return out;
 }
 

@@ -114,6 +114,19 @@ TEST(MoneyCellTest, StartsFromPiastresAndCommitsExactAmounts) {
   EXPECT_FALSE(moneyCommit("92233720368547758.08"));
 }
 
+// A money box left with an amount shows what it will save; what it cannot
+// save stays as typed for its words to speak of.
+TEST(MoneyCellTest, ALeftBoxShowsTheAmountItWillSave) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"4.567", "4.57"}, Case{"12,5", "12.5"}, Case{"0.005", "0.01"}, Case{"45.50", "45.5"},
+                        Case{"٤٫٥", "4.5"}, Case{"007", "7"}, Case{"4a2", "4a2"}, Case{"-3", "-3"}, Case{"", ""}}) {
+    EXPECT_EQ(settledMoneyText(QString::fromUtf8(c.typed)), QString::fromUtf8(c.shown)) << c.typed;
+  }
+}
+
 TEST(PasteTest, ParsesTabsOrCommasAndCapsRowsAndCells) {
   auto r = parsePasted("Latte\t45\r\n\r\n  \nCappuccino\t40\n");
   ASSERT_EQ(r.rows.size(), 2u);

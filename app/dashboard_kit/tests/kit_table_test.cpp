@@ -9,15 +9,17 @@ namespace {
 TableColumnSize flex(int f, double min) { return {std::nullopt, f, min}; }
 TableColumnSize fixed(double w) { return {w, 1, 0}; }
 
+// Columns laid out in a view `available` wide, and the widths they get.
+struct WidthCase {
+  const char* name;
+  std::vector<TableColumnSize> columns;
+  double available;
+  std::optional<double> trailing;
+  std::vector<double> widths;
+};
+
 TEST(TableWidthsTest, SharesTheFreeWidthAndTakesOutColumnsBelowTheirMinimum) {
-  struct Case {
-    const char* name;
-    std::vector<TableColumnSize> columns;
-    double available;
-    std::optional<double> trailing;
-    std::vector<double> widths;
-  };
-  const Case cases[] = {
+  const WidthCase cases[] = {
       {"two flexible and a fixed", {flex(1, 100), flex(1, 100), fixed(200)}, 1000, std::nullopt, {392, 392, 200}},
       {"narrow share leaves", {flex(3, 120), flex(1, 200)}, 500, std::nullopt, {284, 200}},
       {"fixed wider than the window", {fixed(500), fixed(400), flex(1, 96), flex(2, 150)}, 600, std::nullopt,
@@ -29,6 +31,29 @@ TEST(TableWidthsTest, SharesTheFreeWidthAndTakesOutColumnsBelowTheirMinimum) {
     EXPECT_EQ(columnWidths(c.columns, c.available, c.trailing), c.widths) << c.name;
   }
   EXPECT_DOUBLE_EQ(reservedWidth({fixed(500), fixed(400), flex(1, 96)}, std::nullopt), 916);
+}
+
+// A grid wider than its view: the columns that fit from the row's start fill
+// the view, so the next one starts at its edge, none cut through.
+TEST(TableWidthsTest, AGridWiderThanItsViewShowsWholeColumnsAtItsStart) {
+  const WidthCase cases[] = {
+      // A view of 299 takes A (100) and B (100) whole; C would be cut after
+      // 99. The 99 left and the pixel past the edge go to A and B by flex, C
+      // starts just past the edge.
+      {"flexible columns widened", {flex(3, 100), flex(1, 100), flex(1, 150)}, 315, std::nullopt, {175, 125, 150}},
+      {"a fixed column keeps its width", {fixed(120), flex(1, 100), flex(1, 150)}, 315, std::nullopt,
+       {120, 180, 150}},
+      // Every column fits and only the row's actions reach past the edge: they
+      // stay partly in sight rather than pushed out of it.
+      {"only the trailing slot past the edge", {flex(1, 100), flex(1, 100)}, 265, 88.0, {100, 100}},
+      {"a grid that fits is as it was", {flex(1, 100), flex(1, 100)}, 516, std::nullopt, {250, 250}},
+      {"a first column wider than the view", {fixed(500), flex(1, 96)}, 316, std::nullopt, {500, 96}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(widthsInView(c.columns, columnWidths(c.columns, c.available, c.trailing), c.available, c.trailing),
+              c.widths)
+        << c.name;
+  }
 }
 
 TEST(TableSearchTest, MatchesTrimmedLowerCasedQueriesInSearchableTexts) {

@@ -472,6 +472,50 @@ TEST(OnboardingScreen, TheAddonsStepOpensTheAddonDialogAndTheGroupEditor) {
   }
 }
 
+// Left, the add-on's price and an option's added price show the amounts they
+// save (a third decimal rounds to the piastre), and their forms hold those.
+TEST(OnboardingScreen, ALeftPriceShowsWhatItSaves) {
+  OnbWorld w("en");
+  OnbView view(w);
+  ASSERT_TRUE(view.open(1280, 1000));
+  model_of(view)->goTo(step_index("addons"));
+  view.pump();
+  QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
+  view.pump();
+  QQuickWindow* window = view.harness.window();
+  const auto type_and_leave = [&](const QString& box, const QString& next, const char* typed) {
+    QQuickItem* field = shown(view, box);
+    QQuickItem* other = shown(view, next);
+    EXPECT_TRUE(field && other) << box.toStdString();
+    if (!field || !other) return QString();
+    auto* text = field->findChild<QQuickItem*>("textField");
+    auto* other_text = other->findChild<QQuickItem*>("textField");
+    if (!text || !other_text) return QString();
+    text->forceActiveFocus();
+    text->setProperty("text", "");
+    view.pump(2);
+    for (const char* k = typed; *k; ++k) QTest::keyClick(window, *k);
+    view.pump(2);
+    EXPECT_EQ(text->property("text").toString(), typed) << "as typed while typed in";
+    other_text->forceActiveFocus();
+    view.pump(2);
+    return text->property("text").toString();
+  };
+  EXPECT_EQ(type_and_leave("addon-price", "addon-name", "4.567"), "4.57");
+  auto* addon = window->contentItem()->findChild<OnbAddonModel*>();
+  if (addon == nullptr) addon = view.root->findChild<OnbAddonModel*>();
+  ASSERT_TRUE(addon);
+  EXPECT_EQ(addon->price(), "4.57");
+  QMetaObject::invokeMethod(shown(view, "addon-new-group"), "clicked");
+  view.pump();
+  auto* editor = window->contentItem()->findChild<OnbGroupEditorModel*>();
+  if (editor == nullptr) editor = view.root->findChild<OnbGroupEditorModel*>();
+  ASSERT_TRUE(editor);
+  editor->addOption();
+  view.pump();
+  EXPECT_EQ(type_and_leave("grp-option-price-0", "grp-option-name-0", "2.345"), "2.35");
+}
+
 // The team step adds an account with the administration's own dialog.
 // The branch step opens the administration's branch dialog for a new branch;
 // a branch made there counts, and closing it reads the status again.

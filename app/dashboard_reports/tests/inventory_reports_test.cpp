@@ -80,15 +80,16 @@ TEST(InventoryKeys, RoundTripAndPaths) {
 TEST(InventorySheets, ColumnsSubtitleAndEmptySupplier) {
   const auto text = [](const std::string& k) { return k; };
   const auto has = [](const std::string&) { return false; };
+  const DashFormat f(nullptr, "en", "Africa/Cairo");
   InvSheetData data;
   data.shrinkage.resize(2);
   data.shrinkage[0].reason = "unexplained";
-  const ExcelSheet shrink = inventory_export_sheet(data, true, "shrinkage", text, has);
+  const ExcelSheet shrink = inventory_export_sheet(data, true, "shrinkage", text, has, f);
   EXPECT_EQ(shrink.columns.size(), 5u);
   EXPECT_EQ(shrink.subtitle, std::optional<std::string>("inventory.reports.branch"));
   EXPECT_EQ(shrink.title, "inventory.reports.shrinkage");
   EXPECT_EQ(shrink.row_count(), 2u);
-  const ExcelSheet lead = inventory_export_sheet(data, false, "poLeadTime", text, has);
+  const ExcelSheet lead = inventory_export_sheet(data, false, "poLeadTime", text, has, f);
   EXPECT_EQ(lead.columns.size(), 3u);
   EXPECT_EQ(lead.row_count(), 0u);  // no report: no rows
   EXPECT_EQ(lead.subtitle, std::optional<std::string>("inventory.reports.org"));
@@ -96,12 +97,18 @@ TEST(InventorySheets, ColumnsSubtitleAndEmptySupplier) {
   std::vector<api::LowStockRow> low(1);
   low[0].unit = "l";
   for (const bool org : {true, false}) {
-    const ExcelSheet s = low_stock_sheet(low, org, text);
+    const ExcelSheet s = low_stock_sheet(low, org, text, f);
     EXPECT_EQ(s.columns.size(), org ? 7u : 6u);
     EXPECT_EQ(s.columns[1].header == "inventory.reports.branchName", org);
     EXPECT_EQ(std::get<std::string>(s.raw_rows[0].back()), "");
     EXPECT_EQ(std::get<std::string>(s.raw_rows[0][s.columns.size() - 2]), "L");
   }
+  // The unit as the screens name it, in the workbook's language.
+  const DashFormat ar = DashFormat(nullptr, "ar", "Africa/Cairo").with_unit_words([](const std::string& code) {
+    return code == "l" ? std::string("لتر") : std::string();
+  });
+  const ExcelSheet arabic = low_stock_sheet(low, false, text, ar);
+  EXPECT_EQ(std::get<std::string>(arabic.raw_rows[0][arabic.columns.size() - 2]), "لتر");
 }
 
 const ApiRequest* inv_last_read(const ReportsWorld& w, const std::string& suffix) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace palvo::app::sell {
 namespace {
 
@@ -479,6 +481,35 @@ TEST(TillReport, DeductionsSummedPerItemAndUnit) {
   EXPECT_EQ(lines[3].item_name, "Milk");
   EXPECT_DOUBLE_EQ(lines[3].total, 0);
   EXPECT_DOUBLE_EQ(lines[3].returned, 200);
+}
+
+// The stock a till took shows each unit in the person's language, the
+// amount read from the right in Arabic ("18 g" there read "g 18").
+TEST(TillReport, TheStockTakenNamesItsUnitsInThePersonsLanguage) {
+  struct Case {
+    const char* lang;
+    QStringList words;
+    QString lead;
+  };
+  for (const Case& c : {Case{"en", {" g", " kg", " ml", " L", " pcs"}, QString()},
+                        Case{"ar", {QString::fromUtf8(" جم\u2069"), QString::fromUtf8(" كجم\u2069"),
+                                    QString::fromUtf8(" مل\u2069"), QString::fromUtf8(" لتر\u2069"),
+                                    QString::fromUtf8(" قطعة\u2069")},
+                             QString::fromUtf8("\u2067\u2066")}}) {
+    SCOPED_TRACE(c.lang);
+    SellWorld w(mock::Persona::owner, c.lang);
+    auto report = w.make<TillReportModel>();
+    report->setTillId(QString::fromStdString(mock::TillIds::helio_morning()));
+    w.settle();
+    const QVariantList rows = report->deductions().value("rows").toList();
+    ASSERT_FALSE(rows.isEmpty());
+    for (const QVariant& r : rows) {
+      const QString value = r.toMap().value("value").toString();
+      EXPECT_TRUE(std::any_of(c.words.begin(), c.words.end(), [&](const QString& u) { return value.endsWith(u); }))
+          << value.toStdString();
+      EXPECT_TRUE(value.startsWith(c.lead)) << value.toStdString();
+    }
+  }
 }
 
 TEST(TillReport, SummarySpotViewsAndStockOfTheTill) {

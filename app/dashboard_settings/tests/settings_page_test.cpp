@@ -668,6 +668,16 @@ TEST(QrPage, Screenshots) {
   }
 }
 
+// Moves the page's data table sideways to its rows' end, where their
+// actions stand.
+void to_row_end(SettingsView& view, const char* lang) {
+  QQuickItem* grid = view.find("tableGrid");
+  ASSERT_TRUE(grid);
+  const qreal end = std::string(lang) == "ar" ? 0.0 : grid->property("contentWidth").toReal() - grid->width();
+  grid->setProperty("contentX", std::max<qreal>(0, end));
+  view.pump();
+}
+
 // Taps (or points at) a member's row in the members table.
 void member_row(SettingsView& view, const QString& id, const char* signal) {
   QObject* table = view.find("membersTable");
@@ -1922,6 +1932,8 @@ TEST(LoyaltyPage, AMembersWalletPassForPlatformStaff) {
       auto* members = view.model<LoyaltyMembersModel>();
       ASSERT_TRUE(members && members->canInspectWallet());
       const QVariantMap first = members->members().first().toMap();
+      // A row's actions stand at its end, a sideways scroll away here.
+      to_row_end(view, lang);
       QQuickItem* button = view.find("walletPass-" + first.value("id").toString());
       ASSERT_TRUE(button && button->isVisible());
       QMetaObject::invokeMethod(button, "clicked");
@@ -2073,6 +2085,7 @@ TEST(LoyaltyPage, Screenshots) {
       };
       balance_cells(view.root);
       EXPECT_GT(balances, 0);
+      to_row_end(view, lang);
       QQuickItem* adjust = view.find("adjust-" + view.model<LoyaltyMembersModel>()->members().first().toMap().value("id").toString());
       ASSERT_TRUE(adjust);
       QMetaObject::invokeMethod(adjust, "clicked");
@@ -2294,10 +2307,11 @@ TEST(LinksPage, TheFooterSignsTheMakerAndLinksTheLegalPages) {
     const char* site;
     QString year;
   };
-  // The test clock stands at the first hour of 2026 in Cairo.
-  const QString year = QStringLiteral("2026"), arabic_year = QStringLiteral("٢٠٢٦");
+  // The test clock stands at the first hour of 2026 in Cairo; the year is
+  // written in Western digits in both languages, as every figure is.
+  const QString year = QStringLiteral("2026");
   for (const Case& c : {Case{"en", "https://www.palvo.app/en/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=shop_page", year},
-                        Case{"ar", "https://www.palvo.app/ar/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=shop_page", arabic_year}}) {
+                        Case{"ar", "https://www.palvo.app/ar/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=shop_page", year}}) {
     SCOPED_TRACE(c.lang);
     SettingsWorld w(c.lang);
     SettingsView view(w);

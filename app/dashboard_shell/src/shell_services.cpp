@@ -63,7 +63,7 @@ QString ShellServices::language() const {
 }
 
 QString ShellServices::copyrightLine() const {
-  return copyright_line(services_ ? services_->container().get() : nullptr, language().toStdString());
+  return copyright_line(services_ ? services_->container().get() : nullptr);
 }
 
 void ShellServices::setThemePref(const QString& pref) {

@@ -287,12 +287,11 @@ TEST(ShellScope, APlatformUserPicksAnOrganisationAndTheBranchGoesBackToAll) {
   EXPECT_TRUE(other.orgs().isEmpty());
 }
 
-TEST(Copyright, FollowsCairosCalendarAndTheLanguagesDigits) {
+TEST(Copyright, FollowsCairosCalendarInWesternDigits) {
   // 2026-12-31T22:30:00Z is already 2027 in Cairo.
   const auto rules = app::testing::native_rules();
-  EXPECT_EQ(copyright_year(*rules, 1798756200000, "en"), "2027");
-  EXPECT_EQ(copyright_year(*rules, 1798756200000, "ar"), "\u0662\u0660\u0662\u0667");
-  EXPECT_EQ(copyright_year(*rules, 1767225600000, "en"), "2026");
+  EXPECT_EQ(copyright_year(*rules, 1798756200000), "2027");
+  EXPECT_EQ(copyright_year(*rules, 1767225600000), "2026");
 }
 
 const char* const kComparison = R"({"branches":[

@@ -89,6 +89,11 @@ TEST(EmployeesPageView, ASalaryNotSetIsAWarningPillWithItsHint) {
   }
   TeamView view(w);
   ASSERT_TRUE(view.load());
+  // The salary column stands at the row's end, a sideways scroll away.
+  auto* grid = palvo::testing::find_item(view.find("employeesTable"), "tableGrid");
+  ASSERT_TRUE(grid);
+  grid->setProperty("contentX", std::max<qreal>(0, grid->property("contentWidth").toReal() - grid->width()));
+  view.pump();
   QQuickItem* hint = nullptr;
   std::function<void(QQuickItem*)> find_hint = [&](QQuickItem* item) {
     if (!hint && item->objectName() == "salaryNotSetHint" && item->parentItem() && item->parentItem()->isVisible()) hint = item;
@@ -555,6 +560,84 @@ TEST(EmployeesPageView, ColumnsWiderThanThePageScrollWithABarAndKeepTheirPills) 
     EXPECT_GE(p.left(), c.left() - 0.5) << lang;
     EXPECT_LE(p.right(), c.right() + 0.5) << lang;
     EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employees-1150-" + lang + ".png"));
+  }
+}
+
+// The page beside the sidebar of a 1280, 1440 and 1920 wide window, for the
+// owner (with the salary column) and a manager: at the row's start no cell
+// is cut through at the grid's edge, so a status pill in sight reads whole;
+// moved to the row's end, every status pill (the longest words of both
+// languages among them) stands whole inside its cell and in sight.
+TEST(EmployeesPageView, AtEachWindowWidthNoCellIsCutAndEveryStatusPillIsWhole) {
+  constexpr int kBesideTheSidebar = 1440 - 1150;
+  for (const int window : {1280, 1440, 1920}) {
+    for (const char* lang : {"en", "ar"}) {
+      for (const mock::Persona who : {mock::Persona::owner, mock::Persona::manager}) {
+        const std::string tag = std::to_string(window) + "-" + lang + (who == mock::Persona::owner ? "-owner" : "-manager");
+        SCOPED_TRACE(tag);
+        TeamWorld w(who, lang);
+        int n = 0;
+        for (const mock::Row& r : w.db->table("employees").view()) {
+          const std::string id = mock::text_of(r, "id").value_or("");
+          const char* status = n % 3 == 0 ? "suspended" : n % 3 == 1 ? "terminated" : "active";
+          w.db->table("employees").update(id, Json::object().add("employment_status", status));
+          ++n;
+        }
+        TeamView view(w);
+        ASSERT_TRUE(view.load(window - kBesideTheSidebar, 900));
+        auto* table = view.find("employeesTable");
+        ASSERT_TRUE(table);
+        auto* grid = palvo::testing::find_item(table, "tableGrid");
+        ASSERT_TRUE(grid);
+        view.pump(4);
+        const QRectF sight = grid->mapRectToScene(QRectF(0, 0, grid->width(), grid->height()));
+        const auto cells = [&] {
+          std::vector<QQuickItem*> out;
+          auto* content = grid->property("contentItem").value<QQuickItem*>();
+          for (const auto children = content->childItems(); QQuickItem* c : children)
+            if (c->isVisible() && c->width() > 0 && c->inherits("palvo::kit::DashTableCellItem")) out.push_back(c);
+          return out;
+        };
+        const auto pills = [&] {
+          std::vector<QQuickItem*> out;
+          std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName().startsWith("employeeStatus-") && item->isVisible()) out.push_back(item);
+            for (const auto children = item->childItems(); auto* child : children) walk(child);
+          };
+          walk(grid);
+          return out;
+        };
+        const auto scene = [](QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+        const std::vector<QQuickItem*> shown_cells = cells();
+        EXPECT_FALSE(shown_cells.empty());
+        for (QQuickItem* cell : shown_cells) {
+          const QRectF c = scene(cell);
+          // (A pixel of a cell's padding may lie past the edge.)
+          const bool inside = c.left() >= sight.left() - 1.5 && c.right() <= sight.right() + 1.5;
+          const bool outside = c.right() <= sight.left() + 1.5 || c.left() >= sight.right() - 1.5;
+          EXPECT_TRUE(inside || outside) << "a cell cut at the grid's edge: " << c.left() << ".." << c.right() << " in "
+                                         << sight.left() << ".." << sight.right();
+        }
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employees-" + QString::fromStdString(tag) + ".png"));
+        // The row's end: right to left, the grid's left end.
+        const qreal end = std::string(lang) == "ar" ? 0.0 : grid->property("contentWidth").toReal() - grid->width();
+        grid->setProperty("contentX", std::max<qreal>(0, end));
+        view.pump(4);
+        int whole = 0;
+        for (QQuickItem* pill : pills()) {
+          const QRectF p = scene(pill), c = scene(pill->parentItem());
+          if (p.right() < sight.left() || p.left() > sight.right()) continue;  // a row off the page's sight
+          ++whole;
+          const std::string label = pill->property("label").toString().toStdString();
+          EXPECT_GE(p.left(), c.left() - 0.5) << label << " " << p.width() << " in " << c.width();
+          EXPECT_LE(p.right(), c.right() + 0.5) << label << " " << p.width() << " in " << c.width();
+          EXPECT_GE(p.left(), sight.left() - 0.5) << label;
+          EXPECT_LE(p.right(), sight.right() + 0.5) << label;
+        }
+        EXPECT_GT(whole, 0);
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employees-" + QString::fromStdString(tag) + "-end.png"));
+      }
+    }
   }
 }
 

@@ -249,6 +249,22 @@ TEST(Texts, EveryCountedArabicKeyHasEveryArabicPluralForm) {
   EXPECT_TRUE(lacking.empty()) << "Arabic plural forms the tables lack:" << lacking;
 }
 
+// Figures are written in Western digits in both languages: an Arabic text
+// of the tables writes none in Arabic-Indic ones ("منذ ١٤ يومًا" beside
+// "14" everywhere else).
+TEST(Texts, ArabicTextsWriteTheirFiguresInWesternDigits) {
+  const auto strings = load_program_strings(area_modules());
+  std::string indic;
+  for (const auto& [key, text] : strings->tables().at("ar")) {
+    const QString t = QString::fromStdString(text);
+    if (std::any_of(t.begin(), t.end(), [](QChar c) {
+          return (c.unicode() >= 0x0660 && c.unicode() <= 0x0669) || (c.unicode() >= 0x06F0 && c.unicode() <= 0x06F9);
+        }))
+      indic += "\n  " + key + ": " + text;
+  }
+  EXPECT_TRUE(indic.empty()) << "Arabic texts with Arabic-Indic digits:" << indic;
+}
+
 TEST(Texts, TheAreasTablesAgreeOnTheKeysTheyShare) {
   const AssetReader read = qt_asset_reader();
   // key -> (text, file) per language, from each area's own files.

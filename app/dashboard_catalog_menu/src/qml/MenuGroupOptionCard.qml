@@ -61,6 +61,7 @@ Rectangle {
                 label: Tr.lang.t("menu.groups.editor.priceAdds")
                 mono: true
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
+                money: true
                 value: card.option.price
                 errorText: card.option.priceError || ""
                 onChanged: (t) => card.form.setOptionField(card.optionIndex, "price", t)

@@ -5,8 +5,10 @@ import Palvo.Menu
 
 // A price box, left to right in both languages. The owner gives `price`;
 // `priceEdited(text)` on each edit, `committed(text)` on Enter or when the box
-// loses focus. What is typed stays as typed (digits in Latin forms): the
-// owner reads it by the kit's rule and says at the field what is no price.
+// loses focus. While typed in, what is typed stays as typed (digits in Latin
+// forms): the owner reads it by the kit's rule and says at the field what is
+// no price. Once left or submitted it shows the amount it will save (a box of
+// money: 4.567 is saved as 4.57 and shows so).
 DashTextInput {
     id: box
     property string price
@@ -14,6 +16,7 @@ DashTextInput {
     signal committed(string text)
     textDirection: Kit.LeftToRight
     inputMethodHints: Qt.ImhFormattedNumbersOnly
+    money: true
     value: price
     onPriceChanged: value = price
     onEdited: (text) => {

@@ -39,6 +39,8 @@ Column {
         textDirection: Kit.LeftToRight
         horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
         inputMethodHints: Qt.ImhFormattedNumbersOnly
+        // Left, a price shows the amount it saves (4.567 is 4.57).
+        money: true
         invalid: control.cell.invalid === true || control.failed
         trailingItem: control.cell.canClear === true ? clearButton : null
         // Kept as typed (digits in Latin forms): the model reads it and marks

@@ -2,7 +2,9 @@
 
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/app/services/words.h"
 
 namespace palvo::app {
 
@@ -28,8 +30,16 @@ Provider<std::string> businessTimeZoneProvider("businessTimeZoneProvider",
                                                [](Ref& ref) { return ref.watch(activeTimezoneProvider); });
 
 Provider<DashFormat> formatProvider("formatProvider", [](Ref& ref) {
+  // Units are named by the translation tables' "units." words, the words the
+  // menu's and the stock dialogs' unit choices show.
+  std::shared_ptr<Words> words = ref.watch(wordsProvider);
+  DashFormat::UnitWords unit_words = [words](const std::string& code) -> std::string {
+    const std::string key = "units." + code;
+    return words && words->exists(key) ? words->text(key, code) : std::string();
+  };
   return DashFormat(ref.watch(zoneRulesProvider), ref.watch(localeProvider), ref.watch(businessTimeZoneProvider), "EGP",
-                    now_of(ref.clock()));
+                    now_of(ref.clock()))
+      .with_unit_words(std::move(unit_words));
 });
 
 Provider<PeriodRange> periodRangeProvider("periodRangeProvider", [](Ref& ref) {

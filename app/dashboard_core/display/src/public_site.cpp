@@ -3,7 +3,6 @@
 #include "palvo/app/display/display_providers.h"
 
 #include <QByteArray>
-#include <QChar>
 #include <QUrl>
 
 #include <exception>
@@ -17,19 +16,15 @@ std::string palvo_site_href(const std::string& language, const std::string& camp
          encoded.toStdString();
 }
 
-std::string copyright_year(const ZoneRules& rules, int64_t now_ms, const std::string& language) {
-  const std::string year = std::to_string(in_zone(rules, from_unix_ms(now_ms), kFallbackZone).year);
-  if (!language.starts_with("ar")) return year;
-  QString arabic;
-  for (char c : year) arabic.append(QChar(static_cast<char16_t>(c + 1584)));
-  return arabic.toStdString();
+std::string copyright_year(const ZoneRules& rules, int64_t now_ms) {
+  return std::to_string(in_zone(rules, from_unix_ms(now_ms), kFallbackZone).year);
 }
 
-QString copyright_line(Container* container, const std::string& language) {
+QString copyright_line(Container* container) {
   if (container != nullptr) {
     try {
       const auto rules = container->read(zoneRulesProvider);
-      const std::string year = copyright_year(*rules, container->clock().now_ms(), language);
+      const std::string year = copyright_year(*rules, container->clock().now_ms());
       return QStringLiteral("© %1 Palvo").arg(QString::fromStdString(year));
     } catch (const std::exception&) {
     }

@@ -13,6 +13,27 @@ TEST_F(DisplayProvidersTest, FormatFollowsLanguageZoneAndClock) {
   EXPECT_EQ(container.read(formatProvider).fmt_time(std::string("2026-03-05T09:30:00Z")), "09:30 AM");
 }
 
+// Units are named by the shipped tables' words in the language in force, as
+// the menu's and the stock dialogs' unit choices name them.
+TEST_F(DisplayProvidersTest, FormatNamesUnitsByTheTablesWords) {
+  container.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
+    return std::make_shared<TranslatorWords>(ref.watch(tProvider));
+  });
+  struct Case {
+    const char* lang;
+    const char* unit;
+    const char* label;
+  };
+  for (const Case& c : {Case{"ar", "g", "جم"}, Case{"ar", "kg", "كجم"}, Case{"ar", "ml", "مل"}, Case{"ar", "l", "لتر"},
+                        Case{"ar", "pcs", "قطعة"}, Case{"ar", "box", "box"}, Case{"en", "g", "g"}, Case{"en", "l", "L"},
+                        Case{"en", "pcs", "pcs"}}) {
+    container.notifier(localeProvider).set(c.lang);
+    EXPECT_EQ(container.read(formatProvider).unit_label(std::string(c.unit)), c.label) << c.lang << " " << c.unit;
+  }
+  container.notifier(localeProvider).set("ar");
+  EXPECT_EQ(container.read(formatProvider).fmt_quantity(250, std::string("g")), "\u2067\u2066250\u2069 جم\u2069");
+}
+
 TEST_F(DisplayProvidersTest, PeriodOfTheScope) {
   prefs->values["palvo.scope.preset"] = "today";
   EXPECT_EQ(container.read(periodRangeProvider), (PeriodRange{"2026-03-05T00:00:00.000Z", "2026-03-05T23:59:59.999Z"}));

@@ -69,7 +69,15 @@ std::string DashFormat::comma() const {
 }
 
 DashFormat DashFormat::copy_with(const std::string& time_zone) const {
-  return DashFormat(rules_, language_, time_zone, currency_, clock_);
+  DashFormat copy(rules_, language_, time_zone, currency_, clock_);
+  copy.unit_words_ = unit_words_;
+  return copy;
+}
+
+DashFormat DashFormat::with_unit_words(UnitWords words) const {
+  DashFormat copy = *this;
+  copy.unit_words_ = std::move(words);
+  return copy;
 }
 
 Instant DashFormat::now() const {
@@ -133,6 +141,23 @@ std::string DashFormat::fmt_money_compact(std::optional<double> piastres) const 
 
 std::string DashFormat::fmt_number(std::optional<double> value, const NumberOptions& options) const {
   return replace_all(icu_decimal(icu_locale(), value.value_or(0), options), "-", kMinus);
+}
+
+std::string DashFormat::unit_label(const std::optional<std::string>& code) const {
+  if (!code || code->empty()) return "";
+  if (unit_words_) {
+    std::string word = unit_words_(*code);
+    if (!word.empty()) return word;
+  }
+  return fmt_unit(code);
+}
+
+std::string DashFormat::fmt_quantity(std::optional<double> quantity, const std::optional<std::string>& unit,
+                                     const NumberOptions& options) const {
+  const std::string number = fmt_number(quantity, options);
+  const std::string label = unit_label(unit);
+  if (!is_arabic()) return label.empty() ? number : number + " " + label;
+  return label.empty() ? number : rtl(ltr(number) + " " + label);
 }
 
 std::string DashFormat::fmt_percent(double ratio) const {

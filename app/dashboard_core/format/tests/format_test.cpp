@@ -8,6 +8,7 @@
 #include "marks.h"
 
 #include <limits>
+#include <map>
 
 namespace palvo::app {
 namespace {
@@ -212,6 +213,50 @@ TEST(FormatFunctions, Conversions) {
   EXPECT_EQ(fmt_unit(std::nullopt), "");
   EXPECT_EQ(ltr("x"), "\u2066x\u2069");
   EXPECT_EQ(isolate("x"), "\u2068x\u2069");
+}
+
+// A unit has one name wherever it shows: its word in the person's language
+// (as the unit words give it), else fmt_unit's label. A quantity with its
+// unit reads, in Arabic, from the right: the number isolated left to right,
+// the whole right to left ("5,680 g" in Arabic read "g 5,680" before).
+TEST_F(FormatTest, UnitsAndQuantitiesInBothLanguages) {
+  const auto words = [](const std::map<std::string, std::string>& table) {
+    return [table](const std::string& code) {
+      const auto it = table.find(code);
+      return it == table.end() ? std::string() : it->second;
+    };
+  };
+  const DashFormat en_units = en.with_unit_words(words({{"g", "g"}, {"l", "L"}, {"pcs", "pcs"}}));
+  const DashFormat ar_units = ar.with_unit_words(words({{"g", "جم"}, {"l", "لتر"}, {"pcs", "قطعة"}}));
+  struct Case {
+    const DashFormat* f;
+    std::optional<std::string> unit;
+    double quantity;
+    std::string label;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {&en_units, "g", 5680, "g", "5,680 g"},
+      {&en_units, "l", 1.5, "L", "1.5 L"},
+      {&en_units, "box", 2, "box", "2 box"},  // a code without words shows itself
+      {&en_units, std::nullopt, 3, "", "3"},
+      {&ar_units, "g", 5680, "جم", kRli + kLri + "5,680" + kPdi + " جم" + kPdi},
+      {&ar_units, "pcs", -2, "قطعة", kRli + kLri + kLrm + "\u22122" + kPdi + " قطعة" + kPdi},
+      {&ar_units, "box", 2, "box", kRli + kLri + "2" + kPdi + " box" + kPdi},
+      {&ar_units, "", 3, "", "3"},
+      // Without unit words, fmt_unit's labels.
+      {&ar, "l", 1, "L", kRli + kLri + "1" + kPdi + " L" + kPdi},
+      {&en, "l", 1, "L", "1 L"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.f->unit_label(c.unit), c.label) << c.shown;
+    EXPECT_EQ(c.f->fmt_quantity(c.quantity, c.unit), c.shown) << c.label;
+  }
+  NumberOptions sign;
+  sign.sign = SignDisplay::ExceptZero;
+  EXPECT_EQ(en_units.fmt_quantity(2, "g", sign), "+2 g");
+  // A copy in another zone names units alike.
+  EXPECT_EQ(ar_units.copy_with("Africa/Cairo").unit_label("g"), "جم");
 }
 
 // A line of parts in two scripts: each part isolated, the line led by the

@@ -289,7 +289,7 @@ DashDialog {
                                 }
                             }
                         }
-                        Text { width: parent.width; text: form.unit === "l" ? "L" : form.unit; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                        Text { width: parent.width; text: form.unitLabel; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     }
                 }
             }

@@ -29,8 +29,6 @@ DashDialog {
         onSaved: (id) => dialog.finish(true)
     }
 
-    function unitWord(code) { return Tr.lang.t("units." + code, code) }
-
     // The heading and the actions stay; the form between them scrolls when the window is short.
     // Made on the first opening and kept: a closed dialog costs its page
     // nothing when the page is built.
@@ -172,7 +170,7 @@ DashDialog {
                                             objectName: "po-line-unit-" + line.index
                                             width: parent.width
                                             enabled: !!line.modelData.unitEnabled
-                                            options: (line.modelData.units || []).map((u) => ({ value: u, label: dialog.unitWord(u) }))
+                                            options: line.modelData.unitOptions || []
                                             value: line.modelData.unit ? line.modelData.unit : undefined
                                             placeholder: "\u2014"
                                             onChanged: (value) => form.setLine(line.index, "unit", value)
@@ -223,7 +221,7 @@ DashDialog {
                                     id: locked
                                     width: lineColumn.width
                                     readonly property string caption: Tr.lang.t("inventory.purchasing.unitCostLocked", "",
-                                        { unit: line.modelData.unit ? dialog.unitWord(line.modelData.unit) : Tr.lang.t("inventory.purchasing.unitCostUnit") })
+                                        { unit: line.modelData.unit ? line.modelData.unitWord : Tr.lang.t("inventory.purchasing.unitCostUnit") })
                                     Item {
                                         width: parent.width
                                         height: Math.max(lockCaption.implicitHeight, unitCost.implicitHeight)

@@ -322,7 +322,7 @@ DashDialog {
                                             textFormat: Text.PlainText
                                         }
                                     }
-                                    Figure { objectName: "receive-ordered-" + (line.modelData.id || ""); text: (line.modelData.ordered || "") + " " + (line.modelData.unit || "") }
+                                    Figure { objectName: "receive-ordered-" + (line.modelData.id || ""); text: line.modelData.orderedQty || "" }
                                     Figure { text: line.modelData.received || "" }
                                     Figure { objectName: "receive-remaining-" + (line.modelData.id || ""); text: line.modelData.remaining || "" }
                                     PoNumberInput {
@@ -388,7 +388,7 @@ DashDialog {
                             Text { visible: (card.modelData.over || "").length > 0; width: parent.width; wrapMode: Text.Wrap; text: card.modelData.over || ""; font: Theme.small; color: Theme.colors.toneForeground(Theme.Warning); textFormat: Text.PlainText }
                             Repeater {
                                 model: [
-                                    [Tr.lang.t("inventory.purchasing.qtyOrdered"), (card.modelData.ordered || "") + " " + (card.modelData.unit || "")],
+                                    [Tr.lang.t("inventory.purchasing.qtyOrdered"), card.modelData.orderedQty || ""],
                                     [Tr.lang.t("inventory.purchasing.alreadyReceived"), card.modelData.received || ""],
                                     [Tr.lang.t("inventory.purchasing.remaining"), card.modelData.remaining || ""]
                                 ]

@@ -113,17 +113,13 @@ std::string true_minus(std::string n) {
 }  // namespace
 
 std::string qty_with_unit(const DashFormat& f, double quantity, const std::string& unit) {
-  const std::string n = true_minus(f.fmt_number(quantity));
-  const std::string label = fmt_unit(unit);
-  return label.empty() ? n : n + " " + label;
+  return f.fmt_quantity(quantity, unit);
 }
 
 std::string signed_qty_with_unit(const DashFormat& f, double quantity, const std::string& unit) {
   NumberOptions shown;
   shown.sign = SignDisplay::ExceptZero;
-  const std::string n = true_minus(f.fmt_number(quantity, shown));
-  const std::string label = fmt_unit(unit);
-  return label.empty() ? n : n + " " + label;
+  return f.fmt_quantity(quantity, unit, shown);
 }
 
 std::string format_unit_cost(const DashFormat& f, double piastres) {

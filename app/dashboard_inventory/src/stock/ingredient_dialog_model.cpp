@@ -168,13 +168,16 @@ QVariantList IngredientDialogModel::units() const {
     if (list.empty()) list = {item_->unit};
   }
   QVariantList out;
-  for (const auto& u : list) {
-    // A unit's own word where the tables hold one, else its short form ("L" for litres).
-    const std::string key = "units." + u, word = text(key);
-    out.push_back(QVariantMap{{"value", dq(u)}, {"label", dq(word.empty() || word == key ? fmt_unit(u) : word)}});
-  }
+  for (const auto& u : list) out.push_back(QVariantMap{{"value", dq(u)}, {"label", dq(unit_label_of(u))}});
   return out;
 }
+
+// A unit's own word where the tables hold one, else its short form ("L" for litres).
+std::string IngredientDialogModel::unit_label_of(const std::string& unit) const {
+  return attached() ? container()->read(formatProvider).unit_label(unit) : fmt_unit(unit);
+}
+
+QString IngredientDialogModel::unitLabel() const { return dq(unit_label_of(unit_)); }
 
 std::optional<double> IngredientDialogModel::cost_value() const {
   if (item_ && cost_ == seeded_cost_) return item_->cost_per_unit;  // unchanged text: the stored cost exactly

@@ -44,6 +44,8 @@ class IngredientDialogModel : public ScreenModel {
   Q_PROPERTY(QVariantList categories READ categories NOTIFY listsChanged)
   Q_PROPERTY(QVariantList suppliers READ suppliers NOTIFY listsChanged)
   Q_PROPERTY(QVariantList units READ units NOTIFY formChanged)
+  // The chosen unit as the screens name it (under the branches' levels).
+  Q_PROPERTY(QString unitLabel READ unitLabel NOTIFY formChanged)
   // The category shown: the chosen one, else for a new ingredient "general" or the first.
   Q_PROPERTY(QString shownCategoryId READ shownCategoryId NOTIFY formChanged)
   Q_PROPERTY(bool newCategory READ newCategory NOTIFY formChanged)
@@ -89,6 +91,7 @@ class IngredientDialogModel : public ScreenModel {
   QVariantList categories() const { return categories_; }
   QVariantList suppliers() const { return suppliers_; }
   QVariantList units() const;
+  QString unitLabel() const;
   QString shownCategoryId() const;
   bool newCategory() const { return category_ == kNewCategory; }
   QString newCategoryName() const { return s(new_category_); }
@@ -122,6 +125,7 @@ class IngredientDialogModel : public ScreenModel {
   void edit(std::string& field, const QString& v);
   void seed(const std::optional<api::OrgIngredient>& item);
   std::optional<double> cost_value() const;
+  std::string unit_label_of(const std::string& unit) const;
   std::optional<std::string> effective_category() const;
   api::UpdateCatalogItemRequest update_for(const api::OrgIngredient& x, const std::optional<std::string>& category) const;
   void run_category();

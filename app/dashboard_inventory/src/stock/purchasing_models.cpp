@@ -152,8 +152,8 @@ void PurchasingModel::show_reorder(const std::vector<api::ReorderSuggestion>& gr
       flat.push_back({{"id", pq(l.org_ingredient_id)},
                       {"supplier", title},
                       {"name", pq(l.ingredient_name)},
-                      {"onHand", pq(f.fmt_number(l.on_hand) + " " + l.unit)},
-                      {"suggested", pq(f.fmt_number(l.suggested_qty) + " " + l.unit)}});
+                      {"onHand", pq(with_unit(l.on_hand, l.unit))},
+                      {"suggested", pq(with_unit(l.suggested_qty, l.unit))}});
       lines.push_back(QVariantMap{{"org_ingredient_id", pq(l.org_ingredient_id)},
                                   {"quantity", pq(number_text(l.suggested_qty))},
                                   {"unit", pq(l.unit)}});
@@ -484,11 +484,17 @@ QString PurchaseOrderDialogModel::today() const {
 
 QVariantList PurchaseOrderDialogModel::lines() const {
   QVariantList out;
+  if (!attached()) return out;
+  const DashFormat f = container()->read(formatProvider);
   for (const auto& l : lines_) {
     const auto* i = ingredient_of(l);
     QStringList units;
+    QVariantList unit_options;
     if (i)
-      for (const auto& u : rules::units_of(i->unit)) units.push_back(pq(u));
+      for (const auto& u : rules::units_of(i->unit)) {
+        units.push_back(pq(u));
+        unit_options.push_back(QVariantMap{{"value", pq(u)}, {"label", pq(f.unit_label(u))}});
+      }
     const auto piastres = line_piastres(l);
     const double q = parse_input_number(QString::fromStdString(l.quantity));
     std::optional<double> unit_cost;
@@ -497,10 +503,12 @@ QVariantList PurchaseOrderDialogModel::lines() const {
                               {"ingredient", pq(l.ingredient)},
                               {"unit", pq(l.unit)},
                               {"units", units},
+                              {"unitOptions", unit_options},
+                              {"unitWord", pq(f.unit_label(l.unit))},
                               {"unitEnabled", i != nullptr},
                               {"quantity", pq(l.quantity)},
                               {"total", pq(l.total)},
-                              {"unitCost", pq(unit_cost ? format_unit_cost(container()->read(formatProvider), *unit_cost) : "\xe2\x80\x94")},
+                              {"unitCost", pq(unit_cost ? format_unit_cost(f, *unit_cost) : "\xe2\x80\x94")},
                               {"valid", valid(l)},
                               // What a typed value needs to be read; nothing while it is empty.
                               {"quantityError", !l.quantity.empty() && !(std::isfinite(q) && q > 0 && q <= kMaxQuantity)
@@ -763,13 +771,14 @@ QVariantList ReceiveOrderModel::lines() const {
     QString over;
     if (!past && remain > 0 && c.value && *c.value > remain + 1e-9) {
       Json args = Json::object();
-      args.add("qty", ::palvo::kit::dashFigure(f.fmt_number(remain, three) + (l.purchase_unit.empty() ? "" : " " + l.purchase_unit)));
+      args.add("qty", ::palvo::kit::dashFigure(f.fmt_quantity(remain, l.purchase_unit, three)));
       over = qtext("inventory.purchasing.overRemaining", args);
     }
     out.push_back(QVariantMap{{"id", pq(l.id)},
                               {"name", pq(l.ingredient_name)},
-                              {"unit", pq(l.purchase_unit)},
+                              {"unit", pq(f.unit_label(l.purchase_unit))},
                               {"ordered", figure(l.quantity_ordered)},
+                              {"orderedQty", pq(::palvo::kit::dashFigure(f.fmt_quantity(l.quantity_ordered, l.purchase_unit, three)))},
                               {"received", figure(l.quantity_received)},
                               {"remaining", figure(remain)},
                               // Nothing left on the line, or the order takes no more: no inputs.

@@ -87,13 +87,12 @@ void IngredientDrawerModel::reload() {
       movements_.clear();
       for (const auto& m : *v.value) {
         const std::string key = "inventory.movements.types." + m.movement_type;
-        const std::string unit = fmt_unit(m.unit);
         movements_.push_back(QVariantMap{
             {"id", q(m.id)},
             {"type", q(text(key) == key ? m.movement_type : text(key))},
             {"when", q(::palvo::kit::dashFigure(f.fmt_date_time(m.created_at)))},
             {"note", q(m.note.value_or(""))},
-            {"quantity", q(::palvo::kit::dashFigure(f.fmt_number(m.quantity, signed_qty) + (unit.empty() ? "" : " " + unit)))},
+            {"quantity", q(::palvo::kit::dashFigure(f.fmt_quantity(m.quantity, m.unit, signed_qty)))},
             {"positive", m.quantity >= 0},
             {"balance", q(f.fmt_number(m.balance_after))}});
       }
@@ -140,7 +139,7 @@ QVariantMap IngredientDrawerModel::shown() const {
           {"subtitle", q(subtitle)},
           {"hasBranch", !branch().empty()},
           {"onHand", q(::palvo::kit::dashFigure(f.fmt_number(on_hand)))},
-          {"unit", q(fmt_unit(i.unit))},
+          {"unit", q(f.unit_label(i.unit))},
           {"belowZero", is_below_zero(on_hand)},
           {"countLine", q(count_line)},
           {"canWaste", on_hand > 0}};
@@ -306,6 +305,7 @@ void IngredientsModel::retry() {
 
 ExcelConfig IngredientsModel::workbook() const {
   using I = api::OrgIngredient;
+  const DashFormat f = container()->read(formatProvider);
   const auto stock = [this](const I& i) -> const api::BranchStockRow* {
     const auto s = stock_.find(i.id);
     return s == stock_.end() ? nullptr : &s->second;
@@ -318,8 +318,8 @@ ExcelConfig IngredientsModel::workbook() const {
       {text("inventory.catalog.costPerUnit"),
        [](const I& i) { return i.cost_per_unit ? LooseValue(*i.cost_per_unit) : LooseValue(); },
        ExcelColumnType::Money, 14},
-      {text("inventory.catalog.unit"), [](const I& i) { return LooseValue(fmt_unit(i.unit)); }, ExcelColumnType::Text,
-       10},
+      {text("inventory.catalog.unit"), [&f](const I& i) { return LooseValue(f.unit_label(i.unit)); },
+       ExcelColumnType::Text, 10},
       {text("inventory.catalog.supplier"),
        [](const I& i) { return LooseValue(i.supplier_name.value_or("\xe2\x80\x94")); }, ExcelColumnType::Text, 22}};
   if (hasBranch()) {

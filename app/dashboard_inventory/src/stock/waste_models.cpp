@@ -80,6 +80,7 @@ std::string WasteModel::reason_label(const std::optional<std::string>& reason) c
 }
 
 ExcelConfig WasteModel::workbook(const std::vector<api::StockMovement>& log) const {
+  const DashFormat f = container()->read(formatProvider);
   const std::string dash = "\xe2\x80\x94";
   const auto opt_text = [](const std::optional<std::string>& v, const std::string& none) {
     return LooseValue(v ? *v : none);
@@ -104,8 +105,8 @@ ExcelConfig WasteModel::workbook(const std::vector<api::StockMovement>& log) con
        ExcelColumnType::Text, 28},
       {text("inventory.waste.quantity"), [](const M& m) { return LooseValue(std::fabs(m.quantity) + 0.0); },
        ExcelColumnType::Number, 14},
-      {text("inventory.catalog.unit"), [](const M& m) { return LooseValue(fmt_unit(m.unit)); }, ExcelColumnType::Text,
-       10},
+      {text("inventory.catalog.unit"), [&f](const M& m) { return LooseValue(f.unit_label(m.unit)); },
+       ExcelColumnType::Text, 10},
       {text("inventory.waste.reason"), [this](const M& m) { return LooseValue(reason_label(m.reason)); },
        ExcelColumnType::Text, 18},
       {text("inventory.waste.by"), [opt_text, dash](const M& m) { return opt_text(m.created_by_name, dash); },
@@ -253,14 +254,13 @@ void RecordWasteModel::reload() {
     for (const auto& s : stock_) {
       // What is on hand, as the option's hint: nothing, the amount, or how far below zero.
       std::string on_hand;
-      const std::string unit = fmt_unit(s.unit);
-      const std::string amount = f.fmt_number(s.on_hand) + (unit.empty() ? "" : " " + unit);
+      const std::string amount = f.fmt_quantity(s.on_hand, s.unit);
       if (std::isfinite(s.on_hand) && s.on_hand > 0) {
         on_hand = amount;
       } else if (std::isfinite(s.on_hand) && s.on_hand < 0) {
         Json args = Json::object();
         args.add("qty", f.fmt_number(s.on_hand));
-        args.add("unit", unit);
+        args.add("unit", f.unit_label(s.unit));
         on_hand = text("inventory.catalog.belowZeroHint", args);
       } else {
         on_hand = text("inventory.waste.nothingOnHand");
@@ -321,7 +321,7 @@ QString RecordWasteModel::onHandText() const {
   const DashFormat f = container()->read(formatProvider);
   Json args = Json::object();
   args.add("qty", f.fmt_number(s->on_hand));
-  args.add("unit", fmt_unit(s->unit));
+  args.add("unit", f.unit_label(s->unit));
   return qtext("inventory.waste.onHandHint", args);
 }
 

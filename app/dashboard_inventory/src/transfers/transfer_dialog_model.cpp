@@ -224,16 +224,16 @@ void TransferDialogModel::warmPlace(const QString& select, const QString& id) {
 
 QVariantList TransferDialogModel::ingredients() const {
   QVariantList out;
+  if (!attached()) return out;
+  const DashFormat f = container()->read(formatProvider);
   if (request_) {
     for (const auto& i : catalog_)
       out.push_back(QVariantMap{{"value", tq(i.id)},
                                 {"label", tq(i.name)},
-                                {"hint", tq(fmt_unit(i.unit))},
+                                {"hint", tq(f.unit_label(i.unit))},
                                 {"search", tq(i.category_name)}});
     return out;
   }
-  if (!attached()) return out;
-  const DashFormat f = container()->read(formatProvider);
   for (const auto& r : stock_rows_) {
     const bool chosen = std::any_of(lines_.begin(), lines_.end(),
                                     [&](const Line& l) { return l.ingredient == r.org_ingredient_id; });
@@ -300,10 +300,10 @@ QVariantList TransferDialogModel::lines() const {
       Json args = Json::object();
       args.add("branch", source_name);
       args.add("qty", ::palvo::kit::dashFigure(f->fmt_number(row->second.on_hand, three)));
-      args.add("unit", fmt_unit(row->second.unit));
+      args.add("unit", f->unit_label(row->second.unit));
       on_hand = qtext("inventory.transfers.onHandHint", args);
     }
-    const std::string unit = fmt_unit(unit_of(l.ingredient));
+    const std::string unit = f ? f->unit_label(unit_of(l.ingredient)) : fmt_unit(unit_of(l.ingredient));
     const auto v = parse_decimal(l.quantity);
     out.push_back(QVariantMap{{"id", l.id},
                               {"ingredient", tq(l.ingredient)},

@@ -69,7 +69,7 @@ double transit_value(const api::StockTransfer& t) {
 
 std::string line_summary(const api::StockTransfer& t, const DashFormat& f) {
   if (t.lines.size() == 1)
-    return t.lines[0].ingredient_name + " \xc2\xb7 " + qty_unit(f, t.lines[0].qty_sent, fmt_unit(t.lines[0].unit));
+    return t.lines[0].ingredient_name + " \xc2\xb7 " + qty_unit(f, t.lines[0].qty_sent, t.lines[0].unit);
   std::string out;
   for (const auto& l : t.lines) out += (out.empty() ? "" : ", ") + l.ingredient_name;
   return out;

@@ -228,6 +228,7 @@ void TransfersModel::exportExcel() {
 }
 
 ExcelConfig TransfersModel::workbook(const std::vector<api::StockTransfer>& transfers) const {
+  const DashFormat f = container()->read(formatProvider);
   // A row per line: the transfer's own columns repeated on each of its lines.
   struct Line {
     const api::StockTransfer* t;
@@ -255,7 +256,7 @@ ExcelConfig TransfersModel::workbook(const std::vector<api::StockTransfer>& tran
       {text("inventory.transfers.received"),
        [](const Line& r) { return r.l->qty_received ? LooseValue(*r.l->qty_received) : LooseValue(); },
        ExcelColumnType::Number, 10},
-      {text("inventory.catalog.unit"), [](const Line& r) { return LooseValue(fmt_unit(r.l->unit)); },
+      {text("inventory.catalog.unit"), [&f](const Line& r) { return LooseValue(f.unit_label(r.l->unit)); },
        ExcelColumnType::Text, 8},
       {text("inventory.transfers.note"), [](const Line& r) { return LooseValue(r.t->note.value_or("")); },
        ExcelColumnType::Text, 30}};

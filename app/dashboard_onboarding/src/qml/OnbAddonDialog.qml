@@ -99,6 +99,7 @@ DashDialog {
                     label: Tr.lang.t("menu.defaultPrice")
                     textDirection: Kit.LeftToRight
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    money: true
                     value: form.price
                     errorText: form.errors["default_price"] || ""
                     onChanged: (text) => form.price = text

@@ -57,6 +57,7 @@ Rectangle {
                 mono: true
                 textDirection: Kit.LeftToRight
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
+                money: true
                 value: card.option.price
                 errorText: card.option.priceError || ""
                 onChanged: (t) => card.form.setOptionField(card.optionIndex, "price", t)

@@ -37,7 +37,7 @@ Future<T> inv_over(const InvKey& k, Read read) {
 QString inv_q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string inv_qty_text(const DashFormat& f, double n, const std::string& unit) {
-  return f.fmt_number(n) + " " + fmt_unit(unit);
+  return f.fmt_quantity(n, unit);
 }
 
 std::string inv_money_text(const DashFormat& f, const std::optional<int64_t>& v) {
@@ -137,7 +137,8 @@ std::string waste_reason_label(const std::string& reason, const InvTextFn& text,
 }
 
 ExcelSheet inventory_export_sheet(const InvSheetData& data, bool branch_mode, const std::string& tab,
-                                  const InvTextFn& text, const std::function<bool(const std::string&)>& has) {
+                                  const InvTextFn& text, const std::function<bool(const std::string&)>& has,
+                                  const DashFormat& f) {
   using T = ExcelColumnType;
   const std::string subtitle = text(branch_mode ? "inventory.reports.branch" : "inventory.reports.org");
   const std::string ingredient = text("inventory.reports.ingredient"), reason = text("inventory.reports.reason"),
@@ -149,7 +150,7 @@ ExcelSheet inventory_export_sheet(const InvSheetData& data, bool branch_mode, co
     const std::vector<ExcelColumn<R>> columns = {
         {ingredient, [](const R& r) { return LooseValue(r.ingredient_name); }, T::Text, 28.0, false},
         {qty, [](const R& r) { return LooseValue(r.consumed_qty); }, T::Number, 14.0, false},
-        {unit, [](const R& r) { return LooseValue(fmt_unit(r.unit)); }, T::Text, 10.0, false},
+        {unit, [&f](const R& r) { return LooseValue(f.unit_label(r.unit)); }, T::Text, 10.0, false},
         {text("inventory.reports.consumedValue"),
          [](const R& r) { return r.consumed_value ? LooseValue(*r.consumed_value) : LooseValue(); }, T::Money, 16.0, false}};
     return ExcelSheet::of(cut(title), title, columns, data.consumption, {}, false, subtitle);
@@ -161,7 +162,7 @@ ExcelSheet inventory_export_sheet(const InvSheetData& data, bool branch_mode, co
         {ingredient, [](const R& r) { return LooseValue(r.ingredient_name); }, T::Text, 28.0, false},
         {reason, [&](const R& r) { return LooseValue(shrinkage_reason_label(r.reason, text, has)); }, T::Text, 18.0, false},
         {qty, [](const R& r) { return LooseValue(r.shrinkage_qty); }, T::Number, 14.0, false},
-        {unit, [](const R& r) { return LooseValue(fmt_unit(r.unit)); }, T::Text, 10.0, false},
+        {unit, [&f](const R& r) { return LooseValue(f.unit_label(r.unit)); }, T::Text, 10.0, false},
         {text("inventory.reports.value"),
          [](const R& r) { return r.shrinkage_value ? LooseValue(*r.shrinkage_value) : LooseValue(); }, T::Money, 14.0, false}};
     return ExcelSheet::of(cut(title), title, columns, data.shrinkage, {}, false, subtitle);
@@ -173,7 +174,7 @@ ExcelSheet inventory_export_sheet(const InvSheetData& data, bool branch_mode, co
         {ingredient, [](const R& r) { return LooseValue(r.ingredient_name); }, T::Text, 28.0, false},
         {reason, [&](const R& r) { return LooseValue(waste_reason_label(r.reason, text, has)); }, T::Text, 18.0, false},
         {qty, [](const R& r) { return LooseValue(r.waste_qty); }, T::Number, 14.0, false},
-        {unit, [](const R& r) { return LooseValue(fmt_unit(r.unit)); }, T::Text, 10.0, false},
+        {unit, [&f](const R& r) { return LooseValue(f.unit_label(r.unit)); }, T::Text, 10.0, false},
         {text("inventory.reports.wasteValue"),
          [](const R& r) { return r.waste_value ? LooseValue(*r.waste_value) : LooseValue(); }, T::Money, 14.0, false}};
     return ExcelSheet::of(cut(title), title, columns, data.waste, {}, false, subtitle);
@@ -190,7 +191,8 @@ ExcelSheet inventory_export_sheet(const InvSheetData& data, bool branch_mode, co
   return ExcelSheet::of(cut(title), title, columns, rows, {}, false, subtitle);
 }
 
-ExcelSheet low_stock_sheet(const std::vector<api::LowStockRow>& rows, bool org_mode, const InvTextFn& text) {
+ExcelSheet low_stock_sheet(const std::vector<api::LowStockRow>& rows, bool org_mode, const InvTextFn& text,
+                           const DashFormat& f) {
   using R = api::LowStockRow;
   using T = ExcelColumnType;
   std::vector<ExcelColumn<R>> columns = {
@@ -203,7 +205,8 @@ ExcelSheet low_stock_sheet(const std::vector<api::LowStockRow>& rows, bool org_m
       {text("inventory.today.reorderPoint"), [](const R& r) { return LooseValue(r.par_min); }, T::Number, 16.0, false});
   columns.push_back(
       {text("inventory.today.suggested"), [](const R& r) { return LooseValue(r.suggested_qty); }, T::Number, 14.0, false});
-  columns.push_back({text("inventory.catalog.unit"), [](const R& r) { return LooseValue(fmt_unit(r.unit)); }, T::Text, 10.0, false});
+  columns.push_back(
+      {text("inventory.catalog.unit"), [&f](const R& r) { return LooseValue(f.unit_label(r.unit)); }, T::Text, 10.0, false});
   columns.push_back({text("inventory.catalog.supplier"),
                      [](const R& r) { return LooseValue(r.supplier_name.value_or("")); }, T::Text, 20.0, false});
   std::string title = text("reports.operations.tabs.lowStock");
@@ -547,11 +550,12 @@ void InventoryReportsModel::warm(const QString& tab, const QString& inv) {
 ExcelSheet InventoryReportsModel::sheet() const {
   return inventory_export_sheet(
       data_, inv_ == "branch", open_tab(), [this](const std::string& k) { return text(k); },
-      [this](const std::string& k) { return has_text(k); });
+      [this](const std::string& k) { return has_text(k); }, container()->read(formatProvider));
 }
 
 ExcelSheet InventoryReportsModel::low_sheet() const {
-  return low_stock_sheet(low_, lowOrgMode(), [this](const std::string& k) { return text(k); });
+  return low_stock_sheet(low_, lowOrgMode(), [this](const std::string& k) { return text(k); },
+                         container()->read(formatProvider));
 }
 
 void InventoryReportsModel::run_export(const ExcelSheet& sheet, bool csv, bool& flag) {

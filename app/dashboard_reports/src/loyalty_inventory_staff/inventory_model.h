@@ -53,11 +53,13 @@ struct InvSheetData {
   std::vector<api::WasteReportRow> waste;
   std::optional<api::PoLeadTimeReport> lead_time;
 };
-// The sheet of the open period tab.
+// The sheet of the open period tab; units named as the screens name them (`f`).
 ExcelSheet inventory_export_sheet(const InvSheetData& data, bool branch_mode, const std::string& tab,
-                                  const InvTextFn& text, const std::function<bool(const std::string&)>& has);
+                                  const InvTextFn& text, const std::function<bool(const std::string&)>& has,
+                                  const DashFormat& f);
 // The low-stock sheet; the branch column in organisation mode only.
-ExcelSheet low_stock_sheet(const std::vector<api::LowStockRow>& rows, bool org_mode, const InvTextFn& text);
+ExcelSheet low_stock_sheet(const std::vector<api::LowStockRow>& rows, bool org_mode, const InvTextFn& text,
+                           const DashFormat& f);
 
 class InventoryReportsModel : public ReportPageModel {
   Q_OBJECT

@@ -141,7 +141,7 @@ void TillReportModel::reload() {
       auto amount = [&](double x, const std::string& unit) {
         // Three decimals, halves away from zero.
         const double r = std::round(x * 1000.0) / 1000.0;
-        return trimmed(format.fmt_number(r) + " " + fmt_unit(unit));
+        return format.fmt_quantity(r, unit);
       };
       QVariantList rows;
       for (const auto& t : summarize_deductions(*v.value)) {

@@ -380,7 +380,7 @@ QString LinksPageModel::signatureUrl() const {
 }
 
 QString LinksPageModel::copyrightLine() const {
-  return copyright_line(attached() ? container() : nullptr, lang());
+  return copyright_line(attached() ? container() : nullptr);
 }
 
 QString LinksPageModel::privacyUrl() const { return QString::fromUtf8(PublicLinks::kPrivacy); }

@@ -36,6 +36,11 @@ QString moneyEditText(int64_t piastres);
 std::optional<int64_t> moneyCommit(const QString& text);
 // Why moneyCommit refuses `text`, in the language: "" when it takes it.
 QString moneyCommitWords(const QString& text, const QString& language);
+// What a money box holding `text` shows once it is left or submitted: the
+// amount it will save, written as moneyEditText writes it ("4.567" is
+// "4.57", "12,5" is "12.5"), so the box never shows one figure and saves
+// another; the text as typed when moneyCommit refuses it (the field says why).
+QString settledMoneyText(const QString& text);
 
 // The money field's minor units: an amount (already rounded to cents by the
 // number input) times 100, halves away from zero; none for no amount, for

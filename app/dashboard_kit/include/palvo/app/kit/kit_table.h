@@ -27,6 +27,17 @@ double reservedWidth(const std::vector<TableColumnSize>& visible, std::optional<
 // minimum taken out at their minimum until every share fits.
 std::vector<double> columnWidths(const std::vector<TableColumnSize>& visible, double available,
                                  std::optional<double> trailingWidth);
+// The widths a grid wider than its view is laid out with: `widths` (of
+// columnWidths), with the flexible columns among those that fit in the view
+// from the row's start widened by flex into the room the view has left after
+// them, so the next column starts at the view's edge (a pixel past it, in the
+// last whole column's padding). At the row's start the
+// view then shows no column cut through (a status pill cut to its first
+// letter): the rest lie a sideways scroll away, whole. Every column keeps at
+// least its minimum; a grid that fits, or whose columns all fit with only the
+// trailing slot (the row's actions) past the edge, keeps `widths` as they are.
+std::vector<double> widthsInView(const std::vector<TableColumnSize>& visible, std::vector<double> widths,
+                                 double available, std::optional<double> trailingWidth);
 
 // True when the trimmed, lower-cased query is empty or is contained in the
 // lower-cased text of one of the searchable cells.

@@ -26,10 +26,10 @@ struct PublicLinks {
 std::string palvo_site_href(const std::string& language, const std::string& campaign);
 
 // The year as the copyright line writes it: Cairo's calendar (from the
-// native time rules), Arabic-Indic digits for Arabic.
-std::string copyright_year(const ZoneRules& rules, int64_t now_ms, const std::string& language);
-// "© 2026 Palvo" by the container's clock; without a container or time rules
-// (a test that installs none) the line has no year.
-QString copyright_line(Container* container, const std::string& language);
+// native time rules), in Western digits as every figure is in both languages.
+std::string copyright_year(const ZoneRules& rules, int64_t now_ms);
+// "© 2026 Palvo" by the container's clock, in either language; without a
+// container or time rules (a test that installs none) the line has no year.
+QString copyright_line(Container* container);
 
 }  // namespace palvo::app

@@ -42,6 +42,9 @@ struct BusinessDate {
 class DashFormat {
  public:
   using NowFn = std::function<Instant()>;
+  // The word of a quantity unit code in the interface language, "" when the
+  // tables have none (the format provider hands in their "units." words).
+  using UnitWords = std::function<std::string(const std::string& code)>;
 
   DashFormat(std::shared_ptr<const ZoneRules> rules, std::string language, std::string time_zone,
              std::string currency = "EGP", NowFn clock = {});
@@ -53,12 +56,24 @@ class DashFormat {
   // "ar-EG" in Arabic, else "en-GB".
   std::string icu_locale() const;
   DashFormat copy_with(const std::string& time_zone) const;
+  // A copy that names quantity units with `words`.
+  DashFormat with_unit_words(UnitWords words) const;
 
   std::string fmt_money(std::optional<double> piastres, const MoneyOptions& options = {}) const;
   std::string fmt_money_signed(std::optional<double> piastres) const;
   std::string fmt_money_compact(std::optional<double> piastres) const;
   std::string currency_label() const;
   std::string fmt_number(std::optional<double> value, const NumberOptions& options = {}) const;
+  // A quantity unit as the person reads it, one name wherever it shows: its
+  // word in the interface language ("جم" for "g" in Arabic) when the unit
+  // words have one, else fmt_unit's label ("g", "L"); "" for no code.
+  std::string unit_label(const std::optional<std::string>& code) const;
+  // A quantity with its unit: fmt_number of the quantity (with `options`), a
+  // blank and unit_label; the number alone (as fmt_number writes it) when the
+  // unit has no label. In Arabic the number is isolated left to right and the
+  // whole right to left, so "5 جم" reads from the right in any line.
+  std::string fmt_quantity(std::optional<double> quantity, const std::optional<std::string>& unit,
+                           const NumberOptions& options = {}) const;
   std::string fmt_percent(double ratio) const;
   std::string fmt_share(double part, int64_t total) const;
 
@@ -101,6 +116,7 @@ class DashFormat {
   std::string time_zone_;
   std::string currency_;
   NowFn clock_;
+  UnitWords unit_words_;
 };
 
 double piastres_to_egp(double piastres);
