@@ -258,7 +258,7 @@ std::vector<SettingsNavGroup> make_settings_groups() {
        "This app",
        {setting("/settings", "settings.appearance", "Appearance", "palette"),
         setting("/settings/brand", "settings.brand", "Brand", "image"),
-        setting("/settings/links", "settings.linksPage", "Links page", "link-2")}},
+        setting("/settings/links", "settings.linksPage", "Links page", "link-2", {"org.settings.read"})}},
       {"settings.groupChannels",
        "Ways to sell",
        {setting("/settings/delivery", "nav.delivery", "Delivery", "truck", {"delivery.settings.read"}),

@@ -1,5 +1,6 @@
 #include "palvo/app/shell/routes.h"
 
+#include "palvo/app/shell/nav.h"
 #include "palvo/text.h"
 
 #include <algorithm>
@@ -139,13 +140,48 @@ std::vector<DashArea> make_areas() {
           route("/branch-setup", "nav.branchSetup", "Branch setup"), devices,
           prefetched(route("/access/users", "nav.users", "Users")),
           prefetched(route("/access/roles", "nav.rolesPermissions", "Roles & Permissions")),
-          prefetched(route("/access/review", "access.review.title", "Review")),
+          prefetched(needs(route("/access/review", "access.review.title", "Review"), {"approvals.review"})),
           route("/onboarding", "onboarding.title", "Let's open your café")},
          translation_files("admin",
                            {"orgs", "users", "branches", "onboarding", "devices", "roles", "review", "branch_setup"},
                            false)});
   }
   return areas;
+}
+
+// A page is let into by the rights that offer it: the capabilities of the
+// sidebar's or the settings rail's entry for its path (a record's page those
+// of its list, "/menu/items/:itemId" those of "/menu/items"; a tab that is a
+// route of its own those of the entry its section lights). A page opened by
+// its address that no entry offers the person shows why instead of reading
+// what the service refuses them. A route that names its own keeps them; the
+// report pages and the chat gate themselves, each on the right its reads ask.
+void gate_by_navigation(std::vector<DashArea>& areas) {
+  struct Offer {
+    std::string path;
+    std::vector<std::string> capabilities;
+  };
+  std::vector<Offer> offers;
+  for (const auto& leaf : nav_leaves()) {
+    if (leaf.capabilities.empty()) continue;
+    offers.push_back({leaf.path, leaf.capabilities});
+    if (!leaf.section.empty()) offers.push_back({leaf.section, leaf.capabilities});
+  }
+  for (const auto& group : settings_nav_groups())
+    for (const auto& leaf : group.leaves)
+      if (!leaf.capabilities.empty()) offers.push_back({leaf.path, leaf.capabilities});
+  for (auto& area : areas) {
+    if (area.id == "reports") continue;
+    for (auto& r : area.routes) {
+      if (!r.capabilities.empty() || r.platform_only) continue;
+      const Offer* best = nullptr;
+      for (const auto& offer : offers) {
+        const bool covers = r.path == offer.path || r.path.starts_with(offer.path + "/");
+        if (covers && (best == nullptr || offer.path.size() > best->path.size())) best = &offer;
+      }
+      if (best != nullptr) r.capabilities = best->capabilities;
+    }
+  }
 }
 
 std::vector<std::string> segments(const std::string& path) {
@@ -167,7 +203,11 @@ std::vector<std::string> segments(const std::string& path) {
 }  // namespace
 
 const std::vector<DashArea>& dash_areas() {
-  static const std::vector<DashArea> areas = make_areas();
+  static const std::vector<DashArea> areas = [] {
+    auto made = make_areas();
+    gate_by_navigation(made);
+    return made;
+  }();
   return areas;
 }
 
