@@ -878,28 +878,34 @@ TEST(AdminUsersPage, TheAddressOpensAndClosesItsDialogs) {
   EXPECT_EQ(shell_location(view), "/access/roles?branchId=b1&preset=last7");
 }
 
-// New is there for everyone who sees the list, whatever they may create:
-// it opens the new account's dialog, and the service answers the save.
-TEST(AdminUsersPage, NewOpensTheDialogWithoutTheCreateRight) {
-  AdminWorld w;
-  MyAuthz a;
-  a.user_id = mock::persona_user_id(mock::Persona::owner);
-  for (const auto& cap : mock::persona_capability_list(mock::Persona::owner)) {
-    if (cap != "staff.users.create") a.capabilities.push_back(cap);
+// New is there for those who may add an account, and for nobody else: the
+// service would refuse the dialog's save, so neither the button nor the
+// address that names the dialog opens it.
+TEST(AdminUsersPage, NewIsOfferedOnlyWithTheCreateRight) {
+  for (const bool may : {true, false}) {
+    AdminWorld w;
+    MyAuthz a;
+    a.user_id = mock::persona_user_id(mock::Persona::owner);
+    for (const auto& cap : mock::persona_capability_list(mock::Persona::owner)) {
+      if (may || cap != "staff.users.create") a.capabilities.push_back(cap);
+    }
+    w.container->override_value(authzProvider, Authz::from(a));
+    AdminView view(w);
+    ASSERT_TRUE(view.load(AdminView::surface("import Palvo.Kit\nimport Palvo.Admin", with_shell("AdminUsersPage", "/access/users?edit=new")),
+                          1280, 1000));
+    view.pump();
+    EXPECT_EQ(shown(view, "adminUserDialog"), may) << "by the address, " << (may ? "with" : "without") << " the right";
+    QQuickItem* create = view.find("users-new");
+    ASSERT_TRUE(create);
+    EXPECT_EQ(create->isVisible(), may);
+    if (!may) continue;
+    QMetaObject::invokeMethod(view.root->findChild<QObject*>("adminUserDialog"), "close");
+    view.pump();
+    QMetaObject::invokeMethod(create, "clicked");
+    view.pump();
+    EXPECT_EQ(shell_location(view), "/access/users?edit=new");
+    EXPECT_TRUE(shown(view, "adminUserDialog"));
   }
-  w.container->override_value(authzProvider, Authz::from(a));
-  AdminView view(w);
-  ASSERT_TRUE(view.load(AdminView::surface("import Palvo.Kit\nimport Palvo.Admin", with_shell("AdminUsersPage", "/access/users")),
-                        1280, 1000));
-  view.pump();
-  QQuickItem* create = view.find("users-new");
-  ASSERT_TRUE(create);
-  EXPECT_TRUE(create->isVisible());
-  EXPECT_TRUE(create->isEnabled());
-  QMetaObject::invokeMethod(create, "clicked");
-  view.pump();
-  EXPECT_EQ(shell_location(view), "/access/users?edit=new");
-  EXPECT_TRUE(shown(view, "adminUserDialog"));
 }
 
 TEST(AdminBranchesAndOrgsPages, TheirEditParameterOpensTheDialog) {

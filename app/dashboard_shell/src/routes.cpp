@@ -67,8 +67,8 @@ std::vector<DashArea> make_areas() {
         needs(route("/menu/deals", "deals.title", "Deals"), {"menu.items.read"}),
         prefetched(route("/discounts", "discounts.title", "Discounts"))},
        translation_files("catalog_offers", {"combos", "combo_editor", "deals", "discounts"}, false)});
-  // The report pages and the chat gate themselves (each on its own right,
-  // the chat on none): their routes carry no capability.
+  // The report pages gate themselves, each on its own right: their routes
+  // carry no capability. The chat asks the service on the reports' right.
   areas.push_back(
       {"reports",
        {prefetched(route("/reports/operations", "reports.operations.title", "Operations")),
@@ -78,7 +78,8 @@ std::vector<DashArea> make_areas() {
         route("/reports/bundles", "reports.bundles.title", "Bundles"),
         route("/reports/staff", "reports.staff.title", "Staff discipline"),
         route("/reports/staff-pool", "staffPool.reportTitle", "Staff drinks"),
-        route("/reports/tills", "reports.tills.title", "Till sessions"), route("/talira", "talira.title", "Talira")},
+        route("/reports/tills", "reports.tills.title", "Till sessions"),
+        needs(route("/talira", "talira.title", "Talira"), {"reports.read"})},
        translation_files("reports",
                          {"operations", "financial", "legal", "talira", "tills_report", "staff_pool_bundles",
                           "loyalty_inventory_staff"},
@@ -115,7 +116,7 @@ std::vector<DashArea> make_areas() {
         prefetched(route("/settings/brand", "settings.brand", "Brand")),
         route("/settings/links", "settings.linksPage", "Links page"),
         route("/settings/delivery", "nav.delivery", "Delivery"),
-        route("/settings/delivery-zones", "nav.deliveryZones", "Zone rings"),
+        needs(route("/settings/delivery-zones", "nav.deliveryZones", "Zone rings"), {"delivery.settings.read"}),
         route("/settings/bookings", "nav.bookings", "Bookings"), route("/settings/loyalty", "nav.loyalty", "Loyalty"),
         route("/settings/qr", "nav.qr", "QR codes"),
         route("/settings/combos", "nav.combosSettings", "Combos and deals"),
@@ -141,7 +142,7 @@ std::vector<DashArea> make_areas() {
           prefetched(route("/access/users", "nav.users", "Users")),
           prefetched(route("/access/roles", "nav.rolesPermissions", "Roles & Permissions")),
           prefetched(needs(route("/access/review", "access.review.title", "Review"), {"approvals.review"})),
-          route("/onboarding", "onboarding.title", "Let's open your café")},
+          needs(route("/onboarding", "onboarding.title", "Let's open your café"), {"org.settings.read"})},
          translation_files("admin",
                            {"orgs", "users", "branches", "onboarding", "devices", "roles", "review", "branch_setup"},
                            false)});
@@ -155,7 +156,7 @@ std::vector<DashArea> make_areas() {
 // route of its own those of the entry its section lights). A page opened by
 // its address that no entry offers the person shows why instead of reading
 // what the service refuses them. A route that names its own keeps them; the
-// report pages and the chat gate themselves, each on the right its reads ask.
+// report pages gate themselves, each on the right its reads ask.
 void gate_by_navigation(std::vector<DashArea>& areas) {
   struct Offer {
     std::string path;

@@ -85,8 +85,9 @@ TEST(Paths, FlattenAddsTheLeadingSlashAndKeepsTheTable) {
 // and the review name their own; every other page the keys of the sidebar's
 // or the settings rail's entry for it (a record's page those of its list, a
 // tab that is a route those of the entry it lights); a page no entry gates
-// opens for everyone, and so do the report pages and the chat, which gate
-// themselves; the organisations' list is a platform user's.
+// opens for everyone, and so do the report pages, which gate themselves; the
+// chat asks for the reports' right; the organisations' list is a platform
+// user's.
 TEST(Paths, APageAsksForTheRightsThatOfferIt) {
   using Keys = std::vector<std::string>;
   const std::map<std::string, Keys> gated = {
@@ -103,8 +104,10 @@ TEST(Paths, APageAsksForTheRightsThatOfferIt) {
       {"/staff/employees", {"hr.staff.read"}},
       {"/staff/setup", {"hr.rules.edit"}},
       {"/settings/links", {"org.settings.read"}},
+      {"/settings/delivery-zones", {"delivery.settings.read"}},
+      {"/onboarding", {"org.settings.read"}},
       {"/settings/kitchen-routing", {"kitchen.stations.edit"}},
-      {"/talira", {}},
+      {"/talira", {"reports.read"}},
       {"/reports/operations", {}},
       {"/access/roles", {"staff.users.read", "staff.permissions.read"}},
       {"/access/review", {"approvals.review"}},
@@ -114,7 +117,7 @@ TEST(Paths, APageAsksForTheRightsThatOfferIt) {
     if (const auto it = gated.find(path); it != gated.end()) EXPECT_EQ(route->capabilities, it->second) << path;
     EXPECT_EQ(route->platform_only, path == "/orgs") << path;
     // Whatever entry offers the page, the page asks for no less.
-    const bool gates_itself = path.starts_with("/reports/") || path == "/talira";
+    const bool gates_itself = path.starts_with("/reports/");
     for (const auto& leaf : nav_leaves())
       if (leaf.path == path && !leaf.capabilities.empty() && !gates_itself)
         EXPECT_EQ(route->capabilities, leaf.capabilities) << path;

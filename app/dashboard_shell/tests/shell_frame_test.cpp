@@ -153,7 +153,7 @@ TEST(ShellFrameModel, TheAvatarShowsTheFirstLettersOfTheFirstTwoWords) {
 TEST(ShellFrameModel, BottomShortcutsFollowTheLocationAndThePermissions) {
   World w(user("u1"), false);
   w.core->answer_on("/authz/me", 200,
-                    app::testing::full_record<api::MyAuthz>(R"({"capabilities":["orders.read"],"user_id":"u1"})"));
+                    app::testing::full_record<api::MyAuthz>(R"({"capabilities":["orders.read","reports.read"],"user_id":"u1"})"));
   ShellModel shell;
   shell.attach(w.container);
   w.clock.run_pending();

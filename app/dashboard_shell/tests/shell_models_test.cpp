@@ -472,7 +472,8 @@ TEST(ShellQml, GatedPagesWaitForPermissionsAndNeverOpenOnAFailure) {
 }
 
 // A report's route asks for no right: the shell opens the page, which gates
-// itself; a gated route of the table keeps the shell's refusal.
+// itself; a gated route of the table (the chat's among them) keeps the
+// shell's refusal.
 TEST(ShellQml, AReportsRouteIsOpenedForThePageToGate) {
   World w(user("u1"), false);
   w.core->answer_on("/authz/me", 200,
@@ -480,12 +481,15 @@ TEST(ShellQml, AReportsRouteIsOpenedForThePageToGate) {
   ShellView view(w);
   ASSERT_TRUE(view.load());
   for (const char* path : {"/reports/loyalty", "/reports/legal", "/reports/tills", "/reports/staff-pool",
-                           "/reports/bundles", "/reports/inventory", "/reports/staff", "/talira"}) {
+                           "/reports/bundles", "/reports/inventory", "/reports/staff"}) {
     view.shell()->navigate(path);
     view.pump();
     EXPECT_EQ(view.shell()->gate(), ShellModel::Gate::Open) << path;
     EXPECT_FALSE(view.find("restrictedPage")) << path;
   }
+  view.shell()->navigate("/talira");
+  view.pump();
+  EXPECT_EQ(view.shell()->gate(), ShellModel::Gate::Restricted);
   view.shell()->navigate("/inventory/waste");
   view.pump();
   ASSERT_EQ(view.shell()->gate(), ShellModel::Gate::Restricted);
@@ -1223,7 +1227,7 @@ TEST(ShellQml, ALongGroupShowsFourEntriesUntilShownWholeOrItsHiddenEntryIsShown)
                      app::testing::shared_dash_strings(default_area_assets()));
   w.core->answer_on("/authz/me", 200,
                     app::testing::full_record<api::MyAuthz>(
-                        R"({"capabilities":["orders.read","inventory.read","reports.legal","loyalty.members.list",)"
+                        R"({"capabilities":["orders.read","reports.read","inventory.read","reports.legal","loyalty.members.list",)"
                         R"("reports.bundles","hr.attendance.read","orders.staff_drink.record","till.read.branch"],)"
                         R"("user_id":"u1"})"));
   ShellView view(w);
