@@ -241,10 +241,36 @@ TEST(OrdersPage, VoidWithAReasonMovesTheFigures) {
   EXPECT_TRUE(w.notices->has(NoticeKind::Success));
 }
 
-// The void is offered on every completed order, also to a user without the
-// right: the service decides, and its refusal is toasted in the user's
-// language; the order stays as it was.
-TEST(OrdersPage, TheVoidIsOfferedAndTheServiceRefusesInTheUsersWords) {
+// The void is offered on the orders the service lets the person void, and
+// on no other: every right and limit of the service (the right to void; a
+// teller only their own sale, in its first ten minutes) is met by the offer,
+// order by order, for the owner, a manager, a teller and a cashier without
+// the right. Reached anyway, the refusal is toasted in the user's language
+// and the order stays as it was.
+TEST(OrdersPage, TheVoidIsOfferedOnlyWhereTheServiceTakesIt) {
+  for (const auto who : {mock::Persona::owner, mock::Persona::manager, mock::Persona::voider, mock::Persona::limited}) {
+    SellWorld w(who, "en");
+    auto page = w.make<OrdersPageModel>();
+    w.server->undo_writes(true);
+    int offered = 0, completed_rows = 0;
+    for (int i = 0; i < page->rows()->count(); ++i) {
+      const QVariantMap row = page->rows()->get(i);
+      if (row.value("status").toString() != "completed") {
+        EXPECT_FALSE(row.value("canVoid").toBool());
+        continue;
+      }
+      ++completed_rows;
+      ApiRequest voiding{"POST", "/orders/" + row.value("id").toString().toStdString() + "/void", {},
+                         json::parse(R"({"reason":"wrong_order","restore_inventory":false})").value(), {}, {}};
+      const int status = w.server->dispatch(voiding, who).status;
+      EXPECT_EQ(row.value("canVoid").toBool(), status != 403) << mock::persona_name(who) << " " << row.value("id").toString().toStdString();
+      offered += row.value("canVoid").toBool() ? 1 : 0;
+    }
+    EXPECT_GT(completed_rows, 0) << mock::persona_name(who);
+    w.server->undo_writes(false);
+    if (who == mock::Persona::owner) EXPECT_EQ(offered, completed_rows);
+    if (who == mock::Persona::limited) EXPECT_EQ(offered, 0);
+  }
   for (const std::string lang : {"en", "ar"}) {
     SCOPED_TRACE(lang);
     SellWorld w(mock::Persona::limited, lang);
@@ -252,7 +278,6 @@ TEST(OrdersPage, TheVoidIsOfferedAndTheServiceRefusesInTheUsersWords) {
     QString completed;
     for (int i = 0; i < page->rows()->count(); ++i) {
       const QVariantMap row = page->rows()->get(i);
-      EXPECT_EQ(row.value("canVoid").toBool(), row.value("status").toString() == "completed");
       if (completed.isEmpty() && row.value("status").toString() == "completed") completed = row.value("id").toString();
     }
     ASSERT_FALSE(completed.isEmpty());

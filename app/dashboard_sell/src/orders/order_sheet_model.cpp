@@ -69,8 +69,8 @@ void OrderSheetModel::retry() {
 }
 
 bool OrderSheetModel::canVoid() const {
-  // Every completed order offers the void; the service decides who may.
-  return order_status_ == "completed";
+  return last_ && container() &&
+         may_void_order(authz(), last_->status, last_->teller_id, last_->created_at, container()->clock().now_ms());
 }
 
 bool OrderSheetModel::may_view_customers() const {
