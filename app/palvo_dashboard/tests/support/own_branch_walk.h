@@ -134,7 +134,8 @@ inline WalkCheck works_in_own_branch(mock::Persona persona,
 
 // The pages whose rows open a sheet of a record the person may see, and
 // how many of their first rows the check opens (a record's other branches
-// show only on some of them).
+// show only on some of them): each of those rows must open its sheet, so a
+// page whose rows stop opening fails the check rather than quieting it.
 inline const std::vector<std::pair<std::string, int>>& pages_with_sheets() {
   static const std::vector<std::pair<std::string, int>> pages = {
       {"/customers", 6}, {"/orders", 2}, {"/tills", 2}, {"/staff/employees", 3}};
@@ -168,18 +169,34 @@ inline WalkCheck opens_rows_in_own_branch(RunningApp& app, mock::Persona persona
       const auto find_cell = [&] {
         walk_detail::each_shown(stop.page, [&](QQuickItem* item) {
           if (cell || !item->inherits("palvo::kit::DashTableCellItem") || !walk_detail::shown(item)) return;
-          if (item->property("shownRow").toInt() == row && item->property("logicalColumn").toInt() == 0 &&
-              pressable(item))
-            cell = item;
+          if (item->property("shownRow").toInt() != row || item->property("logicalColumn").toInt() != 0) return;
+          // A row below the fold, or under the table's scroll bar, is scrolled to first.
+          if (!pressable(item)) bring_into_sight(item);
+          if (pressable(item)) cell = item;
         });
         return cell != nullptr;
       };
       // The rows may still be drawn in when the page has settled (a list made in steps).
-      if (!soon(find_cell, std::chrono::seconds(row == 0 ? 8 : 2))) break;
+      if (!soon(find_cell, std::chrono::seconds(row == 0 ? 8 : 2))) {
+        // What stands where the row's first cell would be pressed, if it is there at all.
+        std::string seen = "no such row shown";
+        walk_detail::each_shown(stop.page, [&](QQuickItem* item) {
+          if (!item->inherits("palvo::kit::DashTableCellItem") || item->property("shownRow").toInt() != row ||
+              item->property("logicalColumn").toInt() != 0)
+            return;
+          seen = "its cell is there but takes no press" + met_at(w, centre_of(item));
+        });
+        ADD_FAILURE() << stop.where() << ": no row " << row + 1 << " to press, of the " << page->second
+                      << " whose sheets are looked at (" << seen << ")";
+        break;
+      }
       press(w, settled_centre(cell));
       // A row opens its sheet in the overlay, or the record's own page.
       const auto moved = [&] { return app.shell()->location() != location; };
-      if (!soon([&] { return opened() || moved(); })) continue;  // the press walk says when a row opens nothing
+      if (!soon([&] { return opened() || moved(); })) {
+        ADD_FAILURE() << stop.where() << ", row " << row + 1 << ": a press on it opens nothing";
+        continue;
+      }
       ++sheets;
       // What the sheet reads comes in after it opens: its sections' waits end first.
       soon([&] {
