@@ -1,16 +1,20 @@
 #pragma once
 // A check of the page walk that presses what the signed-in person is
-// offered, as a person presses it, and fails on every press the service then
-// refuses for lack of a right: what a person may not do is not offered, or
-// offered disabled with its reason. On each page and tab it presses every
-// enabled button and switch the page shows (of a table, those of its first
-// row), opens the first row of each table whose rows open, and every entry
-// of each menu a button holds; in each dialog or panel one of those presses
-// opens, it fills the empty fields and presses each of its buttons and
-// switches (and the entries of its menus) in turn, from the panel opened
-// anew. A question is answered yes. The demo service carries every write out
-// and undoes it (MockServer::undo_writes), so a press answers as it would and
-// changes nothing the next press meets.
+// offered, as a person presses it, and fails on every press that the service
+// then refuses for lack of a right (an answer of 403, a read's too, or the
+// refusal's words in a toast): what a person may not do is not offered, or
+// offered disabled with its reason. Reads refused as a page opens fail it
+// too. On each page and tab it presses every enabled button and switch the
+// page shows (of a table, those of its first row; a page's header once over
+// its tabs), opens the first row of each table whose rows open, and every
+// entry of each menu a button holds (a check entry, a column shown or
+// hidden, aside); in each dialog or panel one of those presses opens, it
+// presses each of its buttons and switches (and the entries of its menus) in
+// turn, from the panel opened anew, filling the empty fields that ask for
+// something (marked required, or shown wanting after a press) and pressing
+// again. A question is answered yes. The demo service carries every write
+// out and undoes it (MockServer::undo_writes), so a press answers as it
+// would and changes nothing the next press meets.
 //
 //   RightsLedger ledger;
 //   checks.push_back(offers_only_what_is_allowed(app, *service, ledger));
@@ -365,7 +369,8 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
         QTest::qWait(150);
       }
       QTest::qWait(60);
-      if (const QByteArray dir = qgetenv("PALVO_RIGHTS_SHOTS"); !dir.isEmpty()) {
+      // PALVO_WALK_SHOTS=<folder>: a picture after every press, named by its number in the trace.
+      if (const QByteArray dir = qgetenv("PALVO_WALK_SHOTS"); !dir.isEmpty()) {
         QDir().mkpath(QString::fromLocal8Bit(dir));
         app.harness.save_png(QString::fromLocal8Bit(dir) + QStringLiteral("/press_%1.png").arg(ledger.presses, 4, 10, QLatin1Char('0')));
         std::cout << "[rights] shot " << ledger.presses << ": " << what << "\n";
@@ -425,14 +430,6 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
       }
       std::string trail;
       for (const auto& p : path) trail += p.describe() + " > ";
-      if (qEnvironmentVariableIsSet("PALVO_RIGHTS_DEBUG"))
-        walk_detail::each_shown(root, [&](QQuickItem* item) {
-          if (item->inherits("palvo::kit::DashButtonItem"))
-            std::cout << "[rights] button " << walk_detail::describe(item).toStdString() << " shown=" << walk_detail::shown(item)
-                      << " pressable=" << pressable(item) << " cell=" << (cell_of(item) ? cell_of(item)->property("shownRow").toInt() : -1) << "\n";
-        });
-      if (qEnvironmentVariableIsSet("PALVO_RIGHTS_DEBUG"))
-        for (const Action& a : todo) std::cout << "[rights] todo " << trail << a.describe() << "\n";
       for (const Action& a : todo) {
         const std::string key = page_path + "|" + trail + a.describe();
         if (ledger.pressed.count(key)) continue;
