@@ -128,8 +128,10 @@ PressCatcher::PressCatcher(QQuickItem* face) : QQuickItem(face) {
   setObjectName(QStringLiteral("pressCatcher"));
   setAcceptedMouseButtons(Qt::AllButtons);
   setAcceptTouchEvents(true);
-  // Below everything the face holds, its background included.
+  // Below everything the face holds, its background included, in the order
+  // of its children too (what a press meets is looked for in that order).
   setZ(-1e6);
+  if (const auto kids = face->childItems(); !kids.isEmpty() && kids.first() != this) stackBefore(kids.first());
   follow();
   connect(face, &QQuickItem::widthChanged, this, &PressCatcher::follow);
   connect(face, &QQuickItem::heightChanged, this, &PressCatcher::follow);
@@ -200,6 +202,15 @@ FocusReturn::FocusReturn(QQuickWindow* window) : QObject(window), window_(window
   current_ = window->activeFocusItem();
   connect(window, &QQuickWindow::activeFocusItemChanged, this, &FocusReturn::focusMoved);
   window->installEventFilter(this);
+  // The overlay layer is made among the window's first items when the first
+  // popup is, and sets its watch once made: this one goes before it after that.
+  if (QQuickItem* content = window->contentItem())
+    connect(content, &QQuickItem::childrenChanged, this, [this] { QTimer::singleShot(0, this, &FocusReturn::watchFirst); });
+}
+
+void FocusReturn::watchFirst() {
+  // Set again, a watcher goes first.
+  if (window_) window_->installEventFilter(this);
 }
 
 FocusReturn* FocusReturn::of(QQuickWindow* window) {

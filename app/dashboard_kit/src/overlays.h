@@ -85,6 +85,11 @@ class FocusReturn : public QObject {
   // so that it neither taps nor drags under the overlay. Qt Quick hands a
   // press to every such watcher under the point, over whatever took it.
   void keepPressInOverlay(QPointerEvent& step);
+  // Qt Quick's overlay layer watches the window's events too, and takes a
+  // press meant for its popups before the watchers set on the window ahead
+  // of it see it: this one is set again once the layer comes, to see every
+  // press first.
+  void watchFirst();
  private slots:
   void onPopupClosed();
 

@@ -963,10 +963,13 @@ TEST(DashOverlaysTest, APressInAPopupNeverReachesTheRowBeneath) {
     SCOPED_TRACE(c.name);
     KitHarness h;
     auto* rows = tableRows(&h.harness.engine());
+    // As in the program, the window watches its overlays (DashFocusReturn,
+    // first in its root) before its first overlay is made.
     ASSERT_TRUE(h.load(QStringLiteral(R"(
       property int taps: 0
       property int picks: 0
       property string day: ""
+      DashFocusReturn {}
       DashDataTable { objectName: "t"; anchors.fill: parent; rowKeyRole: "id"; rowsPressable: true
         onRowTapped: root.taps++
         columns: [{id: "name", label: "Name"}] }
