@@ -17,6 +17,7 @@
 #include "palvo/app/services/scope.h"
 
 #include "accessible_walk.h"
+#include "calendar_walk.h"
 #include "own_branch_walk.h"
 #include "page_walk.h"
 #include "press_walk.h"
@@ -237,6 +238,41 @@ TEST_P(OffersOnlyTheirs, NoPressEndsInARefusalOfRights) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PageWalk, OffersOnlyTheirs, ::testing::ValuesIn(rights_walkers()), rights_walker_name);
+
+// A day picked in a calendar stays in it: as the owner, on every page, each
+// calendar of a date that the page or one of its dialogs and panels opens is
+// opened for every third day it shows, each standing over what lies beneath
+// (the page's tables), and no press of a day reaches beneath it. Shared among
+// a few processes side by side, each taking every third page.
+constexpr int kCalendarShards = 3;
+class CalendarsOverThePage : public ::testing::TestWithParam<int> {};
+
+TEST_P(CalendarsOverThePage, NoDayPressedReachesWhatLiesBeneath) {
+  const int shard = GetParam();
+  auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
+  testing::ExportingApp app;
+  ASSERT_TRUE(app.boot(service->base_url(), 1440, 900));
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  ASSERT_TRUE(sign_in_as(app, *service, mock::Persona::owner)) << app.shell()->location().toStdString();
+  testing::CalendarLedger ledger;
+  PageWalk walk(app, "owner");
+  // PALVO_CALENDAR_ONLY=<location> walks that page alone, in the first shard.
+  std::vector<std::string> mine;
+  if (const auto only = qEnvironmentVariable("PALVO_CALENDAR_ONLY"); !only.isEmpty()) {
+    if (shard == 0) mine.push_back(only.toStdString());
+  } else {
+    const auto every = walk.reachable_locations();
+    for (size_t i = static_cast<size_t>(shard); i < every.size(); i += kCalendarShards) mine.push_back(every[i]);
+  }
+  walk.walk(mine, {testing::picks_days_over_what_lies_beneath(app, *service, ledger)});
+  report(walk, "owner (shard " + std::to_string(shard) + ")");
+  walk.expect_reached(must_reach_among(mock::Persona::owner, mine));
+  for (const auto& calendar : ledger.calendars) std::cout << "[calendar] " << calendar << std::endl;
+  std::cout << "[calendar] " << ledger.calendars.size() << " calendars, " << ledger.days << " days pressed" << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(PageWalk, CalendarsOverThePage, ::testing::Range(0, kCalendarShards));
 
 // With motion on, every still stop draws only what its motion needs: the
 // sign-in page its orbit, each page the sidebar's brand mark, at the slow
