@@ -55,7 +55,8 @@ inline bool asks_for_a_branch(const QString& text) {
 }
 
 // Where another branch's name is the person's own business: items (by
-// objectName) whose texts may name other branches, each with its reason.
+// objectName) whose texts may name other branches and their order numbers,
+// each with its reason.
 struct OwnBranchAllowance {
   QString inside;
   const char* why;
@@ -66,6 +67,11 @@ inline std::vector<OwnBranchAllowance> own_branch_allowances() {
       // A transfer's route names both ends, and the other end of a transfer
       // of theirs is another branch ("Maadi → Zamalek").
       {QStringLiteral("transfers-table"), "a transfer's route names its other end"},
+      // A customer's history is the organisation's: the customer sheet's
+      // recent orders and the member's ledger list every branch, each row
+      // naming its branch (and another branch's order is not offered to open).
+      {QStringLiteral("customerOrders"), "a customer's recent orders are of every branch"},
+      {QStringLiteral("memberLedger"), "a member's ledger is of every branch"},
   };
 }
 
@@ -87,12 +93,12 @@ inline void own_branch_problems(QQuickItem* root, const QStringList& others, con
       asked.push_back(QStringLiteral("\"%1\" (%2)").arg(shown.text, shown.where));
     if (offers_the_whole_organisation(shown.text))
       foreign.push_back(QStringLiteral("an organisation-wide scope \"%1\" (%2)").arg(shown.text, shown.where));
-    for (auto it = order_number.globalMatch(shown.text); it.hasNext();) {
+    const bool allowed_here = std::any_of(allowed.begin(), allowed.end(),
+                                          [&](const OwnBranchAllowance& a) { return shown.names.contains(a.inside); });
+    for (auto it = order_number.globalMatch(shown.text); it.hasNext() && !allowed_here;) {
       const auto m = it.next();
       if (m.captured(1) != code) foreign.push_back(QStringLiteral("\"%1\" (%2)").arg(m.captured(0), shown.where));
     }
-    const bool allowed_here = std::any_of(allowed.begin(), allowed.end(),
-                                          [&](const OwnBranchAllowance& a) { return shown.names.contains(a.inside); });
     if (others.contains(shown.text) && !allowed_here)
       foreign.push_back(QStringLiteral("\"%1\" (%2)").arg(shown.text, shown.where));
   }
