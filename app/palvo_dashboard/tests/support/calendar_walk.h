@@ -108,64 +108,16 @@ inline WalkCheck picks_days_over_what_lies_beneath(RunningApp& app, mock::DemoSe
     if (!stop.page || !w) return;
     const QString location = app.shell()->location();
     const std::string page_path = location.section(u'?', 0, 0).toStdString();
-    const auto working = [&] {
-      std::vector<QQuickItem*> out;
-      for (QQuickItem* p : panels(w))
-        if (walk_detail::is_working_layer(p)) out.push_back(p);
-      return out;
-    };
-    const auto top = [&]() -> QQuickItem* {
-      const auto open = working();
-      return open.empty() ? nullptr : open.back();
-    };
+    const rights_detail::StopPanels at{app, service, w, location};
+    const auto working = [&] { return at.working(); };
+    const auto top = [&] { return at.top(); };
     const auto standing = [&](QQuickItem* p) {
       const auto open = working();
       return std::find(open.begin(), open.end(), p) != open.end();
     };
-    const auto page_now = [&]() -> QQuickItem* {
-      QQuickItem* host = app.control(QStringLiteral("pageHost"));
-      QQuickItem* loader = host ? palvo::testing::find_item(host, QStringLiteral("pageLoader")) : nullptr;
-      return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
-    };
-    const auto confirmation = [&]() -> QQuickItem* {
-      QQuickItem* found = nullptr;
-      if (QQuickItem* p = top())
-        walk_detail::each_shown(p, [&](QQuickItem* item) {
-          if (!found && item->objectName() == QLatin1String("confirmButton") && pressable(item)) found = item;
-        });
-      return found;
-    };
-    // Back to the page as it was: every panel shut (a question about what
-    // was typed answered yes), the location as it stood.
-    const auto restore = [&] {
-      for (int i = 0; i < 8 && !working().empty(); ++i) {
-        const size_t before = working().size();
-        QTest::keyClick(w, Qt::Key_Escape);
-        soon([&] { return working().size() < before || confirmation() != nullptr; }, std::chrono::milliseconds(800));
-        if (QQuickItem* discard = confirmation(); discard && working().size() >= before) {
-          press(w, settled_centre(discard));
-          soon([&] { return working().size() < before; }, std::chrono::seconds(2));
-        }
-      }
-      if (app.shell()->location() != location) {
-        app.shell()->navigate(location);
-        soon([&] { return app.shell()->location() == location && page_now() != nullptr; });
-      }
-      (void)service.take_writes();
-    };
-    // Waits until what `root` shows stands still (a panel makes its face as
-    // it first opens; a table's rows come a turn after their data).
-    const auto stand_still = [&](QPointer<QQuickItem> root, bool rows_too) {
-      size_t last = 0;
-      int still = 0;
-      soon([&] {
-        QTest::qWait(50);
-        const size_t now = root ? rights_detail::actions_under(root, rows_too).size() : 0;
-        still = now == last ? still + 1 : 0;
-        last = now;
-        return still >= 3;
-      }, std::chrono::seconds(3));
-    };
+    const auto page_now = [&] { return at.page_now(); };
+    const auto restore = [&] { at.restore(); };
+    const auto stand_still = [&](QPointer<QQuickItem> root, bool rows_too) { at.stand_still(root, rows_too); };
 
     // How the holder of some triggers is reached from the page: presses of
     // the page's actions, then of a menu's entry.

@@ -185,6 +185,72 @@ inline bool is_menu(QQuickItem* panel) {
   return !menu_entries(panel).empty();
 }
 
+// What a walk that opens panels over a stop's page looks at: the panels
+// standing open, the page beneath, and the way back to the page as it was.
+struct StopPanels {
+  RunningApp& app;
+  mock::DemoService& service;
+  QQuickWindow* w;
+  QString location;
+
+  std::vector<QQuickItem*> working() const {
+    std::vector<QQuickItem*> out;
+    for (QQuickItem* p : press_detail::panels(w))
+      if (walk_detail::is_working_layer(p)) out.push_back(p);
+    return out;
+  }
+  QQuickItem* top() const {
+    const auto open = working();
+    return open.empty() ? nullptr : open.back();
+  }
+  // The top panel's question about what was typed, when it asks one.
+  QQuickItem* confirmation() const {
+    QQuickItem* found = nullptr;
+    if (QQuickItem* p = top())
+      walk_detail::each_shown(p, [&](QQuickItem* item) {
+        if (!found && item->objectName() == QLatin1String("confirmButton") && press_detail::pressable(item)) found = item;
+      });
+    return found;
+  }
+  QQuickItem* page_now() const {
+    QQuickItem* host = app.control(QStringLiteral("pageHost"));
+    QQuickItem* loader = host ? palvo::testing::find_item(host, QStringLiteral("pageLoader")) : nullptr;
+    return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+  }
+  // Back to the page as it was: every panel shut (a question about what
+  // was typed answered yes), the location as it stood.
+  void restore() const {
+    using press_detail::soon;
+    for (int i = 0; i < 8 && !working().empty(); ++i) {
+      const size_t before = working().size();
+      QTest::keyClick(w, Qt::Key_Escape);
+      soon([&] { return working().size() < before || confirmation() != nullptr; }, std::chrono::milliseconds(800));
+      if (QQuickItem* discard = confirmation(); discard && working().size() >= before) {
+        press_detail::press(w, press_detail::settled_centre(discard));
+        soon([&] { return working().size() < before; }, std::chrono::seconds(2));
+      }
+    }
+    if (app.shell()->location() != location) {
+      app.shell()->navigate(location);
+      soon([&] { return app.shell()->location() == location && page_now() != nullptr; });
+    }
+    (void)service.take_writes();
+  }
+  // Waits until what `root` shows stands still (a panel makes its face as
+  // it first opens; a table's rows come a turn after their data).
+  void stand_still(QPointer<QQuickItem> root, bool rows_too) const {
+    size_t last = 0;
+    int still = 0;
+    press_detail::soon([&] {
+      QTest::qWait(50);
+      const size_t now = root ? actions_under(root, rows_too).size() : 0;
+      still = now == last ? still + 1 : 0;
+      last = now;
+      return still >= 3;
+    }, std::chrono::seconds(3));
+  }
+};
+
 }  // namespace rights_detail
 
 inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService& service, RightsLedger& ledger,
@@ -208,47 +274,12 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
           if (p->objectName() == a.inside) return true;
       return false;
     };
-    const auto working = [&] {
-      std::vector<QQuickItem*> out;
-      for (QQuickItem* p : panels(w))
-        if (walk_detail::is_working_layer(p)) out.push_back(p);
-      return out;
-    };
-    const auto top = [&]() -> QQuickItem* {
-      const auto open = working();
-      return open.empty() ? nullptr : open.back();
-    };
-    const auto confirmation = [&]() -> QQuickItem* {
-      QQuickItem* found = nullptr;
-      if (QQuickItem* p = top())
-        walk_detail::each_shown(p, [&](QQuickItem* item) {
-          if (!found && item->objectName() == QLatin1String("confirmButton") && pressable(item)) found = item;
-        });
-      return found;
-    };
-    const auto page_now = [&]() -> QQuickItem* {
-      QQuickItem* host = app.control(QStringLiteral("pageHost"));
-      QQuickItem* loader = host ? palvo::testing::find_item(host, QStringLiteral("pageLoader")) : nullptr;
-      return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
-    };
-    // Back to the page as it was: every panel shut (a question about what
-    // was typed answered yes), the location as it stood.
-    const auto restore = [&] {
-      for (int i = 0; i < 8 && !working().empty(); ++i) {
-        const size_t before = working().size();
-        QTest::keyClick(w, Qt::Key_Escape);
-        soon([&] { return working().size() < before || confirmation() != nullptr; }, std::chrono::milliseconds(800));
-        if (QQuickItem* discard = confirmation(); discard && working().size() >= before) {
-          press(w, settled_centre(discard));
-          soon([&] { return working().size() < before; }, std::chrono::seconds(2));
-        }
-      }
-      if (app.shell()->location() != location) {
-        app.shell()->navigate(location);
-        soon([&] { return app.shell()->location() == location && page_now() != nullptr; });
-      }
-      (void)service.take_writes();
-    };
+    const StopPanels at{app, service, w, location};
+    const auto working = [&] { return at.working(); };
+    const auto top = [&] { return at.top(); };
+    const auto confirmation = [&] { return at.confirmation(); };
+    const auto page_now = [&] { return at.page_now(); };
+    const auto restore = [&] { at.restore(); };
     // What the service refused and the program said since the last look.
     const auto refusals = [&](const std::string& what) {
       const auto refused = service.with_server([](mock::MockServer& s) { return s.take_refusals(); });
@@ -389,17 +420,7 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
       restore();
       QPointer<QQuickItem> root = page_now();
       // What the page shows late (a table's rows come a turn after their data) is waited for.
-      const auto stand_still = [&](QPointer<QQuickItem> in, bool rows_too) {
-        size_t last = 0;
-        int still = 0;
-        soon([&] {
-          QTest::qWait(50);
-          const size_t now = in ? actions_under(in, rows_too).size() : 0;
-          still = now == last ? still + 1 : 0;
-          last = now;
-          return still >= 3;
-        }, std::chrono::seconds(3));
-      };
+      const auto stand_still = [&](QPointer<QQuickItem> in, bool rows_too) { at.stand_still(in, rows_too); };
       stand_still(root, true);
       for (size_t i = 0; i < path.size(); ++i) {
         QPointer<QQuickItem> item = find_again(root, path[i], i == 0);
