@@ -35,20 +35,41 @@ struct BranchWorld : NativeRules, fixtures::AdminWorld {
   explicit BranchWorld(mock::Persona persona = mock::Persona::owner) : AdminWorld(persona) {}
 };
 
-TEST(BranchesPage, CountsAndEveryDialogOpensWhateverTheRights) {
+// The page offers a person what the service takes from them, and nothing
+// else: the owner adds, changes and deletes branches; a branch manager and a
+// cashier, who may only see theirs, are offered none of it, not even by the
+// address that names a dialog.
+TEST(BranchesPage, OffersWhatTheServiceTakesFromEachPerson) {
   BranchWorld w;
   auto page = w.make<BranchesPageModel>();
   EXPECT_EQ(page->total(), 4);
   EXPECT_EQ(page->active(), 4);
   EXPECT_EQ(page->warehouses(), 0);
-  // A branch manager opens any branch and the create dialogs too: the page
-  // checks no right of its own, the service decides each write.
-  BranchWorld manager(mock::Persona::manager);
-  auto theirs = manager.make<BranchesPageModel>();
-  const QString zamalek = QString::fromStdString(mock::MockSeed::branch_id_of("zamalek"));
-  for (const QString& value : {QStringLiteral("new"), QStringLiteral("new-warehouse"), zamalek})
-    EXPECT_FALSE(theirs->dialogFor(value).isEmpty()) << value.toStdString();
-  EXPECT_TRUE(theirs->dialogFor(QStringLiteral("no-such-branch")).isEmpty());
+  for (const auto& [who_is, branch] : {std::pair{mock::Persona::owner, "zamalek"}, std::pair{mock::Persona::manager, "zamalek"},
+                                        std::pair{mock::Persona::limited, "maadi"}}) {
+    const mock::Persona persona = who_is;
+    BranchWorld world(persona);
+    auto theirs = world.make<BranchesPageModel>();
+    const std::string id = mock::MockSeed::branch_id_of(branch);
+    // What the service answers, tried and undone.
+    world.server->undo_writes(true);
+    const auto taken = [&](const char* method, const std::string& path, const char* body) {
+      ApiRequest r{method, path, {}, json::parse(body).value(), {}, {}};
+      return world.server->dispatch(r, persona).status != 403;
+    };
+    const bool creates = taken("POST", "/branches", (R"({"name":"Garden City","org_id":")" + mock::SeedIds::cafe_org() + R"("})").c_str());
+    const bool edits = taken("PATCH", "/branches/" + id, R"({"name":"Renamed"})");
+    const bool deletes = taken("DELETE", "/branches/" + id, "null");
+    const std::string who = mock::persona_name(persona);
+    EXPECT_EQ(creates, persona == mock::Persona::owner) << who;
+    EXPECT_EQ(theirs->canCreate(), creates) << who;
+    EXPECT_EQ(theirs->canEdit(), edits) << who;
+    EXPECT_EQ(theirs->canDelete(), deletes) << who;
+    EXPECT_EQ(!theirs->dialogFor(QStringLiteral("new")).isEmpty(), creates) << who;
+    EXPECT_EQ(!theirs->dialogFor(QStringLiteral("new-warehouse")).isEmpty(), creates) << who;
+    EXPECT_EQ(!theirs->dialogFor(QString::fromStdString(id)).isEmpty(), edits) << who;
+    EXPECT_TRUE(theirs->dialogFor(QStringLiteral("no-such-branch")).isEmpty()) << who;
+  }
 }
 
 TEST(BranchesPage, PrintersPhonesAndTheWorkbook) {

@@ -881,28 +881,34 @@ TEST(AdminUsersPage, TheAddressOpensAndClosesItsDialogs) {
   EXPECT_EQ(shell_location(view), "/access/roles?branchId=b1&preset=last7");
 }
 
-// New is there for everyone who sees the list, whatever they may create:
-// it opens the new account's dialog, and the service answers the save.
-TEST(AdminUsersPage, NewOpensTheDialogWithoutTheCreateRight) {
-  AdminWorld w;
-  MyAuthz a;
-  a.user_id = mock::persona_user_id(mock::Persona::owner);
-  for (const auto& cap : mock::persona_capability_list(mock::Persona::owner)) {
-    if (cap != "staff.users.create") a.capabilities.push_back(cap);
+// New is there for those who may add an account, and for nobody else: the
+// service would refuse the dialog's save, so neither the button nor the
+// address that names the dialog opens it.
+TEST(AdminUsersPage, NewIsOfferedOnlyWithTheCreateRight) {
+  for (const bool may : {true, false}) {
+    AdminWorld w;
+    MyAuthz a;
+    a.user_id = mock::persona_user_id(mock::Persona::owner);
+    for (const auto& cap : mock::persona_capability_list(mock::Persona::owner)) {
+      if (may || cap != "staff.users.create") a.capabilities.push_back(cap);
+    }
+    w.container->override_value(authzProvider, Authz::from(a));
+    AdminView view(w);
+    ASSERT_TRUE(view.load(AdminView::surface("import Palvo.Kit\nimport Palvo.Admin", with_shell("AdminUsersPage", "/access/users?edit=new")),
+                          1280, 1000));
+    view.pump();
+    EXPECT_EQ(shown(view, "adminUserDialog"), may) << "by the address, " << (may ? "with" : "without") << " the right";
+    QQuickItem* create = view.find("users-new");
+    ASSERT_TRUE(create);
+    EXPECT_EQ(create->isVisible(), may);
+    if (!may) continue;
+    QMetaObject::invokeMethod(view.root->findChild<QObject*>("adminUserDialog"), "close");
+    view.pump();
+    QMetaObject::invokeMethod(create, "clicked");
+    view.pump();
+    EXPECT_EQ(shell_location(view), "/access/users?edit=new");
+    EXPECT_TRUE(shown(view, "adminUserDialog"));
   }
-  w.container->override_value(authzProvider, Authz::from(a));
-  AdminView view(w);
-  ASSERT_TRUE(view.load(AdminView::surface("import Palvo.Kit\nimport Palvo.Admin", with_shell("AdminUsersPage", "/access/users")),
-                        1280, 1000));
-  view.pump();
-  QQuickItem* create = view.find("users-new");
-  ASSERT_TRUE(create);
-  EXPECT_TRUE(create->isVisible());
-  EXPECT_TRUE(create->isEnabled());
-  QMetaObject::invokeMethod(create, "clicked");
-  view.pump();
-  EXPECT_EQ(shell_location(view), "/access/users?edit=new");
-  EXPECT_TRUE(shown(view, "adminUserDialog"));
 }
 
 TEST(AdminBranchesAndOrgsPages, TheirEditParameterOpensTheDialog) {
@@ -1608,6 +1614,48 @@ TEST(AdminBranchBuilder, UndoingANewPieceLetsGoOfItsSelection) {
   EXPECT_TRUE(s.model->canRedo()) << "no step was added";
   s.model->redo();
   EXPECT_EQ(s.model->plan()->devices.size(), before.devices.size() + 1);
+}
+
+// A kitchen screen added from the menu joins the kitchen screens and printers,
+// in sight; shown by the section at the top, its link runs beside the sections
+// and through no card, so it reads from that section and no other.
+TEST(AdminBranchBuilder, ANewKitchenScreenJoinsTheScreensAndItsLinkCrossesNoCard) {
+  BuilderScreen s("heliopolis", "en", {}, 1440, 900);
+  ASSERT_TRUE(s.model && s.model->plan());
+  s.model->setEditing(true);
+  s.view.pump(2);
+  QObject* menu = s.view.root->findChild<QObject*>("bb-add-menu");
+  ASSERT_TRUE(menu);
+  QMetaObject::invokeMethod(menu, "open");
+  s.view.pump(2);
+  press_item(s.view, palvo::testing::find_item(s.view.harness.window()->contentItem(), "bb-add-kitchen"));
+  const layout::BuilderPlan plan = *s.model->plan();
+  ASSERT_EQ(plan.devices.size(), 3u);
+  const layout::BuilderDevice screen = plan.devices.back();
+  ASSERT_EQ(screen.kind, "kitchen");
+  EXPECT_EQ(screen.x, 680) << "the kitchen screens stand at 680; the new one at " << screen.x << "," << screen.y;
+  const QRectF seen = s.canvas->visibleWorld();
+  EXPECT_TRUE(seen.contains(QRectF(screen.x, screen.y, layout::kCardWidth, layout::kCardHeight)))
+      << "the new card is out of sight at " << screen.x << "," << screen.y;
+
+  const std::string bar = layout::piece_key(layout::PieceKind::section, mock::BranchPlanSeed::station_id("heliopolis", "bar"));
+  const std::string key = layout::piece_key(layout::PieceKind::device, screen.id);
+  s.model->toggleLink(QString::fromStdString(bar), QString::fromStdString(key), true);
+  const layout::BuilderPlan linked = *s.model->plan();
+  ASSERT_EQ(linked.section(mock::BranchPlanSeed::station_id("heliopolis", "bar"))->screen_ids.back(), screen.id);
+  std::map<std::string, layout::PieceBox> boxes;
+  for (const auto& b : layout::boxes_of(linked)) boxes.emplace(b.key, b);
+  const layout::Route route = layout::route_between(boxes.at(bar), boxes.at(key));
+  for (const auto& [other, b] : boxes) {
+    if (other == bar || other == key) continue;
+    for (int i = 0; i <= 100; ++i) {
+      const layout::Point p = layout::bezier_at(route, i / 100.0);
+      const bool inside = p.x > b.x && p.x < b.x + b.width && p.y > b.y && p.y < b.y + b.height;
+      ASSERT_FALSE(inside) << "the link from Bar runs through " << other << " at t=" << i / 100.0;
+    }
+  }
+  s.view.pump(2);
+  EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-new-kitchen-screen-light-en.png"));
 }
 
 // The versions menu marks the plan view's version as current whichever answer

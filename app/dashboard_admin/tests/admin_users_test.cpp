@@ -155,9 +155,9 @@ TEST(UsersPage, AManagerCannotOpenTheEditorOrDelete) {
   EXPECT_FALSE(none->canEdit());
 }
 
-// Someone who sees the list but may not edit accounts still opens one from
-// its row (the edit action is not shown); a save is sent, for the service to decide.
-TEST(UsersPage, ARowOpensItsAccountWithoutTheEditRight) {
+// Someone who sees the list but may not edit accounts opens none: neither
+// its row nor the address that names it, as the service refuses the save.
+TEST(UsersPage, ARowOpensItsAccountOnlyWithTheEditRight) {
   UsersWorld w;
   MyAuthz a;
   a.user_id = mock::persona_user_id(mock::Persona::owner);
@@ -168,16 +168,7 @@ TEST(UsersPage, ARowOpensItsAccountWithoutTheEditRight) {
   auto page = w.make<UsersPageModel>();
   EXPECT_FALSE(page->canEdit());
   const std::string teller = mock::SeedIds::user("zamalek-teller-2");
-  const QVariantMap found = page->dialogFor("edit", QString::fromStdString(teller));
-  ASSERT_TRUE(found.contains("subject"));
-  EXPECT_EQ(found.value("subject").toMap().value("id").toString().toStdString(), teller);
-  auto form = w.make<UserDialogModel>();
-  form->start(found.value("subject").toMap());
-  form->setName("Renamed");
-  form->save();
-  w.settle();
-  // Sent: this service lets the owner's session through.
-  EXPECT_EQ(mock::text_of(w.db->table("users").get(teller), "name"), std::optional<std::string>("Renamed"));
+  EXPECT_FALSE(page->dialogFor("edit", QString::fromStdString(teller)).contains("subject"));
 }
 
 // Hovering New warms the organisations the new account's dialog offers, for
@@ -280,8 +271,11 @@ TEST(UsersPage, AnAddressOpensOnlyTheDialogsThePersonMayUse) {
       {mock::Persona::owner, "unknown", teller, false},
       {mock::Persona::owner, "edit", "", false},
       {mock::Persona::limited, "edit", teller, false},        // their list does not load: no such row
-      {mock::Persona::limited, "edit", "new", true},          // a new account opens for anyone; the service decides
+      {mock::Persona::limited, "edit", "new", false},         // nor may they add an account
       {mock::Persona::limited, "access", teller, false},      // nor read permissions
+      {mock::Persona::manager, "edit", "new", true},
+      {mock::Persona::manager, "edit", teller, true},
+      {mock::Persona::manager, "branches", teller, false},    // who works where is not theirs to change
   };
   for (const auto& c : cases) {
     UsersWorld w(c.persona);

@@ -351,6 +351,48 @@ TEST(LayoutPlanEdits, NewCardsFindAFreeSpotInTheMiddleOfTheView) {
   EXPECT_EQ(free_spot(tall, 0, 0, 1000, 600, kCardHeight), std::make_pair(390.0, 1060.0));
 }
 
+// A plan laid out as the templates lay it: tills at 0, sections at 340 and the
+// kitchen screens and printers at 680.
+BuilderPlan in_columns() {
+  BuilderPlan p;
+  auto at = [](auto piece, double x, double y) {
+    piece.x = x;
+    piece.y = y;
+    return piece;
+  };
+  p.devices = {at(device("till", "pos", "Till 1", "rp"), 0, 0), at(device("kds", "kitchen", "Screen"), 680, 0)};
+  p.printers = {at(printer("rp", "receipt", "network"), 0, 180), at(printer("bp", "kitchen", "network"), 680, 120),
+                at(printer("kp", "kitchen", "network"), 680, 240)};
+  p.sections = {at(section("bar", "Bar", true, {"kds"}, {"bp"}), 340, 0), at(section("kit", "Kitchen", false, {}, {"kp"}), 340, 180)};
+  return p;
+}
+
+TEST(LayoutPlanEdits, ANewCardJoinsTheColumnOfItsKind) {
+  const BuilderPlan p = in_columns();
+  // Under the lowest card of its column, with the templates' gap.
+  EXPECT_EQ(column_spot(p, column_of_device("kitchen"), kCardHeight), std::make_pair(680.0, 360.0));
+  EXPECT_EQ(column_spot(p, column_of_printer("kitchen"), kCardHeight), std::make_pair(680.0, 360.0));
+  EXPECT_EQ(column_spot(p, column_of_device("waiter"), kCardHeight), std::make_pair(0.0, 300.0));
+  EXPECT_EQ(column_spot(p, column_of_printer("receipt"), kCardHeight), std::make_pair(0.0, 300.0));
+  EXPECT_EQ(column_spot(p, PlanColumn::sections, kSectionHeight), std::make_pair(340.0, 360.0));
+  // A column without cards stands beside the nearest one, level with its top.
+  BuilderPlan sections_only;
+  sections_only.sections = p.sections;
+  EXPECT_EQ(column_spot(sections_only, PlanColumn::kitchen, kCardHeight), std::make_pair(680.0, 0.0));
+  EXPECT_EQ(column_spot(sections_only, PlanColumn::front, kCardHeight), std::make_pair(0.0, 0.0));
+  BuilderPlan tills_only;
+  tills_only.devices = {p.devices[0]};
+  EXPECT_EQ(column_spot(tills_only, PlanColumn::kitchen, kCardHeight), std::make_pair(680.0, 0.0));
+  // A card dragged into the way pushes the new one down in steps of 20.
+  BuilderPlan crowded = p;
+  crowded.devices.push_back(device("lost", "pos", "Till 2"));
+  crowded.devices.back().x = 600;
+  crowded.devices.back().y = 350;
+  EXPECT_EQ(column_spot(crowded, PlanColumn::kitchen, kCardHeight), std::make_pair(680.0, 440.0));
+  // Nothing on the canvas: no column to join.
+  EXPECT_FALSE(column_spot(BuilderPlan{}, PlanColumn::sections, kSectionHeight).has_value());
+}
+
 TEST(LayoutPlanEdits, CategoriesSitInOneSectionAtMost) {
   const PlanPtr plan = sample();
   const PlanPtr routed = route_categories(plan, {"c2", "c3"}, std::string("hot"));
@@ -384,6 +426,9 @@ TEST(LayoutPlanRouting, CurvesLeaveAndEnterTheFacingSides) {
       {"to the left", {"a", 400, 0, 216, 76}, {"b", 0, 0, 216, 76}, {400, 38}, {216, 38}, true},
       {"below", {"a", 0, 0, 216, 76}, {"b", 0, 300, 216, 76}, {108, 76}, {108, 300}, false},
       {"same centre", {"a", 0, 0, 216, 76}, {"b", 0, 0, 216, 76}, {216, 38}, {0, 38}, true},
+      // Far below but in the next column: side to side, through the gap.
+      {"next column, far below", {"a", 340, 0, 216, 104}, {"b", 680, 360, 216, 76}, {556, 52}, {680, 398}, true},
+      {"close beside, far below", {"a", 0, 0, 216, 76}, {"b", 250, 400, 216, 76}, {108, 76}, {358, 400}, false},
   };
   for (const auto& c : cases) {
     const Route r = route_between(c.from, c.to);
@@ -401,6 +446,26 @@ TEST(LayoutPlanRouting, CurvesLeaveAndEnterTheFacingSides) {
     const Point m = bezier_at(r, 0.5);
     EXPECT_NEAR(m.x, r.mid.x, 1e-9) << c.name;
     EXPECT_NEAR(m.y, r.mid.y, 1e-9) << c.name;
+  }
+}
+
+TEST(LayoutPlanRouting, ALinkBetweenColumnsRunsThroughNoCardOfEither) {
+  // Each section to each kitchen card: the curve keeps between the columns.
+  const BuilderPlan p = in_columns();
+  const auto boxes = boxes_of(p);
+  for (const auto& from : boxes) {
+    if (from.x != 340) continue;
+    for (const auto& to : boxes) {
+      if (to.x != 680) continue;
+      const Route r = route_between(from, to);
+      for (int i = 0; i <= 100; ++i) {
+        const Point at = bezier_at(r, i / 100.0);
+        for (const auto& b : boxes) {
+          const bool inside = at.x > b.x && at.x < b.x + b.width && at.y > b.y && at.y < b.y + b.height;
+          EXPECT_FALSE(inside) << from.key << " to " << to.key << " runs through " << b.key << " at t=" << i / 100.0;
+        }
+      }
+    }
   }
 }
 

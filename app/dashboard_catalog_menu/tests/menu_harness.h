@@ -52,10 +52,11 @@ inline std::shared_ptr<const Strings> menu_strings() {
   return strings;
 }
 
+// The menu's rights, and the stock read its recipes pick ingredients from.
 inline const std::vector<std::string> kAllMenuCaps = {
     "menu.items.read",      "menu.items.create",      "menu.items.edit",      "menu.items.delete",
     "menu.categories.read", "menu.categories.create", "menu.categories.edit", "menu.categories.delete",
-    "recipes.read",         "menu.addons.edit"};
+    "recipes.read",         "menu.addons.edit",       "inventory.read"};
 
 struct MenuHarness {
   ManualClock clock;

@@ -355,6 +355,45 @@ TEST(ItemsTab, EmptyAndErrorWithRetry) {
   EXPECT_TRUE(m->empty());
 }
 
+// A remembered search and category that leave nothing say so, with the
+// search and the category named, and offer to show the whole menu again;
+// only a menu with nothing in it reads as one still to make.
+TEST(ItemsTab, ARememberedSearchThatFindsNothingSaysSo) {
+  const struct {
+    MemoValues stored;
+    bool narrowed;
+    const char* message;
+  } cases[] = {
+      {{{"category", std::string("c2")}, {"itemsSearch", std::string("old latte")}}, true,
+       "Nothing in \u2068Cat c2\u2069 matches \u201c\u2068old latte\u2069\u201d."},
+      {{{"itemsSearch", std::string("old latte")}}, true, "Nothing on the menu matches \u201c\u2068old latte\u2069\u201d."},
+      {{{"category", std::string("c2")}}, true, "Nothing in \u2068Cat c2\u2069 matches these filters."},
+      {{}, false, ""},
+  };
+  for (const auto& c : cases) {
+    MenuHarness h;
+    ScopeNow scope{.branch_id = std::nullopt, .org_id = std::string("o1")};
+    auto memory = std::make_shared<DashListMemory>([&] { return scope; });
+    h.c->override_value(dashListMemoryProvider, memory);
+    for (int i = 0; i < 4; ++i) h.t->answer_on("/costing/catalog", 200, page_of("", 0));
+    h.t->answer_on("/categories", 200, categories({"c1", "c2"}));
+    memory->remember(ItemsTabModel::kMemoryKey, c.stored);
+    auto items = make<ItemsTabModel>(h);
+    h.settle();
+    ASSERT_TRUE(items->empty());
+    const QVariantMap state = items->emptyState();
+    EXPECT_EQ(state.value("narrowed").toBool(), c.narrowed) << c.message;
+    EXPECT_EQ(state.value("title").toString(), c.narrowed ? "No items match" : "No menu items yet");
+    EXPECT_EQ(state.value("message").toString().toStdString(), c.message);
+    if (!c.narrowed) continue;
+    items->clearNarrowing();
+    h.settle();
+    EXPECT_TRUE(items->search().isEmpty());
+    EXPECT_TRUE(items->category().isEmpty());
+    EXPECT_FALSE(items->emptyState().value("narrowed").toBool());
+  }
+}
+
 TEST(ItemsTab, AFilterOnADeletedCategoryIsDropped) {
   MenuHarness h;
   for (int i = 0; i < 4; ++i) h.t->answer_on("/costing/catalog", 200, page_of(item("m1", "Latte")));

@@ -374,7 +374,7 @@ TEST_F(RecipeTest, QuickIngredientCreationSendsTheTypedValuesAndNullsForTheMissi
       {kIngredientCategories, "Mace", "pcs", "1e3", ""},
   };
   for (const auto& c : cases) {
-    MenuHarness h({"inventory.items.create"});
+    MenuHarness h({"inventory.items.create", "inventory.read"});
     auto m = ingredient_form(h, c.categories);
     QSignalSpy created(m.get(), &CreateIngredientModel::created);
     m->setName(c.name);
@@ -424,7 +424,7 @@ TEST_F(RecipeTest, QuickIngredientSaysWhySaveWaitsAndRefusesATooLongName) {
 }
 
 TEST_F(RecipeTest, QuickIngredientCategoriesFailureShowsARetryAndTheFormStillSaves) {
-  MenuHarness h({"inventory.items.create"});
+  MenuHarness h({"inventory.items.create", "inventory.read"});
   h.t->refuse_on("/inventory/orgs/o1/categories", server_error("No categories"));
   h.t->refuse_on("/inventory/orgs/o1/categories", server_error("No categories"));
   auto m = ingredient_form(h, "");
@@ -457,7 +457,7 @@ TEST_F(RecipeTest, QuickIngredientNeedsItsCapabilityAndKeepsTheFormOnFailure) {
     m->save();
     EXPECT_TRUE(h.writes().empty());
   }
-  MenuHarness h({"inventory.items.create"});
+  MenuHarness h({"inventory.items.create", "inventory.read"});
   auto m = ingredient_form(h, kIngredientCategories);
   m->setName("Cardamom");
   m->setCategoryId("k1");

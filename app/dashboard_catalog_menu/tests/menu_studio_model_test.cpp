@@ -1450,7 +1450,8 @@ TEST(PackagingRules, TheSummaryNamesTheConditionsAndTheLines) {
 }
 
 TEST(PackagingRules, ARuleIsSavedWithItsNullsAndTheRulesAreApplied) {
-  StudioDemo d({"menu.items.read", "menu.items.edit", "menu.packaging_rules.apply"});
+  // The rule picks its packaging among the stock items, read with the stock right.
+  StudioDemo d({"menu.items.read", "menu.items.edit", "menu.packaging_rules.apply", "inventory.read"});
   auto editor = std::make_unique<RuleEditorModel>();
   editor->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
   editor->attach(d.c);

@@ -12,6 +12,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlListReference>
+#include <QPointingDevice>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -123,6 +124,61 @@ bool holdsChanges(const QObject* popup) {
   return false;
 }
 
+PressCatcher::PressCatcher(QQuickItem* face) : QQuickItem(face) {
+  setObjectName(QStringLiteral("pressCatcher"));
+  setAcceptedMouseButtons(Qt::AllButtons);
+  setAcceptTouchEvents(true);
+  // Below everything the face holds, its background included, in the order
+  // of its children too (what a press meets is looked for in that order).
+  setZ(-1e6);
+  if (const auto kids = face->childItems(); !kids.isEmpty() && kids.first() != this) stackBefore(kids.first());
+  follow();
+  connect(face, &QQuickItem::widthChanged, this, &PressCatcher::follow);
+  connect(face, &QQuickItem::heightChanged, this, &PressCatcher::follow);
+}
+
+void PressCatcher::follow() {
+  if (QQuickItem* face = parentItem()) setSize(face->size());
+}
+
+void FocusReturn::catchPressesIn(const QPointerEvent& press) {
+  pressedFace_ = nullptr;
+  if (!window_) return;
+  const QPointF at = press.points().isEmpty() ? QPointF() : press.points().first().scenePosition();
+  for (const auto children = window_->contentItem()->childItems(); QQuickItem* layer : children) {
+    if (!layer->inherits("QQuickOverlay")) continue;
+    for (const auto popups = layer->childItems(); QQuickItem* face : popups) {
+      if (!face->inherits("QQuickPopupItem") || !face->isVisible() || face->opacity() <= 0) continue;
+      if (face->findChild<PressCatcher*>(QString(), Qt::FindDirectChildrenOnly) == nullptr) new PressCatcher(face);
+      // The last one shown that holds the point: the one on top.
+      if (face->contains(face->mapFromScene(at))) pressedFace_ = face;
+    }
+  }
+}
+
+void FocusReturn::keepPressInOverlay(QPointerEvent& step) {
+  if (!pressedFace_) return;
+  const auto under = [this](QObject* grabber) {
+    QObject* holder = grabber;
+    while (holder != nullptr && qobject_cast<QQuickItem*>(holder) == nullptr) holder = holder->parent();
+    for (auto* i = qobject_cast<QQuickItem*>(holder); i != nullptr; i = i->parentItem())
+      if (i == pressedFace_) return true;
+    return false;
+  };
+  auto* device = const_cast<QPointingDevice*>(step.pointingDevice());
+  for (const QEventPoint& point : step.points()) {
+    for (const QPointer<QObject>& grabber : step.passiveGrabbers(point)) {
+      if (!grabber || under(grabber)) continue;
+      // Told that its press is called off, as a watcher is when another
+      // control takes the press over: let go of without the word, it would
+      // take the press's end for its own tap (a release reaches every tap
+      // handler under the point that saw the press).
+      if (device) emit device->grabChanged(grabber, QPointingDevice::CancelGrabPassive, &step, point);
+      step.removePassiveGrabber(point, grabber);
+    }
+  }
+}
+
 void FocusReturn::guardPressBeside() {
   if (!window_) return;
   for (const auto children = window_->contentItem()->childItems(); QQuickItem* layer : children) {
@@ -146,6 +202,15 @@ FocusReturn::FocusReturn(QQuickWindow* window) : QObject(window), window_(window
   current_ = window->activeFocusItem();
   connect(window, &QQuickWindow::activeFocusItemChanged, this, &FocusReturn::focusMoved);
   window->installEventFilter(this);
+  // The overlay layer is made among the window's first items when the first
+  // popup is, and sets its watch once made: this one goes before it after that.
+  if (QQuickItem* content = window->contentItem())
+    connect(content, &QQuickItem::childrenChanged, this, [this] { QTimer::singleShot(0, this, &FocusReturn::watchFirst); });
+}
+
+void FocusReturn::watchFirst() {
+  // Set again, a watcher goes first.
+  if (window_) window_->installEventFilter(this);
 }
 
 FocusReturn* FocusReturn::of(QQuickWindow* window) {
@@ -174,9 +239,19 @@ bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {
       }
       break;
     }
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+      keepPressInOverlay(*static_cast<QPointerEvent*>(event));
+      if (event->type() == QEvent::TouchEnd ||
+          (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton))
+        pressedFace_ = nullptr;
+      break;
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
     case QEvent::TabletPress:
+      catchPressesIn(*static_cast<QPointerEvent*>(event));
       guardPressBeside();
       keyboard_ = false;
       tabbing_ = false;

@@ -12,7 +12,9 @@
 #include <QJSValue>
 #include <QObject>
 #include <QPointer>
+#include <QMouseEvent>
 #include <QQuickItem>
+#include <QTouchEvent>
 #include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -77,6 +79,20 @@ class FocusReturn : public QObject {
   // Before a press: each shown kit dialog closes on a press beside it only
   // while it holds no changes.
   void guardPressBeside();
+  // Before a press: every overlay shown takes, as a whole, a press that
+  // lands on it, so that none reaches what lies beneath it (see PressCatcher);
+  // the overlay it lands on is kept until the press ends.
+  void catchPressesIn(const QPointerEvent& press);
+  // Before each later step of a press that landed on an overlay: what
+  // beneath it watches the press pass (a table's rows do) is let go of it,
+  // so that it neither taps nor drags under the overlay. Qt Quick hands a
+  // press to every such watcher under the point, over whatever took it.
+  void keepPressInOverlay(QPointerEvent& step);
+  // Qt Quick's overlay layer watches the window's events too, and takes a
+  // press meant for its popups before the watchers set on the window ahead
+  // of it see it: this one is set again once the layer comes, to see every
+  // press first.
+  void watchFirst();
  private slots:
   void onPopupClosed();
 
@@ -109,6 +125,30 @@ class FocusReturn : public QObject {
   bool tabbing_ = false;
   int watch_ = 0;
   std::vector<Opened> opened_;
+  // The face of the overlay the press under way landed on, if any.
+  QPointer<QQuickItem> pressedFace_;
+};
+
+// The back of an overlay's face (a dialog, panel, menu, list or calendar):
+// a press that lands on the overlay and that none of its own controls took
+// for itself ends here, and reaches no control beneath the overlay. One is
+// set under the face of every overlay of a window as a press comes
+// (FocusReturn), below all it holds. (What only watches a press pass, a tap
+// handler as a calendar's day or a table's row is, FocusReturn lets go of.)
+class PressCatcher : public QQuickItem {
+  Q_OBJECT
+
+ public:
+  explicit PressCatcher(QQuickItem* face);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+  void touchEvent(QTouchEvent* event) override { event->accept(); }
+
+ private:
+  void follow();
 };
 
 // Set in the root of a window: its overlays give the focus back (FocusReturn).

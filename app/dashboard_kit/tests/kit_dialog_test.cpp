@@ -17,6 +17,7 @@
 #include <QQmlListReference>
 #include <QQmlExpression>
 #include <QRegularExpression>
+#include <QStandardItemModel>
 #include <QTest>
 
 namespace palvo::kit {
@@ -1003,6 +1004,126 @@ TEST(DashToastTest, ToastsKeepClearOfAnOpenSidePanel) {
     } else {
       EXPECT_NEAR(at.center().x(), c.window / 2.0, 1) << "centred in the window";
     }
+  }
+}
+
+// A table of rows that open, under the overlays a page opens over it.
+QStandardItemModel* tableRows(QObject* parent) {
+  auto* m = new QStandardItemModel(parent);
+  m->setItemRoleNames({{Qt::UserRole + 1, "id"}, {Qt::UserRole + 2, "name"}});
+  for (int i = 0; i < 14; ++i) {
+    auto* it = new QStandardItem;
+    it->setData(QStringLiteral("r%1").arg(i), Qt::UserRole + 1);
+    it->setData(QStringLiteral("Row %1").arg(i), Qt::UserRole + 2);
+    m->appendRow(it);
+  }
+  return m;
+}
+
+// Nothing pressed in a popup reaches what lies beneath it: every day of a
+// dialog's calendar that stands over a row of the page's table is picked, and
+// the row never hears of it (it opened its record over the dialog); so with
+// the calendar of a range, and the rows of a select's list and of a menu.
+TEST(DashOverlaysTest, APressInAPopupNeverReachesTheRowBeneath) {
+  struct Case {
+    const char* name;
+    const char* field;   // in the dialog, over the table
+    const char* opener;  // what opens its panel
+    const char* item;    // the names of what is pressed in the panel, as a pattern
+    bool picks_each;     // each press hands a choice to the owner (a range takes two)
+  };
+  const Case cases[] = {
+      {"a date's calendar", R"(DashDateField { objectName: "field"; value: root.day; today: "2024-03-20"
+                               onChanged: (d) => { root.day = d; root.picks++ } })",
+       "dateTrigger", "^day-", true},
+      {"a range's calendar", R"(DashDateRangeField { objectName: "field"; from: "2024-03-02"; to: "2024-03-04"; today: "2024-03-20"
+                                onChanged: (f, t) => { root.day = f; root.picks++ } })",
+       "dateTrigger", "^day-", false},
+      {"a select's list", R"(DashSelect { objectName: "field"; width: 240; value: ""
+                              options: [0,1,2,3,4,5,6,7,8,9].map(i => ({ value: "o" + i, label: "Option " + i }))
+                              onChanged: (v) => { root.day = v; root.picks++ } })",
+       "selectTrigger", "^option[0-9]+$", true},
+      {"a menu", R"(DashButton { objectName: "menuButton"; text: "More"; onClicked: more.open()
+                     DashMenu { id: more; items: [0,1,2,3,4,5].map(i => ({ label: "Entry " + i }))
+                                onTriggered: (i) => { root.day = "e" + i; root.picks++ } } })",
+       "menuButton", "^menuItem[0-9]+$", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KitHarness h;
+    auto* rows = tableRows(&h.harness.engine());
+    // As in the program, the window watches its overlays (DashFocusReturn,
+    // first in its root) before its first overlay is made.
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      property int taps: 0
+      property int picks: 0
+      property string day: ""
+      DashFocusReturn {}
+      DashDataTable { objectName: "t"; anchors.fill: parent; rowKeyRole: "id"; rowsPressable: true
+        onRowTapped: root.taps++
+        columns: [{id: "name", label: "Name"}] }
+      DashDialog { id: dlg; objectName: "dlg"; width: 360
+        contentItem: Column { padding: 24; %1 } })")
+                           .arg(QString::fromLatin1(c.field)),
+                       1440, 900));
+    h.find("t")->setProperty("source", QVariant::fromValue<QObject*>(rows));
+    QObject* dlg = h.root->findChild<QObject*>("dlg");
+    QQuickWindow* window = h.harness.window();
+    ASSERT_TRUE(openNow(dlg));
+    const QRectF box = contentOf(dlg)->mapRectToScene(QRectF(0, 0, contentOf(dlg)->width(), contentOf(dlg)->height()));
+    int pressed = 0;
+    // Each thing of the panel, opened anew for each: those beyond the dialog stand over the table.
+    for (int nth = 0;; ++nth) {
+      QQuickItem* opener = findItem(contentOf(dlg), QString::fromLatin1(c.opener));
+      ASSERT_TRUE(opener);
+      QTest::mouseClick(window, Qt::LeftButton, {}, opener->mapToScene(QPointF(opener->width() / 2, opener->height() / 2)).toPoint());
+      QQuickItem* panel = nullptr;
+      ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QQuickItem* layer : window->contentItem()->childItems())
+          if (layer->inherits("QQuickOverlay"))
+            for (QQuickItem* p : layer->childItems())
+              if (p->isVisible() && p->opacity() > 0 && findItem(p, QString::fromLatin1(c.opener)) == nullptr) panel = p;
+        return panel != nullptr;
+      }, 3000));
+      std::vector<QQuickItem*> items;
+      const QRegularExpression pattern(QString::fromLatin1(c.item));
+      std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
+        if (!i->isVisible()) return;
+        if (pattern.match(i->objectName()).hasMatch() && i->width() > 0) items.push_back(i);
+        for (QQuickItem* child : i->childItems()) walk(child);
+      };
+      walk(panel);
+      // Those standing over the table, beside or below the dialog's box.
+      std::vector<QQuickItem*> over;
+      for (QQuickItem* i : items) {
+        const QPointF at = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
+        if (!box.contains(at) && at.y() < window->height() - 4) over.push_back(i);
+      }
+      if (nth >= static_cast<int>(over.size())) {
+        QTest::keyClick(window, Qt::Key_Escape);
+        break;
+      }
+      QQuickItem* target = over[static_cast<size_t>(nth)];
+      const QString name = target->objectName();
+      const int picks = h.root->property("picks").toInt();
+      QTest::mouseClick(window, Qt::LeftButton, {}, target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+      QTest::qWait(50);
+      ++pressed;
+      if (c.picks_each) EXPECT_EQ(h.root->property("picks").toInt(), picks + 1) << name.toStdString() << " was not picked";
+      EXPECT_EQ(h.root->property("taps").toInt(), 0) << "the row beneath " << name.toStdString() << " took its press";
+      EXPECT_TRUE(dlg->property("opened").toBool()) << "the dialog closed under " << name.toStdString();
+      if (h.root->property("taps").toInt() > 0) break;
+      // The panel goes as it picks (a range's takes two days): shut what is left.
+      for (int i = 0; i < 2; ++i) {
+        bool shown = false;
+        for (QQuickItem* layer : window->contentItem()->childItems())
+          if (layer->inherits("QQuickOverlay"))
+            for (QQuickItem* p : layer->childItems()) shown = shown || (p == panel && p->isVisible());
+        if (shown) QTest::keyClick(window, Qt::Key_Escape);
+      }
+      (void)QTest::qWaitFor([&] { return !panel->isVisible(); }, 2000);
+    }
+    EXPECT_GT(pressed, 0) << "nothing of the panel stood over the table";
   }
 }
 

@@ -890,7 +890,8 @@ QVariantList CustomerSheetModel::ledger_rows(const std::vector<api::LedgerEntry>
                               {"figure", q(signed_amount(e.points))},
                               {"unit", q(unit_word(e.currency == "visits", size))},
                               {"branch", q(e.branch_name && !e.branch_name->empty() ? *e.branch_name : kDash)},
-                              {"orderId", q(e.order_id.value_or(""))}});
+                              {"orderId", q(e.order_id.value_or(""))},
+                              {"openable", opens_orders_at(e.branch_id)}});
   }
   return out;
 }
@@ -1001,9 +1002,17 @@ void CustomerSheetModel::show(const api::CustomerDetail& d) {
                                   {"branch", q(o.branch_name && !o.branch_name->empty() ? *o.branch_name : kDash)},
                                   {"status", q(status)},
                                   {"total", q(format.fmt_money(static_cast<double>(o.total_amount)))},
-                                  {"date", q(format.fmt_date_time(LooseValue(o.created_at)))}});
+                                  {"date", q(format.fmt_date_time(LooseValue(o.created_at)))},
+                                  {"openable", opens_orders_at(o.branch_id)}});
   }
   emit_once_read(&CustomerSheetModel::customerChanged);
+}
+
+bool CustomerSheetModel::opens_orders_at(const std::string& branch_id) const {
+  // A person kept to their own branch is refused another branch's order:
+  // such an order is named in the history, never offered to open.
+  const auto own = container() ? container()->read(ownScopeBranchProvider) : std::nullopt;
+  return !own || branch_id.empty() || branch_id == *own;
 }
 
 QString CustomerSheetModel::statsNote() const {

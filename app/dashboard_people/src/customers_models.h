@@ -225,7 +225,7 @@ class CustomerSheetModel : public ScreenModel {
   Q_PROPERTY(QVariantMap customer READ customer NOTIFY customerChanged)
   Q_PROPERTY(QVariantList stats READ stats NOTIFY customerChanged)
   // For a person who works in their own branches (not the owner): the figures
-  // count every branch, the orders listed are their branches' alone. Empty otherwise.
+  // and the orders listed count every branch. Empty otherwise.
   Q_PROPERTY(QString statsNote READ statsNote NOTIFY customerChanged)
   Q_PROPERTY(QVariantList identity READ identity NOTIFY customerChanged)
   Q_PROPERTY(QVariantList orders READ orders NOTIFY customerChanged)
@@ -351,6 +351,8 @@ class CustomerSheetModel : public ScreenModel {
   void watch_member();
   void show_member(const api::MemberDetail& d);
   QVariantList ledger_rows(const std::vector<api::LedgerEntry>& entries) const;
+  // Whether an order at this branch is the person's to open (its sheet is read).
+  bool opens_orders_at(const std::string& branch_id) const;
   // The unit's word for a count, without the count ("stamps", "point").
   std::string unit_word(bool visits, int64_t count) const;
   std::string id_;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace palvo::app::people {
 namespace {
 
@@ -62,16 +64,19 @@ TEST(BookingDialog, AnEditOpensFromTheBookingAndLeavesItselfOutOfTheAvailability
   EXPECT_EQ(m->customTime(), "19:30");
   EXPECT_EQ(m->duration(), "90");
   EXPECT_TRUE(m->manualTables());
-  EXPECT_TRUE(m->force());
+  // Made on tables that seat its party, without force: it opens without.
+  EXPECT_FALSE(m->force());
   EXPECT_TRUE(m->phone().startsWith("01"));  // as the guest writes it, not the wire form
   const auto key = m->avail_key(std::nullopt);
   ASSERT_TRUE(key);
   EXPECT_EQ(key->exclude_booking_id, seeded_id(6).toStdString());
   EXPECT_TRUE(m->chosenText().startsWith("Chosen: 07:30 PM"));
-  // The walk-in lunch has no table: the picker shows all the same.
+  // The walk-in lunch has no table: the picker shows all the same, and it
+  // stands only by force, which it opens with.
   auto lunch = w.dialog(seeded_id(5), "2026-10-08");
   EXPECT_TRUE(lunch->manualTables());
   EXPECT_EQ(lunch->tables().size(), 8);
+  EXPECT_TRUE(lunch->force());
 }
 
 TEST(BookingDialog, TypedTimesAndTheDayChange) {
@@ -143,12 +148,27 @@ TEST(BookingDialog, PastSlotsShowAsTheServiceReportsThemAndItDecidesOnAPastStart
     ASSERT_FALSE(offered.isEmpty());
     // The day's first slot, at 09:00, still stands.
     EXPECT_EQ(offered[0].toMap().value("iso").toString(), "2026-10-08T06:00:00.000Z");
+    bool free_later = false;
     for (const QVariant& slot : offered) {
       const QVariantMap s = slot.toMap();
-      // A slot of 90 minutes over by 16:20 is full.
-      if (s.value("iso").toString() <= "2026-10-08T11:50:00.000Z")
-        EXPECT_TRUE(s.value("full").toBool()) << s.value("time").toString().toStdString();
+      const std::string time = s.value("time").toString().toStdString();
+      // A slot of 90 minutes over by 16:20 is full; one started before 16:20
+      // (15:30, 16:00), though the service still has tables for it, is no
+      // free time either: it shows as passed and is not picked.
+      if (s.value("iso").toString() < "2026-10-08T13:20:00.000Z") {
+        EXPECT_TRUE(s.value("full").toBool()) << time;
+        EXPECT_TRUE(s.value("past").toBool()) << time;
+        EXPECT_FALSE(s.value("pickable").toBool()) << time;
+        EXPECT_FALSE(s.value("fullText").toString().isEmpty()) << time;
+      } else {
+        EXPECT_FALSE(s.value("past").toBool()) << time;
+        EXPECT_TRUE(s.value("pickable").toBool()) << time;
+        free_later = free_later || !s.value("full").toBool();
+      }
     }
+    EXPECT_TRUE(free_later) << "the times ahead of now are offered";
+    m->chooseSlot("2026-10-08T13:00:00.000Z");  // 16:00, started already
+    EXPECT_FALSE(m->chosen().has_value());
     m->setName("Late Guest");
     m->setPhone("0100 123 4567");
     QSignalSpy done(m.get(), &BookingDialogModel::done);
@@ -210,6 +230,9 @@ TEST(BookingDialog, HandPickedTablesAndTheServicesRefusal) {
   const QString t3 = QString::fromStdString(mock::MockSeed::floor_table_id("heliopolis", "T3"));
   m->toggleTable(t3, true);
   EXPECT_EQ(m->autoHint(), "2 seats chosen for a party of 6");
+  m->toggleTable(t3, false);
+  EXPECT_EQ(m->autoHint(), "0 seats chosen for a party of 6");
+  m->toggleTable(t3, true);
   QSignalSpy done(m.get(), &BookingDialogModel::done);
   m->submit();
   w.settle();
@@ -220,6 +243,78 @@ TEST(BookingDialog, HandPickedTablesAndTheServicesRefusal) {
   m->submit();
   w.settle();
   EXPECT_EQ(done.count(), 1);
+}
+
+// The seats chosen by hand are counted in the plural form their number takes.
+TEST(BookingDialog, TheSeatsChosenTakeTheirNumbersPluralForm) {
+  const std::map<int64_t, std::string> arabic = {{0, "لا مقاعد مختارة لعدد 5"},
+                                                 {2, "مقعدان مختاران لعدد 5"},
+                                                 {4, "4 مقاعد مختارة لعدد 5"},
+                                                 {6, "6 مقاعد مختارة لعدد 5"},
+                                                 {12, "12 مقعدًا مختارًا لعدد 5"}};
+  for (const std::string lang : {"en", "ar"}) {
+    DialogWorld w(lang);
+    auto m = w.dialog("");
+    m->setParty("5");
+    m->setManualTables(true);
+    w.settle();
+    std::map<int64_t, std::string> said;
+    int64_t seats = 0;
+    said[0] = m->autoHint().toStdString();
+    for (const QVariant& t : m->tables()) {
+      const QVariantMap table = t.toMap();
+      m->toggleTable(table.value("id").toString(), true);
+      seats += table.value("seats").toLongLong();
+      said[seats] = m->autoHint().toStdString();
+    }
+    for (const auto& [count, text] : said) {
+      if (lang == "en") EXPECT_EQ(text, std::to_string(count) + (count == 1 ? " seat" : " seats") + " chosen for a party of 5");
+      else if (arabic.count(count)) EXPECT_EQ(text, arabic.at(count)) << count;
+    }
+    if (lang == "ar") EXPECT_TRUE(said.count(2) || said.count(4) || said.count(12)) << "no count of the table's forms met";
+  }
+}
+
+// Moved onto a table another booking holds then, an edit is refused with
+// the table, whose booking it is and when, in the user's language.
+TEST(BookingDialog, AnEditOntoATakenTableSaysWhichAndWhose) {
+  for (const auto& [lang, said] :
+       {std::pair{"en", "Table T1 is booked then for Nadia, 20:00–21:30. Pick another table or time."},
+        {"ar", "الطاولة T1 محجوزة في الوقت ده لـNadia، من 20:00 لـ21:30. اختار طاولة أو وقت تاني."}}) {
+    SCOPED_TRACE(lang);
+    DialogWorld w(lang);
+    const QString t1 = QString::fromStdString(mock::MockSeed::floor_table_id("heliopolis", "T1"));
+    const QString t2 = QString::fromStdString(mock::MockSeed::floor_table_id("heliopolis", "T2"));
+    const auto book = [&](const char* name, const QString& table) {
+      auto m = w.dialog("");
+      m->setName(name);
+      m->setPhone("01001110099");
+      m->setParty("2");
+      w.settle();
+      m->chooseSlot("2026-10-09T17:00:00.000Z");  // 20:00 in Cairo
+      m->setManualTables(true);
+      m->toggleTable(table, true);
+      QSignalSpy done(m.get(), &BookingDialogModel::done);
+      m->submit();
+      w.settle();
+      EXPECT_EQ(done.count(), 1) << m->formError().toStdString();
+      for (const mock::Row& b : w.db->table("bookings").view())
+        if (mock::text_of(b, "guest_name") == std::optional<std::string>(name)) return QString::fromStdString(mock::text_of(b, "id").value_or(""));
+      return QString();
+    };
+    book("Nadia", t1);
+    const QString omar = book("Omar", t2);
+    ASSERT_FALSE(omar.isEmpty());
+    auto edit = w.dialog(omar, "2026-10-09");
+    ASSERT_TRUE(edit->isEdit());
+    edit->toggleTable(t2, false);
+    edit->toggleTable(t1, true);
+    QSignalSpy done(edit.get(), &BookingDialogModel::done);
+    edit->submit();
+    w.settle();
+    EXPECT_EQ(done.count(), 0);
+    EXPECT_EQ(edit->formError().toStdString(), said);
+  }
 }
 
 TEST(BookingDialog, WithoutTheRightToBookTheServiceRefusesInWords) {

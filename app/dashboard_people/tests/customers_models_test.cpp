@@ -342,8 +342,8 @@ TEST(CustomerSheet, ShowsTheFirstCustomerWithFiguresDetailsAndAddresses) {
   EXPECT_LE(m->orders().size(), 50);
 }
 
-// A person tied to a branch reads the customer's figures of every branch
-// beside their own branch's orders: the card says so; the owner's does not.
+// A person tied to a branch reads the customer's figures of every branch:
+// the card says so; the owner's does not.
 TEST(CustomerSheet, FiguresOfEveryBranchAreSaidSoToAPersonTiedToABranch) {
   struct Case {
     mock::Persona persona;

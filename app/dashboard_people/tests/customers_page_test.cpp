@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -546,6 +549,115 @@ TEST(CustomersPages, NoAccessShowsOnlyTheNotice) {
 
 namespace palvo::app::people {
 namespace {
+
+// A customer's history is the organisation's: the sheet lists the orders and
+// the loyalty movements of every branch, each naming its branch; to a branch
+// manager an order at another branch is named in plain text, with no link to
+// open it (its sheet is not theirs to read), while the owner may open every one.
+TEST(CustomersPages, OrdersOfOtherBranchesAreListedButOpenOnlyWhereThePersonReads) {
+  struct Case {
+    mock::Persona persona;
+    int width;
+  };
+  for (const Case& c : {Case{mock::Persona::owner, 1280}, Case{mock::Persona::manager, 1280},
+                        Case{mock::Persona::manager, 420}}) {
+    SCOPED_TRACE(std::string(mock::persona_name(c.persona)) + " at " + std::to_string(c.width));
+    PeopleWorld w(c.persona);
+    const std::string own = mock::persona_branch_ids(mock::Persona::manager)->front();
+    std::map<std::string, std::string> branch_names;
+    for (const mock::Row& b : w.db->table("branches").view())
+      branch_names[mock::text_of(b, "id").value_or("")] = mock::text_of(b, "name").value_or("");
+    // A member who bought at the manager's branch and at another, their
+    // stamps for orders at both.
+    std::map<std::string, std::set<std::string>> bought_at, stamped_at;
+    for (const mock::Row& o : w.db->table("orders").view())
+      bought_at[mock::text_of(o, "customer_id").value_or("")].insert(mock::text_of(o, "branch_id").value_or(""));
+    for (const mock::Row& e : w.db->table("loyalty_ledger").view())
+      if (!mock::text_of(e, "order_id").value_or("").empty())
+        stamped_at[mock::text_of(e, "customer_id").value_or("")].insert(mock::text_of(e, "branch_id").value_or(""));
+    std::string id;
+    for (const mock::Row& cu : w.db->table("customers").view()) {
+      const std::string at = mock::text_of(cu, "id").value_or("");
+      if (id.empty() && bought_at[at].count(own) && bought_at[at].size() > 1 && stamped_at[at].count(own) &&
+          stamped_at[at].size() > 1)
+        id = at;
+    }
+    ASSERT_FALSE(id.empty());
+    // The manager's account is of their branch, as they sign in.
+    if (c.persona == mock::Persona::manager)
+      w.container->override_value(ownScopeBranchProvider, std::optional<std::string>(own));
+    PeopleView view(w);
+    ASSERT_TRUE(view.load("CustomerSheet { objectName: \"sheet\" }", c.width, 900));
+    QObject* sheet = view.root->findChild<QObject*>("sheet");
+    ASSERT_TRUE(sheet);
+    QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, QString::fromStdString(id)));
+    view.pump(20);
+    auto* orders = sheet->findChild<QQuickItem*>("customerOrders");
+    ASSERT_TRUE(orders && orders->isVisible());
+    const QString own_name = QString::fromStdString(branch_names[own]);
+    const bool kept = c.persona == mock::Persona::manager;
+    // Each shown order: pressable as a link, or its reference in plain text.
+    int own_orders = 0, other_orders = 0;
+    QList<QQuickItem*> all;
+    std::function<void(QQuickItem*)> gather = [&](QQuickItem* at) {
+      for (const auto children = at->childItems(); QQuickItem* child : children) {
+        all << child;
+        gather(child);
+      }
+    };
+    gather(orders);
+    for (QQuickItem* row : all) {
+      if (!row->objectName().startsWith("customer-order-")) continue;
+      QString branch;
+      QQuickItem* link = nullptr;
+      QQuickItem* plain = nullptr;
+      std::function<void(QQuickItem*)> look = [&](QQuickItem* at) {
+        for (const auto children = at->childItems(); QQuickItem* child : children) {
+          if (!child->isVisible()) continue;
+          const QString text = child->property("text").toString();
+          for (const auto& [bid, name] : branch_names)
+            if (!name.empty() && text.startsWith(QString::fromStdString(name))) branch = QString::fromStdString(name);
+          if (child->property("mono").toBool() && child->metaObject()->indexOfProperty("semanticLabel") >= 0) link = child;
+          if (child->objectName() == "customerOrderRef") plain = child;
+          look(child);
+        }
+      };
+      look(row);
+      ASSERT_FALSE(branch.isEmpty()) << row->objectName().toStdString();
+      const bool openable = !kept || branch == own_name;
+      (openable ? own_orders : other_orders)++;
+      EXPECT_EQ(link != nullptr, openable) << row->objectName().toStdString() << " at " << branch.toStdString();
+      EXPECT_EQ(plain != nullptr, !openable) << row->objectName().toStdString() << " at " << branch.toStdString();
+      if (plain) EXPECT_FALSE(plain->property("text").toString().trimmed().isEmpty());
+    }
+    EXPECT_GT(own_orders, 0);
+    EXPECT_EQ(other_orders > 0, kept);  // the owner opens every branch's
+    // The ledger lists every branch's movements; "View order" only where the order opens.
+    auto* ledger = sheet->findChild<QQuickItem*>("memberLedger");
+    ASSERT_TRUE(ledger && ledger->isVisible());
+    int own_links = 0, other_links = 0;
+    QVariantList rows = sheet->findChild<CustomerSheetModel*>()->ledger();
+    for (const QVariant& e : rows) {
+      const QVariantMap m = e.toMap();
+      if (m.value("orderId").toString().isEmpty()) continue;
+      QQuickItem* row = nullptr;
+      for (QQuickItem* r : named(ledger, "ledger-row-" + m.value("id").toString())) row = r;
+      ASSERT_TRUE(row) << m.value("id").toString().toStdString();
+      bool shown = false;
+      for (QQuickItem* l : named(row, "ledgerOrder")) shown = shown || l->isVisible();
+      const bool openable = !kept || m.value("branch").toString() == own_name;
+      (openable ? own_links : other_links)++;
+      EXPECT_EQ(shown, openable) << m.value("branch").toString().toStdString();
+    }
+    EXPECT_GT(own_links, 0);
+    EXPECT_EQ(other_links > 0, kept);
+    if (auto* flick = sheet->findChild<QQuickItem*>("personBody")) flick->setProperty("contentY", orders->y());
+    view.pump(4);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/customer-orders-%1-%2.png")
+                                                        .arg(QString::fromStdString(mock::persona_name(c.persona)))
+                                                        .arg(c.width)));
+  }
+}
 
 // The start of a row is on the right in Arabic: a booking's or an address's icon
 // leads there, and a booking's status pill stands at the other end, clear of the text.

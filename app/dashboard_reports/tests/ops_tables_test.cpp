@@ -177,22 +177,26 @@ TEST(OpsTables, ATablesSheetFindsTheTableByLabelInTheBranch) {
 }
 
 // Pointing at a row starts reading its table's sittings, found by label among
-// the branch's floor tables; without a branch, or for a label no longer on
-// the floor, nothing is read.
+// the branch's floor tables; without a branch, for a label no longer on the
+// floor, or for one who may not read the floor (whose rows open no sheet),
+// nothing is read.
 TEST(OpsTables, IntentOnARowWarmsItsTablesHistory) {
   struct Case {
     const char* name;
     bool branch;
     const char* table;
     bool read;
+    mock::Persona persona = mock::Persona::owner;
   };
   for (const auto& c : std::vector<Case>{{"a table of the branch", true, "T1", true},
                                          {"a label no longer on the floor", true, "T99", false},
-                                         {"every branch in scope", false, "T1", false}}) {
+                                         {"every branch in scope", false, "T1", false},
+                                         {"a cashier who may not read the floor", true, "T1", false, mock::Persona::limited}}) {
     SCOPED_TRACE(c.name);
-    ReportsWorld w;
+    ReportsWorld w("en", c.persona);
     OpsTablesModel model;
-    if (c.branch) model.setBranchId(QString::fromStdString(mock::SeedIds::heliopolis()));
+    const std::string branch = c.persona == mock::Persona::owner ? mock::SeedIds::heliopolis() : mock::SeedIds::maadi();
+    if (c.branch) model.setBranchId(QString::fromStdString(branch));
     model.attach(w.container);
     w.clock.run_pending();
     const auto history_reads = [&] {
@@ -202,9 +206,12 @@ TEST(OpsTables, IntentOnARowWarmsItsTablesHistory) {
       return n;
     };
     EXPECT_EQ(history_reads(), 0);
+    EXPECT_EQ(model.canOpenTables(), c.persona == mock::Persona::owner);
     model.warmTable(c.table);
     w.clock.run_pending();
     EXPECT_EQ(history_reads(), c.read ? 1 : 0);
+    for (const auto& r : w.transport->sent)
+      if (c.persona != mock::Persona::owner) EXPECT_NE(r.path.rfind("/floor/", 0), 0u) << r.path;
   }
 }
 

@@ -154,14 +154,19 @@ TEST(OrdersPage, SheetShowsTheOrderItWasOpenedFor) {
   EXPECT_EQ(sheet->order().value("id").toString(), a);
 }
 
-// A seeded line with add-ons shows them once: a one-line order's line reads its subtotal.
+// A seeded line with add-ons shows them once, and its money column what the
+// line came to with them: the lines add up to the subtotal, so a one-line
+// order's line reads its subtotal.
 TEST(OrdersPage, SheetCountsAddOnsOnce) {
   SellWorld w;
   std::string id;
   for (const auto& o : w.db->seed().orders()) {
     const std::string oid = o.find("id")->text();
     const auto lines = w.db->seed().order_items(oid);
-    if (lines.size() == 1 && !lines[0].find("addons")->items().empty()) {
+    if (lines.size() != 1) continue;
+    int64_t charged = 0;
+    for (const Json& a : lines[0].find("addons")->items()) charged += a.find("line_total")->as_i64().value_or(0);
+    if (charged > 0) {
       id = oid;
       break;
     }
@@ -172,21 +177,21 @@ TEST(OrdersPage, SheetCountsAddOnsOnce) {
   w.settle();
   ASSERT_EQ(sheet->status(), ViewModel::Status::Ready);
   ASSERT_EQ(sheet->lines().size(), 1);
-  // The line's money column is the line alone; its add-ons show their own
-  // totals, and together they make the subtotal.
+  // The add-ons are named under the line with their own prices; the line's
+  // money column holds the line with them, which is the subtotal.
   const Json seeded = w.db->seed().order_items(id)[0];
-  int64_t addons = 0;
-  for (const Json& a : seeded.find("addons")->items()) addons += *a.find("line_total")->as_i64();
-  const int64_t alone = *seeded.find("line_total")->as_i64();
   const DashFormat& format = w.container->read(formatProvider);
   const QVariantMap first = sheet->lines().first().toMap();
-  EXPECT_EQ(first.value("total").toString().toStdString(), format.fmt_money(static_cast<double>(alone)));
-  EXPECT_FALSE(first.value("addons").toStringList().isEmpty());
+  const QStringList addons = first.value("addons").toStringList();
+  ASSERT_EQ(addons.size(), 1);
+  const int64_t addon = *seeded.find("addons")->items()[0].find("line_total")->as_i64();
+  EXPECT_TRUE(addons[0].contains(QString::fromStdString(format.fmt_money(static_cast<double>(addon))).replace(' ', QChar(0x00A0))))
+      << addons[0].toStdString();
   QString subtotal;
   for (const QVariant& t : sheet->totals()) {
     if (t.toMap().value("key").toString() == QLatin1String("subtotal")) subtotal = t.toMap().value("value").toString();
   }
-  EXPECT_EQ(subtotal.toStdString(), format.fmt_money(static_cast<double>(alone + addons)));
+  EXPECT_EQ(first.value("total").toString(), subtotal);
 }
 
 TEST(OrdersPage, VoidWithAReasonMovesTheFigures) {
@@ -241,10 +246,36 @@ TEST(OrdersPage, VoidWithAReasonMovesTheFigures) {
   EXPECT_TRUE(w.notices->has(NoticeKind::Success));
 }
 
-// The void is offered on every completed order, also to a user without the
-// right: the service decides, and its refusal is toasted in the user's
-// language; the order stays as it was.
-TEST(OrdersPage, TheVoidIsOfferedAndTheServiceRefusesInTheUsersWords) {
+// The void is offered on the orders the service lets the person void, and
+// on no other: every right and limit of the service (the right to void; a
+// teller only their own sale, in its first ten minutes) is met by the offer,
+// order by order, for the owner, a manager, a teller and a cashier without
+// the right. Reached anyway, the refusal is toasted in the user's language
+// and the order stays as it was.
+TEST(OrdersPage, TheVoidIsOfferedOnlyWhereTheServiceTakesIt) {
+  for (const auto who : {mock::Persona::owner, mock::Persona::manager, mock::Persona::voider, mock::Persona::limited}) {
+    SellWorld w(who, "en");
+    auto page = w.make<OrdersPageModel>();
+    w.server->undo_writes(true);
+    int offered = 0, completed_rows = 0;
+    for (int i = 0; i < page->rows()->count(); ++i) {
+      const QVariantMap row = page->rows()->get(i);
+      if (row.value("status").toString() != "completed") {
+        EXPECT_FALSE(row.value("canVoid").toBool());
+        continue;
+      }
+      ++completed_rows;
+      ApiRequest voiding{"POST", "/orders/" + row.value("id").toString().toStdString() + "/void", {},
+                         json::parse(R"({"reason":"wrong_order","restore_inventory":false})").value(), {}, {}};
+      const int status = w.server->dispatch(voiding, who).status;
+      EXPECT_EQ(row.value("canVoid").toBool(), status != 403) << mock::persona_name(who) << " " << row.value("id").toString().toStdString();
+      offered += row.value("canVoid").toBool() ? 1 : 0;
+    }
+    EXPECT_GT(completed_rows, 0) << mock::persona_name(who);
+    w.server->undo_writes(false);
+    if (who == mock::Persona::owner) EXPECT_EQ(offered, completed_rows);
+    if (who == mock::Persona::limited) EXPECT_EQ(offered, 0);
+  }
   for (const std::string lang : {"en", "ar"}) {
     SCOPED_TRACE(lang);
     SellWorld w(mock::Persona::limited, lang);
@@ -252,7 +283,6 @@ TEST(OrdersPage, TheVoidIsOfferedAndTheServiceRefusesInTheUsersWords) {
     QString completed;
     for (int i = 0; i < page->rows()->count(); ++i) {
       const QVariantMap row = page->rows()->get(i);
-      EXPECT_EQ(row.value("canVoid").toBool(), row.value("status").toString() == "completed");
       if (completed.isEmpty() && row.value("status").toString() == "completed") completed = row.value("id").toString();
     }
     ASSERT_FALSE(completed.isEmpty());
@@ -867,11 +897,15 @@ TEST(OrderSheet, LineCardsComboDealStaffAndRewards) {
   open("refused");
   EXPECT_TRUE(sheet->order().value("refusal").toString().startsWith("Not enough stamps"));
 
-  // A voided order: its card, and its total struck through.
+  // A voided order: its card, its total struck through, what its goods cost
+  // and no profit claimed for a sale that earned nothing.
   open("voided");
   EXPECT_EQ(sheet->order().value("voided").toMap().value("body"), "Other");
   const QVariantMap total = sheet->totals().last().toMap();
   EXPECT_TRUE(total.value("struck").toBool());
+  EXPECT_TRUE(sheet->cogs().value("shown").toBool());
+  EXPECT_FALSE(sheet->cogs().value("cost").toString().isEmpty());
+  EXPECT_TRUE(sheet->cogs().value("profit").toString().isEmpty()) << sheet->cogs().value("profit").toString().toStdString();
 
   // Paid in two legs: one badge each, with its amount; the starter is named.
   open("split");

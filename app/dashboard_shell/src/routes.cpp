@@ -1,5 +1,6 @@
 #include "palvo/app/shell/routes.h"
 
+#include "palvo/app/shell/nav.h"
 #include "palvo/text.h"
 
 #include <algorithm>
@@ -66,8 +67,8 @@ std::vector<DashArea> make_areas() {
         needs(route("/menu/deals", "deals.title", "Deals"), {"menu.items.read"}),
         prefetched(route("/discounts", "discounts.title", "Discounts"))},
        translation_files("catalog_offers", {"combos", "combo_editor", "deals", "discounts"}, false)});
-  // The report pages and the chat gate themselves (each on its own right,
-  // the chat on none): their routes carry no capability.
+  // The report pages gate themselves, each on its own right: their routes
+  // carry no capability. The chat asks the service on the reports' right.
   areas.push_back(
       {"reports",
        {prefetched(route("/reports/operations", "reports.operations.title", "Operations")),
@@ -77,7 +78,8 @@ std::vector<DashArea> make_areas() {
         route("/reports/bundles", "reports.bundles.title", "Bundles"),
         route("/reports/staff", "reports.staff.title", "Staff discipline"),
         route("/reports/staff-pool", "staffPool.reportTitle", "Staff drinks"),
-        route("/reports/tills", "reports.tills.title", "Till sessions"), route("/talira", "talira.title", "Talira")},
+        route("/reports/tills", "reports.tills.title", "Till sessions"),
+        needs(route("/talira", "talira.title", "Talira"), {"reports.read"})},
        translation_files("reports",
                          {"operations", "financial", "legal", "talira", "tills_report", "staff_pool_bundles",
                           "loyalty_inventory_staff"},
@@ -114,7 +116,7 @@ std::vector<DashArea> make_areas() {
         prefetched(route("/settings/brand", "settings.brand", "Brand")),
         route("/settings/links", "settings.linksPage", "Links page"),
         route("/settings/delivery", "nav.delivery", "Delivery"),
-        route("/settings/delivery-zones", "nav.deliveryZones", "Zone rings"),
+        needs(route("/settings/delivery-zones", "nav.deliveryZones", "Zone rings"), {"delivery.settings.read"}),
         route("/settings/bookings", "nav.bookings", "Bookings"), route("/settings/loyalty", "nav.loyalty", "Loyalty"),
         route("/settings/qr", "nav.qr", "QR codes"),
         route("/settings/combos", "nav.combosSettings", "Combos and deals"),
@@ -139,13 +141,48 @@ std::vector<DashArea> make_areas() {
           route("/branch-setup", "nav.branchSetup", "Branch setup"), devices,
           prefetched(route("/access/users", "nav.users", "Users")),
           prefetched(route("/access/roles", "nav.rolesPermissions", "Roles & Permissions")),
-          prefetched(route("/access/review", "access.review.title", "Review")),
-          route("/onboarding", "onboarding.title", "Let's open your café")},
+          prefetched(needs(route("/access/review", "access.review.title", "Review"), {"approvals.review"})),
+          needs(route("/onboarding", "onboarding.title", "Let's open your café"), {"org.settings.read"})},
          translation_files("admin",
                            {"orgs", "users", "branches", "onboarding", "devices", "roles", "review", "branch_setup"},
                            false)});
   }
   return areas;
+}
+
+// A page is let into by the rights that offer it: the capabilities of the
+// sidebar's or the settings rail's entry for its path (a record's page those
+// of its list, "/menu/items/:itemId" those of "/menu/items"; a tab that is a
+// route of its own those of the entry its section lights). A page opened by
+// its address that no entry offers the person shows why instead of reading
+// what the service refuses them. A route that names its own keeps them; the
+// report pages gate themselves, each on the right its reads ask.
+void gate_by_navigation(std::vector<DashArea>& areas) {
+  struct Offer {
+    std::string path;
+    std::vector<std::string> capabilities;
+  };
+  std::vector<Offer> offers;
+  for (const auto& leaf : nav_leaves()) {
+    if (leaf.capabilities.empty()) continue;
+    offers.push_back({leaf.path, leaf.capabilities});
+    if (!leaf.section.empty()) offers.push_back({leaf.section, leaf.capabilities});
+  }
+  for (const auto& group : settings_nav_groups())
+    for (const auto& leaf : group.leaves)
+      if (!leaf.capabilities.empty()) offers.push_back({leaf.path, leaf.capabilities});
+  for (auto& area : areas) {
+    if (area.id == "reports") continue;
+    for (auto& r : area.routes) {
+      if (!r.capabilities.empty() || r.platform_only) continue;
+      const Offer* best = nullptr;
+      for (const auto& offer : offers) {
+        const bool covers = r.path == offer.path || r.path.starts_with(offer.path + "/");
+        if (covers && (best == nullptr || offer.path.size() > best->path.size())) best = &offer;
+      }
+      if (best != nullptr) r.capabilities = best->capabilities;
+    }
+  }
 }
 
 std::vector<std::string> segments(const std::string& path) {
@@ -167,7 +204,11 @@ std::vector<std::string> segments(const std::string& path) {
 }  // namespace
 
 const std::vector<DashArea>& dash_areas() {
-  static const std::vector<DashArea> areas = make_areas();
+  static const std::vector<DashArea> areas = [] {
+    auto made = make_areas();
+    gate_by_navigation(made);
+    return made;
+  }();
   return areas;
 }
 

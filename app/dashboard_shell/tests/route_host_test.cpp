@@ -43,7 +43,9 @@ TEST(RouteHost, TheGateFollowsThePermissionsAndNeverOpensOnAFailure) {
     const char* location;
     DashRouteHost::Gate gate;
   } cases[] = {
-      {"ungated page", std::nullopt, false, "/orders", DashRouteHost::Gate::Open},
+      {"ungated page", std::nullopt, false, "/settings", DashRouteHost::Gate::Open},
+      {"a page gated by the entry that offers it", R"({"capabilities":["inventory.read"]})", false, "/orders",
+       DashRouteHost::Gate::Restricted},
       {"loading", std::nullopt, false, "/inventory/waste", DashRouteHost::Gate::Loading},
       {"load failed", std::nullopt, true, "/inventory/waste", DashRouteHost::Gate::LoadError},
       {"granted", R"({"capabilities":["inventory.waste.read"]})", false, "/inventory/waste/",

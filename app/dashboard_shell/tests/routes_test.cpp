@@ -85,23 +85,49 @@ TEST(Paths, FlattenAddsTheLeadingSlashAndKeepsTheTable) {
   EXPECT_EQ(dash_areas().back().id, "admin");
 }
 
-// Only the deals and the stock routes ask for a right, and only the
-// organisations' list for a platform user: every other page (the reports and
-// the chat among them) decides for itself who it shows what.
-TEST(Paths, OnlyTheTablesRoutesCarryCapabilities) {
-  const std::map<std::string, std::vector<std::string>> gated = {
+// A page asks for the rights that offer it: the deals and the stock routes
+// and the review name their own; every other page the keys of the sidebar's
+// or the settings rail's entry for it (a record's page those of its list, a
+// tab that is a route those of the entry it lights); a page no entry gates
+// opens for everyone, and so do the report pages, which gate themselves; the
+// chat asks for the reports' right; the organisations' list is a platform
+// user's.
+TEST(Paths, APageAsksForTheRightsThatOfferIt) {
+  using Keys = std::vector<std::string>;
+  const std::map<std::string, Keys> gated = {
+      {"/", {}},
+      {"/settings", {}},
+      {"/settings/brand", {}},
+      {"/orders", {"orders.read"}},
       {"/menu/deals", {"menu.items.read"}},
-      {"/inventory/today", {"inventory.read"}},
-      {"/inventory/counts", {"inventory.counts.read"}},
-      {"/inventory/ingredients", {"inventory.read"}},
+      {"/menu/items/:itemId", {"menu.items.read"}},
+      {"/menu/combos/:comboId", {"menu.items.read"}},
+      {"/menu/pricing", {"menu.items.edit"}},
       {"/inventory/purchasing", {"purchasing.orders.read", "purchasing.suppliers.read"}},
-      {"/inventory/waste", {"inventory.waste.read"}},
-      {"/inventory/transfers", {"inventory.transfers.read"}},
-      {"/inventory/settings", {"inventory.adjust"}}};
+      {"/inventory/settings", {"inventory.adjust"}},
+      {"/staff/employees", {"hr.staff.read"}},
+      {"/staff/setup", {"hr.rules.edit"}},
+      {"/settings/links", {"org.settings.read"}},
+      {"/settings/delivery-zones", {"delivery.settings.read"}},
+      {"/onboarding", {"org.settings.read"}},
+      {"/settings/kitchen-routing", {"kitchen.stations.edit"}},
+      {"/talira", {"reports.read"}},
+      {"/reports/operations", {}},
+      {"/access/roles", {"staff.users.read", "staff.permissions.read"}},
+      {"/access/review", {"approvals.review"}},
+      {"/branches", {"branches.read"}},
+      {"/orgs", {}}};
   for (const auto& [path, route] : flatten_routes(dash_areas())) {
-    const auto it = gated.find(path);
-    EXPECT_EQ(route->capabilities, it == gated.end() ? std::vector<std::string>{} : it->second) << path;
+    if (const auto it = gated.find(path); it != gated.end()) EXPECT_EQ(route->capabilities, it->second) << path;
     EXPECT_EQ(route->platform_only, path == "/orgs") << path;
+    // Whatever entry offers the page, the page asks for no less.
+    const bool gates_itself = path.starts_with("/reports/");
+    for (const auto& leaf : nav_leaves())
+      if (leaf.path == path && !leaf.capabilities.empty() && !gates_itself)
+        EXPECT_EQ(route->capabilities, leaf.capabilities) << path;
+    for (const auto& group : settings_nav_groups())
+      for (const auto& leaf : group.leaves)
+        if (leaf.path == path && !leaf.platform_only) EXPECT_EQ(route->capabilities, leaf.capabilities) << path;
   }
 }
 

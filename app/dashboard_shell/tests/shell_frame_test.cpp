@@ -45,16 +45,20 @@ TEST(SettingsRail, ShowsWhatTheCapabilitiesAllowAndDropsEmptyGroups) {
     Authz authz;
     std::vector<std::string> rail;
   } cases[] = {
-      {"no capabilities",
+      {"no capabilities: no links page, whose settings are the business's to read",
        with_caps({}),
-       {"settings.groupThisApp: /settings /settings/brand /settings/links", "settings.groupChannels: /settings/qr"}},
+       {"settings.groupThisApp: /settings /settings/brand", "settings.groupChannels: /settings/qr"}},
       {"any one capability of an entry is enough",
        with_caps({"loyalty.members.list", "menu.combos.edit"}),
-       {"settings.groupThisApp: /settings /settings/brand /settings/links",
+       {"settings.groupThisApp: /settings /settings/brand",
         "settings.groupChannels: /settings/loyalty /settings/qr", "settings.groupMenu: /settings/combos"}},
+      {"the business's settings read",
+       with_caps({"org.settings.read"}),
+       {"settings.groupThisApp: /settings /settings/brand /settings/links", "settings.groupChannels: /settings/qr",
+        "settings.groupMenu: /settings/combos", "settings.groupTakingMoney: /settings/staff-pool"}},
       {"kitchen and system",
        with_caps({"kitchen.stations.edit", "integrations.read"}),
-       {"settings.groupThisApp: /settings /settings/brand /settings/links", "settings.groupChannels: /settings/qr",
+       {"settings.groupThisApp: /settings /settings/brand", "settings.groupChannels: /settings/qr",
         "settings.groupKitchen: /settings/kitchen-stations /settings/kitchen-routing",
         "settings.groupSystem: /settings/integrations"}},
       {"platform users see everything, WhatsApp included",
@@ -149,7 +153,7 @@ TEST(ShellFrameModel, TheAvatarShowsTheFirstLettersOfTheFirstTwoWords) {
 TEST(ShellFrameModel, BottomShortcutsFollowTheLocationAndThePermissions) {
   World w(user("u1"), false);
   w.core->answer_on("/authz/me", 200,
-                    app::testing::full_record<api::MyAuthz>(R"({"capabilities":["orders.read"],"user_id":"u1"})"));
+                    app::testing::full_record<api::MyAuthz>(R"({"capabilities":["orders.read","reports.read"],"user_id":"u1"})"));
   ShellModel shell;
   shell.attach(w.container);
   w.clock.run_pending();

@@ -357,13 +357,13 @@ TEST(ShellQml, SignsInThroughTheFieldsAndLandsInTheFrame) {
   EXPECT_TRUE(view.find("sidebar"));
   const auto before = QCoreApplication::instance()->children().size();
   for (int i = 0; i < 6; ++i) {
-    view.shell()->navigate(i % 2 ? "/floor" : "/settings");
+    view.shell()->navigate(i % 2 ? "/settings/qr" : "/settings");
     view.pump();
   }
   // The sidebar keeps its rows from page to page (rows made anew would pile up).
   EXPECT_EQ(QCoreApplication::instance()->children().size(), before);
   // A page whose area has no screen yet shows the placeholder, never a blank.
-  view.shell()->navigate("/floor");
+  view.shell()->navigate("/settings/qr");
   view.pump();
   EXPECT_TRUE(view.find("placeholderPage"));
   view.shell()->navigate("/nowhere");
@@ -446,12 +446,12 @@ TEST(ShellQml, AtAPhonesWidthTheSignInIsItsFormAlone) {
 
 TEST(ShellQml, ShowsThePagesTheAreasRegisteredAndThePlaceholderElsewhere) {
   World w(user("u1"), false);
-  // An area that has built only its "/floor" screen (the home page stands in for it).
+  // An area that has built only its "/settings/qr" screen (the home page stands in for it).
   w.c.override_value(dashAreasProvider,
-                     areas_with_screens({{"sell", {{"/floor", "qrc:/qt/qml/Palvo/Overview/DashHomePage.qml"}}}}));
+                     areas_with_screens({{"setup", {{"/settings/qr", "qrc:/qt/qml/Palvo/Overview/DashHomePage.qml"}}}}));
   ShellView view(w);
   ASSERT_TRUE(view.load());
-  const std::pair<const char*, bool> cases[] = {{"/floor", true}, {"/orders", false}, {"/", false}};
+  const std::pair<const char*, bool> cases[] = {{"/settings/qr", true}, {"/settings/brand", false}, {"/", false}};
   for (const auto& [path, registered] : cases) {
     view.shell()->navigate(path);
     view.pump();
@@ -487,14 +487,15 @@ TEST(ShellQml, GatedPagesWaitForPermissionsAndNeverOpenOnAFailure) {
   EXPECT_EQ(view.shell()->gate(), ShellModel::Gate::Restricted);
   EXPECT_TRUE(view.find("restrictedPage"));
   // An ungated page keeps working whatever the permissions.
-  view.shell()->navigate("/floor");
+  view.shell()->navigate("/settings/qr");
   view.pump();
   EXPECT_EQ(view.shell()->gate(), ShellModel::Gate::Open);
   EXPECT_TRUE(view.find("placeholderPage"));
 }
 
 // A report's route asks for no right: the shell opens the page, which gates
-// itself; a gated route of the table keeps the shell's refusal.
+// itself; a gated route of the table (the chat's among them) keeps the
+// shell's refusal.
 TEST(ShellQml, AReportsRouteIsOpenedForThePageToGate) {
   World w(user("u1"), false);
   w.core->answer_on("/authz/me", 200,
@@ -502,12 +503,15 @@ TEST(ShellQml, AReportsRouteIsOpenedForThePageToGate) {
   ShellView view(w);
   ASSERT_TRUE(view.load());
   for (const char* path : {"/reports/loyalty", "/reports/legal", "/reports/tills", "/reports/staff-pool",
-                           "/reports/bundles", "/reports/inventory", "/reports/staff", "/talira"}) {
+                           "/reports/bundles", "/reports/inventory", "/reports/staff"}) {
     view.shell()->navigate(path);
     view.pump();
     EXPECT_EQ(view.shell()->gate(), ShellModel::Gate::Open) << path;
     EXPECT_FALSE(view.find("restrictedPage")) << path;
   }
+  view.shell()->navigate("/talira");
+  view.pump();
+  EXPECT_EQ(view.shell()->gate(), ShellModel::Gate::Restricted);
   view.shell()->navigate("/inventory/waste");
   view.pump();
   ASSERT_EQ(view.shell()->gate(), ShellModel::Gate::Restricted);
@@ -1246,7 +1250,7 @@ TEST(ShellQml, ALongGroupShowsFourEntriesUntilShownWholeOrItsHiddenEntryIsShown)
                      app::testing::shared_dash_strings(default_area_assets()));
   w.core->answer_on("/authz/me", 200,
                     app::testing::full_record<api::MyAuthz>(
-                        R"({"capabilities":["orders.read","inventory.read","reports.legal","loyalty.members.list",)"
+                        R"({"capabilities":["orders.read","reports.read","inventory.read","reports.legal","loyalty.members.list",)"
                         R"("reports.bundles","hr.attendance.read","orders.staff_drink.record","till.read.branch"],)"
                         R"("user_id":"u1"})"));
   ShellView view(w);
@@ -1599,11 +1603,11 @@ Flickable {
 Flickable { objectName: "shortPage"; contentHeight: 100 }
 )");
   World w(user("u1"), false);
-  w.c.override_value(dashAreasProvider, areas_with_screens({{"sell", {{"/floor", long_page.toStdString()},
-                                                                      {"/orders", short_page.toStdString()}}}}));
+  w.c.override_value(dashAreasProvider, areas_with_screens({{"setup", {{"/settings/qr", long_page.toStdString()},
+                                                                      {"/settings/brand", short_page.toStdString()}}}}));
   ShellView view(w);
   ASSERT_TRUE(view.load());
-  view.shell()->navigate("/floor");
+  view.shell()->navigate("/settings/qr");
   view.pump();
   QQuickItem* page = view.find("longPage");
   QQuickItem* footer = view.find("dashFooter");
@@ -1639,11 +1643,11 @@ Flickable { objectName: "shortPage"; contentHeight: 100 }
   view.pump();
   EXPECT_FALSE(footer->isVisible()) << "a table's own scroll does not count";
 
-  view.shell()->navigate("/orders");
+  view.shell()->navigate("/settings/brand");
   view.pump();
   ASSERT_TRUE(view.find("shortPage"));
   EXPECT_TRUE(footer->isVisible()) << "a page that does not scroll keeps it";
-  view.shell()->navigate("/floor");
+  view.shell()->navigate("/settings/qr");
   view.pump();
   ASSERT_TRUE(view.find("longPage"));
   view.find("longPage")->setProperty("contentY", end);
@@ -1672,12 +1676,12 @@ Item {
 }
 )");
   World w(user("u1"), false);
-  w.c.override_value(dashAreasProvider, areas_with_screens({{"sell", {{"/floor", chat_page.toStdString()},
-                                                                      {"/orders", editor_page.toStdString()}}}}));
+  w.c.override_value(dashAreasProvider, areas_with_screens({{"setup", {{"/settings/qr", chat_page.toStdString()},
+                                                                      {"/settings/brand", editor_page.toStdString()}}}}));
   ShellView view(w);
   ASSERT_TRUE(view.load());
   // A page with nothing that scrolls keeps the footer from the start, under it.
-  view.shell()->navigate("/orders");
+  view.shell()->navigate("/settings/brand");
   view.pump();
   QQuickItem* save = view.find("saveBar");
   QQuickItem* foot = view.find("dashFooter");
@@ -1685,7 +1689,7 @@ Item {
   ASSERT_TRUE(foot->isVisible());
   EXPECT_LE(scene_box(save).bottom(), scene_box(foot).top() + 0.5) << "the save bar stands above the footer";
 
-  view.shell()->navigate("/floor");
+  view.shell()->navigate("/settings/qr");
   view.pump();
   QQuickItem* ask = view.find("askBar");
   QQuickItem* transcript = view.find("transcript");

@@ -269,7 +269,7 @@ TEST(ShellTexts, ThePhoneDrawerAndTheUserMenuSpeakTheChosenLanguage) {
     w.c.notifier(localeProvider).set(c.lang);
     w.core->answer_on("/authz/me", 200,
                       app::testing::full_record<api::MyAuthz>(
-                          R"({"capabilities":["orders.read","inventory.read","reports.legal","loyalty.members.list",)"
+                          R"({"capabilities":["orders.read","reports.read","inventory.read","reports.legal","loyalty.members.list",)"
                           R"("reports.bundles","hr.attendance.read","orders.staff_drink.record","till.read.branch"],)"
                           R"("user_id":"u1"})"));
     palvo::qml::register_palvo_app_scaffold();

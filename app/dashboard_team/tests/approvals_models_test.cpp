@@ -66,6 +66,55 @@ TEST(ApprovalsData, NobodyIsOfferedTheirOwnRequestAndUnknownOwnersWait) {
   }
 }
 
+// The service refuses a decision on what the user is part of (their advance,
+// a swap of theirs either side, their claim, a cover they gave or took, their
+// overtime): none is offered, and none before the user's people are known.
+TEST(ApprovalsData, NobodyIsOfferedWhatTheyArePartOf) {
+  const auto record = [](const char* extra) {
+    auto parsed = json::parse(std::string(R"({"id":"x","org_id":"o","branch_id":"b","business_date":"2026-10-07",
+      "created_at":"2026-10-07T08:00:00Z","updated_at":"2026-10-07T08:00:00Z","early_leave_minutes":0,"is_manual":false,
+      "late_minutes":0,"overtime_minutes":45,"status":"present","tracking_off":false,"worked_minutes":480)") + extra + "}");
+    EXPECT_TRUE(parsed.ok()) << extra;
+    return api::AttendanceRecord::from_json(parsed.value());
+  };
+  const auto sources = [&](const std::string& kind) {
+    PendingSources s;
+    if (kind == "advance") {
+      auto a = json::parse(R"({"id":"v1","org_id":"o","employee_id":"e1","amount_piastres":100000,"created_at":"2026-10-07T08:00:00Z",
+        "installments":2,"monthly_installment_piastres":50000,"outstanding_piastres":0,"remaining_piastres":100000,"status":"pending",
+        "updated_at":"2026-10-07T08:00:00Z","within_cap":true})");
+      s.advances = std::vector<api::SalaryAdvance>{api::SalaryAdvance::from_json(a.value())};
+    } else if (kind == "swap") {
+      auto w = json::parse(R"({"id":"w1","created_at":"2026-10-02T08:00:00Z","requester_id":"e2","requester_name":"A","requester_shift_id":"s",
+        "requester_shift_name":"Morning","requester_date":"2026-10-10","peer_id":"e1","peer_name":"B","peer_shift_id":"t",
+        "peer_shift_name":"Evening","peer_date":"2026-10-10","status":"pending"})");
+      s.swaps = std::vector<api::Swap>{api::Swap::from_json(w.value())};
+    } else if (kind == "claim") {
+      auto o = json::parse(R"({"id":"o1","branch_id":"b","on_date":"2026-10-11","shift_name":"Morning","status":"claimed",
+        "claimed_by":"e1","claimed_by_name":"C","work_shift_id":"s"})");
+      s.claims = std::vector<api::OpenShift>{api::OpenShift::from_json(o.value())};
+    } else if (kind == "cover") {
+      s.covers = std::vector<api::AttendanceRecord>{record(R"(,"employee_id":"e2","covered_employee_id":"e1","cover_status":"pending")")};
+    } else {
+      s.overtime = std::vector<api::AttendanceRecord>{record(R"(,"employee_id":"e1","overtime_status":"pending")")};
+    }
+    return s;
+  };
+  for (const std::string kind : {"advance", "swap", "claim", "cover", "overtime"}) {
+    const struct {
+      const char* whose;
+      std::set<std::string> mine;
+      bool known;
+      bool offered;
+    } cases[] = {{"the user's own part", {"e1"}, true, false},
+                 {"someone else's", {"e9"}, true, true},
+                 {"the user's people not known yet", {}, false, false}};
+    for (const auto& c : cases)
+      EXPECT_EQ(build_pending(sources(kind), c.mine, c.known, true, plain_words()).size(), c.offered ? 1u : 0u)
+          << kind << ": " << c.whose;
+  }
+}
+
 TEST(ApprovalsData, ItemsOfEverySourceNewestFirstWithTheirMarks) {
   PendingSources s;
   s.requests = std::vector<api::StaffRequest>{

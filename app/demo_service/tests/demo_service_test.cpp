@@ -98,6 +98,10 @@ TEST(DemoService, SignInAndBadInput) {
   EXPECT_EQ(me.find("currency_code")->text(), "EGP");
   const Json authz = json::parse(c.Get("/authz/me")->body).value();
   EXPECT_EQ(authz.find("capabilities")->items().size(), 102u);
+  // Kept to Zamalek, the manager holds no key over every branch, and says so:
+  // without the list the screens read every key as held everywhere.
+  ASSERT_TRUE(authz.find("everywhere") && authz.find("everywhere")->is_array());
+  EXPECT_TRUE(authz.find("everywhere")->items().empty());
   EXPECT_EQ(c.Get(("/authz/me?branch_id=" + SeedIds::maadi()).c_str())->status, 403);
   const Json branches = json::parse(c.Get("/branches")->body).value();
   ASSERT_EQ(branches.items().size(), 1u);

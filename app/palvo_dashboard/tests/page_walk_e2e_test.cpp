@@ -18,16 +18,19 @@
 #include "palvo/app/services/scope.h"
 
 #include "accessible_walk.h"
+#include "calendar_walk.h"
 #include "frame_walk.h"
 #include "own_branch_walk.h"
 #include "page_walk.h"
 #include "press_walk.h"
+#include "rights_walk.h"
 #include "running_app.h"
 
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -96,19 +99,60 @@ void report(const PageWalk& walk, const std::string& label) {
   std::cout << "[walk] " << label << ": " << walk.stops() << " stops in " << walk.seconds() << " s" << std::endl;
 }
 
-// Walks every page the signed-in person is let into, in the language shown.
-void walk_all(testing::RunningApp& app, const std::string& label, const std::vector<testing::WalkCheck>& checks) {
+// Pages each person's rights give, which a walk of theirs must reach as
+// themselves (not led elsewhere): a fault that hid the pages from them, or
+// led every route home, fails the walk rather than leaving it one page to
+// check. A few of every area the person works in.
+std::vector<std::string> must_reach(mock::Persona who) {
+  switch (who) {
+    case mock::Persona::owner:
+      return {"/", "/orders", "/floor", "/bookings", "/tills", "/customers", "/menu/items", "/discounts",
+              "/reports/operations", "/inventory/today", "/staff/employees", "/staff/approvals", "/settings",
+              "/settings/payment-methods", "/branches", "/access/users"};
+    case mock::Persona::manager:
+      return {"/", "/orders", "/floor", "/bookings", "/tills", "/customers", "/menu/items", "/discounts",
+              "/reports/operations", "/inventory/today", "/inventory/transfers", "/staff/employees",
+              "/staff/approvals", "/settings/kitchen-stations", "/branches"};
+    case mock::Persona::voider:
+      return {"/", "/orders", "/floor", "/bookings", "/tills", "/customers", "/menu/items", "/discounts",
+              "/inventory/today", "/branches"};
+    case mock::Persona::limited:
+      return {"/", "/orders", "/tills", "/customers", "/menu/items", "/reports/operations", "/branches"};
+    case mock::Persona::platform:
+      return {"/", "/orgs", "/branches", "/access/users"};
+    case mock::Persona::kelmoOnly:
+      return {"/onboarding"};
+    default:
+      return {};
+  }
+}
+
+// Of a person's must-reach pages, those among `walked`.
+std::vector<std::string> must_reach_among(mock::Persona who, const std::vector<std::string>& walked) {
+  std::vector<std::string> out;
+  for (const auto& location : must_reach(who))
+    if (std::find(walked.begin(), walked.end(), location) != walked.end()) out.push_back(location);
+  return out;
+}
+
+// Walks every page the signed-in person is let into, in the language shown,
+// and fails when the walk missed a page the person's rights give.
+void walk_all(testing::RunningApp& app, mock::Persona who, const std::string& label,
+              const std::vector<testing::WalkCheck>& checks) {
   PageWalk walk(app, label);
-  walk.walk(walk.reachable_locations(), checks);
+  const auto locations = walk.reachable_locations();
+  walk.walk(locations, checks);
   report(walk, label);
+  walk.expect_reached(must_reach(who));
 }
 
 // Walks in English, switches to Arabic (as the language toggle does) and walks again.
-void walk_both_languages(testing::RunningApp& app, const std::string& name, const std::vector<testing::WalkCheck>& checks) {
-  walk_all(app, name + "/en", checks);
+void walk_both_languages(testing::RunningApp& app, mock::Persona who, const std::string& name,
+                         const std::vector<testing::WalkCheck>& checks) {
+  walk_all(app, who, name + "/en", checks);
   (void)app.container->notifier(localeProvider).set("ar");
   ASSERT_TRUE(app.wait([&] { return app.container->read(localeProvider) == "ar"; }));
-  walk_all(app, name + "/ar", checks);
+  walk_all(app, who, name + "/ar", checks);
 }
 
 struct Walker {
@@ -133,7 +177,7 @@ TEST_P(EveryPage, EndsItsWaitsAndShowsNoRawKeyNorWarningInEitherLanguage) {
   // The sheets a branch-tied person opens from rows, before the warning check
   // so that what they log is heard by it.
   checks.insert(checks.begin() + 2, testing::opens_rows_in_own_branch(app, who.persona));
-  walk_both_languages(app, who.name, checks);
+  walk_both_languages(app, who.persona, who.name, checks);
 }
 
 // The owner has a walk of its own below.
@@ -143,6 +187,97 @@ INSTANTIATE_TEST_SUITE_P(PageWalk, EveryPage,
                                            Walker{"platform", mock::Persona::platform},
                                            Walker{"onboarding", mock::Persona::kelmoOnly}),
                          walker_name);
+
+// What a person is offered is theirs to do: as the branch manager, a teller
+// of one branch and the cashier of a few reads, every enabled button, switch
+// and menu entry of
+// every page they are let into, and of the dialogs and panels those open, is
+// pressed (the demo service carrying each write out and undoing it), and none
+// ends in a refusal of rights. The presses wait on the clock far more than
+// they work, so each person's pages are shared among a few processes side by
+// side: each takes every third page.
+constexpr int kRightsShards = 3;
+struct RightsWalker {
+  const char* name;
+  mock::Persona persona;
+  int shard;
+};
+std::vector<RightsWalker> rights_walkers() {
+  std::vector<RightsWalker> out;
+  for (const auto& [name, persona] : {std::pair{"manager", mock::Persona::manager}, std::pair{"teller", mock::Persona::voider},
+                                      std::pair{"cashier", mock::Persona::limited}})
+    for (int shard = 0; shard < kRightsShards; ++shard) out.push_back({name, persona, shard});
+  return out;
+}
+std::string rights_walker_name(const ::testing::TestParamInfo<RightsWalker>& w) {
+  return std::string(w.param.name) + "_" + std::to_string(w.param.shard);
+}
+void PrintTo(const RightsWalker& w, std::ostream* out) { *out << w.name << "/" << w.shard; }
+
+class OffersOnlyTheirs : public ::testing::TestWithParam<RightsWalker> {};
+
+TEST_P(OffersOnlyTheirs, NoPressEndsInARefusalOfRights) {
+  const RightsWalker& who = GetParam();
+  auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
+  testing::ExportingApp app;
+  ASSERT_TRUE(app.boot(service->base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  ASSERT_TRUE(sign_in_as(app, *service, who.persona)) << app.shell()->location().toStdString();
+  testing::RightsLedger ledger;
+  PageWalk walk(app, who.name);
+  // PALVO_RIGHTS_ONLY=<location> walks that page alone, in the first shard.
+  std::vector<std::string> mine;
+  if (const auto only = qEnvironmentVariable("PALVO_RIGHTS_ONLY"); !only.isEmpty()) {
+    if (who.shard == 0) mine.push_back(only.toStdString());
+  } else {
+    const auto every = walk.reachable_locations();
+    for (size_t i = static_cast<size_t>(who.shard); i < every.size(); i += kRightsShards) mine.push_back(every[i]);
+  }
+  walk.walk(mine, {testing::offers_only_what_is_allowed(app, *service, ledger)});
+  report(walk, std::string(who.name) + " (shard " + std::to_string(who.shard) + ")");
+  walk.expect_reached(must_reach_among(who.persona, mine));
+  for (const auto& [write, where] : ledger.sent) std::cout << "[rights] " << write << " (" << where << ")" << std::endl;
+  std::cout << "[rights] " << ledger.presses << " presses, " << ledger.sent.size() << " writes answered, "
+            << ledger.refused.size() << " refused" << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(PageWalk, OffersOnlyTheirs, ::testing::ValuesIn(rights_walkers()), rights_walker_name);
+
+// A day picked in a calendar stays in it: as the owner, on every page, each
+// calendar of a date that the page or one of its dialogs and panels opens is
+// opened for every third day it shows, each standing over what lies beneath
+// (the page's tables), and no press of a day reaches beneath it. Shared among
+// a few processes side by side, each taking every third page.
+constexpr int kCalendarShards = 3;
+class CalendarsOverThePage : public ::testing::TestWithParam<int> {};
+
+TEST_P(CalendarsOverThePage, NoDayPressedReachesWhatLiesBeneath) {
+  const int shard = GetParam();
+  auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
+  testing::ExportingApp app;
+  ASSERT_TRUE(app.boot(service->base_url(), 1440, 900));
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  ASSERT_TRUE(sign_in_as(app, *service, mock::Persona::owner)) << app.shell()->location().toStdString();
+  testing::CalendarLedger ledger;
+  PageWalk walk(app, "owner");
+  // PALVO_CALENDAR_ONLY=<location> walks that page alone, in the first shard.
+  std::vector<std::string> mine;
+  if (const auto only = qEnvironmentVariable("PALVO_CALENDAR_ONLY"); !only.isEmpty()) {
+    if (shard == 0) mine.push_back(only.toStdString());
+  } else {
+    const auto every = walk.reachable_locations();
+    for (size_t i = static_cast<size_t>(shard); i < every.size(); i += kCalendarShards) mine.push_back(every[i]);
+  }
+  walk.walk(mine, {testing::picks_days_over_what_lies_beneath(app, *service, ledger)});
+  report(walk, "owner (shard " + std::to_string(shard) + ")");
+  walk.expect_reached(must_reach_among(mock::Persona::owner, mine));
+  for (const auto& calendar : ledger.calendars) std::cout << "[calendar] " << calendar << std::endl;
+  std::cout << "[calendar] " << ledger.calendars.size() << " calendars, " << ledger.days << " days pressed" << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(PageWalk, CalendarsOverThePage, ::testing::Range(0, kCalendarShards));
 
 // With motion on, every still stop draws only what its motion needs: the
 // sign-in page its orbit, each page the sidebar's brand mark, at the slow
@@ -226,13 +361,13 @@ TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
   auto pressing = checks;
   // Pressed before the warning check, so what the presses open is heard by it.
   pressing.insert(pressing.begin() + 2, testing::presses_like_a_person(app, pressing_left_alone()));
-  walk_all(app, "owner/en", pressing);
+  walk_all(app, mock::Persona::owner, "owner/en", pressing);
 
   // Back on the home page, the theme menu and the language toggle as pressed.
   PageWalk home(app, "owner/en");
   home.walk({"/"}, checks);
   switch_theme_and_language(app, "owner/en");
-  walk_all(app, "owner/ar/dark", pressing);
+  walk_all(app, mock::Persona::owner, "owner/ar/dark", pressing);
 
   for (const auto persona : {mock::Persona::limited, mock::Persona::platform, mock::Persona::kelmoOnly,
                              mock::Persona::owner}) {

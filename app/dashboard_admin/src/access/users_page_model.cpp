@@ -113,14 +113,14 @@ void UsersPageModel::rebuild() {
 
 QVariantMap UsersPageModel::dialogFor(const QString& key, const QString& value) const {
   if (value.isEmpty()) return {};
-  // Anyone may start a new account; the service refuses one they may not make, in the dialog.
-  if (key == "edit" && value == "new") return QVariantMap{{"subject", QVariantMap()}};
+  // A dialog opens for those whose save the service takes: a new account
+  // for one who may add accounts, an account for one who may change them.
+  if (key == "edit" && value == "new") return canCreate() ? QVariantMap{{"subject", QVariantMap()}} : QVariantMap();
   const auto at = std::find_if(users_.begin(), users_.end(), [&](const api::UserPublic& u) { return qstr(u.id) == value; });
   if (at == users_.end()) return {};
   bool allowed = false;
-  // A row opens its account for anyone who sees the list; the service refuses a save they may not make.
-  if (key == "edit") allowed = true;
-  else if (key == "branches") allowed = assignable_role(at->role.wire());
+  if (key == "edit") allowed = canEdit();
+  else if (key == "branches") allowed = canAssignBranches() && assignable_role(at->role.wire());
   else if (key == "access") allowed = canSeeAccess();
   if (!allowed) return {};
   return {{"subject", user(value)}};
@@ -162,9 +162,10 @@ void UsersPageModel::warmNew() {
 
 int UsersPageModel::actionSlots() const {
   const bool access = canSeeAccess(), edit = canEdit(), remove = canDelete(), employee = canMakeEmployee();
+  const bool assign = canAssignBranches();
   int most = 1;
   for (const auto& u : users_) {
-    const int shown = int(access) + int(assignable_role(u.role.wire())) + int(employee && linkable_.count(u.id) > 0) +
+    const int shown = int(access) + int(assign && assignable_role(u.role.wire())) + int(employee && linkable_.count(u.id) > 0) +
                       int(edit) + int(remove);
     most = std::max(most, shown);
   }

@@ -40,12 +40,15 @@ class UsersPageModel : public AdminListPage {
   Q_PROPERTY(int orgAdmins READ orgAdmins NOTIFY listChanged)
   Q_PROPERTY(int branchManagers READ branchManagers NOTIFY listChanged)
   Q_PROPERTY(int tellers READ tellers NOTIFY listChanged)
+  Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
   // The table's search reads the phones when the first account has one (as the branches list does).
   Q_PROPERTY(bool phoneSearchable READ phoneSearchable NOTIFY listChanged)
   Q_PROPERTY(bool canReview READ canReview NOTIFY permissionsChanged)
   Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
   Q_PROPERTY(bool canSeeAccess READ canSeeAccess NOTIFY permissionsChanged)
+  // The branch access dialog only changes who works where: offered to those who may.
+  Q_PROPERTY(bool canAssignBranches READ canAssignBranches NOTIFY permissionsChanged)
   // Accounts may be turned into employees (the staff area's dialog is there and the person may add staff).
   Q_PROPERTY(bool canMakeEmployee READ canMakeEmployee NOTIFY listChanged)
   // The most row actions any account of the list shows (at least one): the actions column is that wide.
@@ -62,10 +65,12 @@ class UsersPageModel : public AdminListPage {
   int orgAdmins() const { return count("org_admin"); }
   int branchManagers() const { return count("branch_manager"); }
   int tellers() const { return count("teller"); }
+  bool canCreate() const { return can("staff.users.create"); }
   bool canEdit() const { return can("staff.users.edit"); }
   bool phoneSearchable() const { return !users_.empty() && users_.front().phone && !users_.front().phone->empty(); }
   bool canDelete() const { return can("staff.users.delete"); }
   bool canSeeAccess() const { return can("staff.permissions.read"); }
+  bool canAssignBranches() const { return can("staff.permissions.edit"); }
 
   Q_INVOKABLE QVariantMap user(const QString& id) const;
   // What a dialog parameter of the location opens ("edit": "new" or a user id,

@@ -133,9 +133,10 @@ void BranchesPageModel::exportAll() {
 
 QVariantMap BranchesPageModel::dialogFor(const QString& value) const {
   if (value == "new" || value == "new-warehouse") {
+    if (!canCreate()) return {};
     return {{"subject", QVariantMap{{"kind", value == "new" ? "branch" : "warehouse"}}}};
   }
-  if (value.isEmpty()) return {};
+  if (value.isEmpty() || !canEdit()) return {};
   QVariantMap found = branch(value);
   if (found.isEmpty()) return {};
   return {{"subject", found}};

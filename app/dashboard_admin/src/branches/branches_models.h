@@ -44,6 +44,11 @@ class BranchesPageModel : public AdminListPage {
   // Phones and printers are searched only when the first row has one.
   Q_PROPERTY(bool phoneSearchable READ phoneSearchable NOTIFY listChanged)
   Q_PROPERTY(bool printerSearchable READ printerSearchable NOTIFY listChanged)
+  // What the person may do here, as the service decides it: add, change and
+  // delete branches; nothing they may not do is offered.
+  Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
 
  public:
   explicit BranchesPageModel(QObject* parent = nullptr);
@@ -55,11 +60,14 @@ class BranchesPageModel : public AdminListPage {
   bool phoneSearchable() const { return !list_.empty() && list_.front().phone && !list_.front().phone->empty(); }
   bool printerSearchable() const { return !list_.empty() && list_.front().printer_brand.has_value(); }
   const std::vector<api::Branch>& list() const { return list_; }
+  bool canCreate() const { return can("branches.create"); }
+  bool canEdit() const { return can("branches.edit"); }
+  bool canDelete() const { return can("branches.delete"); }
 
   Q_INVOKABLE QVariantMap branch(const QString& id) const;
   // What the location's "edit" opens: "new" (a branch), "new-warehouse", or a
   // branch id. {"subject": ...} when it may open now; empty while the branch is
-  // not in the list. No right is checked here: the service decides each write.
+  // not in the list, and for a dialog whose save the person may not make.
   Q_INVOKABLE QVariantMap dialogFor(const QString& value) const;
   Q_INVOKABLE void deleteBranch(const QString& id);
   Q_INVOKABLE void warm();

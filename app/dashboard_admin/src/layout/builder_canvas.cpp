@@ -155,6 +155,23 @@ QRectF BuilderCanvas::visibleWorld() const {
   return QRectF(to_world(QPointF(0, 0)), QSizeF(width() / scale_, height() / scale_));
 }
 
+void BuilderCanvas::reveal(const QRectF& world) {
+  const QRectF seen = visibleWorld();
+  if (world.isEmpty() || seen.isEmpty()) return;
+  const QRectF want = world.adjusted(-40, -40, 40, 40);
+  if (seen.contains(want)) return;
+  if (want.width() > seen.width() || want.height() > seen.height()) {
+    fit();
+    return;
+  }
+  auto shift = [](double low, double high, double seen_low, double seen_high) {
+    return low < seen_low ? low - seen_low : high > seen_high ? high - seen_high : 0.0;
+  };
+  user_view_ = true;
+  setView(scale_, origin_x_ + shift(want.left(), want.right(), seen.left(), seen.right()),
+          origin_y_ + shift(want.top(), want.bottom(), seen.top(), seen.bottom()));
+}
+
 QPointF BuilderCanvas::to_world(QPointF s) const { return {s.x() / scale_ + origin_x_, s.y() / scale_ + origin_y_}; }
 QPointF BuilderCanvas::to_screen(double x, double y) const {
   return {(x - origin_x_) * scale_, (y - origin_y_) * scale_};

@@ -80,6 +80,10 @@ class BuilderCanvas : public QQuickPaintedItem {
   Q_INVOKABLE void fit();
   // The part of the plan's world the canvas shows now.
   Q_INVOKABLE QRectF visibleWorld() const;
+  // Pans, at the same zoom, just far enough to show a world rectangle with 40
+  // around it (fits every card when it cannot show that much); nothing when it
+  // shows already or the rectangle is empty.
+  Q_INVOKABLE void reveal(const QRectF& world);
   Q_INVOKABLE void setView(double scale, double origin_x, double origin_y);
 
   void paint(QPainter* painter) override;

@@ -703,18 +703,21 @@ void BranchBuilderModel::pickSetup(const QString& setup) {
   emit changed();
 }
 
-void BranchBuilderModel::addPiece(const QString& what, const QRectF& visible) {
+QRectF BranchBuilderModel::addPiece(const QString& what, const QRectF& visible) {
   // A copy: the draft's plan changes under the edit, and the new piece is
   // selected only when the edit took.
   const PlanPtr plan = draft_.plan();
-  if (!plan) return;
-  // A free spot in the middle of what the canvas shows (the plan's own area
-  // while the canvas has not told its view).
+  if (!plan) return {};
+  // For an empty plan, a free spot in the middle of what the canvas shows (the
+  // plan's own area while the canvas has not told its view).
   const QRectF area = visible.isValid() && visible.width() > 0 ? visible : [&] {
     const Bounds b = bounds_of(boxes_of(*plan));
     return QRectF(b.x, b.y, b.width, b.height);
   }();
-  auto spot = [&](double card_height) {
+  // A new card joins the column of its kind (a plan without cards: the middle
+  // of the view).
+  auto spot = [&](double card_height, PlanColumn column) {
+    if (auto at = column_spot(*plan, column, card_height)) return *at;
     return free_spot(boxes_of(*plan), area.left(), area.top(), area.width(), area.height(), card_height);
   };
   // Named with a number that counts what exists (a number can repeat after a removal).
@@ -722,12 +725,14 @@ void BranchBuilderModel::addPiece(const QString& what, const QRectF& visible) {
   const std::string w = what.toStdString();
   std::string key;
   PlanEdit e;
+  QRectF placed;
   if (w == "pos" || w == "waiter" || w == "kitchen") {
     const size_t n = 1 + static_cast<size_t>(std::count_if(plan->devices.begin(), plan->devices.end(),
                                                             [&](const BuilderDevice& x) { return x.kind == w; }));
-    const auto [x, y] = spot(kCardHeight);
+    const auto [x, y] = spot(kCardHeight, column_of_device(w));
     BuilderDevice d{new_piece_id(), w, numbered(text(kind_key(w)), n), std::nullopt, std::nullopt, x, y};
     key = piece_key(PieceKind::device, d.id);
+    placed = QRectF(x, y, kCardWidth, kCardHeight);
     e = [d](const PlanPtr& p) {
       BuilderPlan next = *p;
       next.devices.push_back(d);
@@ -743,32 +748,34 @@ void BranchBuilderModel::addPiece(const QString& what, const QRectF& visible) {
     pr.connection = "network";
     pr.port = 9100;
     pr.paper_mm = 80;
-    std::tie(pr.x, pr.y) = spot(kCardHeight);
+    std::tie(pr.x, pr.y) = spot(kCardHeight, column_of_printer(pr.role));
     key = piece_key(PieceKind::printer, pr.id);
+    placed = QRectF(pr.x, pr.y, kCardWidth, kCardHeight);
     e = [pr](const PlanPtr& p) {
       BuilderPlan next = *p;
       next.printers.push_back(pr);
       return share(std::move(next));
     };
   } else if (w == "section") {
-    const auto [x, y] = spot(kSectionHeight);
+    const auto [x, y] = spot(kSectionHeight, PlanColumn::sections);
     BuilderSection s{new_piece_id(), numbered(text("builder.kind.section"), plan->sections.size() + 1),
                      plan->sections.empty(), {}, {}, {}, x, y};
     key = piece_key(PieceKind::section, s.id);
+    placed = QRectF(x, y, kCardWidth, kSectionHeight);
     e = [s](const PlanPtr& p) {
       BuilderPlan next = *p;
       next.sections.push_back(s);
       return share(std::move(next));
     };
   } else {
-    return;
+    return {};
   }
   edit(e);
-  if (draft_.plan() && draft_.plan() != plan) {
-    selection_ = {key};
-    selected_link_.reset();
-    after_change();
-  }
+  if (!draft_.plan() || draft_.plan() == plan) return {};
+  selection_ = {key};
+  selected_link_.reset();
+  after_change();
+  return placed;
 }
 
 void BranchBuilderModel::removeSelection() {

@@ -94,8 +94,10 @@ class BranchBuilderModel : public ScreenModel {
   // Editing (each one undo step; nothing while the lock is closed).
   Q_INVOKABLE void pickSetup(const QString& setup);
   // pos, waiter, kitchen, receiptPrinter, kitchenPrinter or section, placed
-  // in a free spot of `visible` (the canvas's world rectangle on screen).
-  Q_INVOKABLE void addPiece(const QString& what, const QRectF& visible = QRectF());
+  // in the column of its kind (an empty plan: a free spot in the middle of
+  // `visible`, the canvas's world rectangle on screen); answers the new card's
+  // world rectangle, empty when nothing was added.
+  Q_INVOKABLE QRectF addPiece(const QString& what, const QRectF& visible = QRectF());
   Q_INVOKABLE void removeSelection();
   Q_INVOKABLE void undo();
   Q_INVOKABLE void redo();

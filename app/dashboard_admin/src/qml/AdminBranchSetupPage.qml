@@ -582,7 +582,7 @@ DashPageScaffold {
                             implicitHeight: 36
                             height: implicitHeight
                             semanticLabel: modelData.kind ? Tr.lang.t(modelData.kind) : ""
-                            onClicked: { addMenu.close(); builder.addPiece(modelData.what, canvas.visibleWorld()) }
+                            onClicked: { addMenu.close(); canvas.reveal(builder.addPiece(modelData.what, canvas.visibleWorld())) }
                             background: Rectangle { radius: 6; color: addRow.hot || addRow.activeFocus ? Theme.surfaceSunken : Theme.transparent }
                             contentItem: Item {
                                 Row {

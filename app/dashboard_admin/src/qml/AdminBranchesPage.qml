@@ -30,6 +30,7 @@ DashPageScaffold {
             }
             DashButton {
                 objectName: "branches-new-warehouse"
+                visible: model.canCreate
                 variant: Kit.Outline
                 icon.name: "warehouse"
                 text: Tr.lang.t("branches.newWarehouse")
@@ -38,6 +39,7 @@ DashPageScaffold {
             }
             DashButton {
                 objectName: "branches-new"
+                visible: model.canCreate
                 icon.name: "plus"
                 text: Tr.lang.t("common.new")
                 onIntent: model.warm()
@@ -111,14 +113,16 @@ DashPageScaffold {
             onRetry: model.retry()
             searchHint: Tr.lang.t("common.search")
             searchLabel: Tr.lang.t("branches.searchLabel")
-            rowsPressable: true
+            // A row opens its branch for those who may change it.
+            rowsPressable: model.canEdit
             rowLabel: (r) => r ? r.name : ""
             onRowTapped: (sourceRow, record) => page.openBranch(record.id, "")
             onRowIntent: model.warm()
             emptyTitle: Tr.lang.t("branches.empty")
             emptyIcon: "git-branch"
-            trailing: branchRowActions
-            trailingWidth: 2 * 40 + 8
+            readonly property int rowActions: (model.canEdit ? 1 : 0) + (model.canDelete ? 1 : 0)
+            trailing: rowActions > 0 ? branchRowActions : null
+            trailingWidth: rowActions * 40 + (rowActions - 1) * 8
             cellViews: ({ name: branchNameCell, phone: branchPhoneCell, printer: branchPrinterCell, status: branchStatusCell })
             columns: [
                 { id: "name", label: Tr.lang.t("common.name"), flex: 3, minWidth: 240, phoneRole: "title", hideable: true },
@@ -252,7 +256,7 @@ DashPageScaffold {
         Item {
             id: actions
             readonly property var record: parent && parent.row !== undefined ? branchesTable.state_.rowAt(parent.row) : null
-            width: 2 * 40 + 8
+            width: branchesTable.trailingWidth
             height: actionsRow.height
             Row {
                 id: actionsRow
@@ -260,6 +264,7 @@ DashPageScaffold {
                 spacing: 8
                 AdminRowAction {
                     objectName: actions.record ? "branch-edit-" + actions.record.id : ""
+                    visible: model.canEdit
                     icon.name: "pencil"
                     label: Tr.lang.t("common.edit")
                     semanticLabel: actions.record ? Tr.lang.t("named.edit", "", { name: actions.record.name }) : label
@@ -268,6 +273,7 @@ DashPageScaffold {
                 }
                 AdminRowAction {
                     objectName: actions.record ? "branch-delete-" + actions.record.id : ""
+                    visible: model.canDelete
                     icon.name: "trash-2"
                     label: Tr.lang.t("common.delete")
                     semanticLabel: actions.record ? Tr.lang.t("named.delete", "", { name: actions.record.name }) : label

@@ -77,14 +77,14 @@ DashPageScaffold {
                     canRetry: true
                     retrying: model.devicesRefreshing
                     onRetry: model.retryDevices()
-                    // A row and its Edit open the device; the service decides who may save it.
-                    rowsPressable: true
+                    // A row and its Edit open the device for those who may change the branch's devices.
+                    rowsPressable: model.canEdit
                     rowLabel: (r) => r ? r.spoken : ""
                     onRowTapped: (sourceRow, record) => page.editDevice(record.id)
                     emptyTitle: Tr.lang.t("devices.empty")
                     emptyMessage: Tr.lang.t("devices.emptyHint")
                     emptyIcon: "tablet"
-                    trailing: deviceActions
+                    trailing: model.canEdit ? deviceActions : null
                     trailingWidth: 48
                     cellViews: ({ code: codeCell, label: wordsCell, kind: wordsCell, app: wordsCell, state: deviceStateCell, last_seen_at: stampCell })
                     columns: [

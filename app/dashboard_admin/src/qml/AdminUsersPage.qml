@@ -32,6 +32,7 @@ DashPageScaffold {
             DashButton {
                 id: newUser
                 objectName: "users-new"
+                visible: model.canCreate
                 icon.name: "plus"
                 text: Tr.lang.t("common.new")
                 onIntent: model.warmNew()
@@ -125,8 +126,8 @@ DashPageScaffold {
             onRetry: model.retry()
             searchHint: Tr.lang.t("common.search")
             searchLabel: Tr.lang.t("users.searchLabel")
-            // A row opens its account, whether or not the edit action shows.
-            rowsPressable: true
+            // A row opens its account for those who may change it, as its edit action does.
+            rowsPressable: model.canEdit
             rowLabel: (r) => r ? r.name : ""
             onRowTapped: (sourceRow, record) => page.openUser(record.id)
             emptyTitle: Tr.lang.t("users.empty")
@@ -227,7 +228,7 @@ DashPageScaffold {
                 }
                 AdminRowAction {
                     objectName: userRowActions.record ? "user-branches-" + userRowActions.record.id : ""
-                    visible: !!(userRowActions.record && userRowActions.record.assignable)
+                    visible: model.canAssignBranches && !!(userRowActions.record && userRowActions.record.assignable)
                     icon.name: "git-branch"
                     label: Tr.lang.t("users.assignBranches")
                     semanticLabel: userRowActions.record ? Tr.lang.t("named.of", "", { label: label, name: userRowActions.record.name }) : label

@@ -30,6 +30,40 @@ ItemsTabModel::ItemsTabModel(QObject* parent)
                      "imageUrl", "cost", "costMissing", "marginPct", "skus", "available", "switchBusy"},
                     "id", parent) {
   remember_as("itemsSearch", "itemsPage", {{"category", "category"}, {"recipe", "recipe"}});
+  connect(this, &ListScreenModel::queryChanged, this, &ItemsTabModel::emptyStateChanged);
+  connect(this, &ItemsTabModel::categoriesChanged, this, &ItemsTabModel::emptyStateChanged);
+  connect(this, &ListScreenModel::languageChanged, this, &ItemsTabModel::emptyStateChanged);
+}
+
+QVariantMap ItemsTabModel::emptyState() const {
+  const std::string search = search_text();
+  const auto category = filter_value("category");
+  const bool recipe = can(caps::kRecipesRead) && filter_value("recipe").value_or("all") != "all";
+  if (search.empty() && !category && !recipe)
+    return {{"narrowed", false}, {"title", qtext("menu.noItems")}, {"message", QString()}};
+  std::string in;
+  if (category) {
+    const auto c = std::find_if(categories_.begin(), categories_.end(), [&](const api::Category& x) { return x.id == *category; });
+    if (c != categories_.end()) in = translated_name(c->name, &c->name_translations, lang());
+  }
+  // The search reads as typed, in its own direction, inside the sentence.
+  const std::string typed = "\u2068" + search + "\u2069";
+  std::string message;
+  if (!search.empty() && !in.empty())
+    message = text("menu.noMatchSearchIn", Json::object().add("search", typed).add("category", "\u2068" + in + "\u2069"));
+  else if (!search.empty())
+    message = text("menu.noMatchSearch", Json::object().add("search", typed));
+  else if (!in.empty())
+    message = text("menu.noMatchIn", Json::object().add("category", "\u2068" + in + "\u2069"));
+  else
+    message = text("menu.noMatchFilters");
+  return {{"narrowed", true}, {"title", qtext("menu.noMatchTitle")}, {"message", QString::fromStdString(message)}};
+}
+
+void ItemsTabModel::clearNarrowing() {
+  setSearch(QString());
+  setCategory(QString());
+  setRecipe(QStringLiteral("all"));
 }
 
 CatalogQuery ItemsTabModel::query() const {

@@ -25,6 +25,11 @@ class ItemsTabModel : public MenuListModel {
   Q_PROPERTY(QVariantList categoryOptions READ categoryOptions NOTIFY categoriesChanged)
   Q_PROPERTY(bool showsBranchSwitch READ showsBranchSwitch NOTIFY scopeChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+  // What the empty grid says: {narrowed, title, message}. A search or a
+  // filter that leaves nothing says so and names the search and the category
+  // (never "no items yet", which reads as a menu still to make); narrowed,
+  // clearNarrowing() shows the whole menu again.
+  Q_PROPERTY(QVariantMap emptyState READ emptyState NOTIFY emptyStateChanged)
 
  public:
   static constexpr const char* kMemoryKey = "menu.items";
@@ -38,6 +43,9 @@ class ItemsTabModel : public MenuListModel {
   QVariantList categoryOptions() const { return category_options_; }
   bool showsBranchSwitch() const { return !branch().empty(); }
   bool exporting() const { return exporting_; }
+  QVariantMap emptyState() const;
+  // Empties the search and sets every filter back to all.
+  Q_INVOKABLE void clearNarrowing();
 
   // The catalogue query of the current state.
   CatalogQuery query() const;
@@ -83,6 +91,7 @@ class ItemsTabModel : public MenuListModel {
   void rowsChanged();
   void categoriesChanged();
   void exportingChanged();
+  void emptyStateChanged();
   // Some pasted rows failed: the toast offers retryFailedPaste().
   void pasteFailed(const QString& text);
   // The export's rows are read and the workbook is being made: a progress

@@ -159,13 +159,22 @@ Column {
                         onRetry: tab.model.retry()
                     }
                 }
+                // A menu with nothing yet, or a search and filters that leave nothing.
                 Component {
                     id: nothing
                     DashEmptyState {
                         objectName: "itemsEmpty"
                         width: tab.width
-                        icon: "utensils-crossed"
-                        title: Tr.lang.t("menu.noItems")
+                        icon: tab.model.emptyState.narrowed ? "search" : "utensils-crossed"
+                        title: tab.model.emptyState.title
+                        message: tab.model.emptyState.message
+                        DashButton {
+                            objectName: "itemsClearNarrowing"
+                            visible: tab.model.emptyState.narrowed
+                            variant: Kit.Outline
+                            text: Tr.lang.t("menu.clearNarrowing")
+                            onClicked: tab.model.clearNarrowing()
+                        }
                     }
                 }
             }

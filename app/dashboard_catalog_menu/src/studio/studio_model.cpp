@@ -13,6 +13,7 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -31,6 +32,7 @@ std::shared_ptr<api::DashboardApi> api_of(Ref& ref) {
 }  // namespace
 
 FutureProvider<std::vector<api::RecipeStepPreset>> stepPresetsProvider("stepPresetsProvider", [](Ref& ref) {
+  if (auto no = refused_read(ref, "recipes.read")) return Future<std::vector<api::RecipeStepPreset>>::failed(*no);
   web_cache(ref);
   watch_menu_path(ref, api::recipes_paths::list_step_presets);
   return api_of(ref)->recipes().list_step_presets();

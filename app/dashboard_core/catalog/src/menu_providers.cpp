@@ -1,5 +1,6 @@
 #include "palvo/app/catalog/menu_providers.h"
 
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -183,6 +184,7 @@ FutureProvider<std::vector<api::AddonIngredient>> addonIngredientsProvider(
 
 FutureProvider<std::vector<api::OrgIngredient>> ingredientCatalogProvider(
     "ingredientCatalogProvider", [](Ref& ref) {
+      if (auto no = refused_read(ref, "inventory.read")) return Future<std::vector<api::OrgIngredient>>::failed(*no);
       web_cache(ref);
       watch_menu_path(ref, MenuPaths::ingredient_catalog(ref.key()));
       return api_of(ref)->inventory().list_catalog(ref.key());
@@ -190,6 +192,7 @@ FutureProvider<std::vector<api::OrgIngredient>> ingredientCatalogProvider(
 
 FutureProvider<std::vector<api::IngredientCategory>> ingredientCategoriesProvider(
     "ingredientCategoriesProvider", [](Ref& ref) {
+      if (auto no = refused_read(ref, "inventory.read")) return Future<std::vector<api::IngredientCategory>>::failed(*no);
       web_cache(ref);
       watch_menu_path(ref, MenuPaths::ingredient_categories(ref.key()));
       return api_of(ref)->inventory().list_ingredient_categories(ref.key());

@@ -204,6 +204,14 @@ FutureProvider<Authz> authzAtProvider(
       if (session->is_platform()) return Future<Authz>::ready(Authz::platform_permissions());
       std::optional<std::string> branch;
       if (!ref.key().empty()) branch = ref.key();
+      // A branch that is not one of the person's (the other end of a transfer)
+      // grants them nothing: the service refuses to say what they hold there.
+      if (branch) {
+        const auto mine = ref.watch(branchesProvider);
+        if (mine.value && *mine.value &&
+            std::none_of((*mine.value)->begin(), (*mine.value)->end(), [&](const BranchRecord& b) { return b.id == *branch; }))
+          return Future<Authz>::ready(Authz::none());
+      }
       return ref.read(coreApiProvider)->get_my_authz(branch).then([](const MyAuthz& r) { return Authz::from(r); });
     },
     /*auto_dispose=*/true);
@@ -297,6 +305,17 @@ std::string error_message(const std::exception_ptr& error, const Words& words) {
 bool is_refused_by_right(const std::exception_ptr& error) {
   const auto* e = as_api_exception(error);
   return e && e->status() == 403;
+}
+
+std::optional<std::exception_ptr> refused_read_unless_any(Ref& ref, const std::vector<std::string>& capabilities) {
+  const Authz authz = ref.watch(authzProvider);
+  if (!authz.loaded() || authz.can_any(capabilities)) return std::nullopt;
+  const std::string key = capabilities.empty() ? std::string() : capabilities.front();
+  return std::make_exception_ptr(ApiException(403, std::nullopt, "Forbidden: this read needs " + key));
+}
+
+std::optional<std::exception_ptr> refused_read(Ref& ref, const std::string& capability) {
+  return refused_read_unless_any(ref, {capability});
 }
 
 bool is_stale_refusal(const std::exception_ptr& error) {

@@ -236,6 +236,8 @@ DashSidePanel {
                     spacing: 8
                     DashButton {
                         objectName: "ingredient-drawer-edit"
+                        // The edit saves the item's stock settings: for one who may change them.
+                        visible: form.canAdjust
                         variant: Kit.Outline
                         size: Kit.Compact
                         icon.name: "pencil"

@@ -1,6 +1,7 @@
 #include "shared/inventory_providers.h"
 
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
@@ -25,12 +26,14 @@ const std::vector<std::string>& stock_prefixes() {
 }
 
 FutureProvider<std::vector<api::OrgIngredient>> inventoryCatalogProvider("inventoryCatalogProvider", [](Ref& ref) {
+  if (auto no = refused_read(ref, "inventory.read")) return Future<std::vector<api::OrgIngredient>>::failed(*no);
   follow(ref, api::inventory_paths::list_catalog_key(ref.key()));
   return api_of(ref)->inventory().list_catalog(ref.key());
 });
 
 FutureProvider<std::vector<api::IngredientCategory>> inventoryCategoriesProvider(
     "inventoryCategoriesProvider", [](Ref& ref) {
+      if (auto no = refused_read(ref, "inventory.read")) return Future<std::vector<api::IngredientCategory>>::failed(*no);
       follow(ref, api::inventory_paths::list_ingredient_categories_key(ref.key()));
       return api_of(ref)->inventory().list_ingredient_categories(ref.key());
     });
@@ -41,6 +44,7 @@ FutureProvider<api::OrgInventorySettings> inventorySettingsProvider("inventorySe
 });
 
 FutureProvider<std::vector<api::Supplier>> inventorySuppliersProvider("inventorySuppliersProvider", [](Ref& ref) {
+  if (auto no = refused_read(ref, "purchasing.suppliers.read")) return Future<std::vector<api::Supplier>>::failed(*no);
   follow(ref, api::purchasing_paths::list_suppliers_key(ref.key()));
   return api_of(ref)->purchasing().list_suppliers(ref.key());
 });
@@ -51,6 +55,7 @@ FutureProvider<std::vector<api::BranchStockRow>> branchStockProvider("branchStoc
 });
 
 FutureProvider<std::vector<api::Stocktake>> stocktakesProvider("stocktakesProvider", [](Ref& ref) {
+  if (auto no = refused_read(ref, "inventory.counts.read")) return Future<std::vector<api::Stocktake>>::failed(*no);
   follow(ref, api::stocktakes_paths::list_stocktakes_key(ref.key()));
   return api_of(ref)->stocktakes().list_stocktakes(ref.key());
 });
@@ -66,11 +71,13 @@ FutureProvider<api::VarianceReport> varianceReportProvider("varianceReportProvid
 });
 
 FutureProvider<std::vector<api::StockMovement>> branchWasteProvider("branchWasteProvider", [](Ref& ref) {
+  if (auto no = refused_read(ref, "inventory.waste.read")) return Future<std::vector<api::StockMovement>>::failed(*no);
   follow(ref, api::inventory_paths::list_waste_key(ref.key()));
   return api_of(ref)->inventory().list_waste(ref.key());
 });
 
 FutureProvider<std::vector<api::PurchaseOrder>> arrivingOrdersProvider("arrivingOrdersProvider", [](Ref& ref) {
+  if (auto no = refused_read(ref, "purchasing.orders.read")) return Future<std::vector<api::PurchaseOrder>>::failed(*no);
   const std::string& key = ref.key();
   const auto bar = key.find('|');
   const std::string org = key.substr(0, bar);

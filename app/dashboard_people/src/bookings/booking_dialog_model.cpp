@@ -158,7 +158,14 @@ void BookingDialogModel::seed(const api::BookingView* b) {
   section_ = k.section_id;
   manual_ = b && (b->needs_table || !b->table_ids.empty());
   table_ids_ = b ? b->table_ids : std::vector<std::string>{};
-  force_ = b != nullptr;
+  // Forced only when the booking stands by force: without a table, or at
+  // tables that seat fewer than its party. One made without it opens without.
+  force_ = b != nullptr && (b->needs_table || [&] {
+    int64_t seats = 0;
+    for (const auto& t : floor_tables_)
+      if (std::find(b->table_ids.begin(), b->table_ids.end(), t.id) != b->table_ids.end()) seats += t.seats;
+    return !floor_tables_.empty() && seats < b->party_size;
+  }());
   name_ = b ? b->guest_name : "";
   notes_ = b ? b->notes.value_or("") : "";
   phone_ = b ? sell::format_phone_input(b->guest_phone) : "";
@@ -267,22 +274,30 @@ QVariantList BookingDialogModel::slotList() const {
   QVariantList out;
   if (!container()) return out;
   const DashFormat& format = container()->read(formatProvider);
-  // Every slot the service offers, in its order: one already gone comes back
-  // full, and the service refuses a booking that would be over by now.
+  // Every slot the service offers, in its order. One whose start has gone by
+  // is not offered as free (a booking starts ahead of now, whatever tables
+  // the service would still give it): it shows as passed and is not picked,
+  // but for the edited booking's own start, which stays as it was.
+  const Instant now = from_unix_ms(container()->clock().now_ms());
   for (const auto& s : slots_) {
     const QString iso = qs(iso_string(s.starts_at));
+    const bool selected = chosen_ && *chosen_ == s.starts_at;
+    const bool past = s.starts_at < now;
     out.push_back(QVariantMap{{"key", "slot-" + iso},
                               {"iso", iso},
                               {"time", qs(format.fmt_time(LooseValue(s.starts_at)))},
-                              {"selected", chosen_ && *chosen_ == s.starts_at},
-                              {"full", !s.available}});
+                              {"selected", selected},
+                              {"full", !s.available || past},
+                              {"past", past},
+                              {"pickable", !past || selected},
+                              {"fullText", qtext(past ? "bookings.slotPast" : "bookings.slotFull")}});
   }
   return out;
 }
 
 void BookingDialogModel::chooseSlot(const QString& iso) {
   const auto t = parse_js_date(LooseValue(iso.toStdString()));
-  if (!t) return;
+  if (!t || (container() && *t < from_unix_ms(container()->clock().now_ms()) && !(chosen_ && *chosen_ == *t))) return;
   chosen_ = *t;
   touched();
 }
@@ -321,8 +336,9 @@ QString BookingDialogModel::autoHint() const {
     for (const auto& t : active) {
       if (std::find(table_ids_.begin(), table_ids_.end(), t.id) != table_ids_.end()) seats += t.seats;
     }
+    // The seats' count picks the sentence's plural form.
     return qtext("bookings.chooseTablesOn",
-                 Json::object().add("seats", seats).add("party", whole(party_).value_or(0)));
+                 Json::object().add("count", seats).add("party", whole(party_).value_or(0)));
   }
   if (const auto* s = slot_at_chosen(); s && s->available) {
     std::string labels;

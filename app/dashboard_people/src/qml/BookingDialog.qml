@@ -107,7 +107,9 @@ DashDialog {
                                 width: (slotGrid.width - slotGrid.spacing * (slotGrid.columns - 1)) / slotGrid.columns
                                 height: 44
                                 selected: modelData.selected
-                                semanticLabel: modelData.full ? modelData.time + ", " + Tr.lang.t("bookings.slotFull") : modelData.time
+                                // A time gone by is not picked; a reader hears it has passed.
+                                enabled: modelData.pickable
+                                semanticLabel: modelData.full ? modelData.time + ", " + modelData.fullText : modelData.time
                                 onClicked: form.chooseSlot(modelData.iso)
                                 Rectangle {
                                     anchors.fill: parent

@@ -457,10 +457,21 @@ DashSidePanel {
                                         height: 44
                                         LinkText {
                                             anchors.verticalCenter: parent.verticalCenter
+                                            visible: orderRow.modelData.openable
                                             label: orderRow.modelData.ref
                                             mono: true
                                             onIntent: modelSource.warmOrder(orderRow.modelData.id)
                                             onActivated: sheet.openOrder(orderRow.modelData.id)
+                                        }
+                                        // An order of a branch not the person's is named, not opened.
+                                        Text {
+                                            objectName: "customerOrderRef"
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            width: parent.width
+                                            visible: !orderRow.modelData.openable
+                                            text: "\u2066" + orderRow.modelData.ref + "\u2069"
+                                            textFormat: Text.PlainText; font.family: Theme.mono.family; font.pixelSize: 14
+                                            color: Theme.textPrimary; elide: Text.ElideRight
                                         }
                                     }
                                     Text { anchors.verticalCenter: parent.verticalCenter; width: recentOrders.shareWidth; text: orderRow.modelData.branch; textFormat: Text.PlainText; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
@@ -480,10 +491,20 @@ DashSidePanel {
                                         LinkText {
                                             anchors.left: parent.left
                                             anchors.verticalCenter: parent.verticalCenter
+                                            visible: orderRow.modelData.openable
                                             label: orderRow.modelData.ref
                                             mono: true
                                             onIntent: modelSource.warmOrder(orderRow.modelData.id)
                                             onActivated: sheet.openOrder(orderRow.modelData.id)
+                                        }
+                                        Text {
+                                            objectName: "customerOrderRef"
+                                            anchors.left: parent.left
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            visible: !orderRow.modelData.openable
+                                            text: "\u2066" + orderRow.modelData.ref + "\u2069"
+                                            textFormat: Text.PlainText; font.family: Theme.mono.family; font.pixelSize: 14
+                                            color: Theme.textPrimary
                                         }
                                         Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: Kit.lang.dashFigure(orderRow.modelData.total); textFormat: Text.PlainText; font.family: Theme.mono.family; font.pixelSize: 14; color: Theme.textPrimary }
                                     }

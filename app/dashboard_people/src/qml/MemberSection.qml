@@ -273,7 +273,8 @@ Column {
         LinkText {
             objectName: "ledgerOrder"
             anchors.left: parent.left
-            visible: (entry.orderId || "").length > 0
+            // Offered for an order the person may open: one of another branch is not theirs.
+            visible: (entry.orderId || "").length > 0 && entry.openable === true
             label: Tr.lang.t("loyalty.viewOrder")
             glyph: "receipt"
             small: true

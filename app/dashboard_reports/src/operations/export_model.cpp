@@ -115,7 +115,8 @@ void OpsExportModel::warmTab(const QString& tab_name) {
   } else {
     // The tables: the metrics query, and with a branch the floor's tables.
     warm_.push_back(container()->listen(opsTablesProvider, branch() + "\n" + range.from + "\n" + lang() + "\n" + range.to, none));
-    if (!branch().empty()) warm_.push_back(container()->listen(opsFloorTablesProvider, branch(), none));
+    if (!branch().empty() && can("floor.layout.read") && can("tickets.read"))
+      warm_.push_back(container()->listen(opsFloorTablesProvider, branch(), none));
   }
 }
 

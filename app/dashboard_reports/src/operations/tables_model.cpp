@@ -189,6 +189,10 @@ std::vector<std::string> ops_sections_of(const std::vector<OpsTableRow>& rows) {
 
 OpsTablesModel::OpsTablesModel(QObject* parent) : ScreenModel(parent), rows_(kTableFields, "key", this) {
   use_failure_words(ops_error_text);
+  // The floor's tables are read only with the rights to them, known a moment after the page opens.
+  connect(this, &ScreenModel::permissionsChanged, this, [this] {
+    if (container() && canOpenTables() && !floor_ && !branch().empty()) refresh_reads();
+  });
 }
 
 void OpsTablesModel::attached_once(Container& container) {
@@ -376,7 +380,7 @@ void OpsTablesModel::reload() {
     show();
   });
   // Not shown here: kept loaded for the table sheet and for a row's warm-up.
-  if (!branch().empty())
+  if (!branch().empty() && canOpenTables())
     follow(opsFloorTablesProvider, branch(), [this](const AsyncValue<std::vector<api::FloorTable>>& v) {
       if (v.has_value()) floor_ = *v.value;
     });

@@ -60,6 +60,8 @@ class OpsTablesModel : public ScreenModel {
   Q_PROPERTY(bool failed READ failed NOTIFY tablesChanged)
   Q_PROPERTY(QString failure READ failure NOTIFY tablesChanged)
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY tablesChanged)
+  // A row opens its table's sheet (its floor record and sittings) for one who may read them.
+  Q_PROPERTY(bool canOpenTables READ canOpenTables NOTIFY permissionsChanged)
   Q_PROPERTY(QVariantList strip READ strip NOTIFY tablesChanged)
   Q_PROPERTY(QVariantList hourBars READ hourBars NOTIFY tablesChanged)
   Q_PROPERTY(QStringList hourTicks READ hourTicks NOTIFY tablesChanged)
@@ -77,6 +79,7 @@ class OpsTablesModel : public ScreenModel {
   bool failed() const;
   QString failure() const { return failure_; }
   bool hasBranch() const { return !branch().empty(); }
+  bool canOpenTables() const { return can("floor.layout.read") && can("tickets.read"); }
   QVariantList strip() const;
   QVariantList hourBars() const { return hour_bars_; }
   QStringList hourTicks() const { return hour_ticks_; }

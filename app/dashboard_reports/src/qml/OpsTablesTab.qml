@@ -151,7 +151,7 @@ Column {
             pageSize: 10
             framed: true
             loading: tables.awaiting
-            rowsPressable: true
+            rowsPressable: tables.canOpenTables
             rowLabel: (record) => record.table
             onRowTapped: (sourceRow, record) => tab.openTable(record)
             onRowIntent: (sourceRow, record) => tables.warmTable(record.table)

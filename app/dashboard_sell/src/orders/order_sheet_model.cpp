@@ -69,8 +69,8 @@ void OrderSheetModel::retry() {
 }
 
 bool OrderSheetModel::canVoid() const {
-  // Every completed order offers the void; the service decides who may.
-  return order_status_ == "completed";
+  return last_ && container() &&
+         may_void_order(authz(), last_->status, last_->teller_id, last_->created_at, container()->clock().now_ms());
 }
 
 bool OrderSheetModel::may_view_customers() const {
@@ -338,7 +338,9 @@ QVariantMap OrderSheetModel::line_card(const api::OrderItemFull& l, bool in_comb
                      {"addons", addons},
                      {"optionals", optionals},
                      {"notes", q(l.notes.value_or(""))},
-                     {"total", q(money(l.line_total))},
+                     // What the line came to with its add-ons (each also named under it with its
+                     // own price): the lines of the items card add up to the order's subtotal.
+                     {"total", q(money(with_addons(l)))},
                      {"cost", q(cost)},
                      {"inCombo", in_combo},
                      {"last", last},
@@ -509,6 +511,8 @@ void OrderSheetModel::show() {
     std::string profit = text("orders.grossProfit") + ": " + (c.partial ? "\xE2\x89\xA4 " : "") +
                          format.fmt_money(static_cast<double>(c.gross_profit));
     if (c.margin) profit += " (" + format.fmt_percent(*c.margin) + ")";
+    // A voided sale earned nothing: what its goods cost stays, no profit is claimed for it.
+    if (o.status == "voided") profit.clear();
     cogs_ = {{"shown", true},
              {"cost", q(text("orders.cogs") + ": " + (c.partial ? "\xE2\x89\xA5 " : "") +
                         format.fmt_money(static_cast<double>(c.cogs)))},

@@ -57,6 +57,12 @@ extern FutureProvider<api::DeliveryOrder> orderDeliveryProvider;
 extern FutureProvider<api::DeliverySalesReport> ordersDeliveryProvider;
 // "branch|from|to"; the whole organisation is the all-zero branch id.
 std::string delivery_report_key(const std::string& branch_id, const std::string& from, const std::string& to);
+
+// Whether the signed-in person may void a completed order, as the service
+// decides it: with the right to void; a teller only a sale of their own, in
+// the first ten minutes after it was made.
+bool may_void_order(const Authz* authz, const std::string& status, const std::string& teller_id,
+                    const DateTime& created_at, int64_t now_ms);
 // The organisation's menu items (keyed by the organisation id), for the exclusion list.
 extern FutureProvider<std::vector<api::MenuItem>> ordersMenuItemsProvider;
 // The branch an export is made for (keyed by the branch id): its name heads the workbook.

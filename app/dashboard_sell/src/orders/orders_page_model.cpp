@@ -247,6 +247,7 @@ void OrdersPageModel::reload() {
     const DashFormat& format = container()->read(formatProvider);
     auto money = [&](int64_t piastres) { return q(format.fmt_money(static_cast<double>(piastres))); };
     std::vector<QVariantMap> rows;
+    const int64_t now_ms = container()->clock().now_ms();
     for (const auto& o : v.value->data) {
       std::string payment;
       QStringList legs;  // a split payment's pieces, one per leg
@@ -294,7 +295,7 @@ void OrdersPageModel::reload() {
                       {"paymentLegs", legs},
                       {"tax", money(o.tax_amount)},
                       {"total", money(o.total_amount)},
-                      {"canVoid", o.status == "completed"},
+                      {"canVoid", may_void_order(authz(), o.status, o.teller_id, o.created_at, now_ms)},
                       {"priceFlagged", o.price_flagged.value_or(false)},
                       {"priceHint", q(price_hint)}});
     }

@@ -15,6 +15,7 @@
 #include "palvo/app/sales/phone.h"
 #include "palvo/app/sell/sell_area.h"
 #include "palvo/app/sell/sell_money.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/area_openers.h"
 #include "palvo/app/services/brand.h"
@@ -68,6 +69,16 @@ std::string delivery_report_key(const std::string& branch_id, const std::string&
   return branch_or_every(branch_id) + "|" + from + "|" + to;
 }
 
+bool may_void_order(const Authz* authz, const std::string& status, const std::string& teller_id,
+                    const DateTime& created_at, int64_t now_ms) {
+  if (status != "completed" || authz == nullptr || !authz->can(cap::orders_void)) return false;
+  const auto& kinds = authz->role_kinds();
+  if (authz->platform() || std::find(kinds.begin(), kinds.end(), "teller") == kinds.end()) return true;
+  const std::string me = authz->record() ? authz->record()->user_id : std::string();
+  const auto made_ms = std::chrono::duration_cast<std::chrono::milliseconds>(created_at.time_since_epoch()).count();
+  return !me.empty() && teller_id == me && now_ms - made_ms <= 10 * 60 * 1000;
+}
+
 FutureProvider<api::DeliverySalesReport> ordersDeliveryProvider("ordersDeliveryProvider", [](Ref& ref) {
   web_cache(ref);
   const std::string& key = ref.key();
@@ -116,6 +127,7 @@ const std::vector<std::string>& order_payment_methods() {
 }
 
 FutureProvider<std::vector<api::OrgIngredient>> orderCatalogProvider("orderCatalogProvider", [](Ref& ref) {
+  if (auto no = refused_read(ref, "inventory.read")) return Future<std::vector<api::OrgIngredient>>::failed(*no);
   // Costs move slowly: the catalogue stays fresh for five minutes.
   web_cache(ref, 300'000);
   ref.watch(realtimeEpochProvider, api::inventory_paths::list_catalog_key(ref.key()));

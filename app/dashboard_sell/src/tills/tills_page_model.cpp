@@ -62,9 +62,9 @@ TillsPageModel::TillsPageModel(QObject* parent)
 }
 
 bool TillsPageModel::canOpen() const {
-  // While the pre-fill loads or after it failed the button shows. The right
-  // to open one is not checked here: the service refuses with its reason.
-  return !branch().empty() && own_open_.empty();
+  // While the pre-fill loads or after it failed the button shows, for one who
+  // may open a till at all (the service refuses with its reason the rest).
+  return !branch().empty() && own_open_.empty() && can(cap::till_open);
 }
 
 void TillsPageModel::warmFilter(const QString& key, const QString& value) {
@@ -84,7 +84,7 @@ QVariantList TillsPageModel::rowMenu(const QString& id) const {
     out.push_back(QVariantMap{{"action", action}, {"label", qtext(label)}, {"icon", icon}, {"danger", danger}});
   };
   entry("report", "tills.viewReport", "file-text", false);
-  if (open && it->id == own_open_) {
+  if (open && it->id == own_open_ && can(cap::till_operate)) {
     entry("movement", "tills.cashMovement", "wallet", false);
     entry("close", "tills.closeTill", "lock", false);
   }

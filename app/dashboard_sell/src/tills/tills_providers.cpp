@@ -101,6 +101,7 @@ FutureProvider<api::ShiftSummary> tillSummaryProvider("tillSummaryProvider", [](
 });
 
 FutureProvider<std::vector<api::DeductionLogRow>> tillDeductionsProvider("tillDeductionsProvider", [](Ref& ref) {
+  if (auto no = refused_read(ref, "inventory.read")) return Future<std::vector<api::DeductionLogRow>>::failed(*no);
   web_cache(ref);
   const std::string id = ref.key();
   ref.watch(realtimeEpochProvider, api::reports_paths::till_deductions_key(id));
@@ -123,6 +124,7 @@ FutureProvider<std::vector<api::Till>> openTillsProvider("openTillsProvider", []
 });
 
 FutureProvider<api::OpenBillsNotice> openBillsNoticeProvider("openBillsNoticeProvider", [](Ref& ref) {
+  if (auto no = refused_read(ref, "tickets.read")) return Future<api::OpenBillsNotice>::failed(*no);
   web_cache(ref);
   ref.watch(realtimeEpochProvider, api::tills_paths::get_open_bills_notice_key(ref.key()));
   return ref.read(apiProvider)->tills().get_open_bills_notice(ref.key());

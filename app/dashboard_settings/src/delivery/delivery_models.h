@@ -123,10 +123,17 @@ class DeliveryZonesModel : public ListScreenModel {
   QML_ELEMENT
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
   Q_PROPERTY(bool loaded READ loaded NOTIFY zonesChanged)
+  // Adding, changing and deleting a zone, as the service takes them from the person.
+  Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
 
  public:
   explicit DeliveryZonesModel(QObject* parent = nullptr);
   bool hasBranch() const { return !branch().empty(); }
+  bool canCreate() const { return can("delivery.settings.create"); }
+  bool canEdit() const { return can("delivery.settings.edit"); }
+  bool canDelete() const { return can("delivery.settings.delete"); }
   bool loaded() const { return loaded_; }
   // The zone as the dialog starts from ({} for an id not listed).
   Q_INVOKABLE QVariantMap zone(const QString& id) const;

@@ -28,6 +28,7 @@ SettingsShell {
         spacing: 16
 
         Item {
+            visible: zones.canCreate
             width: parent.width
             height: newButton.implicitHeight
             DashButton {
@@ -48,6 +49,7 @@ SettingsShell {
             title: Tr.lang.t("delivery.noZones")
             message: Tr.lang.t("delivery.noZonesHint")
             DashButton {
+                visible: zones.canCreate
                 icon.name: "plus"
                 text: Tr.lang.t("delivery.newZone")
                 onClicked: page.openZone("")
@@ -65,7 +67,7 @@ SettingsShell {
             serverPage: zones.page
             serverPageCount: zones.pageCount
             pageSize: 10
-            rowsPressable: true
+            rowsPressable: zones.canEdit
             hideColumnsMenu: true
             rowLabel: (record) => record.label
             loading: !zones.loaded && zones.status !== ViewModel.Error
@@ -79,7 +81,7 @@ SettingsShell {
                 { id: "status", role: "statusText", label: Tr.lang.t("common.status"), flex: 1, minWidth: 120, searchable: false, sortable: false }
             ]
             trailingWidth: 96
-            trailing: rowActions
+            trailing: zones.canEdit || zones.canDelete ? rowActions : null
             onRowTapped: (row, record) => page.openZone(record.id)
             onPageRequested: (p) => zones.page = p
             onRetry: zones.retry()
@@ -95,6 +97,7 @@ SettingsShell {
             spacing: 4
             DashIconButton {
                 objectName: "zoneDelete-" + (cells.record ? (cells.record.id || "") : "")
+                visible: zones.canDelete
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "trash-2"
                 label: Tr.lang.t("common.delete")
@@ -104,6 +107,7 @@ SettingsShell {
             }
             DashIconButton {
                 objectName: "zoneEdit-" + (cells.record ? (cells.record.id || "") : "")
+                visible: zones.canEdit
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "pencil"
                 label: Tr.lang.t("common.edit")

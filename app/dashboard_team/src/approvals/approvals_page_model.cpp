@@ -145,14 +145,15 @@ void ApprovalsPageModel::reload() {
       build_after_reads(&ApprovalsPageModel::rebuild);
     });
   };
-  if (can_any({"hr.leave.edit", "hr.attendance.edit"})) {
-    source("staff.requests", src_.requests, approvalsRequestsProvider, std::string());
+  // Whose items are the user's own comes from the employees, read with their right.
+  if (can("hr.staff.read") && canSeeAny()) {
     follow(employeesListProvider, EmployeesKey{org(), std::nullopt, std::nullopt}, [this](const AsyncValue<std::vector<api::Employee>>& v) {
       if (v.has_value()) employees_ = *v.value;
       fetching_[""] = v.loading;
       build_after_reads(&ApprovalsPageModel::rebuild);
     });
   }
+  if (can_any({"hr.leave.edit", "hr.attendance.edit"})) source("staff.requests", src_.requests, approvalsRequestsProvider, std::string());
   if (can("hr.advances.decide")) source("kelmo.salaryAdvances", src_.advances, approvalsAdvancesProvider, std::string());
   if (can("hr.schedule.edit")) {
     source("kelmo.swap", src_.swaps, approvalsSwapsProvider, std::string());

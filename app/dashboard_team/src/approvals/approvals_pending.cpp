@@ -91,6 +91,15 @@ std::vector<Pending> build_pending(const PendingSources& s, const std::set<std::
                                    bool payroll_everywhere, const PendingWords& w) {
   const auto none = Json::object();
   std::vector<Pending> out;
+  // Nobody decides what is their own (their advance, a swap, claim, cover or
+  // overtime they are part of): the service refuses it, so it is not offered;
+  // while the user's own people are not known, nothing of a person waits.
+  const auto others = [&](std::initializer_list<std::optional<std::string>> people) {
+    if (!owners_known) return false;
+    for (const auto& person : people)
+      if (person && mine.count(*person)) return false;
+    return true;
+  };
   auto who = [](const std::optional<std::string>& name) { return name && !name->empty() ? *name : std::string("—"); };
   if (s.requests)
     for (const auto& r : *s.requests) {
@@ -122,7 +131,7 @@ std::vector<Pending> build_pending(const PendingSources& s, const std::set<std::
     }
   if (s.advances)
     for (const auto& a : *s.advances) {
-      if (a.status != "pending") continue;
+      if (a.status != "pending" || !others({a.employee_id})) continue;
       Pending p;
       p.key = "v|" + a.id;
       p.section = "money";
@@ -169,6 +178,7 @@ std::vector<Pending> build_pending(const PendingSources& s, const std::set<std::
     }
   if (s.swaps)
     for (const auto& sw : *s.swaps) {
+      if (!others({sw.requester_id, sw.peer_id})) continue;
       Pending p;
       p.key = "w|" + sw.id;
       p.section = "shifts";
@@ -187,7 +197,7 @@ std::vector<Pending> build_pending(const PendingSources& s, const std::set<std::
     }
   if (s.claims)
     for (const auto& o : *s.claims) {
-      if (o.status != "claimed") continue;
+      if (o.status != "claimed" || !others({o.claimed_by})) continue;
       Pending p;
       p.key = "o|" + o.id;
       p.section = "shifts";
@@ -225,6 +235,7 @@ std::vector<Pending> build_pending(const PendingSources& s, const std::set<std::
   if (s.covers)
     for (const auto& a : *s.covers) {
       if (!a.covered_employee_id || a.cover_status != std::optional<std::string>("pending")) continue;
+      if (!others({a.employee_id, a.covered_employee_id})) continue;
       Pending p = punch_item(a, "c|", "cover", "user-round-check", "kelmo.cover", "kelmoOps.meansCover");
       p.detail = w.text("kelmo.coverDetail", args({{"shift", a.work_shift_name ? isolate_text(*a.work_shift_name) : ""},
                                                    {"date", w.date(a.business_date)},
@@ -234,7 +245,7 @@ std::vector<Pending> build_pending(const PendingSources& s, const std::set<std::
     }
   if (s.overtime)
     for (const auto& a : *s.overtime) {
-      if (a.overtime_status != std::optional<std::string>("pending")) continue;
+      if (a.overtime_status != std::optional<std::string>("pending") || !others({a.employee_id})) continue;
       Pending p = punch_item(a, "t|", "overtime", "timer", "kelmo.overtime", "kelmoOps.meansOvertime");
       p.detail = joined({w.minutes ? w.minutes(a.overtime_minutes) : fmt_hours(w.language, a.overtime_minutes),
                          w.date(a.business_date)});

@@ -34,6 +34,7 @@ namespace palvo::app::team {
 
 FutureFamily<PayrollKey, api::CurrentPayroll> payrollCurrentProvider(
     "payrollCurrentProvider", [](Ref& ref, const PayrollKey& /*key*/) {
+      if (auto no = refused_read(ref, "hr.payroll.read")) return Future<api::CurrentPayroll>::failed(*no);
       web_cache(ref);
       ref.watch(realtimeEpochProvider, std::string("/staff/payroll/current"));
       return ref.read(apiProvider)->staff().current();

@@ -55,7 +55,8 @@ inline bool asks_for_a_branch(const QString& text) {
 }
 
 // Where another branch's name is the person's own business: items (by
-// objectName) whose texts may name other branches, each with its reason.
+// objectName) whose texts may name other branches and their order numbers,
+// each with its reason.
 struct OwnBranchAllowance {
   QString inside;
   const char* why;
@@ -66,6 +67,11 @@ inline std::vector<OwnBranchAllowance> own_branch_allowances() {
       // A transfer's route names both ends, and the other end of a transfer
       // of theirs is another branch ("Maadi → Zamalek").
       {QStringLiteral("transfers-table"), "a transfer's route names its other end"},
+      // A customer's history is the organisation's: the customer sheet's
+      // recent orders and the member's ledger list every branch, each row
+      // naming its branch (and another branch's order is not offered to open).
+      {QStringLiteral("customerOrders"), "a customer's recent orders are of every branch"},
+      {QStringLiteral("memberLedger"), "a member's ledger is of every branch"},
   };
 }
 
@@ -87,12 +93,12 @@ inline void own_branch_problems(QQuickItem* root, const QStringList& others, con
       asked.push_back(QStringLiteral("\"%1\" (%2)").arg(shown.text, shown.where));
     if (offers_the_whole_organisation(shown.text))
       foreign.push_back(QStringLiteral("an organisation-wide scope \"%1\" (%2)").arg(shown.text, shown.where));
-    for (auto it = order_number.globalMatch(shown.text); it.hasNext();) {
+    const bool allowed_here = std::any_of(allowed.begin(), allowed.end(),
+                                          [&](const OwnBranchAllowance& a) { return shown.names.contains(a.inside); });
+    for (auto it = order_number.globalMatch(shown.text); it.hasNext() && !allowed_here;) {
       const auto m = it.next();
       if (m.captured(1) != code) foreign.push_back(QStringLiteral("\"%1\" (%2)").arg(m.captured(0), shown.where));
     }
-    const bool allowed_here = std::any_of(allowed.begin(), allowed.end(),
-                                          [&](const OwnBranchAllowance& a) { return shown.names.contains(a.inside); });
     if (others.contains(shown.text) && !allowed_here)
       foreign.push_back(QStringLiteral("\"%1\" (%2)").arg(shown.text, shown.where));
   }
@@ -134,7 +140,8 @@ inline WalkCheck works_in_own_branch(mock::Persona persona,
 
 // The pages whose rows open a sheet of a record the person may see, and
 // how many of their first rows the check opens (a record's other branches
-// show only on some of them).
+// show only on some of them): each of those rows must open its sheet, so a
+// page whose rows stop opening fails the check rather than quieting it.
 inline const std::vector<std::pair<std::string, int>>& pages_with_sheets() {
   static const std::vector<std::pair<std::string, int>> pages = {
       {"/customers", 6}, {"/orders", 2}, {"/tills", 2}, {"/staff/employees", 3}};
@@ -168,18 +175,34 @@ inline WalkCheck opens_rows_in_own_branch(RunningApp& app, mock::Persona persona
       const auto find_cell = [&] {
         walk_detail::each_shown(stop.page, [&](QQuickItem* item) {
           if (cell || !item->inherits("palvo::kit::DashTableCellItem") || !walk_detail::shown(item)) return;
-          if (item->property("shownRow").toInt() == row && item->property("logicalColumn").toInt() == 0 &&
-              pressable(item))
-            cell = item;
+          if (item->property("shownRow").toInt() != row || item->property("logicalColumn").toInt() != 0) return;
+          // A row below the fold, or under the table's scroll bar, is scrolled to first.
+          if (!pressable(item)) bring_into_sight(item);
+          if (pressable(item)) cell = item;
         });
         return cell != nullptr;
       };
       // The rows may still be drawn in when the page has settled (a list made in steps).
-      if (!soon(find_cell, std::chrono::seconds(row == 0 ? 8 : 2))) break;
+      if (!soon(find_cell, std::chrono::seconds(row == 0 ? 8 : 2))) {
+        // What stands where the row's first cell would be pressed, if it is there at all.
+        std::string seen = "no such row shown";
+        walk_detail::each_shown(stop.page, [&](QQuickItem* item) {
+          if (!item->inherits("palvo::kit::DashTableCellItem") || item->property("shownRow").toInt() != row ||
+              item->property("logicalColumn").toInt() != 0)
+            return;
+          seen = "its cell is there but takes no press" + met_at(w, centre_of(item));
+        });
+        ADD_FAILURE() << stop.where() << ": no row " << row + 1 << " to press, of the " << page->second
+                      << " whose sheets are looked at (" << seen << ")";
+        break;
+      }
       press(w, settled_centre(cell));
       // A row opens its sheet in the overlay, or the record's own page.
       const auto moved = [&] { return app.shell()->location() != location; };
-      if (!soon([&] { return opened() || moved(); })) continue;  // the press walk says when a row opens nothing
+      if (!soon([&] { return opened() || moved(); })) {
+        ADD_FAILURE() << stop.where() << ", row " << row + 1 << ": a press on it opens nothing";
+        continue;
+      }
       ++sheets;
       // What the sheet reads comes in after it opens: its sections' waits end first.
       soon([&] {

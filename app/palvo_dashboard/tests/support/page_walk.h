@@ -275,8 +275,12 @@ class PageWalk {
       ADD_FAILURE() << label_ << ": no router";
       return out;
     }
-    // The gate answers only once the person's capabilities are known.
-    app_.wait([&] { return app_.container->read(authzProvider).loaded(); });
+    // The gate answers only once the person's capabilities are known: a walk
+    // over pages gated on rights never read would walk the ungated ones alone.
+    if (!app_.wait([&] { return app_.container->read(authzProvider).loaded(); })) {
+      ADD_FAILURE() << label_ << ": the person's rights never came, so no gated page can be walked";
+      return out;
+    }
     const Authz authz = app_.container->read(authzProvider);
     for (const auto& [path, route] : shell::flatten_routes(frame->router()->areas())) {
       if (shell::page_gate(*route, authz) != shell::GateState::page) continue;
@@ -295,8 +299,10 @@ class PageWalk {
     std::set<std::string> seen;
     for (const auto& location : locations) {
       WalkStop stop = open(location);
+      const std::string shown = QString::fromStdString(stop.location).section(u'?', 0, 0).toStdString();
+      if (shown == location && stop.page) reached_.insert(location);
       // A redirect (the onboarding, a moved path) may bring the walk to a page it saw already.
-      if (!seen.insert(QString::fromStdString(stop.location).section(u'?', 0, 0).toStdString()).second) continue;
+      if (!seen.insert(shown).second) continue;
       visit(stop, checks);
       std::set<QString> strips;
       walk_tabs(stop, checks, strips, 0);
@@ -358,6 +364,17 @@ class PageWalk {
 
   int stops() const { return stops_; }
   double seconds() const { return static_cast<double>(clock_.elapsed()) / 1000.0; }
+  // The locations walk() opened and found shown as themselves (not led elsewhere).
+  const std::set<std::string>& reached() const { return reached_; }
+
+  // Fails for each of `locations` the walk did not reach as itself: a fault
+  // that hid the pages from the person, or led every route home, would leave
+  // a walk of the one page it came to, passing.
+  void expect_reached(const std::vector<std::string>& locations) const {
+    for (const auto& location : locations)
+      if (!reached_.count(location))
+        ADD_FAILURE() << label_ << ": the walk never reached " << location << " (" << reached_.size() << " pages reached)";
+  }
 
  private:
   QQuickItem* page_host() const { return app_.control(QStringLiteral("pageHost")); }
@@ -428,6 +445,7 @@ class PageWalk {
   std::string label_;
   QElapsedTimer clock_;
   int stops_ = 0;
+  std::set<std::string> reached_;
 };
 
 // Every wait ends within the walk's bound: in data, an empty state or a

@@ -103,11 +103,19 @@ Row& MockTable::store(Row row) {
 void MockTable::before_write() {
   load();
   ++generation_;
+  keep_in_journal();
+}
+
+void MockTable::keep_in_journal() {
   if (!db_.journal_open_) return;
   for (const auto& saved : db_.saved_) {
     if (saved.table == this) return;
   }
   db_.saved_.push_back({this, rows_, index_});
+}
+
+void MockTable::handing_out() {
+  if (db_.journal_every_row_) keep_in_journal();
 }
 
 void MockTable::reindex() {
@@ -121,6 +129,7 @@ void MockTable::reindex() {
 std::deque<Row>& MockTable::rows() {
   load();
   ++generation_;
+  handing_out();
   return rows_;
 }
 
@@ -138,6 +147,7 @@ size_t MockTable::length() {
 Row* MockTable::find(std::string_view id) {
   load();
   ++generation_;
+  handing_out();
   auto it = index_.find(std::string(id));
   return it == index_.end() ? nullptr : &rows_[it->second];
 }
@@ -160,6 +170,7 @@ Row& MockTable::get(std::string_view id, const std::optional<std::string>& what)
 std::vector<Row*> MockTable::where(const RowPredicate& predicate) {
   load();
   ++generation_;
+  handing_out();
   std::vector<Row*> out;
   for (auto& row : rows_) {
     if (predicate(row)) out.push_back(&row);
@@ -170,6 +181,7 @@ std::vector<Row*> MockTable::where(const RowPredicate& predicate) {
 Row* MockTable::first_where(const RowPredicate& predicate) {
   load();
   ++generation_;
+  handing_out();
   for (auto& row : rows_) {
     if (predicate(row)) return &row;
   }
@@ -230,6 +242,7 @@ void MockTable::remove_where(const RowPredicate& predicate) {
 std::vector<Row*> MockTable::query(const QueryOptions& options, const std::optional<std::string>& sort) {
   load();
   ++generation_;
+  handing_out();
   std::vector<Row*> all;
   all.reserve(rows_.size());
   for (auto& row : rows_) all.push_back(&row);
@@ -268,14 +281,16 @@ std::string MockDb::new_id(std::string_view table_name) {
   return mock_uuid(std::string(table_name) + "#" + std::to_string(n));
 }
 
-void MockDb::begin_journal() {
+void MockDb::begin_journal(bool every_row_handed_out) {
   journal_open_ = true;
+  journal_every_row_ = every_row_handed_out;
   saved_.clear();
   saved_counters_ = counters_;
 }
 
 void MockDb::commit_journal() {
   journal_open_ = false;
+  journal_every_row_ = false;
   saved_.clear();
   saved_counters_.clear();
 }

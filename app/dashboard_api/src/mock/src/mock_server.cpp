@@ -247,6 +247,7 @@ size_t MockServer::listener_count(const std::string& channel) const {
 }
 
 void MockServer::publish(const std::string& channel, const std::string& event_text) {
+  if (muted_) return;
   auto it = channels_.find(channel);
   if (it == channels_.end()) return;
   // A listener may unsubscribe while it is told; tell the ones present now.
@@ -371,13 +372,34 @@ std::optional<std::pair<std::string, double>> beyond_largest(const Json& v) {
 
 }  // namespace
 
+bool MockServer::undone(const ApiRequest& request) const {
+  // The session's own ("/auth/..."), not the permissions' ("/authz/..."): a
+  // walk stays signed in.
+  return undoing_writes_ && !is_read(request) && request.path.rfind("/auth/", 0) != 0;
+}
+
 MockResponse MockServer::dispatch(const ApiRequest& request, Persona as) {
-  if (!is_read(request)) {
-    for (const auto& [name, value] : request.headers) {
-      if (upper(name) == "IDEMPOTENCY-KEY" && !value.empty()) return keyed_dispatch(request, as, value);
+  MockResponse answer = [&] {
+    if (!is_read(request) && !undone(request)) {
+      for (const auto& [name, value] : request.headers) {
+        if (upper(name) == "IDEMPOTENCY-KEY" && !value.empty()) return keyed_dispatch(request, as, value);
+      }
     }
+    return plain_dispatch(request, as);
+  }();
+  if (keeping_refusals_ && answer.status == 403) {
+    Refusal refusal;
+    refusal.method = upper(request.method);
+    std::vector<std::pair<std::string, std::string>> params;
+    const Route* route = match(request.method, request.path, &params);
+    refusal.route = refusal.method + " " + (route != nullptr ? route->tmpl : request.path);
+    if (auto parsed = json::parse(answer.body); parsed.ok() && parsed.value().is_object()) {
+      refusal.code = text_of(parsed.value(), "code").value_or("");
+      refusal.message = text_of(parsed.value(), "error").value_or("");
+    }
+    refusals_.push_back(std::move(refusal));
   }
-  return plain_dispatch(request, as);
+  return answer;
 }
 
 MockResponse MockServer::keyed_dispatch(const ApiRequest& request, Persona as, const std::string& key) {
@@ -460,16 +482,23 @@ MockResponse MockServer::plain_dispatch(const ApiRequest& request, Persona as) {
 MockResponse MockServer::run(const Route& route, const ApiRequest& request, Persona as,
                              std::vector<std::pair<std::string, std::string>> params) {
   MockRequest r = make_request(request, as, std::move(params));
-  db_->begin_journal();
+  const bool undo = undone(request);
+  db_->begin_journal(undo);
+  muted_ = undo;
+  const auto end = [&](bool keep) {
+    if (keep && !undo) db_->commit_journal();
+    else db_->rollback_journal();
+    muted_ = false;
+  };
   try {
     MockResponse answer = route.handler(r);
-    db_->commit_journal();
+    end(true);
     return answer;
   } catch (const MockHttpError& e) {
-    db_->rollback_journal();
+    end(false);
     return e.response;
   } catch (const std::exception& e) {
-    db_->rollback_journal();
+    end(false);
     return MockResponse::error(500, std::string("Internal error: ") + e.what());
   }
 }

@@ -208,6 +208,61 @@ TEST(MockServer, ARefusedRequestWritesNothing) {
   EXPECT_EQ(db->table("till_events").length(), 1u);
 }
 
+// Writes tried and undone (a walk's tooling): each answers as its route
+// answers, and leaves the tables, even a row changed in place through find(),
+// as they were, spends no id, publishes nothing and is not remembered under
+// its key. The refusals kept are the 403s, reads' too.
+TEST(MockServer, AnUndoneWriteAnswersAsEverAndLeavesNothing) {
+  auto db = std::make_shared<MockDb>();
+  db->table("tills").insert(json::parse(R"({"id":"t1","status":"open"})").value());
+  MockServer s(db);
+  s.on("POST", "/tills/{id}/close", [&s](MockRequest& r) -> MockResponse {
+    set_member(*r.db->table("tills").find(r.param("id")), "status", Json("closed"));
+    r.db->table("till_events").insert(json::parse(R"({"till_id":"t1"})").value());
+    s.publish("c", "closed");
+    return MockResponse::ok(Json::object().add("closed", true));
+  });
+  s.on("DELETE", "/tills/{id}", [](MockRequest& r) -> MockResponse {
+    r.require_cap("till.force_close");
+    return MockResponse::empty();
+  });
+  s.on("GET", "/tills/{id}", [](MockRequest& r) -> MockResponse {
+    r.require_cap("till.read.branch");
+    return MockResponse::ok(*r.db->table("tills").find(r.param("id")));
+  });
+  std::vector<std::string> heard;
+  s.subscribe("c", [&](const std::string& e) { heard.push_back(e); });
+  s.undo_writes(true);
+  s.keep_refusals(true);
+
+  ApiRequest close{"POST", "/tills/t1/close", {}, Json::object(), {}, {}};
+  close.headers.set("Idempotency-Key", "k1");
+  for (int i = 0; i < 2; ++i) {
+    const MockResponse r = s.dispatch(close, Persona::owner);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.headers.find("Idempotent-Replayed"), nullptr) << "an undone write is not remembered";
+  }
+  EXPECT_EQ(db->table("tills").find("t1")->find("status")->text(), "open");
+  EXPECT_TRUE(db->table("till_events").is_empty());
+  EXPECT_EQ(db->new_id("till_events"), mock_uuid("till_events#1"));
+  EXPECT_TRUE(heard.empty());
+  EXPECT_TRUE(s.take_refusals().empty());
+
+  EXPECT_EQ(s.dispatch(ApiRequest{"DELETE", "/tills/t1", {}, std::nullopt, {}, {}}, Persona::limited).status, 403);
+  EXPECT_EQ(s.dispatch(get("/tills/t1"), Persona::limited).status, 403);
+  EXPECT_EQ(s.dispatch(get("/tills/t1"), Persona::manager).status, 200);
+  const auto refused = s.take_refusals();
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_EQ(refused[0].route, "DELETE /tills/{id}");
+  EXPECT_NE(refused[0].message.find("till.force_close"), std::string::npos) << refused[0].message;
+  EXPECT_EQ(refused[1].route, "GET /tills/{id}");
+
+  s.undo_writes(false);
+  EXPECT_EQ(s.dispatch(close, Persona::owner).status, 200);
+  EXPECT_EQ(db->table("tills").find("t1")->find("status")->text(), "closed");
+  EXPECT_EQ(heard.size(), 1u);
+}
+
 // A keyed write is carried out once: sent again under its key it answers as
 // the first time; under another key, or without one, it is carried out
 // again; its key with another body is refused; a refused write is tried

@@ -198,6 +198,7 @@ struct Bookings {
   struct Claim {
     std::string table;
     Instant start, end;
+    std::string guest;
   };
   std::vector<Claim> claims(const std::string& branch, const std::optional<std::string>& excluded) const {
     std::vector<Claim> out;
@@ -206,7 +207,8 @@ struct Bookings {
       if (excluded && text_of(b, "id") == excluded) continue;
       const auto status = text_of(b, "status").value_or("");
       if (status != "confirmed" && status != "seated") continue;
-      for (const auto& t : booking_texts(b, "table_ids")) out.push_back({t, booking_instant(b, "starts_at"), booking_instant(b, "ends_at")});
+      for (const auto& t : booking_texts(b, "table_ids"))
+        out.push_back({t, booking_instant(b, "starts_at"), booking_instant(b, "ends_at"), text_of(b, "guest_name").value_or("")});
     }
     return out;
   }
@@ -214,8 +216,22 @@ struct Bookings {
   void clash(const MockRequest& r, const std::string& branch, const std::vector<std::string>& tables, Instant start,
              Instant end, const std::optional<std::string>& excluded) const {
     for (const auto& c : claims(branch, excluded)) {
-      if (std::find(tables.begin(), tables.end(), c.table) != tables.end() && c.start < end && start < c.end)
-        r.conflict("That table is already booked for this time");
+      if (std::find(tables.begin(), tables.end(), c.table) == tables.end() || !(c.start < end && start < c.end)) continue;
+      // Which table, and whose booking holds it when: the host moves one or the other.
+      const Row* t = db->table("floor_tables").find(c.table);
+      const auto hhmm = [](Instant at) {
+        const auto wall = MockClock::wall(at);
+        const std::chrono::hh_mm_ss clock{std::chrono::floor<std::chrono::minutes>(wall - std::chrono::floor<std::chrono::days>(wall))};
+        const auto two = [](long v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+        return two(clock.hours().count()) + ":" + two(clock.minutes().count());
+      };
+      ErrorExtras extras = ErrorExtras::coded("BOOKING_TABLE_TAKEN");
+      extras.vars = Json::object()
+                        .add("table", t ? text_of(*t, "label").value_or("?") : std::string("?"))
+                        .add("guest", c.guest)
+                        .add("from", hhmm(c.start))
+                        .add("to", hhmm(c.end));
+      r.fail(MockResponse::error(409, "Conflict: That table is already booked for this time", extras));
     }
   }
 

@@ -434,15 +434,13 @@ struct People {
     return b ? text_of(*b, "name").value_or("") : "";
   }
 
-  // The detail as `caller` may see it: a person tied to branches sees the
-  // customer's orders at those branches only, as the service answers them.
-  Json detail(const Json& row, const std::string& asked = {}, const MockRequest* caller = nullptr) const {
+  // A customer's history is the organisation's: the recent orders are of
+  // every branch, whoever reads them (each names its branch).
+  Json detail(const Json& row, const std::string& asked = {}) const {
     const std::string id = text_of(row, "id").value_or("");
     std::vector<const Json*> orders;
     for (const Row& o : db->table("orders").view()) {
-      if (text_of(o, "customer_id") != std::optional<std::string>(id)) continue;
-      if (caller != nullptr && !persona_sees_branch(caller->persona, text_of(o, "branch_id").value_or(""))) continue;
-      orders.push_back(&o);
+      if (text_of(o, "customer_id") == std::optional<std::string>(id)) orders.push_back(&o);
     }
     std::sort(orders.begin(), orders.end(), [](const Json* a, const Json* b) {
       return instant_of(*a, "created_at") > instant_of(*b, "created_at");
@@ -626,7 +624,7 @@ void register_people_mocks(MockServer& server, MockDb& db) {
   server.on("GET", api::customers_paths::get_customer_route, [h](MockRequest& r) {
     const std::string org = h->org(r);
     r.require_cap(cap::customers_view);
-    return MockResponse::ok(h->detail(h->resolved(r, org), r.param("id"), &r));
+    return MockResponse::ok(h->detail(h->resolved(r, org), r.param("id")));
   });
 
   server.on("POST", api::customers_paths::create_customer, [h](MockRequest& r) {
@@ -646,7 +644,7 @@ void register_people_mocks(MockServer& server, MockDb& db) {
       // The same request sent again (a retry) answers the customer it made.
       if (const Row* existing = customers.find(*given)) {
         if (text_of(*existing, "org_id") != std::optional<std::string>(org)) r.conflict("This customer id is taken");
-        return MockResponse::ok(h->detail(*existing, {}, &r));
+        return MockResponse::ok(h->detail(*existing));
       }
     }
     h->phone_free(r, org, phone, "");
@@ -663,7 +661,7 @@ void register_people_mocks(MockServer& server, MockDb& db) {
     row.add("created_at", iso(r.now()));
     row.add("updated_at", iso(r.now()));
     customers.insert(row, false);
-    return MockResponse::created(h->detail(row, {}, &r));
+    return MockResponse::created(h->detail(row));
   });
 
   server.on("PATCH", api::customers_paths::update_customer_route, [h](MockRequest& r) {
@@ -695,7 +693,7 @@ void register_people_mocks(MockServer& server, MockDb& db) {
     if (const Json* opt = given("marketing_opt_out"); opt != nullptr && opt->is_bool()) put(row, "marketing_opt_out", *opt);
     put(row, "updated_at", iso(r.now()));
     h->db->table("customers").reindex();
-    return MockResponse::ok(h->detail(row, {}, &r));
+    return MockResponse::ok(h->detail(row));
   });
 
   server.on("GET", "/customers/{id}/addresses", [h](MockRequest& r) {
@@ -812,7 +810,7 @@ void register_people_mocks(MockServer& server, MockDb& db) {
     h->db->table("customers_merged").put(copy);
     const Json kept = *to;
     customers.remove(from_id);
-    return MockResponse::ok(h->detail(kept, {}, &r));
+    return MockResponse::ok(h->detail(kept));
   });
 
   // A customer and everything merged into it, gone; the merged copies go too,
@@ -939,12 +937,9 @@ void register_people_mocks(MockServer& server, MockDb& db) {
         r.fail(MockResponse::not_found("Member not found"));
       const std::string id = text_of(*c, "id").value_or("");
       std::vector<const Json*> ledger;
-      // A person tied to branches reads the activity at those branches only.
+      // The member's movements at every branch: their standing is the organisation's.
       for (const Row& e : h->db->table("loyalty_ledger").view()) {
-        if (text_of(e, "customer_id") != std::optional<std::string>(id)) continue;
-        const auto at = text_of(e, "branch_id");
-        if (at && !at->empty() && !persona_sees_branch(r.persona, *at)) continue;
-        ledger.push_back(&e);
+        if (text_of(e, "customer_id") == std::optional<std::string>(id)) ledger.push_back(&e);
       }
       std::stable_sort(ledger.begin(), ledger.end(), [](const Json* a, const Json* b) {
         return text_of(*a, "created_at").value_or("") > text_of(*b, "created_at").value_or("");

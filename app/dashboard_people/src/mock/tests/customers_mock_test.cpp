@@ -187,39 +187,45 @@ TEST_F(CustomersDemo, OneCustomerWithRecentOrdersAddressesAndBookings) {
   EXPECT_EQ(get("/customers/nobody").status, 404);
 }
 
-// A person tied to a branch reads a customer's orders and loyalty activity
-// at that branch alone (the owner reads every branch's): none of another
-// branch, with its staff and its order links, reaches their sheet.
-TEST_F(CustomersDemo, ABranchTiedPersonReadsTheCustomersActivityAtTheirBranchAlone) {
-  std::set<std::string> seen_by_owner;
-  size_t owner_orders = 0;
+// A customer's history is the organisation's: a person tied to a branch
+// reads the customer's recent orders and loyalty movements at every branch,
+// the same rows the owner reads, each naming its branch.
+TEST_F(CustomersDemo, ACustomersOrdersAndMovementsAreOfEveryBranchWhoeverReadsThem) {
+  // Per customer, the ids of the orders and of the movements the owner reads.
+  std::map<std::string, std::set<std::string>> owner_orders, owner_movements;
+  std::set<std::string> branches_seen;
   for (const Persona as : {Persona::owner, Persona::manager, Persona::limited}) {
     SCOPED_TRACE(persona_name(as));
-    size_t orders = 0, entries = 0;
+    size_t elsewhere = 0, movements_read = 0;
     for (size_t i = 0; i < db->table("customers").view().size(); ++i) {
       const Json& c = row_at(i);
       const std::string id = t(c, "id");
       Reply d = get("/customers/" + id, {}, as);
-      if (d.status != 200) continue;
+      ASSERT_EQ(d.status, 200) << id;
+      std::set<std::string> orders;
       for (const Json& o : d.body.find("recent_orders")->items()) {
-        ++orders;
-        if (as == Persona::owner) seen_by_owner.insert(t(o, "branch_id"));
-        else EXPECT_TRUE(persona_sees_branch(as, t(o, "branch_id"))) << t(o, "order_ref");
+        orders.insert(t(o, "id"));
+        EXPECT_FALSE(t(o, "branch_name").empty()) << t(o, "order_ref");
+        if (as == Persona::owner) branches_seen.insert(t(o, "branch_id"));
+        else if (!persona_sees_branch(as, t(o, "branch_id"))) ++elsewhere;
       }
+      if (as == Persona::owner) owner_orders[id] = orders;
+      else EXPECT_EQ(orders, owner_orders[id]) << id;
       if (!member_of(c)) continue;
+      // One who may not read the programme's members is refused them whole.
       Reply m = get("/loyalty/members/" + id, {}, as);
-      if (m.status != 200) continue;
-      for (const Json& e : m.body.find("ledger")->items()) {
-        ++entries;
-        if (as != Persona::owner && !t(e, "branch_id").empty())
-          EXPECT_TRUE(persona_sees_branch(as, t(e, "branch_id"))) << t(e, "branch_name");
-      }
+      if (as != Persona::owner && m.status == 403) continue;
+      ASSERT_EQ(m.status, 200) << id;
+      std::set<std::string> movements;
+      for (const Json& e : m.body.find("ledger")->items()) movements.insert(t(e, "id"));
+      movements_read += movements.size();
+      if (as == Persona::owner) owner_movements[id] = movements;
+      else EXPECT_EQ(movements, owner_movements[id]) << id;
     }
-    if (as == Persona::owner) owner_orders = orders;
-    else EXPECT_LT(orders, owner_orders);  // their branch's share of the orders, not none of them
-    EXPECT_GT(orders + entries, 0u);
+    if (as != Persona::owner) EXPECT_GT(elsewhere, 0u);  // orders at branches not theirs are listed
+    if (as != Persona::limited) EXPECT_GT(movements_read, 0u);
   }
-  EXPECT_GT(seen_by_owner.size(), 1u);  // the seed's customers buy at several branches
+  EXPECT_GT(branches_seen.size(), 1u);  // the seed's customers buy at several branches
 }
 
 // A regular's bookings: fifty a page unless asked otherwise, the latest

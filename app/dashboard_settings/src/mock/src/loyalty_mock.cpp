@@ -640,12 +640,9 @@ void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
     if (branch) r.require_branch(*branch);
     const Row& customer = member_row(r, r.param("id"), "Member not found");
     std::vector<const Row*> rows;
-    // A person tied to branches reads the activity at those branches only.
+    // The member's movements at every branch: their standing is the organisation's.
     for (const Row& e : r.db->table("loyalty_ledger").view()) {
-      if (text_of(e, "customer_id") != r.param("id")) continue;
-      const auto at = text_of(e, "branch_id");
-      if (at && !at->empty() && !persona_sees_branch(r.persona, *at)) continue;
-      rows.push_back(&e);
+      if (text_of(e, "customer_id") == r.param("id")) rows.push_back(&e);
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
       return text_of(*a, "created_at").value_or("") > text_of(*b, "created_at").value_or("");

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace palvo::app::mock {
 namespace {
@@ -47,6 +48,31 @@ class LoyaltyDemo : public ::testing::Test {
   std::shared_ptr<MockDb> db;
   std::unique_ptr<MockServer> server;
 };
+
+// A member's ledger is the organisation's: a branch manager reads the
+// movements of every branch, the same the owner reads.
+TEST_F(LoyaltyDemo, AMembersLedgerIsOfEveryBranchWhoeverReadsIt) {
+  std::map<std::string, std::vector<std::string>> members;  // member id -> branches of their movements
+  for (const Row& e : db->table("loyalty_ledger").view())
+    members[text_of(e, "customer_id").value_or("")].push_back(text_of(e, "branch_id").value_or(""));
+  size_t elsewhere = 0;
+  for (const auto& [id, branches] : members) {
+    SCOPED_TRACE(id);
+    const LoyaltyReply owner = call("GET", "/loyalty/members/" + id, Persona::owner);
+    const LoyaltyReply manager = call("GET", "/loyalty/members/" + id, Persona::manager);
+    if (owner.status == 404) continue;  // one who has left the programme
+    ASSERT_EQ(owner.status, 200) << owner.error();
+    ASSERT_EQ(manager.status, 200) << manager.error();
+    std::vector<std::string> read_by_owner, read_by_manager;
+    for (const auto& e : api::MemberDetail::from_json(owner.body).ledger) read_by_owner.push_back(e.id);
+    for (const auto& e : api::MemberDetail::from_json(manager.body).ledger) {
+      read_by_manager.push_back(e.id);
+      if (!e.branch_id.empty() && !persona_sees_branch(Persona::manager, e.branch_id)) ++elsewhere;
+    }
+    EXPECT_EQ(read_by_manager, read_by_owner);
+  }
+  EXPECT_GT(elsewhere, 0u);  // the seed's members collect at several branches
+}
 
 TEST_F(LoyaltyDemo, SignUpCodesFollowTheProgrammeInForce) {
   const std::string org = SeedIds::cafe_org();

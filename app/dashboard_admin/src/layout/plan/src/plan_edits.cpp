@@ -191,18 +191,88 @@ PlanPtr move_pieces(const PlanPtr& plan, const Positions& positions) {
   return share(std::move(next));
 }
 
+namespace {
+
+bool overlaps_any(const std::vector<PieceBox>& boxes, double x, double y, double height) {
+  return std::any_of(boxes.begin(), boxes.end(), [&](const PieceBox& b) {
+    return x < b.x + b.width && b.x < x + kCardWidth && y < b.y + b.height && b.y < y + height;
+  });
+}
+
+}  // namespace
+
 std::pair<double, double> free_spot(const std::vector<PieceBox>& boxes, double left, double top, double width,
                                     double height, double card_height) {
   const double x = 10 * std::floor((left + width / 2 - kCardWidth / 2) / 10 + 0.5);
   const double first = 10 * std::floor((top + height / 2 - card_height / 2) / 10 + 0.5);
   double y = first;
   for (int tries = 0; tries < 40; ++tries, y += 20) {
-    const bool overlaps = std::any_of(boxes.begin(), boxes.end(), [&](const PieceBox& b) {
-      return x < b.x + b.width && b.x < x + kCardWidth && y < b.y + b.height && b.y < y + card_height;
-    });
-    if (!overlaps) return {x, y};
+    if (!overlaps_any(boxes, x, y, card_height)) return {x, y};
   }
   return {x, first + 800};
+}
+
+PlanColumn column_of_device(const std::string& kind) {
+  return kind == "kitchen" ? PlanColumn::kitchen : PlanColumn::front;
+}
+
+PlanColumn column_of_printer(const std::string& role) {
+  return role == "kitchen" ? PlanColumn::kitchen : PlanColumn::front;
+}
+
+std::optional<std::pair<double, double>> column_spot(const BuilderPlan& plan, PlanColumn column, double card_height) {
+  std::vector<std::pair<PlanColumn, PieceBox>> cards;
+  for (const auto& d : plan.devices) {
+    cards.push_back({column_of_device(d.kind), {piece_key(PieceKind::device, d.id), d.x, d.y, kCardWidth, kCardHeight}});
+  }
+  for (const auto& p : plan.printers) {
+    cards.push_back({column_of_printer(p.role), {piece_key(PieceKind::printer, p.id), p.x, p.y, kCardWidth, kCardHeight}});
+  }
+  for (const auto& s : plan.sections) {
+    cards.push_back({PlanColumn::sections, {piece_key(PieceKind::section, s.id), s.x, s.y, kCardWidth, kSectionHeight}});
+  }
+  if (cards.empty()) return std::nullopt;
+  auto in = [&](int c) {
+    std::vector<PieceBox> out;
+    for (const auto& [k, b] : cards) {
+      if (static_cast<int>(k) == c) out.push_back(b);
+    }
+    return out;
+  };
+  const int want = static_cast<int>(column);
+  double x = 0, first = 0;
+  if (const auto own = in(want); !own.empty()) {
+    const PieceBox& low = *std::max_element(own.begin(), own.end(), [](const PieceBox& a, const PieceBox& b) {
+      return a.y + a.height < b.y + b.height;
+    });
+    x = low.x;
+    const double gap = low.height > kCardHeight ? 76 : 44;
+    first = 10 * std::ceil((low.y + low.height + gap) / 10);
+  } else {
+    std::vector<PieceBox> near;
+    int from = want;
+    for (int d = 1; d <= 2 && near.empty(); ++d) {
+      for (int c : {want - d, want + d}) {
+        if (near.empty() && c >= 0 && c <= 2) {
+          near = in(c);
+          from = c;
+        }
+      }
+    }
+    const PieceBox& top = *std::min_element(near.begin(), near.end(), [](const PieceBox& a, const PieceBox& b) {
+      return a.y < b.y;
+    });
+    x = 10 * std::floor((top.x + (want - from) * kColumnStep) / 10 + 0.5);
+    first = top.y;
+  }
+  std::vector<PieceBox> boxes;
+  boxes.reserve(cards.size());
+  for (const auto& c : cards) boxes.push_back(c.second);
+  double y = first;
+  for (int tries = 0; tries < 40; ++tries, y += 20) {
+    if (!overlaps_any(boxes, x, y, card_height)) return std::make_pair(x, y);
+  }
+  return std::make_pair(x, first + 800);
 }
 
 std::vector<PieceBox> boxes_of(const BuilderPlan& plan) {
@@ -289,7 +359,8 @@ Route route_between(const PieceBox& a, const PieceBox& b) {
   const double ax = a.cx(), ay = a.cy(), bx = b.cx(), by = b.cy();
   const double dx = bx - ax, dy = by - ay;
   Route r;
-  if (std::abs(dx) * (a.height + b.height) >= 0.5 * std::abs(dy) * (a.width + b.width)) {
+  const bool apart = std::abs(dx) - (a.width + b.width) / 2 >= 64;
+  if (apart || std::abs(dx) * (a.height + b.height) >= 0.5 * std::abs(dy) * (a.width + b.width)) {
     const double s = dx >= 0 ? 1 : -1;
     r.p1 = {ax + s * a.width / 2, ay};
     r.p2 = {bx - s * b.width / 2, by};

@@ -150,8 +150,12 @@ void register_core_mocks(MockServer& server, MockDb& db) {
     a.add("branch_id", branch && !branch->empty() ? Json(*branch) : Json());
     a.add("capabilities", caps);
     a.add("epoch", 1);
-    // Keys held in every branch: only for personas that are not pinned to branches.
-    if (!persona_branch_ids(r.persona)) a.add("everywhere", caps);
+    // Keys held in every branch: all of them for a persona not pinned to
+    // branches, none for one who is. Sent in both cases: a record without the
+    // list reads as holding every key everywhere, which the routes that want
+    // a key over every branch (the payroll, the rules, the departments)
+    // refuse to a pinned persona.
+    a.add("everywhere", persona_branch_ids(r.persona) ? Json::array() : caps);
     a.add("limits", Json::object());
     a.add("owner", persona_role(r.persona) == "org_admin");
     a.add("platform", r.persona == Persona::platform);

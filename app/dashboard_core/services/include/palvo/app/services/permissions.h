@@ -142,4 +142,15 @@ bool is_stale_refusal(const std::exception_ptr& error);
 // shows that it is not theirs to see, not a failure to retry nor a blank.
 bool is_refused_by_right(const std::exception_ptr& error);
 
+// For a read of the service that asks `capability` of the caller: the same
+// refusal (403, as is_refused_by_right() reads it), made here without asking
+// the service, once the signed-in person's permissions are known not to hold
+// it (watched, so the read is made when they change); none while they are not
+// known, or hold it. A screen shows what it shows for a refused read, and the
+// service is never asked what it would refuse.
+//
+//   if (auto no = refused_read(ref, "inventory.waste.read")) return Future<T>::failed(*no);
+std::optional<std::exception_ptr> refused_read(Ref& ref, const std::string& capability);
+std::optional<std::exception_ptr> refused_read_unless_any(Ref& ref, const std::vector<std::string>& capabilities);
+
 }  // namespace palvo::app

@@ -106,6 +106,10 @@ class MockTable {
   void load();
   // Tells the database's journal that this table is about to change.
   void before_write();
+  // Keeps a copy of the table in the open journal (once per journal).
+  void keep_in_journal();
+  // A hand-out of rows the caller may change: kept when the journal keeps every one.
+  void handing_out();
   Row& store(Row row);
 
   MockDb& db_;
@@ -140,8 +144,11 @@ class MockDb {
   // A refused request leaves the tables as they were: the server opens a
   // journal around each dispatch; the first write to a table during it keeps a
   // copy of that table, and a rollback puts the copies back. (Edits made
-  // directly on rows() are not tracked.)
-  void begin_journal();
+  // directly on rows() are not tracked, unless `every_row_handed_out`: then
+  // the first hand-out of a table's rows that the caller may change, by
+  // find(), where(), query() or rows() as well, keeps its copy too, so that a
+  // rollback undoes whatever the request did to it.)
+  void begin_journal(bool every_row_handed_out = false);
   void commit_journal();
   void rollback_journal();
 
@@ -153,6 +160,7 @@ class MockDb {
     std::unordered_map<std::string, size_t> index;
   };
   bool journal_open_ = false;
+  bool journal_every_row_ = false;
   std::vector<SavedTable> saved_;
   std::unordered_map<std::string, int64_t> saved_counters_;
 

@@ -137,6 +137,24 @@ class MockServer : public ApiTransport {
   // ("POST /inventory/transfers/{id}/dispatch"). Set under the dispatch lock.
   void hold_writes(bool held) { holding_writes_ = held; }
   std::vector<std::string> take_held_writes() { return std::exchange(held_writes_, {}); }
+  // Test tooling, writes tried and undone: while on, every write (a request
+  // but a GET, the metrics query and the session's own) is carried out by its
+  // route and answered as the route answers, and then undone: the tables are
+  // put back as they were, what it published is not sent and its key is not
+  // remembered. A walk may so press everything a person is offered, and hear
+  // every refusal, without a press changing what the next one meets. Set
+  // under the dispatch lock.
+  void undo_writes(bool on) { undoing_writes_ = on; }
+  // Test tooling, the refusals for lack of a right: while kept, every answer
+  // of status 403 (a read's or a write's) is noted, until taken.
+  struct Refusal {
+    std::string method;
+    std::string route;  // the route's template ("DELETE /branches/{id}"), or the path when none matched
+    std::string code;   // the answer's code, empty when it has none
+    std::string message;
+  };
+  void keep_refusals(bool on) { keeping_refusals_ = on; }
+  std::vector<Refusal> take_refusals() { return std::exchange(refusals_, {}); }
 
   // ApiTransport: a reply of status 400 and above fails with an ApiException
   // carrying the status, the body's "code" and "error", and the body as details.
@@ -165,6 +183,13 @@ class MockServer : public ApiTransport {
   std::vector<std::string> refused_reads_;
   bool holding_writes_ = false;
   std::vector<std::string> held_writes_;
+  bool undoing_writes_ = false;
+  // While a write that is to be undone runs: what it publishes is dropped.
+  bool muted_ = false;
+  bool keeping_refusals_ = false;
+  std::vector<Refusal> refusals_;
+  // Whether a write is one undo_writes() undoes.
+  bool undone(const ApiRequest& request) const;
   // The answers of keyed writes, oldest first.
   struct KeyedAnswer {
     std::string scope;  // organisation, method, path and key

@@ -53,6 +53,22 @@ std::vector<PieceBox> boxes_of(const BuilderPlan& plan);
 std::pair<double, double> free_spot(const std::vector<PieceBox>& boxes, double left, double top, double width,
                                     double height, double card_height);
 
+// The columns a plan's cards stand in, from the start of the canvas: the tills
+// and waiter devices with their receipt printers, the kitchen sections, then the
+// kitchen screens with the kitchen printers; the setup templates put them 340 apart.
+enum class PlanColumn { front, sections, kitchen };
+inline constexpr double kColumnStep = 340;
+PlanColumn column_of_device(const std::string& kind);
+PlanColumn column_of_printer(const std::string& role);
+// Where a new card of the given height joins its column: in line with the
+// column's lowest card and below it, with the gap the templates leave (44 under
+// a device or printer, 76 under a section) rounded up to the grid of 10. A
+// column without cards takes the top of the nearest column that has some (the
+// one nearer the start on a tie), 340 to the side for each column between. Then
+// 20 lower while it overlaps a card, and after 40 tries 800 below the first
+// spot. None for a plan without cards.
+std::optional<std::pair<double, double>> column_spot(const BuilderPlan& plan, PlanColumn column, double card_height);
+
 // Each box counts as the square of its diagonal around its centre; an empty
 // list gives a 1000 by 700 area at the origin.
 Bounds bounds_of(const std::vector<PieceBox>& boxes);
@@ -78,6 +94,11 @@ struct Route {
   Point p2;  // on the target card's edge: the arrow's tip
   Point mid;
 };
+// Cards that stand side by side with at least 64 between them are joined
+// side to side, so the curve keeps to the space between them and never runs
+// through a card of either column; other cards are joined side to side when
+// they lie more across than above each other (|dx| (heights) >= |dy| (widths) / 2),
+// else top to bottom.
 Route route_between(const PieceBox& from, const PieceBox& to);
 Point bezier_at(const Route& route, double t);
 
