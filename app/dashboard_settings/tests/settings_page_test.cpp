@@ -1369,6 +1369,57 @@ TEST(LoyaltyPage, TheMembersOwnSheetOnAPhone) {
   }
 }
 
+// A member's movements are of every branch; one kept to their own branch sees
+// them all, with their branch, and is offered to open only their branch's orders.
+TEST(LoyaltyPage, AMembersMovementsAtOtherBranchesAreListedButOpenOnlyAtTheirOwn) {
+  SettingsWorld w("en", "org_admin", {"customers.view"});
+  const std::string own = mock::SeedIds::cafe_branches()[0];
+  w.container->override_value(ownScopeBranchProvider, std::optional<std::string>(own));
+  // The member whose movements with an order span the most branches.
+  std::map<std::string, std::set<std::string>> branches_of;
+  for (const auto& row : w.db->table("loyalty_ledger").view())
+    if (!mock::text_of(row, "order_id").value_or("").empty())
+      branches_of[mock::text_of(row, "customer_id").value_or("")].insert(mock::text_of(row, "branch_id").value_or(""));
+  const auto widest = std::max_element(branches_of.begin(), branches_of.end(),
+                                       [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); });
+  ASSERT_NE(widest, branches_of.end());
+  ASSERT_GT(widest->second.size(), 1u) << "the demo has no member with orders at two branches";
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* members = view.model<LoyaltyMembersModel>();
+  ASSERT_TRUE(members);
+  const QString branch_name = QString::fromStdString(mock::text_of(w.db->table("branches").get(own), "name").value_or(""));
+  member_row(view, QString::fromStdString(widest->first), "rowTapped");
+  view.pump();
+  int others = 0;
+  for (const auto& m : members->ledger()) {
+    const QVariantMap e = m.toMap();
+    if (e.value("orderId").toString().isEmpty()) continue;
+    const bool at_own = e.value("branch").toString() == branch_name;
+    EXPECT_EQ(e.value("openable").toBool(), at_own) << e.value("branch").toString().toStdString();
+    others += at_own ? 0 : 1;
+  }
+  EXPECT_GT(others, 0) << "no movement at another branch listed";
+  // On the sheet, "View order" stands only by a movement that opens.
+  std::vector<QQuickItem*> links;
+  std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+    if (item->objectName() == QLatin1String("ledgerOrder")) links.push_back(item);
+    for (QQuickItem* child : item->childItems()) collect(child);
+  };
+  collect(view.root->window()->contentItem());
+  int refused = 0;
+  for (QQuickItem* link : links) {
+    const QVariantMap e = link->parentItem()->property("e").toMap();
+    // (the sheet's phone blocks and its table are both made; one shows)
+    if (e.value("orderId").toString().isEmpty() || !link->parentItem()->isVisible()) continue;
+    EXPECT_EQ(link->isVisible(), e.value("openable").toBool()) << e.value("branch").toString().toStdString();
+    refused += e.value("openable").toBool() ? 0 : 1;
+  }
+  EXPECT_GT(refused, 0) << "no movement at another branch on the sheet";
+}
+
 TEST(LoyaltyPage, MembersAsCustomersForThoseWhoMaySeeCustomers) {
   SettingsWorld w;
   auto workbooks = keep_workbooks(w);

@@ -724,6 +724,9 @@ QVariantList LoyaltyMembersModel::ledger() const {
     if (e.reverses_id && !e.reverses_id->empty()) reversed.insert(*e.reverses_id);
   }
   const DashFormat& format = container()->read(formatProvider);
+  // A member's movements are of every branch; one kept to their own branch is
+  // refused another branch's order, so only their own branch's open.
+  const auto own = container()->read(ownScopeBranchProvider);
   for (const auto& e : detail_->ledger) {
     const std::string key = ledger_label_key(e);
     QString actor;
@@ -745,7 +748,8 @@ QVariantList LoyaltyMembersModel::ledger() const {
                               {"count", static_cast<qlonglong>(e.points < 0 ? -e.points : e.points)},
                               {"currency", QString::fromStdString(e.currency)},
                               {"branch", QString::fromStdString(e.branch_name.value_or(""))},
-                              {"orderId", QString::fromStdString(e.order_id.value_or(""))}});
+                              {"orderId", QString::fromStdString(e.order_id.value_or(""))},
+                              {"openable", !own || e.branch_id.empty() || e.branch_id == *own}});
   }
   return out;
 }

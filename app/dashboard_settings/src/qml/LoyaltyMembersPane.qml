@@ -613,7 +613,7 @@ Column {
             Text { width: parent.width; text: (e.branch || "").length > 0 ? e.branch : "—"; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
             DashPressable {
                 objectName: "ledgerOrder"
-                visible: (e.orderId || "").length > 0
+                visible: (e.orderId || "").length > 0 && e.openable === true
                 width: orderLink.implicitWidth
                 height: 44
                 semanticLabel: Tr.lang.t("loyalty.viewOrder")
