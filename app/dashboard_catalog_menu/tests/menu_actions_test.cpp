@@ -130,7 +130,8 @@ std::vector<GuardClass> menu_table() {
           {flagged("save", "menu.items.create", "canCreateItems")}),
       guard_class<ItemsTabModel>(
           "pasteRowProblem",
-          "retry warmPage warmCategory warmRecipe warm warmDialog openCostFix openEditor warmEditor retryFailedPaste",
+          "retry warmPage warmCategory warmRecipe warm warmDialog openCostFix openEditor warmEditor retryFailedPaste "
+          "clearNarrowing",
           {flagged("commit", "menu.items.edit", "canEditItems"), flagged("duplicate", "menu.items.edit", "canEditItems"),
            flagged("remove", "menu.items.delete", "canDeleteItems"),
            flagged("setAvailable", "menu.items.edit", "canEditItems"),

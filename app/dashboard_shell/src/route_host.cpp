@@ -85,6 +85,8 @@ void DashRouteHost::update_gate() {
         break;
     }
   }
+  if ((g == Gate::Loading || g == Gate::LoadError) && gate_ == Gate::Open && open_key_ == page_key_) return;
+  open_key_ = g == Gate::Open ? page_key_ : std::string();
   if (g == gate_) return;
   gate_ = g;
   emit gateChanged();

@@ -74,6 +74,11 @@ class DashRouteHost : public ViewModel {
   const DashRoute* route_ = nullptr;
   QString title_;
   Gate gate_ = Gate::Loading;
+  // The page the rights last let in. It stays while they are read again and
+  // when that read fails (the service ended the session: the dialog open on
+  // it keeps what was typed for the next sign-in); the service still refuses
+  // what the person may not do, and an answer that refuses the page closes it.
+  std::string open_key_;
   int generation_ = 0;
   std::optional<std::string> org_;
   bool org_known_ = false;
