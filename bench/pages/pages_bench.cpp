@@ -464,6 +464,13 @@ struct Walker {
     if (std::getenv("PALVO_PAGES_BENCH_GROWTH") != nullptr && span.wall_ms() > 300)
       std::printf("  %s: %.0f ms in all, the demo's handlers %.0f ms, the main thread's CPU %.0f ms\n",
                   path.toUtf8().constData(), span.wall_ms(), span.served_ms(), span.cpu_ms());
+    // Diagnosis: PALVO_PAGES_BENCH_FRAME=1 prints what a frame of the page
+    // shown costs with nothing changed (the renderer's share of a visit).
+    if (std::getenv("PALVO_PAGES_BENCH_FRAME") != nullptr) {
+      std::vector<double> still;
+      for (int i = 0; i < 5; ++i) still.push_back(bench::elapsed_ms([this] { frame(); }));
+      std::printf("  frame %s: %.1f ms a still frame\n", path.toUtf8().constData(), bench::median(still));
+    }
     // Diagnosis: PALVO_PAGES_BENCH_ITEMS=1 counts what the page made, by type:
     // every object under it, and the items among them that are not visible.
     if (std::getenv("PALVO_PAGES_BENCH_ITEMS") != nullptr) {
@@ -649,7 +656,9 @@ struct Walker {
         Span span{service};
         profiler.set(profiled && i + 1 < values.size(), "tabs", profiler.tab(path, key));
         QMetaObject::invokeMethod(row, "select", Q_ARG(QVariant, value));
+        const double selected_cpu = span.cpu_ms();
         press_turn();
+        const double turned_cpu = span.cpu_ms();
         Switch s;
         while (span.t.elapsed() < 5000) {
           QObject* page = loaded_page();
@@ -663,8 +672,10 @@ struct Walker {
             // demo's handler time and the main thread's CPU time in it: a switch
             // that waits (a timer, a reply) rather than works shows apart.
             if (std::getenv("PALVO_PAGES_BENCH_SPLIT") != nullptr)
-              std::printf("  split %s: %.1f ms in all, the demo's handlers %.1f ms, the main thread's CPU %.1f ms\n",
-                          key.toUtf8().constData(), span.wall_ms(), span.served_ms(), span.cpu_ms());
+              std::printf("  split %s: %.1f ms in all, the demo's handlers %.1f ms, the main thread's CPU %.1f ms"
+                          " (%.1f in the press, %.1f in its turn)\n",
+                          key.toUtf8().constData(), span.wall_ms(), span.served_ms(), span.cpu_ms(), selected_cpu,
+                          turned_cpu - selected_cpu);
             // A tab that opened a page of its own made all of that page (the
             // page before it is gone: an item of the new one may stand where
             // one of the old stood in memory, so the old set is not asked).

@@ -119,14 +119,19 @@ DashFieldShell {
         id: trailingRow
         Row {
             spacing: 4
-            DashPressable {
-                objectName: "clearButton"
-                visible: box.clearShown
-                width: 24; height: 24
-                semanticLabel: Kit.lang.text("common.clear")
-                focusPolicy: Qt.NoFocus
-                onActivated: box.clear()
-                contentItem: Item { DashIcon { anchors.centerIn: parent; name: "x"; size: 14 } }
+            // Made only while it shows: a box with a trailing item of its own
+            // (a unit, a picker's mark) would otherwise hold a hidden one.
+            Loader {
+                active: box.clearShown
+                visible: active
+                sourceComponent: DashPressable {
+                    objectName: "clearButton"
+                    width: 24; height: 24
+                    semanticLabel: Kit.lang.text("common.clear")
+                    focusPolicy: Qt.NoFocus
+                    onActivated: box.clear()
+                    contentItem: Item { DashIcon { anchors.centerIn: parent; name: "x"; size: 14 } }
+                }
             }
             Loader { sourceComponent: box.trailingItem; active: box.trailingItem !== null; visible: active }
         }

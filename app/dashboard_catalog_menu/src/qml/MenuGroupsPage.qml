@@ -104,7 +104,7 @@ DashPageScaffold {
         width: parent.width
         spacing: 16
 
-        MenuNoOrgState { visible: page.orgId.length === 0; width: body.width }
+        Loader { active: page.orgId.length === 0; visible: active; width: body.width; sourceComponent: MenuNoOrgState {} }
         // A failed first read stays told while its retry runs, which spins.
         readonly property bool failed: page.orgId.length > 0 && (page.status === ViewModel.Error
                                        || (page.status === ViewModel.Loading && page.errorText.length > 0))

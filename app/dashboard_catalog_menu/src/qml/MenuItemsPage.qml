@@ -75,7 +75,7 @@ DashPageScaffold {
         width: parent.width
         spacing: 16
 
-        MenuNoOrgState { visible: items.orgId.length === 0; width: body.width }
+        Loader { active: items.orgId.length === 0; visible: active; width: body.width; sourceComponent: MenuNoOrgState {} }
         Row {
             objectName: "branchToggleHint"
             // The branch switches of the items and the add-ons show only with a branch in scope.

@@ -136,7 +136,7 @@ MenuUnsavedBarHost {
             width: parent.width
             spacing: 16
 
-            MenuNoOrgState { visible: pricing.orgId.length === 0; width: body.width; title: Tr.lang.t("menu.pricing.pickOrg") }
+            Loader { active: pricing.orgId.length === 0; visible: active; width: body.width; sourceComponent: MenuNoOrgState { title: Tr.lang.t("menu.pricing.pickOrg") } }
             DashEmptyState {
                 visible: pricing.needsBranch
                 width: body.width

@@ -58,7 +58,7 @@ Item {
             width: parent.width
             spacing: 16
 
-            InventoryNoScope { visible: !page.scoped; width: body.width }
+            Loader { active: !page.scoped; visible: active; width: body.width; sourceComponent: InventoryNoScope {} }
             // Without a branch the history of every branch is shown, and nothing can be counted.
             Text {
                 objectName: "countsPickBranch"

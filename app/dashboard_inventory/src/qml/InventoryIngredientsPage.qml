@@ -60,7 +60,7 @@ DashPageScaffold {
         width: parent.width
         spacing: 16
 
-        InventoryNoScope { visible: ingredients.orgId.length === 0; width: body.width }
+        Loader { active: ingredients.orgId.length === 0; visible: active; width: body.width; sourceComponent: InventoryNoScope {} }
 
         // The kit's table takes its columns once: the table is made again when
         // the branch columns come or go, so no cell of the other layout stays.

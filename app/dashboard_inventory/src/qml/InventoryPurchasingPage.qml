@@ -72,7 +72,7 @@ Item {
             id: body
             width: parent.width
             spacing: 16
-            InventoryNoScope { visible: orders.orgId.length === 0; width: body.width }
+            Loader { active: orders.orgId.length === 0; visible: active; width: body.width; sourceComponent: InventoryNoScope {} }
             // Why "New purchase order" is off: an order is for one branch.
             Text {
                 objectName: "purchasingPickBranch"

@@ -21,12 +21,16 @@ Item {
         onCategoryAdded: newName.value = ""
     }
 
-    InventoryNoOrgPage {
-        visible: !page.scoped
+    // Made only without an organisation in scope (the page's rare state).
+    Loader {
+        active: !page.scoped
+        visible: active
         anchors.fill: parent
-        maxContentWidth: 880
-        icon: "settings-2"
-        title: Tr.lang.t("inventory.settings.title")
+        sourceComponent: InventoryNoOrgPage {
+            maxContentWidth: 880
+            icon: "settings-2"
+            title: Tr.lang.t("inventory.settings.title")
+        }
     }
 
     DashPageScaffold {

@@ -97,7 +97,7 @@ Item {
             id: body
             width: parent.width
             spacing: 16
-            InventoryNoScope { visible: transfers.orgId.length === 0; width: body.width }
+            Loader { active: transfers.orgId.length === 0; visible: active; width: body.width; sourceComponent: InventoryNoScope {} }
 
             DashDataTable {
                 id: table

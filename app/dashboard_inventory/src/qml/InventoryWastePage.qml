@@ -56,7 +56,7 @@ Item {
             id: body
             width: parent.width
             spacing: 24
-            InventoryNoScope { visible: !page.scoped; width: body.width }
+            Loader { active: !page.scoped; visible: active; width: body.width; sourceComponent: InventoryNoScope {} }
 
             Flow {
                 visible: page.scoped

@@ -116,43 +116,47 @@ DashPageScaffold {
                 detail: rules.suggested ? Tr.lang.t("staff.rulesSuggested") : ""
             }
 
-            // A branch's own rules, each one can go back to the business's.
-            DashCard {
-                insets: page.cardInset
-                visible: rules.scope !== "__business__"
+            // A branch's own rules, each one can go back to the business's (made
+            // only for a branch: the business's own rules hold none).
+            Loader {
+                active: rules.scope !== "__business__"
+                visible: active
                 width: parent.width
-                Column {
-                    width: parent.width
-                    spacing: 12
-                    RulesHead { title: Tr.lang.t("staff.rulesBranchTitle"); hint: Tr.lang.t("staff.rulesBranchHint") }
-                    Text {
-                        visible: rules.chips.length === 0
-                        width: parent.width; wrapMode: Text.Wrap
-                        text: Tr.lang.t("staff.rulesBranchNone"); font: Theme.body; color: Theme.textMuted
-                    }
-                    Flow {
+                sourceComponent: DashCard {
+                    insets: page.cardInset
+                    Column {
                         width: parent.width
-                        spacing: 8
-                        Repeater {
-                            model: rules.chips
-                            RuleChip {
-                                required property var modelData
-                                objectName: "rules-chip-" + modelData.key
-                                label: modelData.label
-                                following: modelData.following
-                                actionText: modelData.action
-                                onToggled: rules.toggleInherit(modelData.key)
+                        spacing: 12
+                        RulesHead { title: Tr.lang.t("staff.rulesBranchTitle"); hint: Tr.lang.t("staff.rulesBranchHint") }
+                        Text {
+                            visible: rules.chips.length === 0
+                            width: parent.width; wrapMode: Text.Wrap
+                            text: Tr.lang.t("staff.rulesBranchNone"); font: Theme.body; color: Theme.textMuted
+                        }
+                        Flow {
+                            width: parent.width
+                            spacing: 8
+                            Repeater {
+                                model: rules.chips
+                                RuleChip {
+                                    required property var modelData
+                                    objectName: "rules-chip-" + modelData.key
+                                    label: modelData.label
+                                    following: modelData.following
+                                    actionText: modelData.action
+                                    onToggled: rules.toggleInherit(modelData.key)
+                                }
                             }
                         }
-                    }
-                    DashButton {
-                        objectName: "rules-follow-business"
-                        visible: rules.canEdit && rules.chips.length > 0
-                        variant: Kit.Outline
-                        size: Kit.Compact
-                        icon.name: "rotate-ccw"
-                        text: Tr.lang.t("staff.rulesFollowBusiness")
-                        onClicked: follow.open()
+                        DashButton {
+                            objectName: "rules-follow-business"
+                            visible: rules.canEdit && rules.chips.length > 0
+                            variant: Kit.Outline
+                            size: Kit.Compact
+                            icon.name: "rotate-ccw"
+                            text: Tr.lang.t("staff.rulesFollowBusiness")
+                            onClicked: follow.open()
+                        }
                     }
                 }
             }

@@ -12,7 +12,7 @@ Rectangle {
     // The page lets it show (its gate is open); it shows while the rules were never saved.
     property bool allowed: true
     visible: allowed && model.shown
-    implicitHeight: visible ? row.implicitHeight + 32 : 0
+    implicitHeight: visible && content.item ? content.item.implicitHeight + 32 : 0
     radius: 16
     color: Theme.transparent
     border.width: 1
@@ -22,26 +22,31 @@ Rectangle {
 
     RulesFirstModel { id: model }
 
-    Row {
-        id: row
+    // Made while it shows: on most visits the rules are saved and it holds nothing.
+    Loader {
+        id: content
         x: 16; y: 16
         width: banner.width - 32
-        spacing: 12
-        DashIcon { name: "scale"; size: 20; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
-        Column {
-            width: row.width - 32 - action.width - 24
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
-            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.rulesFirstTitle"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
-            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.rulesFirstHint"); font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
-        }
-        DashButton {
-            id: action
-            objectName: "rulesFirstAction"
-            anchors.verticalCenter: parent.verticalCenter
-            text: model.target === "/staff/setup" ? Tr.lang.t("kelmo.setupFinish") : Tr.lang.t("kelmo.rulesFirstAction")
-            onClicked: model.go()
-            onIntent: model.warm()
+        active: banner.visible
+        sourceComponent: Row {
+            id: row
+            spacing: 12
+            DashIcon { name: "scale"; size: 20; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
+            Column {
+                width: row.width - 32 - action.width - 24
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.rulesFirstTitle"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.rulesFirstHint"); font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
+            }
+            DashButton {
+                id: action
+                objectName: "rulesFirstAction"
+                anchors.verticalCenter: parent.verticalCenter
+                text: model.target === "/staff/setup" ? Tr.lang.t("kelmo.setupFinish") : Tr.lang.t("kelmo.rulesFirstAction")
+                onClicked: model.go()
+                onIntent: model.warm()
+            }
         }
     }
 }

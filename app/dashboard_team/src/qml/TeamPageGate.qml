@@ -13,25 +13,34 @@ Item {
     property string titleKey
     property string bodyKey
     readonly property bool open: model.gate === "open"
-    implicitHeight: model.gate === "refused" ? refused.implicitHeight : model.gate === "noOrg" ? pickOrg.implicitHeight : 0
+    implicitHeight: shown.item ? shown.item.implicitHeight : 0
 
     TeamGateModel { id: model }
 
-    DashEmptyState {
-        id: refused
-        objectName: "teamGateRefused"
-        visible: model.gate === "refused"
+    // Made only while it shows: an open gate (the page's usual state) holds nothing.
+    Loader {
+        id: shown
         width: gate.width
-        icon: "lock"
-        title: Tr.lang.t(gate.titleKey)
-        message: Tr.lang.t(gate.bodyKey)
+        active: model.gate === "refused" || model.gate === "noOrg"
+        sourceComponent: model.gate === "refused" ? refused : pickOrg
     }
-    DashEmptyState {
+    Component {
+        id: refused
+        DashEmptyState {
+            objectName: "teamGateRefused"
+            width: gate.width
+            icon: "lock"
+            title: Tr.lang.t(gate.titleKey)
+            message: Tr.lang.t(gate.bodyKey)
+        }
+    }
+    Component {
         id: pickOrg
-        objectName: "teamGatePickOrg"
-        visible: model.gate === "noOrg"
-        width: gate.width
-        icon: "store"
-        message: Tr.lang.t("kelmo.pickOrg")
+        DashEmptyState {
+            objectName: "teamGatePickOrg"
+            width: gate.width
+            icon: "store"
+            message: Tr.lang.t("kelmo.pickOrg")
+        }
     }
 }

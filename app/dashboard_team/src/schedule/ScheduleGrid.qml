@@ -25,6 +25,11 @@ Rectangle {
     readonly property real column: Math.max(phone ? 108 : 100, (width - nameWidth) / 7)
     readonly property real tableWidth: nameWidth + 7 * column
     readonly property bool rtl: Tr.rightToLeft
+    // The week's day heads and open shifts, read from the model once each time
+    // the roster changes: the model makes each list anew on every read, and
+    // every day's cell would otherwise read all seven days again.
+    readonly property var days: vm.header
+    readonly property var openDays: vm.openRow
     // The x of a date column and of the pinned names inside the table.
     function dateX(i) { return rtl ? tableWidth - nameWidth - (i + 1) * column : nameWidth + i * column }
     readonly property real nameX: rtl ? flick.contentX + flick.width - nameWidth : flick.contentX
@@ -129,10 +134,10 @@ Rectangle {
                         width: parent.width
                         height: 60
                         Repeater {
-                            model: grid.vm.header.length
+                            model: grid.days.length
                             delegate: Item {
                                 required property int index
-                                readonly property var modelData: grid.vm.header[index] || ({})
+                                readonly property var modelData: grid.days[index] || ({})
                                 x: grid.dateX(index)
                                 width: grid.column; height: 60
                                 Accessible.role: Accessible.ColumnHeader
@@ -273,11 +278,11 @@ Rectangle {
                             anchors.fill: parent
                             Repeater {
                                 id: openDays
-                                model: grid.vm.openRow.length
+                                model: grid.openDays.length
                                 delegate: Column {
                                     id: openCell
                                     required property int index
-                                    readonly property var modelData: grid.vm.openRow[index] || ({})
+                                    readonly property var modelData: grid.openDays[index] || ({})
                                     objectName: "schedule-open-" + modelData.date
                                     x: grid.dateX(index) + 4
                                     y: 4
@@ -387,7 +392,7 @@ Rectangle {
         property Item opener: null
         property int dayIndex: -1
         // The day's open shifts as they stand, while the menu is open too.
-        readonly property var day: dayIndex >= 0 ? (grid.vm.openRow[dayIndex] || ({})) : ({})
+        readonly property var day: dayIndex >= 0 ? (grid.openDays[dayIndex] || ({})) : ({})
         function openFor(item, index) {
             opener = item
             dayIndex = index

@@ -182,8 +182,10 @@ inline WalkCheck opens_rows_in_own_branch(RunningApp& app, mock::Persona persona
         });
         return cell != nullptr;
       };
-      // The rows may still be drawn in when the page has settled (a list made in steps).
-      if (!soon(find_cell, std::chrono::seconds(row == 0 ? 8 : 2))) {
+      // The rows may still be drawn in when the page has settled (a list made
+      // in steps, or made again once the last row's sheet has shut): each row
+      // is given the same while, which a sanitizer build on a loaded machine needs.
+      if (!soon(find_cell)) {
         // What stands where the row's first cell would be pressed, if it is there at all.
         std::string seen = "no such row shown";
         walk_detail::each_shown(stop.page, [&](QQuickItem* item) {

@@ -46,17 +46,21 @@ Column {
         Item {
             id: body
             width: parent.width
-            height: roster.state === "table" ? table.height : (roster.state === "loading" ? loading.height : (roster.state === "error" ? failed.height + 32 : empty.height + 40))
+            height: roster.state === "table" ? table.height : (roster.state === "loading" ? loading.height + 32 : (roster.state === "error" ? failed.height + 32 : empty.height + 40))
 
-            Column {
+            // Made while the roster loads: once it is read (most visits), nothing of it stays.
+            Loader {
                 id: loading
-                objectName: "roster-loading"
-                visible: roster.state === "loading"
+                active: roster.state === "loading"
+                visible: active
                 x: 16; y: 16
                 width: parent.width - 32
-                height: implicitHeight + 32
-                spacing: 8
-                Repeater { model: 4; DashSkeleton { width: loading.width; height: 36; radius: 8 } }
+                sourceComponent: Column {
+                    id: bars
+                    objectName: "roster-loading"
+                    spacing: 8
+                    Repeater { model: 4; DashSkeleton { width: bars.width; height: 36; radius: 8 } }
+                }
             }
             DashErrorState {
                 id: failed

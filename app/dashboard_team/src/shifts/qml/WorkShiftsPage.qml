@@ -64,13 +64,17 @@ DashPageScaffold {
                 title: Tr.lang.t("staff.shiftsSection")
                 count: shifts.firstLoad || shifts.listError.length > 0 ? undefined : shifts.count
             }
-            DashListCard {
-                objectName: "shifts-loading"
-                visible: shifts.firstLoad
+            // Made while the first read is on its way, and gone with it.
+            Loader {
+                active: shifts.firstLoad
+                visible: active
                 width: parent.width
-                DashListSkeletonRow {}
-                DashListSkeletonRow {}
-                DashListSkeletonRow {}
+                sourceComponent: DashListCard {
+                    objectName: "shifts-loading"
+                    DashListSkeletonRow {}
+                    DashListSkeletonRow {}
+                    DashListSkeletonRow {}
+                }
             }
             DashErrorState {
                 objectName: "shifts-error"
@@ -147,14 +151,17 @@ DashPageScaffold {
                     }
                 }
             }
-            DashEmptyState {
-                objectName: "shifts-empty"
-                visible: !shifts.firstLoad && shifts.listError.length === 0 && shifts.count === 0
+            Loader {
+                active: !shifts.firstLoad && shifts.listError.length === 0 && shifts.count === 0
+                visible: active
                 width: parent.width
-                icon: "clock"
-                title: Tr.lang.t("staff.noShifts")
-                message: shifts.canCreate ? Tr.lang.t("staff.noShiftsHintV2") : Tr.lang.t("staff.noShiftsNoAccess")
-                DashButton { visible: shifts.canCreate; icon.name: "plus"; text: Tr.lang.t("staff.newShift"); onClicked: dialog.openFor("") }
+                sourceComponent: DashEmptyState {
+                    objectName: "shifts-empty"
+                    icon: "clock"
+                    title: Tr.lang.t("staff.noShifts")
+                    message: shifts.canCreate ? Tr.lang.t("staff.noShiftsHintV2") : Tr.lang.t("staff.noShiftsNoAccess")
+                    DashButton { visible: shifts.canCreate; icon.name: "plus"; text: Tr.lang.t("staff.newShift"); onClicked: dialog.openFor("") }
+                }
             }
         }
 
