@@ -58,6 +58,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <dlfcn.h>
 #include <malloc.h>
 #include <time.h>
 
@@ -1075,12 +1076,12 @@ int main(int argc, char** argv) {
           const double untouched = resident_mib();
           const auto heap_in_use = [] { return static_cast<double>(mallinfo2().uordblks) / (1 << 20); };
           const double in_use = heap_in_use();
-          malloc_trim(0);
+          return_freed_memory();
           const double trimmed = resident_mib();
           app.harness.engine().collectGarbage();
           QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
           const double collected = resident_mib();
-          malloc_trim(0);
+          return_freed_memory();
           std::printf("  walk %d: resident memory %.1f MiB (the allocator's heap in use %.1f); %.1f with freed memory "
                       "returned; %.1f with the script garbage collected too, %.1f with what that freed returned "
                       "(heap in use %.1f)\n",
@@ -1108,12 +1109,18 @@ int main(int argc, char** argv) {
         if (memory) {
           settle_tidy();
           memory->push_back(resident_mib());
-          // What the allocator holds: in use, and freed but kept (returned only when asked).
+          // What the C library's allocator holds: in use, and freed but kept
+          // (returned only when asked); mimalloc tells nothing of its own here.
           const struct mallinfo2 heap = mallinfo2();
-          std::printf("after walk %d of %zu pages: resident memory %.1f MiB (the allocator: %.1f MiB in use, %.1f "
-                      "freed and kept)\n",
-                      walk + 1, walk_paths.size(), memory->back(), static_cast<double>(heap.uordblks) / (1 << 20),
-                      static_cast<double>(heap.fordblks) / (1 << 20));
+          if (dlsym(RTLD_DEFAULT, "mi_version") == nullptr) {
+            std::printf("after walk %d of %zu pages: resident memory %.1f MiB (the allocator: %.1f MiB in use, %.1f "
+                        "freed and kept)\n",
+                        walk + 1, walk_paths.size(), memory->back(), static_cast<double>(heap.uordblks) / (1 << 20),
+                        static_cast<double>(heap.fordblks) / (1 << 20));
+          } else {
+            std::printf("after walk %d of %zu pages: resident memory %.1f MiB (through mimalloc)\n", walk + 1,
+                        walk_paths.size(), memory->back());
+          }
           const auto sizes = table_sizes(service);
           for (const auto& [name, rows] : sizes) {
             const auto before = seen_sizes.find(name);

@@ -6,11 +6,26 @@
 #include <QEvent>
 #include <QQmlEngine>
 
+#include <dlfcn.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 namespace palvo::app {
+
+void return_freed_memory() {
+  // Looked up rather than linked: only the optimised program carries mimalloc,
+  // and there the C library's trim reaches none of what it holds.
+  using Collect = void (*)(bool);
+  static const auto collect = reinterpret_cast<Collect>(dlsym(RTLD_DEFAULT, "mi_collect"));
+  if (collect != nullptr) {
+    collect(true);
+    return;
+  }
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 IdleTidy::IdleTidy(QQmlEngine* engine, const std::shared_ptr<Container>& container, QObject* parent,
                    std::chrono::milliseconds quiet)
@@ -60,9 +75,7 @@ void IdleTidy::tidy() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (engine_) engine_->collectGarbage();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    return_freed_memory();
     ++tidied_;
   });
 }

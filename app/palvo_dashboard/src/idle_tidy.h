@@ -23,6 +23,11 @@ class QQmlEngine;
 
 namespace palvo::app {
 
+// Hands the memory the allocator holds freed back to the system: mimalloc's
+// own collection where the program allocates through it (the optimised
+// build), the C library's trim otherwise.
+void return_freed_memory();
+
 class IdleTidy : public QObject {
  public:
   static constexpr std::chrono::milliseconds kQuiet{4000};
