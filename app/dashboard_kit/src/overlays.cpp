@@ -317,20 +317,29 @@ void FocusReturn::focusMoved() {
     }
     // What had the focus since is no stop of its own (the page's holder,
     // when the control went as the overlay opened): the last stop's name.
-    if (!before || !before->activeFocusOnTab()) record.openerName = lastStopName_;
+    if (!before || !before->activeFocusOnTab()) {
+      record.openerName = lastStopName_;
+      record.lastStop = lastStop_;
+    }
     // Opened from the keyboard: the control Enter or Space was pressed on
     // comes first, whatever the focus passed through since (a page made
     // anew as its address changed).
     if (!pressedName_.isEmpty() || pressed_) {
       if (pressed_ && pressed_ != before) record.openers.insert(record.openers.begin(), pressed_);
-      if (!pressedName_.isEmpty()) record.openerName = pressedName_;
+      if (!pressedName_.isEmpty()) {
+        record.openerName = pressedName_;
+        record.lastStop = nullptr;
+      }
       pressed_ = nullptr;
       pressedName_.clear();
     }
     connect(popup, SIGNAL(closed()), this, SLOT(onPopupClosed()), Qt::UniqueConnection);
     opened_.push_back(std::move(record));
   }
-  if (now && now->activeFocusOnTab() && popupOf(now) == nullptr) lastStopName_ = now->objectName();
+  if (now && now->activeFocusOnTab() && popupOf(now) == nullptr) {
+    lastStopName_ = now->objectName();
+    lastStop_ = now;
+  }
 }
 
 void FocusReturn::onPopupClosed() { popupClosed(sender()); }
@@ -351,6 +360,10 @@ void FocusReturn::popupClosed(QObject* popup) {
       break;
     }
   }
+  // The name stood for the last stop, and that is still there: the focus had
+  // left it (a press on a row) before the overlay opened, and going back to
+  // it, or to another page's control of its name, would move the page to it.
+  if (target == nullptr && record.lastStop) return;
   if (target == nullptr && !record.openerName.isEmpty()) {
     // The page may be making itself anew as the overlay goes (its address
     // changed back): its control by that name comes a few turns later.

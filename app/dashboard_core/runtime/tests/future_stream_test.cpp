@@ -209,6 +209,31 @@ TEST(Stream, EndDeliveredRunsTheCancelHookOnce) {
   EXPECT_EQ(cancelled, 1);
 }
 
+// A producer's callbacks that hold its controller (the usual way a stream is
+// fed) are let go with its last handle when nobody listened: they and the
+// stream's state were otherwise never freed (a request whose reader went
+// before it listened).
+TEST(Stream, NobodyListeningLetsGoOfWhatItsProducerHeld) {
+  auto token = std::make_shared<int>(7);
+  const std::weak_ptr<int> held = token;
+  {
+    StreamController<int> out;
+    out.set_on_listen([out, token] { out.add(*token); });
+    out.set_on_cancel([out, token] {});
+    const Stream<int> stream = out.stream();
+    const Stream<int> copy = stream;
+  }
+  token.reset();
+  EXPECT_TRUE(held.expired());
+  // Listened to, the producer runs as before, through any of the handles.
+  StreamController<int> out;
+  out.set_on_listen([out] { out.add(1); });
+  const Stream<int> first = out.stream();
+  int heard = 0;
+  auto sub = out.stream().listen([&](const int& v) { heard = v; });
+  EXPECT_EQ(heard, 1);
+}
+
 TEST(ManualClock, FiresDueTimersInOrderAndSkipsCancelledOnes) {
   ManualClock clock(1000);
   std::vector<std::string> fired;

@@ -58,6 +58,31 @@ struct StreamHandlers {
 
 namespace detail {
 template <typename T>
+struct StreamState;
+
+// Held by every handle of a controller's stream: once the last one goes
+// without anyone having listened, nobody can any more, and the producer's
+// callbacks are let go. Those most often hold the controller, and so the
+// state they are held in: kept, they and the state would never be freed.
+template <typename T>
+struct Unheard {
+  std::weak_ptr<StreamState<T>> state;
+  explicit Unheard(std::weak_ptr<StreamState<T>> s) : state(std::move(s)) {}
+  Unheard(const Unheard&) = delete;
+  Unheard& operator=(const Unheard&) = delete;
+  ~Unheard() {
+    const auto s = state.lock();
+    if (!s || s->listening || s->ended || s->cancelled) return;
+    // Moved out first: letting them go may let go of the state's last other
+    // owner, which `s` outlives.
+    auto listen = std::move(s->on_listen);
+    auto cancel = std::move(s->on_cancel);
+    s->on_listen = nullptr;
+    s->on_cancel = nullptr;
+  }
+};
+
+template <typename T>
 struct StreamState {
   struct End {};
   using Event = std::variant<T, std::exception_ptr, End>;
@@ -70,6 +95,7 @@ struct StreamState {
   bool delivering = false;
   std::function<void()> on_listen;
   std::function<void()> on_cancel;
+  std::weak_ptr<Unheard<T>> unheard;  // what the stream's handles share
 
   void drain() {
     if (delivering) return;
@@ -133,7 +159,13 @@ class Stream {
  private:
   template <typename U>
   friend class StreamController;
-  explicit Stream(std::shared_ptr<detail::StreamState<T>> s) : state_(std::move(s)) {}
+  explicit Stream(std::shared_ptr<detail::StreamState<T>> s) : state_(std::move(s)) {
+    unheard_ = state_->unheard.lock();
+    if (!unheard_) {
+      unheard_ = std::make_shared<detail::Unheard<T>>(state_);
+      state_->unheard = unheard_;
+    }
+  }
   static void cancel_listen(detail::StreamState<T>& st) {
     if (st.ended || st.cancelled || !st.listening) return;
     st.cancelled = true;
@@ -146,6 +178,7 @@ class Stream {
     }
   }
   std::shared_ptr<detail::StreamState<T>> state_;
+  std::shared_ptr<detail::Unheard<T>> unheard_;
 };
 
 template <typename T>
