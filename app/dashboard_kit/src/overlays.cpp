@@ -250,8 +250,19 @@ bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
-    case QEvent::TabletPress:
-      catchPressesIn(*static_cast<QPointerEvent*>(event));
+    case QEvent::TabletPress: {
+      auto* press = static_cast<QPointerEvent*>(event);
+      // A press beside the last stop: what it opens was opened from what it
+      // landed on, not from that stop, nor from a control of its name on a
+      // page made since (each table's pager has one).
+      if (!press->points().isEmpty() && watched == window_) {
+        const QPointF at = press->points().first().scenePosition();
+        if (!lastStop_ || !lastStop_->contains(lastStop_->mapFromScene(at))) {
+          lastStop_ = nullptr;
+          lastStopName_.clear();
+        }
+      }
+      catchPressesIn(*press);
       guardPressBeside();
       keyboard_ = false;
       tabbing_ = false;
@@ -259,6 +270,7 @@ bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {
       pressed_ = nullptr;
       pressedName_.clear();
       break;
+    }
     default:
       break;
   }
@@ -317,19 +329,13 @@ void FocusReturn::focusMoved() {
     }
     // What had the focus since is no stop of its own (the page's holder,
     // when the control went as the overlay opened): the last stop's name.
-    if (!before || !before->activeFocusOnTab()) {
-      record.openerName = lastStopName_;
-      record.lastStop = lastStop_;
-    }
+    if (!before || !before->activeFocusOnTab()) record.openerName = lastStopName_;
     // Opened from the keyboard: the control Enter or Space was pressed on
     // comes first, whatever the focus passed through since (a page made
     // anew as its address changed).
     if (!pressedName_.isEmpty() || pressed_) {
       if (pressed_ && pressed_ != before) record.openers.insert(record.openers.begin(), pressed_);
-      if (!pressedName_.isEmpty()) {
-        record.openerName = pressedName_;
-        record.lastStop = nullptr;
-      }
+      if (!pressedName_.isEmpty()) record.openerName = pressedName_;
       pressed_ = nullptr;
       pressedName_.clear();
     }
@@ -360,10 +366,6 @@ void FocusReturn::popupClosed(QObject* popup) {
       break;
     }
   }
-  // The name stood for the last stop, and that is still there: the focus had
-  // left it (a press on a row) before the overlay opened, and going back to
-  // it, or to another page's control of its name, would move the page to it.
-  if (target == nullptr && record.lastStop) return;
   if (target == nullptr && !record.openerName.isEmpty()) {
     // The page may be making itself anew as the overlay goes (its address
     // changed back): its control by that name comes a few turns later.

@@ -105,9 +105,6 @@ class FocusReturn : public QObject {
     // The opener's objectName: a page made anew under the overlay (its
     // address changed as it opened) has the same control by that name.
     QString openerName;
-    // When that name is the last stop's (the focus was on no stop as the
-    // overlay opened): the last stop itself, gone once its page was made anew.
-    QPointer<QQuickItem> lastStop;
   };
   Opened* opened(const QObject* popup);
   bool usable(const QQuickItem* item) const;
@@ -120,7 +117,7 @@ class FocusReturn : public QObject {
   QPointer<QQuickItem> current_;
   // The objectName of the last control outside the overlays that had the focus.
   QString lastStopName_;
-  // The last stop itself: its name stands in for it only once it has gone.
+  // The last stop itself: a press beside it forgets it and its name.
   QPointer<QQuickItem> lastStop_;
   // The control outside the overlays that Enter or Space was last pressed on.
   QPointer<QQuickItem> pressed_;

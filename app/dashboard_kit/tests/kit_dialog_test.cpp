@@ -1130,32 +1130,44 @@ TEST(DashOverlaysTest, APressInAPopupNeverReachesTheRowBeneath) {
 // The focus was on a control far down the page, then left it for no stop (a
 // press on a row, which takes no focus, hands it to the page), and the press
 // opened a dialog: closing it from the keyboard leaves the page where it
-// stands, instead of going back to that control (or another page's control of
-// its name) and scrolling the page down to it.
+// stands. Neither that control, nor, once it has gone with its page, another
+// control of its name (every table's pager has one) takes the focus back and
+// scrolls the page down to it.
 TEST(DashFocusReturnTest, ADialogOpenedFromNoStopLeavesThePageWhereItStands) {
-  KitHarness h;
-  ASSERT_TRUE(h.load(QStringLiteral(R"(
-    DashFocusReturn {}
-    Flickable { objectName: "flick"; anchors.fill: parent; contentHeight: 3000
-      Item { id: holder; width: parent.width; height: 3000
-        MouseArea { objectName: "row"; width: parent.width; height: 60
-                    onClicked: { holder.forceActiveFocus(); dlg.open() } }
-        DashButton { objectName: "nextPage"; y: 2900; text: "Next" } } }
-    DashDialog { id: dlg; objectName: "dlg"; width: 360
-      contentItem: Column { padding: 24; DashButton { objectName: "inside"; text: "Fine" } } })"),
-                     800, 600));
-  QQuickWindow* window = h.harness.window();
-  auto* flick = h.find("flick");
-  h.find("nextPage")->forceActiveFocus(Qt::TabFocusReason);
-  flick->setProperty("contentY", 0);
-  QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(400, 30));
-  QObject* dlg = h.root->findChild<QObject*>("dlg");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
-  QTest::keyClick(window, Qt::Key_Escape);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->property("visible").toBool(); }, 3000));
-  QTest::qWait(250);  // past the focus's second look at its place
-  EXPECT_EQ(flick->property("contentY").toReal(), 0) << "the page moved to the control the focus had left";
-  EXPECT_NE(window->activeFocusItem(), h.find("nextPage"));
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "the control went with its page" : "the control is still there");
+    KitHarness h;
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      DashFocusReturn {}
+      Flickable { objectName: "flick"; anchors.fill: parent; contentHeight: 3000
+        Item { id: holder; width: parent.width; height: 3000
+          MouseArea { objectName: "row"; width: parent.width; height: 60
+                      onClicked: { holder.forceActiveFocus(); dlg.open() } }
+          // The page as it was, and as it is made anew.
+          Loader { objectName: "before"; y: 2800; sourceComponent: DashButton { objectName: "nextPage"; text: "Next" } }
+          Loader { objectName: "after"; y: 2900; active: false
+                   sourceComponent: DashButton { objectName: "nextPage"; text: "Next" } } } }
+      DashDialog { id: dlg; objectName: "dlg"; width: 360
+        contentItem: Column { padding: 24; DashButton { objectName: "inside"; text: "Fine" } } })"),
+                       800, 600));
+    QQuickWindow* window = h.harness.window();
+    auto* flick = h.find("flick");
+    findItem(h.find("before"), QStringLiteral("nextPage"))->forceActiveFocus(Qt::TabFocusReason);
+    if (gone) {
+      h.find("before")->setProperty("active", false);
+      h.find("after")->setProperty("active", true);
+    }
+    flick->setProperty("contentY", 0);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(400, 30));
+    QObject* dlg = h.root->findChild<QObject*>("dlg");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->property("visible").toBool(); }, 3000));
+    QTest::qWait(250);  // past the focus's second look at its place
+    QQuickItem* focused = window->activeFocusItem();
+    EXPECT_FALSE(focused && focused->objectName() == QStringLiteral("nextPage")) << "the focus went back down the page";
+    EXPECT_EQ(flick->property("contentY").toReal(), 0) << "the page moved to the control the focus had left";
+  }
 }
 
 }  // namespace
