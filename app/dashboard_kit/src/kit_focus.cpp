@@ -62,6 +62,24 @@ class FocusKeeper : public QObject {
   explicit FocusKeeper(QQuickWindow* window) : QObject(window), window_(window) {
     setObjectName(QStringLiteral("kitFocusKeeper"));
     connect(window, &QQuickWindow::activeFocusItemChanged, this, &FocusKeeper::onChanged);
+    window->installEventFilter(this);
+  }
+
+ protected:
+  // A press after the control went is the person choosing where to stand:
+  // what it gives the keyboard (a table's grid, a bare part of the page)
+  // stays there, where putting it back on a control of the gone one's name
+  // (every table's pager has one) would scroll the page away from the press.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::TouchBegin:
+      case QEvent::TabletPress:
+        if (lastGone()) forget();
+        break;
+      default: break;
+    }
+    return QObject::eventFilter(watched, event);
   }
 
  private:
@@ -84,6 +102,15 @@ class FocusKeeper : public QObject {
     // (its own press hid it): that is a control gone too.
     for (auto signal : {&QQuickItem::visibleChanged, &QQuickItem::enabledChanged, &QQuickItem::opacityChanged})
       watched_ << connect(item, signal, this, &FocusKeeper::onLastChanged);
+  }
+
+  void forget() {
+    for (const auto& c : watched_) disconnect(c);
+    watched_.clear();
+    last_ = nullptr;
+    lastAt_ = QPointF();
+    lastName_.clear();
+    within_.clear();
   }
 
   void onChanged() {

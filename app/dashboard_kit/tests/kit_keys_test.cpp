@@ -587,5 +587,48 @@ TEST(KitFocus, AControlThatGoesLeavesTheKeyboardInItsPlace) {
   }
 }
 
+// The keyboard left a page with its control (a table's pager), the new page
+// gave it to its title, and a press on the new page's table hands the grid
+// the keyboard: it stays there, not on the new page's control of the gone
+// one's name far below, which would scroll the page away from the press.
+TEST(KitFocus, APressAfterTheControlWentKeepsTheKeyboardWhereItLanded) {
+  NoWarnings clean;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+      property bool second: false
+      Loader {
+        objectName: "page"
+        sourceComponent: root.second ? secondPage : firstPage
+      }
+      Component {
+        id: firstPage
+        Item { DashButton { objectName: "nextPage"; y: 300; text: "Next page" } }
+      }
+      Component {
+        id: secondPage
+        Item {
+          width: 600; height: 900
+          Text { objectName: "title"; text: "Orders"; Accessible.role: Accessible.Heading; Accessible.name: text }
+          Rectangle {
+            objectName: "grid"; y: 40; width: 400; height: 200; color: "transparent"
+            MouseArea { anchors.fill: parent; onPressed: parent.forceActiveFocus(Qt.MouseFocusReason) }
+          }
+          DashButton { objectName: "nextPage"; y: 800; text: "Next page" }
+        }
+      })", 700, 950));
+  palvo::kit::keepFocus(h.harness.window());
+  QQuickWindow* w = h.harness.window();
+  findItem(h.root, "nextPage")->forceActiveFocus(Qt::TabFocusReason);
+  turn();
+  h.root->setProperty("second", true);
+  findItem(h.root, "title")->forceActiveFocus(Qt::OtherFocusReason);  // as a page gives its title the keyboard
+  turn();
+  ASSERT_TRUE(focus_in(w, "title"));
+  click(w, findItem(h.root, "grid"));
+  for (int i = 0; i < 5; ++i) turn();
+  EXPECT_TRUE(focus_in(w, "grid")) << "the keyboard went to "
+                                   << (w->activeFocusItem() ? w->activeFocusItem()->objectName().toStdString() : "nothing");
+}
+
 }  // namespace
 }  // namespace palvo::kit::keys
