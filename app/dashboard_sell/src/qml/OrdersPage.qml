@@ -114,8 +114,6 @@ DashPageScaffold {
         }
     }
 
-    OrdersPageModel { id: orders }
-
     // The sheet is made when an order is first opened (then kept): made, it
     // shows the order the address names.
     onOrderChanged: {
@@ -603,4 +601,9 @@ DashPageScaffold {
             }
         }
     }
+
+    // Last, so that it is complete before the parts above it are: a page
+    // whose orders are at hand then makes its figures and rows with them,
+    // rather than as placeholders laid out again when the orders come.
+    OrdersPageModel { id: orders }
 }
