@@ -323,6 +323,8 @@ DashPageScaffold {
             id: customerItem
             readonly property var record: parent && parent.record ? parent.record : ({})
             CustomerLink {
+                // At the column's start (its right in Arabic), as the names the table draws itself.
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, customerItem.width)
                 // A name longer than the column takes a second line rather than being cut.
