@@ -256,9 +256,6 @@ DashPageScaffold {
                             id: lineRow
                             required property var modelData
                             objectName: modelData.key
-                            // Which line its buttons act on, as a reader hears it.
-                            readonly property string spoken: (modelData.meta || "").length > 0
-                                ? Tr.lang.t("named.of", "", { label: modelData.title, name: modelData.meta }) : modelData.title
                             // The title with its badges over the meta line; the
                             // figure, the status and the actions at the far side.
                             width: parent ? parent.width : 0
@@ -304,7 +301,9 @@ DashPageScaffold {
                                     sourceComponent: lineRow.modelData.canApprove === true ? lineDecision : lineStop
                                     // What the actions act on, read by them through their parent.
                                     readonly property var line: lineRow.modelData
-                                    readonly property string spoken: lineRow.spoken
+                                    // Which line they act on, as a reader hears it (worded only where they stand).
+                                    readonly property string spoken: !active ? ""
+                                        : (line.meta || "").length > 0 ? Tr.lang.t("named.of", "", { label: line.title, name: line.meta }) : line.title
                                 }
                             }
                         }
