@@ -1313,6 +1313,15 @@ TEST(DashDataTableTest, ATagsColumnDrawsItsRowsNameAndTags) {
   EXPECT_NE(cells()["Tea"]->findChild<QQuickItem*>(QStringLiteral("size-M")), nullptr) << "the row's new tags";
 }
 
+// The rows of `model` shown by the loaded table "t", settled: its grid and its state.
+std::pair<QQuickItem*, DashTableModel*> showRows(KitHarness& h, QAbstractItemModel* model) {
+  auto* table = h.find("t");
+  if (table == nullptr) return {nullptr, nullptr};
+  table->setProperty("source", QVariant::fromValue<QObject*>(model));
+  settle(h);
+  return {findItem(h.root, "tableGrid"), qobject_cast<DashTableModel*>(table->property("state_").value<QObject*>())};
+}
+
 // A column whose view serves only some rows (`viewWhen`) makes it on those
 // rows alone and draws the others' text itself, wrapped onto the column's
 // `lines` and named after its row (`textName`); a pill column draws its text
@@ -1344,12 +1353,11 @@ TEST(DashDataTableTest, AViewOnlyWhereTheRowWantsItAndThePillColumn) {
                   {id: "name", label: "Name", width: 160, viewWhen: "split", lines: 2, textName: "name-"},
                   {id: "status", label: "Status", width: 200, pill: { toneRole: "tone" }, viewWhen: "flagged"}] })",
                          900, 600));
-    auto* table = h.find("t");
-    table->setProperty("source", QVariant::fromValue<QObject*>(model));
-    settle(h);
-    auto* grid = findItem(h.root, "tableGrid");
+    const auto shownTable = showRows(h, model);
+    QQuickItem* grid = shownTable.first;
+    DashTableModel* state = shownTable.second;
     ASSERT_NE(grid, nullptr);
-    auto* state = qobject_cast<DashTableModel*>(table->property("state_").value<QObject*>());
+    ASSERT_NE(state, nullptr);
     struct Shown {
       QString view;         // the text of the view standing in the cell, if one does
       QQuickItem* label = nullptr;  // the cell's own text, while it shows
