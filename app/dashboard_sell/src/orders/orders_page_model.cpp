@@ -310,13 +310,17 @@ void OrdersPageModel::reload() {
                       {"priceHint", q(price_hint)}});
     }
     const auto& s = v.value->summary;
-    summary_ = {{"revenue", static_cast<double>(s.revenue)},
-                {"completed", static_cast<double>(s.completed)},
-                {"lineItems", static_cast<double>(s.line_items.value_or(0))},
-                {"voided", static_cast<double>(s.voided)},
-                {"discounts", static_cast<double>(s.discounts)}};
+    QVariantMap summary{{"revenue", static_cast<double>(s.revenue)},
+                        {"completed", static_cast<double>(s.completed)},
+                        {"lineItems", static_cast<double>(s.line_items.value_or(0))},
+                        {"voided", static_cast<double>(s.voided)},
+                        {"discounts", static_cast<double>(s.discounts)}};
+    // A re-read that answers the same figures tells nothing: the cards
+    // drawn from them are not laid out again.
+    const bool news = first_load_ || summary != summary_;
+    summary_ = std::move(summary);
     first_load_ = false;
-    emit_once_read(&OrdersPageModel::summaryChanged);
+    if (news) emit_once_read(&OrdersPageModel::summaryChanged);
     show_page(std::move(rows), v.value->total, v.value->total_pages);
   });
 }
