@@ -79,6 +79,7 @@ void DashTableCellItem::setDisplay(const QString& v) {
   readRecord();
   showFigure();
   showTags();
+  showPill();
 }
 
 void DashTableCellItem::setNumeric(bool v) {
@@ -102,6 +103,7 @@ void DashTableCellItem::setShownRow(int v) {
   emit rowChanged();
   readRecord();
   showRowFocus();
+  nameText();
   keepTabOrder();
 }
 
@@ -112,6 +114,8 @@ void DashTableCellItem::setSourceRow(int v) {
   readRecord();
   showFigure();
   showTags();
+  showView();
+  showPill();
 }
 
 void DashTableCellItem::setLogicalColumn(int v) {
@@ -317,6 +321,8 @@ void DashTableCellItem::recast() {
   if (!figureColumn_) dropItem(figure_);
   tagsColumn_ = !view && rows_ && rows_->isTags(logicalColumn_);
   if (!tagsColumn_) dropItem(tags_);
+  pillColumn_ = rows_ && rows_->isPill(logicalColumn_);
+  if (!pillColumn_) dropItem(pill_);
   if (slot != slotComponent_) {
     dropChild(slot_, slotContext_);
     slotComponent_ = slot;
@@ -326,7 +332,9 @@ void DashTableCellItem::recast() {
   readRecord();
   showFigure();
   showTags();
-  if (viewComponent_ && !view_) view_ = makeChild(viewComponent_, viewContext_, &DashTableCellItem::placeView);
+  showView();
+  showPill();
+  nameText();
   if (slotComponent_ && !slot_) {
     slot_ = makeChild(slotComponent_, slotContext_, &DashTableCellItem::placeSlot);
     if (slot_) connect(slot_, &QQuickItem::heightChanged, this, &DashTableCellItem::layOut);
@@ -400,6 +408,8 @@ void DashTableCellItem::onRowsReshown() {
   if (slot_) emit rowChanged();
   showFigure();
   showTags();
+  showView();
+  showPill();
 }
 
 template <typename T>
@@ -432,6 +442,53 @@ void DashTableCellItem::showTags() {
   if (made) completeChild(tags_);
 }
 
+bool DashTableCellItem::viewWanted() const {
+  return !rows_ || rows_->cellWantsView(logicalColumn_, sourceRow_);
+}
+
+void DashTableCellItem::showView() {
+  if (!completed_ || !viewComponent_) return;
+  const bool wanted = viewWanted();
+  if (wanted && !view_) {
+    view_ = makeChild(viewComponent_, viewContext_, &DashTableCellItem::placeView);
+  } else if (!wanted && view_ && rowShown()) {
+    // A row past the shown ones keeps what it showed (see rowShown).
+    dropChild(view_, viewContext_);
+  } else {
+    return;
+  }
+  layOut();
+}
+
+void DashTableCellItem::showPill() {
+  if (!completed_ || !rows_) return;
+  if (!pillColumn_ || view_) {
+    if (!pill_) return;
+    dropItem(pill_);
+    layOut();
+    return;
+  }
+  const bool made = !pill_;
+  if (made) {
+    pill_ = beginChild<DashStatusPillItem>(this);
+    pill_->setCompact(true);
+  }
+  pill_->setLabel(display_);
+  pill_->setTone(rows_->cellPillTone(logicalColumn_, sourceRow_));
+  if (made) {
+    completeChild(pill_);
+    // Placed again once its label is laid out: it stands at its own width.
+    connect(pill_, &QQuickItem::implicitWidthChanged, this, &DashTableCellItem::layOut);
+    layOut();
+  }
+}
+
+void DashTableCellItem::nameText() {
+  if (!label_.made() || !rows_) return;
+  const QString name = rows_->cellTextName(logicalColumn_, shownRow_);
+  if (label_.item()->objectName() != name) label_.item()->setObjectName(name);
+}
+
 void DashTableCellItem::onPaletteChanged() {
   if (label_.made() && parts_ && parts_->theme) label_.setColor(parts_->theme->palette().textPrimary);
 }
@@ -458,8 +515,17 @@ void DashTableCellItem::layOut() {
   if (slot_) placeSlot(slot_);
   if (figure_) placeView(figure_);
   if (tags_) placeView(tags_);
-  // The column's own text, unless a view, a figure or a tags cell draws the cell.
-  const bool drawn = view_ || figureColumn_ || tagsColumn_;
+  if (pill_) {
+    // At the cell's start, at its own width while the column has room for it.
+    const qreal room = std::max<qreal>(0, w - leftPadding_ - rightPadding_);
+    const qreal pw = std::min(pill_->implicitWidth(), room);
+    const qreal ph = pill_->implicitHeight();
+    const bool mirrored = rows_ && rows_->mirrored();
+    pill_->setSize(QSizeF(pw, ph));
+    pill_->setPosition(QPointF(mirrored ? w - rightPadding_ - pw : leftPadding_, centred(h, ph)));
+  }
+  // The column's own text, unless a view, a figure, a tags cell or a pill draws the cell.
+  const bool drawn = view_ || figureColumn_ || tagsColumn_ || (pillColumn_ && !view_);
   QString text;
   if (!drawn) {
     Kit* kit = parts_ ? parts_->kit : nullptr;
@@ -479,9 +545,12 @@ void DashTableCellItem::layOut() {
   label_.setWidth(w);
   const int align = static_cast<int>(rows_ ? rows_->cellAlignment(logicalColumn_) : Qt::AlignLeft);
   // A figure is never cut: too wide for its column it wraps (at a space
-  // where it has one) onto the row's second line. Other text ends in "…".
-  const int elide = numeric_ ? 3 : 1;  // Text.ElideNone, Text.ElideRight
-  const int wrap = numeric_ ? 4 : 0;   // Text.Wrap, Text.NoWrap
+  // where it has one) onto the row's second line. Other text ends in "…",
+  // on the last of the column's lines.
+  const int lines = rows_ ? rows_->cellLines(logicalColumn_) : 1;
+  const int elide = numeric_ ? 3 : 1;              // Text.ElideNone, Text.ElideRight
+  const int wrap = numeric_ || lines > 1 ? 4 : 0;  // Text.Wrap, Text.NoWrap
+  const int most = numeric_ ? 1000 : lines;
   if (!label_.made()) {
     label_.make(this, {{"height", h},
                        {"leftPadding", leftPadding_},
@@ -489,7 +558,9 @@ void DashTableCellItem::layOut() {
                        {"verticalAlignment", static_cast<int>(Qt::AlignVCenter)},
                        {"horizontalAlignment", align},
                        {"wrapMode", wrap},
+                       {"maximumLineCount", most},
                        {"elide", elide}});
+    nameText();
     return;
   }
   QQuickItem* item = label_.item();
@@ -499,6 +570,7 @@ void DashTableCellItem::layOut() {
   writeProperty(item, "rightPadding", rightPadding_);
   writeProperty(item, "horizontalAlignment", align);
   writeProperty(item, "wrapMode", wrap);
+  writeProperty(item, "maximumLineCount", most);
   writeProperty(item, "elide", elide);
 }
 
@@ -540,6 +612,7 @@ QString DashTableCellItem::shownText() const {
   if (!text_.isEmpty()) return text_;
   QStringList words, controls;
   if (figure_) words << figure_->text();
+  if (pill_) words << pill_->label();
   if (tags_) {
     words << tags_->name();
     for (const QVariant& tag : tags_->tags()) {
@@ -552,7 +625,7 @@ QString DashTableCellItem::shownText() const {
   words.removeAll(QString());
   if (!words.isEmpty()) return words.join(QStringLiteral(", "));
   if (!controls.isEmpty()) return controls.join(QStringLiteral(", "));
-  return view_ || figure_ || tags_ ? QString() : display_;
+  return view_ || figure_ || tags_ || pill_ ? QString() : display_;
 }
 
 DashTableHeaderItem::DashTableHeaderItem(QQuickItem* parent) : QQuickItem(parent) {}

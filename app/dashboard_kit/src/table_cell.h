@@ -10,7 +10,9 @@
 // Loader would make them: they read the row's `record` and the shown `row`
 // unqualified or through `parent`. A figure column's cell draws its text as
 // a table figure (DashFigureCell) that it makes and fills itself, a tags
-// column's cell as a tags cell (DashTagsCell).
+// column's cell as a tags cell (DashTagsCell), a pill column's as a compact
+// status pill (DashStatusPill). A column whose view serves only some rows
+// (`viewWhen`) makes it on those rows alone.
 
 #include "kit_controls.h"
 #include "kit_parts.h"
@@ -29,6 +31,7 @@
 namespace palvo::kit {
 
 class DashFigureCellItem;
+class DashStatusPillItem;
 class DashTagsCellItem;
 
 // A pressable row's keyboard stop: made by the row's first cell (its start,
@@ -142,6 +145,12 @@ class DashTableCellItem : public QQuickItem {
   // made on first need and given the row's facts.
   void showFigure();
   void showTags();
+  void showPill();
+  // Makes or lets go of the column's view as the row wants it.
+  void showView();
+  bool viewWanted() const;
+  // Names the cell's own text after its row (the column's `textName`).
+  void nameText();
   // Makes `item` as what draws the cell, placed, not yet complete (false: it
   // was there).
   template <typename T>
@@ -186,6 +195,8 @@ class DashTableCellItem : public QQuickItem {
   QPointer<DashFigureCellItem> figure_;
   bool tagsColumn_ = false;
   QPointer<DashTagsCellItem> tags_;
+  bool pillColumn_ = false;
+  QPointer<DashStatusPillItem> pill_;
   QPointer<DashTableRowFocusItem> rowFocus_;
   int rowFocusRow_ = -1;  // the shown row the stop stands for
   QPointer<QQmlComponent> slotComponent_;

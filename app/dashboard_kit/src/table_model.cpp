@@ -126,6 +126,39 @@ QVariantList DashTableModel::cellTags(int logicalColumn, int sourceRow) const {
   return c ? sourceValue(sourceRow, c->tagsRole).toList() : QVariantList();
 }
 
+bool DashTableModel::cellWantsView(int logicalColumn, int sourceRow) const {
+  const Column* c = visibleColumn(logicalColumn);
+  if (!c || c->viewWhenRole < 0) return true;
+  const QVariant v = sourceValue(sourceRow, c->viewWhenRole);
+  switch (v.typeId()) {
+    case QMetaType::QVariantList: return !v.toList().isEmpty();
+    case QMetaType::QStringList: return !v.toStringList().isEmpty();
+    case QMetaType::QString: return !v.toString().isEmpty();
+    default: return v.toBool();
+  }
+}
+
+int DashTableModel::cellLines(int logicalColumn) const {
+  const Column* c = visibleColumn(logicalColumn);
+  return c ? c->lines : 1;
+}
+
+QString DashTableModel::cellTextName(int logicalColumn, int shownRow) const {
+  const Column* c = visibleColumn(logicalColumn);
+  if (!c || c->textName.isEmpty()) return {};
+  return c->textName + keyAt(shownRow).toString();
+}
+
+bool DashTableModel::isPill(int logicalColumn) const {
+  const Column* c = visibleColumn(logicalColumn);
+  return c && c->pill;
+}
+
+int DashTableModel::cellPillTone(int logicalColumn, int sourceRow) const {
+  const Column* c = visibleColumn(logicalColumn);
+  return c ? sourceValue(sourceRow, c->pillToneRole).toInt() : 0;
+}
+
 double DashTableModel::cellWidth(int logicalColumn) const {
   if (logicalColumn < 0 || logicalColumn >= cell_widths_.size()) return 0;
   const double w = cell_widths_[logicalColumn].toDouble();
@@ -209,6 +242,15 @@ void DashTableModel::parseColumns(const QVariantList& columns) {
     }
     if (const QString tags = m.value(QStringLiteral("tags")).toString(); !tags.isEmpty())
       c.tagsRole = roles.key(tags.toUtf8(), -1);
+    if (const QString when = m.value(QStringLiteral("viewWhen")).toString(); !when.isEmpty())
+      c.viewWhenRole = roles.key(when.toUtf8(), -1);
+    c.lines = std::max(1, m.value(QStringLiteral("lines"), 1).toInt());
+    c.textName = m.value(QStringLiteral("textName")).toString();
+    if (m.contains(QStringLiteral("pill"))) {
+      const QString tone = m.value(QStringLiteral("pill")).toMap().value(QStringLiteral("toneRole")).toString();
+      c.pill = true;
+      c.pillToneRole = tone.isEmpty() ? -1 : roles.key(tone.toUtf8(), -1);
+    }
     parsed_.push_back(c);
   }
   emit columnsChanged();

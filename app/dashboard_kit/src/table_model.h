@@ -167,6 +167,22 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   // of a tags cell (DashTagsCell) followed by the row's tags.
   bool isTags(int logicalColumn) const;
   QVariantList cellTags(int logicalColumn, int sourceRow) const;
+  // A column given `viewWhen` (a source role) draws its cells with its view
+  // only on the rows whose value of that role holds something (true, a
+  // text, a list); its other rows' cells draw the column's text themselves.
+  // Pages whose view serves a few rows (a split payment, a delivery's
+  // channel) so make one item where they made a view per cell.
+  bool cellWantsView(int logicalColumn, int sourceRow) const;
+  // The lines a column's own text may take (`lines`, at least 1): a longer
+  // one wraps at its words onto them, then ends in "…".
+  int cellLines(int logicalColumn) const;
+  // The object name of a cell's own text: the column's `textName` followed
+  // by the row's key (none without a `textName`).
+  QString cellTextName(int logicalColumn, int shownRow) const;
+  // A column given `pill` ({toneRole}) draws its text in a compact status
+  // pill whose tone (a DashTone) is the row's value of `toneRole`.
+  bool isPill(int logicalColumn) const;
+  int cellPillTone(int logicalColumn, int sourceRow) const;
 
   int page() const { return shown_page_.page; }
   int pageCount() const { return shown_page_.pageCount; }
@@ -255,6 +271,11 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
       QString changeHint;
     } figure;
     int tagsRole = -1;
+    int viewWhenRole = -1;
+    int lines = 1;
+    QString textName;
+    bool pill = false;
+    int pillToneRole = -1;
   };
   const Column* visibleColumn(int logicalColumn) const;
   // A role's value at a source row (none outside the rows or without the role).

@@ -3,6 +3,7 @@
 // charts selecting under the pointer.
 #include "kit_fixture.h"
 #include "table_model.h"
+#include "table_cell.h"
 #include "toast_sink.h"
 #include "palvo/app/kit/kit_logic.h"
 
@@ -28,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace palvo::kit {
@@ -1309,6 +1311,126 @@ TEST(DashDataTableTest, ATagsColumnDrawsItsRowsNameAndTags) {
   model->item(0)->setData(tagsOf(QStringLiteral("M")), Qt::UserRole + 2);
   settle(h);
   EXPECT_NE(cells()["Tea"]->findChild<QQuickItem*>(QStringLiteral("size-M")), nullptr) << "the row's new tags";
+}
+
+// The rows of `model` shown by the loaded table "t", settled: its grid and its state.
+std::pair<QQuickItem*, DashTableModel*> showRows(KitHarness& h, QAbstractItemModel* model) {
+  auto* table = h.find("t");
+  if (table == nullptr) return {nullptr, nullptr};
+  table->setProperty("source", QVariant::fromValue<QObject*>(model));
+  settle(h);
+  return {findItem(h.root, "tableGrid"), qobject_cast<DashTableModel*>(table->property("state_").value<QObject*>())};
+}
+
+// A column whose view serves only some rows (`viewWhen`) makes it on those
+// rows alone and draws the others' text itself, wrapped onto the column's
+// `lines` and named after its row (`textName`); a pill column draws its text
+// in a compact status pill of the row's tone, at the cell's start in either
+// language. A row's new values move its cell between its view and its own
+// drawing, and each cell still reads as what it shows.
+TEST(DashDataTableTest, AViewOnlyWhereTheRowWantsItAndThePillColumn) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    auto* model = new QStandardItemModel(&h.harness.engine());
+    model->setItemRoleNames({{Qt::UserRole + 1, "id"}, {Qt::UserRole + 2, "name"}, {Qt::UserRole + 3, "split"},
+                             {Qt::UserRole + 4, "status"}, {Qt::UserRole + 5, "tone"}, {Qt::UserRole + 6, "flagged"}});
+    for (int i = 0; i < 3; ++i) {
+      auto* it = new QStandardItem;
+      it->setData(QStringLiteral("r%1").arg(i), Qt::UserRole + 1);
+      it->setData(QStringLiteral("A name of row %1 long enough to take a second line in its column").arg(i), Qt::UserRole + 2);
+      it->setData(i == 1 ? QVariantList{QStringLiteral("one"), QStringLiteral("two")} : QVariantList{}, Qt::UserRole + 3);
+      it->setData(i == 2 ? QStringLiteral("Voided") : QStringLiteral("Completed"), Qt::UserRole + 4);
+      it->setData(int(i == 2 ? design::DashTone::Danger : design::DashTone::Success), Qt::UserRole + 5);
+      it->setData(i == 0, Qt::UserRole + 6);
+      model->appendRow(it);
+    }
+    ASSERT_TRUE(h.load(R"(
+      DashDataTable { objectName: "t"; width: 640; rowKeyRole: "id"
+        cellViews: ({ name: drawn, status: marked })
+        Component { id: drawn; Text { objectName: "drawn"; text: record.split.join("+") } }
+        Component { id: marked; Text { objectName: "marked"; text: record.status + "!" } }
+        columns: [{id: "id", label: "Key", width: 80},
+                  {id: "name", label: "Name", width: 160, viewWhen: "split", lines: 2, textName: "name-"},
+                  {id: "status", label: "Status", width: 200, pill: { toneRole: "tone" }, viewWhen: "flagged"}] })",
+                         900, 600));
+    const auto shownTable = showRows(h, model);
+    QQuickItem* grid = shownTable.first;
+    DashTableModel* state = shownTable.second;
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(state, nullptr);
+    struct Shown {
+      QString view;         // the text of the view standing in the cell, if one does
+      QQuickItem* label = nullptr;  // the cell's own text, while it shows
+      QQuickItem* pill = nullptr;
+      QString reads;        // what the cell reads as
+      QQuickItem* cell = nullptr;
+    };
+    // What each row's cell of a column shows, by the row's key.
+    const auto shown = [&](const QString& column) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      std::map<QString, Shown> byRow;
+      for (const auto children = grid->property("contentItem").value<QQuickItem*>()->childItems(); QQuickItem* cell : children) {
+        if (!cell->isVisible() || cell->property("columnId").toString() != column) continue;
+        Shown s;
+        s.cell = cell;
+        s.reads = qobject_cast<DashTableCellItem*>(cell)->shownText();
+        for (const auto parts = cell->childItems(); QQuickItem* child : parts) {
+          if (!child->isVisible()) continue;
+          if (child->objectName() == "drawn" || child->objectName() == "marked") s.view = child->property("text").toString();
+          else if (child->property("compact").isValid()) s.pill = child;
+          else if (child->property("maximumLineCount").isValid()) s.label = child;
+        }
+        byRow[state->rowAt(cell->property("shownRow").toInt()).value("id").toString()] = s;
+      }
+      return byRow;
+    };
+    auto names = shown("name");
+    ASSERT_EQ(names.size(), 3u) << lang;
+    EXPECT_EQ(names["r1"].view, QStringLiteral("one+two")) << lang << ": the row that wants the view has it";
+    EXPECT_EQ(names["r1"].label, nullptr) << lang;
+    for (const char* row : {"r0", "r2"}) {
+      QQuickItem* label = names[row].label;
+      ASSERT_NE(label, nullptr) << lang << " " << row << ": the others draw their text";
+      EXPECT_TRUE(names[row].view.isEmpty()) << lang << " " << row;
+      EXPECT_EQ(label->objectName(), QStringLiteral("name-") + row) << lang;
+      EXPECT_EQ(label->property("lineCount").toInt(), 2) << lang << " " << row << ": wrapped onto the column's lines";
+      EXPECT_TRUE(label->property("truncated").toBool()) << lang << " " << row << ": then cut";
+      EXPECT_EQ(names[row].reads, label->property("text").toString()) << lang;
+    }
+    auto statuses = shown("status");
+    ASSERT_EQ(statuses.size(), 3u) << lang;
+    EXPECT_EQ(statuses["r0"].view, QStringLiteral("Completed!")) << lang << ": the flagged row keeps its view";
+    EXPECT_EQ(statuses["r0"].pill, nullptr) << lang;
+    for (const auto& [row, label, tone] : {std::tuple{"r1", "Completed", design::DashTone::Success},
+                                           std::tuple{"r2", "Voided", design::DashTone::Danger}}) {
+      const Shown& s = statuses[row];
+      ASSERT_NE(s.pill, nullptr) << lang << " " << row;
+      EXPECT_EQ(s.label, nullptr) << lang << " " << row << ": the pill draws the text";
+      EXPECT_EQ(s.pill->property("label").toString(), QString::fromLatin1(label)) << lang;
+      EXPECT_EQ(s.pill->property("tone").toInt(), int(tone)) << lang << " " << row;
+      EXPECT_EQ(s.reads, QString::fromLatin1(label)) << lang << " " << row;
+      EXPECT_GT(s.pill->width(), 0) << lang;
+      EXPECT_LT(s.pill->width(), s.cell->width() - 16) << lang << ": at its own width";
+      EXPECT_NEAR(s.pill->y(), (s.cell->height() - s.pill->height()) / 2, 0.5) << lang << ": centred, on a whole pixel";
+      if (std::string(lang) == "ar") EXPECT_DOUBLE_EQ(s.pill->x() + s.pill->width(), s.cell->width() - 8) << row;
+      else EXPECT_DOUBLE_EQ(s.pill->x(), 8) << row;
+    }
+    // New values in place: the first row now wants its view, the second no longer does.
+    model->item(0)->setData(QVariantList{QStringLiteral("cash")}, Qt::UserRole + 3);
+    model->item(1)->setData(QVariantList{}, Qt::UserRole + 3);
+    model->item(0)->setData(false, Qt::UserRole + 6);
+    settle(h);
+    names = shown("name");
+    EXPECT_EQ(names["r0"].view, QStringLiteral("cash")) << lang;
+    EXPECT_EQ(names["r0"].label, nullptr) << lang;
+    EXPECT_TRUE(names["r1"].view.isEmpty()) << lang;
+    ASSERT_NE(names["r1"].label, nullptr) << lang;
+    EXPECT_EQ(names["r1"].label->objectName(), QStringLiteral("name-r1")) << lang;
+    statuses = shown("status");
+    EXPECT_TRUE(statuses["r0"].view.isEmpty()) << lang;
+    ASSERT_NE(statuses["r0"].pill, nullptr) << lang << ": unflagged, the pill";
+    EXPECT_EQ(statuses["r0"].pill->property("label").toString(), QStringLiteral("Completed")) << lang;
+  }
 }
 
 TEST(DashDataTableTest, CellsHandedToAnotherColumnDrawItAsItsOwn) {

@@ -81,6 +81,31 @@ TEST(OrdersPage, FiguresFiltersAndPaging) {
 
 // A failed read is the page's failure, not "No orders"; its retry reads the
 // delivery figures beside the list again too, so the page comes back whole.
+// A re-read of the orders that answers the same (a nudge from the service
+// for another branch's sale) leaves the figures as they are: nothing drawn
+// from them is made or laid out again. One that answers otherwise shows it.
+TEST(OrdersPage, AReReadThatAnswersTheSameLeavesTheFiguresAlone) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  auto page = w.make<OrdersPageModel>();
+  ASSERT_EQ(page->status(), ViewModel::Status::Ready) << page->errorText().toStdString();
+  const int voided = figure(*page, "voided");
+  QSignalSpy figures(page.get(), &OrdersPageModel::summaryChanged);
+  w.container->read(realtimeBusProvider)->invalidate({"/orders"});
+  w.settle();
+  EXPECT_EQ(figures.size(), 0);
+  // An order of the list voided behind the page: the next read shows it.
+  const QString id = page->rows()->get(0).value("id").toString();
+  mock::Row* order = w.db->table("orders").find(id.toStdString());
+  ASSERT_TRUE(order);
+  ASSERT_EQ(mock::text_of(*order, "status"), std::optional<std::string>("completed"));
+  mock::set_member(*order, "status", Json("voided"));
+  w.container->read(realtimeBusProvider)->invalidate({"/orders"});
+  w.settle();
+  EXPECT_EQ(figures.size(), 1);
+  EXPECT_EQ(figure(*page, "voided"), voided + 1);
+}
+
 TEST(OrdersPage, AFailedReadFailsThePageAndItsRetryBringsAllOfItBack) {
   SellWorld w;
   w.branch(mock::SeedIds::heliopolis());

@@ -8,6 +8,7 @@
 
 #include "order_lines.h"
 #include "palvo/app/bridge/rules.h"
+#include "palvo/app/design/colors.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/locale.h"
@@ -41,6 +42,14 @@ namespace {
 
 // A delivery channel card's name, as the home page's cards name it: the
 // channels the service knows by their words, any other by its own text.
+// An order's status as its pill's tone: danger once voided, cancelled,
+// rejected or refunded, warning while pending, success otherwise.
+design::DashTone order_status_tone(const std::string& status) {
+  if (status == "voided" || status == "cancelled" || status == "rejected" || status == "refunded")
+    return design::DashTone::Danger;
+  return status == "pending" ? design::DashTone::Warning : design::DashTone::Success;
+}
+
 const char* channel_card_key(const std::string& channel) {
   if (channel == "in_mall") return "delivery.inMall";
   if (channel == "outside") return "delivery.outside";
@@ -59,7 +68,7 @@ OrdersPageModel::OrdersPageModel(QObject* parent)
                        {"channel", "", {"in_mall", "outside"}},
                        {"waiter", ""}},
                       {"id", "ref", "plainRef", "date", "customer", "customerId", "customerName", "channel", "channelLabel",
-                       "teller", "waiter", "status", "statusLabel", "payment", "paymentLegs", "tax", "total", "canVoid",
+                       "teller", "waiter", "status", "statusLabel", "statusTone", "payment", "paymentLegs", "tax", "total", "canVoid",
                        "priceFlagged", "priceHint"},
                       parent) {}
 
@@ -291,6 +300,7 @@ void OrdersPageModel::reload() {
                       {"waiter", q(o.waiter_name && !o.waiter_name->empty() ? *o.waiter_name : "\xE2\x80\x94")},
                       {"status", q(o.status)},
                       {"statusLabel", q(label_of(*this, "orderStatus.", o.status))},
+                      {"statusTone", static_cast<int>(order_status_tone(o.status))},
                       {"payment", q(payment)},
                       {"paymentLegs", legs},
                       {"tax", money(o.tax_amount)},
@@ -300,13 +310,17 @@ void OrdersPageModel::reload() {
                       {"priceHint", q(price_hint)}});
     }
     const auto& s = v.value->summary;
-    summary_ = {{"revenue", static_cast<double>(s.revenue)},
-                {"completed", static_cast<double>(s.completed)},
-                {"lineItems", static_cast<double>(s.line_items.value_or(0))},
-                {"voided", static_cast<double>(s.voided)},
-                {"discounts", static_cast<double>(s.discounts)}};
+    QVariantMap summary{{"revenue", static_cast<double>(s.revenue)},
+                        {"completed", static_cast<double>(s.completed)},
+                        {"lineItems", static_cast<double>(s.line_items.value_or(0))},
+                        {"voided", static_cast<double>(s.voided)},
+                        {"discounts", static_cast<double>(s.discounts)}};
+    // A re-read that answers the same figures tells nothing: the cards
+    // drawn from them are not laid out again.
+    const bool news = first_load_ || summary != summary_;
+    summary_ = std::move(summary);
     first_load_ = false;
-    emit_once_read(&OrdersPageModel::summaryChanged);
+    if (news) emit_once_read(&OrdersPageModel::summaryChanged);
     show_page(std::move(rows), v.value->total, v.value->total_pages);
   });
 }

@@ -114,11 +114,15 @@ DashPageScaffold {
         }
     }
 
-    OrdersPageModel { id: orders }
-
+    // The sheet is made when an order is first opened (then kept): made, it
+    // shows the order the address names.
     onOrderChanged: {
-        if (order.length > 0) sheet.show(order)
-        else if (sheet.opened) sheet.close()
+        if (order.length > 0) {
+            if (sheetLater.item) sheetLater.item.show(order)
+            else sheetLater.make()
+        } else if (sheetLater.item && sheetLater.item.opened) {
+            sheetLater.item.close()
+        }
     }
 
     Column {
@@ -231,19 +235,28 @@ DashPageScaffold {
             hideColumnsMenu: false
             rowLabel: (record) => record.ref
             columns: [
-                { id: "ref", label: Tr.lang.t("orders.orderRef"), numeric: true, align: "start", flex: 1, minWidth: 164, phoneRole: "title", hideable: true },
+                // Most rows' cells are the table's own: the views below are
+                // made only for the rows that need them (a delivery's channel,
+                // a customer to open, a price mark, a split payment).
+                { id: "ref", label: Tr.lang.t("orders.orderRef"), numeric: true, align: "start", flex: 1, minWidth: 164, phoneRole: "title", hideable: true,
+                  viewWhen: "channelLabel", textName: "order-ref-" },
                 { id: "date", label: Tr.lang.t("common.date"), numeric: true, align: "start", flex: 1, minWidth: 156, hideable: true },
-                { id: "customer", label: Tr.lang.t("orders.customer"), flex: 2, minWidth: 96, hideable: true },
-                { id: "teller", label: Tr.lang.t("tills.teller"), flex: 2, minWidth: 96, hideable: true },
+                // A name longer than the column takes a second line rather than being cut.
+                { id: "customer", label: Tr.lang.t("orders.customer"), flex: 2, minWidth: 96, hideable: true,
+                  viewWhen: "customerId", lines: 2 },
+                { id: "teller", label: Tr.lang.t("tills.teller"), flex: 2, minWidth: 96, hideable: true,
+                  lines: 2, textName: "order-teller-" },
                 { id: "waiter", label: Tr.lang.t("tills.waiter"), flex: 1, minWidth: 72, hideable: true },
-                { id: "statusLabel", label: Tr.lang.t("common.status"), flex: 1, minWidth: 124, hideable: true },
-                { id: "payment", label: Tr.lang.t("orders.payment"), flex: 1, minWidth: 112, hideable: true },
+                { id: "statusLabel", label: Tr.lang.t("common.status"), flex: 1, minWidth: 124, hideable: true,
+                  pill: { toneRole: "statusTone" }, viewWhen: "priceFlagged" },
+                { id: "payment", label: Tr.lang.t("orders.payment"), flex: 1, minWidth: 112, hideable: true,
+                  viewWhen: "paymentLegs" },
                 { id: "tax", label: Tr.lang.t("orders.tax"), numeric: true, align: "end", flex: 1, minWidth: 96, hideable: true },
                 { id: "total", label: Tr.lang.t("common.total"), numeric: true, align: "end", flex: 1, minWidth: 116, hideable: true }
             ]
             // The reference with a delivery's channel, the customer's name as a
             // link to their sheet, the status with the offline-price mark.
-            cellViews: ({ ref: refCell, customer: customerCell, teller: tellerCell, statusLabel: statusCell, payment: paymentCell })
+            cellViews: ({ ref: refCell, customer: customerCell, statusLabel: statusCell, payment: paymentCell })
             trailingWidth: 60
             trailing: Component {
                 DashIconButton {
@@ -310,6 +323,8 @@ DashPageScaffold {
             id: customerItem
             readonly property var record: parent && parent.record ? parent.record : ({})
             CustomerLink {
+                // At the column's start (its right in Arabic), as the names the table draws itself.
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, customerItem.width)
                 // A name longer than the column takes a second line rather than being cut.
@@ -318,28 +333,6 @@ DashPageScaffold {
                 name: customerItem.record.customer || ""
                 customerId: customerItem.record.customerId || ""
                 control: page.customerControl
-            }
-        }
-    }
-    // The teller's name, on a second line rather than cut in a narrow column.
-    Component {
-        id: tellerCell
-        Item {
-            id: tellerItem
-            readonly property var record: parent && parent.record ? parent.record : ({})
-            Text {
-                objectName: "order-teller-" + (tellerItem.record.id || "")
-                width: tellerItem.width
-                anchors.verticalCenter: parent.verticalCenter
-                text: tellerItem.record.teller || ""
-                // At the column's start, as the table's own cells (mirrored in Arabic).
-                horizontalAlignment: Text.AlignLeft
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-                font: Theme.body
-                color: Theme.textPrimary
-                textFormat: Text.PlainText
             }
         }
     }
@@ -424,12 +417,16 @@ DashPageScaffold {
                                               openCustomer: (id) => page.openCustomer(id),
                                               warmCustomer: (id) => orders.warmCustomer(id) })
 
-    OrderSheet {
-        id: sheet
-        shell: page.shell
-        openOrderWith: (id) => page.setOrder(id)
-        onVoidRequested: (id, ref) => voidDialog.ask(id, ref)
-        onClosedWith: if (page.order.length > 0) page.setOrder("")
+    DashLater {
+        id: sheetLater
+        ahead: false
+        sourceComponent: OrderSheet {
+            shell: page.shell
+            openOrderWith: (id) => page.setOrder(id)
+            onVoidRequested: (id, ref) => voidDialog.ask(id, ref)
+            onClosedWith: if (page.order.length > 0) page.setOrder("")
+        }
+        onLoaded: if (page.order.length > 0) item.show(page.order)
     }
     VoidOrderDialog { id: voidDialog }
 
@@ -472,7 +469,7 @@ DashPageScaffold {
             onHoveredChanged: if (hovered) orders.loadExcludeChoices()
             onClicked: {
                 orders.loadExcludeChoices()
-                if (excludeList.opened) { excludeList.close(); return }
+                if (excludeLater.item && excludeLater.item.opened) { excludeLater.item.close(); return }
                 // The card is drawn anew when its figures change: the list hangs on a
                 // stand-in at the trigger's place, not on the trigger itself.
                 const at = trigger.mapToItem(null, 0, 0)
@@ -481,7 +478,8 @@ DashPageScaffold {
                 excludeAnchor.y = at.y
                 excludeAnchor.width = trigger.width
                 excludeAnchor.height = trigger.height
-                excludeList.open()
+                // The list is made when first opened, then kept.
+                excludeLater.make().open()
             }
             Rectangle {
                 objectName: "orders-exclude-count"
@@ -503,103 +501,111 @@ DashPageScaffold {
         }
     }
     Item { id: excludeAnchor }
-    DashPopover {
-        id: excludeList
-        objectName: "ordersExcludeList"
-        anchor: excludeAnchor
-        panelWidth: 256
-        maxHeight: 360
-        align: 2
-        onClosed: orders.excludeSearch = ""
-        contentItem: Flickable {
-            implicitHeight: listBody.implicitHeight
-            contentHeight: listBody.implicitHeight
-            clip: true
-            Column {
-                id: listBody
-                width: parent.width
-                spacing: 8
-                bottomPadding: 8
-                Rectangle {
+    DashLater {
+        id: excludeLater
+        ahead: false
+        sourceComponent: DashPopover {
+            objectName: "ordersExcludeList"
+            anchor: excludeAnchor
+            panelWidth: 256
+            maxHeight: 360
+            align: 2
+            onClosed: orders.excludeSearch = ""
+            contentItem: Flickable {
+                implicitHeight: listBody.implicitHeight
+                contentHeight: listBody.implicitHeight
+                clip: true
+                Column {
+                    id: listBody
                     width: parent.width
-                    height: scopeNote.implicitHeight + 16
-                    color: Theme.surfaceSunken
+                    spacing: 8
+                    bottomPadding: 8
+                    Rectangle {
+                        width: parent.width
+                        height: scopeNote.implicitHeight + 16
+                        color: Theme.surfaceSunken
+                        Text {
+                            id: scopeNote
+                            x: 12; y: 8
+                            width: parent.width - 24
+                            wrapMode: Text.Wrap
+                            text: Tr.lang.t("analytics.excludeScopeNote")
+                            font: Theme.small; color: Theme.textSecondary
+                            textFormat: Text.PlainText
+                        }
+                    }
+                    DashSearchInput {
+                        objectName: "orders-exclude-search"
+                        x: 8
+                        width: parent.width - 16
+                        placeholder: Tr.lang.t("common.search")
+                        value: orders.excludeSearch
+                        onSearched: (text) => orders.excludeSearch = text
+                    }
                     Text {
-                        id: scopeNote
-                        x: 12; y: 8
-                        width: parent.width - 24
-                        wrapMode: Text.Wrap
-                        text: Tr.lang.t("analytics.excludeScopeNote")
-                        font: Theme.small; color: Theme.textSecondary
+                        visible: orders.excludeChoices.length > 0
+                        x: 12
+                        text: Tr.lang.t("analytics.excludedFromCount")
+                        font: Theme.meta; color: Theme.textMuted
                         textFormat: Text.PlainText
                     }
-                }
-                DashSearchInput {
-                    objectName: "orders-exclude-search"
-                    x: 8
-                    width: parent.width - 16
-                    placeholder: Tr.lang.t("common.search")
-                    value: orders.excludeSearch
-                    onSearched: (text) => orders.excludeSearch = text
-                }
-                Text {
-                    visible: orders.excludeChoices.length > 0
-                    x: 12
-                    text: Tr.lang.t("analytics.excludedFromCount")
-                    font: Theme.meta; color: Theme.textMuted
-                    textFormat: Text.PlainText
-                }
-                Repeater {
-                    model: orders.excludeChoices
-                    delegate: DashPressable {
-                        id: choice
-                        required property var modelData
-                        objectName: "orders-exclude-" + modelData.id
-                        x: 4
-                        width: listBody.width - 8
-                        implicitHeight: 44
-                        semanticLabel: modelData.name
-                        selected: modelData.excluded === true
-                        onActivated: orders.toggleExcluded(modelData.id)
-                        background: Rectangle { radius: 8; color: choice.hot || choice.activeFocus ? Theme.primaryShade2 : Theme.transparent }
-                        contentItem: Row {
-                            spacing: 8
-                            leftPadding: 8; rightPadding: 8
-                            Item {
-                                width: 16; height: 16
-                                anchors.verticalCenter: parent.verticalCenter
-                                DashIcon { visible: choice.selected; name: "check"; size: 16; color: Theme.textPrimary }
-                            }
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: choice.width - 40
-                                text: choice.modelData.name
-                                elide: Text.ElideRight
-                                font: Theme.body; color: Theme.textPrimary
-                                textFormat: Text.PlainText
+                    Repeater {
+                        model: orders.excludeChoices
+                        delegate: DashPressable {
+                            id: choice
+                            required property var modelData
+                            objectName: "orders-exclude-" + modelData.id
+                            x: 4
+                            width: listBody.width - 8
+                            implicitHeight: 44
+                            semanticLabel: modelData.name
+                            selected: modelData.excluded === true
+                            onActivated: orders.toggleExcluded(modelData.id)
+                            background: Rectangle { radius: 8; color: choice.hot || choice.activeFocus ? Theme.primaryShade2 : Theme.transparent }
+                            contentItem: Row {
+                                spacing: 8
+                                leftPadding: 8; rightPadding: 8
+                                Item {
+                                    width: 16; height: 16
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    DashIcon { visible: choice.selected; name: "check"; size: 16; color: Theme.textPrimary }
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: choice.width - 40
+                                    text: choice.modelData.name
+                                    elide: Text.ElideRight
+                                    font: Theme.body; color: Theme.textPrimary
+                                    textFormat: Text.PlainText
+                                }
                             }
                         }
                     }
-                }
-                Text {
-                    objectName: "orders-exclude-empty"
-                    visible: orders.excludeChoices.length === 0
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: orders.excludeLoaded || !orders.enabled ? Tr.lang.t("common.noResults") : Tr.lang.t("common.loading")
-                    font: Theme.small; color: Theme.textMuted
-                    textFormat: Text.PlainText
-                }
-                DashButton {
-                    objectName: "orders-exclude-clear"
-                    visible: orders.excluded.length > 0
-                    x: 8
-                    size: Kit.Compact
-                    variant: Kit.Ghost
-                    text: Tr.lang.t("common.clear")
-                    onClicked: orders.clearExcluded()
+                    Text {
+                        objectName: "orders-exclude-empty"
+                        visible: orders.excludeChoices.length === 0
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: orders.excludeLoaded || !orders.enabled ? Tr.lang.t("common.noResults") : Tr.lang.t("common.loading")
+                        font: Theme.small; color: Theme.textMuted
+                        textFormat: Text.PlainText
+                    }
+                    DashButton {
+                        objectName: "orders-exclude-clear"
+                        visible: orders.excluded.length > 0
+                        x: 8
+                        size: Kit.Compact
+                        variant: Kit.Ghost
+                        text: Tr.lang.t("common.clear")
+                        onClicked: orders.clearExcluded()
+                    }
                 }
             }
         }
     }
+
+    // Last, so that it is complete before the parts above it are: a page
+    // whose orders are at hand then makes its figures and rows with them,
+    // rather than as placeholders laid out again when the orders come.
+    OrdersPageModel { id: orders }
 }

@@ -217,22 +217,35 @@ DashPageScaffold {
                 property var lines: []
                 Binding on lines { when: linesLater.shown; value: pay.payLines; restoreMode: Binding.RestoreNone }
                 DashButton { objectName: "payrollAddPayLine"; anchors.left: parent.left; visible: pay.canRecord; icon.name: "plus"; text: Tr.lang.t("kelmo.addPayLine"); onClicked: dialogs.openPayLine() }
-                DashErrorState {
-                    visible: pay.linesError.length > 0
+                // The failure, the loading row and the empty state are made
+                // only while they show: most visits show the lines alone.
+                Loader {
+                    active: pay.linesError.length > 0
+                    visible: active
                     width: parent.width
-                    title: Tr.lang.t("kelmo.payLinesLoadError")
-                    message: pay.linesError
-                    canRetry: true
-                    onRetry: pay.retryLines()
+                    sourceComponent: DashErrorState {
+                        title: Tr.lang.t("kelmo.payLinesLoadError")
+                        message: pay.linesError
+                        canRetry: true
+                        onRetry: pay.retryLines()
+                    }
                 }
-                DashListSkeletonRow { visible: pay.linesLoading; width: parent.width }
-                DashEmptyState {
-                    objectName: "payLinesEmpty"
-                    visible: !pay.linesLoading && pay.linesError.length === 0 && linesTab.lines.length === 0
+                Loader {
+                    active: pay.linesLoading
+                    visible: active
                     width: parent.width
-                    icon: "receipt-text"
-                    title: Tr.lang.t("kelmo.noPayLines")
-                    message: Tr.lang.t("kelmo.noPayLinesHint")
+                    sourceComponent: DashListSkeletonRow {}
+                }
+                Loader {
+                    active: !pay.linesLoading && pay.linesError.length === 0 && linesTab.lines.length === 0
+                    visible: active
+                    width: parent.width
+                    sourceComponent: DashEmptyState {
+                        objectName: "payLinesEmpty"
+                        icon: "receipt-text"
+                        title: Tr.lang.t("kelmo.noPayLines")
+                        message: Tr.lang.t("kelmo.noPayLinesHint")
+                    }
                 }
                 DashListCard {
                     visible: linesTab.lines.length > 0
@@ -243,9 +256,6 @@ DashPageScaffold {
                             id: lineRow
                             required property var modelData
                             objectName: modelData.key
-                            // Which line its buttons act on, as a reader hears it.
-                            readonly property string spoken: (modelData.meta || "").length > 0
-                                ? Tr.lang.t("named.of", "", { label: modelData.title, name: modelData.meta }) : modelData.title
                             // The title with its badges over the meta line; the
                             // figure, the status and the actions at the far side.
                             width: parent ? parent.width : 0
@@ -281,46 +291,19 @@ DashPageScaffold {
                                     label: lineRow.modelData.statusLabel
                                     tone: lineRow.modelData.tone === "warning" ? Theme.Warning : lineRow.modelData.tone === "success" ? Theme.Success : lineRow.modelData.tone === "danger" ? Theme.Danger : Theme.Neutral
                                 }
-                                // A line's actions are made only where it has them.
+                                // A line's actions are made only where it has them, as one
+                                // row of the page's own (no component of its own per line).
                                 Loader {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    active: lineRow.modelData.canApprove === true
+                                    active: lineRow.modelData.canApprove === true || lineRow.modelData.canStop === true
                                     visible: active
-                                    sourceComponent: DashButton {
-                                        objectName: "approve-" + lineRow.modelData.key
-                                        variant: Kit.Outline
-                                        size: Kit.Compact
-                                        text: Tr.lang.t("common.approve")
-                                        semanticLabel: Tr.lang.t("named.of", "", { label: text, name: lineRow.spoken })
-                                        onClicked: pay.approveLine(lineRow.modelData.kind, lineRow.modelData.id)
-                                    }
-                                }
-                                Loader {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    active: lineRow.modelData.canApprove === true
-                                    visible: active
-                                    sourceComponent: DashIconButton {
-                                        objectName: "reject-" + lineRow.modelData.key
-                                        variant: Kit.Ghost
-                                        icon.name: "x"
-                                        iconSize: 16
-                                        label: Tr.lang.t("common.reject")
-                                        semanticLabel: Tr.lang.t("named.of", "", { label: label, name: lineRow.spoken })
-                                        onClicked: dialogs.openLineReason("reject", lineRow.modelData)
-                                    }
-                                }
-                                Loader {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    active: lineRow.modelData.canStop === true
-                                    visible: active
-                                    sourceComponent: DashButton {
-                                        objectName: "stop-" + lineRow.modelData.key
-                                        variant: Kit.Ghost
-                                        size: Kit.Compact
-                                        text: Tr.lang.t("kelmo.stop")
-                                        semanticLabel: Tr.lang.t("named.of", "", { label: text, name: lineRow.spoken })
-                                        onClicked: dialogs.openLineReason("stop", lineRow.modelData)
-                                    }
+                                    // A pending line is approved or declined; an approved monthly one stopped.
+                                    sourceComponent: lineRow.modelData.canApprove === true ? lineDecision : lineStop
+                                    // What the actions act on, read by them through their parent.
+                                    readonly property var line: lineRow.modelData
+                                    // Which line they act on, as a reader hears it (worded only where they stand).
+                                    readonly property string spoken: !active ? ""
+                                        : (line.meta || "").length > 0 ? Tr.lang.t("named.of", "", { label: line.title, name: line.meta }) : line.title
                                 }
                             }
                         }
@@ -510,6 +493,50 @@ DashPageScaffold {
         }
     }
 
+
+    // A pay line's actions, made by the lines tab only for a line that has
+    // them; the line's Loader is their parent and names the line.
+    Component {
+        id: lineDecision
+        Row {
+            id: decision
+            readonly property var line: parent ? parent.line : ({})
+            readonly property string spoken: parent ? parent.spoken : ""
+            spacing: 8
+            DashButton {
+                anchors.verticalCenter: parent.verticalCenter
+                objectName: "approve-" + decision.line.key
+                variant: Kit.Outline
+                size: Kit.Compact
+                text: Tr.lang.t("common.approve")
+                semanticLabel: Tr.lang.t("named.of", "", { label: text, name: decision.spoken })
+                onClicked: pay.approveLine(decision.line.kind, decision.line.id)
+            }
+            DashIconButton {
+                anchors.verticalCenter: parent.verticalCenter
+                objectName: "reject-" + decision.line.key
+                variant: Kit.Ghost
+                icon.name: "x"
+                iconSize: 16
+                label: Tr.lang.t("common.reject")
+                semanticLabel: Tr.lang.t("named.of", "", { label: label, name: decision.spoken })
+                onClicked: dialogs.openLineReason("reject", decision.line)
+            }
+        }
+    }
+    Component {
+        id: lineStop
+        DashButton {
+            id: stop
+            readonly property var line: parent ? parent.line : ({})
+            objectName: "stop-" + line.key
+            variant: Kit.Ghost
+            size: Kit.Compact
+            text: Tr.lang.t("kelmo.stop")
+            semanticLabel: Tr.lang.t("named.of", "", { label: text, name: parent ? parent.spoken : "" })
+            onClicked: dialogs.openLineReason("stop", stop.line)
+        }
+    }
 
     // The salary, or a warning badge while the person has none set.
     Component {
