@@ -49,9 +49,10 @@ DashPageScaffold {
     RolesPageModel { id: model; onRoleDeleted: where.set("role", "") }
     // The page's model by a name a Repeater inside a component cannot take for its own.
     readonly property alias roles: model
-    // The groups, turned into script values once per change, for every group's delegate to take its own.
-    readonly property var groupList: model.groups
-    readonly property var advancedList: model.advancedGroups
+    // The groups, turned into script values once per change, for every group's delegate to take its own:
+    // the model's list itself makes a group (and all its rows) into script values anew at each read.
+    readonly property var groupList: Array.from(model.groups)
+    readonly property var advancedList: Array.from(model.advancedGroups)
     // The two ask-a-manager choices every policy row offers, made once per language.
     readonly property var askChoices: [{ value: "hidden", label: Tr.lang.t("access.hidden") },
                                        { value: "ask", label: Tr.lang.t("access.askManager") }]
