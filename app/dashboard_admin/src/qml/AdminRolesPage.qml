@@ -68,13 +68,17 @@ DashPageScaffold {
         width: parent.width
         spacing: 16
 
-        DashEmptyState {
-            objectName: "rolesRestricted"
-            visible: model.attached && !model.canSee
+        // The empty states that stand in for the page or its list are made only while they show.
+        Loader {
+            active: model.attached && !model.canSee
+            visible: active
             width: body.width
-            icon: "lock"
-            title: Tr.lang.t("common.restrictedTitle")
-            message: Tr.lang.t("access.noAccess")
+            sourceComponent: DashEmptyState {
+                objectName: "rolesRestricted"
+                icon: "lock"
+                title: Tr.lang.t("common.restrictedTitle")
+                message: Tr.lang.t("access.noAccess")
+            }
         }
 
         Flow {
@@ -103,11 +107,14 @@ DashPageScaffold {
                         retryLabel: Tr.lang.t("common.retry")
                         onRetry: model.retry()
                     }
-                    DashEmptyState {
-                        visible: model.status === ViewModel.Ready && model.roles.count === 0
+                    Loader {
+                        active: model.status === ViewModel.Ready && model.roles.count === 0
+                        visible: active
                         width: parent.width
-                        icon: "shield"
-                        title: Tr.lang.t("access.noRoles")
+                        sourceComponent: DashEmptyState {
+                            icon: "shield"
+                            title: Tr.lang.t("access.noRoles")
+                        }
                     }
                     // One navigation row per role: reached by the keyboard, chosen with
                     // Enter or Space, the chosen one marked and read as selected.
