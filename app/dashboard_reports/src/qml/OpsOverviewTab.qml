@@ -132,12 +132,16 @@ Column {
                                     used = need
                                     ++end
                                 }
-                                let x = (legend.width - used) / 2, tall = 0
+                                // Centred as a row anchored at the centre stands: each centre
+                                // is taken on a whole pixel of its own width.
+                                const centre = (v) => Math.floor(v) % 2 ? (v + 1) / 2 : v / 2
+                                const left = centre(legend.width) - centre(used)
+                                let at = 0, tall = 0
                                 for (let i = first; i < end; ++i) {
                                     const e = entries.itemAt(i)
-                                    e.x = rtl ? legend.width - x - e.implicitWidth : x
+                                    e.x = rtl ? left + used - at - e.implicitWidth : left + at
                                     e.y = top
-                                    x += e.implicitWidth + 16
+                                    at += e.implicitWidth + 16
                                     tall = Math.max(tall, e.implicitHeight)
                                 }
                                 top += tall + 6
