@@ -281,6 +281,34 @@ TEST(RolesPage, ShowsTheFirstManagerRoleAndSwitchesCapabilities) {
   EXPECT_EQ(page->policy().size(), 15);
 }
 
+// The roles read again with the same answer (as they are on the way into the
+// page and after every write) leave the header, the capability rows and the
+// policy card as they are: each telling makes the page turn every row into
+// script values and lay its groups out again.
+TEST(RolesPage, ARereadOfTheSameRolesTellsThePageNothing) {
+  World w;
+  auto page = w.make<RolesPageModel>();
+  page->setSelectedId(QString::fromStdString(mock::AdminSeed::role_id("teller")));
+  w.settle();
+  ASSERT_FALSE(page->groups().isEmpty());
+  QSignalSpy header(page.get(), &RolesPageModel::roleChanged);
+  QSignalSpy rows(page.get(), &RolesPageModel::capabilitiesChanged);
+  QSignalSpy policy(page.get(), &RolesPageModel::policyChanged);
+  const QVariantList before = page->groups();
+  page->retry();
+  w.settle();
+  EXPECT_EQ(header.count(), 0);
+  EXPECT_EQ(rows.count(), 0);
+  EXPECT_EQ(policy.count(), 0);
+  EXPECT_EQ(page->groups(), before);
+  // A grant that changes what a row shows is told, and shows.
+  page->setGrant("reports.read", true);
+  w.settle();
+  EXPECT_GT(rows.count(), 0);
+  EXPECT_TRUE(row_of(page->groups(), "reports.read").value("granted").toBool());
+  EXPECT_FALSE(row_of(page->groups(), "reports.read").value("locked").toBool());
+}
+
 // A limit comes back as it was typed at every size the field takes, so
 // saving the role again keeps it: never six digits ("12345.7") nor an
 // exponent ("1.23457e+06") that the reader would refuse and drop.

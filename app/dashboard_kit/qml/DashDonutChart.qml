@@ -22,7 +22,7 @@ Item {
     readonly property bool row: width >= size * 2 + 24
     readonly property int shown: selected >= 0 && selected < slices.length ? selected : -1
     implicitWidth: showLegend ? size * 2 + 24 : size
-    implicitHeight: showLegend && !row ? size + 16 + legend.implicitHeight : size
+    implicitHeight: showLegend && !row ? size + 16 + (legend.item ? legend.item.implicitHeight : 0) : size
 
     // The kit's one selection rule (see DashLineChart).
     DashChartSelection {
@@ -88,14 +88,18 @@ Item {
             }
         }
     }
-    DashChartLegend {
+    // Made only where it shows: most donuts carry their legend outside.
+    Loader {
         id: legend
-        visible: donut.showLegend
-        stacked: true
+        active: donut.showLegend
+        visible: active
         x: donut.row ? donut.size + 24 : 0
-        y: donut.row ? (donut.size - implicitHeight) / 2 : donut.size + 16
+        y: donut.row ? (donut.size - height) / 2 : donut.size + 16
         width: donut.row ? Math.min(320, donut.width - donut.size - 24) : donut.width
-        // The painted colours follow the slices a moment later: until then a slice's own colour stands in.
-        items: donut.slices.map((s, i) => ({ label: s.label, color: paint.colors[i] ?? s.color ?? Theme.textMuted, value: donut.format(s.value) }))
+        sourceComponent: DashChartLegend {
+            stacked: true
+            // The painted colours follow the slices a moment later: until then a slice's own colour stands in.
+            items: donut.slices.map((s, i) => ({ label: s.label, color: paint.colors[i] ?? s.color ?? Theme.textMuted, value: donut.format(s.value) }))
+        }
     }
 }

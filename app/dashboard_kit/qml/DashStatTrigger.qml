@@ -13,7 +13,11 @@ DashPressable {
     property real figureWidth
     property real popoverWidth: 192
     semanticLabel: caption + ": " + fullText
-    onActivated: popover.opened ? popover.close() : popover.open()
+    onActivated: {
+        popoverLater.active = true
+        const popover = popoverLater.item.popover
+        popover.opened ? popover.close() : popover.open()
+    }
     background: Item {
         DashDottedUnderline {
             y: parent.height
@@ -21,10 +25,21 @@ DashPressable {
             color: Theme.alpha(Theme.textSecondary, 0.5)
         }
     }
-    DashFigurePopover {
-        id: popover
-        width: trigger.popoverWidth
-        caption: trigger.caption
-        fullText: trigger.fullText
+    // Made the first time the figure is tapped, then kept: most figures are never opened.
+    Loader {
+        id: popoverLater
+        active: false
+        sourceComponent: Item {
+            property alias popover: popover
+            DashFigurePopover {
+                id: popover
+                objectName: "statFigurePopover"
+                // Placed under the figure, as it would be declared there.
+                parent: trigger
+                width: trigger.popoverWidth
+                caption: trigger.caption
+                fullText: trigger.fullText
+            }
+        }
     }
 }

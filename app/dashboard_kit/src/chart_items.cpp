@@ -126,6 +126,8 @@ DonutPaint::DonutPaint(QQuickItem* parent) : QQuickPaintedItem(parent) {
 void DonutPaint::paint(QPainter* painter) { paintDonut(*painter, spec_, std::min(width(), height())); }
 
 void DonutPaint::setSlices(const QVariantList& slices) {
+  // The same slices again (a binding run anew) do not repaint the donut.
+  if (slices == slices_) return;
   slices_ = slices;
   spec_.slices.clear();
   for (const auto& s : slices) {
@@ -148,6 +150,7 @@ void DonutPaint::setSelected(int index) {
 }
 
 void DonutPaint::setPie(bool on) {
+  if (on == spec_.pie) return;
   spec_.pie = on;
   emit specChanged();
 }

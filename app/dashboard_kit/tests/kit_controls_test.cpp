@@ -1281,6 +1281,7 @@ TEST(DashStatTest, ANarrowMoneyFigureIsShortenedAndOffersItsFullText) {
       DashStatValue { objectName: "wide"; width: 600; height: 30; value: 123456789; format: Kit.Money; label: "Gross sales" }
       DashStatValue { objectName: "pct"; width: 10; height: 30; value: 0.125; format: Kit.Percent }
       DashStatCard { objectName: "empty"; width: 200; label: "Nothing" }
+      DashStatCard { objectName: "narrowCard"; width: 120; value: 123456789; format: Kit.Money; label: "Gross sales" }
     })"));
   auto* narrow = h.find("narrow");
   const auto fit = narrow->property("fit").toMap();
@@ -1292,6 +1293,23 @@ TEST(DashStatTest, ANarrowMoneyFigureIsShortenedAndOffersItsFullText) {
   EXPECT_EQ(trigger->property("semanticLabel").toString(), "Gross sales: EGP 1,234,567.89");
   auto* figure = narrow->findChild<QQuickItem*>(QStringLiteral("statFigure"));
   EXPECT_EQ(figure->property("text").toString(), "EGP 1.2M");
+  // A card's shortened figure: the full text's popover is made when the figure
+  // is first tapped, and opens.
+  auto* cardTrigger = h.find("narrowCard")->findChild<QQuickItem*>(QStringLiteral("statTrigger"));
+  ASSERT_NE(cardTrigger, nullptr);
+  EXPECT_EQ(cardTrigger->property("semanticLabel").toString(), "Gross sales: EGP 1,234,567.89");
+  const auto popovers = [cardTrigger] {
+    std::vector<QObject*> out;
+    for (QObject* o : cardTrigger->findChildren<QObject*>())
+      if (QString::fromLatin1(o->metaObject()->className()).startsWith("DashFigurePopover")) out.push_back(o);
+    return out;
+  };
+  EXPECT_TRUE(popovers().empty());
+  QMetaObject::invokeMethod(cardTrigger, "activated");
+  ASSERT_EQ(popovers().size(), 1u);
+  QObject* popover = popovers()[0];
+  EXPECT_TRUE(popover->property("visible").toBool());
+  EXPECT_EQ(popover->property("fullText").toString(), "EGP 1,234,567.89");
 
   const auto wide = h.find("wide")->property("fit").toMap();
   EXPECT_FALSE(wide.value("shortened").toBool());

@@ -2699,6 +2699,31 @@ TEST(DashTimeFieldTest, TheListFollowsATimeBeingTypedAndClosesOnceItHasItsMinute
   EXPECT_EQ(h.root->property("owned").toString(), "17:00");
 }
 
+// A donut's own legend is made only where it shows: most donuts carry theirs
+// outside, and a hidden one was made with every chart. Shown, it stands beside
+// the donut when there is room, else under it, the chart as tall as both.
+TEST(DashChartsTest, ADonutMakesItsLegendOnlyWhereItShowsIt) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      DashDonutChart { objectName: "bare"; size: 160; slices: [{label: "Cash", value: 1}, {label: "Card", value: 3}] }
+      DashDonutChart { objectName: "under"; width: 200; size: 160; showLegend: true; slices: [{label: "Cash", value: 1}, {label: "Card", value: 3}] }
+      DashDonutChart { objectName: "beside"; width: 600; size: 160; showLegend: true; slices: [{label: "Cash", value: 1}, {label: "Card", value: 3}] }
+    })"));
+  const auto legends = [&h](const char* name) {
+    int n = 0;
+    for (QObject* o : h.find(name)->findChildren<QObject*>())
+      if (QString::fromLatin1(o->metaObject()->className()).startsWith("DashChartLegend")) ++n;
+    return n;
+  };
+  EXPECT_EQ(legends("bare"), 0);
+  EXPECT_DOUBLE_EQ(h.find("bare")->implicitHeight(), 160);
+  EXPECT_EQ(legends("under"), 1);
+  EXPECT_GT(h.find("under")->implicitHeight(), 160 + 16);
+  EXPECT_EQ(legends("beside"), 1);
+  EXPECT_DOUBLE_EQ(h.find("beside")->implicitHeight(), 160);
+}
+
 TEST(DashChartsTest, HoverSelectsACategoryAndLeavingClearsIt) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFontMetricsF>
+#include <QSignalSpy>
 #include <QImage>
 #include <QPainter>
 
@@ -308,6 +311,49 @@ TEST(FinChart, NewValuesOfTheSameCountMoveFromWhereTheyStandUnlessMotionIsReduce
     chart.setValues({1, 2, 3});  // another count: drawn at once
     EXPECT_TRUE(chart.spec().drawn.empty());
   }
+}
+
+// Every setting given again as it stands (a binding run anew with the same
+// report) leaves the chart as it is: a change is a repaint of the whole chart.
+TEST(FinChart, ASettingGivenAgainAsItStandsDoesNotRepaint) {
+  design::Theme theme;
+  ReportChartPaint chart;
+  chart.setTheme(&theme);
+  chart.setLabels({"a", "b"});
+  chart.setValues({100, 200});
+  chart.setRules("operations");
+  chart.setFixedTop(1);
+  chart.setAxisWidth(48);
+  chart.setMaxBarWidth(40);
+  chart.setThinLabels(false);
+  chart.setIntegerSteps(true);
+  chart.setLabelEvery(2);
+  chart.setColor(QColor("#336699"));
+  chart.setSeriesIndex(1);
+  chart.setTickLabels({"0", "1"});
+  QSignalSpy changed(&chart, &ReportChartPaint::specChanged);
+  const std::vector<std::pair<const char*, std::function<void()>>> again = {
+      {"labels", [&] { chart.setLabels({"a", "b"}); }},
+      {"values", [&] { chart.setValues({100, 200}); }},
+      {"rules", [&] { chart.setRules("operations"); }},
+      {"fixed top", [&] { chart.setFixedTop(1); }},
+      {"axis width", [&] { chart.setAxisWidth(48); }},
+      {"bar width", [&] { chart.setMaxBarWidth(40); }},
+      {"thin labels", [&] { chart.setThinLabels(false); }},
+      {"integer steps", [&] { chart.setIntegerSteps(true); }},
+      {"label every", [&] { chart.setLabelEvery(2); }},
+      {"colour", [&] { chart.setColor(QColor("#336699")); }},
+      {"series", [&] { chart.setSeriesIndex(1); }},
+      {"tick labels", [&] { chart.setTickLabels({"0", "1"}); }},
+  };
+  for (const auto& [name, set] : again) {
+    set();
+    EXPECT_EQ(changed.count(), 0) << name;
+    changed.clear();
+  }
+  // A new value still repaints.
+  chart.setValues({100, 250});
+  EXPECT_EQ(changed.count(), 1);
 }
 
 TEST(ChannelTab, TheExportSheetNamesChannelsAndTotalsOrdersAndRevenue) {

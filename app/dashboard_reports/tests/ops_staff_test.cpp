@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include <algorithm>
 
 namespace palvo::app::reports {
@@ -241,6 +243,23 @@ TEST(OpsOverview, TheSalesOfTheWholeOrganisationFillTheFiguresAndCharts) {
   EXPECT_LE(model.categories().size(), 10);
   EXPECT_LE(model.topItems().size(), 10);
   EXPECT_EQ(model.topItems().value(0).toMap().value("rank").toInt(), 1);
+}
+
+// The cached report read again as the tab opens answers the same: the tab is
+// told nothing, so its cards, charts and rows are not made over from it.
+TEST(OpsOverview, AReadAgainThatAnswersTheSameTellsTheTabNothing) {
+  ReportsWorld w;
+  OpsOverviewModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.hasReport());
+  const QVariantList figures = model.figures();
+  QSignalSpy told(&model, &OpsOverviewModel::reportChanged);
+  model.retry();
+  w.clock.run_pending();
+  EXPECT_EQ(told.count(), 0);
+  EXPECT_TRUE(model.hasReport());
+  EXPECT_EQ(model.figures(), figures);
 }
 
 }  // namespace

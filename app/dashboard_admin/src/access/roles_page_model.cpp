@@ -12,6 +12,39 @@ void settle_grant(std::map<std::string, int>& in_flight, const std::string& key,
   it->second -= n;
   if (it->second <= 0) in_flight.erase(it);
 }
+
+// The catalogue's groups and rows as the page shows them in one language.
+// Their texts are the catalogue's own, so they are made once per language for
+// every visit of the page, not for each role each time the roles are read.
+struct ShownCapability {
+  const CapabilityMeta* meta;
+  QString key, label, hint;
+};
+struct ShownGroup {
+  QString area, label;
+  std::vector<ShownCapability> main, advanced;
+};
+const std::vector<ShownGroup>& shown_catalog(bool arabic) {
+  static std::vector<ShownGroup> made[2];
+  static bool done[2] = {false, false};
+  std::vector<ShownGroup>& out = made[arabic ? 1 : 0];
+  if (done[arabic ? 1 : 0]) return out;
+  done[arabic ? 1 : 0] = true;
+  const std::string_view lang = arabic ? "ar" : "en";
+  const auto row = [lang](const CapabilityMeta* m) {
+    return ShownCapability{m, q(m->key), q(m->label(lang)), q(m->hint(lang))};
+  };
+  for (const auto& g : catalog_groups()) {
+    ShownGroup shown{q(g.group->area), q(g.group->label(lang)), {}, {}};
+    for (const auto* m : g.main) shown.main.push_back(row(m));
+    for (const auto* m : g.advanced) shown.advanced.push_back(row(m));
+    out.push_back(std::move(shown));
+  }
+  return out;
+}
+
+// What one capability row shows beside its texts, a bit each.
+enum RowMark : uint8_t { kCore = 1, kGranted = 2, kLocked = 4, kLimitable = 8, kLimited = 16 };
 }  // namespace
 
 RolesPageModel::RolesPageModel(QObject* parent)
@@ -28,7 +61,9 @@ const api::RoleView* RolesPageModel::current() const { return selected_role(list
 void RolesPageModel::setSelectedId(const QString& id) {
   if (selected_ == id.toStdString()) return;
   selected_ = id.toStdString();
-  advanced_open_ = false;  // a new subject starts with the advanced rows closed
+  // A new subject starts with the advanced rows closed (told again even when
+  // the role shown stays the same).
+  if (std::exchange(advanced_open_, false)) caps_shown_.clear();
   emit selectionChanged();
   rebuild();
 }
@@ -90,24 +125,6 @@ void RolesPageModel::reload() {
   }
 }
 
-QVariantMap RolesPageModel::capability_row(const CapabilityMeta& meta, const api::RoleView& role,
-                                           const std::vector<std::string>& holds) const {
-  std::optional<api::LimitsView> limits;
-  for (const auto& g : role.grants) {
-    if (g.capability == meta.key) limits = g.limits;
-  }
-  const bool granted = std::binary_search(holds.begin(), holds.end(), meta.key);
-  const bool locked = !(canManage() && role.editable) || in_flight_.contains(meta.key);
-  return {{"key", q(meta.key)},
-          {"label", q(meta.label(lang()))},
-          {"hint", q(meta.hint(lang()))},
-          {"core", is_core_for(meta, role.kind)},
-          {"granted", granted},
-          {"locked", locked},
-          {"limitable", granted && !meta.limit_kinds.empty()},
-          {"limited", has_limits(limits)}};
-}
-
 void RolesPageModel::rebuild() {
   std::vector<QVariantMap> rows;
   const auto* shown = current();
@@ -120,40 +137,103 @@ void RolesPageModel::rebuild() {
                     {"selected", shown && shown->id == r.id}});
   }
   roles_.setRows(std::move(rows));
-  groups_.clear();
-  advanced_groups_.clear();
-  advanced_count_ = 0;
-  if (shown && shown->editable) {
-    // What the role holds, worked out once for all its rows (sorted).
-    std::vector<std::string> granted;
-    for (const auto& g : shown->grants) granted.push_back(g.capability);
-    const std::vector<std::string> holds = role_holds(granted, shown->kind);
-    for (const auto& g : catalog_groups()) {
-      QVariantList main, advanced;
-      for (const auto* m : g.main) main.push_back(capability_row(*m, *shown, holds));
-      for (const auto* m : g.advanced) advanced.push_back(capability_row(*m, *shown, holds));
-      advanced_count_ += static_cast<int>(advanced.size());
-      const QString label = q(g.group->label(lang()));
-      if (!main.isEmpty()) groups_.push_back(QVariantMap{{"area", g.group->area}, {"label", label}, {"rows", main}});
-      if (!advanced.isEmpty()) {
-        advanced_groups_.push_back(QVariantMap{{"area", g.group->area}, {"label", label}, {"rows", advanced}});
-      }
-    }
+  // The header and the capability rows are told only when what they show
+  // changed: the roles read again with the same answer (as they are on the
+  // way into the page, and after every write) leave them as they are.
+  const QVariantList header{shown != nullptr, roleName(), roleSummary(), roleBuiltIn(), roleEditable(),
+                            canDelete(),      roleRecord()};
+  if (header != header_) {
+    header_ = header;
+    emit_once_read(&RolesPageModel::roleChanged);
   }
-  emit_once_read(&RolesPageModel::roleChanged);
-  emit_once_read(&RolesPageModel::capabilitiesChanged);
+  rebuild_capabilities(shown);
   rebuild_policy();
 }
 
+void RolesPageModel::rebuild_capabilities(const api::RoleView* shown) {
+  const bool arabic = is_arabic(lang());
+  const std::vector<ShownGroup>& catalog = shown_catalog(arabic);
+  std::vector<uint8_t> marks;
+  if (shown && shown->editable) {
+    // What the role holds and the limits of its grants, worked out once for all its rows.
+    std::vector<std::string> granted;
+    std::map<std::string_view, const api::LimitsView*> limits;
+    for (const auto& g : shown->grants) {
+      granted.push_back(g.capability);
+      limits[g.capability] = &g.limits;  // the last grant of a key wins
+    }
+    const std::vector<std::string> holds = role_holds(granted, shown->kind);
+    const bool may_change = canManage() && shown->editable;
+    const auto mark = [&](const ShownCapability& c) {
+      const CapabilityMeta& meta = *c.meta;
+      const bool held = std::binary_search(holds.begin(), holds.end(), meta.key);
+      const auto it = limits.find(meta.key);
+      uint8_t m = 0;
+      if (is_core_for(meta, shown->kind)) m |= kCore;
+      if (held) m |= kGranted;
+      if (!may_change || in_flight_.contains(meta.key)) m |= kLocked;
+      if (held && !meta.limit_kinds.empty()) m |= kLimitable;
+      if (it != limits.end() && has_limits(*it->second)) m |= kLimited;
+      return m;
+    };
+    for (const auto& g : catalog) {
+      for (const auto& c : g.main) marks.push_back(mark(c));
+      for (const auto& c : g.advanced) marks.push_back(mark(c));
+    }
+  }
+  const std::string key = (shown ? shown->id : std::string()) + (arabic ? "\nar" : "\nen");
+  if (key == caps_shown_ && marks == caps_marks_) return;
+  caps_shown_ = key;
+  caps_marks_ = marks;
+  groups_.clear();
+  advanced_groups_.clear();
+  advanced_count_ = 0;
+  size_t at = 0;
+  const auto row = [&](const ShownCapability& c) {
+    const uint8_t m = marks[at++];
+    return QVariantMap{{"key", c.key},
+                       {"label", c.label},
+                       {"hint", c.hint},
+                       {"core", (m & kCore) != 0},
+                       {"granted", (m & kGranted) != 0},
+                       {"locked", (m & kLocked) != 0},
+                       {"limitable", (m & kLimitable) != 0},
+                       {"limited", (m & kLimited) != 0}};
+  };
+  if (!marks.empty()) {
+    for (const auto& g : catalog) {
+      QVariantList main, advanced;
+      for (const auto& c : g.main) main.push_back(row(c));
+      for (const auto& c : g.advanced) advanced.push_back(row(c));
+      advanced_count_ += static_cast<int>(advanced.size());
+      if (!main.isEmpty()) groups_.push_back(QVariantMap{{"area", g.area}, {"label", g.label}, {"rows", main}});
+      if (!advanced.isEmpty()) {
+        advanced_groups_.push_back(QVariantMap{{"area", g.area}, {"label", g.label}, {"rows", advanced}});
+      }
+    }
+  }
+  emit_once_read(&RolesPageModel::capabilitiesChanged);
+}
+
 void RolesPageModel::rebuild_policy() {
-  policy_.clear();
+  QVariantList policy;
   for (const auto* meta : approval_capabilities()) {
     bool ask = false;
     for (const auto& e : policy_entries_) {
       if (e.capability == meta->key) ask = e.ask_manager;
     }
-    policy_.push_back(QVariantMap{{"key", q(meta->key)}, {"label", q(meta->label(lang()))}, {"askManager", ask}});
+    policy.push_back(QVariantMap{{"key", q(meta->key)}, {"label", q(meta->label(lang()))}, {"askManager", ask}});
   }
+  policy_ = std::move(policy);
+  tell_policy();
+}
+
+void RolesPageModel::tell_policy() {
+  // Told only when the card would show something else: a read again of the
+  // same policy, or of the roles, leaves its rows as they are.
+  QVariantList told{policy_, policy_awaiting_, policy_refreshing_, policy_error_, policyBusy()};
+  if (told == policy_told_) return;
+  policy_told_ = std::move(told);
   emit_once_read(&RolesPageModel::policyChanged);
 }
 
@@ -230,7 +310,7 @@ void RolesPageModel::setAskManager(const QString& key, bool ask) {
   if (!canManage() || policy_busy_ == key.toStdString()) return;
   policy_busy_ = key.toStdString();
   policy_written_ = false;
-  emit policyChanged();
+  tell_policy();
   api::PolicyEntry body{.ask_manager = ask, .capability = key.toStdString()};
   write<std::vector<api::PolicyEntry>>(
       [body](api::DashboardApi& a) { return a.authz().set_policy(body); }, {api::authz_prefixes::authz_policy},
@@ -239,7 +319,7 @@ void RolesPageModel::setAskManager(const QString& key, bool ask) {
         // may have come back already, or the read again is still to come.
         if (!policy_refreshing_ && policy_answers_ > answers) {
           policy_busy_.clear();
-          emit policyChanged();
+          tell_policy();
         } else {
           policy_written_ = true;
         }

@@ -106,11 +106,11 @@ class RolesPageModel : public ScreenModel {
 
  private:
   void rebuild();
+  void rebuild_capabilities(const api::RoleView* shown);
   void rebuild_policy();
+  // Tells the policy card, when anything it shows changed.
+  void tell_policy();
   void write_grant(const std::string& key, bool granted, std::optional<api::LimitsView> limits);
-  // `holds`: what the role holds (role_holds(), sorted).
-  QVariantMap capability_row(const CapabilityMeta& meta, const api::RoleView& role,
-                             const std::vector<std::string>& holds) const;
 
   RecordListModel roles_;
   std::vector<api::RoleView> list_;
@@ -129,6 +129,11 @@ class RolesPageModel : public ScreenModel {
   bool policy_awaiting_ = true, policy_refreshing_ = false;
   QString policy_error_;
   QVariantList groups_, advanced_groups_, policy_;
+  // What the header, the capability rows and the policy card were last told:
+  // the role and language of the rows and a mark per row.
+  QVariantList header_, policy_told_;
+  std::string caps_shown_;
+  std::vector<uint8_t> caps_marks_;
   int advanced_count_ = 0;
   bool advanced_open_ = false;
 };

@@ -49,9 +49,10 @@ DashPageScaffold {
     RolesPageModel { id: model; onRoleDeleted: where.set("role", "") }
     // The page's model by a name a Repeater inside a component cannot take for its own.
     readonly property alias roles: model
-    // The groups, turned into script values once per change, for every group's delegate to take its own.
-    readonly property var groupList: model.groups
-    readonly property var advancedList: model.advancedGroups
+    // The groups, turned into script values once per change, for every group's delegate to take its own:
+    // the model's list itself makes a group (and all its rows) into script values anew at each read.
+    readonly property var groupList: Array.from(model.groups)
+    readonly property var advancedList: Array.from(model.advancedGroups)
     // The two ask-a-manager choices every policy row offers, made once per language.
     readonly property var askChoices: [{ value: "hidden", label: Tr.lang.t("access.hidden") },
                                        { value: "ask", label: Tr.lang.t("access.askManager") }]
@@ -67,13 +68,17 @@ DashPageScaffold {
         width: parent.width
         spacing: 16
 
-        DashEmptyState {
-            objectName: "rolesRestricted"
-            visible: model.attached && !model.canSee
+        // The empty states that stand in for the page or its list are made only while they show.
+        Loader {
+            active: model.attached && !model.canSee
+            visible: active
             width: body.width
-            icon: "lock"
-            title: Tr.lang.t("common.restrictedTitle")
-            message: Tr.lang.t("access.noAccess")
+            sourceComponent: DashEmptyState {
+                objectName: "rolesRestricted"
+                icon: "lock"
+                title: Tr.lang.t("common.restrictedTitle")
+                message: Tr.lang.t("access.noAccess")
+            }
         }
 
         Flow {
@@ -102,11 +107,14 @@ DashPageScaffold {
                         retryLabel: Tr.lang.t("common.retry")
                         onRetry: model.retry()
                     }
-                    DashEmptyState {
-                        visible: model.status === ViewModel.Ready && model.roles.count === 0
+                    Loader {
+                        active: model.status === ViewModel.Ready && model.roles.count === 0
+                        visible: active
                         width: parent.width
-                        icon: "shield"
-                        title: Tr.lang.t("access.noRoles")
+                        sourceComponent: DashEmptyState {
+                            icon: "shield"
+                            title: Tr.lang.t("access.noRoles")
+                        }
                     }
                     // One navigation row per role: reached by the keyboard, chosen with
                     // Enter or Space, the chosen one marked and read as selected.

@@ -265,6 +265,8 @@ void ReportChartPaint::setLabels(const QStringList& labels) {
 }
 
 void ReportChartPaint::setValues(const QVariantList& values) {
+  // The same values again (a binding run anew) neither move nor repaint the chart.
+  if (values == values_ && spec_.values.size() == static_cast<size_t>(values.size())) return;
   values_ = values;
   // What is on screen now: the values, or where a move under way has got to.
   std::vector<double> shown = spec_.drawn.size() == spec_.values.size() ? spec_.drawn : spec_.values;
@@ -294,39 +296,47 @@ QString ReportChartPaint::rules() const {
 }
 
 void ReportChartPaint::setRules(const QString& rules) {
-  spec_.rules = rules == QLatin1String("operations") ? ReportChartRules::Operations : ReportChartRules::Financial;
+  const auto next = rules == QLatin1String("operations") ? ReportChartRules::Operations : ReportChartRules::Financial;
+  if (next == spec_.rules) return;
+  spec_.rules = next;
   emit specChanged();
   emit ticksChanged();
 }
 
 void ReportChartPaint::setIntegerSteps(bool on) {
+  if (on == spec_.integerSteps) return;
   spec_.integerSteps = on;
   emit specChanged();
   emit ticksChanged();
 }
 
 void ReportChartPaint::setThinLabels(bool on) {
+  if (on == spec_.thinLabels) return;
   spec_.thinLabels = on;
   emit specChanged();
 }
 
 void ReportChartPaint::setLabelEvery(int every) {
+  if (std::max(every, 1) == spec_.labelEvery) return;
   spec_.labelEvery = std::max(every, 1);
   emit specChanged();
 }
 
 void ReportChartPaint::setFixedTop(double top) {
+  if (top == spec_.fixedTop) return;
   spec_.fixedTop = top;
   emit specChanged();
   emit ticksChanged();
 }
 
 void ReportChartPaint::setAxisWidth(double w) {
+  if (w == spec_.axisWidth) return;
   spec_.axisWidth = w;
   emit specChanged();
 }
 
 void ReportChartPaint::setMaxBarWidth(double w) {
+  if (w == spec_.maxBarWidth) return;
   spec_.maxBarWidth = w;
   emit specChanged();
 }
@@ -346,12 +356,15 @@ void ReportChartPaint::setTickLabels(const QStringList& labels) {
 
 void ReportChartPaint::setColor(const QColor& color) {
   // A fully transparent colour stands for "none given".
-  color_ = color.isValid() && color.alpha() > 0 ? color : QColor();
+  const QColor next = color.isValid() && color.alpha() > 0 ? color : QColor();
+  if (next == color_ && spec_.color.isValid()) return;
+  color_ = next;
   applyTheme();
   emit specChanged();
 }
 
 void ReportChartPaint::setSeriesIndex(int index) {
+  if (index == series_index_) return;
   series_index_ = index;
   applyTheme();
   emit specChanged();

@@ -40,6 +40,9 @@ std::string sales_range_of(const std::string& key) {
 }  // namespace
 
 void OpsOverviewModel::show(const api::BranchSalesReport* r) {
+  // What the tab shows now: a report read again that answers the same (the
+  // cached one refreshed as the tab opens) tells the tab nothing.
+  const QVariantList before{figures_, payments_, categories_, ticks_, top_, has_report_};
   const DashFormat f = container()->read(formatProvider);
   const auto money = [&](int64_t v) { return QString::fromStdString(f.fmt_money(static_cast<double>(v))); };
   const auto num = [&](int64_t v) { return QString::fromStdString(ops_num(f, static_cast<double>(v))); };
@@ -108,7 +111,9 @@ void OpsOverviewModel::show(const api::BranchSalesReport* r) {
     }
   }
   has_report_ = r != nullptr;
-  emit_once_read(&OpsOverviewModel::reportChanged);
+  if (before != QVariantList{figures_, payments_, categories_, ticks_, top_, has_report_}) {
+    emit_once_read(&OpsOverviewModel::reportChanged);
+  }
 }
 
 void OpsOverviewModel::reload() {

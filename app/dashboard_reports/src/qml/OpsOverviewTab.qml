@@ -60,7 +60,22 @@ Column {
         id: excludeTrigger
         OpsExcludeItemsControl { overview: sales; popover: excludePopover }
     }
-    OpsExcludePopover { id: excludePopover }
+    // The filter's list, made between the frames after the tab's first, or at
+    // once when the trigger first opens it; then kept. Of no size, it takes no
+    // place in the tab's column.
+    DashDrawn { id: drawn }
+    QtObject {
+        id: excludePopover
+        property Item anchor: null
+        readonly property bool opened: excludeLater.item ? excludeLater.item.popover.opened : false
+        function open() { const p = excludeLater.make().popover; p.anchor = anchor; p.open() }
+        function close() { if (excludeLater.item) excludeLater.item.popover.close() }
+    }
+    DashLater {
+        id: excludeLater
+        ahead: drawn.done
+        sourceComponent: Item { property alias popover: popover; OpsExcludePopover { id: popover } }
+    }
 
     // Side by side, of equal width and height, from 1024 px; else one under the other.
     OpsEqualRow {
@@ -93,68 +108,60 @@ Column {
                         slices: tab.payments.map((p, i) => ({ label: p.label, value: p.value, color: tab.paymentColor(p.method, i) }))
                     }
                     // The legend under the donut: its lines centred, 16 between entries and 6 between lines.
-                    Column {
+                    // Each entry is made once and placed where its line puts it.
+                    Item {
                         id: legend
                         objectName: "opsPaymentLegend"
                         y: 300
                         width: parent.width
-                        spacing: 6
-                        // The entries of each line, filled in order while they fit the width.
-                        property var lines: []
-                        function relayout() {
-                            // Laid out once every entry is measured, and the lines
-                            // remade only when they change: each change remakes them all.
-                            for (let i = 0; i < measure.count; ++i) {
-                                if (!measure.itemAt(i)) return
+                        // The lines are filled in order while the entries fit the width,
+                        // once every entry is made; a mirrored page starts each line at its right.
+                        function place() {
+                            const n = entries.count
+                            for (let i = 0; i < n; ++i) {
+                                if (!entries.itemAt(i)) return
                             }
-                            const out = []
-                            let line = [], used = 0
-                            for (let i = 0; i < measure.count; ++i) {
-                                const w = measure.itemAt(i).implicitWidth
-                                const need = line.length > 0 ? used + 16 + w : w
-                                if (line.length > 0 && need > legend.width) {
-                                    out.push(line)
-                                    line = [i]
-                                    used = w
-                                } else {
-                                    line.push(i)
+                            const rtl = legend.LayoutMirroring.enabled
+                            let top = 0, first = 0
+                            while (first < n) {
+                                let end = first, used = 0
+                                while (end < n) {
+                                    const w = entries.itemAt(end).implicitWidth
+                                    const need = end > first ? used + 16 + w : w
+                                    if (end > first && need > legend.width) break
                                     used = need
+                                    ++end
                                 }
-                            }
-                            if (line.length > 0) out.push(line)
-                            if (JSON.stringify(out) !== JSON.stringify(lines)) lines = out
-                        }
-                        onWidthChanged: relayout()
-                        Repeater {
-                            model: legend.lines
-                            delegate: Row {
-                                required property var modelData
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                spacing: 16
-                                Repeater {
-                                    model: parent.modelData
-                                    delegate: LegendEntry {
-                                        required property int modelData
-                                        entry: tab.payments[modelData] || ({})
-                                        at: modelData
-                                    }
+                                // Centred as a row anchored at the centre stands: each centre
+                                // is taken on a whole pixel of its own width.
+                                const centre = (v) => Math.floor(v) % 2 ? (v + 1) / 2 : v / 2
+                                const left = centre(legend.width) - centre(used)
+                                let at = 0, tall = 0
+                                for (let i = first; i < end; ++i) {
+                                    const e = entries.itemAt(i)
+                                    e.x = rtl ? left + used - at - e.implicitWidth : left + at
+                                    e.y = top
+                                    at += e.implicitWidth + 16
+                                    tall = Math.max(tall, e.implicitHeight)
                                 }
+                                top += tall + 6
+                                first = end
                             }
+                            legend.implicitHeight = n > 0 ? top - 6 : 0
                         }
-                    }
-                    Row {
-                        visible: false
+                        onWidthChanged: place()
+                        LayoutMirroring.onEnabledChanged: place()
                         Repeater {
-                            id: measure
+                            id: entries
                             model: tab.payments
-                            onItemAdded: legend.relayout()
-                            onItemRemoved: legend.relayout()
+                            onItemAdded: legend.place()
+                            onItemRemoved: legend.place()
                             delegate: LegendEntry {
                                 required property var modelData
                                 required property int index
                                 entry: modelData
                                 at: index
-                                onImplicitWidthChanged: legend.relayout()
+                                onImplicitWidthChanged: legend.place()
                             }
                         }
                     }
@@ -194,10 +201,11 @@ Column {
                 delegate: DashSkeleton { width: parent ? parent.width : 0; height: 36; radius: 8 }
             }
             DashErrorState { visible: tab.failed; canRetry: true; onRetry: sales.retry() }
-            DashEmptyState {
-                visible: sales.hasReport && tab.topItems.length === 0
+            Loader {
+                active: sales.hasReport && tab.topItems.length === 0
+                visible: active
                 width: parent.width
-                title: Tr.lang.t("analytics.noData")
+                sourceComponent: DashEmptyState { title: Tr.lang.t("analytics.noData") }
             }
             Repeater {
                 model: tab.topItems
