@@ -238,17 +238,21 @@ void SchedulePageModel::rebuild() {
     for (const auto& d : days) words.dates[d] = fmt_date(d);
     words.off = text("kelmo.off");
     words.day_off_set = text("kelmo.dayOffSet");
+    words.morning = text("kelmo.prefers_morning");
+    words.evening = text("kelmo.prefers_evening");
+    words.by_manager = text("kelmo.setByManager");
+    for (const char* key : kScheduleDayKeys) words.day_names.push_back(text(key));
     rows.reserve(roster_->staff.size());
     for (const auto& p : roster_->staff) {
       std::vector<std::string> prefs;
-      if (p.pref_time == "morning") prefs.push_back(text("kelmo.prefers_morning"));
-      if (p.pref_time == "evening") prefs.push_back(text("kelmo.prefers_evening"));
+      if (p.pref_time == "morning") prefs.push_back(words.morning);
+      if (p.pref_time == "evening") prefs.push_back(words.evening);
       if (!p.cant_work_days.empty()) {
         std::vector<std::string> names;
-        for (int64_t d : p.cant_work_days) names.push_back(d >= 0 && d <= 6 ? text(kScheduleDayKeys[d]) : std::string());
+        for (int64_t d : p.cant_work_days) names.push_back(d >= 0 && d <= 6 ? words.day_names[static_cast<size_t>(d)] : std::string());
         prefs.push_back(text("kelmo.cantWork", args1("days", join(names, ", "))));
       }
-      if (p.prefs_set_by == "manager") prefs.push_back(text("kelmo.setByManager"));
+      if (p.prefs_set_by == "manager") prefs.push_back(words.by_manager);
       const bool tall = p.pref_time.has_value() || !p.cant_work_days.empty();
       QVariantList cells;
       for (const auto& d : days) cells.append(cell_of(p, d, words));

@@ -190,12 +190,15 @@ class SchedulePageModel : public TeamScreen {
   void rebuild_week_parts();
   QVariantList make_header() const;
   QVariantList make_open_row() const;
-  // What every cell of one build shares: the branch shown, the dates in words
-  // and the words for a day without shifts, worked out once per build.
+  // What every row and cell of one build shares: the branch shown, the dates
+  // in words, the words for a day without shifts and those of the
+  // preferences line, worked out once per build.
   struct CellWords {
     std::string branch;
     std::map<std::string, std::string> dates;
     std::string off, day_off_set;
+    std::string morning, evening, by_manager;
+    std::vector<std::string> day_names;
   };
   QVariantMap cell_of(const api::RosterPerson& p, const std::string& date, const CellWords& words) const;
   QString times_text(const std::string& start, const std::string& end) const;
