@@ -424,58 +424,58 @@ DashPageScaffold {
     property var questions: ({})
     function question(name) {
         if (!questions[name])
-            questions[name] = questionMakers[name].createObject(page)
+            questions[name] = ({ publish: publishQuestion, pattern: patternQuestion, cancelOpen: cancelOpenQuestion })[name].createObject(page)
         return questions[name]
     }
-    QtObject {
-        id: questionMakers
-        property Component publish: Component {
-            DashConfirmDialog {
-                objectName: "schedule-publish-confirm"
-                property string week
-                confirmLabel: Tr.lang.t("kelmo.publish")
-                cancelLabel: Tr.lang.t("common.cancel")
-                function ask() {
-                    week = vm.week
-                    title = vm.publishTitle()
-                    message = Tr.lang.t("kelmo.publishHint")
-                    open()
-                }
-                onAnswered: (yes) => { if (yes) vm.publish(week) }
+    Component {
+        id: publishQuestion
+        DashConfirmDialog {
+            objectName: "schedule-publish-confirm"
+            property string week
+            confirmLabel: Tr.lang.t("kelmo.publish")
+            cancelLabel: Tr.lang.t("common.cancel")
+            function ask() {
+                week = vm.week
+                title = vm.publishTitle()
+                message = Tr.lang.t("kelmo.publishHint")
+                open()
             }
+            onAnswered: (yes) => { if (yes) vm.publish(week) }
         }
-        property Component pattern: Component {
-            DashConfirmDialog {
-                objectName: "schedule-pattern-confirm"
-                property string suggestionId
-                confirmLabel: Tr.lang.t("kelmo.accept")
-                cancelLabel: Tr.lang.t("common.cancel")
-                function ask(id) {
-                    suggestionId = id
-                    const texts = vm.patternTexts(id)
-                    title = texts.title || ""
-                    message = texts.body || ""
-                    open()
-                }
-                onAnswered: (yes) => { if (yes) vm.decideSuggestion(suggestionId, true) }
+    }
+    Component {
+        id: patternQuestion
+        DashConfirmDialog {
+            objectName: "schedule-pattern-confirm"
+            property string suggestionId
+            confirmLabel: Tr.lang.t("kelmo.accept")
+            cancelLabel: Tr.lang.t("common.cancel")
+            function ask(id) {
+                suggestionId = id
+                const texts = vm.patternTexts(id)
+                title = texts.title || ""
+                message = texts.body || ""
+                open()
             }
+            onAnswered: (yes) => { if (yes) vm.decideSuggestion(suggestionId, true) }
         }
-        property Component cancelOpen: Component {
-            DashConfirmDialog {
-                objectName: "schedule-cancel-open-confirm"
-                property string openId
-                destructive: true
-                confirmLabel: Tr.lang.t("kelmo.cancelOpen")
-                cancelLabel: Tr.lang.t("common.cancel")
-                function ask(id) {
-                    openId = id
-                    const texts = vm.cancelOpenTexts(id)
-                    title = texts.title || ""
-                    message = texts.body || ""
-                    open()
-                }
-                onAnswered: (yes) => { if (yes) vm.cancelOpen(openId) }
+    }
+    Component {
+        id: cancelOpenQuestion
+        DashConfirmDialog {
+            objectName: "schedule-cancel-open-confirm"
+            property string openId
+            destructive: true
+            confirmLabel: Tr.lang.t("kelmo.cancelOpen")
+            cancelLabel: Tr.lang.t("common.cancel")
+            function ask(id) {
+                openId = id
+                const texts = vm.cancelOpenTexts(id)
+                title = texts.title || ""
+                message = texts.body || ""
+                open()
             }
+            onAnswered: (yes) => { if (yes) vm.cancelOpen(openId) }
         }
     }
 
