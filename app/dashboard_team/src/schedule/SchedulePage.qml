@@ -106,31 +106,36 @@ DashPageScaffold {
             }
         }
 
-        Rectangle {
-            objectName: "schedule-no-blocks"
-            visible: gate.open && vm.noBlocks
+        // Made only while the branch has no shifts to give.
+        Loader {
+            active: gate.open && vm.noBlocks
+            visible: active
             width: parent.width
-            height: noBlocksRow.implicitHeight + 24
-            radius: 16
-            color: Theme.colors.toneSoft(Theme.Warning)
-            border.width: 1
-            border.color: Theme.border
-            Accessible.role: Accessible.AlertMessage
-            Row {
-                id: noBlocksRow
-                x: 16; y: 12
-                width: parent.width - 32
-                spacing: 12
-                Text {
-                    width: parent.width - openShifts.width - 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    wrapMode: Text.Wrap
-                    textFormat: Text.StyledText
-                    font: Theme.body
-                    color: Theme.textPrimary
-                    text: "<b>" + Tr.lang.t("kelmoOps.noBlocksTitle") + "</b> " + Tr.lang.t("kelmoOps.noBlocksHint")
+            sourceComponent: Rectangle {
+                objectName: "schedule-no-blocks"
+                width: parent ? parent.width : 0
+                height: noBlocksRow.implicitHeight + 24
+                radius: 16
+                color: Theme.colors.toneSoft(Theme.Warning)
+                border.width: 1
+                border.color: Theme.border
+                Accessible.role: Accessible.AlertMessage
+                Row {
+                    id: noBlocksRow
+                    x: 16; y: 12
+                    width: parent.width - 32
+                    spacing: 12
+                    Text {
+                        width: parent.width - openShifts.width - 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        wrapMode: Text.Wrap
+                        textFormat: Text.StyledText
+                        font: Theme.body
+                        color: Theme.textPrimary
+                        text: "<b>" + Tr.lang.t("kelmoOps.noBlocksTitle") + "</b> " + Tr.lang.t("kelmoOps.noBlocksHint")
+                    }
+                    DashButton { id: openShifts; anchors.verticalCenter: parent.verticalCenter; variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openWorkShifts"); onClicked: vm.go("/staff/shifts"); onIntent: vm.warm("/staff/shifts") }
                 }
-                DashButton { id: openShifts; anchors.verticalCenter: parent.verticalCenter; variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openWorkShifts"); onClicked: vm.go("/staff/shifts"); onIntent: vm.warm("/staff/shifts") }
             }
         }
 
