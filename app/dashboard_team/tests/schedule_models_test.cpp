@@ -18,7 +18,10 @@
 #include "palvo/app/team/team_text.h"
 #include "palvo/json.h"
 
+#include <QMetaProperty>
 #include <QSignalSpy>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -715,6 +718,42 @@ TEST(SchedulePage, AChangedDayTellsOnlyItsOwnRow) {
   const int at = changed[0][0].value<QModelIndex>().row();
   EXPECT_EQ(p.m->rows()->rows()[static_cast<size_t>(at)].value("id").toString().toStdString(), mock::SeedIds::employee("A7"));
   EXPECT_EQ(p.cell("A7", "2026-10-03").value("empty").toString().toStdString(), "Day off");
+}
+
+// The branch list (kept a while) and the week are read again during a visit:
+// an answer that is the same tells nothing of the grid again (each telling
+// made its rows, or every day head and open day, again); a post under way
+// tells the open-shifts row.
+TEST(SchedulePage, ReadsThatAnswerTheSameTellTheGridNothing) {
+  Page p;
+  const QMetaObject* meta = p.m->metaObject();
+  auto told = [&](const char* property) {
+    return std::make_unique<QSignalSpy>(p.m.get(), meta->property(meta->indexOfProperty(property)).notifySignal());
+  };
+  auto roster = told("state");
+  auto header = told("header");
+  auto open = told("openRow");
+  QSignalSpy changed(p.m->rows(), &QAbstractItemModel::dataChanged);
+  QSignalSpy reset(p.m->rows(), &QAbstractItemModel::modelReset);
+  p.w.container->invalidate(branchesProvider);
+  p.w.settle();
+  EXPECT_EQ(roster->count(), 0);
+  p.m->refetch();
+  p.w.settle();
+  EXPECT_EQ(header->count(), 0);
+  EXPECT_EQ(open->count(), 0);
+  EXPECT_EQ(changed.count(), 0);
+  EXPECT_EQ(reset.count(), 0);
+  ASSERT_EQ(p.m->header().size(), 7);
+
+  // Friday's evening posted: the day shows the post under way, then its new open shift.
+  std::vector<bool> busy;
+  QObject::connect(p.m.get(), &SchedulePageModel::rosterChanged, [&] { busy.push_back(p.m->openRow()[6].toMap().value("busy").toBool()); });
+  p.m->postOpen("2026-10-09", QString::fromStdString(mock::TeamSeedIds::work_shift("cafe", "evening")));
+  p.w.settle();
+  EXPECT_NE(std::find(busy.begin(), busy.end(), true), busy.end());
+  EXPECT_FALSE(p.m->openRow()[6].toMap().value("busy").toBool());
+  EXPECT_EQ(p.m->openRow()[6].toMap().value("chips").toList().size(), 2);
 }
 
 // Another week with the same people changes the rows in place: while it is

@@ -9,11 +9,15 @@
 #include "palvo/app/services/setup.h"
 #include "palvo/json.h"
 
+#include <QMetaProperty>
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace palvo::app::team::shifts_models {
 namespace {
@@ -379,6 +383,48 @@ TEST(RosterGrid, ShowsTheSeededWeekAndOffersTheShiftsOfTheDay) {
   EXPECT_EQ(on.value("label").toString(), slot.shift == "morning" ? "Morning" : "Evening");
   EXPECT_EQ(grid->options(QString::fromStdString(person), working).size(), 2);
   EXPECT_EQ(on.value("id").toString().toStdString(), "roster-" + person + "-" + std::to_string(working));
+}
+
+// What a screen tells when one of its properties changes (each telling makes
+// every row of the QML bound to it again).
+std::unique_ptr<QSignalSpy> told(QObject* m, const char* property) {
+  const QMetaObject* meta = m->metaObject();
+  return std::make_unique<QSignalSpy>(m, meta->property(meta->indexOfProperty(property)).notifySignal());
+}
+
+// The shifts, the people and the standing week are read again during a visit
+// (the kept answers, then the service's): an answer that is the same tells
+// neither list again, one that changed tells it, and another language too.
+TEST(RosterGrid, ReadsThatAnswerTheSameTellNoRowsAgain) {
+  TeamWorld w;
+  auto page = attached<WorkShiftsPageModel>(w);
+  auto grid = attached<RosterGridModel>(w);
+  ASSERT_EQ(grid->state(), "table");
+  auto shift_rows = told(page.get(), "shifts");
+  auto grid_rows = told(grid.get(), "rows");
+  page->refetch();
+  w.settle();
+  EXPECT_EQ(shift_rows->count(), 0);
+  EXPECT_EQ(grid_rows->count(), 0);
+
+  // A person's day changed: the grid's rows are told, the list's are not.
+  const auto& slot = mock::team_roster().front();
+  const std::string person = mock::text_of(slot.employee, "id").value_or("");
+  const int day = (slot.day_off + 1) % 7;
+  grid->setCell(QString::fromStdString(person), day, "");
+  w.settle();
+  EXPECT_GE(grid_rows->count(), 1);
+  EXPECT_EQ(cell_of(*grid, person, day).value("kind").toString(), "rest");
+  EXPECT_EQ(shift_rows->count(), 0);
+
+  // In Arabic every row and the grid's heads are told again, in Arabic.
+  auto grid_rest = told(grid.get(), "columns");
+  w.container->notifier(localeProvider).set("ar");
+  w.settle();
+  EXPECT_GE(shift_rows->count(), 1);
+  EXPECT_GE(grid_rest->count(), 1);
+  EXPECT_NE(grid->columns().front().toMap().value("label").toString(), "Every day");
+  EXPECT_NE(cell_of(*grid, person, day).value("label").toString(), "Rest");
 }
 
 TEST(RosterGrid, APickMakesTheNewAssignmentBeforeTheOldOneGoes) {

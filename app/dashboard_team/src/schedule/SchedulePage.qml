@@ -67,7 +67,7 @@ DashPageScaffold {
             visible: gate.open && vm.hasBranch
             width: parent.width
             vm: vm
-            onPublishRequested: publishConfirm.ask()
+            onPublishRequested: page.question("publish").ask()
         }
 
         Row {
@@ -106,31 +106,36 @@ DashPageScaffold {
             }
         }
 
-        Rectangle {
-            objectName: "schedule-no-blocks"
-            visible: gate.open && vm.noBlocks
+        // Made only while the branch has no shifts to give.
+        Loader {
+            active: gate.open && vm.noBlocks
+            visible: active
             width: parent.width
-            height: noBlocksRow.implicitHeight + 24
-            radius: 16
-            color: Theme.colors.toneSoft(Theme.Warning)
-            border.width: 1
-            border.color: Theme.border
-            Accessible.role: Accessible.AlertMessage
-            Row {
-                id: noBlocksRow
-                x: 16; y: 12
-                width: parent.width - 32
-                spacing: 12
-                Text {
-                    width: parent.width - openShifts.width - 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    wrapMode: Text.Wrap
-                    textFormat: Text.StyledText
-                    font: Theme.body
-                    color: Theme.textPrimary
-                    text: "<b>" + Tr.lang.t("kelmoOps.noBlocksTitle") + "</b> " + Tr.lang.t("kelmoOps.noBlocksHint")
+            sourceComponent: Rectangle {
+                objectName: "schedule-no-blocks"
+                width: parent ? parent.width : 0
+                height: noBlocksRow.implicitHeight + 24
+                radius: 16
+                color: Theme.colors.toneSoft(Theme.Warning)
+                border.width: 1
+                border.color: Theme.border
+                Accessible.role: Accessible.AlertMessage
+                Row {
+                    id: noBlocksRow
+                    x: 16; y: 12
+                    width: parent.width - 32
+                    spacing: 12
+                    Text {
+                        width: parent.width - openShifts.width - 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        wrapMode: Text.Wrap
+                        textFormat: Text.StyledText
+                        font: Theme.body
+                        color: Theme.textPrimary
+                        text: "<b>" + Tr.lang.t("kelmoOps.noBlocksTitle") + "</b> " + Tr.lang.t("kelmoOps.noBlocksHint")
+                    }
+                    DashButton { id: openShifts; anchors.verticalCenter: parent.verticalCenter; variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openWorkShifts"); onClicked: vm.go("/staff/shifts"); onIntent: vm.warm("/staff/shifts") }
                 }
-                DashButton { id: openShifts; anchors.verticalCenter: parent.verticalCenter; variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openWorkShifts"); onClicked: vm.go("/staff/shifts"); onIntent: vm.warm("/staff/shifts") }
             }
         }
 
@@ -150,25 +155,34 @@ DashPageScaffold {
             Text { width: parent.width - 22; wrapMode: Text.Wrap; text: vm.warningsNote; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
         }
 
-        // The main body: the first case that holds.
-        DashErrorState {
-            objectName: "schedule-branches-error"
-            visible: gate.open && vm.state === "branchesError"
+        // The main body: the first case that holds. The failures and the
+        // empty cases are made only while they hold: most visits show the grid.
+        Loader {
+            active: gate.open && vm.state === "branchesError"
+            visible: active
             width: parent.width
-            title: Tr.lang.t("kelmo.branchesLoadError")
-            message: vm.loadError
-            canRetry: true
-            onRetry: vm.retry()
+            sourceComponent: DashErrorState {
+                objectName: "schedule-branches-error"
+                width: parent ? parent.width : 0
+                title: Tr.lang.t("kelmo.branchesLoadError")
+                message: vm.loadError
+                canRetry: true
+                onRetry: vm.retry()
+            }
         }
-        DashErrorState {
-            objectName: "schedule-error"
-            visible: gate.open && vm.state === "error"
+        Loader {
+            active: gate.open && vm.state === "error"
+            visible: active
             width: parent.width
-            title: Tr.lang.t("staff.rosterLoadError")
-            message: vm.loadError
-            canRetry: true
-            retrying: vm.loading
-            onRetry: vm.retry()
+            sourceComponent: DashErrorState {
+                objectName: "schedule-error"
+                width: parent ? parent.width : 0
+                title: Tr.lang.t("staff.rosterLoadError")
+                message: vm.loadError
+                canRetry: true
+                retrying: vm.loading
+                onRetry: vm.retry()
+            }
         }
         // The week's grid, or its placeholder while a week is read. The grid
         // stays made (only faded out and covered) while another week loads, so
@@ -190,7 +204,7 @@ DashPageScaffold {
                 opacity: gridSlot.loading ? 0 : 1
                 Accessible.ignored: gridSlot.loading
                 vm: vm
-                onCancelOpenRequested: (id) => cancelConfirm.ask(id)
+                onCancelOpenRequested: (id) => page.question("cancelOpen").ask(id)
                 onDayRequested: (personId, date) => dayEditor.openFor(personId, date, vm.branch)
                 onPrefsRequested: (personId) => prefsDialog.openFor(personId, vm.week, vm.branch)
             }
@@ -204,21 +218,29 @@ DashPageScaffold {
             // Nothing under the placeholder can be pressed.
             MouseArea { anchors.fill: parent; visible: gridSlot.loading; hoverEnabled: true; acceptedButtons: Qt.AllButtons }
         }
-        DashEmptyState {
-            objectName: "schedule-no-staff"
-            visible: gate.open && vm.state === "noStaff"
+        Loader {
+            active: gate.open && vm.state === "noStaff"
+            visible: active
             width: parent.width
-            icon: "users-round"
-            title: Tr.lang.t("staff.noEmployeesYet")
-            message: Tr.lang.t("kelmoOps.noStaffHint")
-            DashButton { variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openEmployees"); onClicked: vm.go("/staff/employees"); onIntent: vm.warm("/staff/employees") }
+            sourceComponent: DashEmptyState {
+                objectName: "schedule-no-staff"
+                width: parent ? parent.width : 0
+                icon: "users-round"
+                title: Tr.lang.t("staff.noEmployeesYet")
+                message: Tr.lang.t("kelmoOps.noStaffHint")
+                DashButton { variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openEmployees"); onClicked: vm.go("/staff/employees"); onIntent: vm.warm("/staff/employees") }
+            }
         }
-        DashEmptyState {
-            objectName: "schedule-no-branch"
-            visible: gate.open && vm.state === "noBranch"
+        Loader {
+            active: gate.open && vm.state === "noBranch"
+            visible: active
             width: parent.width
-            icon: "calendar-check"
-            title: Tr.lang.t("kelmo.noBranchYet")
+            sourceComponent: DashEmptyState {
+                objectName: "schedule-no-branch"
+                width: parent ? parent.width : 0
+                icon: "calendar-check"
+                title: Tr.lang.t("kelmo.noBranchYet")
+            }
         }
 
         // The roster's suggestions and the holidays under the grid, below
@@ -305,7 +327,7 @@ DashPageScaffold {
                                     size: Kit.Compact
                                     text: Tr.lang.t("kelmo.accept")
                                     semanticLabel: Tr.lang.t("named.of", "", { label: text, name: modelData.title })
-                                    onClicked: modelData.pattern ? patternConfirm.ask(modelData.id) : vm.decideSuggestion(modelData.id, true)
+                                    onClicked: modelData.pattern ? page.question("pattern").ask(modelData.id) : vm.decideSuggestion(modelData.id, true)
                                 }
                                 DashButton {
                                     objectName: "suggestion-reject-" + modelData.id
@@ -402,56 +424,68 @@ DashPageScaffold {
         }
     }
 
-    DashConfirmDialog {
-        id: publishConfirm
-        objectName: "schedule-publish-confirm"
-        property string week
-        confirmLabel: Tr.lang.t("kelmo.publish")
-        cancelLabel: Tr.lang.t("common.cancel")
-        function ask() {
-            week = vm.week
-            title = vm.publishTitle()
-            message = Tr.lang.t("kelmo.publishHint")
-            open()
+    // The page's questions, each made the first time it is asked: most
+    // visits ask none of them.
+    property var questions: ({})
+    function question(name) {
+        if (!questions[name])
+            questions[name] = ({ publish: publishQuestion, pattern: patternQuestion, cancelOpen: cancelOpenQuestion })[name].createObject(page)
+        return questions[name]
+    }
+    Component {
+        id: publishQuestion
+        DashConfirmDialog {
+            objectName: "schedule-publish-confirm"
+            property string week
+            confirmLabel: Tr.lang.t("kelmo.publish")
+            cancelLabel: Tr.lang.t("common.cancel")
+            function ask() {
+                week = vm.week
+                title = vm.publishTitle()
+                message = Tr.lang.t("kelmo.publishHint")
+                open()
+            }
+            onAnswered: (yes) => { if (yes) vm.publish(week) }
         }
-        onAnswered: (yes) => { if (yes) vm.publish(week) }
+    }
+    Component {
+        id: patternQuestion
+        DashConfirmDialog {
+            objectName: "schedule-pattern-confirm"
+            property string suggestionId
+            confirmLabel: Tr.lang.t("kelmo.accept")
+            cancelLabel: Tr.lang.t("common.cancel")
+            function ask(id) {
+                suggestionId = id
+                const texts = vm.patternTexts(id)
+                title = texts.title || ""
+                message = texts.body || ""
+                open()
+            }
+            onAnswered: (yes) => { if (yes) vm.decideSuggestion(suggestionId, true) }
+        }
+    }
+    Component {
+        id: cancelOpenQuestion
+        DashConfirmDialog {
+            objectName: "schedule-cancel-open-confirm"
+            property string openId
+            destructive: true
+            confirmLabel: Tr.lang.t("kelmo.cancelOpen")
+            cancelLabel: Tr.lang.t("common.cancel")
+            function ask(id) {
+                openId = id
+                const texts = vm.cancelOpenTexts(id)
+                title = texts.title || ""
+                message = texts.body || ""
+                open()
+            }
+            onAnswered: (yes) => { if (yes) vm.cancelOpen(openId) }
+        }
     }
 
     DayEditor { id: dayEditor }
     PreferencesDialog { id: prefsDialog }
-
-    DashConfirmDialog {
-        id: patternConfirm
-        objectName: "schedule-pattern-confirm"
-        property string suggestionId
-        confirmLabel: Tr.lang.t("kelmo.accept")
-        cancelLabel: Tr.lang.t("common.cancel")
-        function ask(id) {
-            suggestionId = id
-            const texts = vm.patternTexts(id)
-            title = texts.title || ""
-            message = texts.body || ""
-            open()
-        }
-        onAnswered: (yes) => { if (yes) vm.decideSuggestion(suggestionId, true) }
-    }
-
-    DashConfirmDialog {
-        id: cancelConfirm
-        objectName: "schedule-cancel-open-confirm"
-        property string openId
-        destructive: true
-        confirmLabel: Tr.lang.t("kelmo.cancelOpen")
-        cancelLabel: Tr.lang.t("common.cancel")
-        function ask(id) {
-            openId = id
-            const texts = vm.cancelOpenTexts(id)
-            title = texts.title || ""
-            message = texts.body || ""
-            open()
-        }
-        onAnswered: (yes) => { if (yes) vm.cancelOpen(openId) }
-    }
 
     // A row of the suggestions and holidays panels: its controls at the row's
     // end, or under the tile and texts, at the end side, on a phone.

@@ -164,6 +164,10 @@ void SchedulePageModel::reload() {
   }
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     const bool had_branch = !effective_branch().empty();
+    // The list is kept a while and read again during a visit: a read that
+    // answers the same list changes nothing shown, and the rows are not made again.
+    const QString error = v.has_error() && !v.has_value() && !v.retrying ? q(team_error_text(v.error, container())) : QString();
+    if (error == branches_error_ && (!v.has_value() || (*v.value && branches_ == **v.value))) return;
     if (v.has_value() && *v.value) {
       branches_ = **v.value;
       // A remembered branch that is gone is let go.
@@ -173,8 +177,7 @@ void SchedulePageModel::reload() {
         remember();
       }
     }
-    branches_error_.clear();
-    if (v.has_error() && !v.has_value() && !v.retrying) branches_error_ = q(team_error_text(v.error, container()));
+    branches_error_ = error;
     if (!had_branch && !effective_branch().empty()) {
       refresh_reads();
       return;
@@ -222,6 +225,7 @@ void SchedulePageModel::rebuild() {
   // While a week is read (the page shows its placeholder) the rows of the last
   // week stay in the list: the next week's rows then change in place, and the
   // grid keeps its rows and cells instead of making all of them again.
+  rebuild_week_parts();
   if (!roster_) {
     emit_once_read(&SchedulePageModel::rosterChanged);
     return;
@@ -234,17 +238,21 @@ void SchedulePageModel::rebuild() {
     for (const auto& d : days) words.dates[d] = fmt_date(d);
     words.off = text("kelmo.off");
     words.day_off_set = text("kelmo.dayOffSet");
+    words.morning = text("kelmo.prefers_morning");
+    words.evening = text("kelmo.prefers_evening");
+    words.by_manager = text("kelmo.setByManager");
+    for (const char* key : kScheduleDayKeys) words.day_names.push_back(text(key));
     rows.reserve(roster_->staff.size());
     for (const auto& p : roster_->staff) {
       std::vector<std::string> prefs;
-      if (p.pref_time == "morning") prefs.push_back(text("kelmo.prefers_morning"));
-      if (p.pref_time == "evening") prefs.push_back(text("kelmo.prefers_evening"));
+      if (p.pref_time == "morning") prefs.push_back(words.morning);
+      if (p.pref_time == "evening") prefs.push_back(words.evening);
       if (!p.cant_work_days.empty()) {
         std::vector<std::string> names;
-        for (int64_t d : p.cant_work_days) names.push_back(d >= 0 && d <= 6 ? text(kScheduleDayKeys[d]) : std::string());
+        for (int64_t d : p.cant_work_days) names.push_back(d >= 0 && d <= 6 ? words.day_names[static_cast<size_t>(d)] : std::string());
         prefs.push_back(text("kelmo.cantWork", args1("days", join(names, ", "))));
       }
-      if (p.prefs_set_by == "manager") prefs.push_back(text("kelmo.setByManager"));
+      if (p.prefs_set_by == "manager") prefs.push_back(words.by_manager);
       const bool tall = p.pref_time.has_value() || !p.cant_work_days.empty();
       QVariantList cells;
       for (const auto& d : days) cells.append(cell_of(p, d, words));
@@ -424,7 +432,18 @@ QString SchedulePageModel::warningsNote() const {
   return qtext(roster_->limits_unconfirmed ? "kelmo.warningsUnconfirmed" : "kelmo.warningsNote");
 }
 
-QVariantList SchedulePageModel::header() const {
+void SchedulePageModel::rebuild_week_parts() {
+  if (QVariantList h = make_header(); h != header_) {
+    header_ = std::move(h);
+    emit headerChanged();
+  }
+  if (QVariantList o = make_open_row(); o != open_row_) {
+    open_row_ = std::move(o);
+    emit openRowChanged();
+  }
+}
+
+QVariantList SchedulePageModel::make_header() const {
   QVariantList out;
   if (week_.empty()) return out;
   const std::string today = today_iso();
@@ -440,7 +459,7 @@ int SchedulePageModel::todayColumn() const {
   return it == days.end() ? -1 : static_cast<int>(it - days.begin());
 }
 
-QVariantList SchedulePageModel::openRow() const {
+QVariantList SchedulePageModel::make_open_row() const {
   QVariantList out;
   if (!roster_) return out;
   for (const auto& d : week_days(week_)) {
@@ -518,9 +537,12 @@ QString SchedulePageModel::publishTitle() const { return qtext("kelmo.publishTit
 
 void SchedulePageModel::run(const std::string& key, Future<Done> call, const std::string& success, const Json& args) {
   busy_ = key;
+  // The open-shifts row shows which of its posts and cancels is under way.
+  rebuild_week_parts();
   emit rosterChanged();
   auto clear = [this, key](auto&&...) {
     if (busy_ == key) busy_.clear();
+    rebuild_week_parts();
     emit rosterChanged();
   };
   write<Done>(worded(std::move(call), team_words(container())), {kStaffPath}, [clear](const Done&) { clear(); },

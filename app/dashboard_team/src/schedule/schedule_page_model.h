@@ -72,10 +72,12 @@ class SchedulePageModel : public TeamScreen {
   Q_PROPERTY(bool showPatternNote READ showPatternNote NOTIFY rosterChanged)
   Q_PROPERTY(bool noBlocks READ noBlocks NOTIFY rosterChanged)
   Q_PROPERTY(QString warningsNote READ warningsNote NOTIFY rosterChanged)
-  Q_PROPERTY(QVariantList header READ header NOTIFY rosterChanged)
+  // The day heads and the open-shifts row, told only when they change: every
+  // head and open day of the grid reads them again when told.
+  Q_PROPERTY(QVariantList header READ header NOTIFY headerChanged)
   Q_PROPERTY(int todayColumn READ todayColumn NOTIFY rosterChanged)
   Q_PROPERTY(ScheduleRows* rows READ rows CONSTANT)
-  Q_PROPERTY(QVariantList openRow READ openRow NOTIFY rosterChanged)
+  Q_PROPERTY(QVariantList openRow READ openRow NOTIFY openRowChanged)
   Q_PROPERTY(QVariantList holidays READ holidays NOTIFY rosterChanged)
   Q_PROPERTY(bool canDecideHolidays READ canDecideHolidays NOTIFY rosterChanged)
   Q_PROPERTY(QString busyKey READ busyKey NOTIFY rosterChanged)
@@ -109,10 +111,10 @@ class SchedulePageModel : public TeamScreen {
   bool showPatternNote() const { return roster_ && !roster_->staff.empty(); }
   bool noBlocks() const { return roster_ && !roster_->staff.empty() && index_.work_shifts().empty(); }
   QString warningsNote() const;
-  QVariantList header() const;
+  QVariantList header() const { return header_; }
   int todayColumn() const;
   ScheduleRows* rows() const { return rows_; }
-  QVariantList openRow() const;
+  QVariantList openRow() const { return open_row_; }
   QVariantList holidays() const;
   bool canDecideHolidays() const;
   QString busyKey() const { return QString::fromStdString(busy_); }
@@ -170,6 +172,8 @@ class SchedulePageModel : public TeamScreen {
  signals:
   void weekChanged();
   void rosterChanged();
+  void headerChanged();
+  void openRowChanged();
 
  protected:
   void reload() override;
@@ -181,12 +185,20 @@ class SchedulePageModel : public TeamScreen {
   void warm_week(const std::string& branch, const std::string& week);
   void remember() const;
   void rebuild();
-  // What every cell of one build shares: the branch shown, the dates in words
-  // and the words for a day without shifts, worked out once per build.
+  // Makes the day heads and the open-shifts row again from what is read now,
+  // telling each only when it came out different.
+  void rebuild_week_parts();
+  QVariantList make_header() const;
+  QVariantList make_open_row() const;
+  // What every row and cell of one build shares: the branch shown, the dates
+  // in words, the words for a day without shifts and those of the
+  // preferences line, worked out once per build.
   struct CellWords {
     std::string branch;
     std::map<std::string, std::string> dates;
     std::string off, day_off_set;
+    std::string morning, evening, by_manager;
+    std::vector<std::string> day_names;
   };
   QVariantMap cell_of(const api::RosterPerson& p, const std::string& date, const CellWords& words) const;
   QString times_text(const std::string& start, const std::string& end) const;
@@ -208,6 +220,7 @@ class SchedulePageModel : public TeamScreen {
   QString load_error_;
   bool loading_ = false;
   std::string busy_;
+  QVariantList header_, open_row_;
   ScheduleRows* rows_;
 };
 

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <cmath>
+
 namespace palvo::app::team {
 
 namespace {
@@ -26,22 +28,39 @@ void RosterDashes::setCells(QQuickItem* cells) {
   update();
 }
 
-void RosterDashes::paint(QPainter* painter) {
-  if (!cells_) return;
-  painter->setRenderHint(QPainter::Antialiasing, true);
+const QImage& RosterDashes::outline(QSizeF size, qreal ratio) {
+  // The cells of a row share their size: a dashed rounded outline, costly to
+  // stroke, is stroked once and stamped on each.
+  if (outline_size_ == size && outline_ratio_ == ratio && outline_color_ == color_ && !outline_.isNull()) return outline_;
+  outline_size_ = size;
+  outline_ratio_ = ratio;
+  outline_color_ = color_;
+  outline_ = QImage(static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio)),
+                    QImage::Format_ARGB32_Premultiplied);
+  outline_.setDevicePixelRatio(ratio);
+  outline_.fill(Qt::transparent);
+  QPainter p(&outline_);
+  p.setRenderHint(QPainter::Antialiasing, true);
   QPen pen(color_, kStroke);
   // Qt measures dash patterns in stroke widths.
   pen.setDashPattern({kDash / kStroke, (kPeriod - kDash) / kStroke});
-  painter->setPen(pen);
-  painter->setBrush(Qt::NoBrush);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
   const double inset = kStroke / 2;
+  p.drawRoundedRect(QRectF(QPointF(0, 0), size).adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
+  return outline_;
+}
+
+void RosterDashes::paint(QPainter* painter) {
+  if (!cells_) return;
+  const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
   for (const auto children = cells_->childItems(); QQuickItem* cell : children) {
     if (!cell->isVisible() || !cell->property("rosterCell").toBool()) continue;
     const QString kind = cell->property("kind").toString();
     if (kind == QLatin1String("own")) continue;
     const QRectF box = cell->mapRectToItem(this, QRectF(0, 0, cell->width(), cell->height()));
     painter->setOpacity(kind == QLatin1String("rest") ? kRestOpacity : 1.0);
-    painter->drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
+    painter->drawImage(QPointF(std::round(box.x() * ratio) / ratio, std::round(box.y() * ratio) / ratio), outline(box.size(), ratio));
   }
 }
 

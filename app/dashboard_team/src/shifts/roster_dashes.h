@@ -2,9 +2,11 @@
 // The dashed outlines of one roster row, painted by one item: a cell whose
 // shift is the every-day one showing through, or a rest day, is outlined with
 // a dashed line. The row holds a cell for every day, and an outline item in
-// each cell made a painted texture per cell.
+// each cell made a painted texture per cell; the outline is stroked once for
+// the cells' size and stamped on each.
 
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickPaintedItem>
@@ -32,8 +34,14 @@ class RosterDashes : public QQuickPaintedItem {
   void changed();
 
  private:
+  const QImage& outline(QSizeF size, qreal ratio);
+
   QPointer<QQuickItem> cells_;
   QColor color_;
+  QImage outline_;
+  QSizeF outline_size_;
+  qreal outline_ratio_ = 0;
+  QColor outline_color_;
 };
 
 }  // namespace palvo::app::team

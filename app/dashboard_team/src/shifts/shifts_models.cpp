@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace palvo::app::team {
 
@@ -56,7 +57,8 @@ std::string shift_error_message(const std::exception_ptr& error, Container* c) {
 
 WorkShiftsPageModel::WorkShiftsPageModel(QObject* parent) : ScreenModel(parent) {
   use_failure_words_of(team_failure_words);
-  connect(this, &ScreenModel::permissionsChanged, this, &WorkShiftsPageModel::listChanged);
+  // The rights decide each row's edit and remove.
+  connect(this, &ScreenModel::permissionsChanged, this, &WorkShiftsPageModel::rebuild);
 }
 
 const std::vector<api::WorkShift>& WorkShiftsPageModel::list() const {
@@ -76,11 +78,11 @@ void WorkShiftsPageModel::reload() {
     // A failed refetch keeps the older list and says so.
     if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, q(shift_error_message(v.error, container())));
     set_loading(refreshing_, v.loading);
-    emit_once_read(&WorkShiftsPageModel::listChanged);
+    build_after_reads(&WorkShiftsPageModel::rebuild);
   });
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     if (v.has_value() && *v.value) branches_ = **v.value;
-    emit_once_read(&WorkShiftsPageModel::listChanged);
+    build_after_reads(&WorkShiftsPageModel::rebuild);
   });
   // The grid under the list shows these; the refresh button turns while they load too.
   follow(staffActiveEmployeesProvider, std::string(), [this](const AsyncValue<std::vector<api::Employee>>& v) {
@@ -115,7 +117,34 @@ bool WorkShiftsPageModel::can_remove(const api::WorkShift& s) const {
   return s.branch_id.has_value() || can_everywhere(container(), "hr.schedule.delete");
 }
 
-QVariantMap WorkShiftsPageModel::row_of(const api::WorkShift& s) const {
+void WorkShiftsPageModel::rebuild() {
+  // A read that answers what is shown already (the list is read again during
+  // a visit) leaves the rows, and the list's rows on screen, as they are.
+  QVariantList rows;
+  const RowWords words = row_words();
+  for (const auto& s : list()) rows.append(row_of(s, words));
+  if (rows != rows_) {
+    rows_ = std::move(rows);
+    emit shiftsChanged();
+  }
+  auto told = std::make_tuple(firstLoad(), list_error_, count(), lang());
+  if (told_ != told) {
+    told_ = std::move(told);
+    emit listChanged();
+  }
+}
+
+WorkShiftsPageModel::RowWords WorkShiftsPageModel::row_words() const {
+  RowWords words{text("inputs.endsNextDay"), text("staff.wholeBusiness"), text("staff.everyDay"), text("inputs.noDays"), {}};
+  for (const char* k : {"inputs.daySun", "inputs.dayMon", "inputs.dayTue", "inputs.dayWed", "inputs.dayThu", "inputs.dayFri",
+                        "inputs.daySat"})
+    words.day_names.push_back(text(k));
+  return words;
+}
+
+QVariantMap WorkShiftsPageModel::row_of(const api::WorkShift& s) const { return row_of(s, row_words()); }
+
+QVariantMap WorkShiftsPageModel::row_of(const api::WorkShift& s, const RowWords& words) const {
   const auto format = format_in(container());
   auto wire = [&](const std::string& t) { return format ? format->fmt_wire_time(t) : hhmm(t); };
   std::vector<std::string> parts;
@@ -123,12 +152,12 @@ QVariantMap WorkShiftsPageModel::row_of(const api::WorkShift& s) const {
   const auto span = span_minutes(hhmm(s.start_time), hhmm(s.end_time));
   if (span && *span != 0) times += " (" + format_span(*span, lang()) + ")";
   parts.push_back(times);
-  if (s.crosses_midnight || ends_next_day(hhmm(s.start_time), hhmm(s.end_time))) parts.push_back(text("inputs.endsNextDay"));
+  if (s.crosses_midnight || ends_next_day(hhmm(s.start_time), hhmm(s.end_time))) parts.push_back(words.ends_next_day);
   parts.push_back(text("staff.graceBadge", args({{"n", s.grace_minutes}})));
   parts.push_back(text("staff.otBadge", args({{"n", js_number(s.overtime_multiplier)}})));
   std::string branch;
   if (!s.branch_id) {
-    branch = text("staff.wholeBusiness");
+    branch = words.whole_business;
   } else {
     for (const auto& b : branches_)
       if (b.id == *s.branch_id) branch = b.name;
@@ -136,11 +165,7 @@ QVariantMap WorkShiftsPageModel::row_of(const api::WorkShift& s) const {
   parts.push_back(isolate(branch));
   std::vector<int> days;
   for (int64_t d : s.valid_days) days.push_back(static_cast<int>(d));
-  std::vector<std::string> names;
-  for (const char* k : {"inputs.daySun", "inputs.dayMon", "inputs.dayTue", "inputs.dayWed", "inputs.dayThu", "inputs.dayFri",
-                        "inputs.daySat"})
-    names.push_back(text(k));
-  parts.push_back(summarize_days(days, lang(), names, text("staff.everyDay"), text("inputs.noDays")));
+  parts.push_back(summarize_days(days, lang(), words.day_names, words.every_day, words.no_days));
   if (s.day_times && !s.day_times->empty())
     parts.push_back(text("staff.ownTimesOn", args({{"count", static_cast<int64_t>(s.day_times->size())}})));
   // In Arabic a right-to-left mark first keeps the line right to left, since it starts with the times.
@@ -159,12 +184,6 @@ QVariantMap WorkShiftsPageModel::row_of(const api::WorkShift& s) const {
                      {"overCap", s.over_presence_cap.value_or(false)},
                      {"canEdit", can_edit(s)},
                      {"canRemove", can_remove(s)}};
-}
-
-QVariantList WorkShiftsPageModel::shifts() const {
-  QVariantList out;
-  for (const auto& s : list()) out.append(row_of(s));
-  return out;
 }
 
 QString WorkShiftsPageModel::nameOf(const QString& id) const {
@@ -503,17 +522,17 @@ void RosterGridModel::reload() {
     const bool had = employees_.has_value();
     if (v.has_value()) employees_ = *v.value;
     on_failure(v, had);
-    emit_once_read(&RosterGridModel::gridChanged);
+    build_after_reads(&RosterGridModel::rebuild);
   });
   watch(shiftsRosterProvider, OrgKey{org()}, [this, on_failure](const AsyncValue<std::vector<api::ScheduleAssignment>>& v) {
     const bool had = assignments_.has_value();
     if (v.has_value()) assignments_ = *v.value;
     on_failure(v, had);
-    emit_once_read(&RosterGridModel::gridChanged);
+    build_after_reads(&RosterGridModel::rebuild);
   });
   follow(staffWorkShiftsProvider, std::string(), [this](const AsyncValue<std::vector<api::WorkShift>>& v) {
     if (v.has_value()) shifts_ = *v.value;
-    emit_once_read(&RosterGridModel::gridChanged);
+    build_after_reads(&RosterGridModel::rebuild);
   });
 }
 
@@ -532,11 +551,29 @@ QVariantList RosterGridModel::columns() const {
   return out;
 }
 
-QVariantList RosterGridModel::rows() const {
+void RosterGridModel::rebuild() {
+  // The reads answer again during a visit (kept ones, then the service's):
+  // the same answer leaves the rows, and the grid's rows on screen, as they are.
+  if (QVariantList rows = make_rows(); rows != rows_) {
+    rows_ = std::move(rows);
+    emit rowsChanged();
+  }
+  auto told = std::make_tuple(state(), load_error_, busy_, lang());
+  if (told_ != told) {
+    told_ = std::move(told);
+    emit gridChanged();
+  }
+}
+
+QVariantList RosterGridModel::make_rows() const {
   QVariantList out;
   if (state() != "table") return out;
   const auto roster = roster_of(*assignments_);
   const RosterEntry none;
+  // The words every cell shares, looked up once: the rest day and the day names.
+  const std::string rest = text("staff.restDay");
+  std::map<int, std::string> day_names{{-1, text("staff.everyDay")}};
+  for (int d : kWeekFromSaturday) day_names[d] = text(day_name_key(d));
   for (const auto& e : *employees_) {
     const auto it = roster.find(e.id);
     const RosterEntry& entry = it == roster.end() ? none : it->second;
@@ -548,12 +585,12 @@ QVariantList RosterGridModel::rows() const {
       const auto& every = day ? entry.every_day : std::optional<api::ScheduleAssignment>();
       const auto& shown = own ? own : every;
       const std::string key = e.id + ":" + (day ? std::to_string(*day) : std::string("all"));
-      const std::string label = shown ? shown->work_shift_name.value_or("") : text("staff.restDay");
+      const std::string label = shown ? shown->work_shift_name.value_or("") : rest;
       // What a reader hears the cell by: every cell of the grid is a shift or a rest day.
       Json spoken = Json::object();
       spoken.add("shift", label);
       spoken.add("person", e.name);
-      spoken.add("day", text(day ? day_name_key(*day) : std::string("staff.everyDay")));
+      spoken.add("day", day_names[day.value_or(-1)]);
       cells.append(QVariantMap{
           {"id", q("roster-" + e.id + "-" + (day ? std::to_string(*day) : std::string("all")))},
           {"day", day ? *day : -1},
@@ -598,7 +635,7 @@ void RosterGridModel::setCell(const QString& employeeId, int day, const QString&
   if (shiftId.isEmpty() && !existing) return;
   const std::string key = employee + ":" + (every_day ? std::string("all") : std::to_string(day));
   busy_ = key;
-  emit gridChanged();
+  rebuild();
   auto api = api_ptr();
   auto words = team_words(container());
   const std::string old_id = existing ? existing->id : std::string();
@@ -620,7 +657,7 @@ void RosterGridModel::setCell(const QString& employeeId, int day, const QString&
   }
   auto clear = [this, key] {
     if (busy_ == key) busy_.clear();
-    emit gridChanged();
+    rebuild();
   };
   write<Done>(worded(std::move(change), words), {kStaffPath}, [clear](const Done&) { clear(); }, WriteNotice::none(),
               [clear](std::exception_ptr) { clear(); });
@@ -631,7 +668,7 @@ void RosterGridModel::retry() {
   // Loading again until the reads answer (a read that fails again says so).
   failed_ = false;
   load_error_.clear();
-  emit gridChanged();
+  rebuild();
   // The week's schedules beside the roster are read again too.
   retry_failed_reads();
   container()->invalidate(staffActiveEmployeesProvider);

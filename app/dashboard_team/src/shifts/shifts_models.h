@@ -17,6 +17,7 @@
 #include <QVariantMap>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace palvo::app::team {
@@ -27,7 +28,9 @@ extern FutureFamily<OrgKey, std::vector<api::ScheduleAssignment>> shiftsRosterPr
 class WorkShiftsPageModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantList shifts READ shifts NOTIFY listChanged)
+  // The rows, told only when they come out different: each telling makes
+  // every row of the list again.
+  Q_PROPERTY(QVariantList shifts READ shifts NOTIFY shiftsChanged)
   Q_PROPERTY(bool firstLoad READ firstLoad NOTIFY listChanged)
   Q_PROPERTY(QString listError READ listError NOTIFY listChanged)
   Q_PROPERTY(int count READ count NOTIFY listChanged)
@@ -36,7 +39,7 @@ class WorkShiftsPageModel : public ScreenModel {
 
  public:
   explicit WorkShiftsPageModel(QObject* parent = nullptr);
-  QVariantList shifts() const;
+  QVariantList shifts() const { return rows_; }
   bool firstLoad() const { return !list_ && list_error_.isEmpty(); }
   QString listError() const { return list_error_; }
   int count() const { return list_ ? static_cast<int>(list_->size()) : 0; }
@@ -60,6 +63,7 @@ class WorkShiftsPageModel : public ScreenModel {
 
  signals:
   void listChanged();
+  void shiftsChanged();
   // Only the refresh button's turning: the list's rows are not made again for it.
   void refreshingChanged();
 
@@ -67,6 +71,16 @@ class WorkShiftsPageModel : public ScreenModel {
   void reload() override;
 
  private:
+  // The words every row shares, looked up once per build.
+  struct RowWords {
+    std::string ends_next_day, whole_business, every_day, no_days;
+    std::vector<std::string> day_names;
+  };
+  RowWords row_words() const;
+  QVariantMap row_of(const api::WorkShift& s, const RowWords& words) const;
+  // Makes the rows from what is read now; tells the rows and the rest apart,
+  // each only when it changed.
+  void rebuild();
   bool can_edit(const api::WorkShift& s) const;
   void set_loading(bool& flag, bool loading);
   bool can_remove(const api::WorkShift& s) const;
@@ -75,6 +89,9 @@ class WorkShiftsPageModel : public ScreenModel {
   std::optional<std::vector<api::WorkShift>> list_;
   std::vector<BranchRecord> branches_;
   QString list_error_;
+  QVariantList rows_;
+  // What listChanged tells, as last told: first load, error, count, language.
+  std::optional<std::tuple<bool, QString, int, std::string>> told_;
   bool refreshing_ = false;
   bool people_loading_ = false, week_loading_ = false;
 };
@@ -166,7 +183,9 @@ class RosterGridModel : public ScreenModel {
   Q_PROPERTY(QString state READ state NOTIFY gridChanged)
   Q_PROPERTY(QString loadError READ loadError NOTIFY gridChanged)
   Q_PROPERTY(QVariantList columns READ columns NOTIFY gridChanged)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY gridChanged)
+  // The people's rows, told only when they come out different: each telling
+  // makes every row and cell of the grid again.
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
   Q_PROPERTY(QString busyCell READ busyCell NOTIFY gridChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
 
@@ -175,7 +194,7 @@ class RosterGridModel : public ScreenModel {
   QString state() const;
   QString loadError() const { return load_error_; }
   QVariantList columns() const;
-  QVariantList rows() const;
+  QVariantList rows() const { return rows_; }
   QString busyCell() const { return QString::fromStdString(busy_); }
   bool canEdit() const { return can("hr.schedule.edit"); }
 
@@ -188,11 +207,20 @@ class RosterGridModel : public ScreenModel {
 
  signals:
   void gridChanged();
+  void rowsChanged();
 
  protected:
   void reload() override;
 
  private:
+  // Makes the rows from what is read now; tells the rows and the rest apart,
+  // each only when it changed.
+  void rebuild();
+  QVariantList make_rows() const;
+
+  QVariantList rows_;
+  // What gridChanged tells, as last told: state, error, busy cell, language.
+  std::optional<std::tuple<QString, QString, std::string, std::string>> told_;
   std::optional<std::vector<api::WorkShift>> shifts_;
   std::optional<std::vector<api::Employee>> employees_;
   std::optional<std::vector<api::ScheduleAssignment>> assignments_;
