@@ -1,5 +1,7 @@
 #include "roster_dashes.h"
 
+#include "palvo/numbers.h"
+
 #include <QPainter>
 #include <QPen>
 
@@ -35,7 +37,9 @@ const QImage& RosterDashes::outline(QSizeF size, qreal ratio) {
   outline_size_ = size;
   outline_ratio_ = ratio;
   outline_color_ = color_;
-  outline_ = QImage(static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio)),
+  using palvo::numbers::Round;
+  using palvo::numbers::whole_number;
+  outline_ = QImage(whole_number<int>(size.width() * ratio, Round::Up), whole_number<int>(size.height() * ratio, Round::Up),
                     QImage::Format_ARGB32_Premultiplied);
   outline_.setDevicePixelRatio(ratio);
   outline_.fill(Qt::transparent);
