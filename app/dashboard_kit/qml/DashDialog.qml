@@ -253,6 +253,17 @@ T.Dialog {
     property int settleTries: 0
     // Held in a property: an object declared in a dialog goes into its content.
     readonly property Timer settleTimer: Timer { interval: 100; onTriggered: dialog.settle() }
+    // The keyboard left on the bare dialog while it stands open (the control
+    // that had it went with what was made again, or the toolkit put it there
+    // as the dialog came in on a slow machine) goes to its first control, as
+    // at its opening: on none of them, Space and Enter would do nothing.
+    readonly property Connections bareFocus: Connections {
+        target: dialog.visible && dialog.background && dialog.background.parent ? dialog.background.parent.Window.window : null
+        function onActiveFocusItemChanged() {
+            const frame = dialog.background.parent
+            if (frame && frame.Window.activeFocusItem === frame) Qt.callLater(dialog.settle)
+        }
+    }
     // True while the dialog itself puts the keyboard on its first field as it
     // opens: a content that takes a field's focus for the user's touch (and
     // stops following fresh data then) leaves this one out.
