@@ -232,6 +232,10 @@ T.Dialog {
         Kit.followWork(dialog)
         findScroller()
         nameByHeading()
+        placeKeyboard()
+    }
+    function placeKeyboard() {
+        if (!visible) return
         const frame = background ? background.parent : null
         const now = frame ? frame.Window.activeFocusItem : null
         const mark = markLoader.item && markLine.visible && markLoader.item.enabled ? markLoader.item : null
@@ -261,7 +265,7 @@ T.Dialog {
         target: dialog.visible && dialog.background && dialog.background.parent ? dialog.background.parent.Window.window : null
         function onActiveFocusItemChanged() {
             const frame = dialog.background.parent
-            if (frame && frame.Window.activeFocusItem === frame) Qt.callLater(dialog.settle)
+            if (frame && frame.Window.activeFocusItem === frame) Qt.callLater(dialog.placeKeyboard)
         }
     }
     // True while the dialog itself puts the keyboard on its first field as it
