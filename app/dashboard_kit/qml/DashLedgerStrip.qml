@@ -16,7 +16,11 @@ Column {
     readonly property bool isCompact: compact === null || compact === undefined ? items.length >= 5 : compact
     readonly property int columns: Kit.ledgerColumns(items.length, windowWidth)
     readonly property real gap: windowWidth >= 640 ? 16 : 12
-    readonly property int rowCount: Math.ceil(items.length / columns)
+    // Each reads the count of columns afresh rather than through `columns`:
+    // a binding is told of a change before those made ahead of it, so with new
+    // items the rows would be counted (and made) on the columns of the old
+    // ones, then all made again.
+    readonly property int rowCount: Math.ceil(items.length / Kit.ledgerColumns(items.length, windowWidth))
     spacing: gap
 
     Repeater {
@@ -24,7 +28,8 @@ Column {
         delegate: Row {
             id: row
             required property int index
-            readonly property var rowItems: strip.items.slice(index * strip.columns, (index + 1) * strip.columns)
+            readonly property int columns: Kit.ledgerColumns(strip.items.length, strip.windowWidth)
+            readonly property var rowItems: strip.items.slice(index * columns, (index + 1) * columns)
             readonly property bool footer: rowItems.some(i => (i.delta !== undefined && i.delta !== null) || (i.hint || "").length > 0)
             spacing: strip.gap
             // By count: new figures for the same cards update them in place
@@ -35,9 +40,9 @@ Column {
                     id: cell
                     required property int index
                     readonly property var modelData: row.rowItems[index] || ({})
-                    width: (strip.width - (strip.columns - 1) * strip.gap) / strip.columns
+                    width: (strip.width - (row.columns - 1) * strip.gap) / row.columns
                     height: statCard.implicitHeight
-                    delay: 50 * (row.index * strip.columns + index)
+                    delay: 50 * (row.index * row.columns + index)
                     offset: 6
                     DashStatCard {
                         id: statCard

@@ -1360,6 +1360,36 @@ TEST(DashStatTest, PlaceholdersAndATrailingControlGivenLaterFollowTheCard) {
   EXPECT_FALSE(trailerShown());
 }
 
+// Figures given to a strip after it was made are laid out in their rows at
+// once: each card is made once, not first in rows of the old count of columns
+// and then all over again. A card made reads its label once.
+TEST(DashStatTest, AStripGivenItsFiguresLaterMakesEachCardOnce) {
+  for (const int width : {1300, 800, 600}) {
+    KitHarness h;
+    QObject* root = h.load(R"(
+      Column {
+        objectName: "page"
+        width: parent.width
+        // Counted out of sight of the bindings: a count they read would tie them to it.
+        property var made: ({ n: 0 })
+        function count() { return made.n }
+        function give(n) {
+          const out = []
+          for (let i = 0; i < n; ++i)
+            out.push({ id: "f" + i, value: i, get label() { made.n++; return "Figure " + i } })
+          strip.items = out
+        }
+        DashLedgerStrip { id: strip; width: parent.width }
+      })", width, 480);
+    ASSERT_TRUE(root);
+    QObject* page = h.find("page");
+    ASSERT_TRUE(QMetaObject::invokeMethod(page, "give", Q_ARG(QVariant, 6)));
+    QVariant made;
+    ASSERT_TRUE(QMetaObject::invokeMethod(page, "count", Q_RETURN_ARG(QVariant, made)));
+    EXPECT_EQ(made.toInt(), 6) << width;
+  }
+}
+
 // While loading, the label's and the figure's placeholders stand at the
 // line's start and the glyph's at its far end, in either reading direction.
 TEST(DashStatTest, LoadingPlaceholdersStandAtTheLineStartInEitherLanguage) {
