@@ -261,11 +261,14 @@ T.Dialog {
     // that had it went with what was made again, or the toolkit put it there
     // as the dialog came in on a slow machine) goes to its first control, as
     // at its opening: on none of them, Space and Enter would do nothing.
+    // Once the change that left it there has run its course; a timer of the
+    // dialog's own goes with it (a dialog made by a Loader may be gone by then).
+    readonly property Timer placeTimer: Timer { interval: 0; onTriggered: dialog.placeKeyboard() }
     readonly property Connections bareFocus: Connections {
         target: dialog.visible && dialog.background && dialog.background.parent ? dialog.background.parent.Window.window : null
         function onActiveFocusItemChanged() {
-            const frame = dialog.background.parent
-            if (frame && frame.Window.activeFocusItem === frame) Qt.callLater(dialog.placeKeyboard)
+            const frame = dialog.background ? dialog.background.parent : null
+            if (frame && frame.Window.activeFocusItem === frame) placeTimer.restart()
         }
     }
     // True while the dialog itself puts the keyboard on its first field as it
