@@ -218,7 +218,7 @@ T.Dialog {
         DashOverlays.keepFocus(parent)
         // A content made as it opens (a Loader activated now) is there once
         // this turn is over.
-        Qt.callLater(dialog.settle)
+        settleSoon.restart()
     }
     function findScroller() { if (visible) ownScroller = KitLogic.mainScroller(contentItem) }
     // The keyboard starts on the first field (else the first control that
@@ -257,12 +257,15 @@ T.Dialog {
     property int settleTries: 0
     // Held in a property: an object declared in a dialog goes into its content.
     readonly property Timer settleTimer: Timer { interval: 100; onTriggered: dialog.settle() }
+    // Put off to the end of the turn through a timer of the dialog's own,
+    // which goes with it: a dialog made by a Loader may be taken down in the
+    // turn it opened in, and a call put off on it would run on what is gone.
+    readonly property Timer settleSoon: Timer { interval: 0; onTriggered: dialog.settle() }
     // The keyboard left on the bare dialog while it stands open (the control
     // that had it went with what was made again, or the toolkit put it there
     // as the dialog came in on a slow machine) goes to its first control, as
     // at its opening: on none of them, Space and Enter would do nothing.
-    // Once the change that left it there has run its course; a timer of the
-    // dialog's own goes with it (a dialog made by a Loader may be gone by then).
+    // Once the change that left it there has run its course.
     readonly property Timer placeTimer: Timer { interval: 0; onTriggered: dialog.placeKeyboard() }
     readonly property Connections bareFocus: Connections {
         target: dialog.visible && dialog.background && dialog.background.parent ? dialog.background.parent.Window.window : null
