@@ -59,7 +59,7 @@ void RememberedScroll::rebind() {
   if (start > 0) scheduleRestore();
 }
 
-void RememberedScroll::onContentY() { memory_.save(offset()); }
+void RememberedScroll::onContentY() { memory_.save(offset(), maxExtent()); }
 
 void RememberedScroll::onMetrics() { scheduleRestore(); }
 

@@ -21,8 +21,17 @@ void ScrollMemory::write(double offset) {
   if (bucket_) bucket_->values[kPageScrollKey] = offset;
 }
 
-void ScrollMemory::save(double offset) {
-  if (!pending_) write(offset);
+void ScrollMemory::save(double offset, double maxExtent) {
+  if (pending_) return;
+  if (bucket_) {
+    const auto it = bucket_->values.find(kPageScrollKey);
+    const double* was = it != bucket_->values.end() ? std::any_cast<double>(&it->second) : nullptr;
+    if (was != nullptr && offset < *was - 0.5 && offset >= maxExtent - 0.5) {
+      pending_ = *was;
+      return;
+    }
+  }
+  write(offset);
 }
 
 std::optional<double> ScrollMemory::restore(double current, double maxExtent) {

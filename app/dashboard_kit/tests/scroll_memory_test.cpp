@@ -28,13 +28,13 @@ TEST(ScrollMemoryTest, AnOffsetWaitsUntilTheContentIsLongEnough) {
   auto bucket = bucketWith(1200.0);
   ScrollMemory m;
   EXPECT_EQ(m.attach(bucket), 1200);
-  m.save(0);  // nothing is saved while pending
+  m.save(0, 0);  // nothing is saved while pending
   EXPECT_EQ(stored(*bucket), 1200);
   EXPECT_FALSE(m.restore(0, 800));  // content 800 tall: still pending
   EXPECT_TRUE(m.pending());
   EXPECT_EQ(m.restore(0, 1199.6), 1200.0);  // within 0.5 of the extent counts
   EXPECT_FALSE(m.pending());
-  m.save(640);
+  m.save(640, 5000);
   EXPECT_EQ(stored(*bucket), 640);
 }
 
@@ -57,6 +57,25 @@ TEST(ScrollMemoryTest, TheUserScrollingFirstDropsThePendingOffset) {
   EXPECT_FALSE(m.restore(90, 5000));
   // The same bucket again changes nothing.
   EXPECT_EQ(m.attach(bucket), 0);
+}
+
+// The content shrinking under a restored offset (a list read again shows its
+// placeholder rows a moment) pulls the view back to the content's end: that
+// is no scroll of the person's, and the page goes back where it was left
+// once the content holds it again. A scroll of the person's to anywhere
+// short of the end is saved as it is.
+TEST(ScrollMemoryTest, TheContentShrinkingUnderTheOffsetKeepsIt) {
+  auto bucket = bucketWith(120.0);
+  ScrollMemory m;
+  m.attach(bucket);
+  EXPECT_EQ(m.restore(0, 900), 120.0);
+  m.save(120, 900);
+  m.save(0, 0);  // the list shrank to its placeholder: the view is pulled to the top
+  EXPECT_EQ(m.pending(), 120.0);
+  EXPECT_EQ(m.restore(0, 900), 120.0);
+  m.save(40, 900);  // the person scrolled up
+  EXPECT_FALSE(m.pending());
+  EXPECT_EQ(stored(*bucket), 40);
 }
 
 }  // namespace

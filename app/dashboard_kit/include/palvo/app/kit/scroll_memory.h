@@ -24,8 +24,12 @@ class ScrollMemory {
   bool hasBucket() const { return bucket_ != nullptr; }
   std::optional<double> pending() const { return pending_; }
 
-  // Writes the offset unless an offset is pending.
-  void save(double offset);
+  // Writes the offset unless an offset is pending. An offset moved back to
+  // the content's end (`maxExtent`) from a deeper one saved is the content
+  // shrinking under it (a list read again, a moment on its placeholder
+  // rows), not the person: the deeper one is kept pending, to stand at again
+  // once the content holds it.
+  void save(double offset, double maxExtent);
   // Once the pending offset fits, clears it, saves it and answers where to
   // jump (none when within 0.5 of the current offset or still pending).
   std::optional<double> restore(double current, double maxExtent);
