@@ -261,19 +261,6 @@ T.Dialog {
     // which goes with it: a dialog made by a Loader may be taken down in the
     // turn it opened in, and a call put off on it would run on what is gone.
     readonly property Timer settleSoon: Timer { interval: 0; onTriggered: dialog.settle() }
-    // The keyboard left on the bare dialog while it stands open (the control
-    // that had it went with what was made again, or the toolkit put it there
-    // as the dialog came in on a slow machine) goes to its first control, as
-    // at its opening: on none of them, Space and Enter would do nothing.
-    // Once the change that left it there has run its course.
-    readonly property Timer placeTimer: Timer { interval: 0; onTriggered: dialog.placeKeyboard() }
-    readonly property Connections bareFocus: Connections {
-        target: dialog.visible && dialog.background && dialog.background.parent ? dialog.background.parent.Window.window : null
-        function onActiveFocusItemChanged() {
-            const frame = dialog.background ? dialog.background.parent : null
-            if (frame && frame.Window.activeFocusItem === frame) placeTimer.restart()
-        }
-    }
     // True while the dialog itself puts the keyboard on its first field as it
     // opens: a content that takes a field's focus for the user's touch (and
     // stops following fresh data then) leaves this one out.

@@ -630,33 +630,5 @@ TEST(KitFocus, APressAfterTheControlWentKeepsTheKeyboardWhereItLanded) {
                                    << (w->activeFocusItem() ? w->activeFocusItem()->objectName().toStdString() : "nothing");
 }
 
-// The keyboard left on the bare dialog while it stands open (taken there
-// by what it holds being made again, or by the toolkit as the dialog came
-// in on a slow machine) goes back to the dialog's first control: a person
-// never stands in a dialog on none of its controls, where Space or Enter
-// does nothing and Tab starts again from its top.
-TEST(KitFocus, TheKeyboardLeftOnTheBareDialogGoesBackToItsFirstControl) {
-  NoWarnings clean;
-  KitHarness h;
-  ASSERT_TRUE(h.load(R"(
-      DashButton { objectName: "opener"; text: "Branch access"; onClicked: dlg.open() }
-      DashDialog {
-        id: dlg
-        contentItem: Column {
-          padding: 24
-          Text { text: "Branch access"; Accessible.role: Accessible.Heading; Accessible.name: text }
-          DashButton { objectName: "done"; text: "Done"; onClicked: dlg.close() }
-        }
-      })", 800, 600));
-  QQuickWindow* w = h.harness.window();
-  click(w, findItem(h.root, "opener"));
-  ASSERT_TRUE(wait_for([&] { return !panels(w).empty() && focus_in(w, "done"); }));
-  QQuickItem* face = panels(w).front();
-  w->activeFocusItem()->setFocus(false);  // as a control that goes leaves it
-  ASSERT_EQ(w->activeFocusItem(), face);
-  EXPECT_TRUE(wait_for([&] { return focus_in(w, "done"); }))
-      << "the keyboard is on " << (w->activeFocusItem() ? w->activeFocusItem()->metaObject()->className() : "nothing");
-}
-
 }  // namespace
 }  // namespace palvo::kit::keys
