@@ -232,10 +232,6 @@ T.Dialog {
         Kit.followWork(dialog)
         findScroller()
         nameByHeading()
-        placeKeyboard()
-    }
-    function placeKeyboard() {
-        if (!visible) return
         const frame = background ? background.parent : null
         const now = frame ? frame.Window.activeFocusItem : null
         const mark = markLoader.item && markLine.visible && markLoader.item.enabled ? markLoader.item : null

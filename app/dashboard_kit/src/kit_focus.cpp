@@ -91,12 +91,10 @@ class FocusKeeper : public QObject {
   bool lastGone() const { return last_.isNull() || !isStop(last_); }
 
   void follow(QQuickItem* item) {
-    for (const auto& c : watched_) disconnect(c);
-    watched_.clear();
+    forget();
     last_ = item;
     lastAt_ = item->mapToScene(QPointF(0, 0));
     lastName_ = item->objectName();
-    within_.clear();
     for (QQuickItem* p = item->parentItem(); p != nullptr; p = p->parentItem()) within_ << QPointer<QQuickItem>(p);
     // Qt Quick leaves the keyboard on a control that is hidden or disabled
     // (its own press hid it): that is a control gone too.
