@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace palvo::kit {
 
@@ -324,6 +325,39 @@ bool cycleRegions(const QList<QQuickItem*>& regions, bool forward) {
     return true;
   }
   return false;
+}
+
+namespace kit_focus {
+// The list of tabs the keyboard stood in as one of its tabs opened another
+// page: its name, and the window it stood in.
+struct Carried {
+  QString name;
+  QPointer<QQuickWindow> window;
+};
+Carried& carried() {
+  static Carried held;
+  return held;
+}
+}  // namespace kit_focus
+
+void carryFocus(QQuickItem* tabs) {
+  kit_focus::Carried& held = kit_focus::carried();
+  held = {};
+  QQuickWindow* window = tabs ? tabs->window() : nullptr;
+  QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
+  if (focused == nullptr || tabs->objectName().isEmpty() || !tabs->isAncestorOf(focused)) return;
+  held = {tabs->objectName(), window};
+}
+
+bool focusCarried(QQuickItem* region) {
+  const kit_focus::Carried held = std::exchange(kit_focus::carried(), {});
+  if (region == nullptr || held.name.isEmpty() || held.window != region->window()) return false;
+  QQuickItem* tabs = kit_focus::first(
+      region, [&](const QQuickItem* item) { return item->objectName() == held.name && kit_focus::shown(item); });
+  QQuickItem* stop = tabs ? regionStop(tabs) : nullptr;
+  if (stop == nullptr) return false;
+  stop->forceActiveFocus(Qt::TabFocusReason);
+  return true;
 }
 
 bool onReadingStart(const QQuickItem* item) { return item && kit_focus::isHeading(item); }

@@ -252,6 +252,10 @@ void Kit::keepFocus(QQuickItem* within) const {
   if (within) palvo::kit::keepFocus(within->window());
 }
 
+void Kit::carryFocus(QQuickItem* tabs) const { palvo::kit::carryFocus(tabs); }
+
+bool Kit::focusCarried(QQuickItem* region) const { return palvo::kit::focusCarried(region); }
+
 void Kit::stackAfter(QQuickItem* item, QQuickItem* after) const {
   if (item && after && item != after && item->parentItem() == after->parentItem()) item->stackAfter(after);
 }

@@ -106,6 +106,8 @@ class Kit : public QObject {
   Q_INVOKABLE bool focusStart(QQuickItem* region) const;
   Q_INVOKABLE bool cycleRegions(const QList<QQuickItem*>& regions, bool forward) const;
   Q_INVOKABLE void keepFocus(QQuickItem* within) const;
+  Q_INVOKABLE void carryFocus(QQuickItem* tabs) const;
+  Q_INVOKABLE bool focusCarried(QQuickItem* region) const;
   // Scrolls every view `item` stands in so that it and its focus ring are in sight.
   Q_INVOKABLE void bringIntoSight(QQuickItem* item) const;
   // Names what a screen reader reads of `item` (an item the page does not

@@ -30,6 +30,9 @@ Rectangle {
     function focusPageStart(again) {
         if (!page.item || (host.builtPath === host.focusedPath && again !== true)) return
         host.focusedPath = host.builtPath
+        // Opened from a tab of a list of tabs that stand for pages, the
+        // keyboard goes on in the same list of the new page.
+        if (Kit.focusCarried(page.item)) return
         if (!Kit.focusStart(page.item)) Kit.announce(host, route.title)
     }
     required property ShellModel shell

@@ -664,6 +664,40 @@ void short_ways_in(const std::string& language) {
     turn();
     if (!within(focused(), region)) faults << QString("F6 does not reach %1, but %2").arg(what, name_of(focused()));
   }
+  // The access section's tabs stand for pages: an arrow on them opens the
+  // next page with the keyboard on that page's tab, where the next arrow
+  // goes on (back), as between one page's own tabs.
+  {
+    testing::PageWalk settle(app, "/access/users");
+    settle.open("/access/users");
+    turn(3);
+    const auto on_tab = [&](const QString& path) {
+      QQuickItem* tabs = app.find("adminAccessTabs");
+      QAccessibleInterface* reading = focused() ? QAccessible::queryAccessibleInterface(focused()) : nullptr;
+      return app.shell()->path() == path && tabs && within(focused(), tabs) && reading &&
+             reading->role() == QAccessible::PageTab && reading->state().selected;
+    };
+    for (int tabs = 0; tabs < 12 && !on_tab(QStringLiteral("/access/users")); ++tabs) {
+      QTest::keyClick(window, Qt::Key_Tab);
+      turn();
+    }
+    const Qt::Key forward = language == "ar" ? Qt::Key_Left : Qt::Key_Right;
+    const Qt::Key back = language == "ar" ? Qt::Key_Right : Qt::Key_Left;
+    if (!on_tab(QStringLiteral("/access/users"))) {
+      faults << "/access/users: Tab reaches no tab of the section";
+    } else {
+      for (const auto& step : {std::pair{forward, QStringLiteral("/access/roles")},
+                               std::pair{back, QStringLiteral("/access/users")}}) {
+        const QString& path = step.second;
+        QTest::keyClick(window, step.first);
+        app.wait([&] { return on_tab(path); });
+        turn(3);
+        if (!on_tab(path))
+          faults << "/access: an arrow on the section's tabs opened " + app.shell()->path() + " with the keyboard on " +
+                        (focused() ? name_of(focused()) : QString("nothing"));
+      }
+    }
+  }
   // The approvals page: Approve takes its row away; the keyboard stays in the page, on a control.
   {
     testing::PageWalk settle(app, "/staff/approvals");

@@ -21,6 +21,11 @@ DashTabStrip {
         if (showReview) list.push({ value: "review", label: Tr.lang.t("access.review.title") })
         return list
     }
-    onSelect: (value) => { if (value !== current && shell) shell.navigate(AdminUrl.scoped("/access/" + value, shell.location)) }
+    onSelect: (value) => {
+        if (value === current || !shell) return
+        // The keyboard goes on in the next page's tabs, as between one page's own.
+        Kit.carryFocus(tabs)
+        shell.navigate(AdminUrl.scoped("/access/" + value, shell.location))
+    }
     onIntent: (value) => { if (value !== current && shell && shell.prefetch) shell.prefetch("/access/" + value) }
 }

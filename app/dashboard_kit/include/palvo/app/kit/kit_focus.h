@@ -14,6 +14,10 @@
 //     window it stood in, not back to nothing, the window's first stop or
 //     another part of the window; never onto a control that removes or
 //     undoes something;
+//   - a list of tabs that stand for pages: a page opened from one of them
+//     while the keyboard stood in the list takes the keyboard on the same
+//     list of the new page (its chosen tab), not at its title, so that the
+//     arrows go on from page to page as they go between one page's tabs;
 //   - the keyboard highlight: whether the keyboard (not a pointer) was used
 //     last, so that a focus the frame gives (a page's title as the page
 //     opens) shows its ring to a keyboard user only.
@@ -41,6 +45,13 @@ QQuickItem* regionStop(QQuickItem* region);
 bool cycleRegions(const QList<QQuickItem*>& regions, bool forward);
 // Keeps `window`'s keyboard on a control when the one that had it goes.
 void keepFocus(QQuickWindow* window);
+// Called by a list of tabs as one of its tabs opens another page: when the
+// keyboard stands in the list, the next page's list of the same name takes it.
+void carryFocus(QQuickItem* tabs);
+// Puts the keyboard on the list carried from the page before, under
+// `region`, on its chosen tab (else its first); whether it did. What was
+// carried is dropped either way: it holds for one page's opening.
+bool focusCarried(QQuickItem* region);
 // The keyboard highlight of the application's windows: on from a key press,
 // off from a press of a mouse, a finger or a pen; off before either.
 class KeyboardHighlight : public QObject {
