@@ -103,9 +103,11 @@ T.Popup {
     implicitHeight: contentItem ? contentItem.implicitHeight + topPadding + bottomPadding : 0
     padding: 0
     clip: true
-    // The content takes the focus unless a part of it marked to hold it (a
-    // calendar, a search box) has it already.
-    onOpened: if (autofocus && contentItem && !holdsFocus()) contentItem.forceActiveFocus()
+    // The content's first control takes the focus (the content itself when
+    // it has none) unless a part of it marked to hold it (a calendar, a
+    // search box) has it already: left on the bare content, a screen reader
+    // met no control of the panel but read the page under it.
+    onOpened: if (autofocus && contentItem && !holdsFocus() && !Kit.focusFirstStop(contentItem)) contentItem.forceActiveFocus()
     // The window gives the focus back to the trigger once the panel closes.
     // Opened again while its fade-out ran, it never closed: what the last
     // closing was to run runs now, before the new opening.

@@ -44,10 +44,11 @@ QQuickItem* first(QQuickItem* root, const std::function<bool(const QQuickItem*)>
   return nullptr;
 }
 
-void stopsUnder(QQuickItem* root, QList<QQuickItem*>& out) {
+// The Tab stops under `root` in reading order, those of popups only when asked.
+void stopsUnder(QQuickItem* root, QList<QQuickItem*>& out, bool popups = false) {
   if (root == nullptr || !root->isVisible()) return;
-  if (isStop(root) && !inPopup(root)) out << root;
-  for (const auto children = root->childItems(); QQuickItem* child : children) stopsUnder(child, out);
+  if (isStop(root) && (popups || !inPopup(root))) out << root;
+  for (const auto children = root->childItems(); QQuickItem* child : children) stopsUnder(child, out, popups);
 }
 
 // Keeps a window's keyboard on a control when the one that had it goes:
@@ -103,6 +104,59 @@ class FocusKeeper : public QObject {
       watched_ << connect(item, signal, this, &FocusKeeper::onLastChanged);
   }
 
+  // A popup's own controls are followed apart: the frame's keeper leaves
+  // it to the popup to give the keyboard back as it closes, but a list in
+  // it made anew (a choice ticked re-reads every row) drops the keyboard on
+  // the popup's bare frame while it stays open.
+  static QQuickItem* popupOf(QQuickItem* item) {
+    for (QQuickItem* at = item; at != nullptr; at = at->parentItem())
+      if (at->inherits("QQuickPopupItem")) return at;
+    return nullptr;
+  }
+
+  void followInPopup(QQuickItem* item) {
+    QQuickItem* popup = popupOf(item);
+    if (popup != popup_) {
+      leavePopup();
+      // Closed, it opens afresh.
+      popupClosed_ = connect(popup, &QQuickItem::visibleChanged, this, [this, popup] {
+        if (!popup->isVisible()) leavePopup();
+      });
+    }
+    popup_ = popup;
+    popupLast_ = item;
+    popupLastName_ = item->objectName();
+    popupLastAt_ = item->mapToScene(QPointF(0, 0));
+  }
+
+  void leavePopup() {
+    disconnect(popupClosed_);
+    popup_ = nullptr;
+    popupLast_ = nullptr;
+    popupLastName_.clear();
+    popupLastAt_ = QPointF();
+  }
+
+  // Once the change that took the control has run its course (it may be
+  // going still): the row of its name made again, else the stop standing
+  // at or below its place.
+  void keepInPopup(QQuickItem* now) {
+    if (popup_.isNull() || popupOf(now) != popup_) return;
+    QTimer::singleShot(0, this, [this] {
+      QQuickItem* popup = popup_;
+      QQuickItem* at = window_->activeFocusItem();
+      if (popup == nullptr || !shown(popup) || (popupLast_ && isStop(popupLast_))) return;
+      if (at != nullptr && at != popup && at != window_->contentItem()) return;
+      QList<QQuickItem*> stops = candidatesUnder(popup, true);
+      QQuickItem* best = nullptr;
+      for (QQuickItem* stop : stops)
+        if (!popupLastName_.isEmpty() && stop->objectName() == popupLastName_) best = stop;
+      for (int i = 0; best == nullptr && i < stops.size(); ++i)
+        if (stops[i]->mapToScene(QPointF(0, 0)).y() >= popupLastAt_.y() - 1 || i == stops.size() - 1) best = stops[i];
+      if (best) best->forceActiveFocus(Qt::TabFocusReason);
+    });
+  }
+
   void forget() {
     for (const auto& c : watched_) disconnect(c);
     watched_.clear();
@@ -114,8 +168,12 @@ class FocusKeeper : public QObject {
 
   void onChanged() {
     QQuickItem* now = window_->activeFocusItem();
+    // Out of the popup on a control (it closed, or the person left it): opened again, it starts afresh.
+    if (popup_ && now != nullptr && now != window_->contentItem() && popupOf(now) != popup_) leavePopup();
     if (now != nullptr && now != window_->contentItem() && deliberate(now)) {
       if (isStop(now) && !inPopup(now)) follow(now);
+      else if (isStop(now) && !now->inherits("QQuickPopupItem")) followInPopup(now);
+      else if (inPopup(now)) keepInPopup(now);
       return;
     }
     if (last_.isNull() && lastAt_.isNull()) return;
@@ -139,9 +197,9 @@ class FocusKeeper : public QObject {
   static bool candidate(const QQuickItem* stop) { return !destructive(stop); }
 
   // The stops of `root` that may take the keyboard, in reading order.
-  static QList<QQuickItem*> candidatesUnder(QQuickItem* root) {
+  static QList<QQuickItem*> candidatesUnder(QQuickItem* root, bool popups = false) {
     QList<QQuickItem*> stops;
-    stopsUnder(root, stops);
+    stopsUnder(root, stops, popups);
     stops.removeIf([](const QQuickItem* s) { return !candidate(s); });
     return stops;
   }
@@ -220,6 +278,12 @@ class FocusKeeper : public QObject {
   QString lastName_;
   QList<QPointer<QQuickItem>> within_;  // what it stood in, innermost first
   QList<QMetaObject::Connection> watched_;
+  // The last control with the keyboard in a popup, and the popup.
+  QPointer<QQuickItem> popup_;
+  QPointer<QQuickItem> popupLast_;
+  QString popupLastName_;
+  QPointF popupLastAt_;
+  QMetaObject::Connection popupClosed_;
 };
 
 // Tab from a start that is no Tab stop (a page's title) goes on from it,
@@ -279,8 +343,10 @@ void KeyboardHighlight::set(bool on) {
 
 QQuickItem* regionStart(QQuickItem* region) {
   if (QQuickItem* heading = kit_focus::first(region, kit_focus::isHeading)) return heading;
-  return kit_focus::first(region, kit_focus::isStop);
+  return firstStop(region);
 }
+
+QQuickItem* firstStop(QQuickItem* region) { return kit_focus::first(region, kit_focus::isStop); }
 
 RegionStart focusRegionStart(QQuickItem* region) {
   QQuickItem* start = regionStart(region);

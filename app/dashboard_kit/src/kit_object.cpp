@@ -233,6 +233,12 @@ void Kit::announce(QQuickItem* within, const QString& message) const { palvo::ki
 
 bool Kit::focusStart(QQuickItem* region) const { return focusRegionStart(region) == RegionStart::Heading; }
 
+bool Kit::focusFirstStop(QQuickItem* region) const {
+  QQuickItem* stop = firstStop(region);
+  if (stop) stop->forceActiveFocus(Qt::TabFocusReason);
+  return stop != nullptr;
+}
+
 bool Kit::cycleRegions(const QList<QQuickItem*>& regions, bool forward) const {
   return palvo::kit::cycleRegions(regions, forward);
 }

@@ -104,6 +104,8 @@ class Kit : public QObject {
   // keyboard stays on a control when the one that had it goes.
   // Whether the start it put the keyboard on is the region's title.
   Q_INVOKABLE bool focusStart(QQuickItem* region) const;
+  // Gives the keyboard to `region`'s first Tab stop; whether it had one.
+  Q_INVOKABLE bool focusFirstStop(QQuickItem* region) const;
   Q_INVOKABLE bool cycleRegions(const QList<QQuickItem*>& regions, bool forward) const;
   Q_INVOKABLE void keepFocus(QQuickItem* within) const;
   Q_INVOKABLE void carryFocus(QQuickItem* tabs) const;

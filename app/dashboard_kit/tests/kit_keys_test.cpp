@@ -630,5 +630,83 @@ TEST(KitFocus, APressAfterTheControlWentKeepsTheKeyboardWhereItLanded) {
                                    << (w->activeFocusItem() ? w->activeFocusItem()->objectName().toStdString() : "nothing");
 }
 
+// A list in a popover made anew (a choice ticked re-reads every row) leaves
+// the keyboard on the row of the same name, not on the popover's bare frame,
+// from which Tab would start again at its first control.
+TEST(KitFocus, AListInAPopoverMadeAnewKeepsTheKeyboardOnItsRow) {
+  NoWarnings clean;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+      property var choices: [{ id: "a", on: false }, { id: "b", on: false }, { id: "c", on: false }]
+      DashButton { id: opener; objectName: "opener"; text: "Leave out" }
+      DashPopover {
+        objectName: "pop"
+        anchor: opener
+        contentItem: Column {
+          DashSearchInput { objectName: "search" }
+          Repeater {
+            model: root.choices
+            DashPressable {
+              required property var modelData
+              objectName: "choice-" + modelData.id
+              implicitWidth: 200; implicitHeight: 44
+              semanticLabel: modelData.id
+              onActivated: root.choices = root.choices.map(c => c.id === modelData.id ? { id: c.id, on: !c.on } : c)
+            }
+          }
+        }
+      })", 700, 600));
+  palvo::kit::keepFocus(h.harness.window());
+  QQuickWindow* w = h.harness.window();
+  QObject* pop = h.root->findChild<QObject*>(QStringLiteral("pop"));
+  ASSERT_TRUE(pop);
+  QMetaObject::invokeMethod(pop, "open");
+  ASSERT_TRUE(wait_for([&] { return findItem(w->contentItem(), "choice-b") && findItem(w->contentItem(), "choice-b")->isVisible(); }));
+  findItem(w->contentItem(), "choice-b")->forceActiveFocus(Qt::TabFocusReason);
+  turn();
+  ASSERT_TRUE(focus_in(w, "choice-b"));
+  QTest::keyClick(w, Qt::Key_Space);
+  EXPECT_TRUE(wait_for([&] { return focus_in(w, "choice-b"); }))
+      << "the keyboard went to " << (w->activeFocusItem() ? w->activeFocusItem()->metaObject()->className() : "nothing");
+}
+
+// A panel opened from the keyboard gives it to its first control (a search
+// over a list of choices), where one that holds none keeps it on itself: on
+// the bare content a screen reader met no control of the panel.
+TEST(KitFocus, APanelOpensWithTheKeyboardOnItsFirstControl) {
+  NoWarnings clean;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+      DashButton { id: opener; objectName: "opener"; text: "Leave out" }
+      DashPopover {
+        objectName: "withControls"
+        anchor: opener
+        contentItem: Column {
+          Text { text: "Only this count leaves these out" }
+          DashSearchInput { objectName: "search" }
+          DashButton { objectName: "clear"; text: "Clear" }
+        }
+      }
+      DashPopover {
+        objectName: "readOnly"
+        anchor: opener
+        contentItem: Column { objectName: "figures"; Text { text: "EGP 10.00" } }
+      })", 700, 600));
+  QQuickWindow* w = h.harness.window();
+  for (const auto& step : {std::pair{"withControls", "search"}, std::pair{"readOnly", "figures"}}) {
+    const char* popup = step.first;
+    const char* expected = step.second;
+    SCOPED_TRACE(popup);
+    findItem(h.root, "opener")->forceActiveFocus(Qt::TabFocusReason);
+    QObject* pop = h.root->findChild<QObject*>(QString::fromLatin1(popup));
+    ASSERT_TRUE(pop);
+    QMetaObject::invokeMethod(pop, "open");
+    EXPECT_TRUE(wait_for([&] { return pop->property("opened").toBool() && focus_in(w, expected); }))
+        << "the keyboard is on " << (w->activeFocusItem() ? w->activeFocusItem()->metaObject()->className() : "nothing");
+    QMetaObject::invokeMethod(pop, "close");
+    wait_for([&] { return !pop->property("visible").toBool(); });
+  }
+}
+
 }  // namespace
 }  // namespace palvo::kit::keys

@@ -96,6 +96,9 @@ DashPopover {
                             implicitHeight: 44
                             semanticLabel: modelData.name
                             selected: modelData.excluded
+                            // Read as the tick it is: left out or not.
+                            announceChecked: true
+                            checked: selected
                             onActivated: choices.toggle(modelData.id)
                             onIntent: choices.warmToggle(modelData.id)
                             Rectangle { anchors.fill: parent; color: row.hot ? Theme.primaryShade : "transparent" }

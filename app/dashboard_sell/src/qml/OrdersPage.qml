@@ -507,6 +507,8 @@ DashPageScaffold {
         sourceComponent: DashPopover {
             objectName: "ordersExcludeList"
             anchor: excludeAnchor
+            // It hangs on a stand-in, which has no name of its own to lend it.
+            readerName: Tr.lang.t("analytics.excludeItems")
             panelWidth: 256
             maxHeight: 360
             align: 2
@@ -560,6 +562,9 @@ DashPageScaffold {
                             implicitHeight: 44
                             semanticLabel: modelData.name
                             selected: modelData.excluded === true
+                            // Read as the tick it is: left out or not.
+                            announceChecked: true
+                            checked: selected
                             onActivated: orders.toggleExcluded(modelData.id)
                             background: Rectangle { radius: 8; color: choice.hot || choice.activeFocus ? Theme.primaryShade2 : Theme.transparent }
                             contentItem: Row {

@@ -33,6 +33,8 @@ namespace palvo::kit {
 // The first heading under `region` in reading order, else its first Tab
 // stop; none when it holds neither (or they are not shown).
 QQuickItem* regionStart(QQuickItem* region);
+// The first Tab stop under `region` in reading order that is shown and acts.
+QQuickItem* firstStop(QQuickItem* region);
 // Puts the keyboard at `region`'s start: what it found there.
 enum class RegionStart { None, Stop, Heading };
 RegionStart focusRegionStart(QQuickItem* region);
