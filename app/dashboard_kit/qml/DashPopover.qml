@@ -116,8 +116,12 @@ T.Popup {
         DashOverlays.keepFocus(anchor)
         nameFrame()
     }
+    // A control of the content has it: not a bare part the scope kept from
+    // the last opening (what held it then went as the panel closed).
     function holdsFocus() {
-        for (let i = contentItem ? contentItem.Window.activeFocusItem : null; i; i = i.parent)
+        const focused = contentItem ? contentItem.Window.activeFocusItem : null
+        if (!focused || !focused.activeFocusOnTab) return false
+        for (let i = focused; i; i = i.parent)
             if (i === contentItem) return true
         return false
     }

@@ -671,20 +671,29 @@ TEST(KitFocus, AListInAPopoverMadeAnewKeepsTheKeyboardOnItsRow) {
 }
 
 // A panel opened from the keyboard gives it to its first control (a search
-// over a list of choices), where one that holds none keeps it on itself: on
-// the bare content a screen reader met no control of the panel.
+// over a list of choices), each time it opens, where one that holds none
+// keeps it on itself: on the bare content a screen reader met no control of
+// the panel.
 TEST(KitFocus, APanelOpensWithTheKeyboardOnItsFirstControl) {
   NoWarnings clean;
   KitHarness h;
   ASSERT_TRUE(h.load(R"(
       DashButton { id: opener; objectName: "opener"; text: "Leave out" }
       DashPopover {
+        id: withControls
         objectName: "withControls"
         anchor: opener
-        contentItem: Column {
-          Text { text: "Only this count leaves these out" }
-          DashSearchInput { objectName: "search" }
-          DashButton { objectName: "clear"; text: "Clear" }
+        // Made at each opening, as a list that starts afresh is.
+        contentItem: Item {
+          implicitHeight: 160
+          Loader {
+            active: withControls.visible
+            sourceComponent: Column {
+              Text { text: "Only this count leaves these out" }
+              DashSearchInput { objectName: "search" }
+              DashButton { objectName: "clear"; text: "Clear" }
+            }
+          }
         }
       }
       DashPopover {
@@ -693,7 +702,10 @@ TEST(KitFocus, APanelOpensWithTheKeyboardOnItsFirstControl) {
         contentItem: Column { objectName: "figures"; Text { text: "EGP 10.00" } }
       })", 700, 600));
   QQuickWindow* w = h.harness.window();
-  for (const auto& step : {std::pair{"withControls", "search"}, std::pair{"readOnly", "figures"}}) {
+  // Twice: opened again, the panel's scope still names the part that held
+  // the keyboard as it closed, which went with the list.
+  for (const auto& step : {std::pair{"withControls", "search"}, std::pair{"withControls", "search"},
+                           std::pair{"readOnly", "figures"}}) {
     const char* popup = step.first;
     const char* expected = step.second;
     SCOPED_TRACE(popup);

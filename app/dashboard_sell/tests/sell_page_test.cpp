@@ -390,9 +390,22 @@ TEST(SellPages, ItemsSoldCardLeavesMenuItemsOut) {
   const QString first = choices[0].toMap().value("id").toString();
   QQuickItem* row = find_prefix(top, "orders-exclude-" + first);
   ASSERT_TRUE(row);
+  // A screen reader meets the list as a panel named by what it does, each row a tick with its state.
+  const auto reading = [](QQuickItem* item) { return QAccessible::queryAccessibleInterface(item); };
+  QAccessibleInterface* panel = nullptr;
+  for (QQuickItem* at = row; at && !panel; at = at->parentItem())
+    if (QAccessibleInterface* r = reading(at); r && r->role() == QAccessible::Dialog) panel = r;
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->text(QAccessible::Name).toStdString(), "Leave items out of the count");
+  ASSERT_TRUE(reading(row));
+  EXPECT_EQ(reading(row)->role(), QAccessible::CheckBox);
+  EXPECT_FALSE(reading(row)->state().checked);
   QMetaObject::invokeMethod(row, "activated");
   view.pump(10);
   EXPECT_EQ(model->excluded(), QStringList{first});
+  row = find_prefix(top, "orders-exclude-" + first);
+  ASSERT_TRUE(row && reading(row));
+  EXPECT_TRUE(reading(row)->state().checked) << "a ticked row reads as ticked";
   trigger = find_prefix(view.root, "orders-exclude-trigger");
   ASSERT_TRUE(trigger);
   EXPECT_TRUE(find_prefix(trigger, "orders-exclude-count"));
