@@ -28,6 +28,7 @@ DashPopover {
     // the panel has finished fading in: an arrow pressed meanwhile moves on from it).
     // That first placing is the menu's, not the person's: it reports no intent.
     property bool placing: false
+    focusFirstControl: false
     function focusFirst() {
         if (!visible || focusedRow() >= 0) return
         placing = true

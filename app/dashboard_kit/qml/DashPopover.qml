@@ -19,6 +19,9 @@ T.Popup {
     property int align: 0                 // 0 start, 1 centre, 2 end
     property real maxHeight: 0            // 0: no limit of its own
     property bool autofocus: true
+    // Whether the panel gives the keyboard to its content's first control
+    // as it opens (a panel that places it itself says no).
+    property bool focusFirstControl: true
     readonly property var place: placed >= 0 ? placeNow() : ({})
     // What closeThen() runs once the panel is closed (the last one asked).
     property var afterClose: null
@@ -107,7 +110,8 @@ T.Popup {
     // it has none) unless a part of it marked to hold it (a calendar, a
     // search box) has it already: left on the bare content, a screen reader
     // met no control of the panel but read the page under it.
-    onOpened: if (autofocus && contentItem && !holdsFocus() && !Kit.focusFirstStop(contentItem)) contentItem.forceActiveFocus()
+    onOpened: if (autofocus && contentItem && !holdsFocus() && !(focusFirstControl && Kit.focusFirstStop(contentItem)))
+                  contentItem.forceActiveFocus()
     // The window gives the focus back to the trigger once the panel closes.
     // Opened again while its fade-out ran, it never closed: what the last
     // closing was to run runs now, before the new opening.
@@ -116,13 +120,15 @@ T.Popup {
         DashOverlays.keepFocus(anchor)
         nameFrame()
     }
-    // A control of the content has it: not a bare part the scope kept from
-    // the last opening (what held it then went as the panel closed).
+    // A control of the content has it (or a part of one, a calendar's day):
+    // not a bare part the scope kept from the last opening, whose control
+    // went as the panel closed.
     function holdsFocus() {
-        const focused = contentItem ? contentItem.Window.activeFocusItem : null
-        if (!focused || !focused.activeFocusOnTab) return false
-        for (let i = focused; i; i = i.parent)
-            if (i === contentItem) return true
+        let control = false
+        for (let i = contentItem ? contentItem.Window.activeFocusItem : null; i; i = i.parent) {
+            if (i === contentItem) return control
+            control = control || i.activeFocusOnTab
+        }
         return false
     }
     enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.motion(160) } }

@@ -146,7 +146,9 @@ class FocusKeeper : public QObject {
       QQuickItem* popup = popup_;
       QQuickItem* at = window_->activeFocusItem();
       if (popup == nullptr || !shown(popup) || (popupLast_ && isStop(popupLast_))) return;
-      if (at != nullptr && at != popup && at != window_->contentItem()) return;
+      // Something placed it on a control meanwhile: it stays there.
+      if (at != nullptr && at != popup && (isStop(at) || at->inherits("QQuickTextInput") || at->inherits("QQuickTextEdit")))
+        return;
       QList<QQuickItem*> stops = candidatesUnder(popup, true);
       QQuickItem* best = nullptr;
       for (QQuickItem* stop : stops)

@@ -631,49 +631,55 @@ TEST(KitFocus, APressAfterTheControlWentKeepsTheKeyboardWhereItLanded) {
 }
 
 // A list in a popover made anew (a choice ticked re-reads every row) leaves
-// the keyboard on the row of the same name, not on the popover's bare frame,
-// from which Tab would start again at its first control.
+// the keyboard on the row of the same name, not on the popover's bare frame
+// (or the loader the list stands in), from which Tab would start again at
+// its first control.
 TEST(KitFocus, AListInAPopoverMadeAnewKeepsTheKeyboardOnItsRow) {
-  NoWarnings clean;
-  KitHarness h;
-  ASSERT_TRUE(h.load(R"(
+  const QString list = R"(Column {
+            DashSearchInput { objectName: "search" }
+            Repeater {
+              model: root.choices
+              DashPressable {
+                required property var modelData
+                objectName: "choice-" + modelData.id
+                implicitWidth: 200; implicitHeight: 44
+                semanticLabel: modelData.id
+                onActivated: root.choices = root.choices.map(c => c.id === modelData.id ? { id: c.id, on: !c.on } : c)
+              }
+            }
+          })";
+  for (const bool loaded : {false, true}) {
+    SCOPED_TRACE(loaded ? "in a loader" : "in the panel");
+    NoWarnings clean;
+    KitHarness h;
+    const QString content = loaded ? "Item { implicitHeight: 200; Loader { sourceComponent: " + list + " } }" : list;
+    ASSERT_TRUE(h.load(R"(
       property var choices: [{ id: "a", on: false }, { id: "b", on: false }, { id: "c", on: false }]
       DashButton { id: opener; objectName: "opener"; text: "Leave out" }
       DashPopover {
         objectName: "pop"
         anchor: opener
-        contentItem: Column {
-          DashSearchInput { objectName: "search" }
-          Repeater {
-            model: root.choices
-            DashPressable {
-              required property var modelData
-              objectName: "choice-" + modelData.id
-              implicitWidth: 200; implicitHeight: 44
-              semanticLabel: modelData.id
-              onActivated: root.choices = root.choices.map(c => c.id === modelData.id ? { id: c.id, on: !c.on } : c)
-            }
-          }
-        }
+        contentItem: )" + content + R"(
       })", 700, 600));
-  palvo::kit::keepFocus(h.harness.window());
-  QQuickWindow* w = h.harness.window();
-  QObject* pop = h.root->findChild<QObject*>(QStringLiteral("pop"));
-  ASSERT_TRUE(pop);
-  QMetaObject::invokeMethod(pop, "open");
-  ASSERT_TRUE(wait_for([&] { return findItem(w->contentItem(), "choice-b") && findItem(w->contentItem(), "choice-b")->isVisible(); }));
-  findItem(w->contentItem(), "choice-b")->forceActiveFocus(Qt::TabFocusReason);
-  turn();
-  ASSERT_TRUE(focus_in(w, "choice-b"));
-  QTest::keyClick(w, Qt::Key_Space);
-  EXPECT_TRUE(wait_for([&] { return focus_in(w, "choice-b"); }))
-      << "the keyboard went to " << (w->activeFocusItem() ? w->activeFocusItem()->metaObject()->className() : "nothing");
+    palvo::kit::keepFocus(h.harness.window());
+    QQuickWindow* w = h.harness.window();
+    QObject* pop = h.root->findChild<QObject*>(QStringLiteral("pop"));
+    ASSERT_TRUE(pop);
+    QMetaObject::invokeMethod(pop, "open");
+    ASSERT_TRUE(wait_for([&] { return findItem(w->contentItem(), "choice-b") && findItem(w->contentItem(), "choice-b")->isVisible(); }));
+    findItem(w->contentItem(), "choice-b")->forceActiveFocus(Qt::TabFocusReason);
+    turn();
+    ASSERT_TRUE(focus_in(w, "choice-b"));
+    QTest::keyClick(w, Qt::Key_Space);
+    EXPECT_TRUE(wait_for([&] { return focus_in(w, "choice-b"); }))
+        << "the keyboard went to " << (w->activeFocusItem() ? w->activeFocusItem()->metaObject()->className() : "nothing");
+  }
 }
 
 // A panel opened from the keyboard gives it to its first control (a search
-// over a list of choices), each time it opens, where one that holds none
-// keeps it on itself: on the bare content a screen reader met no control of
-// the panel.
+// over a list of choices), each time it opens, unless a part marked to hold
+// it (a calendar, on its day) has it; one that holds none keeps it on itself:
+// on the bare content a screen reader met no control of the panel.
 TEST(KitFocus, APanelOpensWithTheKeyboardOnItsFirstControl) {
   NoWarnings clean;
   KitHarness h;
@@ -697,6 +703,20 @@ TEST(KitFocus, APanelOpensWithTheKeyboardOnItsFirstControl) {
         }
       }
       DashPopover {
+        objectName: "withCalendar"
+        anchor: opener
+        contentItem: Column {
+          DashButton { objectName: "today"; text: "Today" }
+          FocusScope {
+            objectName: "calendar"
+            width: 200; height: 100
+            activeFocusOnTab: true
+            focus: true
+            Item { objectName: "day"; focus: true }
+          }
+        }
+      }
+      DashPopover {
         objectName: "readOnly"
         anchor: opener
         contentItem: Column { objectName: "figures"; Text { text: "EGP 10.00" } }
@@ -705,7 +725,7 @@ TEST(KitFocus, APanelOpensWithTheKeyboardOnItsFirstControl) {
   // Twice: opened again, the panel's scope still names the part that held
   // the keyboard as it closed, which went with the list.
   for (const auto& step : {std::pair{"withControls", "search"}, std::pair{"withControls", "search"},
-                           std::pair{"readOnly", "figures"}}) {
+                           std::pair{"withCalendar", "calendar"}, std::pair{"readOnly", "figures"}}) {
     const char* popup = step.first;
     const char* expected = step.second;
     SCOPED_TRACE(popup);

@@ -417,6 +417,29 @@ TEST(SellPages, ItemsSoldCardLeavesMenuItemsOut) {
   EXPECT_TRUE(model->excluded().isEmpty());
 }
 
+// Right to left the list's heading stands at the panel's start, its right
+// edge, as its rows' ticks do.
+TEST(SellPages, TheLeftOutListReadsFromItsStartInArabic) {
+  SellWorld w(mock::Persona::owner, "ar");
+  SellView view(w);
+  ASSERT_TRUE(view.load("OrdersPage { anchors.fill: parent }"));
+  view.pump(10);
+  QQuickItem* trigger = find_prefix(view.root, "orders-exclude-trigger");
+  ASSERT_TRUE(trigger);
+  QMetaObject::invokeMethod(trigger, "clicked");
+  view.pump(10);
+  QQuickItem* top = view.root->window()->contentItem();
+  QQuickItem* heading = find_prefix(top, "orders-exclude-heading");
+  QQuickItem* search = find_prefix(top, "orders-exclude-search");
+  ASSERT_TRUE(heading && search);
+  // Where its drawn text ends: the box's right edge when it aligns right, else its left edge and the text's width.
+  const bool right = heading->property("effectiveHorizontalAlignment").toInt() == Qt::AlignRight;
+  const qreal textRight = right ? heading->mapToScene(QPointF(heading->width(), 0)).x()
+                                : heading->mapToScene(QPointF(0, 0)).x() + heading->property("contentWidth").toReal();
+  const qreal searchRight = search->mapToScene(QPointF(search->width(), 0)).x();
+  EXPECT_NEAR(textRight, searchRight, 8) << "the heading's text ends " << searchRight - textRight << " px short of the panel's start";
+}
+
 // Texts of the page in its visual tree, drawn or not.
 void collect_texts(QQuickItem* item, QStringList& out) {
   if (!item->isVisible()) return;

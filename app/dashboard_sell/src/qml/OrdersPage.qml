@@ -545,8 +545,12 @@ DashPageScaffold {
                         onSearched: (text) => orders.excludeSearch = text
                     }
                     Text {
+                        objectName: "orders-exclude-heading"
                         visible: orders.excludeChoices.length > 0
+                        // At the panel's start in either direction (a place given by x is not mirrored).
                         x: 12
+                        width: parent.width - 24
+                        horizontalAlignment: Text.AlignLeft
                         text: Tr.lang.t("analytics.excludedFromCount")
                         font: Theme.meta; color: Theme.textMuted
                         textFormat: Text.PlainText
