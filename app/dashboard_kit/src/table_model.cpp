@@ -457,15 +457,50 @@ void DashTableModel::setActiveRow(int row) {
 void DashTableModel::setRowLabel(const QJSValue& label) {
   if (label.strictlyEquals(row_label_)) return;
   row_label_ = label;
+  row_labels_.reset();
   emit rowLabelChanged();
 }
 
-QString DashTableModel::labelOfRow(int shownRow) {
+QString DashTableModel::ownLabel(int shownRow) {
   if (row_label_.isCallable()) {
     const QJSValue label = row_label_.call({recordAt(shownRow)});
     if (label.isString() && !label.toString().isEmpty()) return label.toString();
   }
   return firstText(shownRow);
+}
+
+const std::vector<QString>& DashTableModel::rowLabels() {
+  if (!row_labels_) {
+    std::vector<QString> labels;
+    label_counts_.clear();
+    const int n = rowCount();
+    labels.reserve(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+      labels.push_back(ownLabel(r));
+      ++label_counts_[labels.back()];
+    }
+    row_labels_ = std::move(labels);
+  }
+  return *row_labels_;
+}
+
+QString DashTableModel::labelOfRow(int shownRow) {
+  const std::vector<QString>& labels = rowLabels();
+  if (shownRow < 0 || shownRow >= static_cast<int>(labels.size())) return {};
+  const QString& own = labels[static_cast<size_t>(shownRow)];
+  if (own.isEmpty() || label_counts_.value(own) < 2) return own;
+  // Named alike, a reader could not tell the rows apart by their names.
+  const int src = sourceRow(shownRow);
+  for (const int column : visible_) {
+    const Column& c = parsed_[static_cast<size_t>(column)];
+    const QString mine = cellText(src, c);
+    if (mine.isEmpty() || mine == own) continue;
+    for (int r = 0; r < static_cast<int>(labels.size()); ++r) {
+      if (r == shownRow || labels[static_cast<size_t>(r)] != own || cellText(sourceRow(r), c) == mine) continue;
+      return own + QStringLiteral(", ") + mine;
+    }
+  }
+  return own;
 }
 
 QString DashTableModel::firstText(int shownRow) const {
@@ -563,6 +598,8 @@ void DashTableModel::sourceRowsChanged() {
 }
 
 void DashTableModel::recompute(bool columns_edited, bool users_rows) {
+  // The rows or what they hold may have changed: their names are read again.
+  row_labels_.reset();
   // Before the table is complete its settings arrive one by one; the rows are
   // laid out once, as it completes, from all of them.
   if (!complete_) return;

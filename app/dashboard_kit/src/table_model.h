@@ -18,6 +18,7 @@
 #include "palvo/app/listmem/list_memory.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QJSValue>
 #include <QPointer>
 #include <QQmlComponent>
@@ -121,7 +122,9 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   void setActiveRow(int row);
   QJSValue rowLabel() const { return row_label_; }
   void setRowLabel(const QJSValue& label);
-  // The accessible name of a shown row.
+  // The accessible name of a shown row: its label, and where another shown
+  // row goes by the same one (two customers of one name), the first of its
+  // shown cells that tells it from them.
   QString labelOfRow(int shownRow);
   // The shown row whose keyboard stop had the focus when the grid took its
   // cell back (to lay the rows out again): the stop made for that row next
@@ -299,6 +302,12 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   QVariantList columns_;
   std::vector<Column> parsed_;
   std::vector<int> visible_;  // indices into parsed_
+  // The shown rows' own labels and how many rows go by each, made when a
+  // row's name is first asked for the rows shown.
+  std::optional<std::vector<QString>> row_labels_;
+  QHash<QString, int> label_counts_;
+  const std::vector<QString>& rowLabels();
+  QString ownLabel(int shownRow);
   QString row_key_role_;
   QString memory_path_;
   std::shared_ptr<app::DashListMemory> memory_;

@@ -2443,6 +2443,49 @@ TEST(DashDataTableTest, PhoneCardsFollowThePhoneRolesAndTapLikeRows) {
   EXPECT_EQ(h2.root->property("tapped").toString(), "Mocha");
 }
 
+// Rows that go by one name (two customers called alike) are told apart by
+// the first shown cell that differs, for both the page's own label and the
+// first cell; a row named alone keeps its bare name, and a row that comes to
+// share its name takes the difference too.
+TEST(DashDataTableTest, RowsNamedAlikeAreToldApartByTheirCells) {
+  for (const bool labelled : {false, true}) {
+    SCOPED_TRACE(labelled ? "the page's label" : "the first cell");
+    NoWarnings guard;
+    KitHarness h;
+    ASSERT_TRUE(h.load(QString(R"(
+      ListModel { id: rows
+        ListElement { key: "c1"; name: "Habiba Mostafa"; phone: "01001110007"; visits: 3 }
+        ListElement { key: "c2"; name: "Omar Nabil"; phone: "01001110008"; visits: 3 }
+        ListElement { key: "c3"; name: "Habiba Mostafa"; phone: "01221110009"; visits: 3 } }
+      function rename(row, name) { rows.setProperty(row, "name", name) }
+      DashDataTable { objectName: "t"; width: 600; source: rows; rowKeyRole: "key"; rowsPressable: true
+        %1
+        columns: [{id: "name", label: "Name", width: 200}, {id: "visits", label: "Visits", width: 100},
+                  {id: "phone", label: "Phone", width: 284}] })")
+                               .arg(labelled ? "rowLabel: (record) => record.name" : ""),
+                       1000, 600));
+    settle(h);
+    const auto name = [&](const char* key) {
+      QList<QQuickItem*> stops;
+      findAll(h.find("t"), QStringLiteral("tableRow-") + key, stops);
+      QAccessibleInterface* reading = stops.isEmpty() ? nullptr : QAccessible::queryAccessibleInterface(stops.front());
+      return reading ? reading->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(name("c1"), "Habiba Mostafa, 01001110007");
+    EXPECT_EQ(name("c3"), "Habiba Mostafa, 01221110009");
+    EXPECT_EQ(name("c2"), "Omar Nabil");
+    const auto rename = [&](int row, const char* to) {
+      QMetaObject::invokeMethod(h.root, "rename", Q_ARG(QVariant, row), Q_ARG(QVariant, QString::fromLatin1(to)));
+      settle(h);
+    };
+    rename(2, "Habiba Samir");
+    EXPECT_EQ(name("c1"), "Habiba Mostafa") << "named alone again";
+    rename(1, "Habiba Mostafa");
+    EXPECT_EQ(name("c1"), "Habiba Mostafa, 01001110007");
+    EXPECT_EQ(name("c2"), "Habiba Mostafa, 01001110008");
+  }
+}
+
 // The active row and the row under the pointer are shaded across the whole
 // grid; the shade follows the row through sorting and goes with its key.
 TEST(DashDataTableTest, TheActiveAndHoveredRowsAreShadedAcrossTheGrid) {
