@@ -60,106 +60,52 @@ Rectangle {
                     width: group.width
                     spacing: 8
                     Repeater {
-                        model: frame.rows.slice(group.first, group.first + group.count)
-                        delegate: Column {
-                            id: line
-                            required property var modelData
-                            required property int index
-                            // The line's place in the whole card.
-                            readonly property int at: group.first + line.index
-                            width: group.width
-                            spacing: 0
-                            Rectangle { width: parent.width; height: line.at > 0 ? 1 : 0; color: Theme.divider }
-                            Item {
-                                id: lineBox
+                        model: group.count
+                        delegate: frame.card.type === "history" ? historyLine
+                                : frame.card.type === "entries" ? entryLine : plainLine
+                    }
+                    // A breakdown's line: its label, events and amount alone.
+                    Component { id: plainLine; LegalLine { id: plain; type: frame.card.type; first: group.first; row: frame.rows[plain.at] || ({}) } }
+                    // A deduction change: the action beside the name, its reason under the detail.
+                    Component {
+                        id: historyLine
+                        LegalLine {
+                            id: change
+                            type: "history"
+                            first: group.first
+                            row: frame.rows[change.at] || ({})
+                            DashBadge { label: change.row.action || "" }
+                            notes: Text {
+                                objectName: "legalHistoryReason"
+                                visible: text.length > 0
                                 width: parent.width
-                                // A history row narrower than 560 puts its amount change under its lines.
-                                readonly property bool under: frame.card.type === "history" && width < 560 && amount.text.length > 0
-                                implicitHeight: lines.implicitHeight + 20 + (under ? amount.implicitHeight + 4 : 0)
-                                Column {
-                                    id: lines
-                                    anchors.left: parent.left
-                                    // Its width bound rather than anchored: anchors hold only once
-                                    // the column is complete, after its texts were laid out, and
-                                    // they would be laid out again at the width the anchors give.
-                                    width: lineBox.under ? lineBox.width : lineBox.width - amount.width - 12
-                                    anchors.verticalCenter: lineBox.under ? undefined : parent.verticalCenter
-                                    y: lineBox.under ? 10 : 0
-                                    spacing: 2
-                                    // The head line: the label, or the name with the action, or the order with its kind.
-                                    Flow {
-                                        width: parent.width
-                                        spacing: 8
-                                        // Cut short, the whole text shows in a hover or hold hint.
-                                        PalvoClippedText {
-                                            objectName: "legalRowLabel"
-                                            width: Math.min(implicitWidth, lines.width)
-                                            text: frame.card.type === "history" ? line.modelData.name
-                                                  : frame.card.type === "entries" ? line.modelData.order : line.modelData.label
-                                            font: Theme.bodyMedium
-                                            color: Theme.textPrimary
-                                        }
-                                        // The parts of one kind of card only: made on the rows that show them.
-                                        Loader {
-                                            active: frame.card.type === "history"
-                                            visible: active
-                                            sourceComponent: DashBadge { label: line.modelData.action || "" }
-                                        }
-                                        Loader {
-                                            active: frame.card.type === "entries"
-                                            visible: active
-                                            sourceComponent: Text {
-                                                text: [line.modelData.kind, line.modelData.preset].filter(t => t && t.length).join(" · ")
-                                                font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
-                                            }
-                                        }
-                                        Loader {
-                                            active: frame.card.type === "entries" && (line.modelData.bps || "").length > 0
-                                            visible: active
-                                            sourceComponent: Text {
-                                                text: line.modelData.bps || ""
-                                                font: Theme.monoMedium; color: Theme.textPrimary; textFormat: Text.PlainText
-                                            }
-                                        }
-                                        Loader {
-                                            active: frame.card.type === "entries" && line.modelData.flagged === true
-                                            visible: active
-                                            sourceComponent: DashBadge { label: Tr.lang.t("reports.legal.flagged"); tone: Theme.Danger }
-                                        }
-                                    }
-                                    Text {
-                                        width: parent.width
-                                        objectName: "legalRowDetail"
-                                        text: frame.card.type === "breakdown" ? line.modelData.events : line.modelData.detail
-                                        font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
-                                        wrapMode: Text.Wrap
-                                        horizontalAlignment: Text.AlignLeft
-                                    }
-                                    Loader {
-                                        active: frame.card.type === "history" && (line.modelData.reason || "").length > 0
-                                        visible: active
-                                        width: parent.width
-                                        sourceComponent: Text {
-                                            objectName: "legalHistoryReason"
-                                            width: parent.width
-                                            text: line.modelData.reason || ""
-                                            font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText
-                                            wrapMode: Text.Wrap
-                                            // At the page's reading start whatever the script of the reason
-                                            // (the mirrored layout turns the left into the right).
-                                            horizontalAlignment: Text.AlignLeft
-                                        }
-                                    }
-                                }
-                                Text {
-                                    id: amount
-                                    anchors.right: parent.right
-                                    anchors.verticalCenter: lineBox.under ? undefined : parent.verticalCenter
-                                    y: lineBox.under ? lines.y + lines.height + 4 : 0
-                                    text: frame.card.type === "history" ? line.modelData.change : line.modelData.amount
-                                    font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
-                                }
+                                text: change.row.reason || ""
+                                font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                // At the page's reading start whatever the script of the reason
+                                // (the mirrored layout turns the left into the right).
+                                horizontalAlignment: Text.AlignLeft
                             }
+                        }
+                    }
+                    // A discount entry: its kind and preset, its rate and whether it was flagged.
+                    Component {
+                        id: entryLine
+                        LegalLine {
+                            id: entry
+                            type: "entries"
+                            first: group.first
+                            row: frame.rows[entry.at] || ({})
+                            Text {
+                                text: [entry.row.kind, entry.row.preset].filter(t => t && t.length).join(" · ")
+                                font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
+                            }
+                            Text {
+                                visible: text.length > 0
+                                text: entry.row.bps || ""
+                                font: Theme.monoMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                            }
+                            DashBadge { visible: entry.row.flagged === true; label: Tr.lang.t("reports.legal.flagged"); tone: Theme.Danger }
                         }
                     }
                 }

@@ -155,15 +155,17 @@ DashPageScaffold {
             visible: legal.tab !== "tax" && !legal.failed && !legal.awaitingFirst
             width: body.width
             spacing: 16
+            // By count, each row and card reading its own by place: a list handed
+            // to a Repeater is copied whole for it, every line of every card.
             Repeater {
-                model: page.cardRows
+                model: page.cardRows.length
                 delegate: Row {
                     id: cardRow
-                    required property var modelData
                     required property int index
+                    readonly property var cards: page.cardRows[index] || []
                     spacing: 16
                     anchors.left: parent.left
-                    readonly property real slot: cardRow.modelData.length === 1 && !cardRow.modelData[0].half || !page.wide
+                    readonly property real slot: cardRow.cards.length === 1 && !cardRow.cards[0].half || !page.wide
                                                  ? body.width : (body.width - 16) / 2
                     readonly property real tallest: {
                         let h = 0
@@ -171,11 +173,12 @@ DashPageScaffold {
                         return h
                     }
                     Repeater {
-                        model: cardRow.modelData
+                        model: cardRow.cards.length
                         delegate: LegalCard {
-                            required property var modelData
-                            objectName: "legal-card-" + modelData.key
-                            card: modelData
+                            id: legalCard
+                            required property int index
+                            objectName: "legal-card-" + (card.key || "")
+                            card: cardRow.cards[legalCard.index] || ({})
                             view: page
                             viewTop: cardsColumn.leastTop + (page.cardRowTops[cardRow.index] || 0)
                             width: cardRow.slot
