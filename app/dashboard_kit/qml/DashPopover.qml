@@ -109,9 +109,28 @@ T.Popup {
     // The content's first control takes the focus (the content itself when
     // it has none) unless a part of it marked to hold it (a calendar, a
     // search box) has it already: left on the bare content, a screen reader
-    // met no control of the panel but read the page under it.
-    onOpened: if (autofocus && contentItem && !holdsFocus() && !(focusFirstControl && Kit.focusFirstStop(contentItem)))
-                  contentItem.forceActiveFocus()
+    // met no control of the panel but read the page under it. It is placed
+    // as soon as the panel shows, not once it has faded in: meanwhile the
+    // panel's bare frame held it, which a screen reader read out (as a
+    // panel, with the page's texts) before the control.
+    function placeFocus() {
+        if (!visible || !autofocus || !contentItem) return
+        // A panel that places the keyboard itself (a menu, on its first row) keeps what it placed.
+        if (!focusFirstControl) {
+            if (!focusWithin()) contentItem.forceActiveFocus()
+            return
+        }
+        if (!holdsFocus() && !Kit.focusFirstStop(contentItem)) contentItem.forceActiveFocus()
+    }
+    function focusWithin() {
+        for (let i = contentItem ? contentItem.Window.activeFocusItem : null; i; i = i.parent)
+            if (i === contentItem) return true
+        return false
+    }
+    // The panel's own timer, which goes with it (a call put off on the panel
+    // could outlive a panel taken down in its opening turn).
+    readonly property Timer focusSoon: Timer { interval: 0; onTriggered: popover.placeFocus() }
+    onOpened: placeFocus()
     // The window gives the focus back to the trigger once the panel closes.
     // Opened again while its fade-out ran, it never closed: what the last
     // closing was to run runs now, before the new opening.
@@ -119,6 +138,7 @@ T.Popup {
         runAfterClose()
         DashOverlays.keepFocus(anchor)
         nameFrame()
+        focusSoon.restart()
     }
     // A control of the content has it (or a part of one, a calendar's day):
     // not a bare part the scope kept from the last opening, whose control
