@@ -844,10 +844,14 @@ class DashStatusPillItem : public palvo::kit::KitItem {
 // that can carry a change (it names the change's mark) reads left to right at
 // the cell's right end in either language. A page of a ledger shows hundreds of these, so each is one item
 // with its texts and no bindings of its own.
+// `strong`: the figure in the strong monospaced face. `icon`: a glyph (12 px)
+// that stands 2 before the figure, in its colour.
 class DashFigureCellItem : public palvo::kit::KitItem {
   Q_OBJECT
   QML_NAMED_ELEMENT(DashFigureCell)
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+  Q_PROPERTY(bool strong READ strong WRITE setStrong NOTIFY strongChanged)
+  Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY iconChanged)
   // A DashTone, or -1: the plain text colour.
   Q_PROPERTY(int tone READ tone WRITE setTone NOTIFY toneChanged)
   Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
@@ -870,9 +874,15 @@ class DashFigureCellItem : public palvo::kit::KitItem {
   void setChangeHint(const QString& v);
   QString changeName() const { return changeName_; }
   void setChangeName(const QString& v);
+  bool strong() const { return strong_; }
+  void setStrong(bool v);
+  QString icon() const { return icon_; }
+  void setIcon(const QString& v);
 
  signals:
   void textChanged();
+  void strongChanged();
+  void iconChanged();
   void toneChanged();
   void mutedChanged();
   void changeChanged();
@@ -890,7 +900,10 @@ class DashFigureCellItem : public palvo::kit::KitItem {
 
  private:
   QColor changeColour() const;
+  QColor figureColour() const;
   QString text_;
+  bool strong_ = false;
+  QString icon_;
   int tone_ = -1;
   bool muted_ = false;
   int change_ = 0;
@@ -903,6 +916,7 @@ class DashFigureCellItem : public palvo::kit::KitItem {
   QPointer<QQuickItem> mark_;
   QPointer<QQuickItem> hint_;
   QRectF arrowRect_;
+  QRectF iconRect_;
 };
 
 // A table cell's name followed by its tags, wrapping onto further lines (4

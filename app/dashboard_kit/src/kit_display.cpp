@@ -250,6 +250,20 @@ void DashFigureCellItem::setText(const QString& v) {
   relayout();
 }
 
+void DashFigureCellItem::setStrong(bool v) {
+  if (v == strong_) return;
+  strong_ = v;
+  emit strongChanged();
+  relayout();
+}
+
+void DashFigureCellItem::setIcon(const QString& v) {
+  if (v == icon_) return;
+  icon_ = v;
+  emit iconChanged();
+  relayout();
+}
+
 void DashFigureCellItem::setTone(int v) {
   if (v == tone_) return;
   tone_ = v;
@@ -299,17 +313,21 @@ QColor DashFigureCellItem::changeColour() const {
   return design::toneForeground(change_ >= 1 ? design::DashTone::Success : design::DashTone::Danger, palette());
 }
 
+QColor DashFigureCellItem::figureColour() const {
+  const design::PalvoColors& p = palette();
+  return tone_ >= 0 ? design::toneForeground(static_cast<design::DashTone>(tone_), p)
+         : muted_   ? p.textSecondary
+                    : p.textPrimary;
+}
+
 void DashFigureCellItem::relayout() {
   if (!completed() || inRelayout_ || parts() == nullptr) return;
   inRelayout_ = true;
   const design::Theme* t = theme();
-  const design::PalvoColors& p = palette();
   Kit* kit = parts()->kit;
   figure_.setText(kit ? kit->dashFigure(text_) : text_);
-  if (t) figure_.setFont(t->monoFont());
-  figure_.setColor(tone_ >= 0    ? design::toneForeground(static_cast<design::DashTone>(tone_), p)
-                   : muted_      ? p.textSecondary
-                                 : p.textPrimary);
+  if (t) figure_.setFont(strong_ ? t->monoStrongFont() : t->monoFont());
+  figure_.setColor(figureColour());
   if (!figure_.made() && figure_.make(this)) {
     connect(figure_.item(), &QQuickItem::widthChanged, this, &DashFigureCellItem::relayout);
     connect(figure_.item(), &QQuickItem::heightChanged, this, &DashFigureCellItem::relayout);
@@ -337,19 +355,22 @@ void DashFigureCellItem::relayout() {
     markH = std::max<qreal>(12, changeText_.height());
   }
   if (mark_) mark_->setVisible(marked);
-  // The figure and its mark in a row, 4 apart, centred on the cell's height;
-  // a cell that names a change's mark stays left to right at the right end.
-  const qreal rowW = figure_.width() + (marked ? 4 + markW : 0);
-  const qreal rowH = std::max(figure_.height(), markH);
+  // The glyph (12 wide) 2 before the figure, and the figure and its mark
+  // in a row, 4 apart, centred on the cell's height; a cell that names a
+  // change's mark stays left to right at the right end.
+  const qreal iconW = icon_.isEmpty() ? 0 : 12 + 2;
+  const qreal rowW = iconW + figure_.width() + (marked ? 4 + markW : 0);
+  const qreal rowH = std::max({figure_.height(), markH, iconW > 0 ? qreal(12) : qreal(0)});
   setOwnImplicitWidth(rowW);
   setOwnImplicitHeight(rowH);
   const bool atLeft = mirrored() && changeName_.isEmpty();
   const qreal rowX = atLeft ? 0 : width() - rowW;
   const qreal rowY = centred(height(), rowH);
-  figure_.setPosition(QPointF(rowX, rowY + centred(rowH, figure_.height())));
+  figure_.setPosition(QPointF(rowX + iconW, rowY + centred(rowH, figure_.height())));
+  iconRect_ = iconW > 0 ? QRectF(rowX, rowY + centred(rowH, 12), 12, 12) : QRectF();
   arrowRect_ = QRectF();
   if (marked) {
-    const qreal markX = rowX + figure_.width() + 4;
+    const qreal markX = rowX + iconW + figure_.width() + 4;
     const qreal markY = rowY + centred(rowH, markH);
     mark_->setPosition(QPointF(markX, markY));
     mark_->setSize(QSizeF(markW, markH));
@@ -363,13 +384,20 @@ void DashFigureCellItem::relayout() {
 }
 
 QSGNode* DashFigureCellItem::paintFace(QSGNode* old, QQuickWindow* win) {
-  if (arrowRect_.isEmpty()) {
+  std::vector<FacePiece> pieces;
+  if (!iconRect_.isEmpty())
+    pieces.push_back(FacePiece::ofIcon(iconRect_, design::resolveIcon(icon_.toStdString(), false), figureColour(),
+                                       palette().surface, false));
+  if (!arrowRect_.isEmpty()) {
+    const design::IconResolution arrow =
+        design::resolveIcon(change_ >= 1 ? "arrow-up-right" : "arrow-down-right", false);
+    pieces.push_back(FacePiece::ofIcon(arrowRect_, arrow, changeColour(), palette().surface, false));
+  }
+  if (pieces.empty()) {
     delete old;
     return nullptr;
   }
-  const design::IconResolution arrow =
-      design::resolveIcon(change_ >= 1 ? "arrow-up-right" : "arrow-down-right", false);
-  return FaceNode::update(old, win, {FacePiece::ofIcon(arrowRect_, arrow, changeColour(), palette().surface, false)});
+  return FaceNode::update(old, win, pieces);
 }
 
 DashTagsCellItem::DashTagsCellItem(QQuickItem* parent) : KitItem(parent) { setFlag(ItemHasContents, true); }

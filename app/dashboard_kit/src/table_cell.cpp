@@ -428,6 +428,8 @@ void DashTableCellItem::showFigure() {
   figure_->setText(display_);
   figure_->setTone(facts.tone);
   figure_->setMuted(facts.muted);
+  figure_->setStrong(facts.strong);
+  figure_->setIcon(facts.icon);
   figure_->setChangeName(facts.changeName);
   figure_->setChangeHint(facts.changeHint);
   figure_->setChange(facts.change);

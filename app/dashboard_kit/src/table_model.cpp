@@ -108,8 +108,11 @@ bool DashTableModel::cellFigure(int logicalColumn, int sourceRow, CellFigure& ou
   const Column* c = visibleColumn(logicalColumn);
   if (!c || !c->figure.on) return false;
   const auto value = [&](int role) { return sourceValue(sourceRow, role); };
-  out.tone = c->figure.tone >= 0 && value(c->figure.toneWhenRole).toBool() ? c->figure.tone : -1;
+  const bool toned = c->figure.toneAlways || value(c->figure.toneWhenRole).toBool();
+  out.tone = c->figure.tone >= 0 && toned ? c->figure.tone : -1;
   out.muted = c->figure.muted;
+  out.strong = c->figure.strong;
+  out.icon = c->figure.icon;
   out.change = value(c->figure.changeRole).toInt();
   out.changeName = value(c->figure.changeNameRole).toString();
   out.changeHint = c->figure.changeHint;
@@ -235,7 +238,10 @@ void DashTableModel::parseColumns(const QVariantList& columns) {
       c.figure.on = true;
       c.figure.tone = f.value(QStringLiteral("tone"), -1).toInt();
       c.figure.toneWhenRole = roleOf("toneWhen");
+      c.figure.toneAlways = !f.contains(QStringLiteral("toneWhen"));
       c.figure.muted = f.value(QStringLiteral("muted")).toBool();
+      c.figure.strong = f.value(QStringLiteral("strong")).toBool();
+      c.figure.icon = f.value(QStringLiteral("icon")).toString();
       c.figure.changeRole = roleOf("change");
       c.figure.changeNameRole = roleOf("changeName");
       c.figure.changeHint = f.value(QStringLiteral("changeHint")).toString();

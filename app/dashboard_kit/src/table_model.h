@@ -148,15 +148,19 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   Qt::Alignment cellAlignment(int logicalColumn) const;
   double cellWidth(int logicalColumn) const;
   int lastColumn() const { return static_cast<int>(visible_.size()) - 1; }
-  // A column given a `figure` ({tone, toneWhen, muted, change, changeName,
-  // changeHint}; the names are the source's roles) draws its text as a
-  // table figure: in `tone` where the row's `toneWhen` holds (otherwise the
-  // plain colour, or the secondary one when `muted`), with the row's
-  // `change` and its mark's name `changeName`. Pages get the ledger's
-  // figure cells without a view of their own per cell.
+  // A column given a `figure` ({tone, toneWhen, muted, strong, icon, change,
+  // changeName, changeHint}; the names are the source's roles) draws its
+  // text as a table figure: in `tone` where the row's `toneWhen` holds, on
+  // every row without a `toneWhen` (otherwise the plain colour, or the
+  // secondary one when `muted`), in the strong face when `strong`, after
+  // the glyph `icon`, with the row's `change` and its mark's name
+  // `changeName`. Pages get the ledger's figure cells without a view of
+  // their own per cell.
   struct CellFigure {
     int tone = -1;
     bool muted = false;
+    bool strong = false;
+    QString icon;
     int change = 0;
     QString changeName;
     QString changeHint;
@@ -268,7 +272,10 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
       bool on = false;
       int tone = -1;
       int toneWhenRole = -1;
+      bool toneAlways = false;
       bool muted = false;
+      bool strong = false;
+      QString icon;
       int changeRole = -1;
       int changeNameRole = -1;
       QString changeHint;

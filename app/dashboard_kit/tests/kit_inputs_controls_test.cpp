@@ -1259,6 +1259,70 @@ TEST(DashDataTableTest, AFigureColumnDrawsItsRowsFigures) {
   }
 }
 
+// A figure column's own facts: `strong` draws the figure in the strong
+// monospaced face, `icon` puts its glyph 2 before the figure in the
+// figure's colour, and a `tone` without a `toneWhen` holds on every row.
+TEST(DashDataTableTest, AFigureColumnTakesAStrongFaceALeadingGlyphAndATone) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    auto* model = new QStandardItemModel(&h.harness.engine());
+    model->setItemRoleNames({{Qt::UserRole + 1, "id"}, {Qt::UserRole + 2, "price"}, {Qt::UserRole + 3, "gain"}});
+    for (int i = 0; i < 2; ++i) {
+      auto* it = new QStandardItem;
+      it->setData(QStringLiteral("r%1").arg(i), Qt::UserRole + 1);
+      it->setData(QString::number(100 + i), Qt::UserRole + 2);
+      it->setData(QString::number(5 + i), Qt::UserRole + 3);
+      model->appendRow(it);
+    }
+    ASSERT_TRUE(h.load(R"(
+      DashDataTable { objectName: "t"; width: 500; rowKeyRole: "id"
+        columns: [{id: "id", label: "Key"},
+                  {id: "price", label: "Price", numeric: true, figure: { strong: true }},
+                  {id: "gain", label: "Gain", numeric: true, figure: { tone: Theme.Success, icon: "arrow-up-right" }}] })",
+                       900, 600));
+    h.find("t")->setProperty("source", QVariant::fromValue<QObject*>(model));
+    settle(h);
+    auto* grid = findItem(h.root, "tableGrid");
+    ASSERT_NE(grid, nullptr);
+    struct Case {
+      const char* column;
+      bool strong;
+      const char* icon;
+      int tone;
+    };
+    const Case cases[] = {{"price", true, "", -1}, {"gain", false, "arrow-up-right", int(design::DashTone::Success)}};
+    for (const Case& c : cases) {
+      std::set<int> seen;  // the shown rows
+      for (const auto cells = grid->property("contentItem").value<QQuickItem*>()->childItems(); QQuickItem* cell : cells) {
+        if (!cell->isVisible() || cell->property("columnId").toString() != QLatin1String(c.column)) continue;
+        QQuickItem* figure = nullptr;
+        for (const auto parts = cell->childItems(); QQuickItem* child : parts)
+          if (child->property("change").isValid() && child->isVisible()) figure = child;
+        ASSERT_NE(figure, nullptr) << lang << " " << c.column;
+        seen.insert(cell->property("shownRow").toInt());
+        EXPECT_EQ(figure->property("strong").toBool(), c.strong) << lang << " " << c.column;
+        EXPECT_EQ(figure->property("icon").toString(), QLatin1String(c.icon)) << lang << " " << c.column;
+        EXPECT_EQ(figure->property("tone").toInt(), c.tone) << lang << " " << c.column << ": on every row";
+        QQuickItem* text = nullptr;
+        for (const auto parts = figure->childItems(); QQuickItem* child : parts)
+          if (child->inherits("QQuickText")) text = child;
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->property("font").value<QFont>().bold() || text->property("font").value<QFont>().weight() > QFont::Medium,
+                  c.strong)
+            << lang << " " << c.column;
+        // The glyph's room before the figure, read left to right in either language.
+        const qreal room = figure->implicitWidth() - text->width();
+        EXPECT_NEAR(room, std::string(c.icon).empty() ? 0 : 14, 0.5) << lang << " " << c.column;
+        // The row stands at the cell's start or its end; the figure `room` after the row's start.
+        const qreal fromStart = std::min(std::abs(text->x() - room),
+                                         std::abs(text->x() - (figure->width() - figure->implicitWidth() + room)));
+        EXPECT_LT(fromStart, 0.5) << lang << " " << c.column;
+      }
+      EXPECT_EQ(seen.size(), 2u) << lang << " " << c.column;
+    }
+  }
+}
+
 // A tags column draws each cell as the row's name followed by the row's own
 // tags; the cells follow their rows through a sort, and a row's new tags
 // reach the cell that shows it.

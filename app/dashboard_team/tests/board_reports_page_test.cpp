@@ -156,6 +156,9 @@ TEST(BoardReportsPageView, ScreenshotsInBothThemesAndLanguages) {
         EXPECT_TRUE(view.harness.save_png(shots_dir() + "/team-reports-" + tag + ".png"));
         QObject* rep = model_of(view, "StaffReportsModel");
         ASSERT_TRUE(rep);
+        QMetaObject::invokeMethod(rep, "setTab", Q_ARG(QString, QStringLiteral("labour")));
+        view.pump();
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/team-reports-labour-" + tag + ".png"));
         QMetaObject::invokeMethod(rep, "setTab", Q_ARG(QString, QStringLiteral("payroll")));
         view.pump();
         EXPECT_TRUE(view.harness.save_png(shots_dir() + "/team-reports-payroll-" + tag + ".png"));

@@ -79,14 +79,21 @@ Column {
         loading: !repricing.hasReport
         emptyTitle: Tr.lang.t("insights.repricing.none")
         emptyMessage: repricing.emptyMessage
-        cellViews: ({ item: itemCell, margin: marginCell, suggested: suggestedCell, uplift: upliftCell })
+        cellViews: ({ item: itemCell })
+        // The figures are the table's own cells: the margin in the danger
+        // colour below cost, the suggested price in the strong face, and what
+        // the change adds per unit after a rising arrow, read left to right
+        // in either language.
         columns: [
             { id: "item", label: Tr.lang.t("insights.repricing.item"), flex: 3, minWidth: 220, phoneRole: "title" },
             { id: "current", label: Tr.lang.t("insights.repricing.current"), numeric: true, flex: 1, minWidth: 120 },
             { id: "cost", label: Tr.lang.t("insights.repricing.cost"), numeric: true, flex: 1, minWidth: 120 },
-            { id: "margin", label: Tr.lang.t("insights.repricing.marginCol"), numeric: true, flex: 1, minWidth: 120 },
-            { id: "suggested", label: Tr.lang.t("insights.repricing.suggested"), numeric: true, flex: 1, minWidth: 120 },
-            { id: "uplift", label: Tr.lang.t("insights.repricing.uplift"), numeric: true, flex: 1, minWidth: 120 }
+            { id: "margin", label: Tr.lang.t("insights.repricing.marginCol"), numeric: true, flex: 1, minWidth: 120,
+              figure: { tone: Theme.Danger, toneWhen: "belowCost" } },
+            { id: "suggested", label: Tr.lang.t("insights.repricing.suggested"), numeric: true, flex: 1, minWidth: 120,
+              figure: { strong: true } },
+            { id: "uplift", label: Tr.lang.t("insights.repricing.uplift"), numeric: true, flex: 1, minWidth: 120,
+              figure: { tone: Theme.Success, icon: "arrow-up-right" } }
         ]
     }
 
@@ -121,60 +128,6 @@ Column {
                     verticalAlignment: Text.AlignVCenter
                     text: itemView.record.size || ""
                     font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
-                }
-            }
-        }
-    }
-    component Figure: Text {
-        anchors.right: parent ? parent.right : undefined
-        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-        font: Theme.mono; color: Theme.textPrimary
-        wrapMode: Text.NoWrap; textFormat: Text.PlainText
-    }
-    Component {
-        id: marginCell
-        Item {
-            readonly property var record: parent && parent.record ? parent.record : ({})
-            Figure {
-                text: Kit.lang.dashFigure(parent.record.margin || "")
-                color: parent.record.belowCost ? Theme.colors.toneForeground(Theme.Danger) : Theme.textPrimary
-            }
-        }
-    }
-    Component {
-        id: suggestedCell
-        Item {
-            readonly property var record: parent && parent.record ? parent.record : ({})
-            Figure {
-                text: Kit.lang.dashFigure(parent.record.suggested || "")
-                font: Theme.font("monoStrong")
-            }
-        }
-    }
-    // What the change adds per unit, read left to right in either language.
-    Component {
-        id: upliftCell
-        Item {
-            id: upliftView
-            readonly property var record: parent && parent.record ? parent.record : ({})
-            Row {
-                LayoutMirroring.enabled: false
-                LayoutMirroring.childrenInherit: true
-                anchors.verticalCenter: parent.verticalCenter
-                // The column's end: the right, or the left right to left.
-                x: Kit.rightToLeft ? 0 : parent.width - width
-                spacing: 2
-                DashIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "arrow-up-right"
-                    size: 12
-                    color: Theme.colors.toneForeground(Theme.Success)
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: Kit.lang.dashFigure(upliftView.record.uplift || "")
-                    font: Theme.mono; color: Theme.colors.toneForeground(Theme.Success)
-                    wrapMode: Text.NoWrap; textFormat: Text.PlainText
                 }
             }
         }

@@ -179,7 +179,7 @@ std::string StaffReportsModel::hours(int64_t minutes) const { return fmt_hours(l
 
 std::string StaffReportsModel::date_text(const std::string& date) const { return date_text_in(container(), date); }
 
-std::vector<ReportTableData> StaffReportsModel::table_data() const {
+std::vector<ReportTableData> StaffReportsModel::table_data(bool with_rows) const {
   std::vector<ReportTableData> out;
   const auto tab = shown_tab();
   if (!tab || backwards()) return out;
@@ -195,6 +195,7 @@ std::vector<ReportTableData> StaffReportsModel::table_data() const {
                  col("lateMin", "kelmo.rLateTime", false, true), col("ot", "kelmo.overtime", false, true)};
     for (const auto& s : attendance_) {
       t.keys.push_back(s.employee_id);
+      if (!with_rows) continue;
       t.rows.push_back({s.employee_name, num(s.present_days), num(s.late_days), num(s.absent_days), num(s.leave_days),
                         hours(s.total_worked_minutes), hours(s.total_late_minutes), hours(s.total_overtime_minutes)});
     }
@@ -204,10 +205,11 @@ std::vector<ReportTableData> StaffReportsModel::table_data() const {
     t.columns = {col("date", "kelmo.rDate"), col("branch", "kelmo.branch"), col("sales", "kelmo.rSales", true),
                  col("labour", "kelmo.rLabourCost", true), col("share", "kelmo.rShare", false, true)};
     for (const auto& d : labour_) {
+      t.keys.push_back(d.date + "|" + d.branch_id);
+      if (!with_rows) continue;
       std::string name = "—";
       for (const auto& [id, n] : branch_names_)
         if (id == d.branch_id) name = n;
-      t.keys.push_back(d.date + "|" + d.branch_id);
       t.rows.push_back({date_text(d.date), name, num(d.sales_piastres), num(d.labour_piastres), labour_share_bp(d.labour_share_bp)});
     }
     out.push_back(std::move(t));
@@ -221,6 +223,7 @@ std::vector<ReportTableData> StaffReportsModel::table_data() const {
     t.widths = {260, 0, 0, 160, 0, 0, 0, 0, 0, 0};
     for (const auto& p : payroll_) {
       t.keys.push_back(p.period_id);
+      if (!with_rows) continue;
       t.rows.push_back({date_text(p.start_date) + " – " + date_text(p.end_date), num(p.people), num(p.base_piastres),
                         hours(p.overtime_minutes), num(p.overtime_piastres), num(p.bonuses_piastres), num(p.deductions_piastres),
                         num(p.advances_piastres), num(p.net_piastres), text("kelmo.phase_" + payroll_phase(p.status))});
@@ -235,16 +238,18 @@ std::vector<ReportTableData> StaffReportsModel::table_data() const {
                  col("amount", "kelmo.amountEgp", true)};
     if (advances_) {
       for (const auto& a : advances_->salary) {
+        s.keys.push_back(a.id);
+        if (!with_rows) continue;
         const std::string key = "staff.req_" + a.status;
         const std::string word = text(key);
-        s.keys.push_back(a.id);
         s.rows.push_back({a.employee_name, date_text(a.given_on), num(a.amount_piastres), num(a.installments),
                           num(a.remaining_piastres), word == key ? a.status : word});
       }
       for (const auto& x : advances_->expense) {
+        e.keys.push_back(x.id);
+        if (!with_rows) continue;
         const std::string key = "kelmo.via_" + x.via;
         const std::string word = text(key);
-        e.keys.push_back(x.id);
         e.rows.push_back({x.employee_name, date_text(x.given_on), x.purpose, word == key ? x.via : word, num(x.amount_piastres)});
       }
     }
@@ -291,7 +296,8 @@ QVariantList StaffReportsModel::cards() const {
 
 QVariantList StaffReportsModel::tables() const {
   QVariantList out;
-  for (const auto& t : table_data()) {
+  // The tables' heads and counts: their rows are the row models' own.
+  for (const auto& t : table_data(false)) {
     QVariantList columns;
     for (size_t i = 0; i < t.columns.size(); ++i) {
       const auto& c = t.columns[i];
@@ -300,7 +306,7 @@ QVariantList StaffReportsModel::tables() const {
                                  {"minWidth", w}, {"flex", 1}, {"searchable", false}});
     }
     out.append(QVariantMap{{"name", q(t.name)}, {"heading", q(t.heading)}, {"emptyText", qtext(t.empty_key)},
-                           {"columns", columns}, {"count", static_cast<int>(t.rows.size())}});
+                           {"columns", columns}, {"count", static_cast<int>(t.keys.size())}});
   }
   return out;
 }

@@ -57,7 +57,10 @@ class StaffReportsModel : public TeamScreen {
   int periodStartDay() const { return static_cast<int>(period_start_.value_or(1)); }
   QVariantList tabs() const;
   QString tab() const { return QString::fromStdString(shown_tab().value_or("")); }
-  bool backwards() const { return range().second < range().first; }
+  bool backwards() const {
+    const auto [from, to] = range();
+    return to < from;
+  }
   int cardsPerRow() const { return shown_tab() == std::optional<std::string>("attendance") ? 4 : 3; }
   QVariantList cards() const;
   QVariantList tables() const;
@@ -84,7 +87,8 @@ class StaffReportsModel : public TeamScreen {
   std::pair<std::string, std::string> range() const;
   std::optional<std::string> shown_tab() const;
   ReportKey key() const;
-  std::vector<ReportTableData> table_data() const;
+  // Without `with_rows`, each table's heads and row keys alone.
+  std::vector<ReportTableData> table_data(bool with_rows = true) const;
   // The CSV bytes of a shown table (with the byte order mark).
   QByteArray csv_bytes(int table) const;
 
