@@ -332,7 +332,7 @@ Rectangle {
                                         variant: Kit.Ghost
                                         icon.name: "calendar-plus"
                                         label: openCell.modelData.postLabel
-                                        onClicked: postMenu.openFor(post, openCell.index)
+                                        onClicked: grid.openPostMenu(post, openCell.index)
                                     }
                                 }
                             }
@@ -384,60 +384,70 @@ Rectangle {
     }
 
     // The one menu of every day's post button, opened for the day pressed:
-    // the shifts of that day an open shift can be posted for. Its rows are
-    // made the first time it opens; a pick runs once it has closed.
-    DashPopover {
-        id: postMenu
-        objectName: "open-post-menu"
-        property Item opener: null
-        property int dayIndex: -1
-        // The day's open shifts as they stand, while the menu is open too.
-        readonly property var day: dayIndex >= 0 ? (grid.openDays[dayIndex] || ({})) : ({})
-        function openFor(item, index) {
-            opener = item
-            dayIndex = index
-            open()
-        }
-        anchor: opener
-        panelWidth: 224
-        onAboutToShow: postBody.active = true
-        contentItem: Loader {
-            id: postBody
-            active: false
-            sourceComponent: Column {
-                LayoutMirroring.enabled: Tr.rightToLeft
-                LayoutMirroring.childrenInherit: true
-                width: 224
-                padding: 4
-                Text { anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("kelmo.postOpen"); font: Theme.bodyMedium; color: Theme.textSecondary; textFormat: Text.PlainText }
-                Text { visible: (postMenu.day.offers || []).length === 0; anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("kelmo.noShiftThatDay"); font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
-                Repeater {
-                    model: postMenu.day.offers || []
-                    delegate: Rectangle {
-                        id: offer
-                        required property var modelData
-                        objectName: "offer-" + modelData.id
-                        width: 216; height: 40; radius: 8
-                        color: pick.containsMouse || pick.pressed || activeFocus ? Theme.surfaceSunken : Theme.transparent
-                        // Tab reaches each shift of the day, Enter or Space posts it.
-                        activeFocusOnTab: true
-                        Accessible.role: Accessible.MenuItem
-                        Accessible.name: modelData.name + " " + modelData.times
-                        Accessible.onPressAction: choose()
-                        function choose() {
-                            const date = postMenu.day.date, shift = offer.modelData.id
-                            postMenu.closeThen(() => grid.vm.postOpen(date, shift))
-                        }
-                        Keys.onSpacePressed: choose()
-                        Keys.onReturnPressed: choose()
-                        Keys.onEnterPressed: choose()
-                        Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: 110; elide: Text.ElideRight; text: modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                        Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-                        MouseArea {
-                            id: pick
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            onClicked: offer.choose()
+    // the shifts of that day an open shift can be posted for. It is made
+    // the first time it opens (most visits post nothing); a pick runs once
+    // it has closed.
+    property DashPopover postMenu: null
+    function openPostMenu(item, index) {
+        if (postMenu === null)
+            postMenu = postMenuMaker.createObject(grid)
+        postMenu.openFor(item, index)
+    }
+    Component {
+        id: postMenuMaker
+        DashPopover {
+            id: menu
+            objectName: "open-post-menu"
+            property Item opener: null
+            property int dayIndex: -1
+            // The day's open shifts as they stand, while the menu is open too.
+            readonly property var day: dayIndex >= 0 ? (grid.openDays[dayIndex] || ({})) : ({})
+            function openFor(item, index) {
+                opener = item
+                dayIndex = index
+                open()
+            }
+            anchor: opener
+            panelWidth: 224
+            onAboutToShow: postBody.active = true
+            contentItem: Loader {
+                id: postBody
+                active: false
+                sourceComponent: Column {
+                    LayoutMirroring.enabled: Tr.rightToLeft
+                    LayoutMirroring.childrenInherit: true
+                    width: 224
+                    padding: 4
+                    Text { anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("kelmo.postOpen"); font: Theme.bodyMedium; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { visible: (menu.day.offers || []).length === 0; anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("kelmo.noShiftThatDay"); font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
+                    Repeater {
+                        model: menu.day.offers || []
+                        delegate: Rectangle {
+                            id: offer
+                            required property var modelData
+                            objectName: "offer-" + modelData.id
+                            width: 216; height: 40; radius: 8
+                            color: pick.containsMouse || pick.pressed || activeFocus ? Theme.surfaceSunken : Theme.transparent
+                            // Tab reaches each shift of the day, Enter or Space posts it.
+                            activeFocusOnTab: true
+                            Accessible.role: Accessible.MenuItem
+                            Accessible.name: modelData.name + " " + modelData.times
+                            Accessible.onPressAction: choose()
+                            function choose() {
+                                const date = menu.day.date, shift = offer.modelData.id
+                                menu.closeThen(() => grid.vm.postOpen(date, shift))
+                            }
+                            Keys.onSpacePressed: choose()
+                            Keys.onReturnPressed: choose()
+                            Keys.onEnterPressed: choose()
+                            Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: 110; elide: Text.ElideRight; text: modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            MouseArea {
+                                id: pick
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                onClicked: offer.choose()
+                            }
                         }
                     }
                 }
