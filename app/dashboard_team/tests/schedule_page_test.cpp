@@ -381,6 +381,52 @@ TEST(SchedulePageView, TheKeyboardOpensADayAndPostsAnOpenShift) {
   EXPECT_EQ(w.notices->successes.back(), "Open shift posted");
 }
 
+// The pointer lights the day under it (and no other) and a click opens that
+// person's day, in either reading direction; between two days nothing is lit
+// and a click opens nothing.
+TEST(SchedulePageView, ThePointerLightsAndOpensTheDayUnderIt) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    ScheduleWorld w(mock::Persona::owner, lang);
+    ScheduleView view(w);
+    ASSERT_TRUE(view.load());
+    QQuickWindow* window = view.harness.window();
+    const QString row = id_of("A7");
+    QQuickItem* cell = view.find("schedule-cell-" + row + "|2026-10-05");
+    QQuickItem* before = view.find("schedule-cell-" + row + "|2026-10-04");
+    QQuickItem* after = view.find("schedule-cell-" + row + "|2026-10-06");
+    ASSERT_TRUE(cell && before && after);
+    const QColor lit = view.theme()->property("surfaceSunken").value<QColor>();
+    const auto is_lit = [&](QQuickItem* c) { return c->property("color").value<QColor>() == lit; };
+
+    // Between two days, in the gap at the cell's reading-start edge.
+    const QRectF c = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height()));
+    const QPointF gap(std::string(lang) == "ar" ? c.right() + 2 : c.left() - 2, c.center().y());
+    QTest::mouseMove(window, gap.toPoint());
+    view.pump();
+    EXPECT_FALSE(is_lit(cell) || is_lit(before) || is_lit(after));
+    QTest::mouseClick(window, Qt::LeftButton, {}, gap.toPoint());
+    view.pump();
+    auto* editor = view.root->findChild<QObject*>("dayEditor");
+    EXPECT_FALSE(editor && editor->property("visible").toBool());
+
+    QTest::mouseMove(window, c.center().toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return is_lit(cell); }, 3000));
+    EXPECT_FALSE(is_lit(before) || is_lit(after));
+    QTest::mouseClick(window, Qt::LeftButton, {}, c.center().toPoint());
+    view.pump();
+    editor = view.root->findChild<QObject*>("dayEditor");
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->property("visible").toBool());
+    QObject* day = nullptr;
+    for (QObject* o : editor->findChildren<QObject*>())
+      if (std::string(o->metaObject()->className()).find("DayEditorModel") != std::string::npos) day = o;
+    ASSERT_TRUE(day);
+    EXPECT_EQ(day->property("employeeId").toString(), row);
+    EXPECT_EQ(day->property("date").toString(), QStringLiteral("2026-10-05"));
+  }
+}
+
 // Right to left the week's controls start 16 from the bar's right edge, as
 // they start 16 from its left in English, and the pinned column's texts
 // stand at its right side, names in any script included.

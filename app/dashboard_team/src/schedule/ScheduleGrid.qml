@@ -135,20 +135,21 @@ Rectangle {
                         height: 60
                         Repeater {
                             model: grid.days.length
-                            delegate: Item {
+                            // Today's head is tinted.
+                            delegate: Rectangle {
                                 required property int index
                                 readonly property var modelData: grid.days[index] || ({})
                                 x: grid.dateX(index)
                                 width: grid.column; height: 60
+                                color: modelData.today ? Theme.alpha(Theme.primary, 0.02) : Theme.transparent
                                 Accessible.role: Accessible.ColumnHeader
                                 Accessible.name: modelData.day + " " + modelData.date
                                 Accessible.selected: modelData.today === true
-                                Rectangle { anchors.fill: parent; visible: modelData.today; color: Theme.alpha(Theme.primary, 0.02) }
                                 Column {
                                     anchors.centerIn: parent
                                     Text { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.day; font: Theme.smallStrong; color: modelData.today ? Theme.textPrimary : Theme.textSecondary; textFormat: Text.PlainText }
                                     Text { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.date; font: Theme.small; color: modelData.today ? Theme.textPrimary : Theme.textSecondary; textFormat: Text.PlainText }
-                                    Text { visible: modelData.today; anchors.horizontalCenter: parent.horizontalCenter; text: Tr.lang.t("kelmoOps.today"); font: Theme.font("smallStrong", 11); color: Theme.primary; textFormat: Text.PlainText }
+                                    Text { visible: modelData.today === true; anchors.horizontalCenter: parent.horizontalCenter; text: modelData.today === true ? Tr.lang.t("kelmoOps.today") : ""; font: Theme.font("smallStrong", 11); color: Theme.primary; textFormat: Text.PlainText }
                                 }
                             }
                         }
@@ -232,6 +233,30 @@ Rectangle {
                                     tallest = t
                                 }
                                 anchors.fill: parent
+                                // The one pointer area of the row's seven days, under
+                                // them: it lights the day under the pointer and opens
+                                // it on a click, for those who may change the roster.
+                                MouseArea {
+                                    id: cellsPress
+                                    anchors.fill: parent
+                                    enabled: grid.vm.canEdit
+                                    hoverEnabled: true
+                                    // The day under the pointer; -1 between the days.
+                                    readonly property int day: containsMouse ? dayAt(mouseX, mouseY) : -1
+                                    function dayAt(x, y) {
+                                        for (let i = 0; i < days.count; ++i) {
+                                            const c = days.itemAt(i)
+                                            if (c && x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height)
+                                                return i
+                                        }
+                                        return -1
+                                    }
+                                    cursorShape: day >= 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
+                                    onClicked: (mouse) => {
+                                        const at = dayAt(mouse.x, mouse.y)
+                                        if (at >= 0) days.itemAt(at).opened()
+                                    }
+                                }
                                 // Seven cells a row, kept while the row's days change
                                 // (another week, a refetch): each takes its day anew
                                 // rather than being made again.
@@ -243,6 +268,8 @@ Rectangle {
                                         required property int index
                                         day: personRow.cells[index] || ({})
                                         canEdit: grid.vm.canEdit
+                                        hovered: cellsPress.day === index
+                                        ringMaker: cellRing
                                         x: grid.dateX(index) + 4
                                         y: 4
                                         width: grid.column - 8
@@ -381,6 +408,13 @@ Rectangle {
             Row { spacing: 6; Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 6; height: 6; radius: 3; color: Theme.textPrimary } Text { text: Tr.lang.t("kelmo.changedAfterPublish"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
             Row { spacing: 6; DashIcon { name: "triangle-alert"; size: 14; color: Theme.colors.toneForeground(Theme.Warning) } Text { text: Tr.lang.t("kelmoOps.legendWarning"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
         }
+    }
+
+    // The focus ring of every day cell, made in a cell the first time the
+    // keyboard brings it the focus.
+    Component {
+        id: cellRing
+        DashFocusRing { shown: parent !== null && parent.activeFocus; cornerRadius: parent ? parent.radius : 0 }
     }
 
     // The one menu of every day's post button, opened for the day pressed:
