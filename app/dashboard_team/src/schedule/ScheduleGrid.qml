@@ -232,6 +232,13 @@ Rectangle {
                                     }
                                     tallest = t
                                 }
+                                // A day grew or shrank to `height`: a taller one is the
+                                // tallest at once; only a smaller one looks at all seven
+                                // again (the days grow as they are made).
+                                function dayChanged(height) {
+                                    if (height >= tallest) tallest = height
+                                    else measure()
+                                }
                                 anchors.fill: parent
                                 // The one pointer area of the row's seven days, under
                                 // them: it lights the day under the pointer and opens
@@ -275,8 +282,8 @@ Rectangle {
                                         width: grid.column - 8
                                         minHeight: personRow.base - 8
                                         onOpened: grid.dayRequested(personRow.personId, dayCell.day.date)
-                                        onImplicitHeightChanged: cellsRow.measure()
-                                        Component.onCompleted: cellsRow.measure()
+                                        onImplicitHeightChanged: cellsRow.dayChanged(implicitHeight)
+                                        Component.onCompleted: cellsRow.dayChanged(implicitHeight)
                                     }
                                 }
                             }
