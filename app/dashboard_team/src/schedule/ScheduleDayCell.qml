@@ -35,7 +35,7 @@ Rectangle {
     // the focus of the cell it is made in.
     property Component ringMaker: null
     property Item ring: null
-    onActiveFocusChanged: if (activeFocus && ring === null && ringMaker !== null) ring = ringMaker.createObject(cell)
+    onActiveFocusChanged: if (activeFocus && ring === null && ringMaker !== null) ring = ringMaker.createObject(cell, { cornerRadius: cell.radius })
 
     // Pressable only for those who may change the roster.
     property bool hovered: false

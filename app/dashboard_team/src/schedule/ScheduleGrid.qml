@@ -50,6 +50,15 @@ Rectangle {
         behind = true
         catchUp.start()
     }
+    // The tallest of the days a row's repeater shows.
+    function tallestOf(days) {
+        let t = 0
+        for (let i = 0; i < days.count; ++i) {
+            const cell = days.itemAt(i)
+            if (cell) t = Math.max(t, cell.implicitHeight)
+        }
+        return t
+    }
     // Rows still showing days older than the model's.
     property bool behind: false
     // The stale rows in sight take their days; with `limit`, that many of the
@@ -224,14 +233,7 @@ Rectangle {
                                 // The tallest of the days shown now: another week's
                                 // smaller days make the row shorter again.
                                 property real tallest: 0
-                                function measure() {
-                                    let t = 0
-                                    for (let i = 0; i < days.count; ++i) {
-                                        const cell = days.itemAt(i)
-                                        if (cell) t = Math.max(t, cell.implicitHeight)
-                                    }
-                                    tallest = t
-                                }
+                                function measure() { tallest = grid.tallestOf(days) }
                                 // A day grew or shrank to `height`: a taller one is the
                                 // tallest at once; only a smaller one looks at all seven
                                 // again (the days grow as they are made).
@@ -301,13 +303,10 @@ Rectangle {
                             id: openCells
                             // The tallest of the days shown now, as a person's row.
                             property real tallest: 0
-                            function measure() {
-                                let t = 0
-                                for (let i = 0; i < openDays.count; ++i) {
-                                    const cell = openDays.itemAt(i)
-                                    if (cell) t = Math.max(t, cell.implicitHeight)
-                                }
-                                tallest = t
+                            function measure() { tallest = grid.tallestOf(openDays) }
+                            function dayChanged(height) {
+                                if (height >= tallest) tallest = height
+                                else measure()
                             }
                             anchors.fill: parent
                             Repeater {
@@ -322,8 +321,8 @@ Rectangle {
                                     y: 4
                                     width: grid.column - 8
                                     spacing: 4
-                                    onImplicitHeightChanged: openCells.measure()
-                                    Component.onCompleted: openCells.measure()
+                                    onImplicitHeightChanged: openCells.dayChanged(implicitHeight)
+                                    Component.onCompleted: openCells.dayChanged(implicitHeight)
                                     Repeater {
                                         model: openCell.modelData.chips
                                         delegate: Rectangle {
@@ -421,7 +420,7 @@ Rectangle {
     // keyboard brings it the focus.
     Component {
         id: cellRing
-        DashFocusRing { shown: parent !== null && parent.activeFocus; cornerRadius: parent ? parent.radius : 0 }
+        DashFocusRing { shown: parent !== null && parent.activeFocus }
     }
 
     // The one menu of every day's post button, opened for the day pressed:
