@@ -71,6 +71,9 @@ TEST(SchedulePageView, ShowsTheWeekAndItsControlsByRights) {
     ASSERT_TRUE(view.load());
     ASSERT_TRUE(view.find("schedule-grid"));
     EXPECT_TRUE(view.find("schedule-grid")->isVisible());
+    // The day editor, the preferences and the open shifts' menu wait for their first opening.
+    for (const char* closed : {"dayEditor", "preferencesDialog", "open-post-menu"})
+      EXPECT_FALSE(view.root->findChild<QObject*>(closed)) << closed;
     EXPECT_TRUE(view.find("schedule-week-bar")->isVisible());
     EXPECT_TRUE(view.find("schedule-row-" + id_of("A7")));
     EXPECT_TRUE(view.find("schedule-holidays")->isVisible());
@@ -139,9 +142,9 @@ TEST(SchedulePageView, ScreenshotsInBothThemesAndLanguages) {
 
       auto* post = view.find("open-post-2026-10-09");
       ASSERT_TRUE(post);
+      QMetaObject::invokeMethod(post, "clicked");
       auto* menu = view.root->findChild<QObject*>("open-post-menu");
       ASSERT_TRUE(menu);
-      QMetaObject::invokeMethod(post, "clicked");
       ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 3000));
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-post-open-" + tag + ".png"));
@@ -149,11 +152,12 @@ TEST(SchedulePageView, ScreenshotsInBothThemesAndLanguages) {
       view.pump();
 
       // The chef's preferences with their history.
+      ASSERT_TRUE(view.find("prefs-of-" + id_of("A16")));
+      QMetaObject::invokeMethod(view.find("prefs-of-" + id_of("A16")), "clicked");
+      view.pump();
       auto* prefsDialog = view.root->findChild<QObject*>("preferencesDialog");
       ASSERT_TRUE(prefsDialog);
-      QMetaObject::invokeMethod(prefsDialog, "openFor", Q_ARG(QVariant, id_of("A16")), Q_ARG(QVariant, QStringLiteral("2026-10-03")),
-                                Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::zamalek())));
-      view.pump();
+      ASSERT_TRUE(prefsDialog->property("visible").toBool());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-prefs-" + tag + ".png"));
       QMetaObject::invokeMethod(prefsDialog, "close");
       view.pump();
@@ -167,11 +171,12 @@ TEST(SchedulePageView, ScreenshotsInBothThemesAndLanguages) {
       view.pump();
 
       // A7's double shift in the day editor, the evening's times open.
+      ASSERT_TRUE(view.find("schedule-cell-" + id_of("A7") + "|2026-10-05"));
+      QMetaObject::invokeMethod(view.find("schedule-cell-" + id_of("A7") + "|2026-10-05"), "opened");
+      view.pump();
       auto* editor = view.root->findChild<QObject*>("dayEditor");
       ASSERT_TRUE(editor);
-      QMetaObject::invokeMethod(editor, "openFor", Q_ARG(QVariant, id_of("A7")), Q_ARG(QVariant, QStringLiteral("2026-10-05")),
-                                Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::zamalek())));
-      view.pump();
+      ASSERT_TRUE(editor->property("visible").toBool());
       auto* day = editor->findChild<QObject*>();
       for (QObject* o : editor->findChildren<QObject*>())
         if (std::string(o->metaObject()->className()).find("DayEditorModel") != std::string::npos) day = o;
@@ -340,10 +345,11 @@ TEST(SchedulePageView, TheKeyboardOpensADayAndPostsAnOpenShift) {
     EXPECT_TRUE(ring->isVisible()) << date;
   }
   auto* editor = view.root->findChild<QObject*>("dayEditor");
-  ASSERT_TRUE(editor);
-  EXPECT_FALSE(editor->property("visible").toBool());
+  EXPECT_FALSE(editor && editor->property("visible").toBool());
   QTest::keyClick(window, Qt::Key_Return);
   view.pump();
+  editor = view.root->findChild<QObject*>("dayEditor");
+  ASSERT_TRUE(editor);
   EXPECT_TRUE(editor->property("visible").toBool());
   QTest::keyClick(window, Qt::Key_Escape);
   view.pump();
@@ -358,9 +364,9 @@ TEST(SchedulePageView, TheKeyboardOpensADayAndPostsAnOpenShift) {
     return n;
   };
   const int before = chips();
+  QMetaObject::invokeMethod(view.find("open-post-2026-10-09"), "clicked");
   auto* menu = view.root->findChild<QObject*>("open-post-menu");
   ASSERT_TRUE(menu);
-  QMetaObject::invokeMethod(view.find("open-post-2026-10-09"), "clicked");
   ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 3000));
   view.pump();
   for (int i = 0; i < 6 && !(focused(view) && focused(view)->objectName().startsWith("offer-")); ++i) {
@@ -373,6 +379,52 @@ TEST(SchedulePageView, TheKeyboardOpensADayAndPostsAnOpenShift) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->property("opened").toBool(); }, 3000));
   EXPECT_TRUE(QTest::qWaitFor([&] { view.pump(); return chips() == before + 1; }, 3000)) << chips() << " after " << before;
   EXPECT_EQ(w.notices->successes.back(), "Open shift posted");
+}
+
+// The pointer lights the day under it (and no other) and a click opens that
+// person's day, in either reading direction; between two days nothing is lit
+// and a click opens nothing.
+TEST(SchedulePageView, ThePointerLightsAndOpensTheDayUnderIt) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    ScheduleWorld w(mock::Persona::owner, lang);
+    ScheduleView view(w);
+    ASSERT_TRUE(view.load());
+    QQuickWindow* window = view.harness.window();
+    const QString row = id_of("A7");
+    QQuickItem* cell = view.find("schedule-cell-" + row + "|2026-10-05");
+    QQuickItem* before = view.find("schedule-cell-" + row + "|2026-10-04");
+    QQuickItem* after = view.find("schedule-cell-" + row + "|2026-10-06");
+    ASSERT_TRUE(cell && before && after);
+    const QColor lit = view.theme()->property("surfaceSunken").value<QColor>();
+    const auto is_lit = [&](QQuickItem* c) { return c->property("color").value<QColor>() == lit; };
+
+    // Between two days, in the gap at the cell's reading-start edge.
+    const QRectF c = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height()));
+    const QPointF gap(std::string(lang) == "ar" ? c.right() + 2 : c.left() - 2, c.center().y());
+    QTest::mouseMove(window, gap.toPoint());
+    view.pump();
+    EXPECT_FALSE(is_lit(cell) || is_lit(before) || is_lit(after));
+    QTest::mouseClick(window, Qt::LeftButton, {}, gap.toPoint());
+    view.pump();
+    auto* editor = view.root->findChild<QObject*>("dayEditor");
+    EXPECT_FALSE(editor && editor->property("visible").toBool());
+
+    QTest::mouseMove(window, c.center().toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return is_lit(cell); }, 3000));
+    EXPECT_FALSE(is_lit(before) || is_lit(after));
+    QTest::mouseClick(window, Qt::LeftButton, {}, c.center().toPoint());
+    view.pump();
+    editor = view.root->findChild<QObject*>("dayEditor");
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->property("visible").toBool());
+    QObject* day = nullptr;
+    for (QObject* o : editor->findChildren<QObject*>())
+      if (std::string(o->metaObject()->className()).find("DayEditorModel") != std::string::npos) day = o;
+    ASSERT_TRUE(day);
+    EXPECT_EQ(day->property("employeeId").toString(), row);
+    EXPECT_EQ(day->property("date").toString(), QStringLiteral("2026-10-05"));
+  }
 }
 
 // Right to left the week's controls start 16 from the bar's right edge, as

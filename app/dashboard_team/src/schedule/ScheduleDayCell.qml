@@ -8,7 +8,9 @@ import Palvo.Team
 // leave, a dot when changed after publishing, the branch when worked
 // elsewhere, the times with an "edited" mark), their shifts at other
 // branches, the labour-limit chips, or "off" / the day off someone set.
-// The cell draws its own hover: the grid holds a cell for every person and day.
+// The cell draws its own hover, which its row's one pointer area tells it
+// (`hovered`), and its row opens it on a click: the grid holds a cell for
+// every person and day.
 Rectangle {
     id: cell
     required property var day
@@ -29,27 +31,19 @@ Rectangle {
     Keys.onSpacePressed: if (cell.canEdit) cell.opened()
     Keys.onReturnPressed: if (cell.canEdit) cell.opened()
     Keys.onEnterPressed: if (cell.canEdit) cell.opened()
+    // The ring's one component, shared by the grid's cells; the ring follows
+    // the focus of the cell it is made in.
+    property Component ringMaker: null
     property Item ring: null
-    onActiveFocusChanged: if (activeFocus && ring === null) ring = ringMaker.createObject(cell)
-    Component {
-        id: ringMaker
-        DashFocusRing { shown: cell.activeFocus; cornerRadius: cell.radius }
-    }
+    onActiveFocusChanged: if (activeFocus && ring === null && ringMaker !== null) ring = ringMaker.createObject(cell, { cornerRadius: cell.radius })
 
     // Pressable only for those who may change the roster.
-    readonly property bool lit: canEdit && press.containsMouse
+    property bool hovered: false
+    readonly property bool lit: canEdit && hovered
     radius: 8
     color: lit ? Theme.surfaceSunken : Theme.transparent
     border.width: lit ? 1 : 0
     border.color: Theme.border
-    MouseArea {
-        id: press
-        anchors.fill: parent
-        enabled: cell.canEdit
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: cell.opened()
-    }
 
     Column {
         id: body
@@ -81,10 +75,12 @@ Rectangle {
                 readonly property bool marked: modelData.changed === true || modelData.leave === true
                     || (modelData.at || "").length > 0 || modelData.nextDay === true || modelData.edited === true
                 width: body.width
+                // Left without words while the marked form below shows the
+                // shift: a hidden text still lays its words out.
                 Text {
                     visible: !entry.marked
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: entry.modelData.name || ""
+                    text: entry.marked ? "" : entry.modelData.name || ""
                     font: entry.modelData.elsewhere ? Theme.small : Theme.smallMedium
                     color: entry.modelData.elsewhere ? Theme.textSecondary : Theme.textPrimary
                     textFormat: Text.PlainText
@@ -93,7 +89,7 @@ Rectangle {
                 Text {
                     visible: !entry.marked
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: entry.modelData.times || ""
+                    text: entry.marked ? "" : entry.modelData.times || ""
                     // The shift times' face: mono at 11, as the day editor shows them.
                     font: Theme.font("mono", 11); color: Theme.textSecondary; textFormat: Text.PlainText
                 }
@@ -131,7 +127,7 @@ Rectangle {
                             visible: shift.leave === true
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
-                            text: Tr.lang.t("kelmoOps.onLeave")
+                            text: shift.leave === true ? Tr.lang.t("kelmoOps.onLeave") : ""
                             font: Theme.font("smallMedium", 10); color: Theme.textSecondary; textFormat: Text.PlainText
                         }
                         Row {
@@ -158,7 +154,7 @@ Rectangle {
                             }
                             Text {
                                 visible: shift.edited === true
-                                text: Tr.lang.t("kelmo.edited"); font: Theme.font("smallMedium", 10); color: Theme.primary; textFormat: Text.PlainText
+                                text: shift.edited === true ? Tr.lang.t("kelmo.edited") : ""; font: Theme.font("smallMedium", 10); color: Theme.primary; textFormat: Text.PlainText
                             }
                         }
                     }

@@ -50,6 +50,15 @@ Rectangle {
         behind = true
         catchUp.start()
     }
+    // The tallest of the days a row's repeater shows.
+    function tallestOf(days) {
+        let t = 0
+        for (let i = 0; i < days.count; ++i) {
+            const cell = days.itemAt(i)
+            if (cell) t = Math.max(t, cell.implicitHeight)
+        }
+        return t
+    }
     // Rows still showing days older than the model's.
     property bool behind: false
     // The stale rows in sight take their days; with `limit`, that many of the
@@ -135,20 +144,21 @@ Rectangle {
                         height: 60
                         Repeater {
                             model: grid.days.length
-                            delegate: Item {
+                            // Today's head is tinted.
+                            delegate: Rectangle {
                                 required property int index
                                 readonly property var modelData: grid.days[index] || ({})
                                 x: grid.dateX(index)
                                 width: grid.column; height: 60
+                                color: modelData.today ? Theme.alpha(Theme.primary, 0.02) : Theme.transparent
                                 Accessible.role: Accessible.ColumnHeader
                                 Accessible.name: modelData.day + " " + modelData.date
                                 Accessible.selected: modelData.today === true
-                                Rectangle { anchors.fill: parent; visible: modelData.today; color: Theme.alpha(Theme.primary, 0.02) }
                                 Column {
                                     anchors.centerIn: parent
                                     Text { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.day; font: Theme.smallStrong; color: modelData.today ? Theme.textPrimary : Theme.textSecondary; textFormat: Text.PlainText }
                                     Text { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.date; font: Theme.small; color: modelData.today ? Theme.textPrimary : Theme.textSecondary; textFormat: Text.PlainText }
-                                    Text { visible: modelData.today; anchors.horizontalCenter: parent.horizontalCenter; text: Tr.lang.t("kelmoOps.today"); font: Theme.font("smallStrong", 11); color: Theme.primary; textFormat: Text.PlainText }
+                                    Text { visible: modelData.today === true; anchors.horizontalCenter: parent.horizontalCenter; text: modelData.today === true ? Tr.lang.t("kelmoOps.today") : ""; font: Theme.font("smallStrong", 11); color: Theme.primary; textFormat: Text.PlainText }
                                 }
                             }
                         }
@@ -223,15 +233,39 @@ Rectangle {
                                 // The tallest of the days shown now: another week's
                                 // smaller days make the row shorter again.
                                 property real tallest: 0
-                                function measure() {
-                                    let t = 0
-                                    for (let i = 0; i < days.count; ++i) {
-                                        const cell = days.itemAt(i)
-                                        if (cell) t = Math.max(t, cell.implicitHeight)
-                                    }
-                                    tallest = t
+                                function measure() { tallest = grid.tallestOf(days) }
+                                // A day grew or shrank to `height`: a taller one is the
+                                // tallest at once; only a smaller one looks at all seven
+                                // again (the days grow as they are made).
+                                function dayChanged(height) {
+                                    if (height >= tallest) tallest = height
+                                    else measure()
                                 }
                                 anchors.fill: parent
+                                // The one pointer area of the row's seven days, under
+                                // them: it lights the day under the pointer and opens
+                                // it on a click, for those who may change the roster.
+                                MouseArea {
+                                    id: cellsPress
+                                    anchors.fill: parent
+                                    enabled: grid.vm.canEdit
+                                    hoverEnabled: true
+                                    // The day under the pointer; -1 between the days.
+                                    readonly property int day: containsMouse ? dayAt(mouseX, mouseY) : -1
+                                    function dayAt(x, y) {
+                                        for (let i = 0; i < days.count; ++i) {
+                                            const c = days.itemAt(i)
+                                            if (c && x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height)
+                                                return i
+                                        }
+                                        return -1
+                                    }
+                                    cursorShape: day >= 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
+                                    onClicked: (mouse) => {
+                                        const at = dayAt(mouse.x, mouse.y)
+                                        if (at >= 0) days.itemAt(at).opened()
+                                    }
+                                }
                                 // Seven cells a row, kept while the row's days change
                                 // (another week, a refetch): each takes its day anew
                                 // rather than being made again.
@@ -243,13 +277,15 @@ Rectangle {
                                         required property int index
                                         day: personRow.cells[index] || ({})
                                         canEdit: grid.vm.canEdit
+                                        hovered: cellsPress.day === index
+                                        ringMaker: cellRing
                                         x: grid.dateX(index) + 4
                                         y: 4
                                         width: grid.column - 8
                                         minHeight: personRow.base - 8
                                         onOpened: grid.dayRequested(personRow.personId, dayCell.day.date)
-                                        onImplicitHeightChanged: cellsRow.measure()
-                                        Component.onCompleted: cellsRow.measure()
+                                        onImplicitHeightChanged: cellsRow.dayChanged(implicitHeight)
+                                        Component.onCompleted: cellsRow.dayChanged(implicitHeight)
                                     }
                                 }
                             }
@@ -267,13 +303,10 @@ Rectangle {
                             id: openCells
                             // The tallest of the days shown now, as a person's row.
                             property real tallest: 0
-                            function measure() {
-                                let t = 0
-                                for (let i = 0; i < openDays.count; ++i) {
-                                    const cell = openDays.itemAt(i)
-                                    if (cell) t = Math.max(t, cell.implicitHeight)
-                                }
-                                tallest = t
+                            function measure() { tallest = grid.tallestOf(openDays) }
+                            function dayChanged(height) {
+                                if (height >= tallest) tallest = height
+                                else measure()
                             }
                             anchors.fill: parent
                             Repeater {
@@ -288,8 +321,8 @@ Rectangle {
                                     y: 4
                                     width: grid.column - 8
                                     spacing: 4
-                                    onImplicitHeightChanged: openCells.measure()
-                                    Component.onCompleted: openCells.measure()
+                                    onImplicitHeightChanged: openCells.dayChanged(implicitHeight)
+                                    Component.onCompleted: openCells.dayChanged(implicitHeight)
                                     Repeater {
                                         model: openCell.modelData.chips
                                         delegate: Rectangle {
@@ -332,7 +365,7 @@ Rectangle {
                                         variant: Kit.Ghost
                                         icon.name: "calendar-plus"
                                         label: openCell.modelData.postLabel
-                                        onClicked: postMenu.openFor(post, openCell.index)
+                                        onClicked: grid.openPostMenu(post, openCell.index)
                                     }
                                 }
                             }
@@ -383,61 +416,78 @@ Rectangle {
         }
     }
 
+    // The focus ring of every day cell, made in a cell the first time the
+    // keyboard brings it the focus.
+    Component {
+        id: cellRing
+        DashFocusRing { shown: parent !== null && parent.activeFocus }
+    }
+
     // The one menu of every day's post button, opened for the day pressed:
-    // the shifts of that day an open shift can be posted for. Its rows are
-    // made the first time it opens; a pick runs once it has closed.
-    DashPopover {
-        id: postMenu
-        objectName: "open-post-menu"
-        property Item opener: null
-        property int dayIndex: -1
-        // The day's open shifts as they stand, while the menu is open too.
-        readonly property var day: dayIndex >= 0 ? (grid.openDays[dayIndex] || ({})) : ({})
-        function openFor(item, index) {
-            opener = item
-            dayIndex = index
-            open()
-        }
-        anchor: opener
-        panelWidth: 224
-        onAboutToShow: postBody.active = true
-        contentItem: Loader {
-            id: postBody
-            active: false
-            sourceComponent: Column {
-                LayoutMirroring.enabled: Tr.rightToLeft
-                LayoutMirroring.childrenInherit: true
-                width: 224
-                padding: 4
-                Text { anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("kelmo.postOpen"); font: Theme.bodyMedium; color: Theme.textSecondary; textFormat: Text.PlainText }
-                Text { visible: (postMenu.day.offers || []).length === 0; anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("kelmo.noShiftThatDay"); font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
-                Repeater {
-                    model: postMenu.day.offers || []
-                    delegate: Rectangle {
-                        id: offer
-                        required property var modelData
-                        objectName: "offer-" + modelData.id
-                        width: 216; height: 40; radius: 8
-                        color: pick.containsMouse || pick.pressed || activeFocus ? Theme.surfaceSunken : Theme.transparent
-                        // Tab reaches each shift of the day, Enter or Space posts it.
-                        activeFocusOnTab: true
-                        Accessible.role: Accessible.MenuItem
-                        Accessible.name: modelData.name + " " + modelData.times
-                        Accessible.onPressAction: choose()
-                        function choose() {
-                            const date = postMenu.day.date, shift = offer.modelData.id
-                            postMenu.closeThen(() => grid.vm.postOpen(date, shift))
-                        }
-                        Keys.onSpacePressed: choose()
-                        Keys.onReturnPressed: choose()
-                        Keys.onEnterPressed: choose()
-                        Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: 110; elide: Text.ElideRight; text: modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                        Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-                        MouseArea {
-                            id: pick
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            onClicked: offer.choose()
+    // the shifts of that day an open shift can be posted for. It is made
+    // the first time it opens (most visits post nothing); a pick runs once
+    // it has closed.
+    property DashPopover postMenu: null
+    function openPostMenu(item, index) {
+        if (postMenu === null)
+            postMenu = postMenuMaker.createObject(grid)
+        postMenu.openFor(item, index)
+    }
+    Component {
+        id: postMenuMaker
+        DashPopover {
+            id: menu
+            objectName: "open-post-menu"
+            property Item opener: null
+            property int dayIndex: -1
+            // The day's open shifts as they stand, while the menu is open too.
+            readonly property var day: dayIndex >= 0 ? (grid.openDays[dayIndex] || ({})) : ({})
+            function openFor(item, index) {
+                opener = item
+                dayIndex = index
+                open()
+            }
+            anchor: opener
+            panelWidth: 224
+            onAboutToShow: postBody.active = true
+            contentItem: Loader {
+                id: postBody
+                active: false
+                sourceComponent: Column {
+                    LayoutMirroring.enabled: Tr.rightToLeft
+                    LayoutMirroring.childrenInherit: true
+                    width: 224
+                    padding: 4
+                    Text { anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("kelmo.postOpen"); font: Theme.bodyMedium; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { visible: (menu.day.offers || []).length === 0; anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("kelmo.noShiftThatDay"); font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
+                    Repeater {
+                        model: menu.day.offers || []
+                        delegate: Rectangle {
+                            id: offer
+                            required property var modelData
+                            objectName: "offer-" + modelData.id
+                            width: 216; height: 40; radius: 8
+                            color: pick.containsMouse || pick.pressed || activeFocus ? Theme.surfaceSunken : Theme.transparent
+                            // Tab reaches each shift of the day, Enter or Space posts it.
+                            activeFocusOnTab: true
+                            Accessible.role: Accessible.MenuItem
+                            Accessible.name: modelData.name + " " + modelData.times
+                            Accessible.onPressAction: choose()
+                            function choose() {
+                                const date = menu.day.date, shift = offer.modelData.id
+                                menu.closeThen(() => grid.vm.postOpen(date, shift))
+                            }
+                            Keys.onSpacePressed: choose()
+                            Keys.onReturnPressed: choose()
+                            Keys.onEnterPressed: choose()
+                            Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: 110; elide: Text.ElideRight; text: modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            MouseArea {
+                                id: pick
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                onClicked: offer.choose()
+                            }
                         }
                     }
                 }

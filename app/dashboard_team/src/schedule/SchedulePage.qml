@@ -205,8 +205,8 @@ DashPageScaffold {
                 Accessible.ignored: gridSlot.loading
                 vm: vm
                 onCancelOpenRequested: (id) => page.question("cancelOpen").ask(id)
-                onDayRequested: (personId, date) => dayEditor.openFor(personId, date, vm.branch)
-                onPrefsRequested: (personId) => prefsDialog.openFor(personId, vm.week, vm.branch)
+                onDayRequested: (personId, date) => page.question("day").openFor(personId, date, vm.branch)
+                onPrefsRequested: (personId) => page.question("prefs").openFor(personId, vm.week, vm.branch)
             }
             DashSkeleton {
                 objectName: "schedule-skeleton"
@@ -424,12 +424,14 @@ DashPageScaffold {
         }
     }
 
-    // The page's questions, each made the first time it is asked: most
-    // visits ask none of them.
+    // The page's questions and its two dialogs (a person's day, a person's
+    // preferences), each made the first time it is asked for: most visits
+    // open none of them.
     property var questions: ({})
     function question(name) {
         if (!questions[name])
-            questions[name] = ({ publish: publishQuestion, pattern: patternQuestion, cancelOpen: cancelOpenQuestion })[name].createObject(page)
+            questions[name] = ({ publish: publishQuestion, pattern: patternQuestion, cancelOpen: cancelOpenQuestion,
+                                 day: dayEditor, prefs: prefsDialog })[name].createObject(page)
         return questions[name]
     }
     Component {
@@ -484,8 +486,8 @@ DashPageScaffold {
         }
     }
 
-    DayEditor { id: dayEditor }
-    PreferencesDialog { id: prefsDialog }
+    Component { id: dayEditor; DayEditor {} }
+    Component { id: prefsDialog; PreferencesDialog {} }
 
     // A row of the suggestions and holidays panels: its controls at the row's
     // end, or under the tile and texts, at the end side, on a phone.
