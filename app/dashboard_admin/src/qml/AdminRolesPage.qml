@@ -52,7 +52,8 @@ DashPageScaffold {
     // The groups, turned into script values once per change, for every group's delegate to take its own:
     // the model's list itself makes a group (and all its rows) into script values anew at each read.
     readonly property var groupList: Array.from(model.groups)
-    readonly property var advancedList: Array.from(model.advancedGroups)
+    // The advanced groups only while they show: closed, only their count is read.
+    readonly property var advancedList: model.advancedOpen ? Array.from(model.advancedGroups) : []
     // The two ask-a-manager choices every policy row offers, made once per language.
     readonly property var askChoices: [{ value: "hidden", label: Tr.lang.t("access.hidden") },
                                        { value: "ask", label: Tr.lang.t("access.askManager") }]
