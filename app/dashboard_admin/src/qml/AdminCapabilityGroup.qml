@@ -33,8 +33,11 @@ DashCard {
     }
     objectName: "caps-group-" + (group ? group.area : "")
 
+    // The card's inner width from the card itself: its holder takes its size
+    // only once everything in it is made, and each text would be laid out
+    // once at no width and again at its own.
     Column {
-        width: parent.width
+        width: card.width - 2 * card.insets
         spacing: 0
         Text {
             width: parent.width

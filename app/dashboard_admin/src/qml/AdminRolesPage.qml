@@ -52,7 +52,8 @@ DashPageScaffold {
     // The groups, turned into script values once per change, for every group's delegate to take its own:
     // the model's list itself makes a group (and all its rows) into script values anew at each read.
     readonly property var groupList: Array.from(model.groups)
-    readonly property var advancedList: Array.from(model.advancedGroups)
+    // The advanced groups only while they show: closed, only their count is read.
+    readonly property var advancedList: model.advancedOpen ? Array.from(model.advancedGroups) : []
     // The two ask-a-manager choices every policy row offers, made once per language.
     readonly property var askChoices: [{ value: "hidden", label: Tr.lang.t("access.hidden") },
                                        { value: "ask", label: Tr.lang.t("access.askManager") }]
@@ -91,21 +92,26 @@ DashPageScaffold {
                 id: listCard
                 width: page.wide ? 300 : body.width
                 insets: 8
+                // The card's inner width from the card itself: its holder takes its
+                // size only once what it holds is made.
                 Column {
-                    width: parent.width
+                    width: listCard.width - 2 * listCard.insets
                     spacing: 2
                     Repeater {
                         model: model.status === ViewModel.Loading && model.roles.count === 0 && !model.retrying ? 5 : 0
                         delegate: DashListSkeletonRow { width: parent.width }
                     }
-                    DashErrorState {
-                        visible: (model.status === ViewModel.Error || model.retrying) && model.roles.count === 0
+                    Loader {
+                        active: (model.status === ViewModel.Error || model.retrying) && model.roles.count === 0
+                        visible: active
                         width: parent.width
-                        message: Tr.lang.t("access.rolesLoadError")
-                        canRetry: true
-                        retrying: model.retrying
-                        retryLabel: Tr.lang.t("common.retry")
-                        onRetry: model.retry()
+                        sourceComponent: DashErrorState {
+                            message: Tr.lang.t("access.rolesLoadError")
+                            canRetry: true
+                            retrying: model.retrying
+                            retryLabel: Tr.lang.t("common.retry")
+                            onRetry: model.retry()
+                        }
                     }
                     Loader {
                         active: model.status === ViewModel.Ready && model.roles.count === 0
@@ -146,7 +152,7 @@ DashPageScaffold {
                     objectName: "roleHeader"
                     width: parent.width
                     Item {
-                        width: parent.width
+                        width: roleHeader.width - 2 * roleHeader.insets
                         height: Math.max(headerText.implicitHeight, headerActions.implicitHeight)
                         Column {
                             id: headerText
@@ -169,14 +175,18 @@ DashPageScaffold {
                                 text: Tr.lang.t("access.rename")
                                 onClicked: page.openRoleDialog(model.selectedId.length > 0 ? model.selectedId : model.roleRecord.id)
                             }
-                            DashButton {
-                                objectName: "role-delete"
-                                visible: model.canManage && !model.roleBuiltIn
-                                enabled: model.canDelete
-                                variant: Kit.OutlineDanger
-                                icon.name: "trash-2"
-                                text: Tr.lang.t("common.delete")
-                                onClicked: confirmLater.make().confirm.open()
+                            // A built-in role cannot be deleted: its button is made only for the others.
+                            Loader {
+                                active: model.canManage && !model.roleBuiltIn
+                                visible: active
+                                sourceComponent: DashButton {
+                                    objectName: "role-delete"
+                                    enabled: model.canDelete
+                                    variant: Kit.OutlineDanger
+                                    icon.name: "trash-2"
+                                    text: Tr.lang.t("common.delete")
+                                    onClicked: confirmLater.make().confirm.open()
+                                }
                             }
                         }
                     }
@@ -215,10 +225,11 @@ DashPageScaffold {
                     viewTop: page.standsAt("")
                     restingHeight: model.policy.length * 57 + 80
                     sourceComponent: DashCard {
+                        id: askCard
                         objectName: "askManagerCard"
                         width: policyLater.width
                         Column {
-                            width: parent.width
+                            width: askCard.width - 2 * askCard.insets
                             spacing: 12
                             Column {
                                 width: parent.width
