@@ -663,7 +663,15 @@ struct Walker {
         Switch s;
         while (span.t.elapsed() < 5000) {
           QObject* page = loaded_page();
-          // A tab that opens a page of its own replaces the strip with that page's.
+          // A tab that opens a page of its own replaces the strip with that
+          // page's. The page it leaves goes as the program's own event loop
+          // would take it down, before the next frame (it is timed): waiting
+          // here for a turn that deletes it only drew frames of the window
+          // that the program never draws.
+          if (auto* shown = qobject_cast<QQuickItem*>(page); row && shown && !shown->isAncestorOf(row)) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            page = loaded_page();
+          }
           if ((!row || row->property("selected") == value) && page && content_ready(page)) {
             frame();
             s.ms = span.program_ms();
