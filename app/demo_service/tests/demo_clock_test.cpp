@@ -83,8 +83,8 @@ TEST_P(DemoLater, EveryPersonaReadsALivedInBusiness) {
     std::vector<const char*> caps;
     std::optional<std::string> branch;
     bool everywhere;  // a read of the whole organisation: not for one pinned to a branch
-    Rights(std::vector<const char*> c, std::optional<std::string> b = std::nullopt, bool all = false)
-        : caps(std::move(c)), branch(std::move(b)), everywhere(all) {}
+    Rights(std::vector<const char*> needed, std::optional<std::string> b = std::nullopt, bool all = false)
+        : caps(std::move(needed)), branch(std::move(b)), everywhere(all) {}
     bool allow(Persona p) const {
       if (everywhere && persona_branch_ids(p)) return false;
       if (branch && !persona_sees_branch(p, *branch)) return false;

@@ -216,8 +216,8 @@ inline WalkCheck picks_days_over_what_lies_beneath(RunningApp& app, mock::DemoSe
             if (item->objectName() == days[d]) day = item;
           if (!day) continue;
           const auto before = working();
-          const QPoint at = scene_box(day).center().toPoint();
-          press(w, at);
+          const QPoint centre = scene_box(day).center().toPoint();
+          press(w, centre);
           ++ledger.days;
           QTest::qWait(120);
           // Whatever the press set off has come by the time a panel it

@@ -357,14 +357,14 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
     // page. True when a new panel stands open.
     const auto press_and_see = [&](QPointer<QQuickItem> item, const std::string& what) -> bool {
       if (!item || !pressable(item)) return false;
-      const QPoint at = settled_centre(item);
-      if (!item || !QRect(QPoint(0, 0), w->size()).contains(at)) return false;
+      const QPoint centre = settled_centre(item);
+      if (!item || !QRect(QPoint(0, 0), w->size()).contains(centre)) return false;
       const auto before_panels = working();
       const auto is_new = [&](QQuickItem* p) {
         return p != nullptr && std::find(before_panels.begin(), before_panels.end(), p) == before_panels.end();
       };
       ++ledger.presses;
-      press(w, at);
+      press(w, centre);
       std::optional<std::chrono::steady_clock::time_point> panel_since;
       bool wrote = false;
       soon([&] {
