@@ -117,15 +117,10 @@ T.Popup {
         if (!visible || !autofocus || !contentItem) return
         // A panel that places the keyboard itself (a menu, on its first row) keeps what it placed.
         if (!focusFirstControl) {
-            if (!focusWithin()) contentItem.forceActiveFocus()
+            if (!holdsFocus(true)) contentItem.forceActiveFocus()
             return
         }
         if (!holdsFocus() && !Kit.focusFirstStop(contentItem)) contentItem.forceActiveFocus()
-    }
-    function focusWithin() {
-        for (let i = contentItem ? contentItem.Window.activeFocusItem : null; i; i = i.parent)
-            if (i === contentItem) return true
-        return false
     }
     // The panel's own timer, which goes with it (a call put off on the panel
     // could outlive a panel taken down in its opening turn).
@@ -142,9 +137,9 @@ T.Popup {
     }
     // A control of the content has it (or a part of one, a calendar's day):
     // not a bare part the scope kept from the last opening, whose control
-    // went as the panel closed.
-    function holdsFocus() {
-        let control = false
+    // went as the panel closed. With `anyPart`, any part of the content.
+    function holdsFocus(anyPart) {
+        let control = anyPart === true
         for (let i = contentItem ? contentItem.Window.activeFocusItem : null; i; i = i.parent) {
             if (i === contentItem) return control
             control = control || i.activeFocusOnTab

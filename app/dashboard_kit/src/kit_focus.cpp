@@ -19,11 +19,14 @@ namespace palvo::kit {
 // Named, not anonymous: this file is compiled in one unit with others.
 namespace kit_focus {
 
-bool inPopup(const QQuickItem* item) {
-  for (const QQuickItem* at = item; at != nullptr; at = at->parentItem())
-    if (at->inherits("QQuickPopupItem")) return true;
-  return false;
+// The popup `item` stands in (itself, when it is one's own item), or none.
+QQuickItem* popupOf(QQuickItem* item) {
+  for (QQuickItem* at = item; at != nullptr; at = at->parentItem())
+    if (at->inherits("QQuickPopupItem")) return at;
+  return nullptr;
 }
+
+bool inPopup(const QQuickItem* item) { return popupOf(const_cast<QQuickItem*>(item)) != nullptr; }
 
 bool shown(const QQuickItem* item) { return item->isVisible() && item->opacity() > 0 && item->window() != nullptr; }
 
@@ -108,12 +111,6 @@ class FocusKeeper : public QObject {
   // it to the popup to give the keyboard back as it closes, but a list in
   // it made anew (a choice ticked re-reads every row) drops the keyboard on
   // the popup's bare frame while it stays open.
-  static QQuickItem* popupOf(QQuickItem* item) {
-    for (QQuickItem* at = item; at != nullptr; at = at->parentItem())
-      if (at->inherits("QQuickPopupItem")) return at;
-    return nullptr;
-  }
-
   void followInPopup(QQuickItem* item) {
     QQuickItem* popup = popupOf(item);
     if (popup != popup_) {
@@ -149,12 +146,11 @@ class FocusKeeper : public QObject {
       // Something placed it on a control meanwhile: it stays there.
       if (at != nullptr && at != popup && (isStop(at) || at->inherits("QQuickTextInput") || at->inherits("QQuickTextEdit")))
         return;
-      QList<QQuickItem*> stops = candidatesUnder(popup, true);
+      const QList<QQuickItem*> stops = candidatesUnder(popup, true);
       QQuickItem* best = nullptr;
       for (QQuickItem* stop : stops)
         if (!popupLastName_.isEmpty() && stop->objectName() == popupLastName_) best = stop;
-      for (int i = 0; best == nullptr && i < stops.size(); ++i)
-        if (stops[i]->mapToScene(QPointF(0, 0)).y() >= popupLastAt_.y() - 1 || i == stops.size() - 1) best = stops[i];
+      if (!best) best = standingAt(stops, popupLastAt_);
       if (best) best->forceActiveFocus(Qt::TabFocusReason);
     });
   }
@@ -250,11 +246,15 @@ class FocusKeeper : public QObject {
     }
     QList<QQuickItem*> stops = candidatesUnder(part ? part : scope ? scope : window_->contentItem());
     if (stops.isEmpty()) stops = candidatesUnder(window_->contentItem());
+    return standingAt(stops, lastAt_);
+  }
+
+  // The first of `stops` at or below `place` (in the scene), else the last above it.
+  static QQuickItem* standingAt(const QList<QQuickItem*>& stops, QPointF place) {
     QQuickItem* best = nullptr;
     for (QQuickItem* stop : stops) {
-      const QPointF at = stop->mapToScene(QPointF(0, 0));
-      if (at.y() >= lastAt_.y() - 1) return stop;
-      best = stop;  // the last one above, when nothing stands at or below
+      if (stop->mapToScene(QPointF(0, 0)).y() >= place.y() - 1) return stop;
+      best = stop;
     }
     return best;
   }
