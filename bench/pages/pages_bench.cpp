@@ -54,6 +54,8 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <private/qv4engine_p.h>
+#include <private/qv4mm_p.h>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -112,6 +114,17 @@ struct GcClock {
     if (previous) previous(type, context, message);
   }
   static double ms() { return spent_us / 1000.0; }
+  // The script heap in use, its strings' own storage with it: between two
+  // collections it only grows, so its growth over a step is what the step
+  // allocated (of a step with a collection in it, nothing can be said).
+  static inline QJSEngine* engine = nullptr;
+  static double heap_kib() {
+    if (engine == nullptr) return 0;
+    const QV4::MemoryManager* mm = engine->handle()->memoryManager;
+    return static_cast<double>(mm->blockAllocator.usedMem() + mm->icAllocator.usedMem() +
+                               mm->hugeItemAllocator.usedMem() + mm->unmanagedHeapSize) /
+           1024.0;
+  }
 };
 
 // The process's resident memory in MiB (Linux).
@@ -265,6 +278,7 @@ struct Visit {
   double content_ms = -1;  // ... to the first frame with its content; -1: not within the bound
   double assist_ms = 0;    // of which the kit's accessibility and focus work
   double gc_ms = 0;        // the script engine's collections in it (PALVO_PAGES_BENCH_GC)
+  double script_kib = -1;  // ... and what it allocated on the script heap (-1: a collection ran)
 };
 
 // A tab switch: to its content frame (-1: not within the bound), and the
@@ -273,6 +287,7 @@ struct Switch {
   double ms = -1;
   double assist_ms = 0;
   double gc_ms = 0;
+  double script_kib = -1;
 };
 
 // What a navigation or a tab switch made, as the floor rebuilds it: the texts
@@ -368,6 +383,15 @@ struct Walker {
   bool profiled = false;  // the walk under way is one the profile takes
   bool take_census = false;  // keep what each visit and tab switch made (for the floors)
   std::map<QString, Made> made;  // by page path or tab key, the last walk's
+  IdleTidy* tidy = nullptr;  // the program's tidying while it is left alone
+
+  // A person looks at what a press brought before pressing again: the
+  // program has that glance to itself, untimed (the work it puts off while
+  // nobody waits is done in it), and the next press reaches it as an input.
+  void glance() const { palvo::testing::wait_until([] { return false; }, IdleTidy::kGlance + std::chrono::milliseconds(50)); }
+  void press() const {
+    if (tidy != nullptr) tidy->poke();
+  }
 
   QObject* loaded_page() const {
     auto* loader = app.find<QObject>("pageLoader");
@@ -400,6 +424,7 @@ struct Walker {
     std::chrono::nanoseconds assist_before = palvo::kit::AssistMeter::spent();
     double cpu_before = thread_cpu_ms();
     double gc_before = GcClock::ms();
+    double heap_before = GcClock::heap_kib();
     QElapsedTimer t = started();
     static QElapsedTimer started() {
       QElapsedTimer timer;
@@ -412,6 +437,8 @@ struct Walker {
     }
     double cpu_ms() const { return thread_cpu_ms() - cpu_before; }
     double gc_ms() const { return GcClock::ms() - gc_before; }
+    // -1 where a collection ran in the span.
+    double allocated_kib() const { return gc_ms() > 0 ? -1 : GcClock::heap_kib() - heap_before; }
     double assist_ms() const {
       return std::chrono::duration<double, std::milli>(palvo::kit::AssistMeter::spent() - assist_before).count();
     }
@@ -451,6 +478,7 @@ struct Walker {
         v.content_ms = program_ms(t);
         v.assist_ms = span.assist_ms();
         v.gc_ms = span.gc_ms();
+        v.script_kib = span.allocated_kib();
         if (take_census) {
           if (auto* item = qobject_cast<QQuickItem*>(page)) made[path] = made_under(item);
         }
@@ -477,6 +505,7 @@ struct Walker {
     if (std::getenv("PALVO_PAGES_BENCH_ITEMS") != nullptr) {
       if (QObject* page = loaded_page()) census(path, page);
     }
+    glance();
     return v;
   }
 
@@ -656,6 +685,7 @@ struct Walker {
         }
         Span span{service};
         profiler.set(profiled && i + 1 < values.size(), "tabs", profiler.tab(path, key));
+        press();
         QMetaObject::invokeMethod(row, "select", Q_ARG(QVariant, value));
         const double selected_cpu = span.cpu_ms();
         press_turn();
@@ -677,6 +707,7 @@ struct Walker {
             s.ms = span.program_ms();
             s.assist_ms = span.assist_ms();
             s.gc_ms = span.gc_ms();
+            s.script_kib = span.allocated_kib();
             // Diagnosis: PALVO_PAGES_BENCH_SPLIT=1 prints each switch's wall time, the
             // demo's handler time and the main thread's CPU time in it: a switch
             // that waits (a timer, a reply) rather than works shows apart.
@@ -699,6 +730,7 @@ struct Walker {
           palvo::testing::wait_until([] { return false; }, std::chrono::milliseconds(1));
         }
         profiler.set(false, "tabs", profiler.tab(path, key), key);
+        glance();
         // The last turn puts back the tab the page opened on: not a figure.
         if (i + 1 < values.size()) timed.emplace_back(key, s);
         if (!row) {
@@ -836,6 +868,31 @@ void print_collections(const std::vector<QString>& paths, const std::map<QString
   }
   std::printf("  collections: pages over 33 ms %d of %zu, %d without them; tabs over 16 ms %d of %zu, %d without them\n",
               pages_over, paths.size(), pages_over_without, tabs_over, tabs.size(), tabs_over_without);
+  // Where the collections come from: what each step allocated on the script
+  // heap, the largest first (the median of the walks without a collection).
+  std::vector<std::pair<double, QString>> allocated;
+  double all = 0;
+  const auto add = [&](const QString& name, std::vector<double> kib) {
+    std::erase_if(kib, [](double k) { return k < 0; });
+    if (kib.empty()) return;
+    const double k = bench::median(kib);
+    all += k;
+    allocated.emplace_back(k, name);
+  };
+  for (const QString& path : paths) {
+    std::vector<double> kib;
+    for (const Visit& v : warm.at(path)) kib.push_back(v.script_kib);
+    add(path, kib);
+  }
+  for (const auto& [tab, switches] : tabs) {
+    std::vector<double> kib;
+    for (const Switch& sw : switches) kib.push_back(sw.script_kib);
+    add(tab, kib);
+  }
+  std::sort(allocated.begin(), allocated.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::printf("  the script heap: %.0f KiB allocated in a walk's pages and tabs; the most:\n", all);
+  for (size_t i = 0; i < std::min<size_t>(25, allocated.size()); ++i)
+    std::printf("    %-48s %7.0f KiB\n", allocated[i].second.toUtf8().constData(), allocated[i].first);
 }
 
 // One table of pages (tab-separated; scripts/bench lays it out), the slowest
@@ -1034,12 +1091,13 @@ int main(int argc, char** argv) {
     // The program's own tidying while it is left alone (the host installs
     // the same once booted): the memory after a walk is read once it has run.
     IdleTidy tidy(&app.harness.engine(), app.container, nullptr);
+    if (std::getenv("PALVO_PAGES_BENCH_GC") != nullptr) GcClock::engine = &app.harness.engine();
     const auto settle_tidy = [&tidy] {
       const int before = tidy.tidied();
       palvo::testing::wait_until([&] { return tidy.tidied() > before; },
                                  IdleTidy::kQuiet + std::chrono::milliseconds(3000));
     };
-    Walker walker{app, service, Profiler(), false, false, {}};
+    Walker walker{app, service, Profiler(), false, false, {}, &tidy};
     // Every demo table read in now: a table first read during a walk would
     // count as the program's memory.
     std::map<std::string, size_t> seen_sizes = table_sizes(service);
@@ -1177,7 +1235,10 @@ int main(int argc, char** argv) {
                     tab_floors[tab]);
       }
     }
-    if (std::getenv("PALVO_PAGES_BENCH_GC") != nullptr) print_collections(paths, warm, tabs);
+    if (std::getenv("PALVO_PAGES_BENCH_GC") != nullptr) {
+      print_collections(paths, warm, tabs);
+      std::printf("  collections made early, after a glance: %d\n", tidy.early());
+    }
     print_table("pages", "Every page, navigation to its content frame (demo sizes)", 33, paths, cold, warm,
                 page_floors);
     const double ratio = memory[2] / memory[0];

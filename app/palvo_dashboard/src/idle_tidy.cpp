@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QQmlEngine>
+#include <private/qv4engine_p.h>
+#include <private/qv4mm_p.h>
 
 #include <dlfcn.h>
 #if defined(__GLIBC__)
@@ -12,6 +14,29 @@
 #endif
 
 namespace palvo::app {
+namespace {
+
+struct HeapFill {
+  bool objects_near = false;
+  bool strings_near = false;
+  size_t string_bytes = 0;
+};
+
+// How near the engine is to collecting by itself: it does once its objects
+// fill twice what its last collection left, or once its strings' own storage
+// passes a limit. Half of the first and three quarters of the second count as
+// near.
+HeapFill heap_fill(QQmlEngine& engine) {
+  const QV4::MemoryManager& mm = *engine.handle()->memoryManager;
+  const size_t left = mm.blockAllocator.usedSlotsAfterLastSweep * QV4::Chunk::SlotSize;
+  HeapFill fill;
+  fill.objects_near = left > 0 && mm.blockAllocator.usedMem() >= left + left / 2;
+  fill.string_bytes = mm.unmanagedHeapSize;
+  fill.strings_near = mm.unmanagedHeapSize >= mm.unmanagedHeapSizeGCLimit / 4 * 3;
+  return fill;
+}
+
+}  // namespace
 
 void return_freed_memory() {
   // Looked up rather than linked: only the optimised program carries mimalloc,
@@ -33,16 +58,35 @@ IdleTidy::IdleTidy(QQmlEngine* engine, const std::shared_ptr<Container>& contain
   timer_.setSingleShot(true);
   timer_.setInterval(quiet);
   connect(&timer_, &QTimer::timeout, this, &IdleTidy::tidy);
+  glance_.setSingleShot(true);
+  glance_.setInterval(kGlance);
+  connect(&glance_, &QTimer::timeout, this, &IdleTidy::collect_if_near);
   if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->installEventFilter(this);
   if (container) location_ = container->listen(routerLocationProvider, [this](const std::string&) { poke(); });
   timer_.start();
+  glance_.start();
 }
 
 IdleTidy::~IdleTidy() {
   if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(this);
 }
 
-void IdleTidy::poke() { timer_.start(); }
+void IdleTidy::poke() {
+  timer_.start();
+  glance_.start();
+}
+
+void IdleTidy::collect_if_near() {
+  if (!engine_) return;
+  const HeapFill fill = heap_fill(*engine_);
+  // Strings that outlive a collection keep their storage near its limit:
+  // another collection before more came would take nothing.
+  const bool strings = fill.strings_near && fill.string_bytes > strings_after_early_;
+  if (!fill.objects_near && !strings) return;
+  engine_->collectGarbage();
+  strings_after_early_ = heap_fill(*engine_).string_bytes;
+  ++early_;
+}
 
 bool IdleTidy::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {

@@ -7,12 +7,20 @@
 // does. Collecting while nobody is using the program keeps the pause out of
 // navigations, typing and scrolling: any input or change of page starts the
 // wait again, and one quiet spell makes one collection.
+//
+// A collection the engine makes by itself lands in whatever allocates past its
+// limit: most often the making of a page or a tab, which the person waits for.
+// So once a glance has passed without input or a new page (a person reading
+// what just appeared), a collection that would be due within the next page or
+// two is made then, while nobody waits for it.
 
 #include "palvo/app/state/container.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+
+#include <cstddef>
 
 #include <chrono>
 #include <functional>
@@ -31,6 +39,7 @@ void return_freed_memory();
 class IdleTidy : public QObject {
  public:
   static constexpr std::chrono::milliseconds kQuiet{4000};
+  static constexpr std::chrono::milliseconds kGlance{250};
 
   // Watches the application's input (and, with a container, its page
   // location) for as long as this object lives.
@@ -42,17 +51,23 @@ class IdleTidy : public QObject {
   void poke();
   // How many collections were made (for tests and benchmarks).
   int tidied() const { return tidied_; }
+  // How many collections that were nearly due were made after a glance.
+  int early() const { return early_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void tidy();
+  void collect_if_near();
 
   QPointer<QQmlEngine> engine_;
   QTimer timer_;
+  QTimer glance_;
   Subscription location_;
   int tidied_ = 0;
+  int early_ = 0;
+  std::size_t strings_after_early_ = 0;
 };
 
 }  // namespace palvo::app

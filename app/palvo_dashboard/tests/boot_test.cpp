@@ -14,6 +14,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <private/qv4engine_p.h>
+#include <private/qv4mm_p.h>
 
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/area_openers.h"
@@ -513,6 +515,48 @@ TEST(IdleTidy, CollectsTheScriptGarbageOnceAfterAQuietSpell) {
   QDeadlineTimer later(400);
   while (!later.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(tidy.tidied(), 1) << "one quiet spell makes one collection";
+}
+
+// A collection the engine would soon make by itself is made once a glance has
+// passed without input, so that it does not land in the next page's making;
+// a heap that has not grown is left alone, and input holds the glance back.
+TEST(IdleTidy, MakesANearlyDueCollectionAfterAGlance) {
+  QQmlEngine engine;
+  IdleTidy tidy(&engine, nullptr, nullptr, std::chrono::hours(1));
+  engine.collectGarbage();
+  const QV4::MemoryManager& mm = *engine.handle()->memoryManager;
+  const size_t left = mm.blockAllocator.usedSlotsAfterLastSweep * QV4::Chunk::SlotSize;
+  ASSERT_GT(left, 0U);
+  const auto glance_passes = [] {
+    QDeadlineTimer past(IdleTidy::kGlance.count() * 2);
+    while (!past.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  glance_passes();
+  EXPECT_EQ(tidy.early(), 0) << "nothing grew since the last collection";
+
+  QPointer<QObject> garbage = new QObject;
+  QJSValue held = engine.newQObject(garbage.data());
+  held = QJSValue();
+  // Garbage up to past half of what the engine lets grow before it collects.
+  while (mm.blockAllocator.usedMem() < left + left / 2 + left / 8)
+    engine.evaluate(QStringLiteral("for (var i = 0; i < 200; ++i) ({ n: i });"));
+  ASSERT_TRUE(garbage) << "the engine collected by itself before the test could see the glance do it";
+  tidy.poke();
+  QObject target;
+  QDeadlineTimer typing(IdleTidy::kGlance.count() * 2);
+  while (!typing.hasExpired()) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(&target, &key);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+  }
+  EXPECT_EQ(tidy.early(), 0) << "no collection while keys are pressed";
+  ASSERT_TRUE(wait_for([&] { return tidy.early() == 1; }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(garbage) << "the collection let the script's object go";
+  glance_passes();
+  tidy.poke();
+  glance_passes();
+  EXPECT_EQ(tidy.early(), 1) << "a glance after it, with nothing grown, makes none";
 }
 
 }  // namespace
