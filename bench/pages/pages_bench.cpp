@@ -54,11 +54,11 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <private/qv4engine_p.h>
-#include <private/qv4mm_p.h>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <private/qv4engine_p.h>
+#include <private/qv4mm_p.h>
 
 #include <dlfcn.h>
 #include <malloc.h>
@@ -388,7 +388,12 @@ struct Walker {
   // A person looks at what a press brought before pressing again: the
   // program has that glance to itself, untimed (the work it puts off while
   // nobody waits is done in it), and the next press reaches it as an input.
-  void glance() const { palvo::testing::wait_until([] { return false; }, IdleTidy::kGlance + std::chrono::milliseconds(50)); }
+  // (Diagnosis: PALVO_PAGES_BENCH_NO_GLANCE=1 walks on at once, as a press
+  // the instant each step is drawn, to tell what the glance takes out.)
+  void glance() const {
+    static const bool none = std::getenv("PALVO_PAGES_BENCH_NO_GLANCE") != nullptr;
+    if (!none) palvo::testing::wait_until([] { return false; }, IdleTidy::kGlance + std::chrono::milliseconds(50));
+  }
   void press() const {
     if (tidy != nullptr) tidy->poke();
   }
