@@ -11,7 +11,11 @@ const QList<QByteArray> kRepricingFields = {"key", "item", "size", "current", "c
                                    "belowCost"};
 }  // namespace
 
-RepricingModel::RepricingModel(QObject* parent) : ScreenModel(parent), rows_(kRepricingFields, "key", this) {}
+RepricingModel::RepricingModel(QObject* parent) : ScreenModel(parent), rows_(kRepricingFields, "key", this) {
+  // Its reads follow nothing the tab sets on it: over a report already held,
+  // the tab is made with its rows rather than made waiting and remade.
+  attach_as_made();
+}
 
 void RepricingModel::reload() {
   report_.reset();
