@@ -172,29 +172,6 @@ TEST(FinancialPage, TheOrdersAndDiscountsChartsRiseInOneByOneAfterTheRevenueCard
 // The tab row stays where it is whichever tab is open, so the next press on
 // it lands on the tab the pointer is over; the target line shows under it on
 // the profitability tab only.
-// A tab's model whose reads follow nothing the tab sets on it takes the
-// container as QML begins making it: the tab's first bindings read the answers
-// already held, so a tab opened again is made once with its figures instead of
-// made waiting (its placeholders) and then remade.
-TEST(FinancialPage, EachTabsModelIsAttachedBeforeItsTabFirstReadsIt) {
-  for (const char* type : {"ChannelsModel", "RepricingModel", "DecisionsModel", "OpsItemsModel", "OpsOverviewModel"}) {
-    SCOPED_TRACE(type);
-    ReportsWorld w;
-    FinancialView view(w);
-    const QByteArray body = QByteArray(R"(Item {
-        objectName: "tabProbe"
-        property bool attachedAtFirstRead: false
-        property bool read: false
-        property bool probe: { if (!read) { read = true; attachedAtFirstRead = model.attached } return model.attached }
-        )") + type + " { id: model }\n      }";
-    ASSERT_TRUE(view.PageView::load(app::testing::PageView::surface("import Palvo.Reports", body), 800, 600, 2));
-    QQuickItem* probe = view.find("tabProbe");
-    ASSERT_TRUE(probe);
-    EXPECT_TRUE(probe->property("read").toBool());
-    EXPECT_TRUE(probe->property("attachedAtFirstRead").toBool());
-  }
-}
-
 TEST(FinancialPage, TheTabRowKeepsItsPlaceOnEveryTab) {
   ReportsWorld w;
   FinancialView view(w);

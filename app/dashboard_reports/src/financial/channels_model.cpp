@@ -20,9 +20,6 @@ const QList<QByteArray> kChannelFields = {"code", "channel", "orders", "revenue"
 
 ChannelsModel::ChannelsModel(QObject* parent) : ScreenModel(parent), rows_(kChannelFields, "code", this) {
   connect(this, &ViewModel::statusChanged, this, &ChannelsModel::channelsChanged);
-  // Its reads follow nothing the tab sets on it: over a breakdown already
-  // held, the tab is made with its chart and table rather than made waiting.
-  attach_as_made();
 }
 
 QVariantList ChannelsModel::tip(int index) const {

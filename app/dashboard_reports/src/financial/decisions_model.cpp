@@ -18,11 +18,7 @@ int decision_change(std::optional<double> before, std::optional<double> after) {
 }
 }  // namespace
 
-DecisionsModel::DecisionsModel(QObject* parent) : ScreenModel(parent), rows_(kDecisionFields, "id", this) {
-  // Its reads follow nothing the tab sets on it: over decisions already held,
-  // the tab is made with its list rather than made waiting and remade.
-  attach_as_made();
-}
+DecisionsModel::DecisionsModel(QObject* parent) : ScreenModel(parent), rows_(kDecisionFields, "id", this) {}
 
 void DecisionsModel::reload() {
   loaded_ = false;

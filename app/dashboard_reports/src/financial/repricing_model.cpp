@@ -11,11 +11,7 @@ const QList<QByteArray> kRepricingFields = {"key", "item", "size", "current", "c
                                    "belowCost"};
 }  // namespace
 
-RepricingModel::RepricingModel(QObject* parent) : ScreenModel(parent), rows_(kRepricingFields, "key", this) {
-  // Its reads follow nothing the tab sets on it: over a report already held,
-  // the tab is made with its rows rather than made waiting and remade.
-  attach_as_made();
-}
+RepricingModel::RepricingModel(QObject* parent) : ScreenModel(parent), rows_(kRepricingFields, "key", this) {}
 
 void RepricingModel::reload() {
   report_.reset();

@@ -11,9 +11,6 @@ OpsItemsModel::OpsItemsModel(QObject* parent)
       items_({"id", "name", "total"}, "id", this),
       addons_({"id", "name", "sold", "revenue"}, "id", this) {
   use_failure_words(ops_error_text);
-  // Its reads follow nothing the tab sets on it: over figures already held,
-  // the tab is made with its tables rather than made waiting and remade.
-  attach_as_made();
 }
 
 void OpsItemsModel::attached_once(Container& container) {
