@@ -640,6 +640,8 @@ TEST(FinancialPage, ScreenshotsInBothThemesAndLanguages) {
       view.find("financialReportPage")->setProperty("tab", QStringLiteral("valuation"));
       view.pump(8);
       EXPECT_TRUE(shown(view.find("finByCategory")));
+      // The placeholders of the categories are not made once they are in.
+      EXPECT_EQ(view.find("finByCategoryLoading"), nullptr);
       EXPECT_TRUE(shown(view.find("finInvScope")));
       EXPECT_TRUE(shown(view.find("finInventoryExport")));
       EXPECT_FALSE(shown(view.find("finBasis")));

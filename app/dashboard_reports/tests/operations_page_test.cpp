@@ -3,6 +3,7 @@
 // themes and both languages are saved for a person to look at.
 #include "operations/exclude_model.h"
 #include "operations/export_model.h"
+#include "operations/overview_model.h"
 #include "operations/ops_sheets.h"
 #include "operations/staff_model.h"
 #include "palvo/app/design/theme.h"
@@ -253,6 +254,42 @@ TEST(OperationsPage, TheOpenTabIsKeptForTheSession) {
   OperationsView again(w);
   ASSERT_TRUE(again.load());
   EXPECT_EQ(again.find("operationsReportPage")->property("tab").toString(), "waiters");
+}
+
+// What shows only on demand is made when first wanted, not with its tab: a
+// sitting's guest sheet and a bill's sheet when first opened, the overview's
+// list failure only when its read fails.
+TEST(OperationsPage, SheetsAndFailuresAreMadeWhenFirstWanted) {
+  ReportsWorld w;
+  OperationsView view(w);
+  ASSERT_TRUE(view.load());
+  view.open("tables");
+  QQuickItem* tables_tab = view.find("ops-tab-tables");
+  ASSERT_TRUE(tables_tab);
+  for (const char* name : {"opsCustomerSheet", "opsCustomerSheetModel", "opsOrderSheet", "opsOrderSheetModel"})
+    EXPECT_EQ(tables_tab->findChild<QObject*>(name), nullptr) << name;
+  QObject* table_sheet = tables_tab->findChild<QObject*>("opsTableSheet");
+  ASSERT_TRUE(table_sheet);
+  QMetaObject::invokeMethod(table_sheet, "openCustomer", Q_ARG(QVariant, QVariant(QStringLiteral("c1"))));
+  view.pump(4);
+  QObject* customer_sheet = tables_tab->findChild<QObject*>("opsCustomerSheet");
+  ASSERT_TRUE(customer_sheet);
+  EXPECT_TRUE(customer_sheet->property("opened").toBool());
+  EXPECT_EQ(tables_tab->findChild<QObject*>("opsOrderSheet"), nullptr);
+  QMetaObject::invokeMethod(customer_sheet, "openOrder", Q_ARG(QVariant, QVariant(QStringLiteral("o1"))));
+  view.pump(4);
+  QObject* order_sheet = tables_tab->findChild<QObject*>("opsOrderSheet");
+  ASSERT_TRUE(order_sheet);
+  EXPECT_TRUE(order_sheet->property("opened").toBool());
+  QMetaObject::invokeMethod(order_sheet, "close");
+  view.pump(4);
+
+  view.open("overview");
+  QQuickItem* overview = view.find("ops-tab-overview");
+  ASSERT_TRUE(overview);
+  ASSERT_TRUE(overview->findChild<OpsOverviewModel*>()->hasReport());
+  for (QQuickItem* item : overview->findChildren<QQuickItem*>())
+    EXPECT_FALSE(QByteArray(item->metaObject()->className()).startsWith("DashErrorState")) << item->objectName().toStdString();
 }
 
 TEST(OperationsPage, AnAccessListThatFailsShowsItsErrorAndTheRetryBringsTheReport) {

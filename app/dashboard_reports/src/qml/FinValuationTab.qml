@@ -11,6 +11,9 @@ Column {
     objectName: "finValuationTab"
     property StockCostsModel model
     spacing: 24
+    // The categories, read once per change for every reader: each read of the
+    // model's list makes all of it into script values again.
+    readonly property var categories: tab.model.categories
 
     DashErrorState {
         objectName: "finValuationError"
@@ -42,39 +45,44 @@ Column {
             width: parent.width
             title: Tr.lang.t("inventory.reports.byCategory")
         }
-        DashCard {
-            objectName: "finByCategoryLoading"
-            visible: tab.model.awaiting || tab.model.categoriesAwaiting
+        // The placeholders, made only while the categories are on their way.
+        Loader {
+            active: tab.model.awaiting || tab.model.categoriesAwaiting
+            visible: active
             width: parent.width
-            insets: 20
-            Column {
+            sourceComponent: DashCard {
+                objectName: "finByCategoryLoading"
                 width: parent.width
-                spacing: 16
-                Repeater {
-                    model: 4
-                    delegate: Column {
-                        width: parent.width
-                        spacing: 8
-                        Item {
-                            width: parent.width; height: 16
-                            DashSkeleton { width: 112; height: 16; radius: 8; anchors.left: parent.left }
-                            DashSkeleton { width: 80; height: 16; radius: 8; anchors.right: parent.right }
+                insets: 20
+                Column {
+                    width: parent.width
+                    spacing: 16
+                    Repeater {
+                        model: 4
+                        delegate: Column {
+                            width: parent.width
+                            spacing: 8
+                            Item {
+                                width: parent.width; height: 16
+                                DashSkeleton { width: 112; height: 16; radius: 8; anchors.left: parent.left }
+                                DashSkeleton { width: 80; height: 16; radius: 8; anchors.right: parent.right }
+                            }
+                            DashSkeleton { width: parent.width; height: 8; radius: 8 }
                         }
-                        DashSkeleton { width: parent.width; height: 8; radius: 8 }
                     }
                 }
             }
         }
         DashCard {
             objectName: "finByCategory"
-            visible: !tab.model.awaiting && !tab.model.categoriesAwaiting && tab.model.categories.length > 0
+            visible: !tab.model.awaiting && !tab.model.categoriesAwaiting && tab.categories.length > 0
             width: parent.width
             insets: 20
             Column {
                 width: parent.width
                 spacing: 16
                 Repeater {
-                    model: tab.model.categories
+                    model: tab.categories
                     delegate: Column {
                         id: group
                         required property var modelData
@@ -113,7 +121,7 @@ Column {
         }
         DashEmptyState {
             objectName: "finNoValuation"
-            visible: !tab.model.awaiting && !tab.model.categoriesAwaiting && tab.model.categories.length === 0
+            visible: !tab.model.awaiting && !tab.model.categoriesAwaiting && tab.categories.length === 0
             width: parent.width
             title: Tr.lang.t("inventory.reports.noValuation")
             message: tab.model.keepsNoStock ? Tr.lang.t("inventory.reports.keepsNoStock") : ""

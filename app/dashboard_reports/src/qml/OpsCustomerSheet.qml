@@ -16,10 +16,14 @@ DashSidePanel {
     panelWidth: 672
 
     OpsCustomerSheetModel { id: customer; objectName: "opsCustomerSheetModel"; customerId: panel.customerId }
-    OpsOrderSheet { id: orderSheet }
+    // A bill of the guest's, made the first time one is opened, then kept;
+    // over the window as this sheet stands.
+    property OpsOrderSheet orderSheet: null
+    Component { id: orderSheetMaker; OpsOrderSheet {} }
 
     function openOrder(orderId) {
         panel.close()
+        if (!orderSheet) orderSheet = orderSheetMaker.createObject(panel, { parent: panel.parent })
         orderSheet.orderId = orderId
         orderSheet.open()
     }

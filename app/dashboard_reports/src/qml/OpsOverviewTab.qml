@@ -200,7 +200,12 @@ Column {
                 model: tab.awaiting ? 5 : 0
                 delegate: DashSkeleton { width: parent ? parent.width : 0; height: 36; radius: 8 }
             }
-            DashErrorState { visible: tab.failed; canRetry: true; onRetry: sales.retry() }
+            // Made only when the read fails.
+            Loader {
+                active: tab.failed
+                visible: active
+                sourceComponent: DashErrorState { canRetry: true; onRetry: sales.retry() }
+            }
             Loader {
                 active: sales.hasReport && tab.topItems.length === 0
                 visible: active

@@ -16,11 +16,16 @@ DashSidePanel {
     panelWidth: 448
 
     OpsTableSheetModel { id: sheet; objectName: "opsTableSheetModel"; table: panel.table }
-    // The guest of a sitting, over this sheet, when the application has no customer sheet of its own.
-    OpsCustomerSheet { id: customerSheet }
+    // The guest of a sitting, over this sheet, when the application has no
+    // customer sheet of its own: made the first time a guest is opened, then
+    // kept (most tables are looked at without one). Over the window as this
+    // sheet stands, whether this one is open or not.
+    property OpsCustomerSheet customerSheet: null
+    Component { id: customerSheetMaker; OpsCustomerSheet {} }
 
     function openCustomer(customerId) {
         if (sheet.openCustomer(customerId)) return
+        if (!customerSheet) customerSheet = customerSheetMaker.createObject(panel, { parent: panel.parent })
         customerSheet.customerId = customerId
         customerSheet.open()
     }
