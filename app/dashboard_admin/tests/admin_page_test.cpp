@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <QAbstractItemModel>
@@ -204,6 +205,42 @@ TEST(AdminRolesPage, TheLimitsPanelFollowsFreshLimitsUntilSomethingIsTyped) {
   view.pump(30);
   EXPECT_EQ(amount(), "99");
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/roles-limits-light-en.png"));
+}
+
+// Counts the items of one kind that were made and taken down again: each one
+// a list or a state takes down is handed to the event loop to be deleted (the
+// test hands those over before it counts).
+class TakenDown : public QObject {
+ public:
+  explicit TakenDown(const char* kind) : kind_(kind) { qApp->installEventFilter(this); }
+  ~TakenDown() override { qApp->removeEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::DeferredDelete && QByteArray(o->metaObject()->className()).startsWith(kind_)) ++count;
+    return false;
+  }
+
+ private:
+  QByteArray kind_;
+};
+
+// Opened again, with the organisation's roles already read, the page shows the
+// list at once: no placeholder row is made for a wait that never comes.
+TEST(AdminRolesPage, OpenedWithTheRolesAlreadyReadItMakesNoPlaceholders) {
+  AdminWorld w;
+  {
+    AdminView first(w);
+    ASSERT_TRUE(first.load());
+  }
+  TakenDown placeholders("DashListSkeletonRow");
+  AdminView view(w);
+  ASSERT_TRUE(view.load());
+  view.pump();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(view.find("role-" + QString::fromStdString(mock::AdminSeed::senior_cashier())));
+  EXPECT_EQ(placeholders.count, 0);
 }
 
 TEST(AdminRolesPage, ANarrowWindowBringsTheChosenRoleIntoView) {

@@ -35,41 +35,40 @@ DashPressable {
              : row.interactive && (row.hot || row.activeFocus) ? Theme.alpha(Theme.primaryShade2, 0.5) : Theme.transparent
         Rectangle { visible: row.selected; width: 4; height: parent.height; color: Theme.primary; anchors.left: parent.left }
     }
-    contentItem: Item {
-        Row {
-            id: content
-            anchors.left: parent.left; anchors.right: parent.right
-            anchors.leftMargin: row.sidePadding; anchors.rightMargin: row.sidePadding
+    // The row's content is the row of parts itself, inset by the side padding
+    // (no holder item of its own: a page holds many rows).
+    leftPadding: sidePadding
+    rightPadding: sidePadding
+    contentItem: Row {
+        id: content
+        spacing: 12
+        Loader {
+            id: lead
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 12
-            Loader {
-                id: lead
-                anchors.verticalCenter: parent.verticalCenter
-                active: row.leading !== null || (row.variant === DashListRow.Ledger && row.credit !== undefined) || row.glyph.length > 0
-                visible: active
-                sourceComponent: row.leading !== null ? row.leading
-                               : row.variant === DashListRow.Ledger && row.credit !== undefined ? disc : tile
-            }
-            Column {
-                anchors.verticalCenter: parent.verticalCenter
-                width: content.width - (lead.visible ? lead.width + 12 : 0) - (valueText.visible ? valueText.implicitWidth + 12 : 0)
-                       - (trail.visible ? trail.width + 12 : 0) - (chevron.visible ? 28 : 0)
-                spacing: 2
-                PalvoClippedText { width: parent.width; text: row.title; font: Theme.bodyStrong; color: row.titleColor }
-                PalvoClippedText { visible: row.subtitle.length > 0; width: parent.width; text: row.subtitle; font: Theme.meta; color: Theme.textSecondary }
-            }
-            Text {
-                id: valueText
-                visible: row.value.length > 0
-                anchors.verticalCenter: parent.verticalCenter
-                text: row.figure ? Kit.lang.dashFigure(row.value) : row.value
-                font: row.figure ? Theme.font("monoStrong", 14) : Theme.body
-                color: row.figure ? Theme.textPrimary : Theme.textSecondary
-                textFormat: Text.PlainText
-            }
-            Loader { id: trail; anchors.verticalCenter: parent.verticalCenter; active: row.trailing !== null; visible: active; sourceComponent: row.trailing }
-            DashIcon { id: chevron; visible: row.variant === DashListRow.Nav; anchors.verticalCenter: parent.verticalCenter; name: Kit.lang.forwardChevron(); size: 16 }
+            active: row.leading !== null || (row.variant === DashListRow.Ledger && row.credit !== undefined) || row.glyph.length > 0
+            visible: active
+            sourceComponent: row.leading !== null ? row.leading
+                           : row.variant === DashListRow.Ledger && row.credit !== undefined ? disc : tile
         }
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            width: content.width - (lead.visible ? lead.width + 12 : 0) - (valueText.visible ? valueText.implicitWidth + 12 : 0)
+                   - (trail.visible ? trail.width + 12 : 0) - (chevron.visible ? 28 : 0)
+            spacing: 2
+            PalvoClippedText { width: parent.width; text: row.title; font: Theme.bodyStrong; color: row.titleColor }
+            PalvoClippedText { visible: row.subtitle.length > 0; width: parent.width; text: row.subtitle; font: Theme.meta; color: Theme.textSecondary }
+        }
+        Text {
+            id: valueText
+            visible: row.value.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.figure ? Kit.lang.dashFigure(row.value) : row.value
+            font: row.figure ? Theme.font("monoStrong", 14) : Theme.body
+            color: row.figure ? Theme.textPrimary : Theme.textSecondary
+            textFormat: Text.PlainText
+        }
+        Loader { id: trail; anchors.verticalCenter: parent.verticalCenter; active: row.trailing !== null; visible: active; sourceComponent: row.trailing }
+        DashIcon { id: chevron; visible: row.variant === DashListRow.Nav; anchors.verticalCenter: parent.verticalCenter; name: Kit.lang.forwardChevron(); size: 16 }
     }
     Component {
         id: disc

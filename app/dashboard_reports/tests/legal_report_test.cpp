@@ -15,8 +15,10 @@
 
 #include <QColor>
 #include <QDir>
+#include <QMap>
 #include <QQuickItem>
 
+#include <functional>
 #include <set>
 
 namespace palvo::app::reports {
@@ -271,6 +273,54 @@ TEST(LegalPage, TaxAndAuditTabsWithScreenshots) {
       EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
     }
   }
+}
+
+// A discount entry carries the flagged badge when it was flagged, and only
+// then: an entry that was not carries no badge at all, shown or hidden.
+TEST(LegalPage, OnlyAFlaggedDiscountEntryCarriesTheFlaggedBadge) {
+  ReportsWorld w("en");
+  Subscription held = w.container->listen(authzProvider, [](const Authz&) {}, false);
+  w.clock.run_pending();
+  LegalView view(w);
+  ASSERT_TRUE(view.load());
+  view.open("discounts");
+  QQuickItem* card = view.find("legal-card-entries");
+  ASSERT_TRUE(legal_shown(card));
+  auto* model = view.root->findChild<LegalReportModel*>();
+  ASSERT_TRUE(model);
+  QVariantList rows;
+  for (const auto& c : model->cards())
+    if (c.toMap().value("key") == "entries") rows = c.toMap().value("rows").toList();
+  // The entries whose lines are made (those in view), by their order's name.
+  QMap<QString, bool> flagged;
+  for (const auto& r : rows) flagged[r.toMap().value("order").toString()] = r.toMap().value("flagged").toBool();
+  // Everything the card shows, by the items it stands over.
+  QList<QQuickItem*> shown;
+  std::function<void(QQuickItem*)> gather = [&](QQuickItem* at) {
+    for (QQuickItem* child : at->childItems()) {
+      shown << child;
+      gather(child);
+    }
+  };
+  gather(card);
+  int made = 0, want = 0, unflagged = 0;
+  for (QQuickItem* item : shown) {
+    if (item->objectName() != QLatin1String("legalRowLabel")) continue;
+    ++made;
+    const bool is_flagged = flagged.value(item->property("text").toString());
+    want += is_flagged ? 1 : 0;
+    unflagged += is_flagged ? 0 : 1;
+  }
+  ASSERT_GT(made, 0);
+  ASSERT_GT(unflagged, 0) << "the demo holds entries that were not flagged";
+  int badges = 0;
+  for (QQuickItem* item : shown) {
+    if (!item->inherits("palvo::kit::DashBadgeItem")) continue;
+    ++badges;
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_EQ(item->property("label").toString(), QStringLiteral("Flagged"));
+  }
+  EXPECT_EQ(badges, want) << made << " lines made";
 }
 
 // The history of deduction changes: on a wide row each change stands at the

@@ -46,7 +46,6 @@ DashPageScaffold {
     // What is made ahead of need waits for the page's first frame.
     DashDrawn { id: drawn }
 
-    RolesPageModel { id: model; onRoleDeleted: where.set("role", "") }
     // The page's model by a name a Repeater inside a component cannot take for its own.
     readonly property alias roles: model
     // The groups, turned into script values once per change, for every group's delegate to take its own:
@@ -323,6 +322,11 @@ DashPageScaffold {
             }
         }
     }
+
+    // After what shows it, so that it is complete (its stored answer read)
+    // before them: made before it, the list and the chosen role's groups stood
+    // waiting at first, their placeholders made only to be taken down again.
+    RolesPageModel { id: model; onRoleDeleted: where.set("role", "") }
 
     // A group of capabilities, made at once when it stands in the view and
     // otherwise between frames. Where it stands is counted at the least: the

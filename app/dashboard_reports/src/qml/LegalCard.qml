@@ -97,7 +97,9 @@ Rectangle {
                             first: group.first
                             row: frame.rows[entry.at] || ({})
                             Text {
-                                text: [entry.row.kind, entry.row.preset].filter(t => t && t.length).join(" · ")
+                                readonly property string kind: entry.row.kind || ""
+                                readonly property string preset: entry.row.preset || ""
+                                text: kind.length > 0 && preset.length > 0 ? kind + " · " + preset : kind + preset
                                 font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
                             }
                             Text {
@@ -105,7 +107,12 @@ Rectangle {
                                 text: entry.row.bps || ""
                                 font: Theme.monoMedium; color: Theme.textPrimary; textFormat: Text.PlainText
                             }
-                            DashBadge { visible: entry.row.flagged === true; label: Tr.lang.t("reports.legal.flagged"); tone: Theme.Danger }
+                            // Made only on a flagged entry: most are not.
+                            Loader {
+                                active: entry.row.flagged === true
+                                visible: active
+                                sourceComponent: DashBadge { label: Tr.lang.t("reports.legal.flagged"); tone: Theme.Danger }
+                            }
                         }
                     }
                 }
