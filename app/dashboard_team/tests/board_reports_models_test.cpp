@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 namespace palvo::app::team::board_reports_models {
 namespace {
 
@@ -266,6 +268,24 @@ TEST(TeamBoardModel, ShowsTheDemoDayAndPunchesAColleague) {
   EXPECT_TRUE(done) << (w.notices->errors.empty() ? "" : w.notices->errors.back());
   ASSERT_FALSE(w.notices->successes.empty());
   EXPECT_EQ(w.notices->successes.back(), in ? "Punched in" : "Punched out");
+}
+
+// A board opened over reads already at hand tells its lists once: told
+// first with nothing read (the language is told as it attaches), the page
+// would lay out its rows and figures twice.
+TEST(TeamBoardModel, OpenedOverWarmReadsTellsItsListsOnce) {
+  TeamWorld w;
+  w.db->clock.now = mock::MockClock::from_cairo(2026, 10, 8, 10, 0);
+  auto first = attached<TeamBoardModel>(w);
+  ASSERT_EQ(first->presenceState(), "rows");
+  TeamBoardModel again;
+  again.setOrgId(QString::fromStdString(org()));
+  QSignalSpy told(&again, &TeamBoardModel::boardChanged);
+  QStringList states;
+  QObject::connect(&again, &TeamBoardModel::boardChanged, [&] { states << again.presenceState(); });
+  again.attach(w.container);
+  EXPECT_EQ(told.count(), 1) << states.join(", ").toStdString();
+  EXPECT_EQ(again.presenceState(), "rows");
 }
 
 // In Arabic a flag's title and a person's line start with a name (Latin in

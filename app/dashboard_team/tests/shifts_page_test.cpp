@@ -93,10 +93,11 @@ TEST(WorkShiftsPageView, TheDayShortcutsStandBesideTheChipsOrEightBelow) {
     TeamWorld w(mock::Persona::owner, width == 420 ? "ar" : "en");
     ShiftsView view(w);
     ASSERT_TRUE(view.load(width, 1400));
+    // Opened as a person does, by the new-shift button: the dialog is made then.
+    QMetaObject::invokeMethod(view.find("shifts-new"), "clicked");
+    view.pump();
     auto* dialog = view.root->findChild<QObject*>("workShiftDialog");
     ASSERT_TRUE(dialog);
-    QMetaObject::invokeMethod(dialog, "openFor", Q_ARG(QVariant, QString()));
-    view.pump();
     auto* chips = view.root->findChild<QQuickItem*>("weekdayChips");
     auto* shortcuts = view.root->findChild<QQuickItem*>("weekdayShortcuts");
     ASSERT_TRUE(chips && shortcuts);
@@ -157,10 +158,10 @@ TEST(WorkShiftsPageView, ScreenshotsInBothThemesAndLanguages) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/shifts-" + tag + ".png"));
 
       // A new shift with a problem shown and its own times on one day.
+      QMetaObject::invokeMethod(view.find("shifts-new"), "clicked");
+      view.pump();
       auto* dialog = view.root->findChild<QObject*>("workShiftDialog");
       ASSERT_TRUE(dialog);
-      QMetaObject::invokeMethod(dialog, "openFor", Q_ARG(QVariant, QString()));
-      view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/shift-new-" + tag + ".png"));
       QMetaObject::invokeMethod(view.root->findChild<QObject*>("shift-save"), "clicked");
       view.pump();

@@ -30,6 +30,9 @@ ItemsTabModel::ItemsTabModel(QObject* parent)
                      "imageUrl", "cost", "costMissing", "marginPct", "skus", "available", "switchBusy"},
                     "id", parent) {
   remember_as("itemsSearch", "itemsPage", {{"category", "category"}, {"recipe", "recipe"}});
+  // Its reads follow nothing the page sets on it: a page opened over reads
+  // at hand is made once with them, without placeholder cards first.
+  attach_as_made();
   connect(this, &ListScreenModel::queryChanged, this, &ItemsTabModel::emptyStateChanged);
   connect(this, &ItemsTabModel::categoriesChanged, this, &ItemsTabModel::emptyStateChanged);
   connect(this, &ListScreenModel::languageChanged, this, &ItemsTabModel::emptyStateChanged);

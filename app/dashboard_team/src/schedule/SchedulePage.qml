@@ -146,13 +146,18 @@ DashPageScaffold {
             sourceComponent: CoverageCard { width: parent ? parent.width : 0; branchId: vm.branch }
         }
 
-        Row {
-            objectName: "schedule-warnings-note"
-            visible: gate.open && vm.warningsNote.length > 0
+        // Made only while some day is over a work-hour limit.
+        Loader {
+            active: gate.open && vm.warningsNote.length > 0
+            visible: active
             width: parent.width
-            spacing: 8
-            DashIcon { name: "triangle-alert"; size: 14; color: Theme.colors.toneForeground(Theme.Warning); anchors.verticalCenter: parent.verticalCenter }
-            Text { width: parent.width - 22; wrapMode: Text.Wrap; text: vm.warningsNote; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+            sourceComponent: Row {
+                objectName: "schedule-warnings-note"
+                width: parent ? parent.width : 0
+                spacing: 8
+                DashIcon { name: "triangle-alert"; size: 14; color: Theme.colors.toneForeground(Theme.Warning); anchors.verticalCenter: parent.verticalCenter }
+                Text { width: parent.width - 22; wrapMode: Text.Wrap; text: vm.warningsNote; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+            }
         }
 
         // The main body: the first case that holds. The failures and the
@@ -208,15 +213,23 @@ DashPageScaffold {
                 onDayRequested: (personId, date) => page.question("day").openFor(personId, date, vm.branch)
                 onPrefsRequested: (personId) => page.question("prefs").openFor(personId, vm.week, vm.branch)
             }
-            DashSkeleton {
-                objectName: "schedule-skeleton"
-                visible: gridSlot.loading
+            // The placeholder, made while a week is read; nothing under it
+            // can be pressed.
+            Loader {
+                active: gridSlot.loading
+                visible: active
                 width: parent.width
                 height: 288
-                radius: 16
+                sourceComponent: Item {
+                    DashSkeleton {
+                        objectName: "schedule-skeleton"
+                        width: parent.width
+                        height: 288
+                        radius: 16
+                    }
+                    MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons }
+                }
             }
-            // Nothing under the placeholder can be pressed.
-            MouseArea { anchors.fill: parent; visible: gridSlot.loading; hoverEnabled: true; acceptedButtons: Qt.AllButtons }
         }
         Loader {
             active: gate.open && vm.state === "noStaff"

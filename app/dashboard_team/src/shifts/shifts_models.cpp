@@ -57,6 +57,9 @@ std::string shift_error_message(const std::exception_ptr& error, Container* c) {
 
 WorkShiftsPageModel::WorkShiftsPageModel(QObject* parent) : ScreenModel(parent) {
   use_failure_words_of(team_failure_words);
+  // Its reads follow nothing the page sets on it: a page opened over reads
+  // at hand is made once with them.
+  attach_as_made();
   // The rights decide each row's edit and remove.
   connect(this, &ScreenModel::permissionsChanged, this, &WorkShiftsPageModel::rebuild);
 }
@@ -501,7 +504,12 @@ void WorkShiftDialogModel::save() {
 
 // ---- The roster grid --------------------------------------------------------------------------------
 
-RosterGridModel::RosterGridModel(QObject* parent) : ScreenModel(parent) { use_failure_words_of(team_failure_words); }
+RosterGridModel::RosterGridModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words_of(team_failure_words);
+  // Its reads follow nothing the grid sets on it: made over reads at hand,
+  // the grid shows its rows from the start.
+  attach_as_made();
+}
 
 void RosterGridModel::reload() {
   shifts_.reset();

@@ -126,18 +126,29 @@ DashPageScaffold {
         Section {
             visible: gate.open
             heading: Tr.lang.t("kelmo.flags")
-            DashErrorState {
-                objectName: "team-flags-error"
-                visible: board.flagsState === "error"
+            // The failure, the placeholder and the empty case are made only
+            // while they hold: most visits show the rows.
+            Loader {
+                active: board.flagsState === "error"
+                visible: active
                 width: parent.width
-                title: Tr.lang.t("kelmo.flagsLoadError")
-                message: board.flagsError
-                canRetry: true
-                retrying: board.flagsLoading
-                retryLabel: Tr.lang.t("common.retry")
-                onRetry: board.retryFlags()
+                sourceComponent: DashErrorState {
+                    objectName: "team-flags-error"
+                    width: parent ? parent.width : 0
+                    title: Tr.lang.t("kelmo.flagsLoadError")
+                    message: board.flagsError
+                    canRetry: true
+                    retrying: board.flagsLoading
+                    retryLabel: Tr.lang.t("common.retry")
+                    onRetry: board.retryFlags()
+                }
             }
-            DashSkeleton { visible: board.flagsState === "loading"; width: parent.width; height: 96; radiusValue: 16 }
+            Loader {
+                active: board.flagsState === "loading"
+                visible: active
+                width: parent.width
+                sourceComponent: DashSkeleton { width: parent ? parent.width : 0; height: 96; radiusValue: 16 }
+            }
             DashListCard {
                 objectName: "team-flags"
                 visible: board.flagsState === "rows"
@@ -157,48 +168,69 @@ DashPageScaffold {
                     }
                 }
             }
-            DashEmptyState {
-                objectName: "team-no-flags"
-                visible: board.flagsState === "empty"
+            Loader {
+                active: board.flagsState === "empty"
+                visible: active
                 width: parent.width
-                icon: "shield-alert"
-                title: Tr.lang.t("kelmo.noFlags")
-                message: Tr.lang.t("kelmo.noFlagsHint")
+                sourceComponent: DashEmptyState {
+                    objectName: "team-no-flags"
+                    width: parent ? parent.width : 0
+                    icon: "shield-alert"
+                    title: Tr.lang.t("kelmo.noFlags")
+                    message: Tr.lang.t("kelmo.noFlagsHint")
+                }
             }
         }
 
         Section {
             visible: gate.open
             heading: board.presenceTitle
-            Text {
-                objectName: "team-month-closed"
-                visible: board.monthClosedNote
+            Loader {
+                active: board.monthClosedNote
+                visible: active
                 width: parent.width
-                wrapMode: Text.Wrap
-                text: Tr.lang.t("kelmo.todayMonthClosed")
-                font: Theme.body
-                color: Theme.textSecondary
-                textFormat: Text.PlainText
+                sourceComponent: Text {
+                    objectName: "team-month-closed"
+                    width: parent ? parent.width : 0
+                    wrapMode: Text.Wrap
+                    text: Tr.lang.t("kelmo.todayMonthClosed")
+                    font: Theme.body
+                    color: Theme.textSecondary
+                    textFormat: Text.PlainText
+                }
             }
-            DashErrorState {
-                objectName: "team-presence-error"
-                visible: board.presenceState === "error"
+            Loader {
+                active: board.presenceState === "error"
+                visible: active
                 width: parent.width
-                title: Tr.lang.t("kelmo.teamLoadError")
-                message: board.presenceError
-                canRetry: true
-                retrying: board.presenceLoading
-                retryLabel: Tr.lang.t("common.retry")
-                onRetry: board.retryPresence()
+                sourceComponent: DashErrorState {
+                    objectName: "team-presence-error"
+                    width: parent ? parent.width : 0
+                    title: Tr.lang.t("kelmo.teamLoadError")
+                    message: board.presenceError
+                    canRetry: true
+                    retrying: board.presenceLoading
+                    retryLabel: Tr.lang.t("common.retry")
+                    onRetry: board.retryPresence()
+                }
             }
-            DashSkeleton { visible: board.presenceState === "loading"; width: parent.width; height: 192; radiusValue: 16 }
-            DashEmptyState {
-                objectName: "team-nobody"
-                visible: board.presenceState === "nobody"
+            Loader {
+                active: board.presenceState === "loading"
+                visible: active
                 width: parent.width
-                icon: "users-round"
-                title: Tr.lang.t("kelmo.nobodyRostered")
-                message: Tr.lang.t("kelmo.nobodyRosteredHint")
+                sourceComponent: DashSkeleton { width: parent ? parent.width : 0; height: 192; radiusValue: 16 }
+            }
+            Loader {
+                active: board.presenceState === "nobody"
+                visible: active
+                width: parent.width
+                sourceComponent: DashEmptyState {
+                    objectName: "team-nobody"
+                    width: parent ? parent.width : 0
+                    icon: "users-round"
+                    title: Tr.lang.t("kelmo.nobodyRostered")
+                    message: Tr.lang.t("kelmo.nobodyRosteredHint")
+                }
             }
             DashListCard {
                 objectName: "team-presence"

@@ -28,8 +28,13 @@ using namespace team_board_view;
 
 TeamBoardModel::TeamBoardModel(QObject* parent) : ScreenModel(parent) {
   use_failure_words_of(team_failure_words);
+  // Its reads follow nothing the page sets on it: a page opened over reads
+  // at hand is made once with them.
+  attach_as_made();
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
-  connect(this, &ScreenModel::languageChanged, this, &TeamBoardModel::boardChanged);
+  // Told with the reads' answers while the page attaches (the language is
+  // told then too): the board's lists are made once, not first empty.
+  connect(this, &ScreenModel::languageChanged, this, [this] { emit_once_read(&TeamBoardModel::boardChanged); });
 }
 
 BoardBranchKey TeamBoardModel::branch_key() const {

@@ -37,7 +37,7 @@ DashPageScaffold {
                 visible: shifts.canCreate && gate.open
                 icon.name: "plus"
                 text: Tr.lang.t("staff.newShift")
-                onClicked: dialog.openFor("")
+                onClicked: page.shiftDialog().openFor("")
             }
         }
     }
@@ -76,15 +76,20 @@ DashPageScaffold {
                     DashListSkeletonRow {}
                 }
             }
-            DashErrorState {
-                objectName: "shifts-error"
-                visible: shifts.listError.length > 0
+            // Made only while the list failed.
+            Loader {
+                active: shifts.listError.length > 0
+                visible: active
                 width: parent.width
-                title: Tr.lang.t("staff.shiftsLoadError")
-                message: shifts.listError
-                canRetry: true
-                retrying: shifts.refreshing
-                onRetry: shifts.retry()
+                sourceComponent: DashErrorState {
+                    objectName: "shifts-error"
+                    width: parent ? parent.width : 0
+                    title: Tr.lang.t("staff.shiftsLoadError")
+                    message: shifts.listError
+                    canRetry: true
+                    retrying: shifts.refreshing
+                    onRetry: shifts.retry()
+                }
             }
             DashListCard {
                 objectName: "shifts-list"
@@ -121,7 +126,7 @@ DashPageScaffold {
                                         icon.name: "pencil"
                                         label: Tr.lang.t("common.edit")
                                         semanticLabel: Tr.lang.t("named.edit", "", { name: shiftItem.modelData.name })
-                                        onClicked: dialog.openFor(shiftItem.modelData.id)
+                                        onClicked: page.shiftDialog().openFor(shiftItem.modelData.id)
                                     }
                                     DashIconButton {
                                         objectName: "shift-delete-" + shiftItem.modelData.id
@@ -130,7 +135,7 @@ DashPageScaffold {
                                         label: Tr.lang.t("staff.deleteShift")
                                         semanticLabel: Tr.lang.t("named.delete", "", { name: shiftItem.modelData.name })
                                         color: Theme.errorText
-                                        onClicked: confirm.ask(shiftItem.modelData.id, shiftItem.modelData.name)
+                                        onClicked: page.removeQuestion().ask(shiftItem.modelData.id, shiftItem.modelData.name)
                                     }
                                 }
                             }
@@ -160,7 +165,7 @@ DashPageScaffold {
                     icon: "clock"
                     title: Tr.lang.t("staff.noShifts")
                     message: shifts.canCreate ? Tr.lang.t("staff.noShiftsHintV2") : Tr.lang.t("staff.noShiftsNoAccess")
-                    DashButton { visible: shifts.canCreate; icon.name: "plus"; text: Tr.lang.t("staff.newShift"); onClicked: dialog.openFor("") }
+                    DashButton { visible: shifts.canCreate; icon.name: "plus"; text: Tr.lang.t("staff.newShift"); onClicked: page.shiftDialog().openFor("") }
                 }
             }
         }
@@ -172,23 +177,38 @@ DashPageScaffold {
         }
     }
 
-    DashConfirmDialog {
-        id: confirm
-        objectName: "shifts-confirm"
-        property string shiftId
-        destructive: true
-        confirmLabel: Tr.lang.t("common.delete")
-        cancelLabel: Tr.lang.t("common.cancel")
-        function ask(id, name) {
-            shiftId = id
-            title = Tr.lang.t("staff.deleteShiftTitle", "", { name: name })
-            message = Tr.lang.t("staff.deleteShiftHint")
-            open()
-        }
-        onAnswered: (yes) => { if (yes) shifts.remove(shiftId) }
+    // The remove question and the shift dialog are made the first time they
+    // open, then kept: most visits open neither.
+    property DashConfirmDialog removeQuestion_: null
+    property WorkShiftDialog shiftDialog_: null
+    function removeQuestion() {
+        if (removeQuestion_ === null)
+            removeQuestion_ = confirmMaker.createObject(page)
+        return removeQuestion_
     }
-
-    WorkShiftDialog { id: dialog }
+    function shiftDialog() {
+        if (shiftDialog_ === null)
+            shiftDialog_ = dialogMaker.createObject(page)
+        return shiftDialog_
+    }
+    Component {
+        id: confirmMaker
+        DashConfirmDialog {
+            objectName: "shifts-confirm"
+            property string shiftId
+            destructive: true
+            confirmLabel: Tr.lang.t("common.delete")
+            cancelLabel: Tr.lang.t("common.cancel")
+            function ask(id, name) {
+                shiftId = id
+                title = Tr.lang.t("staff.deleteShiftTitle", "", { name: name })
+                message = Tr.lang.t("staff.deleteShiftHint")
+                open()
+            }
+            onAnswered: (yes) => { if (yes) shifts.remove(shiftId) }
+        }
+    }
+    Component { id: dialogMaker; WorkShiftDialog {} }
 
     // A shift's pills, at the row's end on a wide window and under it on a phone.
     component OverCapPill: DashStatusPill { label: Tr.lang.t("staff.overCapShort"); tone: Theme.Warning; icon: "triangle-alert"; compact: true }
