@@ -13,7 +13,6 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQml/qqml.h>
-#include <QtQuick/private/qquicktext_p.h>
 
 #include <map>
 #include <utility>
@@ -68,7 +67,6 @@ EngineParts* EngineParts::of(QQmlEngine* engine) {
 EngineParts* partsOf(const QObject* item) { return EngineParts::of(qmlEngine(item)); }
 
 QQuickItem* EngineParts::make(Part part, QQuickItem* owner, const PartSettings& initial) {
-  if (part == Part::Text) return makeText(owner, initial);
   const auto index = static_cast<size_t>(part);
   QQmlComponent*& component = components_[index];
   if (component == nullptr) {
@@ -91,21 +89,6 @@ QQuickItem* EngineParts::make(Part part, QQuickItem* owner, const PartSettings& 
   item->setParentItem(owner);
   for (const auto& [name, value] : initial) writeProperty(item, name, value);
   component->completeCreate();
-  return item;
-}
-
-// A plain Text is made as the type itself, in its owner's context, rather
-// than through a component: a table's first frame makes one for each of its
-// cells, and the component's making of an object (its own context, the
-// creator's passes) cost about a third as much again as the text's layout.
-QQuickItem* EngineParts::makeText(QQuickItem* owner, const PartSettings& initial) {
-  QQmlContext* context = qmlContext(owner);
-  if (context && !context->isValid()) return nullptr;
-  auto* item = new QQuickText(owner);
-  QQmlEngine::setContextForObject(item, context ? context : engine_->rootContext());
-  static_cast<QQmlParserStatus*>(item)->classBegin();
-  for (const auto& [name, value] : initial) writeProperty(item, name, value);
-  static_cast<QQmlParserStatus*>(item)->componentComplete();
   return item;
 }
 

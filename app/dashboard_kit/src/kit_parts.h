@@ -3,9 +3,8 @@
 // singletons of their engine, QML items made on demand (a label's Text, the
 // hold hint, the spinner, the stat figure's popover trigger), and the
 // attached Accessible and LayoutMirroring objects of an item. Everything here
-// uses Qt's public API but for the plain Text, made as its own type (no
-// component) since tables make dozens at once: attached objects are found
-// through their registered meta types and set through their properties.
+// uses Qt's public API only: attached objects are found through their
+// registered meta types and set through their properties.
 
 #include <QColor>
 #include <QFont>
@@ -54,7 +53,6 @@ struct EngineParts {
   static EngineParts* of(QQmlEngine* engine);
 
  private:
-  QQuickItem* makeText(QQuickItem* owner, const PartSettings& initial);
   QQmlEngine* engine_ = nullptr;
   QQmlComponent* components_[6] = {};
 };
