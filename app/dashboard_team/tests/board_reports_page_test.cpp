@@ -107,6 +107,36 @@ TEST(StaffReportsPageView, ShowsTheTabsAndSwitchesReports) {
   EXPECT_TRUE(view.find("report-table-labour-vs-sales")->isVisible());
 }
 
+// A tab whose read fails shows the failure with its retry in place of the
+// table; the retry that is answered shows the table and takes the failure away.
+TEST(StaffReportsPageView, AFailedReadShowsItsRetryThenTheTable) {
+  TeamWorld w;
+  prepare(w);
+  auto counting = std::make_shared<team::testing::CountingTransport>(w.server, w.clock);
+  w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(counting));
+  PageOf view(w, "StaffReportsPage");
+  ASSERT_TRUE(view.load());
+  QObject* rep = model_of(view, "StaffReportsModel");
+  ASSERT_TRUE(rep);
+  EXPECT_EQ(view.find("report-error-attendance"), nullptr);
+  counting->fail("/staff/reports/labour-vs-sales", 503, 1);
+  QMetaObject::invokeMethod(rep, "setTab", Q_ARG(QString, QStringLiteral("labour")));
+  view.pump(12);
+  QQuickItem* failed = view.find("report-error-labour-vs-sales");
+  ASSERT_TRUE(failed);
+  EXPECT_TRUE(failed->isVisible());
+  EXPECT_GT(failed->height(), 0);
+  EXPECT_FALSE(view.find("report-table-labour-vs-sales")->isVisible());
+  QQuickItem* retry = palvo::testing::find_item(failed, "errorRetry");
+  ASSERT_TRUE(retry);
+  EXPECT_TRUE(retry->isVisible());
+  QMetaObject::invokeMethod(failed, "retry");
+  view.pump(12);
+  EXPECT_EQ(view.find("report-error-labour-vs-sales"), nullptr);
+  EXPECT_TRUE(view.find("report-table-labour-vs-sales")->isVisible());
+  EXPECT_EQ(counting->sent["GET /staff/reports/labour-vs-sales"], 2);
+}
+
 TEST(BoardReportsPageView, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

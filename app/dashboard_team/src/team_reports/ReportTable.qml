@@ -26,16 +26,21 @@ Column {
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }
-    DashErrorState {
-        objectName: "report-error-" + (table.spec.name || "")
-        visible: table.model.readState === "error"
+    // Made only when the read failed: a tab's tables are made anew at each
+    // switch, and almost always read.
+    Loader {
+        active: table.model.readState === "error"
+        visible: active
         width: parent.width
-        title: Tr.lang.t("kelmo.reportLoadError")
-        message: table.model.readError
-        canRetry: true
-        retrying: table.model.reading
-        retryLabel: Tr.lang.t("common.retry")
-        onRetry: table.model.retry()
+        sourceComponent: DashErrorState {
+            objectName: "report-error-" + (table.spec.name || "")
+            title: Tr.lang.t("kelmo.reportLoadError")
+            message: table.model.readError
+            canRetry: true
+            retrying: table.model.reading
+            retryLabel: Tr.lang.t("common.retry")
+            onRetry: table.model.retry()
+        }
     }
     Item {
         visible: table.model.readState !== "error"
