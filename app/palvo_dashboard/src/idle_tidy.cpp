@@ -86,6 +86,9 @@ void IdleTidy::collect_if_near() {
   engine_->collectGarbage();
   strings_after_early_ = heap_fill(*engine_).string_bytes;
   ++early_;
+  // What the collection let go is deleted on the next turn, still within the
+  // glance: left to the loop, it would be deleted with the next press.
+  QTimer::singleShot(0, this, [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); });
 }
 
 bool IdleTidy::eventFilter(QObject* watched, QEvent* event) {
