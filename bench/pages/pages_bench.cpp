@@ -385,14 +385,16 @@ struct Walker {
   std::map<QString, Made> made;  // by page path or tab key, the last walk's
   IdleTidy* tidy = nullptr;  // the program's tidying while it is left alone
 
-  // A person looks at what a press brought before pressing again: the
-  // program has that glance to itself, untimed (the work it puts off while
-  // nobody waits is done in it), and the next press reaches it as an input.
-  // (Diagnosis: PALVO_PAGES_BENCH_NO_GLANCE=1 walks on at once, as a press
-  // the instant each step is drawn, to tell what the glance takes out.)
+  // Diagnosis: PALVO_PAGES_BENCH_GLANCE=1 gives the program, after each
+  // step, the glance a person gives what a press brought before pressing
+  // again (a quarter second, untimed): what the program makes while nobody
+  // waits is then made in it, and what it puts off until the next press
+  // (taking down what it made) shows in that press. Without it each step
+  // follows the last the instant it is drawn; a press reaches the program as
+  // an input either way.
   void glance() const {
-    static const bool none = std::getenv("PALVO_PAGES_BENCH_NO_GLANCE") != nullptr;
-    if (!none) palvo::testing::wait_until([] { return false; }, IdleTidy::kGlance + std::chrono::milliseconds(50));
+    static const bool glancing = std::getenv("PALVO_PAGES_BENCH_GLANCE") != nullptr;
+    if (glancing) palvo::testing::wait_until([] { return false; }, IdleTidy::kGlance + std::chrono::milliseconds(50));
   }
   void press() const {
     if (tidy != nullptr) tidy->poke();
