@@ -179,36 +179,35 @@ DashPageScaffold {
 
     // The remove question and the shift dialog are made the first time they
     // open, then kept: most visits open neither.
-    property DashConfirmDialog removeQuestion_: null
-    property WorkShiftDialog shiftDialog_: null
-    function removeQuestion() {
-        if (removeQuestion_ === null)
-            removeQuestion_ = confirmMaker.createObject(page)
-        return removeQuestion_
-    }
-    function shiftDialog() {
-        if (shiftDialog_ === null)
-            shiftDialog_ = dialogMaker.createObject(page)
-        return shiftDialog_
-    }
-    Component {
-        id: confirmMaker
-        DashConfirmDialog {
-            objectName: "shifts-confirm"
-            property string shiftId
-            destructive: true
-            confirmLabel: Tr.lang.t("common.delete")
-            cancelLabel: Tr.lang.t("common.cancel")
-            function ask(id, name) {
-                shiftId = id
-                title = Tr.lang.t("staff.deleteShiftTitle", "", { name: name })
-                message = Tr.lang.t("staff.deleteShiftHint")
-                open()
+    DashLater {
+        id: confirmLater
+        ahead: false
+        sourceComponent: Item {
+            property alias confirm: confirm
+            DashConfirmDialog {
+                id: confirm
+                objectName: "shifts-confirm"
+                property string shiftId
+                destructive: true
+                confirmLabel: Tr.lang.t("common.delete")
+                cancelLabel: Tr.lang.t("common.cancel")
+                function ask(id, name) {
+                    shiftId = id
+                    title = Tr.lang.t("staff.deleteShiftTitle", "", { name: name })
+                    message = Tr.lang.t("staff.deleteShiftHint")
+                    open()
+                }
+                onAnswered: (yes) => { if (yes) shifts.remove(shiftId) }
             }
-            onAnswered: (yes) => { if (yes) shifts.remove(shiftId) }
         }
     }
-    Component { id: dialogMaker; WorkShiftDialog {} }
+    DashLater {
+        id: dialogLater
+        ahead: false
+        sourceComponent: Item { property alias dialog: dialog; WorkShiftDialog { id: dialog } }
+    }
+    function removeQuestion() { return confirmLater.make().confirm }
+    function shiftDialog() { return dialogLater.make().dialog }
 
     // A shift's pills, at the row's end on a wide window and under it on a phone.
     component OverCapPill: DashStatusPill { label: Tr.lang.t("staff.overCapShort"); tone: Theme.Warning; icon: "triangle-alert"; compact: true }
