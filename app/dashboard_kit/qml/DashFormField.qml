@@ -57,10 +57,10 @@ Column {
         Row {
             width: Math.min(implicitWidth, parent.width)
             spacing: requiredMark.visible ? 4 : 0
-            Text {
+            PalvoFitText {
                 id: labelText
                 objectName: "fieldLabel"
-                width: Math.min(implicitWidth, field.width - (requiredMark.visible ? requiredMark.implicitWidth + 4 : 0))
+                width: Math.min(naturalWidth, field.width - (requiredMark.visible ? requiredMark.implicitWidth + 4 : 0))
                 text: field.label
                 font: Theme.bodyMedium
                 color: field.invalid ? Theme.errorText : Theme.textPrimary
@@ -77,11 +77,11 @@ Column {
                 Accessible.ignored: true
             }
         }
-        Text {
+        PalvoFitText {
             id: hintText
             objectName: "fieldHint"
             visible: field.hint.length > 0
-            width: Math.min(implicitWidth, parent.width)
+            width: Math.min(naturalWidth, parent.width)
             // Beside the label, its foot on the label's.
             topPadding: Math.max(0, labelText.font.pixelSize - font.pixelSize)
             text: field.hint

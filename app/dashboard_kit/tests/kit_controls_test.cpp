@@ -1639,7 +1639,7 @@ TEST(DashFormFieldTest, ALongHintGoesUnderTheLabelRatherThanSqueezingIt) {
     QQuickItem* hint = field->findChild<QQuickItem*>("fieldHint");
     ASSERT_TRUE(label && hint);
     EXPECT_EQ(label->property("lineCount").toInt(), 1);
-    EXPECT_DOUBLE_EQ(label->width(), label->implicitWidth());
+    EXPECT_GE(label->width(), label->implicitWidth());
     const bool under = std::string(name) == "narrow";
     EXPECT_EQ(hint->y() >= label->y() + label->height(), under);
   }

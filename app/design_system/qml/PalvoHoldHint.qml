@@ -88,14 +88,14 @@ Item {
             x: Math.max(16 - parent.mapToItem(null, 0, 0).x, (parent.width - width) / 2)
             y: parent.mapToItem(null, 0, 0).y > height + 8 ? -height - 6 : parent.height + 6
             leftPadding: 12; rightPadding: 12; topPadding: 8; bottomPadding: 8
-            contentItem: Text {
+            contentItem: PalvoFitText {
                 Accessible.ignored: !tip.announce
                 text: tip.text
                 textFormat: Text.PlainText
                 font: Theme.palvoBody
                 color: Theme.surface
                 wrapMode: Text.Wrap
-                width: Math.min(implicitWidth, 440 - 24)
+                width: Math.min(naturalWidth, 440 - 24)
             }
             background: Rectangle {
                 implicitHeight: 26

@@ -210,6 +210,44 @@ TEST(ClippedTextTest, ATextNotLaidOutYetIsNotCut) {
   EXPECT_TRUE(hint->property("active").toBool());
 }
 
+// A box as wide as its words, up to a limit it wraps past. Swept through
+// every width, it is laid out without the engine reporting a loop (a width
+// taken from Text's own implicit width moves as the breaks move), and a text
+// that fits its limit is never broken onto a second line.
+QStringList g_design_messages;
+void keep_message(QtMsgType, const QMessageLogContext&, const QString& message) { g_design_messages << message; }
+
+TEST(FitTextTest, HugsItsWordsAndWrapsPastItsLimitWithoutALoop) {
+  DesignHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Item {
+        id: box; objectName: "box"; width: 300; height: 100
+        PalvoFitText { objectName: "fit"; width: Math.min(naturalWidth, box.width); wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }
+    })"));
+  auto* box = h.find("box");
+  auto* fit = h.find("fit");
+  ASSERT_TRUE(box && fit);
+  const QStringList texts = {QStringLiteral("سارة محمود"), QStringLiteral("A very long customer name indeed here"),
+                             QStringLiteral("Straße Müller"), QStringLiteral("ماريا عبد الرحمن")};
+  const QStringList fonts = {QStringLiteral("body"), QStringLiteral("bodyStrong"), QStringLiteral("sectionTitle"),
+                             QStringLiteral("small"), QStringLiteral("tableHeader")};
+  const auto previous = qInstallMessageHandler(keep_message);
+  for (const auto& font : fonts) {
+    fit->setProperty("font", h.theme()->property(font.toLatin1()));
+    for (const auto& text : texts) {
+      fit->setProperty("text", text);
+      box->setWidth(1000);
+      EXPECT_EQ(fit->property("lineCount").toInt(), 1) << font.toStdString() << ": " << text.toStdString();
+      EXPECT_LT(fit->width(), 1000);
+      for (qreal width = 300; width > 5; width -= 0.25) box->setWidth(width);
+      EXPECT_EQ(fit->property("lineCount").toInt(), 2);
+      EXPECT_LE(fit->width(), 5.25);
+    }
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(g_design_messages.isEmpty()) << g_design_messages.join(QLatin1Char('\n')).toStdString();
+}
+
 // The bubble exists once it has been asked for, as the hint's own child, and
 // is of the height of its text.
 TEST(HoldHintTest, TheBubbleIsMadeTheFirstTimeItShows) {

@@ -960,6 +960,7 @@ bool translated_literal(std::string e) {
 struct TextElement {
   std::string file, where, type;
   bool root = false;
+  bool plain_by_default = false;
   std::optional<std::string> text;    // the text binding
   std::optional<std::string> format;  // the textFormat binding
 };
@@ -1010,7 +1011,9 @@ std::vector<TextElement> text_elements() {
       if (type.empty() || !std::isupper(static_cast<unsigned char>(type[0]))) continue;
       if (first_element == std::string::npos) first_element = i;
       const std::string base = type.substr(type.rfind('.') == std::string::npos ? 0 : type.rfind('.') + 1);
-      if (base != "Text" && base != "Label" && base != "TextEdit" && base != "TextArea") continue;
+      // The design system's own texts are plain unless told otherwise.
+      const bool plain_by_default = base == "PalvoFitText" || base == "PalvoClippedText";
+      if (base != "Text" && base != "Label" && base != "TextEdit" && base != "TextArea" && !plain_by_default) continue;
       // The element's own level: its nested elements and blocks as "{}".
       std::string own;
       int depth = 0;
@@ -1031,6 +1034,7 @@ std::vector<TextElement> text_elements() {
       t.where = src.file + ":" + std::to_string(line_of(code, i));
       t.type = type;
       t.root = i == first_element;
+      t.plain_by_default = plain_by_default;
       t.text = binding(own, "text");
       t.format = binding(own, "textFormat");
       out.push_back(std::move(t));
@@ -1063,7 +1067,7 @@ TEST(TextRules, TextFromOutsideIsShownAsPlainText) {
   size_t seen = 0;
   for (const auto& t : text_elements()) {
     ++seen;
-    if (plain(t.format)) continue;
+    if (plain(t.format) || (t.plain_by_default && !t.format)) continue;
     std::string use;
     if (t.format) {
       use = "textFormat: " + *t.format;

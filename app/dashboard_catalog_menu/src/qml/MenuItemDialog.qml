@@ -452,9 +452,9 @@ MenuDialogFrame {
                 visible: form.groupsMissing
                 width: content.width - 48
                 spacing: 8
-                Text {
+                PalvoFitText {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, parent.width - (groupsRetry.visible ? groupsRetry.width + 8 : 0))
+                    width: Math.min(naturalWidth, parent.width - (groupsRetry.visible ? groupsRetry.width + 8 : 0))
                     text: Tr.lang.t("menu.addonGroupsNotReady")
                     wrapMode: Text.Wrap
                     font: Theme.small; color: Theme.errorText

@@ -18,8 +18,8 @@ Item {
         anchors { left: parent.left; top: parent.top; topMargin: row.wide ? 8 : 0 }
         width: row.wide ? 112 : row.width
         spacing: 0
-        Text {
-            width: Math.min(implicitWidth, labelLine.width - (star.visible ? star.implicitWidth : 0))
+        PalvoFitText {
+            width: Math.min(naturalWidth, labelLine.width - (star.visible ? star.implicitWidth : 0))
             text: row.label
             font: Theme.smallStrong; color: Theme.textSecondary
             wrapMode: Text.Wrap; textFormat: Text.PlainText

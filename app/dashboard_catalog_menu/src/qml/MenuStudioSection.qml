@@ -33,9 +33,9 @@ Rectangle {
                 spacing: 8
                 Accessible.role: Accessible.Heading
                 Accessible.name: section.title
-                Text {
+                PalvoFitText {
                     id: heading
-                    width: Math.min(implicitWidth, parent.width)
+                    width: Math.min(naturalWidth, parent.width)
                     text: section.title
                     font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                     wrapMode: Text.Wrap

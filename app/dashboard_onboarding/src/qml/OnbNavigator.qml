@@ -80,10 +80,10 @@ Column {
                             Flow {
                                 width: parent.width
                                 spacing: 6
-                                Text {
+                                PalvoFitText {
                                     id: title
                                     objectName: "onb-nav-title-" + entry.row.key
-                                    width: Math.min(implicitWidth, parent.width)
+                                    width: Math.min(naturalWidth, parent.width)
                                     wrapMode: Text.Wrap
                                     text: Tr.lang.t("onboarding.steps." + entry.row.key + ".title")
                                     textFormat: Text.PlainText

@@ -20,9 +20,9 @@ Rectangle {
         x: 12; y: 12
         width: failure.width - 24
         spacing: 8
-        Text {
+        PalvoFitText {
             id: reason
-            width: Math.min(implicitWidth, flow.width)
+            width: Math.min(naturalWidth, flow.width)
             height: Math.max(implicitHeight, retryButton.height)
             verticalAlignment: Text.AlignVCenter
             text: failure.message

@@ -55,10 +55,10 @@ Item {
             Flow {
                 width: parent.width
                 spacing: 8
-                Text {
+                PalvoFitText {
                     id: nameText
                     objectName: "personName"
-                    width: Math.min(implicitWidth, head.width)
+                    width: Math.min(naturalWidth, head.width)
                     text: surface.name
                     font: Theme.sectionTitle
                     color: Theme.textPrimary

@@ -36,10 +36,10 @@ Column {
         visible: repricing.status !== ViewModel.Error && repricing.hasReport
         width: tab.width
         spacing: 8
-        Text {
+        PalvoFitText {
             id: coverage
             objectName: "finRepricingCoverage"
-            width: Math.min(implicitWidth, tab.width)
+            width: Math.min(naturalWidth, tab.width)
             height: Math.max(implicitHeight, adjust.implicitHeight)
             verticalAlignment: Text.AlignVCenter
             text: repricing.coverageText

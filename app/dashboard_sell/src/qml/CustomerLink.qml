@@ -16,7 +16,9 @@ Item {
     property int lines: 1
     readonly property bool live: customerId.length > 0 && control !== null && control.canOpenCustomer === true
     readonly property bool pointed: live && (hover.hovered || activeFocus)
-    implicitWidth: label.implicitWidth
+    // Not the label's implicit width: a cell sizing the link from that would
+    // feed back into itself once the name wraps.
+    implicitWidth: label.naturalWidth
     implicitHeight: live ? Math.max(44, label.implicitHeight) : label.implicitHeight
     activeFocusOnTab: live || activeFocus
     Accessible.role: live ? Accessible.Link : Accessible.StaticText
@@ -32,7 +34,7 @@ Item {
     }
 
     DashFocusRing { shown: link.live && link.activeFocus; cornerRadius: 4 }
-    Text {
+    PalvoFitText {
         id: label
         width: link.width
         anchors.verticalCenter: parent.verticalCenter

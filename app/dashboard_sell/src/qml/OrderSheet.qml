@@ -290,10 +290,10 @@ DashSidePanel {
                                     spacing: 4
                                     Repeater {
                                         model: om.timeline.contactSpans || []
-                                        delegate: Text {
+                                        delegate: PalvoFitText {
                                             required property var modelData
                                             objectName: "order-sheet-contact-" + modelData.look
-                                            width: Math.min(implicitWidth, contactText.width)
+                                            width: Math.min(naturalWidth, contactText.width)
                                             wrapMode: Text.Wrap
                                             text: modelData.text
                                             font: modelData.look === "mono" ? Theme.font("mono", Theme.small.pixelSize)

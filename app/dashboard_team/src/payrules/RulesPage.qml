@@ -417,11 +417,13 @@ DashPageScaffold {
                             // Tabular figures, so the line keeps its place while the lateness is typed.
                             Text { objectName: "rules-preview-late-text"; text: page.formPreview.lateText; font: Theme.font("monoMedium", Theme.bodyMedium.pixelSize); color: Theme.textPrimary; textFormat: Text.PlainText }
                             DashIcon { name: Tr.rightToLeft ? "arrow-left" : "arrow-right"; size: 16; color: Theme.textMuted; y: 2 }
-                            Text {
+                            PalvoFitText {
                                 objectName: "rules-preview-outcome"
-                                width: Math.min(implicitWidth, result.width)
+                                width: Math.min(naturalWidth, result.width)
                                 wrapMode: Text.Wrap
                                 textFormat: Text.StyledText
+                                measuredText: page.formPreview.outcome + (page.formPreview.docks || "")
+                                measuredFont: Qt.font({ family: Theme.body.family, pixelSize: Theme.body.pixelSize, weight: Font.Bold })
                                 text: page.formPreview.outcome.replace(/&/g, "&amp;").replace(/</g, "&lt;")
                                       + (page.formPreview.docks ? "<b>" + page.formPreview.docks.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</b>" : "")
                                 font: Theme.body; color: Theme.textPrimary
