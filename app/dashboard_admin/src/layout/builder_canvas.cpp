@@ -54,7 +54,9 @@ void BuilderCanvas::setModel(BranchBuilderModel* model) {
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
   fitted_ = false;
-  fit_key_.clear();
+  // A model may hold its plan already: that plan is the one fitted, and the
+  // next change (a press selecting a piece) is no new plan to fit again.
+  fit_key_ = model_ ? model_->fit_key() : std::string();
   if (model_) {
     connect(model_, &BranchBuilderModel::changed, this, [this] {
       // Another branch's plan, or a plan that gained or lost its pieces, is
@@ -71,6 +73,7 @@ void BuilderCanvas::setModel(BranchBuilderModel* model) {
       update();
     });
   }
+  fit_once();
   emit modelChanged();
   update();
 }

@@ -74,6 +74,7 @@ FutureProvider<std::vector<api::PlanVersionView>> planVersionsProvider("planVers
 BranchBuilderModel::BranchBuilderModel(QObject* parent) : ScreenModel(parent) {
   draft_.set_listener([this] { after_change(); });
   use_failure_words(&org_error_words);
+  attach_as_made();
 }
 
 BranchBuilderModel::~BranchBuilderModel() { ticker_.cancel(); }
