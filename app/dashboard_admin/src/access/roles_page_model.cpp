@@ -49,6 +49,7 @@ enum RowMark : uint8_t { kCore = 1, kGranted = 2, kLocked = 4, kLimitable = 8, k
 
 RolesPageModel::RolesPageModel(QObject* parent)
     : ScreenModel(parent), roles_({"id", "title", "subtitle", "selected"}, "id") {
+  attach_as_made();
   use_failure_words(&org_error_words);
   connect(this, &ScreenModel::permissionsChanged, this, [this] { build_after_reads(&RolesPageModel::rebuild); });
 }

@@ -50,6 +50,7 @@ UsersPageModel::UsersPageModel(QObject* parent)
       rows_({"id", "name", "initials", "email", "phone", "role", "roleLabel", "roleText", "status", "active", "assignable",
              "linkable"},
             "id") {
+  attach_as_made();
   // The actions a row shows follow the list and what the signed-in person may do.
   connect(this, &UsersPageModel::listChanged, this, &UsersPageModel::actionSlotsChanged);
   connect(this, &UsersPageModel::permissionsChanged, this, &UsersPageModel::actionSlotsChanged);

@@ -86,7 +86,9 @@ PurchasingModel::PurchasingModel(QObject* parent)
       rows_({"id", "reference", "supplier", "branch", "status", "statusCode", "expected", "created", "buttons",
              "canReceive", "canCancel"},
             "id"),
-      suggestions_({"id", "supplier", "name", "onHand", "suggested"}, "id") {}
+      suggestions_({"id", "supplier", "name", "onHand", "suggested"}, "id") {
+  attach_as_made();
+}
 
 std::string PurchasingModel::orders_key() const {
   return (branch().empty() ? std::string("00000000-0000-0000-0000-000000000000") : branch()) + "|" +

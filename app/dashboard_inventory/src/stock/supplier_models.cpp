@@ -29,7 +29,9 @@ void optional_text(R& body, std::optional<std::string>& field, const char* key, 
 }  // namespace
 
 SuppliersModel::SuppliersModel(QObject* parent)
-    : ScreenModel(parent), rows_({"id", "name", "contact", "email", "phone", "active", "state"}, "id") {}
+    : ScreenModel(parent), rows_({"id", "name", "contact", "email", "phone", "active", "state"}, "id") {
+  attach_as_made();
+}
 
 void SuppliersModel::reload() {
   rows_.setRows({});

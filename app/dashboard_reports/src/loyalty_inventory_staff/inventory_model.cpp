@@ -214,7 +214,9 @@ ExcelSheet low_stock_sheet(const std::vector<api::LowStockRow>& rows, bool org_m
 }
 
 InventoryReportsModel::InventoryReportsModel(QObject* parent)
-    : ReportPageModel("inventory.read", parent), rows_(kInvRowFields, "key", this), low_rows_(kInvLowFields, "key", this) {}
+    : ReportPageModel("inventory.read", parent), rows_(kInvRowFields, "key", this), low_rows_(kInvLowFields, "key", this) {
+  attach_as_made();
+}
 
 void InventoryReportsModel::attached_once(Container& container) {
   remembered_ = std::make_unique<RememberedState>(

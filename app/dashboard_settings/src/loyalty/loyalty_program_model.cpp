@@ -100,6 +100,7 @@ void LoyaltyProgramModel::warmTab(const QString& tab) {
 }
 
 LoyaltyProgramModel::LoyaltyProgramModel(QObject* parent) : ScreenModel(parent) {
+  attach_as_made();
   connect(this, &LoyaltyProgramModel::formChanged, this, &LoyaltyProgramModel::schedule_preview);
 }
 

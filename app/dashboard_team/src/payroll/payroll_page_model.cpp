@@ -44,6 +44,7 @@ PayrollPageModel::PayrollPageModel(QObject* parent)
       slips_({"id", "name", "base", "salaryMissing", "ot", "bonuses", "deductions", "advance", "net", "carries",
               "paid", "paidMethod", "canMarkPaid"},
              "id") {
+  attach_as_made();
   use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, [this] {
     // Payroll is read only with payroll access: the reads start once it is known.

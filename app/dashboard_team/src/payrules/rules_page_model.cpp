@@ -81,6 +81,7 @@ FutureFamily<PayrollKey, std::vector<api::BranchRules>> rulesBranchesProvider(
     });
 
 RulesPageModel::RulesPageModel(QObject* parent) : ScreenModel(parent) {
+  attach_as_made();
   use_failure_words_of(rules_failure_words);
   // Other rights: the reads are made again (the previous ones dropped), once
   // the attach has made them first.

@@ -47,6 +47,7 @@ StaffReportsModel::StaffReportsModel(QObject* parent)
     : TeamScreen(parent),
       first_rows_(new RecordListModel({"key", "c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9"}, "key", this)),
       second_rows_(new RecordListModel({"key", "c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9"}, "key", this)) {
+  attach_as_made();
   use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
 }
