@@ -35,6 +35,9 @@ size_t code_points(const std::string& s) {
 // ---- Gate -----------------------------------------------------------------------------------------
 
 TeamGateModel::TeamGateModel(QObject* parent) : ScreenModel(parent) {
+  // It reads nothing: attached as it is made, the page behind it is made
+  // open rather than made waiting and then shown.
+  attach_as_made();
   connect(this, &ScreenModel::permissionsChanged, this, &TeamGateModel::gateChanged);
   connect(this, &ScreenModel::scopeChanged, this, &TeamGateModel::gateChanged);
   connect(this, &ViewModel::attachedChanged, this, &TeamGateModel::gateChanged);
