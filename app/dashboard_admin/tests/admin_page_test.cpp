@@ -1250,12 +1250,11 @@ TEST(AdminBranchBuilder, UnsavedEditsAreNeverDroppedUnasked) {
   const std::string zamalek = mock::MockSeed::branch_id_of("zamalek");
   auto* guard = find_object<LeaveGuard>(s.view);
   ASSERT_TRUE(guard);
-  QObject* confirm = nullptr;
-  for (QObject* o : s.view.root->findChildren<QObject*>()) {
-    if (o->objectName() == "bb-leave-confirm") confirm = o;
-  }
-  ASSERT_TRUE(confirm);
+  // The question is made the first time it is asked.
+  EXPECT_FALSE(s.view.root->findChild<QObject*>("bb-leave-confirm"));
   auto answer = [&](bool yes) {
+    auto* confirm = s.view.root->findChild<QObject*>("bb-leave-confirm");
+    ASSERT_TRUE(confirm);
     ASSERT_TRUE(confirm->property("visible").toBool());
     QMetaObject::invokeMethod(confirm, "finish", Q_ARG(QVariant, yes));
     s.view.pump(4);
@@ -2581,8 +2580,13 @@ TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
           EXPECT_GT(t.left() - r.left(), 16.0);
         }
       }
-      QObject* review = s.view.root->findChild<QObject*>("bb-review");
+      // The review is made the first time it is wanted.
+      EXPECT_FALSE(s.view.root->findChild<QObject*>("bb-review"));
+      QVariant made;
+      QMetaObject::invokeMethod(s.view.find("adminBranchSetupPage"), "reviewDialog", Q_RETURN_ARG(QVariant, made));
+      auto* review = made.value<QObject*>();
       ASSERT_TRUE(review);
+      EXPECT_EQ(review->objectName(), "bb-review");
       QMetaObject::invokeMethod(review, "open");
       s.view.pump();
       EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-review-" + tag + ".png"));
@@ -2598,7 +2602,8 @@ TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
       EXPECT_EQ(arrow->property("name").toString(), lang == "ar" ? "arrow-left" : "arrow-right");
       QMetaObject::invokeMethod(review, "close");
       // The question before unsaved edits are dropped.
-      QObject* leave = s.view.root->findChild<QObject*>("bb-leave-confirm");
+      QMetaObject::invokeMethod(s.view.find("adminBranchSetupPage"), "leaveQuestion", Q_RETURN_ARG(QVariant, made));
+      auto* leave = made.value<QObject*>();
       ASSERT_TRUE(leave);
       QMetaObject::invokeMethod(leave, "ask", Q_ARG(QVariant, true));
       s.view.pump();
