@@ -180,18 +180,19 @@ TEST(ApprovalsPageView, ScreenshotsInBothThemesAndLanguages) {
 
       QObject* queue = queue_of(view);
       ASSERT_TRUE(queue);
-      QString leave;
+      QVariantMap leave;
       for (const QVariant& v : queue->property("items").toList()) {
         const QVariantMap item = v.toMap();
-        if (item["mode"].toString() == "withPay" && leave.isEmpty()) leave = item["key"].toString();
+        if (item["mode"].toString() == "withPay" && leave.isEmpty()) leave = item;
       }
       ASSERT_FALSE(leave.isEmpty());
-      QVariantMap request;
-      QMetaObject::invokeMethod(queue, "requestOf", Q_RETURN_ARG(QVariantMap, request), Q_ARG(QString, leave));
+      // The dialog is made the first time it opens.
+      EXPECT_FALSE(view.root->findChild<QObject*>("approveWithPayDialog"));
+      QMetaObject::invokeMethod(view.find("approvalsPage"), "approveItem", Q_ARG(QVariant, leave));
+      view.pump();
       auto* pay = view.root->findChild<QObject*>("approveWithPayDialog");
       ASSERT_TRUE(pay);
-      QMetaObject::invokeMethod(pay, "openFor", Q_ARG(QVariant, request));
-      view.pump();
+      EXPECT_TRUE(pay->property("opened").toBool());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/approve-with-pay-" + tag + ".png"));
       QMetaObject::invokeMethod(pay, "close");
       view.pump();

@@ -151,9 +151,11 @@ TEST(AttendanceEndToEnd, CorrectAPunchExportTheRangeAndApproveALeave) {
     }
   }
   ASSERT_FALSE(leave_key.empty());
-  auto* pay_dialog = app.root->findChild<QObject*>("approveWithPayDialog");
-  ASSERT_TRUE(pay_dialog);
-  QMetaObject::invokeMethod(pay_dialog, "openFor", Q_ARG(QVariant, queue->requestOf(QString::fromStdString(leave_key))));
+  app.click(QString::fromStdString("approve-" + leave_key));
+  ASSERT_TRUE(app.wait([&] {
+    auto* dialog = app.root->findChild<QObject*>("approveWithPayDialog");
+    return dialog && dialog->property("opened").toBool();
+  }));
   auto* pay = app.root->findChild<team::ApproveWithPayModel*>();
   ASSERT_TRUE(pay);
   pay->setPaid(false);

@@ -211,49 +211,106 @@ DashPageScaffold {
         }
     }
 
-    DashConfirmDialog {
+    // The dialogs are made the first time they open, then kept: these stand
+    // in for them until then.
+    QtObject {
         id: rejectConfirm
-        objectName: "approvals-reject-confirm"
-        property string key
-        destructive: true
-        confirmLabel: Tr.lang.t("common.reject")
-        cancelLabel: Tr.lang.t("common.cancel")
-        function ask(item) {
-            key = item.key
-            title = Tr.lang.t("kelmo.rejectTitle", "", { name: item.who, kind: item.kindLabel })
-            message = Tr.lang.t("kelmo.rejectHint")
-            open()
-        }
-        onAnswered: (yes) => { if (yes) queue.reject(key, "") }
+        function ask(item) { rejectConfirmLater.make().dialog.ask(item) }
     }
-    DashConfirmDialog {
+    QtObject {
         id: missionConfirm
-        objectName: "approvals-mission-confirm"
-        property string key
-        confirmLabel: Tr.lang.t("common.approve")
-        cancelLabel: Tr.lang.t("common.cancel")
-        function ask(k, who, days) {
-            key = k
-            title = Tr.lang.t("staff.missionOverPunchesTitle", "", { name: who })
-            message = Tr.lang.t("staff.workedOn", "", { dates: days }) + " " + Tr.lang.t("staff.missionOverPunchesHint")
-            open()
-        }
-        onAnswered: (yes) => { if (yes) queue.approve(key) }
+        function ask(k, who, days) { missionConfirmLater.make().dialog.ask(k, who, days) }
     }
-    DashConfirmDialog {
+    QtObject {
         id: bulkConfirm
-        objectName: "approvals-bulk-confirm"
-        cancelLabel: Tr.lang.t("common.cancel")
-        function ask() {
-            title = Tr.lang.t("kelmoOps.bulkTitle", "", { count: queue.picked }, queue.picked)
-            message = queue.bulkSummary()
-            confirmLabel = Tr.lang.t("kelmoOps.approveCount", "", { count: queue.picked }, queue.picked)
-            open()
-        }
-        onAnswered: (yes) => { if (yes) queue.approvePicked() }
+        function ask() { bulkConfirmLater.make().dialog.ask() }
     }
-    ApprovalsRejectDialog { id: rejectDialog; source: queue }
-    ApproveWithPayDialog { id: payDialog; source: queue }
+    QtObject {
+        id: rejectDialog
+        function ask(item) { rejectDialogLater.make().dialog.ask(item) }
+    }
+    QtObject {
+        id: payDialog
+        function openWith(request, key) { payDialogLater.make().dialog.openWith(request, key) }
+    }
+    DashLater {
+        id: rejectConfirmLater
+        ahead: false
+        sourceComponent: Item {
+            property alias dialog: rejectConfirmDialog
+            DashConfirmDialog {
+                id: rejectConfirmDialog
+                objectName: "approvals-reject-confirm"
+                property string key
+                destructive: true
+                confirmLabel: Tr.lang.t("common.reject")
+                cancelLabel: Tr.lang.t("common.cancel")
+                function ask(item) {
+                    key = item.key
+                    title = Tr.lang.t("kelmo.rejectTitle", "", { name: item.who, kind: item.kindLabel })
+                    message = Tr.lang.t("kelmo.rejectHint")
+                    open()
+                }
+                onAnswered: (yes) => { if (yes) queue.reject(key, "") }
+            }
+        }
+    }
+    DashLater {
+        id: missionConfirmLater
+        ahead: false
+        sourceComponent: Item {
+            property alias dialog: missionConfirmDialog
+            DashConfirmDialog {
+                id: missionConfirmDialog
+                objectName: "approvals-mission-confirm"
+                property string key
+                confirmLabel: Tr.lang.t("common.approve")
+                cancelLabel: Tr.lang.t("common.cancel")
+                function ask(k, who, days) {
+                    key = k
+                    title = Tr.lang.t("staff.missionOverPunchesTitle", "", { name: who })
+                    message = Tr.lang.t("staff.workedOn", "", { dates: days }) + " " + Tr.lang.t("staff.missionOverPunchesHint")
+                    open()
+                }
+                onAnswered: (yes) => { if (yes) queue.approve(key) }
+            }
+        }
+    }
+    DashLater {
+        id: bulkConfirmLater
+        ahead: false
+        sourceComponent: Item {
+            property alias dialog: bulkConfirmDialog
+            DashConfirmDialog {
+                id: bulkConfirmDialog
+                objectName: "approvals-bulk-confirm"
+                cancelLabel: Tr.lang.t("common.cancel")
+                function ask() {
+                    title = Tr.lang.t("kelmoOps.bulkTitle", "", { count: queue.picked }, queue.picked)
+                    message = queue.bulkSummary()
+                    confirmLabel = Tr.lang.t("kelmoOps.approveCount", "", { count: queue.picked }, queue.picked)
+                    open()
+                }
+                onAnswered: (yes) => { if (yes) queue.approvePicked() }
+            }
+        }
+    }
+    DashLater {
+        id: rejectDialogLater
+        ahead: false
+        sourceComponent: Item {
+            property alias dialog: rejectReasonDialog
+            ApprovalsRejectDialog { id: rejectReasonDialog; source: queue }
+        }
+    }
+    DashLater {
+        id: payDialogLater
+        ahead: false
+        sourceComponent: Item {
+            property alias dialog: payWithDialog
+            ApproveWithPayDialog { id: payWithDialog; source: queue }
+        }
+    }
 
     // A requested salary advance is reviewed here with the payroll page's
     // review dialog (made on first use: it reads the advances itself).
