@@ -457,17 +457,21 @@ Column {
                 interval: table.intentRest
                 onTriggered: grid.rowIntent(grid.hoveredRow)
             }
+            // Its own state is read through its id: compiled ahead of time in an
+            // unoptimised build, a bare `hovered` in onHoveredChanged read false
+            // as the pointer came in and cleared the row just found.
             HoverHandler {
+                id: rowHover
                 enabled: table.rowsPressable
                 onPointChanged: {
-                    const r = hovered ? grid.rowAt(point.position) : -1
+                    const r = rowHover.hovered ? grid.rowAt(rowHover.point.position) : -1
                     if (r !== grid.hoveredRow) {
                         grid.hoveredRow = r
                         if (r >= 0) intentRest.restart()
                         else intentRest.stop()
                     }
                 }
-                onHoveredChanged: if (!hovered) { grid.hoveredRow = -1; intentRest.stop() }
+                onHoveredChanged: if (!rowHover.hovered) { grid.hoveredRow = -1; intentRest.stop() }
             }
             TapHandler {
                 enabled: table.rowsPressable
