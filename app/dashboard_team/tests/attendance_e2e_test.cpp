@@ -99,10 +99,10 @@ TEST(AttendanceEndToEnd, CorrectAPunchExportTheRangeAndApproveALeave) {
     }
   }
   ASSERT_FALSE(id.empty());
-  auto* fix_dialog = app.root->findChild<QObject*>("attendanceCorrectDialog");
-  ASSERT_TRUE(fix_dialog);
-  QMetaObject::invokeMethod(fix_dialog, "openFor", Q_ARG(QVariant, att->recordOf(QString::fromStdString(id))),
-                            Q_ARG(QVariant, QVariant::fromValue<QObject*>(att)));
+  // The record may lie on a page of the table not shown: the page opens its
+  // correction as the row's button does.
+  QMetaObject::invokeMethod(app.control("attendancePage"), "correctRecord", Q_ARG(QVariant, QString::fromStdString(id)));
+  ASSERT_TRUE(app.root->findChild<QObject*>("attendanceCorrectDialog"));
   auto* fix = app.root->findChild<team::AttendanceCorrectDialogModel*>();
   ASSERT_TRUE(fix);
   ASSERT_TRUE(app.wait([&] { return fix->values().value("out").toString().size() == 16; }));

@@ -98,10 +98,14 @@ TEST(AttendancePageView, TheAddDialogOpensAgainWithoutTheTimesTypedBefore) {
     w.container->override_value(zoneRulesProvider, app::testing::native_rules());
     AttendanceView view(w);
     ASSERT_TRUE(view.load());
+    // The dialog is made the first time it opens, by the add button.
+    EXPECT_FALSE(view.root->findChild<QObject*>("attendanceAddDialog"));
+    QQuickItem* add_button = view.find("attendance-add");
+    ASSERT_TRUE(add_button);
+    QMetaObject::invokeMethod(add_button, "clicked");
+    view.pump();
     auto* add = view.root->findChild<QObject*>("attendanceAddDialog");
     ASSERT_TRUE(add);
-    QMetaObject::invokeMethod(add, "openFor", Q_ARG(QVariant, QString()));
-    view.pump();
     QObject* form = nullptr;
     for (QObject* o : add->findChildren<QObject*>())
       if (QByteArray(o->metaObject()->className()).contains("AttendanceAddDialogModel")) form = o;
@@ -116,7 +120,7 @@ TEST(AttendancePageView, TheAddDialogOpensAgainWithoutTheTimesTypedBefore) {
     EXPECT_EQ(form->property("values").toMap().value("in").toString(), "2026-10-07T09:00");
     QMetaObject::invokeMethod(add, "close");
     view.pump();
-    QMetaObject::invokeMethod(add, "openFor", Q_ARG(QVariant, QString()));
+    QMetaObject::invokeMethod(add_button, "clicked");
     view.pump();
     for (const char* which : {"att-add-in", "att-add-out"}) {
       QObject* pair = view.root->findChild<QObject*>(which);
@@ -141,10 +145,10 @@ TEST(AttendancePageView, SaveReadsATimeStillBeingTypedAfterAMistypedOne) {
   w.container->override_value(zoneRulesProvider, app::testing::native_rules());
   AttendanceView view(w);
   ASSERT_TRUE(view.load());
+  QMetaObject::invokeMethod(view.find("attendance-add"), "clicked");
+  view.pump();
   auto* add = view.root->findChild<QObject*>("attendanceAddDialog");
   ASSERT_TRUE(add);
-  QMetaObject::invokeMethod(add, "openFor", Q_ARG(QVariant, QString()));
-  view.pump();
   QObject* form = nullptr;
   for (QObject* o : add->findChildren<QObject*>())
     if (QByteArray(o->metaObject()->className()).contains("AttendanceAddDialogModel")) form = o;
@@ -298,10 +302,10 @@ TEST(AttendancePageView, ScreenshotsInBothThemesAndLanguages) {
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/attendance-" + tag + ".png"));
 
+      QMetaObject::invokeMethod(view.find("attendance-add"), "clicked");
+      view.pump();
       auto* add = view.root->findChild<QObject*>("attendanceAddDialog");
       ASSERT_TRUE(add);
-      QMetaObject::invokeMethod(add, "openFor", Q_ARG(QVariant, QString()));
-      view.pump();
       QMetaObject::invokeMethod(view.root->findChild<QObject*>("att-add-save"), "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/attendance-add-" + tag + ".png"));
@@ -314,12 +318,12 @@ TEST(AttendancePageView, ScreenshotsInBothThemesAndLanguages) {
       ASSERT_TRUE(rows);
       QVariantMap row;
       QMetaObject::invokeMethod(rows, "get", Q_RETURN_ARG(QVariantMap, row), Q_ARG(int, 0));
-      QVariantMap record;
-      QMetaObject::invokeMethod(model, "recordOf", Q_RETURN_ARG(QVariantMap, record), Q_ARG(QString, row["id"].toString()));
+      QQuickItem* correct = view.find("attendance-correct-" + row["id"].toString());
+      ASSERT_TRUE(correct && correct->isVisible());
+      QMetaObject::invokeMethod(correct, "clicked");
+      view.pump();
       auto* fix = view.root->findChild<QObject*>("attendanceCorrectDialog");
       ASSERT_TRUE(fix);
-      QMetaObject::invokeMethod(fix, "openFor", Q_ARG(QVariant, record), Q_ARG(QVariant, QVariant::fromValue(model)));
-      view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/attendance-correct-" + tag + ".png"));
       QMetaObject::invokeMethod(fix, "close");
       view.pump();

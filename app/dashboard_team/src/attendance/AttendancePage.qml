@@ -383,11 +383,32 @@ DashPageScaffold {
                 label: Tr.lang.t("staff.correct")
                 // Whose day it corrects: a row of the table a reader meets alone.
                 semanticLabel: Tr.lang.t("staff.correctFor", "", { name: parent.record.name || "", date: parent.record.date || "" })
-                onClicked: correctDialog.openFor(att.recordOf(parent.record.id), att)
+                onClicked: page.correctRecord(parent.record.id)
             }
         }
     }
 
-    AttendanceAddDialog { id: addDialog }
-    AttendanceCorrectDialog { id: correctDialog }
+    // Opens the correction of the record with this id (its row's button).
+    function correctRecord(id) { correctDialog.openFor(att.recordOf(id), att) }
+
+    // The dialogs are made the first time they open, then kept: most visits
+    // open neither. These stand in for them until then.
+    QtObject {
+        id: addDialog
+        function openFor(branchId) { addLater.make().dialog.openFor(branchId) }
+    }
+    QtObject {
+        id: correctDialog
+        function openFor(record, model) { correctLater.make().dialog.openFor(record, model) }
+    }
+    DashLater {
+        id: addLater
+        ahead: false
+        sourceComponent: Item { property alias dialog: addView; AttendanceAddDialog { id: addView } }
+    }
+    DashLater {
+        id: correctLater
+        ahead: false
+        sourceComponent: Item { property alias dialog: correctView; AttendanceCorrectDialog { id: correctView } }
+    }
 }
