@@ -512,7 +512,7 @@ TEST(StockPage, TodayPageSectionsAndLayouts) {
     QQuickItem* lowTable = view.find("today-low-stock");
     ASSERT_TRUE(arriving && lowTable);
     EXPECT_TRUE(arriving->isEnabled());
-    EXPECT_FALSE(view.find("today-first-run")->isVisible());
+    EXPECT_FALSE(view.find("today-first-run"));  // made only while it shows
     // The waste button's section: beside the deliveries when wide, under them when not.
     const QPointF at = arriving->mapToItem(view.root, QPointF(0, 0));
     const QPointF deliveries = view.find("today-kpis")->mapToItem(view.root, QPointF(0, 0));
@@ -525,6 +525,7 @@ TEST(StockPage, TodayPageSectionsAndLayouts) {
     StockView view(w);
     ASSERT_TRUE(view.load("InventoryTodayPage", 1280, 1000));
     scope_to(view, mock::SeedIds::heliopolis());
+    ASSERT_TRUE(view.find("today-first-run"));
     EXPECT_TRUE(view.find("today-first-run")->isVisible());
     EXPECT_TRUE(view.find("today-first-count")->isVisible());
     EXPECT_TRUE(view.harness.save_png(shots_dir() + "/today-first-run.png"));
@@ -533,7 +534,7 @@ TEST(StockPage, TodayPageSectionsAndLayouts) {
     StockView view(w);
     ASSERT_TRUE(view.load("InventoryTodayPage", 1280, 1000));
     scope_to(view, "");
-    EXPECT_FALSE(view.find("today-first-run")->isVisible());
+    EXPECT_FALSE(view.find("today-first-run"));
     EXPECT_FALSE(view.find("today-log-waste")->isEnabled());
     EXPECT_FALSE(view.find("today-waste")->isVisible());
     EXPECT_TRUE(view.harness.save_png(shots_dir() + "/today-organisation.png"));
@@ -567,6 +568,61 @@ TEST(StockPage, TodaysDeliveriesReadByTheirOrders) {
     names.insert(read->text(QAccessible::Name));
   }
   EXPECT_EQ(names.size(), static_cast<qsizetype>(receive.size()));
+}
+
+// Today's buttons open their dialogs, each made the first time it opens: a
+// delivery's receive on its order, the branch's waste, and a low row's
+// reorder with its line.
+TEST(StockPage, TodaysButtonsOpenTheirDialogs) {
+  StockWorld w;
+  // On the demo's day: the orders due by its end.
+  w.clock.set_now(std::chrono::duration_cast<std::chrono::milliseconds>(w.db->clock.now.time_since_epoch()).count());
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryTodayPage", 1280, 1000));
+  scope_to(view, mock::SeedIds::zamalek());
+  // The rows' buttons are made by the rows and the table: found through the item tree.
+  const auto first_shown = [&](const QString& prefix) {
+    QQuickItem* found = nullptr;
+    std::function<void(QQuickItem*)> look = [&](QQuickItem* at) {
+      if (!found && at->objectName().startsWith(prefix) && at->isVisible()) found = at;
+      for (const auto children = at->childItems(); QQuickItem* child : children) look(child);
+    };
+    look(view.root);
+    return found;
+  };
+  const auto shown = [&](const char* name) {
+    QObject* dialog = view.root->findChild<QObject*>(name);
+    return dialog && dialog->property("visible").toBool() ? dialog : nullptr;
+  };
+
+  EXPECT_FALSE(view.root->findChild<QObject*>("inventoryReceiveDialog"));
+  QQuickItem* receive = first_shown("today-receive-");
+  ASSERT_TRUE(receive);
+  QMetaObject::invokeMethod(receive, "clicked");
+  view.pump(10);
+  QObject* receiving = shown("inventoryReceiveDialog");
+  ASSERT_TRUE(receiving);
+  EXPECT_EQ(receiving->property("orderId").toString(), receive->objectName().mid(int(strlen("today-receive-"))));
+  QMetaObject::invokeMethod(receiving, "close");
+  view.pump(4);
+
+  QMetaObject::invokeMethod(view.find("today-log-waste"), "clicked");
+  view.pump(10);
+  QObject* waste = shown("inventoryRecordWasteDialog");
+  ASSERT_TRUE(waste);
+  QMetaObject::invokeMethod(waste, "close");
+  view.pump(4);
+
+  QQuickItem* reorder = first_shown("today-create-po-");
+  ASSERT_TRUE(reorder);
+  QMetaObject::invokeMethod(reorder, "clicked");
+  view.pump(10);
+  QObject* order = shown("inventoryPurchaseOrderDialog");
+  ASSERT_TRUE(order);
+  EXPECT_EQ(order->property("branchId").toString(), QString::fromStdString(mock::SeedIds::zamalek()));
+  auto* form = order->findChild<PurchaseOrderDialogModel*>();
+  ASSERT_TRUE(form);
+  EXPECT_FALSE(form->lines().isEmpty());
 }
 
 // A new ingredient's dialog: its details open and the reorder levels per branch.

@@ -57,42 +57,46 @@ Item {
 
             // A branch that has never finished a count starts with one: texts
             // beside the button where there is room, the button under them where not.
-            Rectangle {
-                id: firstRun
-                objectName: "today-first-run"
-                readonly property bool wide: width >= 640
-                readonly property bool mirrored: LayoutMirroring.enabled
-                visible: page.scoped && today.firstRun
+            // Made only while it shows: most branches have counted.
+            Loader {
+                active: page.scoped && today.firstRun
+                visible: active
                 width: body.width
-                height: (wide ? Math.max(firstRunTexts.implicitHeight, firstRunGo.height)
-                              : firstRunTexts.implicitHeight + 12 + firstRunGo.height) + 48
-                radius: 16
-                color: Theme.surface
-                border.width: 1
-                border.color: Theme.divider
-                Column {
-                    id: firstRunTexts
-                    width: firstRun.width - 48 - (firstRun.wide ? firstRunGo.width + 12 : 0)
-                    x: firstRun.wide && firstRun.mirrored ? firstRunGo.width + 36 : 24
-                    y: firstRun.wide ? (firstRun.height - implicitHeight) / 2 : 24
-                    spacing: 4
-                    Text { width: parent.width; text: Tr.lang.t("inventory.today.firstRunTitle"); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                    Text { width: Math.min(parent.width, 640); text: Tr.lang.t("inventory.today.firstRunHint"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                }
-                DashIntent {
-                    id: firstRunGo
-                    width: firstRun.wide ? firstRunButton.implicitWidth : firstRun.width - 48
-                    height: firstRunButton.implicitHeight
-                    x: firstRun.wide ? (firstRun.mirrored ? 24 : firstRun.width - 24 - width) : 24
-                    y: firstRun.wide ? (firstRun.height - height) / 2 : firstRunTexts.y + firstRunTexts.implicitHeight + 12
-                    onIntent: today.warmRoute("/inventory/counts")
-                    DashButton {
-                        id: firstRunButton
-                        objectName: "today-first-count"
-                        width: parent.width
-                        icon.name: "clipboard-list"
-                        text: Tr.lang.t("inventory.today.startFirstCount")
-                        onClicked: page.go("/inventory/counts")
+                sourceComponent: Rectangle {
+                    id: firstRun
+                    objectName: "today-first-run"
+                    readonly property bool wide: width >= 640
+                    readonly property bool mirrored: LayoutMirroring.enabled
+                    height: (wide ? Math.max(firstRunTexts.implicitHeight, firstRunGo.height)
+                                  : firstRunTexts.implicitHeight + 12 + firstRunGo.height) + 48
+                    radius: 16
+                    color: Theme.surface
+                    border.width: 1
+                    border.color: Theme.divider
+                    Column {
+                        id: firstRunTexts
+                        width: firstRun.width - 48 - (firstRun.wide ? firstRunGo.width + 12 : 0)
+                        x: firstRun.wide && firstRun.mirrored ? firstRunGo.width + 36 : 24
+                        y: firstRun.wide ? (firstRun.height - implicitHeight) / 2 : 24
+                        spacing: 4
+                        Text { width: parent.width; text: Tr.lang.t("inventory.today.firstRunTitle"); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                        Text { width: Math.min(parent.width, 640); text: Tr.lang.t("inventory.today.firstRunHint"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                    }
+                    DashIntent {
+                        id: firstRunGo
+                        width: firstRun.wide ? firstRunButton.implicitWidth : firstRun.width - 48
+                        height: firstRunButton.implicitHeight
+                        x: firstRun.wide ? (firstRun.mirrored ? 24 : firstRun.width - 24 - width) : 24
+                        y: firstRun.wide ? (firstRun.height - height) / 2 : firstRunTexts.y + firstRunTexts.implicitHeight + 12
+                        onIntent: today.warmRoute("/inventory/counts")
+                        DashButton {
+                            id: firstRunButton
+                            objectName: "today-first-count"
+                            width: parent.width
+                            icon.name: "clipboard-list"
+                            text: Tr.lang.t("inventory.today.startFirstCount")
+                            onClicked: page.go("/inventory/counts")
+                        }
                     }
                 }
             }
@@ -317,9 +321,41 @@ Item {
         }
     }
 
-    InventoryPurchaseOrderDialog { id: orderDialog }
-    InventoryReceiveDialog { id: receiveDialog }
-    InventoryRecordWasteDialog { id: wasteDialog; shell: page.shell }
+    // The dialogs are made the first time they open, then kept: these stand
+    // in for them until then.
+    QtObject {
+        id: orderDialog
+        // The branch the next order is for, given to the dialog as it opens.
+        property string branchId
+        function prefill(supplierId, lines) {
+            const d = orderLater.make().dialog
+            d.branchId = orderDialog.branchId
+            d.prefill(supplierId, lines)
+        }
+    }
+    QtObject {
+        id: receiveDialog
+        function show(id, history) { receiveLater.make().dialog.show(id, history) }
+    }
+    QtObject {
+        id: wasteDialog
+        function open() { wasteLater.make().dialog.open() }
+    }
+    DashLater {
+        id: orderLater
+        ahead: false
+        sourceComponent: Item { property alias dialog: purchaseOrder; InventoryPurchaseOrderDialog { id: purchaseOrder } }
+    }
+    DashLater {
+        id: receiveLater
+        ahead: false
+        sourceComponent: Item { property alias dialog: receiveOrder; InventoryReceiveDialog { id: receiveOrder } }
+    }
+    DashLater {
+        id: wasteLater
+        ahead: false
+        sourceComponent: Item { property alias dialog: recordWaste; InventoryRecordWasteDialog { id: recordWaste; shell: page.shell } }
+    }
 
     // The ingredient's name and whether it is low or out.
     Component {
