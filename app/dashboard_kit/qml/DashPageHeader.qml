@@ -92,10 +92,13 @@ Column {
             }
             Column {
                 id: titleBlock
-                // What the title and subtitle take unwrapped (a pane's line is laid out by it).
-                readonly property real naturalWidth: Math.max(titleText.implicitWidth,
-                    subtitleText.visible ? subtitleText.implicitWidth : 0,
-                    subtitleLoader.item ? subtitleLoader.item.implicitWidth : 0)
+                // What the title and subtitle take unwrapped: only a pane's line
+                // is laid out by it (a page's actions go under the title on a
+                // phone alone), so only a pane's header works it out.
+                readonly property real naturalWidth: !header.embedded ? 0
+                    : Math.max(titleText.implicitWidth,
+                               subtitleText.visible ? subtitleText.implicitWidth : 0,
+                               subtitleLoader.item ? subtitleLoader.item.implicitWidth : 0)
                 anchors.left: backBox.visible ? backBox.right : parent.left
                 anchors.leftMargin: backBox.visible ? 12 : 0
                 anchors.right: actionBox.visible && !header.actionsBelow ? actionBox.left : parent.right
