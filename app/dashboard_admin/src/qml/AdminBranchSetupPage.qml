@@ -93,7 +93,8 @@ DashPageScaffold {
             }
             // The view's zoom, locked or not.
             // Always there, also before the first plan and after a failed first load:
-            // the viewport is the builder's own, whatever the plan holds.
+            // the viewport is the builder's own, whatever the plan holds. A plan
+            // that cannot be read makes no canvas, and they wait for one.
             Row {
                 DashIconButton { objectName: "bb-zoom-out"; icon.name: "minus"; label: Tr.lang.t("floor.zoomOut"); enabled: page.card !== null; onClicked: page.card.canvas.zoomBy(0.8) }
                 DashIconButton { objectName: "bb-fit"; icon.name: "maximize-2"; label: Tr.lang.t("floor.fit"); enabled: page.card !== null; onClicked: page.card.canvas.fit() }
@@ -540,67 +541,68 @@ DashPageScaffold {
                         }
                     }
 
-                // The add menu.
-                T.Popup {
-                    id: addMenu
-                    objectName: "bb-add-menu"
-                    parent: toolbar
-                    // Under its trigger, which opens the toolbar at the reading start.
-                    x: Tr.rightToLeft ? toolbar.width - width : 0
-                    y: toolbar.height + 4
-                    padding: 6
-                    // A template popup takes no size from its rows: without these its panel
-                    // would be empty and the rows drawn straight over the canvas.
-                    implicitWidth: contentWidth + leftPadding + rightPadding
-                    implicitHeight: contentHeight + topPadding + bottomPadding
-                    background: Rectangle { radius: 10; color: Theme.background; border.width: 1; border.color: Theme.divider }
-                    // Its rows are made the first time it opens, and kept.
-                    onAboutToShow: addRows.active = true
-                    contentItem: Loader {
-                        id: addRows
-                        active: false
-                        sourceComponent: Column {
-                            spacing: 2
-                            Repeater {
-                                // Front of house, then the kitchen side, each under its label.
-                                model: [{ group: "builder.frontOfHouse" }, { what: "pos", icon: "monitor", kind: "builder.kind.pos" },
-                                        { what: "waiter", icon: "tablet-smartphone", kind: "builder.kind.waiter" },
-                                        { what: "receiptPrinter", icon: "receipt-text", kind: "builder.kind.receiptPrinter" },
-                                        { group: "builder.kitchenSide" }, { what: "section", icon: "chef-hat", kind: "builder.kind.section" },
-                                        { what: "kitchen", icon: "layout-grid", kind: "builder.kind.kitchen" },
-                                        { what: "kitchenPrinter", icon: "printer", kind: "builder.kind.kitchenPrinter" }]
-                                delegate: Item {
-                                    required property var modelData
-                                    required property int index
-                                    width: 220
-                                    height: modelData.group ? groupLabel.implicitHeight + (index > 0 ? 14 : 6) : addRow.implicitHeight
-                                    Rectangle { visible: modelData.group !== undefined && index > 0; y: 4; width: parent.width; height: 1; color: Theme.divider }
-                                    Text {
-                                        id: groupLabel
-                                        visible: modelData.group !== undefined
-                                        anchors.left: parent.left; anchors.leftMargin: 8
-                                        anchors.bottom: parent.bottom; anchors.bottomMargin: 2
-                                        text: modelData.group ? Tr.lang.t(modelData.group) : ""
-                                        font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
-                                    }
-                                    // A menu row: the piece's icon, then its name, from the reading start.
-                                    DashPressable {
-                                        id: addRow
-                                        visible: modelData.what !== undefined
-                                        objectName: "bb-add-" + (modelData.what || "")
-                                        width: parent.width
-                                        implicitHeight: 36
-                                        height: implicitHeight
-                                        semanticLabel: modelData.kind ? Tr.lang.t(modelData.kind) : ""
-                                        onClicked: { addMenu.close(); canvas.reveal(builder.addPiece(modelData.what, canvas.visibleWorld())) }
-                                        background: Rectangle { radius: 6; color: addRow.hot || addRow.activeFocus ? Theme.surfaceSunken : Theme.transparent }
-                                        contentItem: Item {
-                                            Row {
-                                                anchors.left: parent.left; anchors.leftMargin: 8
-                                                anchors.verticalCenter: parent.verticalCenter
-                                                spacing: 10
-                                                DashIcon { name: modelData.icon || ""; size: 16; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
-                                                Text { text: addRow.semanticLabel; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+                    // The add menu.
+                    T.Popup {
+                        id: addMenu
+                        objectName: "bb-add-menu"
+                        parent: toolbar
+                        // Under its trigger, which opens the toolbar at the reading start.
+                        x: Tr.rightToLeft ? toolbar.width - width : 0
+                        y: toolbar.height + 4
+                        padding: 6
+                        // A template popup takes no size from its rows: without these its panel
+                        // would be empty and the rows drawn straight over the canvas.
+                        implicitWidth: contentWidth + leftPadding + rightPadding
+                        implicitHeight: contentHeight + topPadding + bottomPadding
+                        background: Rectangle { radius: 10; color: Theme.background; border.width: 1; border.color: Theme.divider }
+                        // Its rows are made the first time it opens, and kept.
+                        onAboutToShow: addRows.active = true
+                        contentItem: Loader {
+                            id: addRows
+                            active: false
+                            sourceComponent: Column {
+                                spacing: 2
+                                Repeater {
+                                    // Front of house, then the kitchen side, each under its label.
+                                    model: [{ group: "builder.frontOfHouse" }, { what: "pos", icon: "monitor", kind: "builder.kind.pos" },
+                                            { what: "waiter", icon: "tablet-smartphone", kind: "builder.kind.waiter" },
+                                            { what: "receiptPrinter", icon: "receipt-text", kind: "builder.kind.receiptPrinter" },
+                                            { group: "builder.kitchenSide" }, { what: "section", icon: "chef-hat", kind: "builder.kind.section" },
+                                            { what: "kitchen", icon: "layout-grid", kind: "builder.kind.kitchen" },
+                                            { what: "kitchenPrinter", icon: "printer", kind: "builder.kind.kitchenPrinter" }]
+                                    delegate: Item {
+                                        required property var modelData
+                                        required property int index
+                                        width: 220
+                                        height: modelData.group ? groupLabel.implicitHeight + (index > 0 ? 14 : 6) : addRow.implicitHeight
+                                        Rectangle { visible: modelData.group !== undefined && index > 0; y: 4; width: parent.width; height: 1; color: Theme.divider }
+                                        Text {
+                                            id: groupLabel
+                                            visible: modelData.group !== undefined
+                                            anchors.left: parent.left; anchors.leftMargin: 8
+                                            anchors.bottom: parent.bottom; anchors.bottomMargin: 2
+                                            text: modelData.group ? Tr.lang.t(modelData.group) : ""
+                                            font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                                        }
+                                        // A menu row: the piece's icon, then its name, from the reading start.
+                                        DashPressable {
+                                            id: addRow
+                                            visible: modelData.what !== undefined
+                                            objectName: "bb-add-" + (modelData.what || "")
+                                            width: parent.width
+                                            implicitHeight: 36
+                                            height: implicitHeight
+                                            semanticLabel: modelData.kind ? Tr.lang.t(modelData.kind) : ""
+                                            onClicked: { addMenu.close(); canvas.reveal(builder.addPiece(modelData.what, canvas.visibleWorld())) }
+                                            background: Rectangle { radius: 6; color: addRow.hot || addRow.activeFocus ? Theme.surfaceSunken : Theme.transparent }
+                                            contentItem: Item {
+                                                Row {
+                                                    anchors.left: parent.left; anchors.leftMargin: 8
+                                                    anchors.verticalCenter: parent.verticalCenter
+                                                    spacing: 10
+                                                    DashIcon { name: modelData.icon || ""; size: 16; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                                                    Text { text: addRow.semanticLabel; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+                                                }
                                             }
                                         }
                                     }
@@ -608,7 +610,6 @@ DashPageScaffold {
                             }
                         }
                     }
-                }
                 }
             }
         }
@@ -677,7 +678,7 @@ DashPageScaffold {
     DashLater {
         id: reviewLater
         ahead: false
-        sourceComponent: Item { property alias dialog: reviewDialog; AdminBuilderReview { id: reviewDialog; builder: page.builderModel } }
+        sourceComponent: Item { property alias dialog: reviewView; AdminBuilderReview { id: reviewView; builder: page.builderModel } }
     }
 
     // Unsaved edits are never dropped unasked: leaving the page (sidebar,
