@@ -541,22 +541,35 @@ TEST(StockPage, TodayPageSectionsAndLayouts) {
   }
 }
 
+// Zamalek's today page on the demo's day: the orders due by its end arrive.
+bool open_zamalek_today(StockWorld& w, StockView& view) {
+  w.clock.set_now(std::chrono::duration_cast<std::chrono::milliseconds>(w.db->clock.now.time_since_epoch()).count());
+  if (!view.load("InventoryTodayPage", 1280, 1000)) return false;
+  scope_to(view, mock::SeedIds::zamalek());
+  return true;
+}
+
+// The shown items under `root` whose names start with `prefix`, in the item
+// tree's order: what rows and tables make is found there, not among the
+// QObject children.
+std::vector<QQuickItem*> shown_under(QQuickItem* root, const QString& prefix) {
+  std::vector<QQuickItem*> found;
+  std::function<void(QQuickItem*)> look = [&](QQuickItem* at) {
+    if (at->objectName().startsWith(prefix) && at->isVisible()) found.push_back(at);
+    for (const auto children = at->childItems(); QQuickItem* child : children) look(child);
+  };
+  look(root);
+  return found;
+}
+
 // A reader tells today's deliveries apart by their orders: each one's
 // "Receive" names its order, so two of them in view never share a name.
 TEST(StockPage, TodaysDeliveriesReadByTheirOrders) {
   StockWorld w;
-  // On the demo's day: the orders due by its end.
-  w.clock.set_now(std::chrono::duration_cast<std::chrono::milliseconds>(w.db->clock.now.time_since_epoch()).count());
   StockView view(w);
-  ASSERT_TRUE(view.load("InventoryTodayPage", 1280, 1000));
-  scope_to(view, mock::SeedIds::zamalek());
+  ASSERT_TRUE(open_zamalek_today(w, view));
   // Made by the rows' own loaders: found through the item tree.
-  std::vector<QQuickItem*> receive;
-  std::function<void(QQuickItem*)> look = [&](QQuickItem* at) {
-    if (at->objectName().startsWith(QLatin1String("today-receive-")) && at->isVisible()) receive.push_back(at);
-    for (const auto children = at->childItems(); QQuickItem* child : children) look(child);
-  };
-  look(view.root);
+  const std::vector<QQuickItem*> receive = shown_under(view.root, QStringLiteral("today-receive-"));
   ASSERT_GE(receive.size(), 2u) << "two deliveries show the fault";
   QSet<QString> names;
   for (QQuickItem* button : receive) {
@@ -575,49 +588,39 @@ TEST(StockPage, TodaysDeliveriesReadByTheirOrders) {
 // reorder with its line.
 TEST(StockPage, TodaysButtonsOpenTheirDialogs) {
   StockWorld w;
-  // On the demo's day: the orders due by its end.
-  w.clock.set_now(std::chrono::duration_cast<std::chrono::milliseconds>(w.db->clock.now.time_since_epoch()).count());
   StockView view(w);
-  ASSERT_TRUE(view.load("InventoryTodayPage", 1280, 1000));
-  scope_to(view, mock::SeedIds::zamalek());
+  ASSERT_TRUE(open_zamalek_today(w, view));
   // The rows' buttons are made by the rows and the table: found through the item tree.
   const auto first_shown = [&](const QString& prefix) {
-    QQuickItem* found = nullptr;
-    std::function<void(QQuickItem*)> look = [&](QQuickItem* at) {
-      if (!found && at->objectName().startsWith(prefix) && at->isVisible()) found = at;
-      for (const auto children = at->childItems(); QQuickItem* child : children) look(child);
-    };
-    look(view.root);
-    return found;
+    const std::vector<QQuickItem*> found = shown_under(view.root, prefix);
+    return found.empty() ? nullptr : found.front();
   };
-  const auto shown = [&](const char* name) {
+  // Presses `button` and gives the dialog named `name` it shows.
+  const auto opens = [&](QQuickItem* button, const char* name) -> QObject* {
+    if (button == nullptr) return nullptr;
+    QMetaObject::invokeMethod(button, "clicked");
+    view.pump(10);
     QObject* dialog = view.root->findChild<QObject*>(name);
     return dialog && dialog->property("visible").toBool() ? dialog : nullptr;
+  };
+  const auto close = [&](QObject* dialog) {
+    QMetaObject::invokeMethod(dialog, "close");
+    view.pump(4);
   };
 
   EXPECT_FALSE(view.root->findChild<QObject*>("inventoryReceiveDialog"));
   QQuickItem* receive = first_shown("today-receive-");
   ASSERT_TRUE(receive);
-  QMetaObject::invokeMethod(receive, "clicked");
-  view.pump(10);
-  QObject* receiving = shown("inventoryReceiveDialog");
+  QObject* receiving = opens(receive, "inventoryReceiveDialog");
   ASSERT_TRUE(receiving);
   EXPECT_EQ(receiving->property("orderId").toString(), receive->objectName().mid(int(strlen("today-receive-"))));
-  QMetaObject::invokeMethod(receiving, "close");
-  view.pump(4);
+  close(receiving);
 
-  QMetaObject::invokeMethod(view.find("today-log-waste"), "clicked");
-  view.pump(10);
-  QObject* waste = shown("inventoryRecordWasteDialog");
+  QObject* waste = opens(view.find("today-log-waste"), "inventoryRecordWasteDialog");
   ASSERT_TRUE(waste);
-  QMetaObject::invokeMethod(waste, "close");
-  view.pump(4);
+  close(waste);
 
-  QQuickItem* reorder = first_shown("today-create-po-");
-  ASSERT_TRUE(reorder);
-  QMetaObject::invokeMethod(reorder, "clicked");
-  view.pump(10);
-  QObject* order = shown("inventoryPurchaseOrderDialog");
+  QObject* order = opens(first_shown("today-create-po-"), "inventoryPurchaseOrderDialog");
   ASSERT_TRUE(order);
   EXPECT_EQ(order->property("branchId").toString(), QString::fromStdString(mock::SeedIds::zamalek()));
   auto* form = order->findChild<PurchaseOrderDialogModel*>();
