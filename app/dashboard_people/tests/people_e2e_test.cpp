@@ -448,7 +448,9 @@ TEST(PeopleEndToEnd, CustomerAndOrderSheetsOpenOverTheScreen) {
       // Members opens over its page. Neither page is left.
       app.shell()->navigate("/reports/operations");
       ASSERT_TRUE(app.wait([&] { return app.control("ops-tab-tables") != nullptr; }));
-      QObject* table_sheet = app.control("ops-tab-tables")->findChild<QObject*>("opsTableSheet");
+      QVariant made;
+      QMetaObject::invokeMethod(app.control("ops-tab-tables"), "tableSheet", Q_RETURN_ARG(QVariant, made));
+      QObject* table_sheet = made.value<QObject*>();
       ASSERT_TRUE(table_sheet);
       QMetaObject::invokeMethod(table_sheet, "openCustomer", Q_ARG(QVariant, customer));
       ASSERT_TRUE(app.wait([&] { return shown("customerOrders"); }));

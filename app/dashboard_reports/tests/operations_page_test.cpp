@@ -257,8 +257,8 @@ TEST(OperationsPage, TheOpenTabIsKeptForTheSession) {
 }
 
 // What shows only on demand is made when first wanted, not with its tab: a
-// sitting's guest sheet and a bill's sheet when first opened, the overview's
-// list failure only when its read fails.
+// table's sheet, a sitting's guest sheet and a bill's sheet when first
+// opened, the overview's list failure only when its read fails.
 TEST(OperationsPage, SheetsAndFailuresAreMadeWhenFirstWanted) {
   ReportsWorld w;
   OperationsView view(w);
@@ -266,10 +266,16 @@ TEST(OperationsPage, SheetsAndFailuresAreMadeWhenFirstWanted) {
   view.open("tables");
   QQuickItem* tables_tab = view.find("ops-tab-tables");
   ASSERT_TRUE(tables_tab);
-  for (const char* name : {"opsCustomerSheet", "opsCustomerSheetModel", "opsOrderSheet", "opsOrderSheetModel"})
+  for (const char* name : {"opsTableSheet", "opsTableSheetModel", "opsCustomerSheet", "opsCustomerSheetModel",
+                           "opsOrderSheet", "opsOrderSheetModel"})
     EXPECT_EQ(tables_tab->findChild<QObject*>(name), nullptr) << name;
+  const QVariant record = QVariantMap{{"table", "T1"}, {"section", "Main hall"}};
+  QMetaObject::invokeMethod(tables_tab, "openTable", Q_ARG(QVariant, record));
+  view.pump(4);
   QObject* table_sheet = tables_tab->findChild<QObject*>("opsTableSheet");
   ASSERT_TRUE(table_sheet);
+  EXPECT_TRUE(table_sheet->property("opened").toBool());
+  EXPECT_EQ(table_sheet->property("table").toString(), "T1");
   QMetaObject::invokeMethod(table_sheet, "openCustomer", Q_ARG(QVariant, QVariant(QStringLiteral("c1"))));
   view.pump(4);
   QObject* customer_sheet = tables_tab->findChild<QObject*>("opsCustomerSheet");

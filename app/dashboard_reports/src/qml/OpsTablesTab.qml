@@ -15,12 +15,23 @@ Column {
     readonly property bool wide: Window.window ? Window.window.width >= 1024 : true
 
     OpsTablesModel { id: tables; objectName: "opsTablesModel" }
-    OpsTableSheet { id: tableSheet }
+    // A table's sheet, made the first time a table is opened and then kept:
+    // most visits to the tab open none.
+    DashLater {
+        id: tableSheetLater
+        ahead: false
+        sourceComponent: Item {
+            property alias sheet: tableSheetMade
+            OpsTableSheet { id: tableSheetMade }
+        }
+    }
+    function tableSheet() { return tableSheetLater.make().sheet }
 
     function openTable(record) {
-        tableSheet.table = record.table
-        tableSheet.section = record.section
-        tableSheet.open()
+        const sheet = tab.tableSheet()
+        sheet.table = record.table
+        sheet.section = record.section
+        sheet.open()
     }
 
     // The view's pane header (it is shown inside the report as a page of its
