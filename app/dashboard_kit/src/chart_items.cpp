@@ -18,7 +18,7 @@ double valueOf(const QVariant& v) {
 }
 }  // namespace
 
-LineChartPaint::LineChartPaint(QQuickItem* parent) : QQuickPaintedItem(parent) {
+LineChartPaint::LineChartPaint(QQuickItem* parent) : PaintedFace(parent) {
   setAntialiasing(true);
   connect(this, &LineChartPaint::specChanged, this, [this] { update(); });
 }
@@ -117,7 +117,7 @@ QVariantList LineChartPaint::valuesAt(int index) const {
   return out;
 }
 
-DonutPaint::DonutPaint(QQuickItem* parent) : QQuickPaintedItem(parent) {
+DonutPaint::DonutPaint(QQuickItem* parent) : PaintedFace(parent) {
   setAntialiasing(true);
   spec_.palette = design::PalvoColors::light();
   connect(this, &DonutPaint::specChanged, this, [this] { update(); });
@@ -178,7 +178,7 @@ int DonutPaint::sliceAt(double x, double y) const {
   return donutSliceAt(spec_, std::min(width(), height()), QPointF(x, y)).value_or(-1);
 }
 
-DashedOutline::DashedOutline(QQuickItem* parent) : QQuickPaintedItem(parent) {
+DashedOutline::DashedOutline(QQuickItem* parent) : PaintedFace(parent) {
   setAntialiasing(true);
   connect(this, &DashedOutline::changed, this, [this] { update(); });
 }

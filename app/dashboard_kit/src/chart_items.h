@@ -7,17 +7,17 @@
 
 #include "palvo/app/design/theme.h"
 #include "palvo/app/kit/kit_charts.h"
+#include "palvo/app/kit/painted_face.h"
 
 #include <QPointer>
 #include <QQuickItem>
-#include <QQuickPaintedItem>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace palvo::kit {
 
-class LineChartPaint : public QQuickPaintedItem {
+class LineChartPaint : public PaintedFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QStringList labels READ labels WRITE setLabels NOTIFY specChanged)
@@ -65,7 +65,7 @@ class LineChartPaint : public QQuickPaintedItem {
   QPointer<design::Theme> theme_;
 };
 
-class DonutPaint : public QQuickPaintedItem {
+class DonutPaint : public PaintedFace {
   Q_OBJECT
   QML_ELEMENT
   // [{label, value, color (optional)}]
@@ -103,7 +103,7 @@ class DonutPaint : public QQuickPaintedItem {
 
 // A dashed rounded outline (the empty image box): dashes `dash` long
 // starting every `period`, inset by half the stroke.
-class DashedOutline : public QQuickPaintedItem {
+class DashedOutline : public PaintedFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)

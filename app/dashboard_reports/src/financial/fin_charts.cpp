@@ -229,7 +229,7 @@ void paintReportChart(QPainter& painter, const ReportChartSpec& spec, const QSiz
   painter.restore();
 }
 
-ReportChartPaint::ReportChartPaint(QQuickItem* parent) : QQuickPaintedItem(parent) {
+ReportChartPaint::ReportChartPaint(QQuickItem* parent) : palvo::kit::PaintedFace(parent) {
   setAntialiasing(true);
   move_ = new QVariantAnimation(this);
   move_->setDuration(320);

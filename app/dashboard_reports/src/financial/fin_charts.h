@@ -11,12 +11,12 @@
 // spec and the size (tests paint into a QImage and look at pixels).
 
 #include "palvo/app/design/theme.h"
+#include "palvo/app/kit/painted_face.h"
 
 #include <QColor>
 #include <QFont>
 #include <QPointF>
 #include <QPointer>
-#include <QQuickPaintedItem>
 #include <QRectF>
 #include <QStringList>
 #include <QVariantAnimation>
@@ -103,7 +103,7 @@ std::optional<int> reportChartIndexAt(const ReportChartSpec& spec, const ReportC
 void paintReportChart(QPainter& painter, const ReportChartSpec& spec, const QSizeF& size);
 
 // The painted item of the QML charts (FinChart, OpsBarChart).
-class ReportChartPaint : public QQuickPaintedItem {
+class ReportChartPaint : public palvo::kit::PaintedFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QStringList labels READ labels WRITE setLabels NOTIFY specChanged)

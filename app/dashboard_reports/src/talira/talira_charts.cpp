@@ -159,7 +159,7 @@ void paint_talira_area(QPainter& painter, const TaliraAreaSpec& spec, const QSiz
   painter.restore();
 }
 
-TaliraAreaPaint::TaliraAreaPaint(QQuickItem* parent) : QQuickPaintedItem(parent) {
+TaliraAreaPaint::TaliraAreaPaint(QQuickItem* parent) : palvo::kit::PaintedFace(parent) {
   setAntialiasing(true);
   connect(this, &TaliraAreaPaint::specChanged, this, [this] { update(); });
 }
@@ -282,7 +282,7 @@ QVariantList TaliraAreaPaint::shownLabels() const {
   return out;
 }
 
-TaliraGridPaint::TaliraGridPaint(QQuickItem* parent) : QQuickPaintedItem(parent) {
+TaliraGridPaint::TaliraGridPaint(QQuickItem* parent) : palvo::kit::PaintedFace(parent) {
   connect(this, &TaliraGridPaint::changed, this, [this] { update(); });
 }
 

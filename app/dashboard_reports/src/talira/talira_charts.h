@@ -9,12 +9,12 @@
 // function of the spec and the size (tests paint into a QImage).
 
 #include "palvo/app/design/theme.h"
+#include "palvo/app/kit/painted_face.h"
 
 #include <QColor>
 #include <QFont>
 #include <QPointF>
 #include <QPointer>
-#include <QQuickPaintedItem>
 #include <QRectF>
 #include <QStringList>
 #include <QVariantList>
@@ -70,7 +70,7 @@ std::optional<int> talira_area_pick(const TaliraAreaLayout& layout, int labels, 
 void paint_talira_area(QPainter& painter, const TaliraAreaSpec& spec, const QSizeF& size);
 
 // The painted area chart of TaliraAreaChart.
-class TaliraAreaPaint : public QQuickPaintedItem {
+class TaliraAreaPaint : public palvo::kit::PaintedFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QStringList labels READ labels WRITE setLabels NOTIFY specChanged)
@@ -134,7 +134,7 @@ class TaliraAreaPaint : public QQuickPaintedItem {
 
 // Dashed lines (3 on, 3 off, 1 wide) at given offsets: across the item
 // (horizontal lines at y offsets) or along it (vertical lines at x offsets).
-class TaliraGridPaint : public QQuickPaintedItem {
+class TaliraGridPaint : public palvo::kit::PaintedFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantList offsets MEMBER offsets_ NOTIFY changed)

@@ -18,7 +18,7 @@ constexpr double kRadius = 6;
 constexpr double kRestOpacity = 0.6;
 }  // namespace
 
-RosterDashes::RosterDashes(QQuickItem* parent) : QQuickPaintedItem(parent) {
+RosterDashes::RosterDashes(QQuickItem* parent) : palvo::kit::PaintedFace(parent) {
   setAntialiasing(true);
   connect(this, &RosterDashes::changed, this, [this] { update(); });
 }

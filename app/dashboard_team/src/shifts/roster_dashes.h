@@ -5,15 +5,16 @@
 // each cell made a painted texture per cell; the outline is stroked once for
 // the cells' size and stamped on each.
 
+#include "palvo/app/kit/painted_face.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPointer>
 #include <QQuickItem>
-#include <QQuickPaintedItem>
 
 namespace palvo::app::team {
 
-class RosterDashes : public QQuickPaintedItem {
+class RosterDashes : public palvo::kit::PaintedFace {
   Q_OBJECT
   QML_ELEMENT
   // The row whose cells are outlined: each child with `rosterCell` set and a
