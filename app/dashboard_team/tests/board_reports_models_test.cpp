@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 namespace palvo::app::team::board_reports_models {
@@ -405,6 +406,64 @@ TEST(StaffReportsModel, TabsFollowRightsAndTheCsvHoldsEveryRow) {
   w.settle();
   EXPECT_EQ(again.tab(), "advances");
   EXPECT_EQ(again.from(), "2026-09-01");
+}
+
+// The default range is the pay period of the business's start day, known
+// only once its attendance rules are read. A report opened with the rules at
+// hand is read and told once (read again for a start day that moved nothing,
+// the page would make its tables anew for the same rows); a start day that
+// moves the range has the report read again for it.
+TEST(StaffReportsModel, TheDefaultRangeFollowsTheStartDayAndIsReadOnce) {
+  TeamWorld w;
+  w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+  mock::Row* rules = w.db->table("attendance_settings").first_where([](const mock::Row& s) {
+    return mock::text_of(s, "org_id") == org() && mock::is_none(mock::member(s, "branch_id"));
+  });
+  if (rules == nullptr) {
+    mock::Json row = mock::Json::object();
+    row.add("org_id", org());
+    row.add("branch_id", mock::Json());
+    rules = &w.db->table("attendance_settings").insert(row);
+  }
+  // What a model left for the event loop runs as the program's would.
+  auto settle = [&w] {
+    w.settle();
+    QCoreApplication::sendPostedEvents();
+    w.settle();
+  };
+  auto opened = [&w, &settle](StaffReportsModel& m) {
+    m.setOrgId(QString::fromStdString(org()));
+    m.set_today("2026-10-08");
+    m.setTab("labour");
+    m.attach(w.container);
+    settle();
+  };
+  // The days the labour report was read for.
+  auto shown = [](const StaffReportsModel& m) { return m.table_data(false).at(0).keys; };
+  mock::set_member(*rules, "period_start_day", 1);
+  StaffReportsModel first;
+  opened(first);
+  EXPECT_EQ(first.from(), "2026-10-01");
+
+  StaffReportsModel again;
+  QSignalSpy told(&again, &StaffReportsModel::reportChanged);
+  opened(again);
+  EXPECT_EQ(again.from(), "2026-10-01");
+  EXPECT_EQ(again.readState(), "ready");
+  EXPECT_EQ(told.count(), 1);
+  const std::vector<std::string> october = shown(again);
+
+  // The business moves its pay period: the open report follows.
+  mock::set_member(*rules, "period_start_day", 15);
+  w.container->invalidate(staffAttendanceSettingsProvider, std::string());
+  settle();
+  EXPECT_EQ(again.from(), "2026-09-15");
+  StaffReportsModel fresh;
+  opened(fresh);
+  ASSERT_EQ(fresh.from(), "2026-09-15");
+  ASSERT_FALSE(shown(fresh).empty());
+  EXPECT_NE(shown(fresh), october);
+  EXPECT_EQ(shown(again), shown(fresh));
 }
 
 TEST(NewRequestDialogModel, FilesALeaveAndSaysWhetherItWasApproved) {

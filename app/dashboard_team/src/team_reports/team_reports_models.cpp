@@ -100,6 +100,7 @@ void StaffReportsModel::reload() {
   has_value_ = failed_ = false;
   read_loading_ = false;
   read_error_.clear();
+  read_key_.reset();
   attendance_.clear();
   labour_.clear();
   payroll_.clear();
@@ -118,8 +119,13 @@ void StaffReportsModel::reload() {
     if (v.has_value()) {
       const bool changed = period_start_ != v.value->period_start_day;
       period_start_ = v.value->period_start_day;
-      // The default range follows the period start day once it is known.
-      if (changed && !range_) QMetaObject::invokeMethod(this, [this] { refresh_reads(); }, Qt::QueuedConnection);
+      // The default range follows the period start day once it is known: the
+      // report is read again when the day moves the range it was read for. A
+      // day told before the report is asked for (as the reads are made), or
+      // one that leaves the range as it was, reads nothing again: the page
+      // would make its tables anew for the same rows.
+      if (changed && !range_ && read_key_ && *read_key_ != key())
+        QMetaObject::invokeMethod(this, [this] { refresh_reads(); }, Qt::QueuedConnection);
     }
     settings_loading_ = v.loading;
     emit_once_read(&StaffReportsModel::reportChanged);
@@ -137,6 +143,7 @@ void StaffReportsModel::reload() {
     return;
   }
   const ReportKey k = key();
+  read_key_ = k;
   auto note = [this](bool value, bool loading, bool error, bool retrying, const std::exception_ptr& e) {
     show_refresh_failure(this, container(), read_watch_, e, value, retrying);
     has_value_ = has_value_ || value;

@@ -113,6 +113,8 @@ class StaffReportsModel : public TeamScreen {
   std::optional<std::string> tab_;
   bool restored_ = false;
   std::optional<int64_t> period_start_;
+  // The range and branch the shown report was asked for (none while no report is read).
+  std::optional<ReportKey> read_key_;
   std::vector<api::AttendanceSummary> attendance_;
   std::vector<api::LabourDay> labour_;
   std::vector<api::PayrollHistoryRow> payroll_;
