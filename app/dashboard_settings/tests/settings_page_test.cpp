@@ -1299,6 +1299,27 @@ TEST(LoyaltyPage, MembersOfOneNameReadApartByTheirPhones) {
   EXPECT_GT(heard.size(), 1u);
 }
 
+// The members' rows are worded in the language in force: chosen while the
+// pane shows, the rows read again are worded in it.
+TEST(LoyaltyPage, MembersRowsFollowTheLanguage) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* members = view.model<LoyaltyMembersModel>();
+  ASSERT_TRUE(members && members->rows()->rowCount() > 0);
+  const QVariantMap before = members->rows()->get(0);
+  const QRegularExpression arabic(QStringLiteral("[\\x{0600}-\\x{06FF}]"));
+  ASSERT_FALSE(before.value("progressText").toString().contains(arabic)) << before.value("progressText").toString().toStdString();
+  w.container->notifier(localeProvider).set("ar");
+  view.pump();
+  const QVariantMap after = members->rows()->get(0);
+  EXPECT_EQ(after.value("id"), before.value("id"));
+  EXPECT_TRUE(after.value("progressText").toString().contains(arabic)) << after.value("progressText").toString().toStdString();
+  EXPECT_NE(after.value("progressText"), before.value("progressText"));
+}
+
 TEST(LoyaltyPage, LoadMoreShowsTheListReadAhead) {
   SettingsWorld w("en", "org_admin", {"customers.view"});
   SettingsView view(w);

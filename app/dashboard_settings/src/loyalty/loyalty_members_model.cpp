@@ -110,8 +110,10 @@ LoyaltyMembersModel::LoyaltyMembersModel(QObject* parent)
       rows_(new RecordListModel({"id", "name", "phone", "hasBalance", "balance", "mode", "balanceText", "sourceText",
                                  "ordersText", "spentText", "lastVisitText", "canRedeem", "progressText", "joinedText", "spoken"},
                                 "id", this)) {
+  // The rows follow the list; a new language makes the reads again, which
+  // tell the list (filled for the language too, the rows were made twice
+  // each time the pane opened).
   connect(this, &LoyaltyMembersModel::membersChanged, this, &LoyaltyMembersModel::fill_rows);
-  connect(this, &ScreenModel::languageChanged, this, &LoyaltyMembersModel::fill_rows);
 }
 
 void LoyaltyMembersModel::fill_rows() {
@@ -458,7 +460,10 @@ void LoyaltyMembersModel::export_customers() {
 }
 
 void LoyaltyMembersModel::reload() {
-  if (org().empty() || source().isEmpty()) return;
+  if (org().empty() || source().isEmpty()) {
+    emit_once_read(&LoyaltyMembersModel::membersChanged);
+    return;
+  }
   if (source() == "customers") {
     // The balances are in the programme's unit, read when the user may read the programme.
     if (can("loyalty.read")) {
