@@ -1556,6 +1556,8 @@ TEST(LoyaltyPage, LeavingTheProgrammeClosesOnlyWhenDone) {
   member_row(view, id, "rowTapped");
   view.pump();
   ASSERT_TRUE(in_window("memberLeave"));
+  // The dialog is made only when first asked for.
+  EXPECT_FALSE(view.root->findChild<QObject*>("confirmLeave"));
   QMetaObject::invokeMethod(in_window("memberLeave"), "clicked");
   view.pump();
   QObject* dialog = view.root->findChild<QObject*>("confirmLeave");

@@ -390,7 +390,7 @@ Column {
                         variant: Kit.Outline; size: Kit.Compact
                         icon.name: "user-minus"
                         text: Tr.lang.t("loyalty.leave.action")
-                        onClicked: confirmLeave.open()
+                        onClicked: pane.openLeave()
                     }
                 }
                 // The member could not be read: the failure, with a retry.
@@ -503,54 +503,63 @@ Column {
         }
     }
     // Leaving the programme: what stops, what stays, and that they may join again.
-    // It cannot be dismissed while the removal runs.
-    DashDialog {
-        id: confirmLeave
-        objectName: "confirmLeave"
-        maxWidth: 440
-        barrierDismissible: false
-        closePolicy: members.busy ? Popup.NoAutoClose : Popup.CloseOnEscape
-        Connections {
-            target: members
-            function onMemberLeft() { confirmLeave.close(); pane.closeSheet() }
-        }
-        contentItem: Column {
-            LayoutMirroring.enabled: Tr.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            padding: 24
-            spacing: 16
-            Text {
-                width: (parent.width - 48) - 32
-                text: Tr.lang.t("loyalty.leave.title", "", { name: members.member.name || "" })
-                font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+    // It cannot be dismissed while the removal runs. Made when first asked
+    // for, so the tab's first frame does not wait for it; once made it stays.
+    function openLeave() {
+        leaveLoader.active = true
+        leaveLoader.item.open()
+    }
+    Loader { id: leaveLoader; active: false; visible: false; sourceComponent: leaveDialog }
+    Component {
+        id: leaveDialog
+        DashDialog {
+            id: confirmLeave
+            objectName: "confirmLeave"
+            maxWidth: 440
+            barrierDismissible: false
+            closePolicy: members.busy ? Popup.NoAutoClose : Popup.CloseOnEscape
+            Connections {
+                target: members
+                function onMemberLeft() { confirmLeave.close(); pane.closeSheet() }
             }
-            Column {
-                width: parent.width - 48
-                spacing: 8
-                Repeater {
-                    model: ["loyalty.leave.stops", "loyalty.leave.stays", "loyalty.leave.rejoin"]
-                    delegate: Text {
-                        required property string modelData
-                        width: parent.width
-                        text: Tr.lang.t(modelData)
-                        font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            contentItem: Column {
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                padding: 24
+                spacing: 16
+                Text {
+                    width: (parent.width - 48) - 32
+                    text: Tr.lang.t("loyalty.leave.title", "", { name: members.member.name || "" })
+                    font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+                Column {
+                    width: parent.width - 48
+                    spacing: 8
+                    Repeater {
+                        model: ["loyalty.leave.stops", "loyalty.leave.stays", "loyalty.leave.rejoin"]
+                        delegate: Text {
+                            required property string modelData
+                            width: parent.width
+                            text: Tr.lang.t(modelData)
+                            font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        }
                     }
                 }
-            }
-            Row {
-                spacing: 8
-                anchors.left: parent.left; anchors.leftMargin: 24
-                DashButton {
-                    objectName: "leaveConfirm"
-                    text: Tr.lang.t("loyalty.leave.confirm")
-                    loading: members.busy
-                    onClicked: members.removeMember(members.member.id)
-                }
-                DashButton {
-                    variant: Kit.Outline
-                    enabled: !members.busy
-                    text: Tr.lang.t("common.cancel")
-                    onClicked: confirmLeave.close()
+                Row {
+                    spacing: 8
+                    anchors.left: parent.left; anchors.leftMargin: 24
+                    DashButton {
+                        objectName: "leaveConfirm"
+                        text: Tr.lang.t("loyalty.leave.confirm")
+                        loading: members.busy
+                        onClicked: members.removeMember(members.member.id)
+                    }
+                    DashButton {
+                        variant: Kit.Outline
+                        enabled: !members.busy
+                        text: Tr.lang.t("common.cancel")
+                        onClicked: confirmLeave.close()
+                    }
                 }
             }
         }
