@@ -30,20 +30,29 @@ void RosterDashes::setCells(QQuickItem* cells) {
   update();
 }
 
-const QImage& RosterDashes::outline(QSizeF size, qreal ratio) {
-  // The cells of a row share their size: a dashed rounded outline, costly to
-  // stroke, is stroked once and stamped on each.
-  if (outline_size_ == size && outline_ratio_ == ratio && outline_color_ == color_ && !outline_.isNull()) return outline_;
-  outline_size_ = size;
-  outline_ratio_ = ratio;
-  outline_color_ = color_;
+const QImage& RosterDashes::outline(QSizeF size, qreal ratio) const {
+  // The cells of a row share their size, and every row of the grid the same
+  // one: a dashed rounded outline, costly to stroke, is stroked once and
+  // stamped on each. Kept for the thread that paints (the scene's).
+  struct Stroked {
+    QImage image;
+    QSizeF size;
+    qreal ratio = 0;
+    QColor color;
+  };
+  thread_local Stroked kept;
+  if (kept.size == size && kept.ratio == ratio && kept.color == color_ && !kept.image.isNull()) return kept.image;
+  kept.size = size;
+  kept.ratio = ratio;
+  kept.color = color_;
   using palvo::numbers::Round;
   using palvo::numbers::whole_number;
-  outline_ = QImage(whole_number<int>(size.width() * ratio, Round::Up), whole_number<int>(size.height() * ratio, Round::Up),
-                    QImage::Format_ARGB32_Premultiplied);
-  outline_.setDevicePixelRatio(ratio);
-  outline_.fill(Qt::transparent);
-  QPainter p(&outline_);
+  QImage& image = kept.image;
+  image = QImage(whole_number<int>(size.width() * ratio, Round::Up), whole_number<int>(size.height() * ratio, Round::Up),
+                 QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing, true);
   QPen pen(color_, kStroke);
   // Qt measures dash patterns in stroke widths.
@@ -52,7 +61,7 @@ const QImage& RosterDashes::outline(QSizeF size, qreal ratio) {
   p.setBrush(Qt::NoBrush);
   const double inset = kStroke / 2;
   p.drawRoundedRect(QRectF(QPointF(0, 0), size).adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
-  return outline_;
+  return image;
 }
 
 void RosterDashes::paint(QPainter* painter) {

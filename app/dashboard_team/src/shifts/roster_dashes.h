@@ -3,7 +3,7 @@
 // shift is the every-day one showing through, or a rest day, is outlined with
 // a dashed line. The row holds a cell for every day, and an outline item in
 // each cell made a painted texture per cell; the outline is stroked once for
-// the cells' size and stamped on each.
+// the cells' size and stamped on each, the rows sharing it.
 
 #include "palvo/app/kit/painted_face.h"
 
@@ -35,14 +35,10 @@ class RosterDashes : public palvo::kit::PaintedFace {
   void changed();
 
  private:
-  const QImage& outline(QSizeF size, qreal ratio);
+  const QImage& outline(QSizeF size, qreal ratio) const;
 
   QPointer<QQuickItem> cells_;
   QColor color_;
-  QImage outline_;
-  QSizeF outline_size_;
-  qreal outline_ratio_ = 0;
-  QColor outline_color_;
 };
 
 }  // namespace palvo::app::team

@@ -504,7 +504,30 @@ void WorkShiftDialogModel::save() {
 
 // ---- The roster grid --------------------------------------------------------------------------------
 
-RosterGridModel::RosterGridModel(QObject* parent) : ScreenModel(parent) {
+QVariant RosterRows::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= count()) return {};
+  const QVariantMap r = rows_.at(index.row()).toMap();
+  switch (role) {
+    case PersonId: return r.value("id");
+    case Name: return r.value("name");
+    case Cells: return r.value("cells");
+    default: return {};
+  }
+}
+
+QHash<int, QByteArray> RosterRows::roleNames() const {
+  return {{PersonId, "personId"}, {Name, "name"}, {Cells, "cells"}};
+}
+
+void RosterRows::set(QVariantList rows) {
+  const bool counted = rows.size() != rows_.size();
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+  if (counted) emit countChanged();
+}
+
+RosterGridModel::RosterGridModel(QObject* parent) : ScreenModel(parent), table_(new RosterRows(this)) {
   use_failure_words_of(team_failure_words);
   // Its reads follow nothing the grid sets on it: made over reads at hand,
   // the grid shows its rows from the start.
@@ -562,8 +585,8 @@ QVariantList RosterGridModel::columns() const {
 void RosterGridModel::rebuild() {
   // The reads answer again during a visit (kept ones, then the service's):
   // the same answer leaves the rows, and the grid's rows on screen, as they are.
-  if (QVariantList rows = make_rows(); rows != rows_) {
-    rows_ = std::move(rows);
+  if (QVariantList rows = make_rows(); rows != table_->list()) {
+    table_->set(std::move(rows));
     emit rowsChanged();
   }
   auto told = std::make_tuple(state(), load_error_, busy_, lang());

@@ -13,6 +13,7 @@
 #include "palvo/app/state/container.h"
 #include "../shared/team_reads.h"
 
+#include <QAbstractListModel>
 #include <QVariantList>
 #include <QVariantMap>
 #include <optional>
@@ -174,6 +175,33 @@ class WorkShiftDialogModel : public FormModel {
   size_t branch_count_ = 0;
 };
 
+// The roster grid's people, a row each: its id, name and cells. The grid's
+// rows read each person's cells alone: a list of every row, read from QML,
+// is made into script values whole, and again for each row it is handed to.
+// A new list is told as a reset: each telling makes every row and cell anew.
+class RosterRows : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the roster grid")
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+ public:
+  enum Role { PersonId = Qt::UserRole + 1, Name, Cells };
+  using QAbstractListModel::QAbstractListModel;
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : static_cast<int>(rows_.size()); }
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+  int count() const { return static_cast<int>(rows_.size()); }
+  const QVariantList& list() const { return rows_; }
+  void set(QVariantList rows);
+
+ signals:
+  void countChanged();
+
+ private:
+  QVariantList rows_;
+};
+
 // The standing weekly roster: active people by weekday, each cell a pick of
 // the shifts that person may work on that day.
 class RosterGridModel : public ScreenModel {
@@ -186,6 +214,8 @@ class RosterGridModel : public ScreenModel {
   // The people's rows, told only when they come out different: each telling
   // makes every row and cell of the grid again.
   Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+  // The same rows as a list model, for the grid's repeaters.
+  Q_PROPERTY(RosterRows* table READ table CONSTANT)
   Q_PROPERTY(QString busyCell READ busyCell NOTIFY gridChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
 
@@ -194,7 +224,8 @@ class RosterGridModel : public ScreenModel {
   QString state() const;
   QString loadError() const { return load_error_; }
   QVariantList columns() const;
-  QVariantList rows() const { return rows_; }
+  QVariantList rows() const { return table_->list(); }
+  RosterRows* table() const { return table_; }
   QString busyCell() const { return QString::fromStdString(busy_); }
   bool canEdit() const { return can("hr.schedule.edit"); }
 
@@ -218,7 +249,7 @@ class RosterGridModel : public ScreenModel {
   void rebuild();
   QVariantList make_rows() const;
 
-  QVariantList rows_;
+  RosterRows* table_;
   // What gridChanged tells, as last told: state, error, busy cell, language.
   std::optional<std::tuple<QString, QString, std::string, std::string>> told_;
   std::optional<std::vector<api::WorkShift>> shifts_;

@@ -13,9 +13,6 @@ Column {
     spacing: 12
 
     RosterGridModel { id: roster }
-    // The people's rows, read from the model once per change: each read of
-    // the model's list makes every row and cell anew.
-    readonly property var rosterRows: roster.rows
 
     readonly property bool phone: width < 640
     readonly property real nameWidth: phone ? 136 : 192
@@ -88,7 +85,7 @@ Column {
                 objectName: "roster-table"
                 visible: roster.state === "table"
                 width: parent.width
-                height: 44 * (grid.rosterRows.length + 1)
+                height: 44 * (roster.table.count + 1)
 
                 Column {
                     width: grid.nameWidth
@@ -98,13 +95,13 @@ Column {
                         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.border }
                     }
                     Repeater {
-                        model: grid.rosterRows
+                        model: roster.table
                         delegate: Item {
-                            required property var modelData
+                            required property string name
                             required property int index
                             width: grid.nameWidth; height: 44
                             Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.border }
-                            PalvoClippedText { anchors.verticalCenter: parent.verticalCenter; x: 16; width: parent.width - 32; text: modelData.name; font: Theme.bodyMedium; color: Theme.textPrimary }
+                            PalvoClippedText { anchors.verticalCenter: parent.verticalCenter; x: 16; width: parent.width - 32; text: name; font: Theme.bodyMedium; color: Theme.textPrimary }
                         }
                     }
                 }
@@ -141,18 +138,26 @@ Column {
                         // A person's row is made at once when it stands in the page's view,
                         // else between the frames after the page's first.
                         Repeater {
-                            model: grid.rosterRows
+                            model: roster.table
                             delegate: DashLater {
                                 id: rowLater
-                                required property var modelData
+                                required property string personId
+                                required property var cells
                                 required property int index
                                 width: grid.area
                                 view: grid.view
                                 viewTop: grid.rowsTop + index * 44
                                 restingHeight: 44
+                                // The cell whose change is under way, once its row is made.
+                                onLoaded: {
+                                    for (let i = 0; i < rowLater.cells.length; ++i) {
+                                        if (rowLater.cells[i].busy) grid.busyCell = rowLater.item.cellsRow.children[i]
+                                    }
+                                }
                                 sourceComponent: Item {
                                     id: personRow
-                                    readonly property var modelData: rowLater.modelData
+                                    readonly property string personId: rowLater.personId
+                                    readonly property var cells: rowLater.cells
                                     readonly property int index: rowLater.index
                                     // Where the pointer looks for a cell, under the row's outlines.
                                     readonly property Item cellsRow: cellsRow
@@ -165,14 +170,14 @@ Column {
                                         spacing: 8
                                         onPositioningComplete: dashes.refresh()
                                         // A cell for the every-day column and one for each weekday.
-                                        RosterCell { personId: personRow.modelData.id; modelData: personRow.modelData.cells[0] }
-                                        RosterCell { personId: personRow.modelData.id; modelData: personRow.modelData.cells[1] }
-                                        RosterCell { personId: personRow.modelData.id; modelData: personRow.modelData.cells[2] }
-                                        RosterCell { personId: personRow.modelData.id; modelData: personRow.modelData.cells[3] }
-                                        RosterCell { personId: personRow.modelData.id; modelData: personRow.modelData.cells[4] }
-                                        RosterCell { personId: personRow.modelData.id; modelData: personRow.modelData.cells[5] }
-                                        RosterCell { personId: personRow.modelData.id; modelData: personRow.modelData.cells[6] }
-                                        RosterCell { personId: personRow.modelData.id; modelData: personRow.modelData.cells[7] }
+                                        RosterCell { personId: personRow.personId; modelData: personRow.cells[0] }
+                                        RosterCell { personId: personRow.personId; modelData: personRow.cells[1] }
+                                        RosterCell { personId: personRow.personId; modelData: personRow.cells[2] }
+                                        RosterCell { personId: personRow.personId; modelData: personRow.cells[3] }
+                                        RosterCell { personId: personRow.personId; modelData: personRow.cells[4] }
+                                        RosterCell { personId: personRow.personId; modelData: personRow.cells[5] }
+                                        RosterCell { personId: personRow.personId; modelData: personRow.cells[6] }
+                                        RosterCell { personId: personRow.personId; modelData: personRow.cells[7] }
                                     }
                                     // The every-day shift showing through, or a rest day: a
                                     // dashed outline, the row's drawn by one painter.
@@ -348,7 +353,6 @@ Column {
             if (menu.opened && menu.cell === cell) menu.close()
             else menu.openFor(cell, cell.personId, cell.modelData)
         }
-        Component.onCompleted: if (modelData.busy) grid.busyCell = cell
         width: grid.column - 8
         height: 32
         radius: 6
@@ -365,8 +369,9 @@ Column {
             elide: Text.ElideRight
             text: cell.modelData.label || ""
             font: Theme.smallMedium
-            color: cell.kind === "own" ? Theme.textPrimary : Theme.textSecondary
-            opacity: cell.kind === "rest" ? 0.6 : 1
+            // A rest day's words are fainter: by their colour, not the item's
+            // opacity (a layer of its own in the scene for every such cell).
+            color: cell.kind === "own" ? Theme.textPrimary : (cell.kind === "rest" ? Theme.alpha(Theme.textSecondary, 0.6) : Theme.textSecondary)
             textFormat: Text.PlainText
         }
     }
