@@ -24,13 +24,11 @@ Rectangle {
     Accessible.onPressAction: if (cell.canEdit) cell.opened()
     signal opened()
 
-    // Reached by Tab and opened by Enter or Space, as a kit pressable is; its
-    // ring is made the first time the keyboard brings it the focus (a press
-    // of the pointer gives no focus), not for every person and day.
+    // Reached by Tab and opened by Enter or Space, as a kit pressable is (its
+    // row takes those keys for its seven days); its ring is made the first
+    // time the keyboard brings it the focus (a press of the pointer gives no
+    // focus), not for every person and day.
     activeFocusOnTab: canEdit
-    Keys.onSpacePressed: if (cell.canEdit) cell.opened()
-    Keys.onReturnPressed: if (cell.canEdit) cell.opened()
-    Keys.onEnterPressed: if (cell.canEdit) cell.opened()
     // The ring's one component, shared by the grid's cells; the ring follows
     // the focus of the cell it is made in.
     property Component ringMaker: null
@@ -161,25 +159,36 @@ Rectangle {
                 }
             }
         }
-        Repeater {
-            model: (cell.day.warnings || []).length
-            delegate: Rectangle {
-                required property int index
-                readonly property var modelData: (cell.day.warnings || [])[index] || ({})
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: chip.implicitWidth + 12
-                height: 18
-                radius: 999
-                color: Theme.colors.toneSoft(Theme.Warning)
-                Accessible.name: modelData.tip
-                // The hours against the limit, on hover or a long press.
-                PalvoHoldHint { objectName: "warningHint"; message: modelData.tip }
-                Row {
-                    id: chip
-                    anchors.centerIn: parent
-                    spacing: 2
-                    DashIcon { name: "triangle-alert"; size: 12; color: Theme.colors.toneForeground(Theme.Warning); anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: modelData.label; font: Theme.font("smallMedium", 10); color: Theme.colors.toneForeground(Theme.Warning); textFormat: Text.PlainText }
+        // The labour-limit chips, made only for a day that has some: most days
+        // have none, and the grid holds a cell for every person and day.
+        Loader {
+            active: (cell.day.warnings || []).length > 0
+            visible: active
+            width: parent.width
+            sourceComponent: Column {
+                width: parent ? parent.width : 0
+                spacing: body.spacing
+                Repeater {
+                    model: (cell.day.warnings || []).length
+                    delegate: Rectangle {
+                        required property int index
+                        readonly property var modelData: (cell.day.warnings || [])[index] || ({})
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: chip.implicitWidth + 12
+                        height: 18
+                        radius: 999
+                        color: Theme.colors.toneSoft(Theme.Warning)
+                        Accessible.name: modelData.tip
+                        // The hours against the limit, on hover or a long press.
+                        PalvoHoldHint { objectName: "warningHint"; message: modelData.tip }
+                        Row {
+                            id: chip
+                            anchors.centerIn: parent
+                            spacing: 2
+                            DashIcon { name: "triangle-alert"; size: 12; color: Theme.colors.toneForeground(Theme.Warning); anchors.verticalCenter: parent.verticalCenter }
+                            Text { text: modelData.label; font: Theme.font("smallMedium", 10); color: Theme.colors.toneForeground(Theme.Warning); textFormat: Text.PlainText }
+                        }
+                    }
                 }
             }
         }

@@ -59,6 +59,19 @@ Rectangle {
         }
         return t
     }
+    // A key that opens a day, from one of a row's days: the day that has the
+    // focus opens where the roster may be changed; from elsewhere the key
+    // goes on up.
+    function keyOpen(days, event) {
+        for (let i = 0; i < days.count; ++i) {
+            const cell = days.itemAt(i)
+            if (cell && cell.activeFocus) {
+                if (cell.canEdit) cell.opened()
+                return
+            }
+        }
+        event.accepted = false
+    }
     // Rows still showing days older than the model's.
     property bool behind: false
     // The stale rows in sight take their days; with `limit`, that many of the
@@ -242,6 +255,12 @@ Rectangle {
                                     else measure()
                                 }
                                 anchors.fill: parent
+                                // Enter or Space opens the day that has the focus, for
+                                // those who may change the roster: the keys go up from
+                                // the day to its row.
+                                Keys.onSpacePressed: (event) => grid.keyOpen(days, event)
+                                Keys.onReturnPressed: (event) => grid.keyOpen(days, event)
+                                Keys.onEnterPressed: (event) => grid.keyOpen(days, event)
                                 // The one pointer area of the row's seven days, under
                                 // them: it lights the day under the pointer and opens
                                 // it on a click, for those who may change the roster.
