@@ -31,6 +31,13 @@ DashPageScaffold {
     readonly property var formPreview: rules.preview
     readonly property var formErrors: rules.errors
     readonly property var formBasis: rules.basis
+    // What a rung can take off, the same list for every rung.
+    readonly property var tierKinds: [{ value: "minutes", label: Tr.lang.t("staff.kindMinutes") },
+                                      { value: "day_fraction", label: Tr.lang.t("staff.kindDayFraction") },
+                                      { value: "piastres", label: Tr.lang.t("staff.kindFixed") }]
+    // The fonts of the rungs' lines, measured by one pair for every rung.
+    FontMetrics { id: tierLineFont; font: Theme.small }
+    FontMetrics { id: tierExampleFont; font: Theme.font("mono", Theme.small.pixelSize) }
 
     RulesPageModel {
         id: rules
@@ -75,24 +82,31 @@ DashPageScaffold {
             bodyKey: "staff.rulesNoAccess"
         }
 
-        Column {
-            objectName: "rules-skeleton"
-            visible: gate.open && rules.phase === "loading"
-            spacing: 16
-            DashSkeleton { width: 256; height: 12 }
-            DashSkeleton { width: 192; height: 12 }
+        // The placeholder and the failure are made only while they show.
+        Loader {
+            active: gate.open && rules.phase === "loading"
+            visible: active
+            sourceComponent: Column {
+                objectName: "rules-skeleton"
+                spacing: 16
+                DashSkeleton { width: 256; height: 12 }
+                DashSkeleton { width: 192; height: 12 }
+            }
         }
 
-        DashErrorState {
-            visible: gate.open && rules.phase === "failed"
+        Loader {
+            active: gate.open && rules.phase === "failed"
+            visible: active
             width: parent.width
-            title: Tr.lang.t("staff.rulesLoadError")
-            message: rules.loadError
-            canRetry: true
-            // Busy while the rules are read again.
-            retrying: rules.fetching
-            retryLabel: Tr.lang.t("common.retry")
-            onRetry: rules.retry()
+            sourceComponent: DashErrorState {
+                title: Tr.lang.t("staff.rulesLoadError")
+                message: rules.loadError
+                canRetry: true
+                // Busy while the rules are read again.
+                retrying: rules.fetching
+                retryLabel: Tr.lang.t("common.retry")
+                onRetry: rules.retry()
+            }
         }
 
         Column {
@@ -102,18 +116,27 @@ DashPageScaffold {
             width: parent.width
             spacing: 16
 
-            RulesNote {
-                objectName: "rules-read-only"
-                visible: !rules.canEdit
-                icon: "eye"
-                text: Tr.lang.t("staff.rulesReadOnly")
+            // The notes are made only while they show.
+            Loader {
+                active: !rules.canEdit
+                visible: active
+                width: parent.width
+                sourceComponent: RulesNote {
+                    objectName: "rules-read-only"
+                    icon: "eye"
+                    text: Tr.lang.t("staff.rulesReadOnly")
+                }
             }
-            RulesNote {
-                objectName: "rules-first-time"
-                visible: rules.firstTime
-                warning: true
-                text: Tr.lang.t("kelmo.rulesFirstTitle")
-                detail: rules.suggested ? Tr.lang.t("staff.rulesSuggested") : ""
+            Loader {
+                active: rules.firstTime
+                visible: active
+                width: parent.width
+                sourceComponent: RulesNote {
+                    objectName: "rules-first-time"
+                    warning: true
+                    text: Tr.lang.t("kelmo.rulesFirstTitle")
+                    detail: rules.suggested ? Tr.lang.t("staff.rulesSuggested") : ""
+                }
             }
 
             // A branch's own rules, each one can go back to the business's (made
@@ -216,7 +239,7 @@ DashPageScaffold {
                                     RulesGrid {
                                         cols: page.lg ? 4 : page.sm ? 2 : 1
                                         spacing: 8
-                                        RulesLabeled {
+                                        RulesField {
                                             width: parent.cell
                                             small: true
                                             label: Tr.lang.t("staff.fromMinutes")
@@ -233,7 +256,7 @@ DashPageScaffold {
                                                 onEdited: (v) => rules.setTier(rung.modelData.index, "from", v)
                                             }
                                         }
-                                        RulesLabeled {
+                                        RulesField {
                                             width: parent.cell
                                             small: true
                                             label: Tr.lang.t("staff.toMinutes")
@@ -252,7 +275,7 @@ DashPageScaffold {
                                                 onEdited: (v) => rules.setTier(rung.modelData.index, "to", v)
                                             }
                                         }
-                                        RulesLabeled {
+                                        RulesField {
                                             width: parent.cell
                                             small: true
                                             label: Tr.lang.t("staff.deduct")
@@ -260,15 +283,13 @@ DashPageScaffold {
                                                 objectName: "rules-tier-" + rung.modelData.index + "-kind"
                                                 width: parent.width
                                                 semanticLabel: Tr.lang.t("named.of", "", { label: Tr.lang.t("staff.deduct"), name: rung.tierName })
-                                                options: [{ value: "minutes", label: Tr.lang.t("staff.kindMinutes") },
-                                                          { value: "day_fraction", label: Tr.lang.t("staff.kindDayFraction") },
-                                                          { value: "piastres", label: Tr.lang.t("staff.kindFixed") }]
+                                                options: page.tierKinds
                                                 value: rung.modelData.kind
                                                 enabled: rules.canEdit
                                                 onChanged: (v) => rules.setTier(rung.modelData.index, "kind", v)
                                             }
                                         }
-                                        RulesLabeled {
+                                        RulesField {
                                             width: parent.cell
                                             small: true
                                             label: Tr.lang.t("staff.amount")
@@ -295,8 +316,6 @@ DashPageScaffold {
                                         spacing: 4
                                         // Widths from the texts' own advance: a wrapping text's width read
                                         // from its implicit width loops (it lays out again at each width).
-                                        FontMetrics { id: tierLineFont; font: Theme.small }
-                                        FontMetrics { id: tierExampleFont; font: Theme.font("mono", Theme.small.pixelSize) }
                                         Text { objectName: "rules-tier-" + rung.modelData.index + "-described"; width: Math.min(Math.ceil(tierLineFont.advanceWidth(text)), parent.width); wrapMode: Text.Wrap; text: rung.modelData.described || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                                         Text { visible: (rung.modelData.example || "").length > 0; text: "\u00b7"; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                                         Text { width: Math.min(Math.ceil(tierExampleFont.advanceWidth(text)), parent.width); wrapMode: Text.Wrap; text: rung.modelData.example || ""; font: tierExampleFont.font; color: Theme.textMuted; textFormat: Text.PlainText }
@@ -320,16 +339,21 @@ DashPageScaffold {
                             }
                         }
                     }
-                    Text {
-                        objectName: "rules-tier-error"
-                        visible: page.formErrors.tiers !== undefined
-                        width: parent.width; wrapMode: Text.Wrap
-                        text: page.formErrors.tiers !== undefined ? page.formErrors.tiers : ""
-                        textFormat: Text.PlainText
-                        font: Theme.body; color: Theme.errorText
-                        // Read out when it appears or changes.
-                        Accessible.role: Accessible.AlertMessage
-                        Accessible.name: text
+                    // Made when the ladder has a problem to tell.
+                    Loader {
+                        active: page.formErrors.tiers !== undefined
+                        visible: active
+                        width: parent.width
+                        sourceComponent: Text {
+                            objectName: "rules-tier-error"
+                            wrapMode: Text.Wrap
+                            text: page.formErrors.tiers !== undefined ? page.formErrors.tiers : ""
+                            textFormat: Text.PlainText
+                            font: Theme.body; color: Theme.errorText
+                            // Read out when it appears or changes.
+                            Accessible.role: Accessible.AlertMessage
+                            Accessible.name: text
+                        }
                     }
                     DashButton {
                         objectName: "rules-add-tier"
@@ -353,7 +377,7 @@ DashPageScaffold {
                     RulesHead { title: Tr.lang.t("staff.ladderPreviewTitle"); hint: Tr.lang.t("staff.ladderPreviewHint"); icon: "flask-conical" }
                     RulesGrid {
                         cols: page.sm ? 3 : 1
-                        RulesLabeled {
+                        RulesField {
                             width: parent.cell
                             label: Tr.lang.t("staff.previewLate")
                             DashNumberInput {
@@ -370,7 +394,7 @@ DashPageScaffold {
                                 onEdited: (v) => rules.setPreview("late", v)
                             }
                         }
-                        RulesLabeled {
+                        RulesField {
                             width: parent.cell
                             label: Tr.lang.t("staff.previewSalary")
                             DashNumberInput {
@@ -384,7 +408,7 @@ DashPageScaffold {
                                 onEdited: (v) => rules.setPreview("salary", v)
                             }
                         }
-                        RulesLabeled {
+                        RulesField {
                             width: parent.cell
                             label: Tr.lang.t("staff.previewShift")
                             DashNumberInput {
@@ -566,15 +590,19 @@ DashPageScaffold {
                 }
             }
 
-            Text {
-                objectName: "rules-kelmo-error"
-                visible: page.formErrors.kelmo !== undefined
-                width: parent.width; wrapMode: Text.Wrap
-                text: page.formErrors.kelmo !== undefined ? page.formErrors.kelmo : ""
-                textFormat: Text.PlainText
-                font: Theme.body; color: Theme.errorText
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: text
+            Loader {
+                active: page.formErrors.kelmo !== undefined
+                visible: active
+                width: parent.width
+                sourceComponent: Text {
+                    objectName: "rules-kelmo-error"
+                    wrapMode: Text.Wrap
+                    text: page.formErrors.kelmo !== undefined ? page.formErrors.kelmo : ""
+                    textFormat: Text.PlainText
+                    font: Theme.body; color: Theme.errorText
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
+                }
             }
 
             // Room under the form for the save bar pinned over the page's bottom.
@@ -844,15 +872,24 @@ DashPageScaffold {
         }
     }
 
-    // A control under its label: small-medium type for the ladder's rows,
-    // body-medium for the other cards' fields.
+    // A control under its label, with no message of its own: the control
+    // declared in it follows the label (the ladder's rows, small-medium
+    // type; the example's fields, body-medium).
+    component RulesField: Column {
+        property string label
+        property bool small: false
+        spacing: 4
+        Text { width: parent.width; text: parent.label; font: parent.small ? Theme.smallStrong : Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+    }
+
+    // A control under its label and its message, body-medium (the pay basis
+    // card's fields).
     component RulesLabeled: Column {
         property string label
         property string error
-        property bool small: false
         default property alias control: slot.data
         spacing: 4
-        Text { width: parent.width; text: parent.label; font: parent.small ? Theme.smallStrong : Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+        Text { width: parent.width; text: parent.label; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
         Item { id: slot; width: parent.width; height: childrenRect.height }
         Text { visible: parent.error !== ""; width: parent.width; wrapMode: Text.Wrap; text: parent.error; font: Theme.small; color: Theme.errorText; Accessible.role: Accessible.AlertMessage; Accessible.name: text; textFormat: Text.PlainText }
     }

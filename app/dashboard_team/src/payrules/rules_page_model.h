@@ -38,7 +38,10 @@ class RulesPageModel : public ScreenModel {
   Q_PROPERTY(bool firstTime READ firstTime NOTIFY formChanged)
   Q_PROPERTY(bool suggested READ suggested NOTIFY formChanged)
   Q_PROPERTY(QVariantList chips READ chips NOTIFY formChanged)
-  Q_PROPERTY(QVariantList tiers READ tiers NOTIFY formChanged)
+  // A list wrapped in a variant: the script gets its own copy of it. A list
+  // property itself stays bound to the model, and every element or length
+  // read of it builds the whole ladder again.
+  Q_PROPERTY(QVariant tiers READ tiersValue NOTIFY formChanged)
   Q_PROPERTY(QVariantMap basis READ basis NOTIFY formChanged)
   Q_PROPERTY(QVariantMap kelmo READ kelmo NOTIFY formChanged)
   Q_PROPERTY(QVariantMap errors READ errors NOTIFY formChanged)
@@ -66,6 +69,7 @@ class RulesPageModel : public ScreenModel {
   bool suggested() const;
   QVariantList chips() const;
   QVariantList tiers() const;
+  QVariant tiersValue() const { return tiers(); }
   QVariantMap basis() const;
   QVariantMap kelmo() const;
   QVariantMap errors() const;
