@@ -367,154 +367,154 @@ DashPageScaffold {
                 }
             }
 
-            // Trying the ladder on a worked example.
-            DashCard {
-                insets: page.cardInset
+            // The cards under the ladder, the worked example first: made once
+            // they come near the view, or between frames after the page shows;
+            // until then they stand at about their height.
+            DashLater {
                 width: parent.width
-                Column {
-                    width: parent.width
+                view: page
+                // Where it stands in the page: no lower than the truth. The
+                // ladder's rows come in the same change as the form, before the
+                // form is laid out again, so its place is counted at the least
+                // from them too: the ladder's card at its least height, each
+                // rung at its own. The header above counts once the page is
+                // laid out; until then, and until the form is shown, it counts
+                // as far below.
+                viewTop: rules.phase !== "form" || page.bodyTop <= 0 ? 1e9
+                         : Math.max(y, 76 + page.formTiers.length * 104) + form.y + page.bodyTop
+                ahead: drawn.done
+                restingHeight: 1400
+                sourceComponent: Column {
                     spacing: 16
-                    RulesHead { title: Tr.lang.t("staff.ladderPreviewTitle"); hint: Tr.lang.t("staff.ladderPreviewHint"); icon: "flask-conical" }
-                    RulesGrid {
-                        cols: page.sm ? 3 : 1
-                        RulesField {
-                            width: parent.cell
-                            label: Tr.lang.t("staff.previewLate")
-                            DashNumberInput {
-                                objectName: "rules-preview-late"
-                                width: parent.width
-                                semanticLabel: Tr.lang.t("staff.previewLate")
-                                value: page.formPreview.late
-                                max: 1440; step: 5; decimals: 0; steppers: true; centered: true
-                                presets: page.formPreview.presets
-                                presetLabels: page.formPreview.presetLabels
-                                unit: Tr.lang.t("inputs.unitMin")
-                                suffix: unit
-                                hint: page.formPreview.lateHint
-                                onEdited: (v) => rules.setPreview("late", v)
-                            }
-                        }
-                        RulesField {
-                            width: parent.cell
-                            label: Tr.lang.t("staff.previewSalary")
-                            DashNumberInput {
-                                objectName: "rules-preview-salary"
-                                width: parent.width
-                                semanticLabel: Tr.lang.t("staff.previewSalary")
-                                value: page.formPreview.salary
-                                step: 500; decimals: 2; minDecimals: 2
-                                unit: Kit.lang.currencyLabel()
-                                suffix: unit
-                                onEdited: (v) => rules.setPreview("salary", v)
-                            }
-                        }
-                        RulesField {
-                            width: parent.cell
-                            label: Tr.lang.t("staff.previewShift")
-                            DashNumberInput {
-                                objectName: "rules-preview-shift"
-                                width: parent.width
-                                semanticLabel: Tr.lang.t("staff.previewShift")
-                                value: page.formPreview.shift
-                                min: 1; max: 24; step: 0.5; decimals: 2; steppers: true; centered: true
-                                unit: Tr.lang.t("inputs.unitHour")
-                                suffix: unit
-                                onEdited: (v) => rules.setPreview("shift", v)
-                            }
-                        }
-                    }
-                    Rectangle {
-                        objectName: "rules-preview-result"
+
+                    // Trying the ladder on a worked example.
+                    DashCard {
+                        insets: page.cardInset
                         width: parent.width
-                        height: result.implicitHeight + 24
-                        radius: 8
-                        color: Theme.surfaceSunken
-                        // Read out again as the lateness or the ladder changes what it says.
-                        Accessible.role: Accessible.AlertMessage
-                        Accessible.name: page.formPreview.lateText + " " + page.formPreview.outcome + page.formPreview.docks
-                        // The lateness, an arrow in the reading direction, then what it costs.
-                        Flow {
-                            id: result
-                            x: 12; y: 12
-                            width: parent.width - 24
-                            spacing: 8
-                            // Tabular figures, so the line keeps its place while the lateness is typed.
-                            Text { objectName: "rules-preview-late-text"; text: page.formPreview.lateText; font: Theme.font("monoMedium", Theme.bodyMedium.pixelSize); color: Theme.textPrimary; textFormat: Text.PlainText }
-                            DashIcon { name: Tr.rightToLeft ? "arrow-left" : "arrow-right"; size: 16; color: Theme.textMuted; y: 2 }
-                            PalvoFitText {
-                                objectName: "rules-preview-outcome"
-                                width: Math.min(naturalWidth, result.width)
-                                wrapMode: Text.Wrap
-                                textFormat: Text.StyledText
-                                measuredText: page.formPreview.outcome + (page.formPreview.docks || "")
-                                measuredFont: Qt.font({ family: Theme.body.family, pixelSize: Theme.body.pixelSize, weight: Font.Bold })
-                                text: page.formPreview.outcome.replace(/&/g, "&amp;").replace(/</g, "&lt;")
-                                      + (page.formPreview.docks ? "<b>" + page.formPreview.docks.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</b>" : "")
-                                font: Theme.body; color: Theme.textPrimary
-                            }
-                        }
-                    }
-                    Rectangle {
-                        visible: page.formTiers.length > 0
-                        width: parent.width
-                        height: samples.implicitHeight
-                        radius: 8
-                        color: Theme.transparent
-                        border.color: Theme.border
                         Column {
-                            id: samples
                             width: parent.width
-                            Repeater {
-                                model: page.formPreview.samples
-                                Rectangle {
-                                    required property var modelData
-                                    required property int index
-                                    objectName: "rules-preview-sample-" + index
-                                    Accessible.role: Accessible.ListItem
-                                    Accessible.name: modelData.label + " " + modelData.value
-                                    Accessible.selected: modelData.selected === true
-                                    width: samples.width
-                                    height: 36
-                                    color: modelData.selected ? Theme.alpha(Theme.primary, 0.05) : Theme.transparent
-                                    Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.border }
-                                    Text {
-                                        objectName: "rules-preview-sample-" + index + "-label"
-                                        x: 12; anchors.verticalCenter: parent.verticalCenter
-                                        width: parent.width / 2
-                                        text: modelData.label; font: Theme.font("mono", Theme.small.pixelSize); color: Theme.textMuted
-                                        textFormat: Text.PlainText
+                            spacing: 16
+                            RulesHead { title: Tr.lang.t("staff.ladderPreviewTitle"); hint: Tr.lang.t("staff.ladderPreviewHint"); icon: "flask-conical" }
+                            RulesGrid {
+                                cols: page.sm ? 3 : 1
+                                RulesField {
+                                    width: parent.cell
+                                    label: Tr.lang.t("staff.previewLate")
+                                    DashNumberInput {
+                                        objectName: "rules-preview-late"
+                                        width: parent.width
+                                        semanticLabel: Tr.lang.t("staff.previewLate")
+                                        value: page.formPreview.late
+                                        max: 1440; step: 5; decimals: 0; steppers: true; centered: true
+                                        presets: page.formPreview.presets
+                                        presetLabels: page.formPreview.presetLabels
+                                        unit: Tr.lang.t("inputs.unitMin")
+                                        suffix: unit
+                                        hint: page.formPreview.lateHint
+                                        onEdited: (v) => rules.setPreview("late", v)
                                     }
-                                    Text {
-                                        anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter
-                                        text: modelData.value; font: Theme.font("monoMedium", Theme.bodyMedium.pixelSize); color: Theme.textPrimary
-                                        textFormat: Text.PlainText
+                                }
+                                RulesField {
+                                    width: parent.cell
+                                    label: Tr.lang.t("staff.previewSalary")
+                                    DashNumberInput {
+                                        objectName: "rules-preview-salary"
+                                        width: parent.width
+                                        semanticLabel: Tr.lang.t("staff.previewSalary")
+                                        value: page.formPreview.salary
+                                        step: 500; decimals: 2; minDecimals: 2
+                                        unit: Kit.lang.currencyLabel()
+                                        suffix: unit
+                                        onEdited: (v) => rules.setPreview("salary", v)
+                                    }
+                                }
+                                RulesField {
+                                    width: parent.cell
+                                    label: Tr.lang.t("staff.previewShift")
+                                    DashNumberInput {
+                                        objectName: "rules-preview-shift"
+                                        width: parent.width
+                                        semanticLabel: Tr.lang.t("staff.previewShift")
+                                        value: page.formPreview.shift
+                                        min: 1; max: 24; step: 0.5; decimals: 2; steppers: true; centered: true
+                                        unit: Tr.lang.t("inputs.unitHour")
+                                        suffix: unit
+                                        onEdited: (v) => rules.setPreview("shift", v)
+                                    }
+                                }
+                            }
+                            Rectangle {
+                                objectName: "rules-preview-result"
+                                width: parent.width
+                                height: result.implicitHeight + 24
+                                radius: 8
+                                color: Theme.surfaceSunken
+                                // Read out again as the lateness or the ladder changes what it says.
+                                Accessible.role: Accessible.AlertMessage
+                                Accessible.name: page.formPreview.lateText + " " + page.formPreview.outcome + page.formPreview.docks
+                                // The lateness, an arrow in the reading direction, then what it costs.
+                                Flow {
+                                    id: result
+                                    x: 12; y: 12
+                                    width: parent.width - 24
+                                    spacing: 8
+                                    // Tabular figures, so the line keeps its place while the lateness is typed.
+                                    Text { objectName: "rules-preview-late-text"; text: page.formPreview.lateText; font: Theme.font("monoMedium", Theme.bodyMedium.pixelSize); color: Theme.textPrimary; textFormat: Text.PlainText }
+                                    DashIcon { name: Tr.rightToLeft ? "arrow-left" : "arrow-right"; size: 16; color: Theme.textMuted; y: 2 }
+                                    PalvoFitText {
+                                        objectName: "rules-preview-outcome"
+                                        width: Math.min(naturalWidth, result.width)
+                                        wrapMode: Text.Wrap
+                                        textFormat: Text.StyledText
+                                        measuredText: page.formPreview.outcome + (page.formPreview.docks || "")
+                                        measuredFont: Qt.font({ family: Theme.body.family, pixelSize: Theme.body.pixelSize, weight: Font.Bold })
+                                        text: page.formPreview.outcome.replace(/&/g, "&amp;").replace(/</g, "&lt;")
+                                              + (page.formPreview.docks ? "<b>" + page.formPreview.docks.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</b>" : "")
+                                        font: Theme.body; color: Theme.textPrimary
+                                    }
+                                }
+                            }
+                            Rectangle {
+                                visible: page.formTiers.length > 0
+                                width: parent.width
+                                height: samples.implicitHeight
+                                radius: 8
+                                color: Theme.transparent
+                                border.color: Theme.border
+                                Column {
+                                    id: samples
+                                    width: parent.width
+                                    Repeater {
+                                        model: page.formPreview.samples
+                                        Rectangle {
+                                            required property var modelData
+                                            required property int index
+                                            objectName: "rules-preview-sample-" + index
+                                            Accessible.role: Accessible.ListItem
+                                            Accessible.name: modelData.label + " " + modelData.value
+                                            Accessible.selected: modelData.selected === true
+                                            width: samples.width
+                                            height: 36
+                                            color: modelData.selected ? Theme.alpha(Theme.primary, 0.05) : Theme.transparent
+                                            Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.border }
+                                            Text {
+                                                objectName: "rules-preview-sample-" + index + "-label"
+                                                x: 12; anchors.verticalCenter: parent.verticalCenter
+                                                width: parent.width / 2
+                                                text: modelData.label; font: Theme.font("mono", Theme.small.pixelSize); color: Theme.textMuted
+                                                textFormat: Text.PlainText
+                                            }
+                                            Text {
+                                                anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter
+                                                text: modelData.value; font: Theme.font("monoMedium", Theme.bodyMedium.pixelSize); color: Theme.textPrimary
+                                                textFormat: Text.PlainText
+                                            }
+                                        }
                                     }
                                 }
                             }
                         }
                     }
-                }
-            }
-
-            // The cards under the example: made once they come near the view,
-            // or between frames after the page shows; until then they stand
-            // at about their height.
-            DashLater {
-                width: parent.width
-                view: page
-                // Where it stands in the page, the header above left out: no
-                // lower than the truth. The ladder's rows and the example's
-                // lines come in the same change as the form, before the form
-                // is laid out again, so its place is counted at the least from
-                // them too: the cards above at their least height, each rung
-                // and each example line at its own. Until the form is shown it
-                // counts as far below.
-                viewTop: rules.phase !== "form" ? 1e9
-                         : Math.max(y, 300 + page.formTiers.length * (104 + 36)) + form.y
-                ahead: drawn.done
-                restingHeight: 1000
-                sourceComponent: Column {
-                    spacing: 16
 
                     // What a day's pay and an absence are worked out from.
                     DashCard {
