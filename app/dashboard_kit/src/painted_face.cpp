@@ -1,10 +1,11 @@
 #include "palvo/app/kit/painted_face.h"
 
+#include "palvo/numbers.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
-#include <QtMath>
 
 namespace palvo::kit {
 
@@ -18,7 +19,15 @@ QSGNode* PaintedFace::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     return nullptr;
   }
   const qreal dpr = w->effectiveDevicePixelRatio();
-  QImage image(QSize(qCeil(size.width() * dpr), qCeil(size.height() * dpr)), QImage::Format_ARGB32_Premultiplied);
+  using palvo::numbers::Round;
+  using palvo::numbers::whole_number;
+  QImage image(whole_number<int>(size.width() * dpr, Round::Up), whole_number<int>(size.height() * dpr, Round::Up),
+               QImage::Format_ARGB32_Premultiplied);
+  // Too large to hold: nothing is drawn rather than a painter on no pixels.
+  if (image.isNull()) {
+    delete old;
+    return nullptr;
+  }
   image.setDevicePixelRatio(dpr);
   image.fill(Qt::transparent);
   {
