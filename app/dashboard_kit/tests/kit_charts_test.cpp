@@ -1,10 +1,12 @@
 // Chart scales, label thinning, series colours, selection, and the painters
 // checked by pixels at known places.
 #include "palvo/app/kit/kit_charts.h"
+#include "palvo/app/kit/painted_face.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +297,47 @@ TEST_F(ChartPaintTest, DonutSlicesRunClockwiseFromTwelveWithGapsAndTheSelectedSl
   EXPECT_DOUBLE_EQ(donutArcs(one, size)[0].sweepDegrees, 360);
   one.slices.resize(10, {"x", 1, std::nullopt});
   EXPECT_EQ(donutArcs(one, size)[9].color, d.palette.info);  // index 9 takes the second colour
+}
+
+// A face of one colour over its whole size, counting its paints.
+class FlatFace : public PaintedFace {
+ public:
+  QColor colour = Qt::red;
+  int paints = 0;
+  void paint(QPainter* painter) override {
+    ++paints;
+    painter->fillRect(QRectF(0, 0, width(), height()), colour);
+  }
+};
+
+// A painted face is drawn again when it is resized or asked to, and at its
+// whole size each time; at no size it draws nothing.
+TEST_F(ChartPaintTest, APaintedFaceIsDrawnAgainForANewSizeAndOnUpdate) {
+  QQuickWindow window;
+  window.resize(120, 80);
+  window.setColor(Qt::white);
+  FlatFace face;
+  face.setParentItem(window.contentItem());
+  face.setSize(QSizeF(40, 30));
+  window.show();
+  QImage shown = window.grabWindow();
+  EXPECT_EQ(shown.pixelColor(38, 28), QColor(Qt::red));
+  EXPECT_EQ(shown.pixelColor(60, 50), QColor(Qt::white));
+  const int paints = face.paints;
+  EXPECT_GE(paints, 1);
+
+  face.setSize(QSizeF(80, 60));
+  shown = window.grabWindow();
+  EXPECT_EQ(shown.pixelColor(78, 58), QColor(Qt::red));
+  EXPECT_EQ(shown.pixelColor(100, 70), QColor(Qt::white));
+  EXPECT_GT(face.paints, paints);
+
+  face.colour = Qt::blue;
+  face.update();
+  EXPECT_EQ(window.grabWindow().pixelColor(10, 10), QColor(Qt::blue));
+
+  face.setSize(QSizeF(0, 60));
+  EXPECT_EQ(window.grabWindow().pixelColor(10, 10), QColor(Qt::white));
 }
 
 }  // namespace
