@@ -678,6 +678,15 @@ void to_row_end(SettingsView& view, const char* lang) {
   view.pump();
 }
 
+// Opens the loyalty page on its members tab: its model, or none when the
+// page did not open.
+LoyaltyMembersModel* open_members(SettingsView& view) {
+  if (!view.open("LoyaltyPage", "/settings/loyalty")) return nullptr;
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  return view.model<LoyaltyMembersModel>();
+}
+
 // Taps (or points at) a member's row in the members table.
 void member_row(SettingsView& view, const QString& id, const char* signal) {
   QObject* table = view.find("membersTable");
@@ -957,10 +966,7 @@ TEST(LoyaltyPage, UnitWordsFollowWhatIsTypedAndTheCapSaysWhereItStops) {
 TEST(LoyaltyPage, PointingAtASourceReadsItsListAhead) {
   SettingsWorld w;
   SettingsView view(w);
-  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
-  view.find("page")->setProperty("tab", "members");
-  view.pump();
-  auto* members = view.model<LoyaltyMembersModel>();
+  auto* members = open_members(view);
   ASSERT_TRUE(members && members->source() == "customers");
   const auto asked = [&] { return w.requests->count("GET", "/customers"); };
   const QString source = members->members().first().toMap().value("source").toString();
@@ -1122,10 +1128,8 @@ TEST(LoyaltyPage, MembersAndAnAdjustment) {
   // Without the right to see customers the programme's own member list is read.
   SettingsWorld w("en", "org_admin", {"customers.view"});
   SettingsView view(w);
-  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
-  view.find("page")->setProperty("tab", "members");
-  view.pump();
-  auto* members = view.model<LoyaltyMembersModel>();
+  auto* members = open_members(view);
+  ASSERT_TRUE(members);
   auto* form = view.model<AdjustPointsModel>();
   ASSERT_TRUE(members && form);
   ASSERT_GT(members->total(), 0);
@@ -1217,10 +1221,7 @@ TEST(LoyaltyPage, TheMembersSearchFilterAndPageOutliveThePane) {
     int pages = 1;
     {
       SettingsView view(w);
-      ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
-      view.find("page")->setProperty("tab", "members");
-      view.pump();
-      auto* members = view.model<LoyaltyMembersModel>();
+      auto* members = open_members(view);
       ASSERT_TRUE(members);
       // The whole list, 50 at first; more asks for the longer list again.
       const int total = members->total();
@@ -1245,10 +1246,7 @@ TEST(LoyaltyPage, TheMembersSearchFilterAndPageOutliveThePane) {
       EXPECT_EQ(showing->isVisible(), members->shown() < members->total());
     }
     SettingsView again(w);
-    ASSERT_TRUE(again.open("LoyaltyPage", "/settings/loyalty"));
-    again.find("page")->setProperty("tab", "members");
-    again.pump();
-    auto* members = again.model<LoyaltyMembersModel>();
+    auto* members = open_members(again);
     ASSERT_TRUE(members);
     EXPECT_EQ(members->search(), "a");
     EXPECT_EQ(members->pages(), pages);
@@ -1258,19 +1256,13 @@ TEST(LoyaltyPage, TheMembersSearchFilterAndPageOutliveThePane) {
     SettingsWorld w;
     {
       SettingsView view(w);
-      ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
-      view.find("page")->setProperty("tab", "members");
-      view.pump();
-      auto* members = view.model<LoyaltyMembersModel>();
+      auto* members = open_members(view);
       ASSERT_TRUE(members);
       members->setSourceFilter("pos");
       view.pump();
     }
     SettingsView again(w);
-    ASSERT_TRUE(again.open("LoyaltyPage", "/settings/loyalty"));
-    again.find("page")->setProperty("tab", "members");
-    again.pump();
-    auto* members = again.model<LoyaltyMembersModel>();
+    auto* members = open_members(again);
     ASSERT_TRUE(members);
     EXPECT_EQ(members->sourceFilter(), "pos");
     EXPECT_TRUE(members->search().isEmpty());
@@ -1283,10 +1275,7 @@ TEST(LoyaltyPage, MembersOfOneNameReadApartByTheirPhones) {
   for (const auto& c : w.db->table("customers").view()) ids.push_back(mock::text_of(c, "id").value_or(""));
   for (const auto& id : ids) w.db->table("customers").update(id, Json::object().add("name", "Mostafa Samir"));
   SettingsView view(w);
-  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
-  view.find("page")->setProperty("tab", "members");
-  view.pump();
-  auto* members = view.model<LoyaltyMembersModel>();
+  auto* members = open_members(view);
   ASSERT_TRUE(members && members->rows()->rowCount() > 1);
   std::set<QString> heard;
   for (int i = 0; i < members->rows()->rowCount(); ++i) {
@@ -1304,10 +1293,7 @@ TEST(LoyaltyPage, MembersOfOneNameReadApartByTheirPhones) {
 TEST(LoyaltyPage, MembersRowsFollowTheLanguage) {
   SettingsWorld w;
   SettingsView view(w);
-  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
-  view.find("page")->setProperty("tab", "members");
-  view.pump();
-  auto* members = view.model<LoyaltyMembersModel>();
+  auto* members = open_members(view);
   ASSERT_TRUE(members && members->rows()->rowCount() > 0);
   const QVariantMap before = members->rows()->get(0);
   const QRegularExpression arabic(QStringLiteral("[\\x{0600}-\\x{06FF}]"));
@@ -1323,10 +1309,7 @@ TEST(LoyaltyPage, MembersRowsFollowTheLanguage) {
 TEST(LoyaltyPage, LoadMoreShowsTheListReadAhead) {
   SettingsWorld w("en", "org_admin", {"customers.view"});
   SettingsView view(w);
-  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
-  view.find("page")->setProperty("tab", "members");
-  view.pump();
-  auto* members = view.model<LoyaltyMembersModel>();
+  auto* members = open_members(view);
   ASSERT_TRUE(members);
   ASSERT_GT(members->total(), 50) << "the demo seeds more members than one page";
   EXPECT_FALSE(members->listLoading());
@@ -1406,10 +1389,7 @@ TEST(LoyaltyPage, AMembersMovementsAtOtherBranchesAreListedButOpenOnlyAtTheirOwn
   ASSERT_NE(widest, branches_of.end());
   ASSERT_GT(widest->second.size(), 1u) << "the demo has no member with orders at two branches";
   SettingsView view(w);
-  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
-  view.find("page")->setProperty("tab", "members");
-  view.pump();
-  auto* members = view.model<LoyaltyMembersModel>();
+  auto* members = open_members(view);
   ASSERT_TRUE(members);
   const QString branch_name = QString::fromStdString(mock::text_of(w.db->table("branches").get(own), "name").value_or(""));
   member_row(view, QString::fromStdString(widest->first), "rowTapped");
@@ -1445,10 +1425,7 @@ TEST(LoyaltyPage, MembersAsCustomersForThoseWhoMaySeeCustomers) {
   SettingsWorld w;
   auto workbooks = keep_workbooks(w);
   SettingsView view(w);
-  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
-  view.find("page")->setProperty("tab", "members");
-  view.pump();
-  auto* members = view.model<LoyaltyMembersModel>();
+  auto* members = open_members(view);
   ASSERT_TRUE(members);
   EXPECT_EQ(members->source(), "customers");
   EXPECT_TRUE(members->showBalance());  // the programme counts visits
@@ -1497,10 +1474,7 @@ TEST(LoyaltyPage, MembersAsCustomersForThoseWhoMaySeeCustomers) {
 TEST(LoyaltyPage, NoMembersListWithoutTheRight) {
   SettingsWorld w("en", "org_admin", {"loyalty.members.list"});
   SettingsView view(w);
-  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
-  view.find("page")->setProperty("tab", "members");
-  view.pump();
-  auto* members = view.model<LoyaltyMembersModel>();
+  auto* members = open_members(view);
   ASSERT_TRUE(members);
   EXPECT_TRUE(members->source().isEmpty());
   EXPECT_TRUE(view.find("membersRestricted")->isVisible());
@@ -1525,10 +1499,7 @@ TEST(LoyaltyPage, AMemberOpensInTheCustomersSheetWhereTheProgramOffersIt) {
       [&](Container&, const std::string& id, const std::optional<std::string>&) { warmed.push_back(id); }};
   w.container->override_value(areaOpenersProvider, openers);
   SettingsView view(w);
-  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
-  view.find("page")->setProperty("tab", "members");
-  view.pump();
-  auto* members = view.model<LoyaltyMembersModel>();
+  auto* members = open_members(view);
   ASSERT_TRUE(members && !members->members().isEmpty());
   const QString id = members->members().first().toMap().value("id").toString();
   member_row(view, id, "rowIntent");
@@ -1544,10 +1515,7 @@ TEST(LoyaltyPage, AMemberOpensInTheCustomersSheetWhereTheProgramOffersIt) {
 TEST(LoyaltyPage, LeavingTheProgrammeClosesOnlyWhenDone) {
   SettingsWorld w;
   SettingsView view(w);
-  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
-  view.find("page")->setProperty("tab", "members");
-  view.pump();
-  auto* members = view.model<LoyaltyMembersModel>();
+  auto* members = open_members(view);
   ASSERT_TRUE(members && !members->members().isEmpty());
   const QString id = members->members().first().toMap().value("id").toString();
   const auto in_window = [&](const char* name) {
@@ -1982,10 +1950,7 @@ TEST(LoyaltyPage, AMembersWalletPassForPlatformStaff) {
   {
     SettingsWorld w;
     SettingsView view(w);
-    ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
-    view.find("page")->setProperty("tab", "members");
-    view.pump();
-    auto* members = view.model<LoyaltyMembersModel>();
+    auto* members = open_members(view);
     ASSERT_TRUE(members && !members->members().isEmpty());
     EXPECT_FALSE(members->canInspectWallet());
     QQuickItem* wallet = view.find("walletPass-" + members->members().first().toMap().value("id").toString());

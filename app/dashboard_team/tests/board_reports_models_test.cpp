@@ -218,19 +218,23 @@ TEST(TeamBoardModel, TheDayReadsInItsLanguagesDirection) {
   }
 }
 
+// The business's own attendance rules (no branch's), added when the demo has none.
+mock::Row& business_attendance_rules(TeamWorld& w) {
+  mock::Row* rules = w.db->table("attendance_settings").first_where([](const mock::Row& s) {
+    return mock::text_of(s, "org_id") == org() && mock::is_none(mock::member(s, "branch_id"));
+  });
+  if (rules != nullptr) return *rules;
+  mock::Json row = mock::Json::object();
+  row.add("org_id", org());
+  row.add("branch_id", mock::Json());
+  return w.db->table("attendance_settings").insert(row);
+}
+
 TEST(TeamBoardModel, ShowsTheDemoDayAndPunchesAColleague) {
   TeamWorld w;
   w.db->clock.now = mock::MockClock::from_cairo(2026, 10, 8, 10, 0);
   // The business has saved its attendance rules: punching for someone needs them.
-  mock::Row* rules = w.db->table("attendance_settings").first_where([](const mock::Row& s) {
-    return mock::text_of(s, "org_id") == org() && mock::is_none(mock::member(s, "branch_id"));
-  });
-  if (rules == nullptr) {
-    mock::Json row = mock::Json::object();
-    row.add("org_id", org());
-    row.add("branch_id", mock::Json());
-    rules = &w.db->table("attendance_settings").insert(row);
-  }
+  mock::Row* rules = &business_attendance_rules(w);
   mock::set_member(*rules, "rules_saved_at", "2026-09-01T08:00:00.000Z");
   auto board = attached<TeamBoardModel>(w);
   EXPECT_EQ(board->presenceState(), "rows");
@@ -416,15 +420,7 @@ TEST(StaffReportsModel, TabsFollowRightsAndTheCsvHoldsEveryRow) {
 TEST(StaffReportsModel, TheDefaultRangeFollowsTheStartDayAndIsReadOnce) {
   TeamWorld w;
   w.container->override_value(zoneRulesProvider, app::testing::native_rules());
-  mock::Row* rules = w.db->table("attendance_settings").first_where([](const mock::Row& s) {
-    return mock::text_of(s, "org_id") == org() && mock::is_none(mock::member(s, "branch_id"));
-  });
-  if (rules == nullptr) {
-    mock::Json row = mock::Json::object();
-    row.add("org_id", org());
-    row.add("branch_id", mock::Json());
-    rules = &w.db->table("attendance_settings").insert(row);
-  }
+  mock::Row* rules = &business_attendance_rules(w);
   // What a model left for the event loop runs as the program's would.
   auto settle = [&w] {
     w.settle();
