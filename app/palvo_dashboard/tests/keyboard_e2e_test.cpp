@@ -263,7 +263,24 @@ struct KeyboardWalk {
       if (testing::walk_detail::is_a(stop, own.type)) return;
     // A page still placing what came late moves the stop as it is scrolled to.
     soon([&] { return !seen_part(face_of(stop)).isEmpty(); }, std::chrono::seconds(1));
-    const QRectF seen = seen_part(face_of(stop));
+    QRectF seen = seen_part(face_of(stop));
+    // A popup still opening (slowed by a loaded machine) shows a sliver of
+    // it: a stop seen only in part is read once that part has held still
+    // for a few frames.
+    if (seen != scene_rect(face_of(stop))) {
+      QElapsedTimer held;
+      held.start();
+      soon(
+          [&] {
+            const QRectF now = seen_part(face_of(stop));
+            if (now != seen) {
+              seen = now;
+              held.restart();
+            }
+            return held.elapsed() >= 100;
+          },
+          std::chrono::seconds(1));
+    }
     if (seen.width() < 1 || seen.height() < 1) {
       for (const OutOfSight& reviewed : reviewed_out_of_sight())
         for (const QQuickItem* p = stop; p != nullptr; p = p->parentItem())
