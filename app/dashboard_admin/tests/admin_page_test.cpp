@@ -54,6 +54,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 namespace palvo::app::admin {
 namespace {
@@ -921,6 +922,54 @@ TEST(AdminUsersPage, TheAddressOpensAndClosesItsDialogs) {
 // New is there for those who may add an account, and for nobody else: the
 // service would refuse the dialog's save, so neither the button nor the
 // address that names the dialog opens it.
+// A branch picked in a person's access sheet, and the reason typed there,
+// stay on screen while that branch's access is read and when its read fails:
+// the person keeps the control they used, and what they chose stands (a
+// session ended meanwhile keeps it for the next sign-in).
+TEST(AdminUsersPage, TheAccessSheetKeepsItsBranchAndReasonWhileTheBranchIsRead) {
+  AdminWorld w;
+  auto held = std::make_shared<app::testing::HoldingTransport>();
+  held->inner = w.server;
+  bool holding = false;
+  held->hold = [&holding](const ApiRequest& r) { return holding && r.method == "GET"; };
+  w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(held));
+  AdminView view(w);
+  ASSERT_TRUE(view.load(1280, 1100, "AdminUsersPage"));
+  view.pump();
+  QObject* sheet = view.root->findChild<QObject*>("adminPersonAccessSheet");
+  ASSERT_TRUE(sheet);
+  sheet->setProperty("subject", QVariantMap{{"id", QString::fromStdString(mock::SeedIds::user("zamalek-teller-2"))},
+                                            {"name", "Ahmed Samir"},
+                                            {"orgId", QString::fromStdString(mock::SeedIds::cafe_org())}});
+  QMetaObject::invokeMethod(sheet, "open");
+  view.pump();
+  QQuickItem* overlay = view.root->window()->contentItem();
+  QQuickItem* where = palvo::testing::find_item(overlay, "access-where");
+  QQuickItem* reason = palvo::testing::find_item(overlay, "access-reason");
+  ASSERT_TRUE(where && reason);
+  ASSERT_TRUE(where->isVisible());
+  const QVariantList options = where->property("options").toList();
+  ASSERT_GT(options.size(), 1);
+  const QString branch = options.at(1).toMap().value("value").toString();
+  ASSERT_NE(branch, "all");
+
+  QMetaObject::invokeMethod(reason, "edited", Q_ARG(QString, QStringLiteral("Covering the evening")));
+  holding = true;
+  QMetaObject::invokeMethod(where, "changed", Q_ARG(QVariant, branch));
+  view.pump();
+  ASSERT_FALSE(held->held.empty()) << "the branch's access was not asked for";
+  for (QQuickItem* field : {where, reason}) EXPECT_TRUE(field->isVisible()) << field->objectName().toStdString();
+  EXPECT_EQ(where->property("value").toString(), branch);
+  EXPECT_EQ(reason->property("value").toString(), "Covering the evening");
+
+  held->fail(std::make_exception_ptr(std::runtime_error("offline")));
+  holding = false;
+  view.pump();
+  for (QQuickItem* field : {where, reason}) EXPECT_TRUE(field->isVisible()) << field->objectName().toStdString();
+  EXPECT_EQ(where->property("value").toString(), branch);
+  EXPECT_EQ(reason->property("value").toString(), "Covering the evening");
+}
+
 TEST(AdminUsersPage, NewIsOfferedOnlyWithTheCreateRight) {
   for (const bool may : {true, false}) {
     AdminWorld w;

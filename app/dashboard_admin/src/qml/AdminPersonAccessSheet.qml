@@ -158,8 +158,12 @@ DashSidePanel {
                 }
             }
 
+            // Where and why: shown with the access, and kept once a branch is
+            // picked in it (each opening starts at the whole organisation)
+            // while that branch is read or its read failed: the person keeps
+            // the control they used, and what they chose and typed stands.
             Row {
-                visible: body.shown
+                visible: body.shown || person.scope.length > 0
                 width: parent.width
                 spacing: 12
                 DashFormField {
