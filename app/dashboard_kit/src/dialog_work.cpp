@@ -93,7 +93,12 @@ QList<app::ScreenModel*> formsOf(QObject* popup) {
   return out;
 }
 
-DialogWork::DialogWork(QObject* popup) : QObject(popup), popup_(popup) { setObjectName(QLatin1String(kWorkName)); }
+DialogWork::DialogWork(QObject* popup) : QObject(popup), popup_(popup) {
+  setObjectName(QLatin1String(kWorkName));
+  if (popup->metaObject()->indexOfSignal("aboutToShow()") >= 0) connect(popup, SIGNAL(aboutToShow()), this, SLOT(opening()));
+}
+
+void DialogWork::opening() { fresh_ = true; }
 
 DialogWork* DialogWork::of(QObject* popup) {
   if (popup == nullptr) return nullptr;
@@ -122,10 +127,18 @@ void DialogWork::follow() {
   updateNote();
   // A new opening: what it shows once its forms have read is its opening;
   // until then, what it showed as it opened (what the person types into it
-  // before its forms have read is theirs).
-  opening_ = values();
-  opening_taken_ = false;
-  picks_.clear();
+  // before its forms have read is theirs). The same opening followed again (a
+  // dialog settles more than once: its content came late, or its timer ran
+  // on a loaded machine after the person began) keeps its opening once they
+  // have typed or picked in it: else their work would count as what it
+  // opened with, and a session ending then would keep nothing of it.
+  const bool worked_in = !fresh_ && (holdsChanges(popup_) || !picks_.empty());
+  fresh_ = false;
+  if (!worked_in) {
+    opening_ = values();
+    opening_taken_ = false;
+    picks_.clear();
+  }
   followPicks();
   const auto c = container();
   if (!c) return;

@@ -57,6 +57,8 @@ class DialogWork : public QObject {
   void formStatusChanged();
   // A choice of the dialog was picked (by the person, or brought back).
   void picked(const QVariant& value);
+  // The dialog is about to show again: its next follow is a new opening.
+  void opening();
 
  private:
   // A field or a choice, by where it stands in the dialog.
@@ -85,6 +87,8 @@ class DialogWork : public QObject {
   QByteArray identity_;  // the dialog's, on its page
   QVariantMap opening_;  // the fields and choices once the forms had read
   bool opening_taken_ = false;  // once its forms had read
+  // No follow yet since the dialog last began to show.
+  bool fresh_ = true;
   bool taking_ = false;
   bool put_back_ = false;  // this opening's passes put something back
   // The picks made in this opening, in order (key, value): a choice that

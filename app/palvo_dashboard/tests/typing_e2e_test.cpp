@@ -1268,6 +1268,12 @@ struct Walk {
     const QStringList opening = snapshot(dialog);
     change_everything(dialog);
     settle(dialog);
+    // The dialog settles once more after the typing, as its timer does when
+    // a loaded machine runs it late: what was typed stays the person's.
+    if (QObject* popup = dialog->parent(); popup && popup->metaObject()->indexOfMethod("settle()") >= 0) {
+      QMetaObject::invokeMethod(popup, "settle");
+      settle(dialog);
+    }
     const QStringList typed = kept_snapshot(dialog, opening);
     if (typed == opening) {
       close_popups();
