@@ -76,8 +76,11 @@ TEST(MenuExport, SheetsHoldNamesCategoriesAndTypes) {
   EXPECT_EQ(std::get<std::string>(c.sheets[0].raw_rows[0][1]), "\xE2\x80\x94");  // its category is not loaded
   EXPECT_EQ(std::get<int64_t>(c.sheets[0].raw_rows[0][2]), 4500);
   EXPECT_EQ(std::get<std::string>(c.sheets[0].raw_rows[0][3]), "Inactive");
-  EXPECT_TRUE(c.sheets[0].totals);
-  EXPECT_FALSE(c.sheets[1].totals);
+  // Prices added up mean nothing: no sheet has a totals row, no column a sum.
+  for (const auto& sheet : c.sheets) {
+    EXPECT_FALSE(sheet.totals) << sheet.name;
+    for (const auto& column : sheet.columns) EXPECT_FALSE(column.sum) << sheet.name << " " << column.header;
+  }
   EXPECT_EQ(std::get<std::string>(c.sheets[2].raw_rows[0][1]), "milk_type");
   EXPECT_EQ(std::get<std::string>(c.sheets[2].raw_rows[1][1]), "serving_cup");
 }

@@ -79,18 +79,18 @@ TEST(FinData, ADecisionWithEveryBranchInScopeNamesItsBranchAsNull) {
             true);
 }
 
-// The sheet says what the ledger's rows say: the size in the user's words (one
-// size too), the class under the class column's own heading (by its words, a
-// class without words as sent, nothing for a row without one), the signals by
-// the service's kinds; units sold are whole, the margin percentage is a percent
-// cell, and the subtitle names whose figures and which period.
+// The sheet says what the ledger's rows say: the size and the signals as the
+// service sends them (one size too), the class under the class column's own
+// heading (by its words, a class without words as sent, nothing for a row
+// without one); units sold are whole, the margin percentage a number to the
+// tenth, halves away from zero; no subtitle of its own.
 TEST(FinData, TheLedgerSheetWritesTheScreensWordsAndFiguresInTheRowsOrder) {
   auto a = row("b", "dog", {"below_cost", "cost_spike"});
   a.margin = -500;
-  a.margin_pct = -2.25;
+  a.margin_pct = -2.25;  // -2.3, not -2.2
   a.quantity_sold = 185;
   auto b = row("a", "seasonal", {"recipe_incomplete", "made_up"});
-  b.margin_pct = 74.9;
+  b.margin_pct = 74.25;  // 74.3
   auto c = row("c", std::nullopt, {});
   c.size_label = "Large";
   const std::map<std::string, std::string> en = {
@@ -103,10 +103,10 @@ TEST(FinData, TheLedgerSheetWritesTheScreensWordsAndFiguresInTheRowsOrder) {
     const auto at = en.find(key);
     return at == en.end() ? key : at->second;
   };
-  const ExcelSheet sheet = ledger_sheet({a, b, c}, words, std::string("Zamalek  ·  1 Mar → 31 Mar"));
+  const ExcelSheet sheet = ledger_sheet({a, b, c}, words);
   ASSERT_EQ(sheet.row_count(), 3u);
   EXPECT_EQ(sheet.title, "Menu profitability");
-  EXPECT_EQ(sheet.subtitle, std::optional<std::string>("Zamalek  ·  1 Mar → 31 Mar"));
+  EXPECT_EQ(sheet.subtitle, std::nullopt);
   EXPECT_EQ(sheet.columns[2].header, "Class");
   const auto text = [&](size_t r, size_t col) { return std::get<std::string>(sheet.raw_rows[r][col]); };
   struct Cell {
@@ -114,7 +114,7 @@ TEST(FinData, TheLedgerSheetWritesTheScreensWordsAndFiguresInTheRowsOrder) {
     const char* want;
   };
   for (const Cell& cell : std::vector<Cell>{{0, 0, "b"},
-                                            {0, 1, "One size"},
+                                            {0, 1, "one_size"},  // as sent, never its words
                                             {2, 1, "Large"},
                                             {0, 2, "Dog"},
                                             {1, 2, "seasonal"},  // a class without words, as sent
@@ -125,13 +125,13 @@ TEST(FinData, TheLedgerSheetWritesTheScreensWordsAndFiguresInTheRowsOrder) {
     EXPECT_EQ(text(cell.row, cell.column), cell.want) << cell.row << "," << cell.column;
   EXPECT_EQ(std::get<int64_t>(sheet.raw_rows[0][3]), 185);
   EXPECT_EQ(std::get<int64_t>(sheet.raw_rows[0][6]), -500);
-  EXPECT_DOUBLE_EQ(std::get<double>(sheet.raw_rows[0][7]), -0.0225);
-  EXPECT_DOUBLE_EQ(std::get<double>(sheet.raw_rows[1][7]), 0.749);
+  EXPECT_DOUBLE_EQ(std::get<double>(sheet.raw_rows[0][7]), -2.3);
+  EXPECT_DOUBLE_EQ(std::get<double>(sheet.raw_rows[1][7]), 74.3);
   EXPECT_TRUE(std::holds_alternative<std::monostate>(sheet.raw_rows[2][6]));  // no margin: an empty cell
   EXPECT_TRUE(std::holds_alternative<std::monostate>(sheet.raw_rows[2][7]));
   using T = ExcelColumnType;
   const std::vector<std::optional<T>> kinds = {T::Text,  T::Text,  T::Text,    T::Integer, T::Money,
-                                               T::Money, T::Money, T::Percent, T::Text};
+                                               T::Money, T::Money, T::Number, T::Text};
   EXPECT_EQ(sheet.column_types(), kinds);
 }
 

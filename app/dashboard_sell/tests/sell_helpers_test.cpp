@@ -449,9 +449,9 @@ TEST(OrdersWorkbook, SheetsAndStockTotals) {
   EXPECT_EQ(c.sheets[0].name, "ordersExport.sheets.orders");
   EXPECT_EQ(c.sheets[3].name, "ordersExport.sheets.deductionsRaw");
   EXPECT_EQ(c.sheets[3].row_count(), 4u);  // the entry that is not an object is passed over
-  // Where the stock went, in words; a source without words reads as its code made readable, never the code.
-  EXPECT_EQ(std::get<std::string>(c.sheets[3].raw_rows[0][6]), "Recipe");
-  EXPECT_EQ(std::get<std::string>(c.sheets[3].raw_rows[1][6]), "Made up source");
+  // The source as the service recorded it, even where words for it exist.
+  EXPECT_EQ(std::get<std::string>(c.sheets[3].raw_rows[0][6]), "recipe");
+  EXPECT_EQ(std::get<std::string>(c.sheets[3].raw_rows[1][6]), "made_up_source");
   EXPECT_EQ(std::get<std::string>(c.sheets[3].raw_rows[2][6]), "");
   const auto& agg = c.sheets[4];
   ASSERT_EQ(agg.row_count(), 3u);  // milk in ml and in l stay apart
@@ -517,6 +517,7 @@ TEST(OrdersWorkbook, OrderLineAndPaymentSheets) {
   const auto& lines = c.sheets[1];
   ASSERT_EQ(lines.columns.size(), 15u);
   ASSERT_EQ(lines.row_count(), 2u);
+  EXPECT_EQ(lines.columns[6].type, ExcelColumnType::Number);  // a quantity in the number format, not the whole one
   EXPECT_EQ(cell(lines, 0, 12), "+ Oat \xC3\x97" "3, + Shot");
   EXPECT_EQ(cell(lines, 0, 13), "Sugar");
   EXPECT_EQ(std::get<int64_t>(lines.raw_rows[0][10]), 2500);    // charged: the line and its add-ons

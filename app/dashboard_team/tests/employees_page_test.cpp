@@ -641,6 +641,32 @@ TEST(EmployeesPageView, AtEachWindowWidthNoCellIsCutAndEveryStatusPillIsWhole) {
   }
 }
 
+// A device cell draws both its lines, the model and since when it is used,
+// each whole.
+TEST(EmployeesPageView, ADevicesCellDrawsItsModelAndSinceWhen) {
+  TeamWorld w(mock::Persona::owner, "en");
+  TeamView view(w);
+  ASSERT_TRUE(view.load(1440, 900));
+  auto* grid = palvo::testing::find_item(view.find("employeesTable"), "tableGrid");
+  ASSERT_TRUE(grid);
+  view.pump(4);
+  int drawn = 0;
+  auto* content = grid->property("contentItem").value<QQuickItem*>();
+  for (const auto cells = content->childItems(); QQuickItem* cell : cells) {
+    if (!cell->isVisible() || cell->property("columnId").toString() != QLatin1String("device")) continue;
+    const QString display = cell->property("display").toString();
+    if (!display.contains(u'\n')) continue;
+    QQuickItem* text = nullptr;
+    for (const auto children = cell->childItems(); QQuickItem* c : children)
+      if (c->inherits("QQuickText") && c->isVisible()) text = c;
+    ASSERT_TRUE(text) << display.toStdString();
+    EXPECT_EQ(text->property("lineCount").toInt(), 2) << display.toStdString();
+    EXPECT_FALSE(text->property("truncated").toBool()) << display.toStdString();
+    ++drawn;
+  }
+  EXPECT_GT(drawn, 0);  // the demo's staff hold signed-in devices
+}
+
 // A salary that cannot be read is worded under the three boxes, whole, and
 // the boxes stay in one line; the dialog's title stays clear of the toasts.
 TEST(EmployeesPageView, ASalaryErrorStandsUnderTheBoxesWhichStayInLine) {

@@ -48,21 +48,18 @@ std::string ledger_item_name(const api::MarginLedgerRow& row, const ItemNames& n
   return at == names.end() || at->second.empty() ? row.item_name : at->second;
 }
 
-ExcelSheet ledger_sheet(const std::vector<api::MarginLedgerRow>& rows, const TextFn& text,
-                        const std::optional<std::string>& subtitle, const ItemNames& names) {
+ExcelSheet ledger_sheet(const std::vector<api::MarginLedgerRow>& rows, const TextFn& text, const ItemNames& names) {
   using R = api::MarginLedgerRow;
   // The words of a key, or `otherwise` where there are none.
   const auto words_or = [&](const std::string& key, const std::string& otherwise) {
     const std::string words = text(key);
     return words.empty() || words == key ? otherwise : words;
   };
-  // The size in the user's language (one size too); the menu class by its
+  // The size and the signals as the service sends them, the codes a sheet is
+  // filtered and matched on whatever the language; the menu class by its
   // words, a class without words as the service names it, none for a row
-  // without one; the signals by the service's own kinds, the codes a sheet is
-  // filtered and matched on whatever the language.
-  const auto size_text = [&](const R& r) {
-    return LooseValue(r.size_label == "one_size" ? words_or("insights.oneSize", "") : r.size_label);
-  };
+  // without one.
+  const auto size_text = [](const R& r) { return LooseValue(r.size_label); };
   const auto class_text = [&](const R& r) {
     if (!r.class_ || r.class_->empty()) return LooseValue(std::string());
     return LooseValue(words_or("insights.class." + *r.class_, *r.class_));
@@ -84,14 +81,14 @@ ExcelSheet ledger_sheet(const std::vector<api::MarginLedgerRow>& rows, const Tex
       {text("insights.columns.cost"), [](const R& r) { return opt_int(r.cost); }, ExcelColumnType::Money, 14.0, false},
       {text("insights.columns.margin"), [](const R& r) { return opt_int(r.margin); }, ExcelColumnType::Money, 14.0,
        false},
-      // The service sends a percentage; a percent cell holds the ratio, shown to the tenth as on the screen.
+      // The percentage as the service sends it, to the tenth (halves away from zero).
       {text("insights.columns.marginPct"),
-       [](const R& r) { return r.margin_pct ? LooseValue(*r.margin_pct / 100) : LooseValue(); },
-       ExcelColumnType::Percent, 10.0, false},
+       [](const R& r) { return r.margin_pct ? LooseValue(std::round(*r.margin_pct * 10) / 10) : LooseValue(); },
+       ExcelColumnType::Number, 10.0, false},
       {text("insights.columns.flags"), flags_text, ExcelColumnType::Text, 30.0, false},
   };
   const std::string title = text("insights.profitability.title");
-  return ExcelSheet::of(title, title, columns, rows, {}, false, subtitle);
+  return ExcelSheet::of(title, title, columns, rows);
 }
 
 design::DashTone signal_tone(const std::string& kind) {

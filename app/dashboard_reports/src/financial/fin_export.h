@@ -27,9 +27,8 @@ ItemNames ledger_item_names(const std::vector<api::MenuItem>& items, const std::
 // the menu does not list (or before the menu is read).
 std::string ledger_item_name(const api::MarginLedgerRow& row, const ItemNames& names);
 
-// `subtitle` names whose figures and which period; `names` the items as the menu shows them.
-ExcelSheet ledger_sheet(const std::vector<api::MarginLedgerRow>& rows, const TextFn& text,
-                        const std::optional<std::string>& subtitle = std::nullopt, const ItemNames& names = {});
+// `names` the items as the menu shows them.
+ExcelSheet ledger_sheet(const std::vector<api::MarginLedgerRow>& rows, const TextFn& text, const ItemNames& names = {});
 // A file name safe to save under: path separators and control characters dropped.
 std::string safe_file_name(const std::string& name);
 // The label of a signal kind; a kind without words shows itself.

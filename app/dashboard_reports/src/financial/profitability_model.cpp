@@ -558,22 +558,8 @@ void ProfitabilityModel::exportLedger(bool csv) {
   const TextFn words = [this](const std::string& key) { return text(key); };
   ExcelConfig config;
   config.file_base_name = safe_file_name("Palvo-" + text("insights.profitability.title"));
-  // Whose figures and which period: the branch in scope (or every branch),
-  // the days, and the cost the margins are worked on.
-  const DashFormat f = container()->read(formatProvider);
-  std::string where = text("insights.profitability.allBranches");
-  if (const auto id = branch_in_scope()) {
-    where = *id;
-    if (const auto branches = container()->read(activeBranchesProvider)) {
-      for (const auto& b : *branches)
-        if (b.id == *id && !b.name.empty()) where = b.name;
-    }
-  }
-  const std::string subtitle = where + "  \xC2\xB7  " + f.fmt_date(LooseValue(from_)) + " \xE2\x86\x92 " +
-                               f.fmt_date(LooseValue(to_)) + "  \xC2\xB7  " + text("insights.profitability.basis") + ": " +
-                               text(current_ ? "insights.profitability.basisCurrent" : "insights.profitability.basisSnapshot");
   // The rows as filtered, in the service's order, whatever sort the table shows.
-  config.sheets = {ledger_sheet(shown(), words, subtitle, item_names())};
+  config.sheets = {ledger_sheet(shown(), words, item_names())};
   // Only a workbook shows the button busy.
   std::function<void(bool)> busy;
   if (!csv) {

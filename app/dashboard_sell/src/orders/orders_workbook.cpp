@@ -182,7 +182,7 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
         {text("menu.size"), [or_dash](const LineRow& r) { return LooseValue(or_dash(r.l->size_label)); },
          ExcelColumnType::Text, 12.0, false},
         {text("common.qty"), [](const LineRow& r) { return LooseValue(r.l->quantity); },
-         ExcelColumnType::Integer, 10.0, true},
+         ExcelColumnType::Number, 10.0, true},
         {text("common.price"), [money](const LineRow& r) { return money(r.l->unit_price); },
          ExcelColumnType::Money, 15.0, false},
         {text("common.total"), [money](const LineRow& r) { return money(r.l->line_total); },
@@ -285,17 +285,8 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
        ExcelColumnType::Number, 12.0, false},
       {text("inventory.unit"), [label](const UseRow& r) { return LooseValue(label("inventoryUnits.", r.d.unit)); },
        ExcelColumnType::Text, 10.0, false},
-      // Where the stock was taken for, in words: a source without words reads as its code made readable.
-      {text("common.source"),
-       [label](const UseRow& r) {
-         if (!r.d.source || r.d.source->empty()) return LooseValue(std::string());
-         std::string shown = label("ordersExport.sources.", *r.d.source);
-         if (shown == *r.d.source) {
-           for (char& ch : shown) ch = ch == '_' ? ' ' : ch;
-           if (shown[0] >= 'a' && shown[0] <= 'z') shown[0] = static_cast<char>(shown[0] - 'a' + 'A');
-         }
-         return LooseValue(shown);
-       },
+      // The source as the service recorded it: a code the stock reports and the service share.
+      {text("common.source"), [](const UseRow& r) { return LooseValue(r.d.source.value_or("")); },
        ExcelColumnType::Text, 15.0, false},
       {text("common.category"), [](const UseRow& r) { return LooseValue(r.d.category.value_or("")); },
        ExcelColumnType::Text, 15.0, false},

@@ -136,7 +136,7 @@ DashPageScaffold {
         { id: "phone", label: Tr.lang.t("kelmo.whatsapp"), minWidth: 156, hideable: true, numeric: true, align: "start" },
         { id: "appAccess", label: Tr.lang.t("staff.appAccess"), minWidth: 96, hideable: true, searchable: false },
         { id: "role", label: Tr.lang.t("staff.palvoRole"), minWidth: 136, hideable: true },
-        { id: "device", label: Tr.lang.t("staff.device"), minWidth: 168, hideable: true, searchable: false },
+        { id: "device", label: Tr.lang.t("staff.device"), minWidth: 168, hideable: true, searchable: false, lines: 2 },
         { id: "department", label: Tr.lang.t("staff.department"), minWidth: 136, hideable: true },
         { id: "status", label: Tr.lang.t("staff.employmentStatus"), minWidth: 112, hideable: true }
     ]
