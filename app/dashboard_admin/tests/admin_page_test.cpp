@@ -470,6 +470,40 @@ TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
   }
 }
 
+// A time cell's day and time stand apart without the dot between them left
+// hanging at the day's end, whether they share one line or not.
+TEST(AdminDevicesPage, ATimeCellLeavesNoDotAtTheEndOfItsDay) {
+  for (const int width : {1280, 1920}) {
+    AdminWorld w("en");
+    AdminView view(w);
+    ASSERT_TRUE(view.load(width, 1000, "AdminDevicesPage"));
+    QObject* model = nullptr;
+    for (QObject* o : view.root->findChildren<QObject*>()) {
+      if (o->metaObject()->className() == QByteArray("palvo::app::admin::DevicesPageModel")) model = o;
+    }
+    ASSERT_TRUE(model);
+    model->setProperty("branchId", QString::fromStdString(mock::SeedIds::zamalek()));
+    view.pump();
+    QQuickItem* table = view.find("devices-table");
+    ASSERT_TRUE(table);
+    int stamps = 0;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->inherits("QQuickText")) {
+        // (Figures stand in direction isolates, which say nothing.)
+        QString text = item->property("text").toString();
+        for (const char16_t isolate : {u'\u2066', u'\u2067', u'\u2068', u'\u2069'}) text.remove(QChar(isolate));
+        text = text.trimmed();
+        EXPECT_FALSE(text.endsWith(u'\u00B7')) << width << ": " << text.toStdString();
+        if (text.contains(QLatin1String(" AM")) || text.contains(QLatin1String(" PM"))) ++stamps;
+      }
+      for (const auto children = item->childItems(); QQuickItem* c : children) walk(c);
+    };
+    walk(table);
+    EXPECT_GT(stamps, 0) << width;  // the devices were seen and their times shown
+  }
+}
+
 TEST(AdminReviewPage, ScreenshotsWithAChoice) {
   for (const bool dark : {false, true}) {
     for (const std::string lang : {"en", "ar"}) {

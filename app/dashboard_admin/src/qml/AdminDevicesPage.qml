@@ -490,18 +490,17 @@ DashPageScaffold {
             readonly property string stamp: !record ? "" : record.last_seen_at !== undefined ? record.last_seen_at
                                                          : record.when !== undefined ? record.when : (record.lastSeen || "")
             readonly property int cut: stamp.lastIndexOf(" · ")
-            readonly property string day: cut < 0 ? stamp : stamp.substring(0, cut + 2)
+            readonly property string day: cut < 0 ? stamp : stamp.substring(0, cut)
             readonly property string time: cut < 0 ? "" : stamp.substring(cut + 3)
             readonly property bool fits: oneLine.implicitWidth <= width
-            // On one line when it fits, else the time under the date; both at the cell's end.
-            Row {
+            // On one line when it fits, else the time under the date (the dot
+            // that parts them goes with the line); both at the cell's end.
+            Text {
                 id: oneLine
                 visible: parent.fits
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
-                Text { text: Kit.lang.dashFigure(parent.parent.day); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-                Text { visible: parent.parent.time.length > 0; text: Kit.lang.dashFigure(parent.parent.time); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                text: Kit.lang.dashFigure(parent.stamp); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
             }
             Column {
                 visible: !parent.fits
