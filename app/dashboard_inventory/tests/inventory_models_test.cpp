@@ -1617,7 +1617,9 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   // sent as typed; the service refuses it in its own words and nothing changes.
   receive->setQuantity(line, "11");
   const QString unit = receive->lines().front().toMap().value("unit").toString();
-  EXPECT_EQ(typed(*receive, "over"), "More than ordered: " + QString::fromUtf8("\u2066") + "10 " + unit + QString::fromUtf8("\u2069") + " left to receive.");
+  // (The figure and its unit joined by a space no line breaks at.)
+  EXPECT_EQ(typed(*receive, "over"), "More than ordered: " + QString::fromUtf8("\u2066") + "10" + QChar(0x00A0) + unit +
+                                         QString::fromUtf8("\u2069") + " left to receive.");
   ASSERT_TRUE(receive->canReceive());
   receive->receive();
   w.settle();

@@ -772,8 +772,11 @@ QVariantList ReceiveOrderModel::lines() const {
     // which still sends it as typed (the service decides).
     QString over;
     if (!past && remain > 0 && c.value && *c.value > remain + 1e-9) {
+      // The figure and its unit never part at a line's end ("1" over "kg").
+      std::string left = f.fmt_quantity(remain, l.purchase_unit, three);
+      for (size_t at = left.find(' '); at != std::string::npos; at = left.find(' ', at)) left.replace(at, 1, "\xC2\xA0");
       Json args = Json::object();
-      args.add("qty", ::palvo::kit::dashFigure(f.fmt_quantity(remain, l.purchase_unit, three)));
+      args.add("qty", ::palvo::kit::dashFigure(left));
       over = qtext("inventory.purchasing.overRemaining", args);
     }
     out.push_back(QVariantMap{{"id", pq(l.id)},
