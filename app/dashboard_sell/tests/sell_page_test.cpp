@@ -551,6 +551,16 @@ TEST(SellPages, AFlaggedTillLinksToTheOtherTillByKeyboard) {
   EXPECT_EQ(model->reportTill().toStdString(), *other);
 }
 
+// Where a text's words start, in the window: its left end left to right, its
+// right end right to left (a text wider than its words drawn at its alignment).
+qreal words_start(QQuickItem* text, bool rtl) {
+  const QRectF box = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+  const qreal words = text->property("contentWidth").toReal();
+  const int align = text->property("effectiveHorizontalAlignment").toInt();
+  const qreal left = align == Qt::AlignRight ? box.right() - words : align == Qt::AlignHCenter ? box.center().x() - words / 2 : box.left();
+  return rtl ? left + words : left;
+}
+
 TEST(SellPages, Screenshots) {
   for (const bool dark : {false, true}) {
     for (const std::string lang : {"en", "ar"}) {
@@ -601,6 +611,14 @@ TEST(SellPages, Screenshots) {
       view.pump(20);
       EXPECT_TRUE(find_prefix(view.root->window()->contentItem(), "order-sheet-timeline"));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/order-sheet-" + tag + ".png"));
+      {
+        // When it was made stands under the reference, from the same edge.
+        QQuickItem* top = view.root->window()->contentItem();
+        QQuickItem* ref = find_prefix(top, "order-sheet-title");
+        QQuickItem* date = find_prefix(top, "order-sheet-date");
+        ASSERT_TRUE(ref && date);
+        EXPECT_NEAR(words_start(date, lang == "ar"), words_start(ref, lang == "ar"), 1.5) << tag.toStdString();
+      }
       // The showcase sales: a combo with a deal beside it, a staff drink; a line's ingredients opened.
       for (const char* name : {"combo", "staff"}) {
         page->setProperty("order", QString::fromStdString(mock::mock_uuid(std::string("order:showcase:") + name)));
@@ -710,6 +728,16 @@ TEST(SellPages, Screenshots) {
         EXPECT_TRUE(find_prefix(top, "flag-link"));
         EXPECT_TRUE(find_prefix(top, "till-spot-views"));
         EXPECT_TRUE(view.harness.save_png(shots_dir() + "/till-report-flagged-" + tag + ".png"));
+        // The title and the teller's name under it start from the panel's reading edge.
+        QQuickItem* title = find_prefix(top, "till-report-title");
+        QQuickItem* teller = find_prefix(top, "till-report-teller");
+        ASSERT_TRUE(title && teller);
+        QQuickItem* summary = find_prefix(top, "till-summary");
+        ASSERT_TRUE(summary);
+        const QRectF card = summary->mapRectToScene(QRectF(0, 0, summary->width(), summary->height()));
+        const qreal edge = lang == "ar" ? card.right() : card.left();
+        EXPECT_NEAR(words_start(title, lang == "ar"), edge, 1.5) << tag.toStdString();
+        EXPECT_NEAR(words_start(teller, lang == "ar"), edge, 1.5) << tag.toStdString();
         QMetaObject::invokeMethod(d, "close");
         view.pump(20);
       }

@@ -99,7 +99,11 @@ DashSidePanel {
                                 label: om.order.channel || ""
                             }
                         }
+                        // Under the reference, at the reading start (a Column does not mirror its items' places).
                         Text {
+                            objectName: "order-sheet-date"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignLeft
                             text: sheet.loaded ? om.order.date : om.status === ViewModel.Error ? "" : Tr.lang.t("common.loading")
                             font: Theme.small; color: Theme.textMuted
                             textFormat: Text.PlainText

@@ -35,12 +35,21 @@ DashSidePanel {
                 x: 24; y: 24
                 width: parent.width - 48
                 spacing: 12
-                Text { id: dialogTitle; width: parent.width - 32; wrapMode: Text.Wrap; text: Tr.lang.t("tills.report.title"); font: Theme.paneTitle; color: Theme.textPrimary }
+                // Clear of the close mark, at the reading start (a Column does not mirror its items' places).
+                Text {
+                    id: dialogTitle; objectName: "till-report-title"
+                    x: Tr.rightToLeft ? 32 : 0; width: parent.width - 32
+                    wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft
+                    text: Tr.lang.t("tills.report.title"); font: Theme.paneTitle; color: Theme.textPrimary
+                }
                 // The dialog is named by this heading for a screen reader.
                 Binding { target: panel; property: "title"; value: dialogTitle.text }
                 Text {
+                    objectName: "till-report-teller"
                     width: parent.width
                     wrapMode: Text.Wrap
+                    // A Latin name under an Arabic title stands at the same edge.
+                    horizontalAlignment: Text.AlignLeft
                     text: report.header.teller || Tr.lang.t("common.loading")
                     font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                 }
