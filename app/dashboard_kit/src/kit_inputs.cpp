@@ -309,15 +309,10 @@ NumberRead readNumber(const QString& text, const NumberBounds& bounds) {
     r.messageKey = QStringLiteral("inputs.notANumber");
     return r;
   }
-  // A field of whole numbers (a count, minutes) takes no fraction: 7,5 guests
-  // are refused in words, never made 8 without one.
-  if (bounds.places == 0 && d.places() > 0) {
-    r.messageKey = QStringLiteral("inputs.wholeOnly");
-    return r;
-  }
-  // A field of decimals keeps its places: a further decimal rounds, halves
-  // away from zero, from the digits typed (12.345 at two places is 12.35),
-  // and the box shows the rounded figure once it is left.
+  // A field keeps its places: a further decimal rounds, halves away from
+  // zero, from the digits typed (12.345 at two places is 12.35; 2.5 in a
+  // field of whole numbers is 3, -2.5 is -3), and the box shows the rounded
+  // figure once it is left, so what it holds is what it shows.
   r.kind = NumberRead::Kind::Value;
   if (auto s = d.scaled(bounds.places)) {
     r.value = static_cast<double>(*s) / std::pow(10.0, bounds.places);

@@ -156,10 +156,13 @@ TEST(NumberInputTest, ReadsTypedTextAgainstTheBoundsAndPlaces) {
       {"12.345", money, K::Value, 12.35, "", ""},
       {"1.005", money, K::Value, 1.01, "", ""},
       {"1,234.567", quarters, K::Value, 1234.57, "", ""},
-      // A field of whole numbers takes no fraction: refused in words, never rounded.
-      {"7,5", whole, K::Invalid, 0, "inputs.wholeOnly", "A whole number here, like 3"},
-      {"2.5", signedWhole, K::Invalid, 0, "inputs.wholeOnly", "A whole number here, like 3"},
-      {"12.50", whole, K::Invalid, 0, "inputs.wholeOnly", "A whole number here, like 3"},
+      // A field of whole numbers rounds a fraction the same way: 2.5 is 3 and -2.5 is -3.
+      {"7,5", whole, K::Value, 8, "", ""},
+      {"2.5", signedWhole, K::Value, 3, "", ""},
+      {"-2.5", signedWhole, K::Value, -3, "", ""},
+      {"12.49", whole, K::Value, 12, "", ""},
+      {"-0.4", whole, K::Value, 0, "inputs.atLeast", "0 EGP or more"},
+      {"-50.5", signedWhole, K::Value, -51, "inputs.between", "Between \u2066-50\u2069 and 50 EGP"},
       {"-4", whole, K::Value, -4, "inputs.atLeast", "0 EGP or more"},
       {"1.2.3", money, K::Invalid, 0, "inputs.notANumber", "\"1.2.3\" isn't a number"},
       {"+5", money, K::Invalid, 0, "inputs.notANumber", "\"+5\" isn't a number"},

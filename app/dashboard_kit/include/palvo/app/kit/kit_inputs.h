@@ -121,10 +121,9 @@ struct NumberRead {
   enum class Kind { Value, Empty, Invalid };
   Kind kind = Kind::Invalid;
   double value = 0;     // decimals rounded to the places, halves away from zero (Kind::Value)
-  // "" when acceptable; else an "inputs." key: required, notANumber,
-  // unclearComma or wholeOnly (a fraction in a field of whole numbers)
-  // (Kind::Invalid), atLeast or between (a value out of range, still given:
-  // atLeast below the least when no maximum was stated).
+  // "" when acceptable; else an "inputs." key: required, notANumber or
+  // unclearComma (Kind::Invalid), atLeast or between (a value out of range,
+  // still given: atLeast below the least when no maximum was stated).
   QString messageKey;
   bool outOfRange = false;
 };
