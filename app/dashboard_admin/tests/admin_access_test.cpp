@@ -204,8 +204,8 @@ TEST(AccessRules, LimitsAsTypedAndRoleNames) {
       {"max_amount", "12.5", 1250}, {"max_amount", "12,5", 1250}, {"max_percent", "12.25", 1225},
       {"max_amount", "", std::nullopt}, {"max_amount", "1.2.3", std::nullopt}, {"max_amount", "abc", std::nullopt},
       {"max_amount", "4a2", std::nullopt}, {"max_age_minutes", " 45 ", 45}, {"max_value", "-3", std::nullopt},
-      // A third decimal, or a fraction of a minute, rounds halves away from zero.
-      {"max_percent", "0.125", 13}, {"max_age_minutes", "4.5", 5},
+      // A third decimal rounds halves away from zero; a fraction of a minute is refused.
+      {"max_percent", "0.125", 13}, {"max_age_minutes", "4.5", std::nullopt},
       // Beyond the largest a field takes: refused, never wrapped.
       {"max_amount", "100000000", 10'000'000'000}, {"max_amount", "100000000.01", std::nullopt},
       {"max_amount", "9000000000000000000", std::nullopt}, {"max_age_minutes", "9000000000000000000", std::nullopt},

@@ -352,7 +352,19 @@ QString numberWords(const NumberRead& read, const QString& text, const NumberBou
 TypedField readTypedField(const QString& text, const NumberBounds& bounds, const QString& unit,
                           const QString& language) {
   TypedField out;
-  const NumberRead read = readNumber(text, bounds);
+  NumberRead read = readNumber(text, bounds);
+  // A form's text box holds what was typed, and its owner keeps the number
+  // at every key: a fraction in a field of whole numbers, rounded there,
+  // would turn 7,5 guests into 8 under the person's hands. It is refused in
+  // words instead; the kit's number box rounds it as it is left, and shows
+  // the rounded figure.
+  if (read.kind == NumberRead::Kind::Value && bounds.places == 0) {
+    if (const auto d = readDecimal(text.trimmed()); d && d->places() > 0) {
+      read.kind = NumberRead::Kind::Invalid;
+      read.messageKey = QStringLiteral("inputs.wholeOnly");
+      read.outOfRange = false;
+    }
+  }
   out.words = numberWords(read, text, bounds, unit, language);
   if (out.words.isEmpty() && read.kind == NumberRead::Kind::Value) out.value = read.value;
   return out;

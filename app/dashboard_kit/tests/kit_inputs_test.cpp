@@ -188,6 +188,35 @@ TEST(NumberInputTest, ReadsTypedTextAgainstTheBoundsAndPlaces) {
   EXPECT_EQ(numberWords(r, u("4a2"), money, u(""), u("ar")), u("\"\u20684a2\u2069\" ليس رقمًا"));
 }
 
+// A form's text box shows what was typed and its owner keeps the number at
+// every key: a fraction in a field of whole numbers is refused there in words,
+// where the number box rounds it (and shows it rounded once left).
+TEST(NumberInputTest, AFormsTextFieldRefusesAFractionOfAWholeNumberThatTheBoxRounds) {
+  const NumberBounds whole{0, std::nullopt, 0, false};
+  const NumberBounds tenths{0, std::nullopt, 1, false};
+  struct Case {
+    const char* text;
+    NumberBounds bounds;
+    std::optional<double> value;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"7,5", whole, std::nullopt, "A whole number here, like 3"},
+      {"-2.5", NumberBounds{-10, 10.0, 0, false}, std::nullopt, "A whole number here, like 3"},
+      {"12.00", whole, 12, ""},
+      {"12.5", tenths, 12.5, ""},
+      {"12.55", tenths, 12.6, ""},
+      {"-3", whole, std::nullopt, "0 or more"},
+  };
+  for (const auto& c : cases) {
+    const TypedField f = readTypedField(u(c.text), c.bounds, QString(), u("en"));
+    EXPECT_EQ(f.value, c.value) << c.text;
+    EXPECT_EQ(f.words, QString::fromUtf8(c.words)) << c.text;
+  }
+  EXPECT_DOUBLE_EQ(readNumber(u("7,5"), whole).value, 8);
+  EXPECT_EQ(readTypedField(u("7,5"), whole, QString(), u("ar")).words, QString::fromUtf8("هنا رقم صحيح فقط، مثل 3"));
+}
+
 TEST(NumberInputTest, StepsRoundHalvesAwayAndClampToTheBounds) {
   EXPECT_EQ(decimalsOf(1), 0);
   EXPECT_EQ(decimalsOf(0.5), 1);

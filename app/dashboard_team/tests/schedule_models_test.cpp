@@ -181,10 +181,9 @@ TEST(Coverage, BandsAndHourlyCells) {
     const char* text;
     std::optional<int64_t> count;
   };
-  // A whole count of people from 0 to 200, by the kit's rule (a decimal
-  // rounds, halves away from zero); anything else is none, and the card keeps
-  // it as typed and says why.
-  for (const Typed& t : std::vector<Typed>{{"3.7", 4}, {"2.5", 3}, {"-4", std::nullopt}, {"0", std::nullopt},
+  // A whole count of people from 0 to 200, by the kit's rule; anything else is
+  // none (and the card keeps it as typed and says why), never 3 of "3.7".
+  for (const Typed& t : std::vector<Typed>{{"3.7", std::nullopt}, {"-4", std::nullopt}, {"0", std::nullopt},
                                            {"abc", std::nullopt}, {"", std::nullopt}, {"1000", std::nullopt},
                                            {"200", 200}, {" 12 ", 12}, {"1e1", std::nullopt}, {"4a2", std::nullopt},
                                            {"inf", std::nullopt}})

@@ -135,7 +135,9 @@ QString numberWords(const NumberRead& read, const QString& text, const NumberBou
                     const QString& language);
 // A form's typed number as its view-model reads it, by the same rule and with
 // the same words as the kit's number box: the value when the field takes it,
-// else the words the field shows (in the language).
+// else the words the field shows (in the language). A text box shows what was
+// typed, so a fraction in a field of whole numbers is refused here
+// ("inputs.wholeOnly") where the number box rounds it and shows it rounded.
 struct TypedField {
   std::optional<double> value;  // none when empty or refused
   QString words;                // "" when the field takes the text
