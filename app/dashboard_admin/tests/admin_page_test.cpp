@@ -632,8 +632,8 @@ TEST(AdminBranchesPage, TheTillSettingsBoxesTakeOnlyWhatTheyKeep) {
     const char* words;  // what the box itself says of it ("" when it takes it)
   } cases[] = {{"branch-old-bill-hours", "oldBillHours", "3", "3", "", ""},
                {"branch-old-bill-hours", "oldBillHours", "\u0664", "4", "", ""},
-               // A fraction in a field of whole hours is refused in its words, never rounded into another number.
-               {"branch-old-bill-hours", "oldBillHours", "2.5", "NaN", "inputs.between", "A whole number here, like 3"},
+               // A fraction in a field of whole hours rounds, halves away from zero, and shows rounded once left.
+               {"branch-old-bill-hours", "oldBillHours", "2.5", "3", "", ""},
                {"branch-old-bill-hours", "oldBillHours", "0", "0", "inputs.between", "Between 1 and 168"},
                {"branch-old-bill-hours", "oldBillHours", "", "NaN", "inputs.between", "Needs a value"},
                {"branch-standard-float", "standardFloat", "12,35", "12.35", "", ""},

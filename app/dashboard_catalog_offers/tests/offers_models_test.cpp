@@ -395,6 +395,10 @@ TEST(DealDialog, TheRulePreviewReadsWhatIsTyped) {
       {"n_for_price", "2", "", "1", "100", "2 for EGP 0.00"},
       {"n_for_price", "3", "12.5", "1", "100", "3 for EGP 12.50"},
       {"n_for_price", "2", "abc", "1", "100", "2 for \u2014"},
+      // A price the field refuses is missing, never the figure refused; a third decimal is the price it saves.
+      {"n_for_price", "2", "-3", "1", "100", "2 for \u2014"},
+      {"n_for_price", "2", "12,345", "1", "100", "2 for \u2014"},
+      {"n_for_price", "2", "12.345", "1", "100", "2 for EGP 12.35"},
       {"n_for_price", "0", "5", "1", "100", "0 for EGP 5.00"},
       {"buy_get", "2", "", "0", "100", "Buy 2, get 1 free"},
       {"buy_get", "2", "", "1.5", "", "Buy 2, get 1.5 free"},
@@ -1276,6 +1280,79 @@ TEST(DealDialogPage, ARefusedSaveShowsTheFirstMarkedFieldAndSaysSoAtItsButtons) 
 
 // What a person types into a box of the dialog, as key presses one character
 // at a time, then as one paste into what the box held.
+void type_into(QQuickWindow* win, QQuickItem* input, const QString& typed, bool paste);
+
+// The deal's price says under it, once left, what it refuses ("4a2" no
+// number, "12,345" either of two, "-3" below nothing), before any save, and
+// the rule beside it reads no price rather than the refused one; a price with
+// a third decimal shows, once left, the price it saves.
+TEST(DealDialogPage, ARefusedPriceSaysWhyUnderItsField) {
+  struct Case {
+    const char* typed;
+    const char* shown;  // the box once left
+    const char* words;  // in English
+    const char* rule;
+  };
+  const Case cases[] = {
+      {"4a2", "4a2", "\"4a2\" isn't a number", "2 for \u2014"},
+      {"12,345", "12,345",
+       "Which number is \"12,345\"? Write thousands without a comma (1234) and decimals with a point (1.5)",
+       "2 for \u2014"},
+      {"-3", "-3", "0 EGP or more", "2 for \u2014"},
+      {"12.345", "12.35", "", "2 for EGP 12.35"},
+  };
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    OffersWorld w(mock::Persona::owner, lang);
+    OffersView view(w);
+    ASSERT_TRUE(view.load_page("DealDialog { dealId: \"new\" }", 1280, 900));
+    QObject* dialog = view.root->findChild<QObject*>("dealDialog");
+    ASSERT_TRUE(dialog);
+    QMetaObject::invokeMethod(dialog, "open");
+    view.pump();
+    QQuickItem* overlay = view.harness.window()->contentItem();
+    QQuickItem* price = palvo::testing::find_item(overlay, "deal_price");
+    QQuickItem* name = text_box(palvo::testing::find_item(overlay, "dealName"));
+    QQuickItem* preview = palvo::testing::find_item(overlay, "dealPreview");
+    ASSERT_TRUE(price && name && preview);
+    QQuickItem* input = text_box(price);
+    QQuickItem* line = nullptr;
+    for (QQuickItem* i = price->parentItem(); i && !line; i = i->parentItem())
+      line = i->findChild<QQuickItem*>("fieldMessage");
+    ASSERT_TRUE(input && line);
+    view.harness.window()->requestActivate();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.typed);
+      input->forceActiveFocus();
+      QMetaObject::invokeMethod(input, "selectAll");
+      QTest::keyClick(view.harness.window(), Qt::Key_Backspace);
+      type_into(view.harness.window(), input, QString::fromLatin1(c.typed), false);
+      view.pump();
+      // The line keeps its room (the fields after it stay still): its words are what shows.
+      EXPECT_EQ(line->property("text").toString(), "") << "no words while the price is typed";
+      name->forceActiveFocus();
+      view.pump();
+      EXPECT_EQ(input->property("text").toString(), QString::fromLatin1(c.shown));
+      EXPECT_TRUE(line->isVisible());
+      EXPECT_EQ(line->property("text").toString().isEmpty(), *c.words == 0);
+      if (std::string(lang) == "en") {
+        EXPECT_EQ(line->property("text").toString(), QString::fromUtf8(c.words));
+        EXPECT_EQ(preview->property("text").toString(), QString::fromUtf8(c.rule));
+      } else if (*c.words != 0) {
+        EXPECT_TRUE(line->property("text").toString().isRightToLeft()) << "said in Arabic";
+      }
+      if (std::string(c.typed) == "-3") {
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/deal-dialog-price-refused-light-" + lang + ".png"));
+        view.theme()->setMode(design::Theme::Mode::Dark);
+        view.pump();
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/deal-dialog-price-refused-dark-" + lang + ".png"));
+        view.theme()->setMode(design::Theme::Mode::Light);
+        view.pump();
+      }
+    }
+  }
+}
+
 void type_into(QQuickWindow* win, QQuickItem* input, const QString& typed, bool paste) {
   input->forceActiveFocus();
   input->setProperty("cursorPosition", input->property("length"));

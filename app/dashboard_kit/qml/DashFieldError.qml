@@ -42,9 +42,10 @@ Text {
     function arrived() {
         // The button that had the keyboard as the error appeared, if any.
         const now = Window.window ? Window.window.activeFocusItem : null
-        const pressed = leads && now instanceof DashButton ? now : null
-        // A call of its own: the lines of one form each get theirs.
-        Qt.callLater(() => line.arrive(pressed))
+        const pressed = now instanceof DashButton ? now : null
+        // A call of its own: the lines of one form each get theirs. Whether
+        // it leads is read there, once the owner's bindings have settled.
+        Qt.callLater(() => line.arrive(line.leads ? pressed : null))
     }
 
     // The first error shown under `root`, in the order the items stand.

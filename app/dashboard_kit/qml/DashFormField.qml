@@ -26,10 +26,16 @@ Column {
     property string checkedMessage
     readonly property string message: error.length > 0 ? error : checkedMessage
     readonly property bool invalid: message.length > 0
-    // What the framed input left out of a paste, in words (DashTextInput.refusal).
-    readonly property string inputRefusal: {
-        for (let i = 0; i < holder.children.length; ++i)
-            if (typeof holder.children[i].refusal === "string" && holder.children[i].refusal.length > 0) return holder.children[i].refusal
+    // What the framed input refuses, in words (DashTextInput.refusal: a paste's
+    // left-out characters, figures no field of its kind takes), also from a
+    // box its owner wraps with a hint or a unit.
+    readonly property string inputRefusal: refusalIn(holder, 3)
+    function refusalIn(item, depth) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const c = item.children[i]
+            if (typeof c.refusal === "string") { if (c.refusal.length > 0) return c.refusal; continue }
+            if (depth > 1) { const r = refusalIn(c, depth - 1); if (r.length > 0) return r }
+        }
         return ""
     }
     default property alias input: holder.data
@@ -122,6 +128,9 @@ Column {
         error: field.invalid && field.message.trim().length > 0 ? field.message : field.inputRefusal
         note: field.invalid ? "" : field.description
         field: holder
+        // What the input itself refuses comes from leaving it: the keyboard,
+        // gone on to a button, stays there. A refused press's error leads.
+        leads: field.invalid
         font: Theme.body
     }
 }

@@ -63,7 +63,15 @@ DashFieldShell {
     // a right-to-left override), until the box is next focused; its form
     // field shows them.
     property bool controlsDropped: false
-    readonly property string refusal: controlsDropped ? Kit.lang.text("inputs.controlsLeftOut") : ""
+    // A box of figures or of money, once left or submitted, says in words
+    // what it holds and no field of its kind takes (kit::figureWords): "4a2"
+    // and "1e3" are no number, "12,345" could be two, and money below nothing
+    // is no amount. Its form field shows them under it: a red edge alone
+    // told nobody why, and "12,345" was not even marked.
+    property bool figuresLeft: false
+    readonly property string figureWords: figuresLeft && (keepsTyped || money) && !obscure
+                                          ? KitLogic.figureWords(field.text, money, Kit.language) : ""
+    readonly property string refusal: controlsDropped ? Kit.lang.text("inputs.controlsLeftOut") : figureWords
     // What the box declares it holds (a number, a phone, an e-mail address)
     // and its text cannot be: a letter among figures, a phone with a letter,
     // an address without its "@" once the box is left.
@@ -99,7 +107,7 @@ DashFieldShell {
     multiline: multiLine
     focused: field.activeFocus
     pressTarget: field.activeFocusOnPress ? field : null
-    refused: (keepsTyped && foreign) || refusedKey || notOfItsKind
+    refused: (keepsTyped && foreign) || refusedKey || notOfItsKind || figureWords.length > 0
     // As tall as the text box it holds (at least its least lines), so a press anywhere on it lands in the box.
     implicitHeight: multiLine ? Math.max(44, viewport.height + 2 * verticalPadding) : 44
     // Read as the text field it holds, which takes the focus and the text:
@@ -228,6 +236,7 @@ DashFieldShell {
             onTextChanged: {
                 if (syncing) return
                 box.clearAsked = false
+                box.figuresLeft = false
                 let t = text
                 // Plain text: the control characters a paste brings are dropped
                 // (and line breaks from a box of one line), never stored; the
@@ -241,7 +250,7 @@ DashFieldShell {
                 if (t !== box.value) box.edited(t)
             }
             onActiveFocusChanged: {
-                if (!activeFocus) box.settleMoney()
+                if (!activeFocus) { box.settleMoney(); box.figuresLeft = true }
                 if (activeFocus) { box.refusedKey = false; box.controlsDropped = false }
                 if (activeFocus && box.selectAllOnFocus) selectAll()
                 box.focusShown(activeFocus)
@@ -256,6 +265,7 @@ DashFieldShell {
                 }
                 if (box.multiLine && !(event.modifiers & Qt.ControlModifier)) { event.accepted = false; return }
                 box.settleMoney()
+                box.figuresLeft = true
                 box.submitted(text)
             }
             // A box holds no tab, one line or several: Tab and Shift+Tab go to
@@ -347,6 +357,7 @@ DashFieldShell {
     function discardDraft() {
         refusedKey = false
         controlsDropped = false
+        figuresLeft = false
         if (field.text === value) return
         field.syncing = true
         field.text = value

@@ -309,15 +309,10 @@ NumberRead readNumber(const QString& text, const NumberBounds& bounds) {
     r.messageKey = QStringLiteral("inputs.notANumber");
     return r;
   }
-  // A field of whole numbers (a count, minutes) takes no fraction: 7,5 guests
-  // are refused in words, never made 8 without one.
-  if (bounds.places == 0 && d.places() > 0) {
-    r.messageKey = QStringLiteral("inputs.wholeOnly");
-    return r;
-  }
-  // A field of decimals keeps its places: a further decimal rounds, halves
-  // away from zero, from the digits typed (12.345 at two places is 12.35),
-  // and the box shows the rounded figure once it is left.
+  // A field keeps its places: a further decimal rounds, halves away from
+  // zero, from the digits typed (12.345 at two places is 12.35; 2.5 in a
+  // field of whole numbers is 3, -2.5 is -3), and the box shows the rounded
+  // figure once it is left, so what it holds is what it shows.
   r.kind = NumberRead::Kind::Value;
   if (auto s = d.scaled(bounds.places)) {
     r.value = static_cast<double>(*s) / std::pow(10.0, bounds.places);
@@ -357,7 +352,19 @@ QString numberWords(const NumberRead& read, const QString& text, const NumberBou
 TypedField readTypedField(const QString& text, const NumberBounds& bounds, const QString& unit,
                           const QString& language) {
   TypedField out;
-  const NumberRead read = readNumber(text, bounds);
+  NumberRead read = readNumber(text, bounds);
+  // A form's text box holds what was typed, and its owner keeps the number
+  // at every key: a fraction in a field of whole numbers, rounded there,
+  // would turn 7,5 guests into 8 under the person's hands. It is refused in
+  // words instead; the kit's number box rounds it as it is left, and shows
+  // the rounded figure.
+  if (read.kind == NumberRead::Kind::Value && bounds.places == 0) {
+    if (const auto d = readDecimal(text.trimmed()); d && d->places() > 0) {
+      read.kind = NumberRead::Kind::Invalid;
+      read.messageKey = QStringLiteral("inputs.wholeOnly");
+      read.outOfRange = false;
+    }
+  }
   out.words = numberWords(read, text, bounds, unit, language);
   if (out.words.isEmpty() && read.kind == NumberRead::Kind::Value) out.value = read.value;
   return out;

@@ -364,6 +364,10 @@ QString KitLogic::moneyWords(const QString& t, const QString& language) const {
 
 QString KitLogic::settledMoneyText(const QString& t) const { return kit::settledMoneyText(t); }
 
+QString KitLogic::figureWords(const QString& t, bool money, const QString& language) const {
+  return kit::figureWords(t, money, language);
+}
+
 QVariant KitLogic::moneyMinor(const QVariant& amount) const {
   std::optional<double> a;
   if (amount.isValid() && !amount.isNull()) {

@@ -137,6 +137,8 @@ class KitLogic : public QObject {
   Q_INVOKABLE QString moneyWords(const QString& text, const QString& language) const;
   // What a money box shows once left: the amount it will save (kit::settledMoneyText).
   Q_INVOKABLE QString settledMoneyText(const QString& text) const;
+  // What a box of figures (of money when `money`) says of its text once left (kit::figureWords).
+  Q_INVOKABLE QString figureWords(const QString& text, bool money, const QString& language) const;
   // An amount (or undefined/NaN) as piastres, undefined for none.
   Q_INVOKABLE QVariant moneyMinor(const QVariant& amount) const;
   // The nearest surface scope above `item`: an item or popup with a

@@ -450,6 +450,112 @@ void turns() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
+// A box of figures or of money in a form field says under it, once left or
+// submitted, what it holds that no field of its kind takes; a box of text
+// says nothing of figures; the owner's own error wins; typing again takes the
+// words away until the box is left again.
+TEST(DashTextInputTest, ABoxOfFiguresSaysUnderItsFieldWhatItRefuses) {
+  struct Case {
+    const char* box;
+    const char* typed;
+    bool enter;  // submitted with Enter, else left with the focus
+    const char* shown;
+    const char* words;  // "" when the box takes it
+  };
+  const char* unclear = "Which number is \"12,345\"? Write thousands without a comma (1234) and decimals with a point (1.5)";
+  const Case cases[] = {
+      {"figures", "4a2", false, "4a2", "\"4a2\" isn't a number"},
+      {"figures", "1e3", true, "1e3", "\"1e3\" isn't a number"},
+      {"figures", "12,345", false, "12,345", unclear},
+      {"figures", "-3", false, "-3", ""},  // its owner knows whether it may be below nothing
+      {"figures", "12.5", false, "12.5", ""},
+      {"count", "4a2", false, "4a2", "\"4a2\" isn't a number"},
+      {"count", "2.5", false, "2.5", ""},
+      {"money", "4a2", false, "4a2", "\"4a2\" isn't a number"},
+      {"money", "12,345", true, "12,345", unclear},
+      {"money", "-3", false, "-3", "0 EGP or more"},
+      {"money", "12.345", false, "12.35", ""},
+      {"money", "", false, "", ""},
+      {"text", "4a2", false, "4a2", ""},
+      {"owned", "4a2", false, "4a2", "Enter a price"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+    KitHarness h;
+    ASSERT_TRUE(h.load(R"(
+      property string held: ""
+      DashTextField { objectName: "figures"; x: 10; y: 10; width: 300; label: "Amount"; value: root.held
+                      inputMethodHints: Qt.ImhFormattedNumbersOnly; onChanged: (t) => root.held = t }
+      DashTextField { objectName: "count"; x: 10; y: 10; width: 300; label: "Guests"; value: root.held
+                      inputMethodHints: Qt.ImhDigitsOnly; onChanged: (t) => root.held = t }
+      DashTextField { objectName: "money"; x: 10; y: 10; width: 300; label: "Price"; value: root.held; money: true
+                      inputMethodHints: Qt.ImhFormattedNumbersOnly; onChanged: (t) => root.held = t }
+      DashTextField { objectName: "text"; x: 10; y: 10; width: 300; label: "Name"; value: root.held
+                      onChanged: (t) => root.held = t }
+      DashTextField { objectName: "owned"; x: 10; y: 10; width: 300; label: "Price"; value: root.held; money: true
+                      errorText: root.held === "4a2" ? "Enter a price" : ""
+                      inputMethodHints: Qt.ImhFormattedNumbersOnly; onChanged: (t) => root.held = t }
+      DashTextInput { objectName: "other"; x: 10; y: 200; width: 100 })"));
+    for (const char* other : {"figures", "count", "money", "text", "owned"})
+      if (std::string(other) != c.box) h.find(other)->setVisible(false);
+    auto* frame = h.find(c.box);
+    auto* field = frame->findChild<QQuickItem*>("textField");
+    auto* line = frame->findChild<QQuickItem*>("fieldMessage");
+    ASSERT_TRUE(field && line);
+    field->forceActiveFocus();
+    type(h.harness.window(), QString::fromLatin1(c.typed));
+    turns();
+    // The box's own words wait for it to be left; the owner's come when it says.
+    if (std::string(c.box) != "owned") EXPECT_FALSE(line->isVisible()) << "no words while it is typed in";
+    if (c.enter) QTest::keyClick(h.harness.window(), Qt::Key_Return);
+    else h.find("other")->findChild<QQuickItem*>("textField")->forceActiveFocus();
+    turns();
+    EXPECT_EQ(field->property("text").toString(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(line->isVisible(), *c.words != 0);
+    EXPECT_EQ(line->property("text").toString(), QString::fromUtf8(c.words));
+    if (*c.words == 0) continue;
+    // Marked, and said on the box for when it is met again.
+    EXPECT_TRUE(frame->property("control").value<QQuickItem*>()->property("marked").toBool());
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description).isEmpty());
+    // Typed in again, the words go until it is left again.
+    field->forceActiveFocus();
+    QTest::keyClick(h.harness.window(), Qt::Key_End);
+    QTest::keyClick(h.harness.window(), Qt::Key_Backspace);
+    turns();
+    if (std::string(c.box) != "owned") EXPECT_FALSE(line->isVisible());
+  }
+  // Left for a button (Tab to Save), the words come and the keyboard stays on
+  // the button: only a refused press takes it back to the field.
+  {
+    KitHarness h;
+    ASSERT_TRUE(h.load(R"(
+      property string held: ""
+      DashTextField { objectName: "money"; x: 10; y: 10; width: 300; label: "Price"; value: root.held; money: true
+                      inputMethodHints: Qt.ImhFormattedNumbersOnly; onChanged: (t) => root.held = t }
+      DashButton { objectName: "save"; x: 10; y: 200; text: "Save" })"));
+    h.find("money")->findChild<QQuickItem*>("textField")->forceActiveFocus();
+    type(h.harness.window(), QStringLiteral("4a2"));
+    h.find("save")->forceActiveFocus(Qt::TabFocusReason);
+    turns();
+    EXPECT_TRUE(h.find("money")->findChild<QQuickItem*>("fieldMessage")->isVisible());
+    QQuickItem* now = h.harness.window()->activeFocusItem();
+    EXPECT_TRUE(now == h.find("save") || h.find("save")->isAncestorOf(now)) << "the words took the keyboard back";
+  }
+  // In Arabic the words are the user's language.
+  KitHarness ar(QStringLiteral("ar"));
+  ASSERT_TRUE(ar.load(R"(
+    property string held: ""
+    DashTextField { objectName: "money"; x: 10; y: 10; width: 300; label: "السعر"; value: root.held; money: true
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly; onChanged: (t) => root.held = t }
+    DashTextInput { objectName: "other"; x: 10; y: 200; width: 100 })"));
+  ar.find("money")->findChild<QQuickItem*>("textField")->forceActiveFocus();
+  type(ar.harness.window(), QStringLiteral("4a2"));
+  ar.find("other")->findChild<QQuickItem*>("textField")->forceActiveFocus();
+  turns();
+  const QString words = ar.find("money")->findChild<QQuickItem*>("fieldMessage")->property("text").toString();
+  EXPECT_EQ(words, QString::fromUtf8("\"\u20684a2\u2069\" ليس رقمًا"));
+}
+
 // A number with more decimals than the box keeps is rounded to its places,
 // halves away from zero, once the box is left or submitted, and shows
 // rounded; what is no number, or below the least, is said under the box in
@@ -461,8 +567,14 @@ TEST(DashNumberInputTest, DecimalsPastItsPlacesRoundAsItSettlesAndRefusalsAreSai
     double owned;    // NaN: no number
     const char* shown;
     const char* words;
+    int places = 2;
+    int min = 0;
   };
   const Case cases[] = {
+      // A box of whole numbers rounds halves away from zero and shows what it holds.
+      {"2.5", false, 3, "3", "", 0, -10},
+      {"-2.5", true, -3, "-3", "", 0, -10},
+      {"7,5", false, 8, "8", "", 0, -10},
       {"12.345", false, 12.35, "12.35", ""},
       {"0.005", true, 0.01, "0.01", ""},
       {"2.5", false, 2.5, "2.5", ""},
@@ -475,11 +587,11 @@ TEST(DashNumberInputTest, DecimalsPastItsPlacesRoundAsItSettlesAndRefusalsAreSai
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     KitHarness h;
-    ASSERT_TRUE(h.load(R"(
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
       property var owned
-      DashNumberInput { objectName: "num"; x: 10; y: 10; width: 300; value: root.owned; min: 0; decimals: 2
+      DashNumberInput { objectName: "num"; x: 10; y: 10; width: 300; value: root.owned; min: %1; decimals: %2
                         onEdited: (v) => root.owned = v }
-      DashTextInput { objectName: "other"; x: 10; y: 200; width: 100 })"));
+      DashTextInput { objectName: "other"; x: 10; y: 200; width: 100 })").arg(c.min).arg(c.places)));
     auto* num = h.find("num");
     auto* field = num->findChild<QQuickItem*>("numberBox")->findChild<QQuickItem*>("textField");
     field->forceActiveFocus();

@@ -156,10 +156,13 @@ TEST(NumberInputTest, ReadsTypedTextAgainstTheBoundsAndPlaces) {
       {"12.345", money, K::Value, 12.35, "", ""},
       {"1.005", money, K::Value, 1.01, "", ""},
       {"1,234.567", quarters, K::Value, 1234.57, "", ""},
-      // A field of whole numbers takes no fraction: refused in words, never rounded.
-      {"7,5", whole, K::Invalid, 0, "inputs.wholeOnly", "A whole number here, like 3"},
-      {"2.5", signedWhole, K::Invalid, 0, "inputs.wholeOnly", "A whole number here, like 3"},
-      {"12.50", whole, K::Invalid, 0, "inputs.wholeOnly", "A whole number here, like 3"},
+      // A field of whole numbers rounds a fraction the same way: 2.5 is 3 and -2.5 is -3.
+      {"7,5", whole, K::Value, 8, "", ""},
+      {"2.5", signedWhole, K::Value, 3, "", ""},
+      {"-2.5", signedWhole, K::Value, -3, "", ""},
+      {"12.49", whole, K::Value, 12, "", ""},
+      {"-0.4", whole, K::Value, 0, "inputs.atLeast", "0 EGP or more"},
+      {"-50.5", signedWhole, K::Value, -51, "inputs.between", "Between \u2066-50\u2069 and 50 EGP"},
       {"-4", whole, K::Value, -4, "inputs.atLeast", "0 EGP or more"},
       {"1.2.3", money, K::Invalid, 0, "inputs.notANumber", "\"1.2.3\" isn't a number"},
       {"+5", money, K::Invalid, 0, "inputs.notANumber", "\"+5\" isn't a number"},
@@ -183,6 +186,35 @@ TEST(NumberInputTest, ReadsTypedTextAgainstTheBoundsAndPlaces) {
   // The words in Arabic.
   const NumberRead r = readNumber(u("4a2"), money);
   EXPECT_EQ(numberWords(r, u("4a2"), money, u(""), u("ar")), u("\"\u20684a2\u2069\" ليس رقمًا"));
+}
+
+// A form's text box shows what was typed and its owner keeps the number at
+// every key: a fraction in a field of whole numbers is refused there in words,
+// where the number box rounds it (and shows it rounded once left).
+TEST(NumberInputTest, AFormsTextFieldRefusesAFractionOfAWholeNumberThatTheBoxRounds) {
+  const NumberBounds whole{0, std::nullopt, 0, false};
+  const NumberBounds tenths{0, std::nullopt, 1, false};
+  struct Case {
+    const char* text;
+    NumberBounds bounds;
+    std::optional<double> value;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"7,5", whole, std::nullopt, "A whole number here, like 3"},
+      {"-2.5", NumberBounds{-10, 10.0, 0, false}, std::nullopt, "A whole number here, like 3"},
+      {"12.00", whole, 12, ""},
+      {"12.5", tenths, 12.5, ""},
+      {"12.55", tenths, 12.6, ""},
+      {"-3", whole, std::nullopt, "0 or more"},
+  };
+  for (const auto& c : cases) {
+    const TypedField f = readTypedField(u(c.text), c.bounds, QString(), u("en"));
+    EXPECT_EQ(f.value, c.value) << c.text;
+    EXPECT_EQ(f.words, QString::fromUtf8(c.words)) << c.text;
+  }
+  EXPECT_DOUBLE_EQ(readNumber(u("7,5"), whole).value, 8);
+  EXPECT_EQ(readTypedField(u("7,5"), whole, QString(), u("ar")).words, QString::fromUtf8("هنا رقم صحيح فقط، مثل 3"));
 }
 
 TEST(NumberInputTest, StepsRoundHalvesAwayAndClampToTheBounds) {

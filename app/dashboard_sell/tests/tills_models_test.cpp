@@ -125,9 +125,11 @@ TEST(TillsDialogs, OpenMoveCloseAndReport) {
   open->restart();
   w.settle();
   EXPECT_FALSE(open->amount().isEmpty());
+  // A third decimal rounds to the piastre, halves away from zero: 1,000.495 opens with 100050 piastres.
   open->setAmount("1.005");
-  EXPECT_FALSE(open->amountError().isEmpty());
-  open->setAmount("1,000.50");
+  EXPECT_TRUE(open->amountError().isEmpty());
+  EXPECT_TRUE(open->valid());
+  open->setAmount("1,000.495");
   ASSERT_TRUE(open->needsReason());
   QSignalSpy opened(open.get(), &OpenTillModel::opened);
   open->submit();
@@ -150,7 +152,7 @@ TEST(TillsDialogs, OpenMoveCloseAndReport) {
   move->setAmount("0");
   move->setNote("Ice");
   EXPECT_FALSE(move->valid()) << "a movement of 0";
-  move->setAmount("25.50");
+  move->setAmount("25.495");  // 2550 piastres out
   move->setNote("   ");
   EXPECT_FALSE(move->valid()) << "a blank note";
   QSignalSpy added(move.get(), &CashMovementModel::added);
@@ -166,7 +168,7 @@ TEST(TillsDialogs, OpenMoveCloseAndReport) {
   close->setTillId(till);
   w.settle();
   EXPECT_FALSE(close->expected().isEmpty());
-  close->setCounted("970");
+  close->setCounted("969.995");  // 97000 piastres counted
   EXPECT_EQ(close->variance_piastres(), std::optional<int64_t>(97000 - (100050 - 2550)));
   QSignalSpy closed(close.get(), &CloseTillModel::closed);
   close->submit();
@@ -258,10 +260,19 @@ TEST(TillsDialogs, DisputedMethodsNeedAmountAndNote) {
   // An amount of 0 with a note is accepted: no tolerance, no comparison.
   close->setMethodAmount(card, "0");
   EXPECT_FALSE(invalid());
+  // A third decimal rounds to the piastre, halves away from zero, as it is declared.
+  close->setMethodAmount(card, "12.345");
+  EXPECT_FALSE(invalid());
+  close->setCounted("1,000.005");
+  EXPECT_FALSE(close->cashInvalid());
   QSignalSpy closed(close.get(), &CloseTillModel::closed);
   close->submit();
   w.settle();
   ASSERT_EQ(closed.size(), 1);
+  const auto* line = w.db->table("till_reconciliations").find(till + ":card");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(mock::int_of(*line, "declared_amount"), 1235);
+  EXPECT_EQ(mock::int_of(*w.db->table("tills").find(till), "closing_cash_declared"), 100001);
   EXPECT_EQ(mock::text_of(*w.db->table("tills").find(till), "reconciliation_status"),
             std::optional<std::string>("disagreed"));
 }

@@ -7,15 +7,17 @@
 // filters what it takes, what the table below says it keeps). Nothing may be
 // logged at warning level on the way. A field of figures is then typed "-3",
 // "7,5" and "1e3" in turn: it holds each exactly as typed (a character
-// dropped makes a number nobody typed), says at the field that "1e3" is no
-// number, and a kit number box reads "-3" and "7,5" as -3 and 7.5 or says
-// why it cannot take them. In English, each dialog is then opened
+// dropped makes a number nobody typed), says in words at the field that
+// "1e3" is no number once left, and a kit number box reads "-3" and "7,5" as
+// -3 and 7.5 (rounded to its places, as 8 in a box of whole numbers, and
+// shown so) or says why it cannot take them. In English, each dialog is then opened
 // again the way it was (its button pressed again): closed without saving, it
 // must open as it first did, every field holding its opening value; and each
 // sheet or dialog a row opens is opened for another row after one was typed
 // and chosen in: every field and choice holds that row's own values. A
-// number, money or phone field typed "4a2" and an e-mail field typed a text
-// without "@" must say so at the field, never take it in silence. Every
+// number or money field typed "4a2" must say in words at the field, once
+// left, that it is no number; a phone field typed so and an e-mail field
+// typed a text without "@" must say so at the field, never in silence. Every
 // dialog opened shows exactly one close mark, and in English a press on it
 // closes the dialog opened again. Each dialog with fields of figures is then
 // opened once more and saved with "4a2", "1e3", "-3" and "7,5" typed into
@@ -25,6 +27,7 @@
 // and the walk's saves must store some number as it was typed.
 
 #include "palvo/app/catalog_offers/offers_mocks.h"
+#include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/scaffold/form_model.h"
@@ -523,24 +526,29 @@ struct Walk {
         continue;
       }
       QQuickItem* box = number_box_of(field);
-      const bool marked = refused_at(field);
       field->setFocus(false);  // leaves the field, as a person moving on does
       turn();
       if (!field) return;
-      // A kit number box says why in words once left (its mark for a letter
-      // is not enough); another field of figures marks itself or shows a message.
-      const bool said = box ? !box->property("error").toString().isEmpty() : marked || refused_at(field);
+      // Every field of figures says why in words at the field once left (a
+      // mark alone told nobody why): a kit number box under its box, another
+      // in its form field's message or a line of its own beside it.
+      const bool said = said_at(field);
       if (!n.means) {
-        if (!said && !exempt(h)) faults << name + ": takes \"" + typed + "\" without a word";
+        if (!said && !exempt(h)) faults << name + ": takes \"" + typed + "\" without words at the field";
         continue;
       }
       if (!box || said) continue;
+      // A number box rounds to its places, halves away from zero (7,5 in a
+      // box of whole numbers is 8), and shows what it holds once left.
+      const double means = palvo::kit::roundTo(box->property("places").toInt(), *n.means);
       const QVariant read = box->property("emitted");
       bool number = false;
       const double value = read.toDouble(&number);
-      if (!number || value != *n.means)
+      if (!number || value != means)
         faults << name + ": reads \"" + typed + "\" as " + (read.isValid() ? read.toString() : QString("nothing")) +
-                      " without a word, not " + QString::number(*n.means);
+                      " without a word, not " + QString::number(means);
+      else if (palvo::kit::parseNumber(text_of(field)) != std::optional<double>(means))
+        faults << name + ": holds " + QString::number(means) + " of \"" + typed + "\" but shows \"" + text_of(field) + "\"";
     }
   }
 
@@ -552,15 +560,52 @@ struct Walk {
                       Qt::ImhEmailCharactersOnly;
     if (!(hints & kinds)) return;
     ++refusable;
-    if (refused_at(field)) return;
+    // A field of figures says it in words once left; a phone or an e-mail
+    // may say it by its mark.
+    const bool figures = of_figures(field);
+    if (!figures && refused_at(field)) return;
     field->setFocus(false);  // leaves the field, as a person moving on does
     turn();
-    if (field && refused_at(field)) return;
+    if (field && (figures ? said_at(field) : refused_at(field))) return;
     for (const Unrefused& u : unrefused_fields())
       if (std::any_of(h.names.begin(), h.names.end(), [&](const QString& n) { return n.startsWith(QLatin1String(u.holder)); }))
         return;
     faults << name + ": takes \"" + QString::fromLatin1(kTyped) + "\" without a word (holds \"" +
                   (field ? text_of(field) : QString()) + "\")";
+  }
+
+  // Words shown at the field: the error of the kit number box it stands in,
+  // else a visible error line of the kit's in its labelled frame (its
+  // message) or standing beside it (a line its owner keeps for it), looked
+  // for no further out than what holds this field alone. A cell of a grid,
+  // in no frame and with no line of its own, marks itself.
+  static bool said_at(QQuickItem* field) {
+    if (QQuickItem* box = number_box_of(field)) return !box->property("error").toString().isEmpty();
+    if (!framed(field)) return refused_at(field);
+    int up = 0;
+    for (QQuickItem* i = field->parentItem(); i && up < 8; i = i->parentItem(), ++up) {
+      bool found = false;
+      int fields = 0;
+      each_item(i, [&](QQuickItem* e) {
+        if (e->inherits("QQuickTextEdit") || e->inherits("QQuickTextInput")) ++fields;
+        if (!found && e->property("kitFieldError").toBool() && e->property("showing").toBool() && e->isVisible())
+          found = true;
+      });
+      if (fields > 1) break;  // words from here out may be another field's
+      if (found) return true;
+      if (kit_type(i).startsWith(QLatin1String("DashFormField")) || kit_type(i).startsWith(QLatin1String("DashTextField")))
+        break;  // the field's own frame: words further out are another field's
+    }
+    return false;
+  }
+
+  // The field stands in a labelled frame of the kit's (a form field).
+  static bool framed(QQuickItem* field) {
+    int up = 0;
+    for (QQuickItem* i = field->parentItem(); i && up < 8; i = i->parentItem(), ++up)
+      if (kit_type(i).startsWith(QLatin1String("DashFormField")) || kit_type(i).startsWith(QLatin1String("DashTextField")))
+        return true;
+    return false;
   }
 
   // Marked (its box drawn as refused) or a message shown by the field or its

@@ -170,7 +170,8 @@ QVariantMap DealDialogModel::fieldErrors() const {
 QString DealDialogModel::rulePreview() const {
   if (!attached()) return {};
   // As typed: a fraction reads as itself, a blank or 0 count falls back, and a
-  // price that is not a number shows as missing rather than as 0.
+  // price the field refuses (not a number, below nothing) shows as missing
+  // rather than as 0 or as the refused figure.
   const auto number_or = [](const std::string& t, double fallback) {
     const double x = typed_number(t);
     return std::isfinite(x) && x != 0 ? x : fallback;
@@ -178,7 +179,8 @@ QString DealDialogModel::rulePreview() const {
   DealRuleFigures r;
   r.kind = v_.kind;
   r.count = number_or(v_.qty, 0);
-  r.price = money_in(v_.price).value_or(0);
+  const auto price = money_in(v_.price);
+  r.price = price && *price < 0 ? std::nan("") : price.value_or(0);
   r.given = number_or(v_.get_qty, 1);
   r.percent_off = number_or(v_.get_percent, 100);
   const DashFormat format = container()->read(formatProvider);

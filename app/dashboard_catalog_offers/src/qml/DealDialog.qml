@@ -150,6 +150,8 @@ DashDialog {
                                 mono: true
                                 textDirection: Kit.LeftToRight
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                // The price is money: once left it shows what it saves, and says what it refuses.
+                                money: modelData.f === "price"
                                 value: form[modelData.f]
                                 onEdited: (text) => form[modelData.f] = text
                                 onSubmitted: form.save()

@@ -16,7 +16,8 @@ Item {
     property int textDirection: Kit.NoDirection
     readonly property alias input: box
     // Said under the field while the box holds a letter, so a mark never stands without words.
-    readonly property string refusal: box.notOfItsKind ? Tr.lang.t("inventory.catalog.figuresOnly") : ""
+    // Once left, any other text no number reads as ("12,345") says the box's own words.
+    readonly property string refusal: box.notOfItsKind ? Tr.lang.t("inventory.catalog.figuresOnly") : box.refusal
     signal edited(string text)
 
     implicitWidth: box.implicitWidth

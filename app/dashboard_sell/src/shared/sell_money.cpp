@@ -18,7 +18,8 @@ std::variant<std::monostate, int64_t, AmountRefusal> parse_amount(std::string_vi
   if (!read.value) return AmountRefusal{"sell.money.notANumber"};
   const ::palvo::kit::DecimalText& d = *read.value;
   if (d.negative && !allow_negative) return AmountRefusal{"sell.money.negative"};
-  if (d.places() > 2) return AmountRefusal{"sell.money.tooPrecise"};
+  // A third decimal rounds to the piastre, halves away from zero, from the
+  // digits typed (12.345 is 1235), as every money field of the program does.
   const auto piastres = d.scaled(2);
   if (!piastres || *piastres > palvo::numbers::kMaxFieldPiastres || *piastres < -palvo::numbers::kMaxFieldPiastres)
     return AmountRefusal{"sell.money.tooLarge"};

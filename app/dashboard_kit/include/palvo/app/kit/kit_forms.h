@@ -41,6 +41,12 @@ QString moneyCommitWords(const QString& text, const QString& language);
 // "4.57", "12,5" is "12.5"), so the box never shows one figure and saves
 // another; the text as typed when moneyCommit refuses it (the field says why).
 QString settledMoneyText(const QString& text);
+// What a box of figures holding `text` says of it once left, in the language:
+// "" for a blank box and for whatever a field of its kind could take. A box
+// of money says what moneyCommitWords says; any other box of figures says
+// only what no bounds can mend, that the text is no number ("4a2", "1e3") or
+// could be either of two ("12,345"), as its owner alone knows its range.
+QString figureWords(const QString& text, bool money, const QString& language);
 
 // The money field's minor units: an amount (already rounded to cents by the
 // number input) times 100, halves away from zero; none for no amount, for

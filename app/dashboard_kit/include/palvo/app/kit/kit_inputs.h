@@ -121,10 +121,9 @@ struct NumberRead {
   enum class Kind { Value, Empty, Invalid };
   Kind kind = Kind::Invalid;
   double value = 0;     // decimals rounded to the places, halves away from zero (Kind::Value)
-  // "" when acceptable; else an "inputs." key: required, notANumber,
-  // unclearComma or wholeOnly (a fraction in a field of whole numbers)
-  // (Kind::Invalid), atLeast or between (a value out of range, still given:
-  // atLeast below the least when no maximum was stated).
+  // "" when acceptable; else an "inputs." key: required, notANumber or
+  // unclearComma (Kind::Invalid), atLeast or between (a value out of range,
+  // still given: atLeast below the least when no maximum was stated).
   QString messageKey;
   bool outOfRange = false;
 };
@@ -136,7 +135,9 @@ QString numberWords(const NumberRead& read, const QString& text, const NumberBou
                     const QString& language);
 // A form's typed number as its view-model reads it, by the same rule and with
 // the same words as the kit's number box: the value when the field takes it,
-// else the words the field shows (in the language).
+// else the words the field shows (in the language). A text box shows what was
+// typed, so a fraction in a field of whole numbers is refused here
+// ("inputs.wholeOnly") where the number box rounds it and shows it rounded.
 struct TypedField {
   std::optional<double> value;  // none when empty or refused
   QString words;                // "" when the field takes the text

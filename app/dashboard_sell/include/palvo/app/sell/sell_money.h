@@ -18,9 +18,10 @@ struct AmountRefusal {
 
 // Reads typed money in pounds by the kit's rule ("150", "150.5", "150,5",
 // "1,250.75", Arabic-Indic digits, "٫" as the decimal point, a leading minus
-// when `allow_negative`) into piastres. Empty text: no value. More than two
-// decimals or an amount beyond what a money field takes is refused, never
-// rounded.
+// when `allow_negative`) into piastres, a third decimal rounded halves away
+// from zero from the digits typed ("12.345" is 1235, "-12.345" -1235). Empty
+// text: no value. An amount beyond what a money field takes is refused, never
+// wrapped.
 std::variant<std::monostate, int64_t, AmountRefusal> parse_amount(std::string_view typed, bool allow_negative = false);
 
 // A file name a user typed, safe to put in a path: separators and control
