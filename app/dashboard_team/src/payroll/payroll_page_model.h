@@ -308,6 +308,7 @@ class PayrollPageModel : public ScreenModel {
   RecordListModel slips_;
   bool exporting_ = false;
   bool readable_ = false;
+  bool recording_ = false;  // the right to record pay lines, when the reads were made
   std::optional<int64_t> last_loaded_ms_;
   std::shared_ptr<std::set<std::string>> saving_ = std::make_shared<std::set<std::string>>();
   std::optional<api::PayrollPeriod> history_period_;
