@@ -973,6 +973,22 @@ TEST(PayrollPageModel, PayLinePeopleLeaveOutTheSignedInUser) {
   EXPECT_FALSE(has(p.model.payLinePeople()));
 }
 
+// A month's payroll is the whole business's: with a branch chosen the page
+// still lists every branch's people, and says so, naming the branch; with
+// none chosen it has nothing to say.
+TEST(PayrollPageModel, WithABranchChosenItSaysItListsEveryBranch) {
+  PayrollWorld p;
+  EXPECT_TRUE(p.model.everyBranchNote().isEmpty());
+  const int everyone = p.model.slips()->count();
+  ASSERT_GT(everyone, 0);
+  p.model.setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+  p.w.settle();
+  EXPECT_EQ(p.model.slips()->count(), everyone);
+  const QString note = p.model.everyBranchNote();
+  EXPECT_EQ(note, QString::fromStdString(
+                      p.model.text("kelmo.payrollEveryBranchNamed", Json::object().add("branch", "Zamalek"))));
+}
+
 // One who adds bonuses and deductions without payroll access (the branch
 // manager, from the team board) picks among the people the attendance
 // dialog lists, and a bonus added to one of them is taken.

@@ -295,6 +295,15 @@ QString PayrollPageModel::subtitle() const {
                                        .add("to", date_text(shown_.period->end_date)));
 }
 
+QString PayrollPageModel::everyBranchNote() const {
+  if (branch().empty()) return {};
+  std::string name;
+  for (const auto& b : branches_)
+    if (b.id == branch()) name = b.name;
+  return name.empty() ? qtext("kelmo.payrollEveryBranch")
+                      : qtext("kelmo.payrollEveryBranchNamed", Json::object().add("branch", name));
+}
+
 QString PayrollPageModel::olderTitle() const {
   if (!shown_.older) return {};
   return qtext("kelmo.viewingOlder",

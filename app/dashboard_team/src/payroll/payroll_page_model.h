@@ -62,6 +62,9 @@ class PayrollPageModel : public ScreenModel {
   Q_PROPERTY(QString phase READ phase NOTIFY shownChanged)
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY shownChanged)
   Q_PROPERTY(QString olderTitle READ olderTitle NOTIFY shownChanged)
+  // A month's payroll is the whole business's: with a branch chosen, the
+  // page says that it lists every branch's people ("" with none chosen).
+  Q_PROPERTY(QString everyBranchNote READ everyBranchNote NOTIFY listsChanged)
   Q_PROPERTY(QVariantList unsettled READ unsettled NOTIFY shownChanged)
   Q_PROPERTY(QVariantList steps READ steps NOTIFY shownChanged)
   Q_PROPERTY(QString nextStep READ nextStep NOTIFY shownChanged)
@@ -112,6 +115,7 @@ class PayrollPageModel : public ScreenModel {
   QString phase() const { return QString::fromLatin1(payroll::phase_name(shown_.phase)); }
   QString subtitle() const;
   QString olderTitle() const;
+  QString everyBranchNote() const;
   QVariantList unsettled() const;
   QVariantList steps() const;
   QString nextStep() const;
