@@ -279,6 +279,7 @@ TEST(OperationsPage, TheSalesReadOpensTheReportAndOnlyTheTablesAskTheReportsRigh
     if (!c.report) continue;
     EXPECT_EQ(visible_item(view.find("opsTablesNoAccess")), !c.figures);
     EXPECT_EQ(visible_item(view.find("opsTablesStrip")), c.figures);
+    if (!c.figures) EXPECT_TRUE(view.harness.save_png(ops_shots_dir() + "/ops-tables-not-theirs.png"));
     auto* exporter = view.find("operationsReportPage")->findChild<OpsExportModel*>("opsExportModel");
     ASSERT_TRUE(exporter);
     exporter->warmTab("tables");
