@@ -262,11 +262,15 @@ void OrdersPageModel::reload() {
 }
 
 void OrdersPageModel::follow_open_tills() {
-  // A teller voids only a sale made on a till still open: which are is read,
-  // with the till right they hold, for the branches of the sales listed.
-  if (!last_ || !needs_open_tills(authz())) return;
+  // A teller voids only a sale of theirs made on a till still open: which
+  // are is read, with the till right they hold, for the branches of their
+  // sales listed.
+  if (!last_ || !needs_open_tills(authz()) || !authz()->record()) return;
+  const std::string& me = authz()->record()->user_id;
   for (const auto& o : last_->data) {
-    if (o.branch_id.empty() || !tills_followed_.insert(o.branch_id).second) continue;
+    if (o.teller_id != me || o.status != "completed" || o.branch_id.empty() ||
+        !tills_followed_.insert(o.branch_id).second)
+      continue;
     follow(openTillsProvider, o.branch_id, [this, branch = o.branch_id](const AsyncValue<std::vector<api::Till>>& v) {
       auto open = open_till_ids(v);
       if (!open) return;
