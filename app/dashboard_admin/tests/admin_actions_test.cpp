@@ -129,7 +129,7 @@ std::vector<GuardClass> admin_table() {
           {{.method = "save",
             .capability = "branches.edit",
             .before = {guard_call("start", {QVariantMap{{"id", "device-x"}, {"code", "POS1"}}})}}}),
-      guard_class<DevicesPageModel>("device", "retryDevices retryCodes retryClients toggleCode warmView warmClients",
+      guard_class<DevicesPageModel>("device", "retryDevices retryCodes retryClients warmView warmClients",
                                     {kept("revokeCode", "branches.edit", "canEdit")}),
       guard_class<IssueCodeModel>("", "start", {{.method = "issue", .capability = "branches.edit"}}),
       guard_class<OrgDialogModel>(

@@ -1,5 +1,5 @@
 // The devices page over the administration demo: the branch's devices, the
-// device dialog, masked codes shown on request, a new code shown once, revoking.
+// device dialog, codes shown in full, a new code shown once, revoking.
 #include "devices/devices_model.h"
 #include "shared/admin_helpers.h"
 
@@ -54,11 +54,7 @@ struct DevicesWorld {
   }
 };
 
-TEST(DevicesRules, CodesAreMaskedGroupedAndChecked) {
-  EXPECT_EQ(masked_code("28475619"), "•••• ••19");
-  EXPECT_EQ(masked_code("284756"), "••••56");
-  EXPECT_EQ(masked_code("١٢٣"), "•٢٣");
-  EXPECT_EQ(masked_code("12"), "**");
+TEST(DevicesRules, CodesAreGroupedAndChecked) {
   EXPECT_EQ(group_activation_code("28475619"), "2847 5619");
   EXPECT_EQ(group_activation_code("284756"), "284756");
   EXPECT_EQ(group_activation_code("2847561900"), "2847561900");
@@ -81,7 +77,7 @@ TEST(DevicesRules, CodesAreMaskedGroupedAndChecked) {
   EXPECT_EQ(device_app_text(d), "");
 }
 
-TEST(DevicesPage, ListsTheScopeBranchsDevicesAndMaskedCodes) {
+TEST(DevicesPage, ListsTheScopeBranchsDevicesAndTheirCodesInFull) {
   DevicesWorld w;
   auto page = w.make();
   // No branch in scope: nothing is read.
@@ -98,7 +94,11 @@ TEST(DevicesPage, ListsTheScopeBranchsDevicesAndMaskedCodes) {
   ASSERT_EQ(page->codes()->count(), 4);
   for (int i = 0; i < page->codes()->count(); ++i) {
     const QVariantMap row = page->codes()->get(i);
-    EXPECT_TRUE(row.value("code").toString().startsWith(QString::fromUtf8("••••"))) << row.value("code").toString().toStdString();
+    // Shown as issued, in two groups of four: the code is read off the screen onto the device.
+    const QString code = row.value("code").toString();
+    EXPECT_EQ(code.size(), 9) << code.toStdString();
+    EXPECT_EQ(code.indexOf(u' '), 4) << code.toStdString();
+    EXPECT_FALSE(code.contains(u'•')) << code.toStdString();
     // Only free codes may be revoked.
     EXPECT_EQ(row.value("free").toBool(), row.value("stateKey").toString() == "free");
     EXPECT_FALSE(row.value("when").toString().isEmpty());
@@ -106,14 +106,13 @@ TEST(DevicesPage, ListsTheScopeBranchsDevicesAndMaskedCodes) {
   const QVariantMap d = page->device(first.value("id").toString());
   EXPECT_EQ(d.value("branchId").toString().toStdString(), mock::SeedIds::zamalek());
   EXPECT_TRUE(page->device("nope").isEmpty());
-  // A code's eye names it by when it was made, not by when it was used
-  // (the kitchen screen's code: made at 08:40 UTC, used at 09:00).
+  // A used code's time is when it was used (the kitchen screen's code: made
+  // at 08:40 UTC, used at 09:00).
   using std::chrono::sys_days;
   const auto at = [](int h, int m) {
     return std::chrono::time_point_cast<std::chrono::microseconds>(
         sys_days{std::chrono::year{2026} / 3 / 2} + std::chrono::hours(h) + std::chrono::minutes(m));
   };
-  const QString made = QString::fromStdString(business_stamp(*w.c, at(8, 40)));
   const QString used = QString::fromStdString(business_stamp(*w.c, at(9, 0)));
   bool found = false;
   for (int i = 0; i < page->codes()->count(); ++i) {
@@ -121,9 +120,6 @@ TEST(DevicesPage, ListsTheScopeBranchsDevicesAndMaskedCodes) {
     if (row.value("label").toString() != QLatin1String("Kitchen screen")) continue;
     found = true;
     EXPECT_EQ(row.value("when").toString(), used);
-    const QString spoken = row.value("spoken").toString();
-    EXPECT_TRUE(spoken.contains(made)) << spoken.toStdString();
-    EXPECT_FALSE(spoken.contains(used)) << spoken.toStdString();
   }
   EXPECT_TRUE(found);
 }
@@ -158,28 +154,9 @@ TEST(DevicesPage, AnIssuedCodeShowsOnceAndJoinsTheList) {
   const QVariantMap newest = page->codes()->get(0);
   EXPECT_EQ(newest.value("stateKey").toString(), "free");
   EXPECT_EQ(newest.value("label").toString(), "Patio");
-  // The list holds the code masked until the user asks to see it, and masks it again on a second press.
-  EXPECT_FALSE(newest.value("code").toString().contains(shown.right(4)));
-  EXPECT_FALSE(newest.value("shown").toBool());
-  page->toggleCode(newest.value("id").toString());
-  EXPECT_EQ(page->codes()->get(0).value("code").toString(), shown);
-  EXPECT_TRUE(page->codes()->get(0).value("shown").toBool());
-  // Only the code asked for: the others stay masked.
-  for (int i = 1; i < page->codes()->count(); ++i) EXPECT_FALSE(page->codes()->get(i).value("shown").toBool());
-  // A refetch of the list keeps it shown; another branch masks it again.
-  w.c->invalidate(activationCodesProvider, mock::SeedIds::zamalek());
-  w.settle();
-  EXPECT_EQ(page->codes()->get(0).value("code").toString(), shown);
-  page->toggleCode(newest.value("id").toString());
-  EXPECT_FALSE(page->codes()->get(0).value("code").toString().contains(shown.right(4)));
-  page->toggleCode(newest.value("id").toString());
-  page->setBranchId(QString::fromStdString(mock::SeedIds::maadi()));
-  w.settle();
-  page->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
-  w.settle();
-  ASSERT_GT(page->codes()->count(), 0);
-  EXPECT_FALSE(page->codes()->get(0).value("shown").toBool());
-  EXPECT_FALSE(page->codes()->get(0).value("code").toString().contains(shown.right(4)));
+  // The list shows the code in full, grouped as issued, as the branch setup shows a device's code.
+  EXPECT_EQ(newest.value("code").toString(), shown);
+  for (int i = 0; i < page->codes()->count(); ++i) EXPECT_FALSE(page->codes()->get(i).value("code").toString().contains(u'•'));
   // A new dialog starts empty, for a till.
   issue.start();
   EXPECT_TRUE(issue.issued().isEmpty());

@@ -417,15 +417,11 @@ TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-code-" + tag + ".png"));
       QMetaObject::invokeMethod(issue, "close");
       view.pump();
-      // The new code, masked in the list, shown in full by the eye beside it.
+      // The new code, shown in full in the list, with nothing to press to see it.
       auto* codes = model->property("codes").value<RecordListModel*>();
       ASSERT_TRUE(codes && codes->count() > 0);
       const QString newest = codes->get(0).value("id").toString();
-      QObject* reveal = view.find("code-reveal-" + newest);
-      ASSERT_TRUE(reveal);
-      QMetaObject::invokeMethod(reveal, "clicked");
-      view.pump();
-      EXPECT_TRUE(codes->get(0).value("shown").toBool());
+      EXPECT_EQ(view.find("code-reveal-" + newest), nullptr);
       QObject* shownCode = view.find("activation-code-" + newest);
       ASSERT_TRUE(shownCode);
       EXPECT_EQ(shownCode->property("text").toString(), codes->get(0).value("code").toString());

@@ -167,6 +167,27 @@ TEST(InventoryModel, EachPeriodTabOverTheScopeToggle) {
   EXPECT_EQ(static_cast<int>(m.sheet().row_count()), m.count());
 }
 
+// One tied to a branch is offered the whole organisation too, which the
+// service answers them.
+TEST(InventoryModel, ABranchTiedPersonReadsTheOrganisationsReportsToo) {
+  ReportsWorld w("en", mock::Persona::manager);
+  w.container->override_value(ownScopeBranchProvider, std::optional<std::string>(mock::SeedIds::zamalek()));
+  InventoryReportsModel m;
+  m.setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+  m.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_EQ(m.inv(), "branch");
+  ASSERT_NE(inv_last_read(w, "/consumption"), nullptr);
+  EXPECT_EQ(inv_last_read(w, "/consumption")->path, "/reports/branches/" + mock::SeedIds::zamalek() + "/consumption");
+  m.setInv("org");
+  w.clock.run_pending();
+  EXPECT_EQ(m.inv(), "org");
+  EXPECT_EQ(inv_last_read(w, "/consumption")->path, "/reports/orgs/" + mock::SeedIds::cafe_org() + "/consumption");
+  EXPECT_TRUE(m.failure().isEmpty());
+  EXPECT_EQ(m.status(), ViewModel::Status::Ready);
+  EXPECT_GT(m.count(), 0);
+}
+
 // A branch whose valuation lists no stock row keeps no stock, and its period
 // tabs are told so; one that holds a row (even at zero on hand), or the whole
 // organisation, is not.

@@ -256,6 +256,45 @@ TEST(OperationsPage, TheOpenTabIsKeptForTheSession) {
   EXPECT_EQ(again.find("operationsReportPage")->property("tab").toString(), "waiters");
 }
 
+// The report asks for the sales read: one who may read the orders but not
+// the reports' metrics (a teller) has every tab, the tables tab saying it is
+// not theirs and asking nothing of the service, while the others read; one
+// with the reports' right alone has no report.
+TEST(OperationsPage, TheSalesReadOpensTheReportAndOnlyTheTablesAskTheReportsRight) {
+  struct Case {
+    const char* name;
+    mock::Persona persona;
+    bool report;
+    bool figures;
+  };
+  for (const auto& c : std::vector<Case>{{"the owner", mock::Persona::owner, true, true},
+                                         {"a teller", mock::Persona::voider, true, false},
+                                         {"one without the sales read", mock::Persona::noOrders, false, false}}) {
+    SCOPED_TRACE(c.name);
+    ReportsWorld w("en", c.persona);
+    OperationsView view(w);
+    ASSERT_TRUE(view.load());
+    EXPECT_EQ(visible_item(view.find("opsNoAccess")), !c.report);
+    EXPECT_EQ(visible_item(view.find("opsTabs")), c.report);
+    if (!c.report) continue;
+    EXPECT_EQ(visible_item(view.find("opsTablesNoAccess")), !c.figures);
+    EXPECT_EQ(visible_item(view.find("opsTablesStrip")), c.figures);
+    if (!c.figures) EXPECT_TRUE(view.harness.save_png(ops_shots_dir() + "/ops-tables-not-theirs.png"));
+    auto* exporter = view.find("operationsReportPage")->findChild<OpsExportModel*>("opsExportModel");
+    ASSERT_TRUE(exporter);
+    exporter->warmTab("tables");
+    view.pump(8);
+    const auto metrics = std::count_if(w.transport->sent.begin(), w.transport->sent.end(),
+                                       [](const ApiRequest& r) { return r.path == "/metrics/query"; });
+    EXPECT_EQ(metrics > 0, c.figures);
+    view.open("tellers");
+    ASSERT_TRUE(view.model("tellers"));
+    EXPECT_NE(view.model("tellers")->status(), ViewModel::Status::Error);
+    EXPECT_TRUE(view.model("tellers")->hasList());
+    EXPECT_TRUE(visible_item(view.find("ops-export-tellers")));
+  }
+}
+
 // What shows only on demand is made when first wanted, not with its tab: a
 // table's sheet, a sitting's guest sheet and a bill's sheet when first
 // opened, the overview's list failure only when its read fails.

@@ -93,6 +93,7 @@ TEST(StockCosts, TheTabsReadTheBranchOrTheOrganisationOverTheDemo) {
     const char* tab;
     const char* inv;
     std::string path;
+    mock::Persona persona = mock::Persona::owner;
   };
   const std::string org = mock::SeedIds::cafe_org();
   const std::string zamalek = mock::SeedIds::zamalek();
@@ -102,10 +103,17 @@ TEST(StockCosts, TheTabsReadTheBranchOrTheOrganisationOverTheDemo) {
       {"branch spend", "supplierSpend", "branch", "/reports/branches/" + zamalek + "/supplier-spend"},
       {"organisation spend", "supplierSpend", "org", "/reports/orgs/" + org + "/supplier-spend"},
       {"organisation cost trend", "materialCostTrend", "org", "/reports/orgs/" + org + "/material-cost-trend"},
+      // One tied to a branch may read the organisation's stock too: the service answers it.
+      {"the Zamalek manager's organisation valuation", "valuation", "org",
+       "/reports/orgs/" + org + "/inventory-valuation", mock::Persona::manager},
+      {"the Zamalek manager's organisation spend", "supplierSpend", "org", "/reports/orgs/" + org + "/supplier-spend",
+       mock::Persona::manager},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ReportsWorld w;
+    ReportsWorld w("en", c.persona);
+    if (c.persona == mock::Persona::manager)
+      w.container->override_value(ownScopeBranchProvider, std::optional<std::string>(zamalek));
     StockCostsModel model;
     model.setBranchId(QString::fromStdString(zamalek));
     model.setTab(c.tab);
@@ -114,6 +122,7 @@ TEST(StockCosts, TheTabsReadTheBranchOrTheOrganisationOverTheDemo) {
     EXPECT_EQ(model.inv(), "branch") << "a branch in scope starts on the branch";
     model.setInv(c.inv);
     w.clock.run_pending();
+    EXPECT_EQ(model.inv(), c.inv);
     bool asked = false;
     for (const auto& r : w.transport->sent) asked = asked || r.path == c.path;
     EXPECT_TRUE(asked);

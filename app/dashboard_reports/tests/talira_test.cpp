@@ -589,6 +589,44 @@ TEST(TaliraPage, APressOpensAConversationAndItsMenuButtonOpensTheMenu) {
   }
 }
 
+// Docked (1280 wide and more) a conversation's "More actions" button is
+// drawn only while its row is hovered, but a screen reader browsing the list
+// finds it on every row, named for its conversation.
+TEST(TaliraPage, EveryRowsMoreActionsStaysInTheAccessibilityTreeWhileUndrawn) {
+  for (const int width : {1280, 1440}) {
+    SCOPED_TRACE(width);
+    ReportsWorld w;
+    TaliraView view(w);
+    ASSERT_TRUE(view.load(width, 900));
+    view.pump(8);
+    QQuickItem* r = view.find(QString::fromStdString("conversation-" + mock::mock_uuid("talira:conversation:peak-ar")));
+    ASSERT_TRUE(r);
+    QQuickItem* more = palvo::testing::find_item(r, QStringLiteral("conversationMenu"));
+    ASSERT_TRUE(more);
+    double drawn = 1;
+    for (QQuickItem* p = more; p != nullptr; p = p->parentItem()) drawn *= p->opacity();
+    EXPECT_EQ(drawn, 0.0);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(more);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->state().invisible);
+    EXPECT_EQ(read->role(), QAccessible::Button);
+    // Reached from the row, as a reader walks the list, and named with its conversation's title.
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(r);
+    ASSERT_TRUE(row);
+    const QString title = row->text(QAccessible::Name).section(QStringLiteral(", "), 0, 0);
+    ASSERT_FALSE(title.isEmpty());
+    EXPECT_TRUE(read->text(QAccessible::Name).contains(title)) << read->text(QAccessible::Name).toStdString();
+    std::function<bool(QAccessibleInterface*)> holds = [&](QAccessibleInterface* in) {
+      for (int i = 0; i < in->childCount(); ++i) {
+        QAccessibleInterface* c = in->child(i);
+        if (c && (c->object() == more || holds(c))) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(holds(row));
+  }
+}
+
 // A new answer is brought into view whole: the transcript ends at its end
 // once the answer's chart has laid itself out; its sentence writes the day
 // as every date reads and the chart's axis groups its figures.

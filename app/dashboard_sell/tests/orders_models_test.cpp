@@ -271,6 +271,45 @@ TEST(OrdersPage, VoidWithAReasonMovesTheFigures) {
   EXPECT_TRUE(w.notices->has(NoticeKind::Success));
 }
 
+// A teller's own sale of the last ten minutes is offered for a void only
+// while the till it was rung on is open, in the list and in its sheet: once
+// that till has closed the service refuses the void.
+TEST(OrdersPage, ATellersVoidIsOfferedOnlyOnAnOpenTill) {
+  for (const bool till_open : {true, false}) {
+    SCOPED_TRACE(till_open ? "on an open till" : "on a closed till");
+    SellWorld w(mock::Persona::voider, "en");
+    const std::string zamalek = mock::SeedIds::zamalek();
+    // A sale of the teller's five minutes ago, rung on a till of the branch.
+    mock::Row* sale = nullptr;
+    for (mock::Row& o : w.db->table("orders").rows())
+      if (!sale && mock::text_of(o, "branch_id") == zamalek && mock::text_of(o, "status") == std::optional<std::string>("completed"))
+        sale = &o;
+    ASSERT_TRUE(sale);
+    mock::Row* till = w.db->table("tills").find(mock::text_of(*sale, "till_id").value_or(""));
+    ASSERT_TRUE(till);
+    mock::set_member(*sale, "teller_id", mock::persona_user_id(mock::Persona::voider));
+    mock::set_member(*sale, "created_at", iso_string(DateTime(std::chrono::milliseconds(w.clock.now_ms() - 5 * 60 * 1000))));
+    mock::set_member(*till, "status", till_open ? "open" : "closed");
+    const QString id = QString::fromStdString(mock::text_of(*sale, "id").value());
+    w.branch(zamalek);
+    auto page = w.make<OrdersPageModel>();
+    std::optional<bool> offered;
+    for (int i = 0; i < page->rows()->count(); ++i)
+      if (page->rows()->get(i).value("id").toString() == id) offered = page->rows()->get(i).value("canVoid").toBool();
+    ASSERT_TRUE(offered.has_value()) << "the sale is listed";
+    auto sheet = w.make<OrderSheetModel>();
+    sheet->setOrderId(id);
+    w.settle();
+    EXPECT_EQ(sheet->canVoid(), *offered);
+    w.server->undo_writes(true);
+    ApiRequest voiding{"POST", "/orders/" + id.toStdString() + "/void", {},
+                       json::parse(R"({"reason":"wrong_order","restore_inventory":false})").value(), {}, {}};
+    const int status = w.server->dispatch(voiding, mock::Persona::voider).status;
+    EXPECT_EQ(status, till_open ? 200 : 403);
+    EXPECT_EQ(*offered, till_open);
+  }
+}
+
 // The void is offered on the orders the service lets the person void, and
 // on no other: every right and limit of the service (the right to void; a
 // teller only their own sale, in its first ten minutes) is met by the offer,

@@ -255,6 +255,38 @@ TEST(SellPages, TillsPageFiguresBelongToABranch) {
   }
 }
 
+// The open bills' figures are read with the right to the tickets: one who
+// lacks it (the one-branch cashier) has them left out of the branch's
+// figures, which are not read, rather than shown refused.
+TEST(SellPages, TillsFiguresLeaveOutTheBillsOfOneWhoMayNotReadThem) {
+  struct Case {
+    mock::Persona who;
+    std::string branch;
+    QStringList cards;
+  };
+  for (const Case& c : {Case{mock::Persona::owner, mock::SeedIds::heliopolis(), {"open", "bills", "old", "flagged"}},
+                        Case{mock::Persona::limited, mock::SeedIds::maadi(), {"open", "flagged"}}}) {
+    SCOPED_TRACE(mock::persona_name(c.who));
+    SellWorld w(c.who);
+    w.branch(c.branch);
+    SellView view(w);
+    ASSERT_TRUE(view.load("TillsPage { anchors.fill: parent }"));
+    view.pump(12);
+    QQuickItem* figures = view.find("tills-kpis");
+    ASSERT_TRUE(figures && figures->isVisible());
+    QObject* strip = nullptr;
+    for (QObject* o : figures->findChildren<QObject*>())
+      if (!strip && QByteArray(o->metaObject()->className()).startsWith("DashLedgerStrip")) strip = o;
+    ASSERT_TRUE(strip);
+    QStringList cards;
+    for (const QVariant& card : strip->property("items").toList()) {
+      cards << card.toMap().value("id").toString();
+      EXPECT_FALSE(card.toMap().value("refused").toBool()) << card.toMap().value("id").toString().toStdString();
+    }
+    EXPECT_EQ(cards, c.cards);
+  }
+}
+
 // Deleting a till asks the kit's question with the time it was opened.
 TEST(SellPages, TheDeleteQuestionNamesTheOpeningTime) {
   SellWorld w;

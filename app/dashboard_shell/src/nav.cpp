@@ -55,7 +55,7 @@ std::vector<NavGroup> make_groups() {
       {"nav.talira", "Talira", {leaf("nav.taliraAsk", "Ask", "sparkles", "/talira", {"reports.read"})}},
       {"nav.reports",
        "Reports",
-       {leaf("nav.reportsOperations", "Operations", "arrow.up.right", "/reports/operations", {"reports.read"}),
+       {leaf("nav.reportsOperations", "Operations", "arrow.up.right", "/reports/operations", {"orders.read"}),
         leaf("nav.reportsFinancial", "Financial", "banknote", "/reports/financial",
              {"orders.read", "inventory.read", "purchasing.orders.read"}),
         leaf("nav.reportsInventory", "Inventory", "chart.pie", "/reports/inventory", {"inventory.read"}),

@@ -150,10 +150,12 @@ TEST(ShellFrameModel, TheAvatarShowsTheFirstLettersOfTheFirstTwoWords) {
   EXPECT_EQ(shell.userInitials(), "");
 }
 
+// The right to read the orders alone offers the operations report, the
+// reports' shortcut leading there.
 TEST(ShellFrameModel, BottomShortcutsFollowTheLocationAndThePermissions) {
   World w(user("u1"), false);
   w.core->answer_on("/authz/me", 200,
-                    app::testing::full_record<api::MyAuthz>(R"({"capabilities":["orders.read","reports.read"],"user_id":"u1"})"));
+                    app::testing::full_record<api::MyAuthz>(R"({"capabilities":["orders.read"],"user_id":"u1"})"));
   ShellModel shell;
   shell.attach(w.container);
   w.clock.run_pending();

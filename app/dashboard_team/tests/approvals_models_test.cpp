@@ -41,34 +41,33 @@ PendingWords plain_words() {
   return w;
 }
 
-TEST(ApprovalsData, NobodyIsOfferedTheirOwnRequestAndUnknownOwnersWait) {
+TEST(ApprovalsData, NobodyIsOfferedTheirOwnRequestAndUnknownOwnersAreOffered) {
   struct Case {
     const char* what;
     std::string extra;
     std::set<std::string> mine;
-    bool owners_known;
     bool offered;
   };
   const std::vector<Case> cases = {
-      {"the service says no", R"(,"can_decide":false)", {}, true, false},
-      {"the service says yes, even for one's own", R"(,"can_decide":true,"is_own":true)", {"e1"}, true, true},
-      {"marked as one's own", R"(,"is_own":true)", {}, true, false},
-      {"marked as someone else's", R"(,"is_own":false)", {"e1"}, true, true},
-      {"one of the user's people", "", {"e1"}, true, false},
-      {"someone else's", "", {"e9"}, true, true},
-      {"owner not known yet", "", {}, false, false},
+      {"the service says no", R"(,"can_decide":false)", {}, false},
+      {"the service says yes, even for one's own", R"(,"can_decide":true,"is_own":true)", {"e1"}, true},
+      {"marked as one's own", R"(,"is_own":true)", {}, false},
+      {"marked as someone else's", R"(,"is_own":false)", {"e1"}, true},
+      {"one of the user's people", "", {"e1"}, false},
+      {"someone else's", "", {"e9"}, true},
+      {"the user's people not known (yet, or not readable)", "", {}, true},
   };
   for (const auto& c : cases) {
     PendingSources s;
     s.requests = std::vector<api::StaffRequest>{request(c.extra)};
-    const auto items = build_pending(s, c.mine, c.owners_known, false, plain_words());
+    const auto items = build_pending(s, c.mine, false, plain_words());
     EXPECT_EQ(items.size(), c.offered ? 1u : 0u) << c.what;
   }
 }
 
 // The service refuses a decision on what the user is part of (their advance,
 // a swap of theirs either side, their claim, a cover they gave or took, their
-// overtime): none is offered, and none before the user's people are known.
+// overtime): none is offered; while the user's people are not known, each is.
 TEST(ApprovalsData, NobodyIsOfferedWhatTheyArePartOf) {
   const auto record = [](const char* extra) {
     auto parsed = json::parse(std::string(R"({"id":"x","org_id":"o","branch_id":"b","business_date":"2026-10-07",
@@ -104,13 +103,12 @@ TEST(ApprovalsData, NobodyIsOfferedWhatTheyArePartOf) {
     const struct {
       const char* whose;
       std::set<std::string> mine;
-      bool known;
       bool offered;
-    } cases[] = {{"the user's own part", {"e1"}, true, false},
-                 {"someone else's", {"e9"}, true, true},
-                 {"the user's people not known yet", {}, false, false}};
+    } cases[] = {{"the user's own part", {"e1"}, false},
+                 {"someone else's", {"e9"}, true},
+                 {"the user's people not known", {}, true}};
     for (const auto& c : cases)
-      EXPECT_EQ(build_pending(sources(kind), c.mine, c.known, true, plain_words()).size(), c.offered ? 1u : 0u)
+      EXPECT_EQ(build_pending(sources(kind), c.mine, true, plain_words()).size(), c.offered ? 1u : 0u)
           << kind << ": " << c.whose;
   }
 }
@@ -132,7 +130,7 @@ TEST(ApprovalsData, ItemsOfEverySourceNewestFirstWithTheirMarks) {
     "claimed_by_name":"C","work_shift_id":"s"})");
   auto open = json::parse(R"({"id":"o2","branch_id":"b","on_date":"2026-10-11","shift_name":"Morning","status":"open","work_shift_id":"s"})");
   s.claims = std::vector<api::OpenShift>{api::OpenShift::from_json(claim.value()), api::OpenShift::from_json(open.value())};
-  const auto items = build_pending(s, {}, true, false, plain_words());
+  const auto items = build_pending(s, {}, false, plain_words());
   ASSERT_EQ(items.size(), 4u);
   // The claim's date text sorts above the timed items of earlier days.
   EXPECT_EQ(items[0].key, "o|o1");
@@ -239,6 +237,36 @@ TEST(ApprovalsPage, ItsRetryReadsTheFailedSourcesAgain) {
   w.settle();
   EXPECT_TRUE(page->loadErrors().isEmpty());
   EXPECT_FALSE(page->visible().empty());
+}
+
+// Whose items are the user's own is read from the employees: when that read
+// fails the queue says so as it does any source's failure, and every
+// person's advances, swaps, claims, covers and overtime still wait for a
+// decision (only what is known to be one's own is left out).
+TEST(ApprovalsPage, AFailedEmployeesReadIsSaidAndLeavesEveryPersonsItems) {
+  const auto queue = [](bool employees_fail, QStringList& labels) {
+    TeamWorld w;
+    w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+    w.clock.set_now(kDemoNow);
+    mock::load_people_tables(*w.db);
+    if (employees_fail) w.server->fail_reads({"/staff/employees"});
+    auto page = std::make_unique<ApprovalsPageModel>();
+    page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    page->set_today("2026-10-08");
+    page->attach(w.container);
+    w.settle();
+    for (const QVariant& e : page->loadErrors()) labels << e.toMap().value("label").toString();
+    std::set<std::string> keys;
+    for (const auto& p : page->visible()) keys.insert(p.key);
+    return keys;
+  };
+  QStringList none, failed;
+  const auto whole = queue(false, none);
+  EXPECT_TRUE(none.isEmpty());
+  ASSERT_TRUE(std::any_of(whole.begin(), whole.end(), [](const std::string& k) { return k.starts_with("w|"); }))
+      << "the demo has a pending swap to decide";
+  EXPECT_EQ(queue(true, failed), whole);
+  EXPECT_EQ(failed, QStringList{"staff.employees"});
 }
 
 // Opened again while its reads are still at hand, the queue shows them all at

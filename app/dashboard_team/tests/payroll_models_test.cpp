@@ -973,6 +973,39 @@ TEST(PayrollPageModel, PayLinePeopleLeaveOutTheSignedInUser) {
   EXPECT_FALSE(has(p.model.payLinePeople()));
 }
 
+// A month's payroll is the whole business's: with a branch chosen the page
+// still lists every branch's people, and says so, naming the branch; with
+// none chosen it has nothing to say.
+TEST(PayrollPageModel, WithABranchChosenItSaysItListsEveryBranch) {
+  PayrollWorld p;
+  EXPECT_TRUE(p.model.everyBranchNote().isEmpty());
+  const int everyone = p.model.slips()->count();
+  ASSERT_GT(everyone, 0);
+  p.model.setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+  p.w.settle();
+  EXPECT_EQ(p.model.slips()->count(), everyone);
+  const QString note = p.model.everyBranchNote();
+  EXPECT_EQ(note, QString::fromStdString(
+                      p.model.text("kelmo.payrollEveryBranchNamed", Json::object().add("branch", "Zamalek"))));
+}
+
+// One who adds bonuses and deductions without payroll access (the branch
+// manager, from the team board) picks among the people the attendance
+// dialog lists, and a bonus added to one of them is taken.
+TEST(PayrollPageModel, OneWhoRecordsPayLinesWithoutPayrollAccessPicksAmongThePeople) {
+  PayrollWorld p(mock::Persona::manager);
+  ASSERT_TRUE(p.model.canRecord());
+  const QVariantList people = p.model.payLinePeople();
+  ASSERT_FALSE(people.isEmpty());
+  const std::string first = people.front().toMap()["value"].toString().toStdString();
+  const size_t before = p.w.db->table("adjustments").length();
+  const std::string month = p.model.payLineMonth().toStdString();
+  EXPECT_TRUE(p.model.addPayLine(pay_line_form(first, "bonus", "amount", "50", "Covered a shift", month.c_str())).isEmpty());
+  p.w.settle();
+  EXPECT_EQ(p.w.db->table("adjustments").length(), before + 1);
+  EXPECT_TRUE(p.w.notices->errors.empty());
+}
+
 TEST(PayrollPageModel, ASecondSaveWhileTheFirstIsOnItsWaySendsNothing) {
   const std::string a16 = mock::SeedIds::employee("A16");
   const std::string a9 = mock::TeamSeedIds::advance(mock::SeedIds::person_key("A9"));

@@ -12,6 +12,8 @@
 #include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
 
+#include "palvo/app/services/scope.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -108,6 +110,23 @@ TEST(PayrollPageView, ControlsFollowThePhaseAndPermissions) {
     PayrollView view(w);
     ASSERT_TRUE(view.load());
     EXPECT_FALSE(view.find("payrollApprove")->isVisible());
+  }
+}
+
+// With a branch chosen the page says, above the month, that its payroll
+// lists every branch's people; with none chosen it says nothing.
+TEST(PayrollPageView, WithABranchChosenItSaysTheMonthIsEveryBranchs) {
+  for (const char* lang : {"en", "ar"}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    PayrollView view(w);
+    ASSERT_TRUE(view.load());
+    ASSERT_TRUE(view.find("payrollEveryBranch"));
+    EXPECT_FALSE(view.find("payrollEveryBranch")->isVisible());
+    w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
+    view.pump();
+    EXPECT_TRUE(view.find("payrollEveryBranch")->isVisible());
+    EXPECT_FALSE(view.find("payrollEveryBranch")->property("title").toString().isEmpty());
+    EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payroll-every-branch-" + lang + ".png"));
   }
 }
 

@@ -92,22 +92,6 @@ DevicesSearch DevicesSearch::parse(const std::string& location) {
   return s;
 }
 
-// The masked form keeps the shown form's grouping, so a revealed code lines up
-// with its masked one: only the last two characters stay readable.
-std::string masked_code(const std::string& code) {
-  const size_t chars = utf8::length(code);
-  if (chars <= 2) return std::string(chars, '*');
-  const std::string shown = group_activation_code(code);
-  const std::string_view head = utf8::cut(shown, utf8::length(shown) - 2);
-  std::string out;
-  for (std::string_view rest = head; !rest.empty();) {
-    const std::string_view ch = utf8::first_character(rest);
-    out += ch == " " ? " " : "•";
-    rest.remove_prefix(ch.empty() ? rest.size() : ch.size());
-  }
-  return out.append(shown, head.size());
-}
-
 DevicesPageModel::DevicesPageModel(QObject* parent)
     : ScreenModel(parent),
       devices_({"id", "code", "label", "kind", "app", "state", "last_seen_at", "conflict", "retired", "spoken"}, "id"),
@@ -238,8 +222,6 @@ void DevicesPageModel::read_clients() {
 void DevicesPageModel::read_branch() {
   devices_read_ = TableRead{};
   codes_read_ = TableRead{};
-  // A code shown in full is masked again when the page reads afresh (another branch, another user).
-  shown_codes_.clear();
   emit_once_read(&DevicesPageModel::readsChanged);
   watch(branchDevicesProvider, branch(), [this](const AsyncValue<std::vector<api::Device>>& v) {
     devices_read_ = TableRead::of(v, v.has_error() ? error_text(v.error) : QString());
@@ -291,34 +273,21 @@ void DevicesPageModel::show_codes() {
   for (const auto& c : code_list_) {
     const std::string state_key = "devices.activation.states." + c.state.wire();
     const std::string state_words = text(state_key);
-    const bool shown = shown_codes_.contains(c.id);
-    // Which code a row's eye shows, as a reader hears it: its label, or its
-    // kind, and when it was made (the code itself stays masked). The row's
-    // own time is another: when it was used, revoked or runs out.
+    // The code is shown as it is read off the screen onto a new device, in
+    // full, as the branch setup shows a device's code: it is that branch's
+    // administrator's to hand on.
     const QString label = devices_qd(c.label.value_or(""));
     const QString when = stamp(activation_code_when(c));
-    Json spoken = Json::object();
-    spoken.add("what", (label.isEmpty() ? kind_label(c.kind) : label).toStdString());
-    spoken.add("when", stamp(c.created_at).toStdString());
     rows.push_back({{"id", devices_qd(c.id)},
-                    {"code", devices_qd(shown ? group_activation_code(c.code) : masked_code(c.code))},
-                    {"shown", shown},
+                    {"code", devices_qd(group_activation_code(c.code))},
                     {"label", label},
                     {"kind", kind_label(c.kind)},
                     {"state", devices_qd(state_words == state_key ? c.state.wire() : state_words)},
                     {"stateKey", devices_qd(c.state.wire())},
                     {"when", when},
-                    {"free", c.state.wire() == "free"},
-                    {"spoken", devices_qd(text("devices.activation.spoken", spoken))}});
+                    {"free", c.state.wire() == "free"}});
   }
   codes_.setRows(std::move(rows));
-}
-
-void DevicesPageModel::toggleCode(const QString& id) {
-  if (!canEdit()) return;
-  const std::string key = id.toStdString();
-  if (!shown_codes_.erase(key)) shown_codes_.insert(key);
-  show_codes();
 }
 
 void DevicesPageModel::revokeCode(const QString& id) {

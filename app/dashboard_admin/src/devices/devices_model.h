@@ -1,7 +1,6 @@
 #pragma once
 // A branch's point-of-sale devices, the device dialog that renames or retires
-// one, and the one-time codes that pair a new one. Codes are masked in the
-// list until the user asks to see one; a new code shows in full when issued.
+// one, and the one-time codes that pair a new one, each shown in full.
 
 #include "shared/access_data.h"
 
@@ -40,8 +39,6 @@ struct DevicesSearch {
   friend bool operator==(const DevicesSearch&, const DevicesSearch&) = default;
 };
 
-// "28475619" shown as "•••• ••19".
-std::string masked_code(const std::string& code);
 // An eight-character code in two groups of four ("2847 5619"); any other as it is.
 std::string group_activation_code(const std::string& code);
 // The platform and the version, each only when known, joined with " · ".
@@ -127,8 +124,6 @@ class DevicesPageModel : public ScreenModel {
   Q_INVOKABLE void retryDevices();
   Q_INVOKABLE void retryCodes();
   Q_INVOKABLE void revokeCode(const QString& id);
-  // Shows a listed code in full, or masks it again. Only those who issue codes may see one.
-  Q_INVOKABLE void toggleCode(const QString& id);
   // Warms what a view reads (intent toward its option): "devices" or "clients".
   Q_INVOKABLE void warmView(const QString& view);
   // Warms the clients of another window or filter (intent toward its control).
@@ -156,8 +151,6 @@ class DevicesPageModel : public ScreenModel {
   RecordListModel devices_, codes_, clients_;
   std::vector<api::Device> device_list_;
   std::vector<api::ActivationCode> code_list_;
-  // The codes the user asked to see in full; forgotten when the branch changes.
-  std::set<std::string> shown_codes_;
   TableRead devices_read_, codes_read_, clients_read_;
 };
 

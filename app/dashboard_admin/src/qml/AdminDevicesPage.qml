@@ -5,8 +5,7 @@ import Palvo.Scaffold
 import Palvo.Admin
 
 // The devices of the branch in scope, the dialog that changes one, and the
-// one-time codes that pair a new one. Codes show masked until the user asks to
-// see one; a new code shows in full right after it is issued.
+// one-time codes that pair a new one, shown in full.
 DashPageScaffold {
     id: page
     objectName: "adminDevicesPage"
@@ -512,40 +511,24 @@ DashPageScaffold {
         }
     }
     // A code that may still pair a device stands out; a spent one is struck through.
-    // It shows masked until the eye beside it is pressed.
     Component {
         id: activationCell
         Item {
             id: activation
             readonly property var record: parent && parent.record ? parent.record : null
-            readonly property bool shown: !!(record && record.shown)
             height: parent ? parent.height : 0
-            Row {
+            Text {
+                objectName: activation.record ? "activation-code-" + activation.record.id : ""
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
                 LayoutMirroring.enabled: false
-                Text {
-                    objectName: activation.record ? "activation-code-" + activation.record.id : ""
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: activation.record ? activation.record.code : ""
-                    font.family: Theme.monoStrong.family
-                    font.weight: activation.record && activation.record.free ? Theme.monoStrong.weight : Theme.mono.weight
-                    font.pixelSize: activation.record && activation.record.free ? Theme.sectionTitle.pixelSize : Theme.mono.pixelSize
-                    font.strikeout: !!(activation.record && !activation.record.free)
-                    color: activation.record && activation.record.free ? Theme.textPrimary : Theme.textSecondary
-                    textFormat: Text.PlainText
-                }
-                AdminRowAction {
-                    objectName: activation.record ? "code-reveal-" + activation.record.id : ""
-                    // Only those who may edit branches reveal a code, as they alone edit devices here.
-                    visible: model.canEdit
-                    anchors.verticalCenter: parent.verticalCenter
-                    icon.name: activation.shown ? "eye-off" : "eye"
-                    label: Tr.lang.t(activation.shown ? "devices.activation.hideCode" : "devices.activation.showCode")
-                    semanticLabel: activation.record ? Tr.lang.t("named.of", "", { label: label, name: activation.record.spoken }) : label
-                    onClicked: if (activation.record) model.toggleCode(activation.record.id)
-                }
+                text: activation.record ? activation.record.code : ""
+                font.family: Theme.monoStrong.family
+                font.weight: activation.record && activation.record.free ? Theme.monoStrong.weight : Theme.mono.weight
+                font.pixelSize: activation.record && activation.record.free ? Theme.sectionTitle.pixelSize : Theme.mono.pixelSize
+                font.strikeout: !!(activation.record && !activation.record.free)
+                color: activation.record && activation.record.free ? Theme.textPrimary : Theme.textSecondary
+                textFormat: Text.PlainText
             }
         }
     }

@@ -1,8 +1,6 @@
 #include "financial/stock_costs_model.h"
 #include "palvo/numbers.h"
 
-#include "palvo/app/services/scope.h"
-
 #include "shared/report_export.h"
 
 #include "financial/fin_export.h"
@@ -216,12 +214,8 @@ void StockCostsModel::setTab(const QString& tab) {
   refresh_reads();
 }
 
-bool StockCostsModel::canScopeOrg() const {
-  return container() != nullptr && !container()->read(ownScopeBranchProvider).has_value();
-}
-
 void StockCostsModel::setInv(const QString& inv) {
-  const std::string v = inv == "org" && canScopeOrg() ? "org" : "branch";
+  const std::string v = inv == "org" ? "org" : "branch";
   const bool was_chosen = inv_chosen_;
   inv_chosen_ = true;
   if (v == inv_) {
@@ -299,11 +293,6 @@ void StockCostsModel::show_valuation() {
 void StockCostsModel::reload() {
   if (!inv_chosen_) {
     inv_ = branch().empty() ? "org" : "branch";
-    emit_once_read(&StockCostsModel::tabChanged);
-  }
-  // One tied to a branch reads it alone, whatever was remembered on this device.
-  if (!canScopeOrg() && inv_ != "branch") {
-    inv_ = "branch";
     emit_once_read(&StockCostsModel::tabChanged);
   }
   awaiting_ = true;

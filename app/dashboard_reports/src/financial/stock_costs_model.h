@@ -59,9 +59,6 @@ class StockCostsModel : public ScreenModel {
   Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY tabChanged)
   // "branch" (the branch in scope) or "org" (the whole organisation).
   Q_PROPERTY(QString inv READ inv WRITE setInv NOTIFY tabChanged)
-  // Whether the organisation-wide scope is this person's to choose: not for
-  // one tied to a branch, who reads their branch's figures alone.
-  Q_PROPERTY(bool canScopeOrg READ canScopeOrg NOTIFY tabChanged)
   Q_PROPERTY(bool awaiting READ awaiting NOTIFY stockChanged)
   // A new answer of the spend or the trend is being fetched (the last one stays shown).
   Q_PROPERTY(bool refreshing READ refreshing NOTIFY stockChanged)
@@ -80,7 +77,6 @@ class StockCostsModel : public ScreenModel {
   QString tab() const { return QString::fromStdString(tab_); }
   void setTab(const QString& tab);
   QString inv() const { return QString::fromStdString(inv_); }
-  bool canScopeOrg() const;
   void setInv(const QString& inv);
   bool awaiting() const { return awaiting_; }
   bool refreshing() const { return refreshing_; }

@@ -270,12 +270,8 @@ void InventoryReportsModel::tell_after_reads() {
   else emit tabChanged();
 }
 
-bool InventoryReportsModel::canScopeOrg() const {
-  return container() != nullptr && !container()->read(ownScopeBranchProvider).has_value();
-}
-
 void InventoryReportsModel::setInv(const QString& inv) {
-  const std::string v = inv == "org" && canScopeOrg() ? "org" : "branch";
+  const std::string v = inv == "org" ? "org" : "branch";
   const bool changed = v != inv_ || !inv_chosen_;
   inv_chosen_ = true;
   if (!changed) return;
@@ -363,8 +359,6 @@ void InventoryReportsModel::take_state(const V& v) {
 
 void InventoryReportsModel::reload() {
   if (!inv_chosen_) inv_ = branch().empty() ? "org" : "branch";
-  // One tied to a branch reads it alone, whatever was remembered on this device.
-  if (!canScopeOrg()) inv_ = "branch";
   emit_once_read(&InventoryReportsModel::tabChanged);
   data_ = InvSheetData{};
   rows_.setRows({});

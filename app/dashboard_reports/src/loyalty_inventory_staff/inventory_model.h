@@ -71,9 +71,6 @@ class InventoryReportsModel : public ReportPageModel {
   // The visible tabs: [{value, label}].
   Q_PROPERTY(QVariantList tabs READ tabs NOTIFY tabChanged)
   Q_PROPERTY(bool hasOrg READ hasOrg NOTIFY tabChanged)
-  // Whether the organisation-wide scope is this person's to choose: not for
-  // one tied to a branch, who reads their branch's reports alone.
-  Q_PROPERTY(bool canScopeOrg READ canScopeOrg NOTIFY tabChanged)
   // The period in scope, "from – to".
   // The branch toggle is on while no branch is chosen: the period tabs have nothing to read.
   Q_PROPERTY(bool lacksBranch READ lacksBranch NOTIFY tabChanged)
@@ -108,7 +105,6 @@ class InventoryReportsModel : public ReportPageModel {
   void setInv(const QString& inv);
   QVariantList tabs() const;
   bool hasOrg() const { return !org().empty(); }
-  bool canScopeOrg() const;
   bool lacksBranch() const { return inv_ == "branch" && branch().empty(); }
   QVariantList heads() const;
   RecordListModel* rows() { return &rows_; }

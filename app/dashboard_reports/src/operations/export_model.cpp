@@ -113,7 +113,9 @@ void OpsExportModel::warmTab(const QString& tab_name) {
   } else if (tab == "branches") {
     warm_.push_back(container()->listen(opsBranchesProvider, key, none));
   } else {
-    // The tables: the metrics query, and with a branch the floor's tables.
+    // The tables: the metrics query (asked on the reports' right), and with a
+    // branch the floor's tables.
+    if (!can("reports.read")) return;
     warm_.push_back(container()->listen(opsTablesProvider, branch() + "\n" + range.from + "\n" + lang() + "\n" + range.to, none));
     if (!branch().empty() && can("floor.layout.read") && can("tickets.read"))
       warm_.push_back(container()->listen(opsFloorTablesProvider, branch(), none));

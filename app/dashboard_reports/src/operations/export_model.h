@@ -1,6 +1,7 @@
 #pragma once
-// The operations report page's own actions: the access check (the reports'
-// right, which the metrics the page shows are read with), the export of the open tab's rows as a workbook or a CSV file, read
+// The operations report page's own actions: the access check (the sales
+// read; the tables tab asks the reports' right of its own), the export of the
+// open tab's rows as a workbook or a CSV file, read
 // anew for the scope's branch (or organisation) and period; and the warming
 // of a tab's reads when the user shows intent to open it.
 
@@ -28,7 +29,7 @@ class OpsExportModel : public ScreenModel {
   Q_INVOKABLE bool busyFor(const QString& tab) const { return busy_tabs_.count(tab.toStdString()) > 0; }
   QString access() const { return access_; }
   QString accessError() const { return access_error_; }
-  bool allowed() const { return can("reports.read"); }
+  bool allowed() const { return can("orders.read"); }
   Q_INVOKABLE void retryAccess();
   // The branches tab compares an organisation's branches: nothing to export without one.
   Q_INVOKABLE bool canExport(const QString& tab) const { return tab != "branches" || !org().empty(); }

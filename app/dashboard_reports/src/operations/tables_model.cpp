@@ -189,9 +189,10 @@ std::vector<std::string> ops_sections_of(const std::vector<OpsTableRow>& rows) {
 
 OpsTablesModel::OpsTablesModel(QObject* parent) : ScreenModel(parent), rows_(kTableFields, "key", this) {
   use_failure_words(ops_error_text);
-  // The floor's tables are read only with the rights to them, known a moment after the page opens.
+  // The floor's tables, and the figures themselves, are read only with the
+  // rights to them, known a moment after the page opens.
   connect(this, &ScreenModel::permissionsChanged, this, [this] {
-    if (container() && canOpenTables() && !floor_ && !branch().empty()) refresh_reads();
+    if (container() && ((canOpenTables() && !floor_ && !branch().empty()) || allowed() != metrics_read_)) refresh_reads();
   });
 }
 
@@ -371,8 +372,9 @@ void OpsTablesModel::reload() {
   from_ = range.from;
   to_ = range.to;
   floor_.reset();
+  metrics_read_ = !org().empty() && allowed();
   show();
-  if (org().empty()) return;
+  if (!metrics_read_) return;
   watch(opsTablesProvider, key(), [this](const AsyncValue<api::MetricsQueryResponse>& v) {
     // A reload keeps the previous answer on screen until the new one arrives.
     if (v.has_value()) answer_ = *v.value;

@@ -62,6 +62,10 @@ class OpsTablesModel : public ScreenModel {
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY tablesChanged)
   // A row opens its table's sheet (its floor record and sittings) for one who may read them.
   Q_PROPERTY(bool canOpenTables READ canOpenTables NOTIFY permissionsChanged)
+  // The tables' figures are the metrics the service answers on the reports'
+  // right, more than the sales read the rest of the report asks: without it
+  // the tab says so and reads nothing.
+  Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
   Q_PROPERTY(QVariantList strip READ strip NOTIFY tablesChanged)
   Q_PROPERTY(QVariantList hourBars READ hourBars NOTIFY tablesChanged)
   Q_PROPERTY(QStringList hourTicks READ hourTicks NOTIFY tablesChanged)
@@ -75,11 +79,12 @@ class OpsTablesModel : public ScreenModel {
  public:
   explicit OpsTablesModel(QObject* parent = nullptr);
   RecordListModel* rows() { return &rows_; }
-  bool awaiting() const { return !answer_ && !read_failed_; }
+  bool awaiting() const { return allowed() && !answer_ && !read_failed_; }
   bool failed() const;
   QString failure() const { return failure_; }
   bool hasBranch() const { return !branch().empty(); }
   bool canOpenTables() const { return can("floor.layout.read") && can("tickets.read"); }
+  bool allowed() const { return can("reports.read"); }
   QVariantList strip() const;
   QVariantList hourBars() const { return hour_bars_; }
   QStringList hourTicks() const { return hour_ticks_; }
@@ -109,6 +114,7 @@ class OpsTablesModel : public ScreenModel {
   void show();
   std::optional<api::MetricsQueryResponse> answer_;
   bool read_failed_ = false;
+  bool metrics_read_ = false;  // the figures are asked for (an organisation in scope, and the right)
   QString failure_;
   std::optional<std::vector<api::FloorTable>> floor_;
   std::vector<OpsTableRow> all_;

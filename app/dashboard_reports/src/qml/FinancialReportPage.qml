@@ -35,7 +35,7 @@ DashPageScaffold {
     actions: fin.orgId.length === 0 ? null : page.openTab === "channel" ? channelExport : page.stockTab ? stockExport : null
     tabs: fin.orgId.length > 0 && page.allowed.length > 0 ? tabRow : null
     // At the start edge under the tabs, on the stock tabs.
-    toolbar: page.stockTab && fin.orgId.length > 0 && stock.canScopeOrg ? scopeToggle : null
+    toolbar: page.stockTab && fin.orgId.length > 0 ? scopeToggle : null
 
     ProfitabilityModel { id: fin; objectName: "profitabilityModel" }
     TabState {

@@ -18,7 +18,7 @@ DashPageScaffold {
     subtitleItem: inv.hasOrg ? periodLine : null
     actions: inv.hasOrg && inv.tab !== "lowStock" ? exportAction : null
     tabs: inv.hasOrg ? tabRow : null
-    toolbar: inv.hasOrg && inv.canScopeOrg && inv.tab !== "lowStock" ? scopeToggle : null
+    toolbar: inv.hasOrg && inv.tab !== "lowStock" ? scopeToggle : null
 
     InventoryReportsModel { id: inv; objectName: "inventoryReportsModel" }
     // The page's right is asked before anything is read.

@@ -13,6 +13,8 @@ Column {
     objectName: "opsTablesTab"
     spacing: 16
     readonly property bool wide: Window.window ? Window.window.width >= 1024 : true
+    // The figures, for one who may read them and once they did not fail.
+    readonly property bool figuresShown: tables.allowed && !tables.failed
 
     OpsTablesModel { id: tables; objectName: "opsTablesModel" }
     // A table's sheet, made the first time a table is opened and then kept:
@@ -63,6 +65,15 @@ Column {
         }
     }
 
+    // The tables' figures ask a right of their own: without it the tab says so.
+    DashEmptyState {
+        objectName: "opsTablesNoAccess"
+        visible: !tables.allowed
+        width: tab.width
+        icon: "lock"
+        message: Tr.lang.t("reports.operations.tablesNoAccess")
+    }
+
     // 24 under the header: the column's 16 and 8 of its own.
     Item {
         visible: tables.failed
@@ -83,7 +94,7 @@ Column {
 
     DashLedgerStrip {
         objectName: "opsTablesStrip"
-        visible: !tables.failed
+        visible: tab.figuresShown
         width: tab.width
         // A figure with an amount is fitted (shortened rather than cut); without one it reads "—".
         items: tables.strip.map(s => ({ id: s.id, label: s.label,
@@ -96,7 +107,7 @@ Column {
     // Side by side, both cards as wide and as tall as each other; stacked when narrow.
     OpsEqualRow {
         id: charts
-        visible: !tables.failed
+        visible: tab.figuresShown
         width: tab.width
         gap: 16
         stacked: !tab.wide
@@ -152,7 +163,7 @@ Column {
 
     // Keyed by whether a branch is in scope: the branch column comes and goes with it.
     Repeater {
-        model: tables.failed ? [] : [tables.hasBranch]
+        model: tab.figuresShown ? [tables.hasBranch] : []
         delegate: DashDataTable {
             required property bool modelData
             objectName: "ops-tables-table"

@@ -81,7 +81,7 @@ Column {
                     Column {
                         id: texts
                         anchors.left: parent.left; anchors.leftMargin: 10
-                        anchors.right: more.left; anchors.rightMargin: 4
+                        anchors.right: moreSlot.left; anchors.rightMargin: 4
                         anchors.verticalCenter: parent.verticalCenter
                         Text {
                             width: parent.width
@@ -99,24 +99,35 @@ Column {
                             font: Theme.font("small", 11); color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
                         }
                     }
-                    DashIconButton {
-                        id: more
-                        objectName: "conversationMenu"
+                    // Docked, the button is drawn only while the row is hovered, it holds
+                    // the keyboard or its menu is open. Otherwise the slot around it is
+                    // transparent and the button itself stays whole, so that a screen
+                    // reader browsing the list still finds it (an item of no opacity of
+                    // its own reads as invisible).
+                    Item {
+                        id: moreSlot
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        icon.name: "more-horizontal"
-                        label: Tr.lang.t("common.more")
-                        // Which conversation it acts on: every row has one.
-                        semanticLabel: Tr.lang.t("named.moreActions", "", { name: item.modelData.title })
-                        opacity: Window.window && Window.window.width < 1280 || item.hovered || hovered || menu.visible || activeFocus ? 1 : 0
-                        onClicked: menu.open()
-                        DashMenu {
-                            id: menu
-                            panelWidth: 224
-                            items: [{ label: Tr.lang.t("common.rename"), icon: "pencil" },
-                                    { label: Tr.lang.t("common.delete"), icon: "trash-2", danger: true }]
-                            onTriggered: (index) => index === 0 ? rail.renameRequested(item.modelData.id, item.modelData.title)
-                                                                : rail.deleteRequested(item.modelData.id)
+                        width: more.width
+                        height: more.height
+                        opacity: Window.window && Window.window.width < 1280 || item.hovered || more.hovered || menu.visible
+                                 || more.activeFocus ? 1 : 0
+                        DashIconButton {
+                            id: more
+                            objectName: "conversationMenu"
+                            icon.name: "more-horizontal"
+                            label: Tr.lang.t("common.more")
+                            // Which conversation it acts on: every row has one.
+                            semanticLabel: Tr.lang.t("named.moreActions", "", { name: item.modelData.title })
+                            onClicked: menu.open()
+                            DashMenu {
+                                id: menu
+                                panelWidth: 224
+                                items: [{ label: Tr.lang.t("common.rename"), icon: "pencil" },
+                                        { label: Tr.lang.t("common.delete"), icon: "trash-2", danger: true }]
+                                onTriggered: (index) => index === 0 ? rail.renameRequested(item.modelData.id, item.modelData.title)
+                                                                    : rail.deleteRequested(item.modelData.id)
+                            }
                         }
                     }
                 }

@@ -7,6 +7,7 @@
 #include "shared/sell_text.h"
 
 #include "order_lines.h"
+#include "tills/tills_models.h"
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
@@ -70,7 +71,8 @@ void OrderSheetModel::retry() {
 
 bool OrderSheetModel::canVoid() const {
   return last_ && container() &&
-         may_void_order(authz(), last_->status, last_->teller_id, last_->created_at, container()->clock().now_ms());
+         may_void_order(authz(), last_->status, last_->teller_id, last_->created_at, container()->clock().now_ms(),
+                        last_->till_id, open_tills_ ? &*open_tills_ : nullptr);
 }
 
 bool OrderSheetModel::may_view_customers() const {
@@ -104,6 +106,8 @@ int OrderSheetModel::directionOf(const QString& text) const {
 void OrderSheetModel::reload() {
   delivery_followed_.clear();
   owner_followed_.clear();
+  tills_followed_.clear();
+  open_tills_.reset();
   delivery_order_.reset();
   owner_name_.reset();
   if (!timeline_.isEmpty()) {
@@ -128,6 +132,17 @@ void OrderSheetModel::reload() {
     if (!v.has_value()) return;
     last_ = *v.value;
     show();
+    // A teller voids only a sale made on a till still open: which are is read
+    // with the till right they hold.
+    if (needs_open_tills(authz()) && last_->branch_id != tills_followed_) {
+      tills_followed_ = last_->branch_id;
+      follow(openTillsProvider, tills_followed_, [this](const AsyncValue<std::vector<api::Till>>& t) {
+        auto open = open_till_ids(t);
+        if (!open || open == open_tills_) return;
+        open_tills_ = std::move(open);
+        emit orderChanged();
+      });
+    }
     // A delivery's progress comes from its delivery order; a failed read shows none.
     const auto& o = *last_;
     if (o.order_type != "delivery" || !o.delivery_order_id || *o.delivery_order_id == delivery_followed_) return;

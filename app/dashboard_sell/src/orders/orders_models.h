@@ -12,6 +12,7 @@
 #include "palvo/api/menu_api.h"
 #include "palvo/api/orders_api.h"
 #include "palvo/api/reports_api.h"
+#include "palvo/api/tills_api.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/format/period.h"
@@ -60,9 +61,15 @@ std::string delivery_report_key(const std::string& branch_id, const std::string&
 
 // Whether the signed-in person may void a completed order, as the service
 // decides it: with the right to void; a teller only a sale of their own, in
-// the first ten minutes after it was made.
+// the first ten minutes after it was made, on a till still open (`open_tills`:
+// the ids of the branch's open tills, none while they are not known).
 bool may_void_order(const Authz* authz, const std::string& status, const std::string& teller_id,
-                    const DateTime& created_at, int64_t now_ms);
+                    const DateTime& created_at, int64_t now_ms, const std::string& till_id,
+                    const std::set<std::string>* open_tills);
+// Whether the void of the person asks which tills are open (a teller's does).
+bool needs_open_tills(const Authz* authz);
+// The ids of the open tills of a branch's open tills read; none until it answers.
+std::optional<std::set<std::string>> open_till_ids(const AsyncValue<std::vector<api::Till>>& v);
 // The organisation's menu items (keyed by the organisation id), for the exclusion list.
 extern FutureProvider<std::vector<api::MenuItem>> ordersMenuItemsProvider;
 // The branch an export is made for (keyed by the branch id): its name heads the workbook.
@@ -190,6 +197,9 @@ class OrdersPageModel : public SellListPage {
 
  private:
   void watch_delivery();
+  // Builds the page's rows and figures from the last list read.
+  void show_list();
+  void follow_open_tills();
   // Builds the delivery figures from the period's delivery report.
   void show_delivery();
   std::string till_;
@@ -200,6 +210,10 @@ class OrdersPageModel : public SellListPage {
   bool first_load_ = true;
   bool exporting_ = false;
   std::optional<api::PaginatedOrders> last_;
+  // The open tills of the listed sales' branches, for a teller's void: a
+  // branch's only once read.
+  std::map<std::string, std::set<std::string>> open_tills_;
+  std::set<std::string> tills_followed_;
   std::vector<std::string> excluded_;
   std::vector<api::MenuItem> menu_items_;
   bool exclude_loaded_ = false;
@@ -281,6 +295,9 @@ class OrderSheetModel : public ScreenModel {
   std::string delivery_followed_;
   std::string owner_followed_;
   std::optional<api::OrderFull> last_;
+  // The open tills of the order's branch, for a teller's void; none until read.
+  std::optional<std::set<std::string>> open_tills_;
+  std::string tills_followed_;
   std::optional<api::DeliveryOrder> delivery_order_;
   std::optional<std::string> owner_name_;
   IngredientCosts costs_;

@@ -7,6 +7,7 @@
 #include "shared/sell_text.h"
 
 #include "order_lines.h"
+#include "tills/tills_models.h"
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/design/colors.h"
 #include "palvo/app/display/display_providers.h"
@@ -222,6 +223,8 @@ void OrdersPageModel::loadExcludeChoices() {
 }
 
 void OrdersPageModel::reload() {
+  // The open tills are followed anew with the reads (a reload drops what it followed).
+  tills_followed_.clear();
   if (enabled()) {
     // The exclusions narrow the item figure, so a change reads the list again (same page).
     follow(excludedItemsProvider, org(), [this](const std::vector<std::string>& ids) {
@@ -253,76 +256,103 @@ void OrdersPageModel::reload() {
       return;
     }
     last_ = *v.value;
-    const DashFormat& format = container()->read(formatProvider);
-    auto money = [&](int64_t piastres) { return q(format.fmt_money(static_cast<double>(piastres))); };
-    std::vector<QVariantMap> rows;
-    const int64_t now_ms = container()->clock().now_ms();
-    for (const auto& o : v.value->data) {
-      std::string payment;
-      QStringList legs;  // a split payment's pieces, one per leg
-      if (o.payment_legs.size() > 1) {
-        for (const auto& leg : o.payment_legs) {
-          const std::string piece =
-              label_of(*this, "payments.", leg.method) + " " + format.fmt_money(static_cast<double>(leg.amount));
-          payment += (payment.empty() ? "" : " ") + piece;
-          legs << q(piece);
-        }
-      } else {
-        payment = label_of(*this, "payments.", o.payment_method);
-      }
-      // A delivery's reference carries a badge of its channel beside it.
-      std::string channel, channel_label;
-      if (o.order_type == "delivery") {
-        channel = o.delivery_channel.value_or("");
-        channel_label = text(channel_text_key(channel));
-      }
-      // An offline-priced order says so, with the total today's menu gives when that differs.
-      std::string price_hint;
-      if (o.price_flagged.value_or(false)) {
-        price_hint = text("orders.offlinePriceHint");
-        if (o.price_expected_total && *o.price_expected_total != o.total_amount) {
-          Json args = Json::object();
-          args.add("amount", format.fmt_money(static_cast<double>(*o.price_expected_total)));
-          price_hint += " " + text("orders.offlinePriceExpected", args);
-        }
-      }
-      const std::string customer_name = o.customer_name.value_or("");
-      rows.push_back({{"id", q(o.id)},
-                      {"ref", q(order_display_ref(o.display_number, o.order_number, o.order_ref))},
-                      {"plainRef", q(order_plain_ref(o.order_number, o.order_ref))},
-                      {"date", q(format.fmt_date_time(LooseValue(o.created_at)))},
-                      {"customer", q(customer_name.empty() ? "\xE2\x80\x94" : customer_name)},
-                      {"customerId", q(customer_name.empty() ? "" : o.customer_id.value_or(""))},
-                      {"customerName", q(customer_name)},
-                      {"channel", q(channel)},
-                      {"channelLabel", q(channel_label)},
-                      {"teller", q(o.teller_name)},
-                      {"waiter", q(o.waiter_name && !o.waiter_name->empty() ? *o.waiter_name : "\xE2\x80\x94")},
-                      {"status", q(o.status)},
-                      {"statusLabel", q(label_of(*this, "orderStatus.", o.status))},
-                      {"statusTone", static_cast<int>(order_status_tone(o.status))},
-                      {"payment", q(payment)},
-                      {"paymentLegs", legs},
-                      {"tax", money(o.tax_amount)},
-                      {"total", money(o.total_amount)},
-                      {"canVoid", may_void_order(authz(), o.status, o.teller_id, o.created_at, now_ms)},
-                      {"priceFlagged", o.price_flagged.value_or(false)},
-                      {"priceHint", q(price_hint)}});
-    }
-    const auto& s = v.value->summary;
-    QVariantMap summary{{"revenue", static_cast<double>(s.revenue)},
-                        {"completed", static_cast<double>(s.completed)},
-                        {"lineItems", static_cast<double>(s.line_items.value_or(0))},
-                        {"voided", static_cast<double>(s.voided)},
-                        {"discounts", static_cast<double>(s.discounts)}};
-    // A re-read that answers the same figures tells nothing: the cards
-    // drawn from them are not laid out again.
-    const bool news = first_load_ || summary != summary_;
-    summary_ = std::move(summary);
-    first_load_ = false;
-    if (news) emit_once_read(&OrdersPageModel::summaryChanged);
-    show_page(std::move(rows), v.value->total, v.value->total_pages);
+    follow_open_tills();
+    show_list();
   });
+}
+
+void OrdersPageModel::follow_open_tills() {
+  // A teller voids only a sale of theirs made on a till still open: which
+  // are is read, with the till right they hold, for the branches of their
+  // sales listed.
+  if (!last_ || !needs_open_tills(authz()) || !authz()->record()) return;
+  const std::string& me = authz()->record()->user_id;
+  for (const auto& o : last_->data) {
+    if (o.teller_id != me || o.status != "completed" || o.branch_id.empty() ||
+        !tills_followed_.insert(o.branch_id).second)
+      continue;
+    follow(openTillsProvider, o.branch_id, [this, branch = o.branch_id](const AsyncValue<std::vector<api::Till>>& v) {
+      auto open = open_till_ids(v);
+      if (!open) return;
+      const auto known = open_tills_.find(branch);
+      if (known != open_tills_.end() && known->second == *open) return;
+      open_tills_[branch] = std::move(*open);
+      if (last_) show_list();
+    });
+  }
+}
+
+void OrdersPageModel::show_list() {
+  const DashFormat& format = container()->read(formatProvider);
+  auto money = [&](int64_t piastres) { return q(format.fmt_money(static_cast<double>(piastres))); };
+  std::vector<QVariantMap> rows;
+  const int64_t now_ms = container()->clock().now_ms();
+  for (const auto& o : last_->data) {
+    std::string payment;
+    QStringList legs;  // a split payment's pieces, one per leg
+    if (o.payment_legs.size() > 1) {
+      for (const auto& leg : o.payment_legs) {
+        const std::string piece =
+            label_of(*this, "payments.", leg.method) + " " + format.fmt_money(static_cast<double>(leg.amount));
+        payment += (payment.empty() ? "" : " ") + piece;
+        legs << q(piece);
+      }
+    } else {
+      payment = label_of(*this, "payments.", o.payment_method);
+    }
+    // A delivery's reference carries a badge of its channel beside it.
+    std::string channel, channel_label;
+    if (o.order_type == "delivery") {
+      channel = o.delivery_channel.value_or("");
+      channel_label = text(channel_text_key(channel));
+    }
+    // An offline-priced order says so, with the total today's menu gives when that differs.
+    std::string price_hint;
+    if (o.price_flagged.value_or(false)) {
+      price_hint = text("orders.offlinePriceHint");
+      if (o.price_expected_total && *o.price_expected_total != o.total_amount) {
+        Json args = Json::object();
+        args.add("amount", format.fmt_money(static_cast<double>(*o.price_expected_total)));
+        price_hint += " " + text("orders.offlinePriceExpected", args);
+      }
+    }
+    const std::string customer_name = o.customer_name.value_or("");
+    rows.push_back({{"id", q(o.id)},
+                    {"ref", q(order_display_ref(o.display_number, o.order_number, o.order_ref))},
+                    {"plainRef", q(order_plain_ref(o.order_number, o.order_ref))},
+                    {"date", q(format.fmt_date_time(LooseValue(o.created_at)))},
+                    {"customer", q(customer_name.empty() ? "\xE2\x80\x94" : customer_name)},
+                    {"customerId", q(customer_name.empty() ? "" : o.customer_id.value_or(""))},
+                    {"customerName", q(customer_name)},
+                    {"channel", q(channel)},
+                    {"channelLabel", q(channel_label)},
+                    {"teller", q(o.teller_name)},
+                    {"waiter", q(o.waiter_name && !o.waiter_name->empty() ? *o.waiter_name : "\xE2\x80\x94")},
+                    {"status", q(o.status)},
+                    {"statusLabel", q(label_of(*this, "orderStatus.", o.status))},
+                    {"statusTone", static_cast<int>(order_status_tone(o.status))},
+                    {"payment", q(payment)},
+                    {"paymentLegs", legs},
+                    {"tax", money(o.tax_amount)},
+                    {"total", money(o.total_amount)},
+                    {"canVoid", may_void_order(authz(), o.status, o.teller_id, o.created_at, now_ms, o.till_id,
+                                                  open_tills_.count(o.branch_id) ? &open_tills_.at(o.branch_id) : nullptr)},
+                    {"priceFlagged", o.price_flagged.value_or(false)},
+                    {"priceHint", q(price_hint)}});
+  }
+  const auto& s = last_->summary;
+  QVariantMap summary{{"revenue", static_cast<double>(s.revenue)},
+                      {"completed", static_cast<double>(s.completed)},
+                      {"lineItems", static_cast<double>(s.line_items.value_or(0))},
+                      {"voided", static_cast<double>(s.voided)},
+                      {"discounts", static_cast<double>(s.discounts)}};
+  // A re-read that answers the same figures tells nothing: the cards
+  // drawn from them are not laid out again.
+  const bool news = first_load_ || summary != summary_;
+  summary_ = std::move(summary);
+  first_load_ = false;
+  if (news) emit_once_read(&OrdersPageModel::summaryChanged);
+  show_page(std::move(rows), last_->total, last_->total_pages);
 }
 
 void OrdersPageModel::watch_delivery() {

@@ -69,14 +69,30 @@ std::string delivery_report_key(const std::string& branch_id, const std::string&
   return branch_or_every(branch_id) + "|" + from + "|" + to;
 }
 
-bool may_void_order(const Authz* authz, const std::string& status, const std::string& teller_id,
-                    const DateTime& created_at, int64_t now_ms) {
-  if (status != "completed" || authz == nullptr || !authz->can(cap::orders_void)) return false;
+bool needs_open_tills(const Authz* authz) {
+  if (authz == nullptr || authz->platform() || !authz->can(cap::orders_void)) return false;
   const auto& kinds = authz->role_kinds();
-  if (authz->platform() || std::find(kinds.begin(), kinds.end(), "teller") == kinds.end()) return true;
+  return std::find(kinds.begin(), kinds.end(), "teller") != kinds.end();
+}
+
+bool may_void_order(const Authz* authz, const std::string& status, const std::string& teller_id,
+                    const DateTime& created_at, int64_t now_ms, const std::string& till_id,
+                    const std::set<std::string>* open_tills) {
+  if (status != "completed" || authz == nullptr || !authz->can(cap::orders_void)) return false;
+  if (!needs_open_tills(authz)) return true;
   const std::string me = authz->record() ? authz->record()->user_id : std::string();
   const auto made_ms = std::chrono::duration_cast<std::chrono::milliseconds>(created_at.time_since_epoch()).count();
-  return !me.empty() && teller_id == me && now_ms - made_ms <= 10 * 60 * 1000;
+  // The service refuses a teller's void once the sale's till has closed.
+  return !me.empty() && teller_id == me && now_ms - made_ms <= 10 * 60 * 1000 && open_tills != nullptr &&
+         open_tills->count(till_id) > 0;
+}
+
+std::optional<std::set<std::string>> open_till_ids(const AsyncValue<std::vector<api::Till>>& v) {
+  if (!v.has_value()) return std::nullopt;
+  std::set<std::string> open;
+  for (const auto& t : *v.value)
+    if (t.status == api::TillStatus::open) open.insert(t.id);
+  return open;
 }
 
 FutureProvider<api::DeliverySalesReport> ordersDeliveryProvider("ordersDeliveryProvider", [](Ref& ref) {

@@ -144,6 +144,7 @@ DashPageScaffold {
             ahead: false
             now: tills.openNow.shown === true
             sourceComponent: DashLedgerStrip {
+                // The open bills' figures only for one who may read the bills.
                 items: [
                     { id: "open", label: Tr.lang.t("tills.openNow"), icon: "clock",
                       value: tills.openNow.count || 0, format: Kit.Number,
@@ -160,7 +161,7 @@ DashPageScaffold {
                     { id: "flagged", label: Tr.lang.t("tills.flaggedKpi"), value: tills.figures.flagged || 0, format: Kit.Number,
                       tone: (tills.figures.flagged || 0) > 0 ? Theme.Warning : Theme.Neutral, loading: tills.loading,
                       refused: tills.readRefused }
-                ]
+                ].filter(card => tills.billsReadable || (card.id !== "bills" && card.id !== "old"))
             }
         }
 

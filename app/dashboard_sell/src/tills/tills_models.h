@@ -100,6 +100,9 @@ class TillsPageModel : public SellListPage {
   // The branch's open bills: {shown (some are open), loading, text, amount,
   // billsCount, billsAmount, oldCount, oldHours, old (the pill's text, or "")}.
   Q_PROPERTY(QVariantMap notice READ notice NOTIFY openNowChanged)
+  // The open bills are read with the right to the tickets: without it their
+  // figures are left out rather than refused.
+  Q_PROPERTY(bool billsReadable READ billsReadable NOTIFY permissionsChanged)
   // The tellers and devices of the listed tills, in their order: [{value, label}].
   Q_PROPERTY(QVariantList tellerOptions READ tellerOptions NOTIFY figuresChanged)
   Q_PROPERTY(QVariantList deviceOptions READ deviceOptions NOTIFY figuresChanged)
@@ -110,6 +113,7 @@ class TillsPageModel : public SellListPage {
   explicit TillsPageModel(QObject* parent = nullptr);
   QVariantMap openNow() const { return open_now_; }
   QVariantMap notice() const { return notice_; }
+  bool billsReadable() const { return can("tickets.read"); }
   Q_INVOKABLE void retryOpenNow();
   bool exporting() const { return exporting_; }
   bool canExport() const { return !exporting_ && !all_.empty(); }

@@ -258,6 +258,7 @@ void TillsPageModel::watch_open_now() {
     open_now_ = m;
     emit_once_read(&TillsPageModel::openNowChanged);
   });
+  if (!billsReadable()) return;
   follow(openBillsNoticeProvider, branch(), [this](const AsyncValue<api::OpenBillsNotice>& v) {
     if (!v.has_value()) {
       // A read refused for lack of a right says so in place of its figures;

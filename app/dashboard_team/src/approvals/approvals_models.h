@@ -67,10 +67,10 @@ struct PendingWords {
 
 // Whether a request is the signed-in user's own: the service's word, else its person is one of theirs.
 bool is_mine(const api::StaffRequest& r, const std::set<std::string>& my_employee_ids);
-// Whether the queue may offer a request for a decision: the service's word, else only when it is
-// known not to be the user's own (nobody approves their own request; an unknown owner waits).
-bool request_decidable(const api::StaffRequest& r, const std::set<std::string>& my_employee_ids, bool owners_known);
-std::vector<Pending> build_pending(const PendingSources& s, const std::set<std::string>& my_employee_ids, bool owners_known,
+// Whether the queue may offer a request for a decision: the service's word, else unless it is
+// known to be the user's own (nobody approves their own request).
+bool request_decidable(const api::StaffRequest& r, const std::set<std::string>& my_employee_ids);
+std::vector<Pending> build_pending(const PendingSources& s, const std::set<std::string>& my_employee_ids,
                                    bool payroll_everywhere, const PendingWords& w);
 std::string describe_window(const api::StaffRequest& r, const PendingWords& w);
 

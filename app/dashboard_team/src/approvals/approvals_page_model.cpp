@@ -145,14 +145,11 @@ void ApprovalsPageModel::reload() {
       build_after_reads(&ApprovalsPageModel::rebuild);
     });
   };
-  // Whose items are the user's own comes from the employees, read with their right.
-  if (can("hr.staff.read") && canSeeAny()) {
-    follow(employeesListProvider, EmployeesKey{org(), std::nullopt, std::nullopt}, [this](const AsyncValue<std::vector<api::Employee>>& v) {
-      if (v.has_value()) employees_ = *v.value;
-      fetching_[""] = v.loading;
-      build_after_reads(&ApprovalsPageModel::rebuild);
-    });
-  }
+  // Whose items are the user's own comes from the employees, read with their
+  // right; until they are known (or when they fail, said as any source's
+  // failure) the items of every person stand.
+  if (can("hr.staff.read") && canSeeAny())
+    source("staff.employees", employees_, employeesListProvider, EmployeesKey{org(), std::nullopt, std::nullopt});
   if (can_any({"hr.leave.edit", "hr.attendance.edit"})) source("staff.requests", src_.requests, approvalsRequestsProvider, std::string());
   if (can("hr.advances.decide")) source("kelmo.salaryAdvances", src_.advances, approvalsAdvancesProvider, std::string());
   if (can("hr.schedule.edit")) {
@@ -173,8 +170,8 @@ void ApprovalsPageModel::rebuild() {
     } catch (const std::exception&) {
     }
   }
-  // Owners are known once the employees list and the signed-in user are.
-  all_ = build_pending(src_, my_ids(), employees_.has_value() && user_id_.has_value(), everywhere, words());
+  // The user's own items are known once the employees list and the signed-in user are.
+  all_ = build_pending(src_, my_ids(), everywhere, words());
   emit_once_read(&ApprovalsPageModel::queueChanged);
 }
 

@@ -53,11 +53,10 @@ bool is_mine(const api::StaffRequest& r, const std::set<std::string>& my_employe
   return my_employee_ids.count(r.employee_id) > 0;
 }
 
-bool request_decidable(const api::StaffRequest& r, const std::set<std::string>& my_employee_ids, bool owners_known) {
+bool request_decidable(const api::StaffRequest& r, const std::set<std::string>& my_employee_ids) {
   if (r.can_decide) return *r.can_decide;
-  // Without the service's word, the request must be known not to be the user's own.
-  if (r.is_own) return !*r.is_own;
-  return owners_known && !is_mine(r, my_employee_ids);
+  // Without the service's word, a request known to be the user's own is not theirs to decide.
+  return !is_mine(r, my_employee_ids);
 }
 
 std::string describe_window(const api::StaffRequest& r, const PendingWords& w) {
@@ -87,15 +86,15 @@ std::string describe_window(const api::StaffRequest& r, const PendingWords& w) {
   return date;
 }
 
-std::vector<Pending> build_pending(const PendingSources& s, const std::set<std::string>& mine, bool owners_known,
-                                   bool payroll_everywhere, const PendingWords& w) {
+std::vector<Pending> build_pending(const PendingSources& s, const std::set<std::string>& mine, bool payroll_everywhere,
+                                   const PendingWords& w) {
   const auto none = Json::object();
   std::vector<Pending> out;
   // Nobody decides what is their own (their advance, a swap, claim, cover or
-  // overtime they are part of): the service refuses it, so it is not offered;
-  // while the user's own people are not known, nothing of a person waits.
+  // overtime they are part of): the service refuses it, so what is known to
+  // be theirs is not offered. Only that: while the user's own people are not
+  // known (or cannot be read), every item waits to be decided.
   const auto others = [&](std::initializer_list<std::optional<std::string>> people) {
-    if (!owners_known) return false;
     for (const auto& person : people)
       if (person && mine.count(*person)) return false;
     return true;
@@ -103,7 +102,7 @@ std::vector<Pending> build_pending(const PendingSources& s, const std::set<std::
   auto who = [](const std::optional<std::string>& name) { return name && !name->empty() ? *name : std::string("—"); };
   if (s.requests)
     for (const auto& r : *s.requests) {
-      if (r.status != "pending" || !request_decidable(r, mine, owners_known)) continue;
+      if (r.status != "pending" || !request_decidable(r, mine)) continue;
       const auto [icon, label] = kind_meta(r.kind);
       Pending p;
       p.key = "q|" + r.id;

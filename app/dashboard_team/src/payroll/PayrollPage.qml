@@ -84,6 +84,13 @@ DashPageScaffold {
         RulesFirstBanner { allowed: gate.open; width: parent.width }
 
         PayrollNotice {
+            objectName: "payrollEveryBranch"
+            visible: gate.open && pay.everyBranchNote.length > 0
+            width: parent.width
+            title: pay.everyBranchNote
+        }
+
+        PayrollNotice {
             objectName: "payrollOlder"
             visible: gate.open && pay.olderTitle.length > 0
             width: parent.width

@@ -47,8 +47,9 @@ PayrollPageModel::PayrollPageModel(QObject* parent)
   attach_as_made();
   use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, [this] {
-    // Payroll is read only with payroll access: the reads start once it is known.
-    if (can_any({"hr.payroll.read", "hr.payroll.run"}) != readable_) refresh_reads();
+    // Payroll is read only with payroll access, the people and the pay lines
+    // also with the right to record pay lines: the reads start once it is known.
+    if (can_any({"hr.payroll.read", "hr.payroll.run"}) != readable_ || canRecord() != recording_) refresh_reads();
     else rebuild();
   });
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -86,6 +87,7 @@ void PayrollPageModel::reload() {
     if (m && !m->empty()) month_ = m;
   }
   readable_ = can_any({"hr.payroll.read", "hr.payroll.run"});
+  recording_ = canRecord();
   // Bonuses and deductions may be read by those who record them, without payroll access.
   if (!org().empty() && (readable_ || canRecord()))
     follow(payrollAdjustmentsProvider, PayrollKey{org(), ""}, [this](const AsyncValue<std::vector<api::Adjustment>>& v) {
@@ -102,7 +104,21 @@ void PayrollPageModel::reload() {
     }
     emit_once_read(&PayrollPageModel::linesChanged);
   });
+  // The people: the month's names, and whom a bonus or a deduction is
+  // added to, also by one who records them without payroll access (the
+  // team board's button), as the attendance dialog lists them.
+  const auto follow_people = [this] {
+    follow(staffActiveEmployeesProvider, std::string(), [this](const AsyncValue<std::vector<api::Employee>>& v) {
+      set_fetching(1, v.loading);
+      show_refresh_failure(this, container(), watches_[1], v.error, v.has_value(), v.retrying);
+      if (!v.has_value()) return;
+      people_.clear();
+      for (const auto& e : *v.value) people_[e.id] = e;
+      build_after_reads(&PayrollPageModel::rebuild);
+    });
+  };
   if (org().empty() || !readable_) {
+    if (!org().empty() && canRecord()) follow_people();
     build_after_reads(&PayrollPageModel::rebuild);
     emit_once_read(&PayrollPageModel::linesChanged);
     return;
@@ -118,14 +134,7 @@ void PayrollPageModel::reload() {
                                                                  : QString();
     build_after_reads(&PayrollPageModel::rebuild);
   });
-  follow(staffActiveEmployeesProvider, std::string(), [this](const AsyncValue<std::vector<api::Employee>>& v) {
-    set_fetching(1, v.loading);
-    show_refresh_failure(this, container(), watches_[1], v.error, v.has_value(), v.retrying);
-    if (!v.has_value()) return;
-    people_.clear();
-    for (const auto& e : *v.value) people_[e.id] = e;
-    build_after_reads(&PayrollPageModel::rebuild);
-  });
+  follow_people();
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     if (v.has_value() && *v.value) branches_ = **v.value;
     emit_once_read(&PayrollPageModel::listsChanged);
@@ -284,6 +293,15 @@ QString PayrollPageModel::subtitle() const {
   return qtext("kelmo.periodLine", Json::object()
                                        .add("from", date_text(shown_.period->start_date))
                                        .add("to", date_text(shown_.period->end_date)));
+}
+
+QString PayrollPageModel::everyBranchNote() const {
+  if (branch().empty()) return {};
+  std::string name;
+  for (const auto& b : branches_)
+    if (b.id == branch()) name = b.name;
+  return name.empty() ? qtext("kelmo.payrollEveryBranch")
+                      : qtext("kelmo.payrollEveryBranchNamed", Json::object().add("branch", name));
 }
 
 QString PayrollPageModel::olderTitle() const {

@@ -62,6 +62,9 @@ class PayrollPageModel : public ScreenModel {
   Q_PROPERTY(QString phase READ phase NOTIFY shownChanged)
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY shownChanged)
   Q_PROPERTY(QString olderTitle READ olderTitle NOTIFY shownChanged)
+  // A month's payroll is the whole business's: with a branch chosen, the
+  // page says that it lists every branch's people ("" with none chosen).
+  Q_PROPERTY(QString everyBranchNote READ everyBranchNote NOTIFY listsChanged)
   Q_PROPERTY(QVariantList unsettled READ unsettled NOTIFY shownChanged)
   Q_PROPERTY(QVariantList steps READ steps NOTIFY shownChanged)
   Q_PROPERTY(QString nextStep READ nextStep NOTIFY shownChanged)
@@ -112,6 +115,7 @@ class PayrollPageModel : public ScreenModel {
   QString phase() const { return QString::fromLatin1(payroll::phase_name(shown_.phase)); }
   QString subtitle() const;
   QString olderTitle() const;
+  QString everyBranchNote() const;
   QVariantList unsettled() const;
   QVariantList steps() const;
   QString nextStep() const;
@@ -308,6 +312,7 @@ class PayrollPageModel : public ScreenModel {
   RecordListModel slips_;
   bool exporting_ = false;
   bool readable_ = false;
+  bool recording_ = false;  // the right to record pay lines, when the reads were made
   std::optional<int64_t> last_loaded_ms_;
   std::shared_ptr<std::set<std::string>> saving_ = std::make_shared<std::set<std::string>>();
   std::optional<api::PayrollPeriod> history_period_;

@@ -75,15 +75,10 @@ inline std::vector<OwnBranchAllowance> own_branch_allowances() {
   };
 }
 
-// The organisation-wide scope a report offers, in either language: not
-// theirs to choose, it reads other branches too.
-inline bool offers_the_whole_organisation(const QString& text) {
-  return text == QLatin1String("Whole organisation") || text == QStringLiteral("المؤسسة كلها");
-}
-
 // What under `root` is not of the person's own branch: texts asking to
-// choose a branch, another branch's order numbers and names, and an offer of
-// the whole organisation's scope.
+// choose a branch, and another branch's order numbers and names. A stock
+// report's organisation-wide scope is offered to everyone: it sums the
+// organisation's figures without naming another branch.
 inline void own_branch_problems(QQuickItem* root, const QStringList& others, const QString& code,
                                 const std::vector<OwnBranchAllowance>& allowed, QStringList& asked,
                                 QStringList& foreign) {
@@ -91,8 +86,6 @@ inline void own_branch_problems(QQuickItem* root, const QStringList& others, con
   for (const auto& shown : shown_texts(root)) {
     if (asks_for_a_branch(shown.text) && shown.names.value(0) != QLatin1String("fieldLabel"))
       asked.push_back(QStringLiteral("\"%1\" (%2)").arg(shown.text, shown.where));
-    if (offers_the_whole_organisation(shown.text))
-      foreign.push_back(QStringLiteral("an organisation-wide scope \"%1\" (%2)").arg(shown.text, shown.where));
     const bool allowed_here = std::any_of(allowed.begin(), allowed.end(),
                                           [&](const OwnBranchAllowance& a) { return shown.names.contains(a.inside); });
     for (auto it = order_number.globalMatch(shown.text); it.hasNext() && !allowed_here;) {
