@@ -534,6 +534,57 @@ TEST(RoleDialog, NamesAreCheckedKindsKeepTheirSourceAndARoleIsMade) {
   EXPECT_EQ(mock::text_of(*w.db->table("roles").find(id), "name_ar"), "كاشير المساء");
 }
 
+// The dialog and the demo count a name's characters alike: a 44-letter
+// Arabic name (88 bytes) is saved as typed, and so is one of 80 letters. A name
+// the service refuses is marked on its field (whatever the language: the
+// words of the refusal are the tables', the mark the field's).
+TEST(RoleDialog, TheServiceTakesWhatTheDialogTakesAndARefusedNameIsMarked) {
+  World w;
+  for (const int letters : {44, 80}) {
+    auto dialog = w.make<RoleDialogModel>();
+    QSignalSpy saved(dialog.get(), &RoleDialogModel::saved);
+    const QString arabic(letters, QChar(u'\u0643'));
+    dialog->setNameEn("Long-named cashier");
+    dialog->setNameAr(arabic);
+    dialog->save();
+    w.settle();
+    ASSERT_EQ(saved.size(), 1) << letters << " letters";
+    const mock::Row* row = w.db->table("roles").find(saved.at(0).at(0).toString().toStdString());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(mock::text_of(*row, "name_ar"), arabic.toStdString());
+  }
+  // The demo's own refusals of a name (one too long for it, one it finds
+  // empty), given to the dialog's saves.
+  const std::string senior = mock::AdminSeed::senior_cashier();
+  Json long_name = Json::object().add("kind", "teller").add("name_en", "E").add("name_ar", std::string(81, 'x'));
+  const mock::MockResponse too_long =
+      w.server->dispatch(ApiRequest{"POST", "/authz/roles", {}, long_name, {}, {}}, mock::Persona::owner);
+  ASSERT_EQ(too_long.status, 400) << too_long.body;
+  const mock::MockResponse blank = w.server->dispatch(
+      ApiRequest{"PATCH", "/authz/roles/" + senior, {}, Json::object().add("name_en", "  "), {}, {}}, mock::Persona::owner);
+  ASSERT_EQ(blank.status, 400) << blank.body;
+  w.server->on("POST", "/authz/roles", [too_long](mock::MockRequest&) { return too_long; });
+  w.server->on("PATCH", "/authz/roles/{id}", [blank](mock::MockRequest&) { return blank; });
+  {
+    auto dialog = w.make<RoleDialogModel>();
+    dialog->setNameEn("Cashier");
+    dialog->setNameAr("كاشير");
+    dialog->save();
+    w.settle();
+    EXPECT_EQ(dialog->errorKey("nameAr"), "access.roleNameMax");
+    EXPECT_TRUE(dialog->errorKey("nameEn").isEmpty());
+
+    auto rename = w.make<RoleDialogModel>();
+    rename->setRoleId(QString::fromStdString(senior));
+    w.settle();
+    rename->setNameEn("Head cashier");
+    rename->save();
+    w.settle();
+    EXPECT_EQ(rename->errorKey("nameEn"), "access.roleNameMin");
+    EXPECT_TRUE(rename->errorKey("nameAr").isEmpty());
+  }
+}
+
 TEST(RoleDialog, NamesAreCutByCharactersAndTheBodiesHoldOnlyWhatTheyNeed) {
   World w;
   std::vector<std::string> bodies;
@@ -561,6 +612,9 @@ TEST(RoleDialog, NamesAreCutByCharactersAndTheBodiesHoldOnlyWhatTheyNeed) {
       {QString(80, QChar(u'\u0643')), ""},
       {QString(81, QChar(u'\u0643')), "access.roleNameMax"},
       {"  " + QString(80, QChar(u'b')) + "  ", ""},
+      // A character beyond the first plane is one character, as the service counts it.
+      {QString::fromUtf8(QByteArray("\xF0\x9F\x98\x80").repeated(80)), ""},
+      {QString::fromUtf8(QByteArray("\xF0\x9F\x98\x80").repeated(81)), "access.roleNameMax"},
       {" \t ", "access.roleNameMin"},
   };
   for (const auto& c : cases) {

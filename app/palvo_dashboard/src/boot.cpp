@@ -81,12 +81,32 @@ std::string boot_failure_text(const std::exception_ptr& error) {
   }
 }
 
+namespace {
+// The native core could not keep the key that seals the sign-in in its
+// folder: its key file gives no key and cannot be replaced.
+bool is_key_file_failure(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const port::PalvoError& e) {
+    return e.tag() == port::PalvoError::Tag::internal && e.detail().starts_with("secret key file");
+  } catch (...) {
+    return false;
+  }
+}
+}  // namespace
+
 std::string boot_failure_words(const std::exception_ptr& error, bool arabic) {
   // The page reads no translation table (loading them may be what failed).
   if (is_disk_full(error)) {
     return arabic ? "لا توجد مساحة كافية على قرص هذا الكمبيوتر لبدء Palvo. حرّر بعض المساحة، ثم اضغط إعادة المحاولة."
                   : "There isn't enough free space on this computer's disk to start Palvo. Free some space, then "
                     "press Retry.";
+  }
+  if (error && is_key_file_failure(error)) {
+    return arabic ? "لا يستطيع Palvo حفظ مفتاح تسجيل الدخول في مجلده على هذا الكمبيوتر: ملف المفتاح "
+                    "(palvo_dashboard.db.key) لا يمكن استبداله. اسمح بتعديله أو احذفه، ثم اضغط إعادة المحاولة."
+                  : "Palvo can't keep its sign-in key in its folder on this computer: the key file "
+                    "(palvo_dashboard.db.key) can't be replaced. Allow it to be changed or remove it, then press Retry.";
   }
   return boot_failure_text(error);
 }

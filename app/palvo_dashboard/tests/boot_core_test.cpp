@@ -11,6 +11,11 @@
 
 #include <fstream>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace palvo::app {
 namespace {
 
@@ -92,6 +97,65 @@ TEST(BootWithCore, AFullDiskIsSaidInTheUsersWordsAndTheStartRunsOnceThereIsRoom)
             "لا توجد مساحة كافية على قرص هذا الكمبيوتر لبدء Palvo. حرّر بعض المساحة، ثم اضغط إعادة المحاولة.");
   disk.free();
   auto again = boot_real(deps);
+  ASSERT_TRUE(wait_for(again));
+  EXPECT_TRUE(again.has_value()) << boot_failure_text(again.error());
+}
+
+// A key file that is a link or a directory does not stop the start: a new key
+// takes its place. One that gives no key and that the file system keeps from
+// any change stops it, and the page says so and what to do, in the platform's
+// language (never the core's own words); once it can be changed, the start
+// runs through.
+TEST(BootWithCore, AKeyFileInTheWayIsReplacedAndOneThatCannotBeIsSaidInWords) {
+  namespace fs = std::filesystem;
+  SystemClock clock;
+  const auto deps_in = [&](const fs::path& dir) {
+    BootDeps deps;
+    deps.app_dir = [dir] { return std::optional<fs::path>(dir); };
+    deps.locale_name = [] { return std::string("en_US"); };
+    deps.preferred_languages = [] { return std::vector<std::string>{"en"}; };
+    deps.start_core = start_core_through_bridge;
+    deps.load_strings = [] { return std::make_shared<const Strings>(std::map<std::string, StringTable>{}); };
+    deps.clock = &clock;
+    deps.base_url = "http://127.0.0.1:9";
+    return deps;
+  };
+  for (const char* planted : {"link", "directory"}) {
+    SCOPED_TRACE(planted);
+    palvo::testing::TempDir dir;
+    const fs::path key = dir / (std::string(kDatabaseFileName) + ".key");
+    if (std::string(planted) == "link") fs::create_symlink(dir / "elsewhere", key);
+    else fs::create_directory(key);
+    auto booted = boot_real(deps_in(dir.path()));
+    ASSERT_TRUE(wait_for(booted));
+    EXPECT_TRUE(booted.has_value()) << boot_failure_text(booted.error());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(key)));
+    EXPECT_FALSE(fs::exists(dir / "elsewhere")) << "the link is never written through";
+  }
+  palvo::testing::TempDir dir;
+  const fs::path key = dir / (std::string(kDatabaseFileName) + ".key");
+  std::ofstream(key) << "not a key";
+  const int fd = ::open(key.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  int flags = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 || (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)) {
+    ::close(fd);
+    GTEST_SKIP() << "this file system or user cannot keep a file from change";
+  }
+  auto refused = boot_real(deps_in(dir.path()));
+  const bool ended = wait_for(refused);
+  flags &= ~FS_IMMUTABLE_FL;
+  ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+  ::close(fd);
+  ASSERT_TRUE(ended);
+  ASSERT_TRUE(refused.has_error());
+  EXPECT_EQ(boot_failure_words(refused.error(), false),
+            "Palvo can't keep its sign-in key in its folder on this computer: the key file (palvo_dashboard.db.key) "
+            "can't be replaced. Allow it to be changed or remove it, then press Retry.");
+  EXPECT_EQ(boot_failure_words(refused.error(), true),
+            "لا يستطيع Palvo حفظ مفتاح تسجيل الدخول في مجلده على هذا الكمبيوتر: ملف المفتاح (palvo_dashboard.db.key) لا "
+            "يمكن استبداله. اسمح بتعديله أو احذفه، ثم اضغط إعادة المحاولة.");
+  auto again = boot_real(deps_in(dir.path()));
   ASSERT_TRUE(wait_for(again));
   EXPECT_TRUE(again.has_value()) << boot_failure_text(again.error());
 }

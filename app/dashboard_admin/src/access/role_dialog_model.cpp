@@ -110,6 +110,17 @@ bool RoleDialogModel::check_names() {
   return !has_errors();
 }
 
+Future<Done> RoleDialogModel::mark_refused_name(Future<Done> sent) {
+  // A name the service refused is marked on its field, in either language;
+  // the failure is still reported as every save's is.
+  return std::move(sent).recover([this, g = guard()](std::exception_ptr error) -> Done {
+    if (g.alive()) {
+      if (const auto refused = refused_role_name(error)) set_error(refused->first, refused->second);
+    }
+    std::rethrow_exception(error);
+  });
+}
+
 void RoleDialogModel::save() {
   if (saving() || !attached() || !check_names()) return;
   auto made = std::make_shared<std::string>();
@@ -123,10 +134,10 @@ void RoleDialogModel::save() {
     body.explicit_nulls.insert("copy_from");
     run_steps({{"create",
                 [this, body, made] {
-                  return api().authz().create_role(body).then([made](const api::RoleView& r) {
+                  return mark_refused_name(api().authz().create_role(body).then([made](const api::RoleView& r) {
                     *made = r.id;
                     return Done{};
-                  });
+                  }));
                 },
                 {api::authz_prefixes::authz_roles}}},
               [this, made] { emit saved(QString::fromStdString(*made)); }, WriteNotice::none());
@@ -137,10 +148,10 @@ void RoleDialogModel::save() {
     const std::string id = role_id_;
     run_steps({{"rename",
                 [this, body, id, made] {
-                  return api().authz().rename_role(body, id).then([made](const api::RoleView& r) {
+                  return mark_refused_name(api().authz().rename_role(body, id).then([made](const api::RoleView& r) {
                     *made = r.id;
                     return Done{};
-                  });
+                  }));
                 },
                 {api::authz_prefixes::authz_roles}}},
               [this, made] { emit saved(QString::fromStdString(*made)); }, WriteNotice::none());

@@ -55,6 +55,7 @@ class RoleDialogModel : public FormModel {
  private:
   void take_names();
   bool check_names();
+  Future<Done> mark_refused_name(Future<Done> sent);
 
   std::vector<api::RoleView> list_;
   std::string role_id_;

@@ -100,16 +100,26 @@ std::string trimmed(const std::string& s) {
   return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
 }
 
-size_t utf16_units(const std::string& s) {
-  return utf8::utf16_length(s);
-}
 }  // namespace
 
 std::string role_name_problem(const std::string& text) {
   const std::string t = trimmed(text);
   if (t.empty()) return "access.roleNameMin";
-  if (utf16_units(t) > 80) return "access.roleNameMax";
+  // Characters, as the service counts them: an Arabic letter is one.
+  if (utf8::length(t) > kRoleNameMax) return "access.roleNameMax";
   return {};
+}
+
+std::optional<std::pair<std::string, std::string>> refused_role_name(const std::exception_ptr& error) {
+  const auto* e = as_api_exception(error);
+  if (e == nullptr || e->status() != 400 || !e->details() || !e->details()->is_object()) return std::nullopt;
+  const Json* vars = e->details()->find("vars");
+  const Json* field = vars && vars->is_object() ? vars->find("field") : nullptr;
+  if (field == nullptr || !field->is_string()) return std::nullopt;
+  const std::string name = field->text() == "name_en" ? "nameEn" : field->text() == "name_ar" ? "nameAr" : "";
+  if (name.empty()) return std::nullopt;
+  const bool too_long = e->code() && *e->code() == "TEXT_TOO_LONG";
+  return std::make_pair(name, std::string(too_long ? "access.roleNameMax" : "access.roleNameMin"));
 }
 
 const api::RoleView* selected_role(const std::vector<api::RoleView>& roles, const std::string& id) {

@@ -11,9 +11,11 @@
 
 #include <QVariantMap>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace palvo::app::admin {
@@ -43,8 +45,13 @@ std::string role_name(const api::RoleView& role, const std::string& language);
 // when there is no Arabic name (absent or empty) and in every other language.
 std::string name_in(const std::string& en, const std::optional<std::string>& ar, const std::string& language);
 std::string kind_label(const std::string& kind, const std::string& language);
+// The longest a role's name may be, in characters.
+inline constexpr size_t kRoleNameMax = 80;
 // The text key of what is wrong with a role name, or "".
 std::string role_name_problem(const std::string& text);
+// The dialog's field ("nameEn" or "nameAr") that a refused save names, with
+// the text key of what is wrong with it; none for a refusal of anything else.
+std::optional<std::pair<std::string, std::string>> refused_role_name(const std::exception_ptr& error);
 // The role with the id; else the first branch manager role; else the first role.
 const api::RoleView* selected_role(const std::vector<api::RoleView>& roles, const std::string& id);
 

@@ -322,12 +322,11 @@ void CoreSync::warn(std::string category, std::string message) { core_.report_wa
 void CoreSync::after_pull(const std::string& branch_id, uint32_t /*total*/,
                           const std::optional<records::models::AssetBundleRef>& bundle) {
   core_.sync().project_pull_mirrors(branch_id);
-  // Assets live beside the database only; an in-memory store keeps none.
-  auto dir = sync::assets::dir_for(core_.config().db_path);
-  if (dir && !branch_id.empty()) {
+  if (!branch_id.empty()) {
     // The step never fails the pull; its trouble is noted.
-    if (auto s = sync::assets::sync_after_pull(store(), api(), *dir, branch_id, bundle); !s)
-      core_.push_diag("warn", "assets: " + s.error().to_string());
+    auto dir = sync::assets::dir_for(core_.config().db_path, core_.lan_device_id());
+    auto s = dir ? sync::assets::sync_after_pull(store(), api(), *dir, branch_id, bundle) : Status(dir.error());
+    if (!s) core_.push_diag("warn", "assets: " + s.error().to_string());
     store().emit_changes("catalog");
   }
   // The till history, then the parity of the tills' reports; neither ever

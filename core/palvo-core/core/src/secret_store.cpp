@@ -117,7 +117,8 @@ std::optional<std::array<uint8_t, 32>> key_from_secret_service(const std::string
 #endif
 
 // What a key file holds: a key, nothing at all, a file that gives no key
-// (empty, cut short, not a key, not readable), or a reason to stop.
+// (empty, cut short, not a key, not readable, a link, a directory or anything
+// else but a plain file), or a reason to stop.
 struct FoundKey {
   enum class Kind { Key, Missing, Unreadable, Refused } kind = Kind::Missing;
   std::array<uint8_t, 32> key{};
@@ -125,12 +126,19 @@ struct FoundKey {
 };
 
 FoundKey read_key_file(const std::filesystem::path& path) {
-  // O_NOFOLLOW: a link planted in place of the key file is refused, not followed.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // O_NOFOLLOW: a link planted in place of the key file is never followed; it
+  // gives no key, and the new key's rename replaces the link itself.
+  // O_NONBLOCK: a pipe planted there does not hold the start.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return {FoundKey::Kind::Missing, {}, {}};
-    if (errno == EACCES || errno == EPERM) return {FoundKey::Kind::Unreadable, {}, {}};
+    if (errno == EACCES || errno == EPERM || errno == ELOOP) return {FoundKey::Kind::Unreadable, {}, {}};
     return {FoundKey::Kind::Refused, {}, "secret key file: " + path.string() + ": " + std::strerror(errno)};
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {FoundKey::Kind::Unreadable, {}, {}};
   }
   char buf[80];
   ssize_t n = ::read(fd, buf, sizeof buf);
@@ -195,8 +203,18 @@ Result<KeyFromFile> key_from_file(const std::filesystem::path& path, const std::
     } else {
       // A file that gives no key holds nothing to keep: the new key replaces it.
       placed = ::rename(temp.c_str(), path.c_str());
+      if (placed != 0 && (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST)) {
+        // A directory cannot be replaced by a file: it is moved aside whole,
+        // with whatever it holds, and the key takes the name it had.
+        const std::filesystem::path aside = path.string() + ".unreadable-" + text::hex_lower(random_key()).substr(0, 16);
+        if (::rename(path.c_str(), aside.c_str()) == 0) {
+          placed = ::link(temp.c_str(), path.c_str());
+        } else {
+          errno = EISDIR;
+        }
+      }
       const int rename_errno = errno;
-      if (placed != 0) ::unlink(temp.c_str());
+      ::unlink(temp.c_str());
       errno = rename_errno;
     }
     if (placed == 0) {
@@ -205,7 +223,7 @@ Result<KeyFromFile> key_from_file(const std::filesystem::path& path, const std::
       return KeyFromFile{key, found.kind == FoundKey::Kind::Unreadable};
     }
     if (errno != EEXIST && errno != ENOENT)
-      return CoreError::internal("secret key file could not be written: " + path.string() + ": " + std::strerror(errno));
+      return CoreError::internal("secret key file cannot be replaced: " + path.string() + ": " + std::strerror(errno));
   }
   return CoreError::internal("secret key file keeps changing: " + path.string());
 }

@@ -5,6 +5,7 @@
 #include "palvo/http/api_client.h"
 #include "palvo/http/obs.h"
 #include "palvo/store/store.h"
+#include "palvo/sync/assets.h"
 #include "palvo/testing/http_server.h"
 #include "palvo/testing/temp_dir.h"
 
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <optional>
@@ -650,6 +652,59 @@ TEST_F(CoreTest, TheFirstPullOpensTheLiveStreamAndSignOutEndsIt) {
   ASSERT_TRUE(core->session().logout(false).ok());
   EXPECT_FALSE(core->sync().stream_open());
   EXPECT_FALSE(core->sync().realtime_live());
+}
+
+// A core without a database folder (here in memory) keeps the branch's
+// assets in the temporary folder, under its device id: a pull brings in the
+// picture a synced row asks for.
+TEST_F(CoreTest, ACoreWithoutAFolderKeepsItsAssetsInTheTemporaryFolder) {
+  TempDir temp;
+  const char* was = std::getenv("TMPDIR");
+  const std::optional<std::string> tmpdir = was ? std::optional<std::string>(was) : std::nullopt;
+  ::setenv("TMPDIR", temp.path().c_str(), 1);
+  const std::string picture = "the picture";
+  const std::string hash = sync::assets::sha256_hex(picture);
+  // One tar member holding the picture, named by its digest, then the end.
+  std::string header(512, '\0');
+  const std::string name = hash + ".webp";
+  std::memcpy(header.data(), name.data(), name.size());
+  char size[16];
+  std::snprintf(size, sizeof size, "%011o", static_cast<unsigned>(picture.size()));
+  std::memcpy(header.data() + 124, size, 11);
+  header[156] = '0';
+  std::string body = picture;
+  body.resize(512, '\0');
+  const std::string archive = header + body + std::string(1024, '\0');
+  server.post("/sync/pull", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"full":false,"has_more":false,"server_time":"x"})", "application/json");
+  });
+  server.post("/sync/assets", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(archive, "application/x-tar");
+  });
+  CoreOptions options;
+  options.use_secret_service = false;
+  auto made = PalvoCore::create(PalvoConfig{server.base_url(), "prod", "", "en", std::nullopt}, options);
+  ASSERT_TRUE(made.ok()) << made.error().to_string();
+  auto core = made.value();
+  session::SessionState state;
+  state.snapshot.user_id = kUserId;
+  state.snapshot.org_id = "11111111-2222-3333-4444-555555555555";
+  state.snapshot.branch_id = "6f1d9a52-3c41-4a8e-9b7d-2f0c1e5a7b90";
+  state.snapshot.online = true;
+  state.token = "tok-1";
+  core->session().persist_and_set(state);
+  core->api().set_bearer("tok-1");
+  ASSERT_TRUE(core->store().with_conn([&](store::Connection& c) {
+    return c.exec("INSERT INTO sync_rows(type,id,branch_id,seq,data) VALUES('menu_item','m1','" +
+                  *state.snapshot.branch_id + "',1,'{\"image_hash\":\"" + hash + "\"}')");
+  }));
+  ASSERT_TRUE(core->sync().pull(false).ok());
+  const fs::path kept = temp.path() / ("palvo-assets-" + core->lan_device_id()) / (hash + ".webp");
+  std::ifstream in(kept, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), picture) << kept;
+  for (const auto& d : core->diagnostics()) EXPECT_EQ(d.message.find("assets"), std::string::npos) << d.message;
+  if (tmpdir) ::setenv("TMPDIR", tmpdir->c_str(), 1);
+  else ::unsetenv("TMPDIR");
 }
 
 TEST_F(CoreTest, EffectiveScopeTakesEachPartFromTheScopeOrTheSession) {

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,12 +84,91 @@ TEST(SecretStore, AKeyFileThatGivesNoKeyIsReplacedByANewOne) {
     EXPECT_FALSE(again->replaced_unreadable());
     EXPECT_EQ(again->open_sealed(sealed), "token") << "the new key is the one kept";
   }
+}
+
+std::string file_text(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A link, a directory or a pipe where the key file goes gives no key either:
+// a new key takes its name (a link is replaced itself, never followed or
+// written through; a directory is moved aside whole), and the next start
+// finds that key.
+TEST(SecretStore, ALinkADirectoryOrAPipeInPlaceOfTheKeyFileIsReplacedByANewKey) {
+  namespace fs = std::filesystem;
+  const std::string elsewhere_key = std::string(64, 'a') + "\n";
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& dir, const fs::path& key_file)> plant;
+  } cases[] = {
+      {"a link to a key",
+       [&](const fs::path& dir, const fs::path& key_file) {
+         std::ofstream(dir / "elsewhere") << elsewhere_key;
+         fs::create_symlink(dir / "elsewhere", key_file);
+       }},
+      {"a link to nothing", [](const fs::path& dir, const fs::path& key_file) { fs::create_symlink(dir / "nowhere", key_file); }},
+      {"a directory",
+       [](const fs::path&, const fs::path& key_file) {
+         fs::create_directory(key_file);
+         std::ofstream(key_file / "inside") << "kept";
+       }},
+      {"a pipe", [](const fs::path&, const fs::path& key_file) { ASSERT_EQ(::mkfifo(key_file.c_str(), 0600), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    const auto key_file = dir / "store.key";
+    c.plant(dir.path(), key_file);
+    auto opened = SecretStore::open(key_file, false);
+    ASSERT_TRUE(opened.ok()) << opened.error().to_string();
+    EXPECT_TRUE(opened->replaced_unreadable());
+    struct stat st {};
+    ASSERT_EQ(::lstat(key_file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string sealed = opened->seal("token");
+    auto again = SecretStore::open(key_file, false);
+    ASSERT_TRUE(again.ok());
+    EXPECT_FALSE(again->replaced_unreadable());
+    EXPECT_EQ(again->open_sealed(sealed), "token");
+    if (fs::exists(dir / "elsewhere")) EXPECT_EQ(file_text(dir / "elsewhere"), elsewhere_key) << "never written through";
+    if (std::string(c.what) == "a directory") {
+      bool kept = false;
+      for (const auto& e : fs::directory_iterator(dir.path()))
+        kept = kept || (e.path().filename().string().starts_with("store.key.unreadable-") &&
+                        file_text(e.path() / "inside") == "kept");
+      EXPECT_TRUE(kept) << "what the directory held is moved aside whole";
+    }
+  }
+}
+
+// A key file that gives no key and cannot be replaced (here one the file
+// system keeps from any change) stops the start with a failure of the key
+// file, and nothing is changed.
+TEST(SecretStore, AKeyFileThatCannotBeReplacedIsSaidAsSuch) {
   testing::TempDir dir;
-  std::ofstream(dir / "elsewhere") << std::string(64, 'a');
-  std::filesystem::create_symlink(dir / "elsewhere", dir / "store.key");
-  auto linked = SecretStore::open(dir / "store.key", false);
-  ASSERT_FALSE(linked.ok());
-  EXPECT_TRUE(linked.error().is_internal());
+  const auto key_file = dir / "store.key";
+  std::ofstream(key_file) << "not a key";
+  const int fd = ::open(key_file.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  int flags = 0;
+  const bool fixed = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+  if (!fixed) {
+    ::close(fd);
+    GTEST_SKIP() << "this file system or user cannot keep a file from change";
+  }
+  auto opened = SecretStore::open(key_file, false);
+  flags &= ~FS_IMMUTABLE_FL;
+  ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+  ::close(fd);
+  ASSERT_FALSE(opened.ok());
+  EXPECT_TRUE(opened.error().is_internal());
+  EXPECT_EQ(opened.error().detail().rfind("secret key file cannot be replaced: " + key_file.string(), 0), 0u)
+      << opened.error().detail();
+  EXPECT_EQ(file_text(key_file), "not a key");
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename(), "store.key") << "no temporary is left";
 }
 
 // A writer killed once its new key is written under the temporary name, and

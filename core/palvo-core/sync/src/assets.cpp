@@ -64,6 +64,8 @@ Status ensure_private_dir(const fs::path& dir) {
   struct stat st {};
   if (::lstat(dir.c_str(), &st) != 0) return err("assets dir: " + sys_error());
   if (!S_ISDIR(st.st_mode)) return err("assets dir: not a directory");
+  // In the shared temporary folder another user may have made it first.
+  if (st.st_uid != ::geteuid()) return err("assets dir: owned by another user");
   if ((st.st_mode & 0777) != 0700 && ::chmod(dir.c_str(), 0700) != 0) return err("assets dir: " + sys_error());
   return ok_status();
 }
@@ -360,11 +362,22 @@ Result<uint32_t> evict(store::Store& store, const fs::path& dir, const std::vect
   return count;
 }
 
-std::optional<fs::path> dir_for(const std::string& db_path) {
-  if (db_path.empty()) return std::nullopt;
+bool is_folder_name_id(std::string_view id) {
+  return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+  });
+}
+
+Result<fs::path> dir_for(const std::string& db_path, std::string_view device_id) {
   const fs::path parent = fs::path(db_path).parent_path();
-  if (parent.empty()) return std::nullopt;
-  return parent / "assets";
+  if (!db_path.empty() && !parent.empty()) return parent / "assets";
+  // The device id is read from the store: anything but a plain name (a
+  // separator, "..", a control character) could lead the folder elsewhere.
+  if (!is_folder_name_id(device_id)) return err("assets dir: the device id cannot name a folder");
+  std::error_code ec;
+  const fs::path temp = fs::temp_directory_path(ec);
+  if (ec) return err("assets dir: " + ec.message());
+  return temp / ("palvo-assets-" + std::string(device_id));
 }
 
 Result<Target> bundle_target(std::string_view base_url, std::string_view url) {

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <fstream>
 
 #include "palvo/http/api_client.h"
@@ -47,12 +49,71 @@ class AssetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     store = *store::Store::open((tmp / "core.db").string());
-    dir = *dir_for((tmp / "core.db").string());
+    dir = *dir_for((tmp / "core.db").string(), "device-1");
   }
   palvo::testing::TempDir tmp;
   std::shared_ptr<store::Store> store;
   fs::path dir;
 };
+
+// The temporary folder of a test, as TMPDIR, for as long as it lives.
+class TempFolderAs {
+ public:
+  explicit TempFolderAs(const fs::path& dir) {
+    if (const char* was = std::getenv("TMPDIR")) was_ = was;
+    ::setenv("TMPDIR", dir.c_str(), 1);
+  }
+  ~TempFolderAs() {
+    if (was_) ::setenv("TMPDIR", was_->c_str(), 1);
+    else ::unsetenv("TMPDIR");
+  }
+
+ private:
+  std::optional<std::string> was_;
+};
+
+// A database with a folder keeps its assets beside it; one without (in
+// memory, or a bare file name) in the temporary folder under the device id,
+// which must be a plain name: one that could lead anywhere else is refused.
+TEST(AssetsDir, BesideTheDatabaseOrInTheTemporaryFolderUnderAPlainDeviceId) {
+  palvo::testing::TempDir temp;
+  TempFolderAs as(temp.path());
+  const std::string id = "0f3c2a9e-5b7d-4c1e-9a8b-2d6e4f1a3c5b";
+  EXPECT_EQ(*dir_for("/srv/palvo/core.db", "../anything"), fs::path("/srv/palvo/assets"));
+  EXPECT_EQ(*dir_for("", id), temp.path() / ("palvo-assets-" + id));
+  EXPECT_EQ(*dir_for("core.db", id), temp.path() / ("palvo-assets-" + id));
+  for (const std::string& bad : {std::string(), std::string("../../etc"), std::string("a/b"), std::string(".."),
+                                std::string("."), std::string("dev\n"), std::string("d\xc3\xa9v"), std::string(65, 'a'),
+                                std::string("dev ice")}) {
+    const auto refused = dir_for("", bad);
+    ASSERT_FALSE(refused) << bad;
+    EXPECT_EQ(refused.error().to_string(), "internal: assets dir: the device id cannot name a folder") << bad;
+  }
+  EXPECT_TRUE(dir_for("", std::string(64, 'a')));
+}
+
+// In the shared temporary folder a folder of the name made by someone else
+// (or a link planted there) is never written into.
+TEST(AssetsDir, AFolderOfAnotherUserOrALinkIsNotWrittenInto) {
+  palvo::testing::TempDir temp;
+  const std::string img = "logo";
+  const std::string h = sha256_hex(img);
+  auto store = *store::Store::open((temp / "core.db").string());
+  fs::create_directories(temp / "elsewhere");
+  fs::create_directory_symlink(temp / "elsewhere", temp / "palvo-assets-linked");
+  auto linked = save_verified(*store, temp / "palvo-assets-linked", h, "png", img);
+  ASSERT_FALSE(linked);
+  EXPECT_EQ(linked.error().to_string(), "internal: assets dir: not a directory");
+  EXPECT_TRUE(fs::is_empty(temp / "elsewhere"));
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user is made by root only";
+  const fs::path theirs = temp / "palvo-assets-theirs";
+  fs::create_directory(theirs);
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  auto refused = save_verified(*store, theirs, h, "png", img);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().to_string(), "internal: assets dir: owned by another user");
+  EXPECT_TRUE(fs::is_empty(theirs));
+}
 
 TEST_F(AssetsTest, UnpackStoresOnlyMembersNamedByTheirOwnDigest) {
   const std::string img = "picture bytes";

@@ -151,6 +151,16 @@ std::string trimmed(const std::string& s) {
   if (a == std::string::npos) return {};
   return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
 }
+
+// A role without one of its names, naming the member that is empty, so that
+// the dialog marks its field. (How long a name may be is the demo's text
+// limit of the route, counted in characters as the dialog counts them.)
+void require_names(const MockRequest& r, const std::string& en, const std::string& ar) {
+  if (!en.empty() && !ar.empty()) return;
+  ErrorExtras extras;
+  extras.vars = Json::object().add("field", en.empty() ? "name_en" : "name_ar");
+  r.fail(MockResponse::error(400, "Bad request: A role needs an English and an Arabic name", extras));
+}
 }  // namespace
 
 void tidy_roles(MockDb& db) { tidy(db); }
@@ -169,9 +179,7 @@ void register_roles_mocks(MockServer& server, MockDb& db) {
     if (!kinds.count(body.kind)) r.bad_request("kind must be branch_manager, teller, waiter or kitchen");
     const std::string en = trimmed(body.name_en);
     const std::string ar = trimmed(body.name_ar);
-    if (en.empty() || ar.empty() || en.size() > 80 || ar.size() > 80) {
-      r.bad_request("A role needs an English and an Arabic name");
-    }
+    require_names(r, en, ar);
     std::vector<std::string> caps;
     if (body.copy_from) {
       const Row& source = role_in(r, org, *body.copy_from);
@@ -212,7 +220,7 @@ void register_roles_mocks(MockServer& server, MockDb& db) {
     const auto body = r.body_as(api::RenameRoleRequest::from_json);
     const std::string en = body.name_en ? trimmed(*body.name_en) : text_of(row, "name_en").value_or("");
     const std::string ar = body.name_ar ? trimmed(*body.name_ar) : text_of(row, "name_ar").value_or("");
-    if (en.empty() || ar.empty()) r.bad_request("A role needs an English and an Arabic name");
+    require_names(r, en, ar);
     const std::string id = text_of(row, "id").value_or("");
     Json patch = Json::object();
     patch.add("name_en", en);

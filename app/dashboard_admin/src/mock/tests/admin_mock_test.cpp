@@ -123,6 +123,13 @@ TEST_F(AdminDemo, PolicyListsTheApprovalCapabilities) {
   EXPECT_TRUE(member(set.body.items()[3], "ask_manager")->as_bool());
 }
 
+// `n` Arabic letters, two bytes each.
+std::string arabic(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += "\u0643";
+  return out;
+}
+
 TEST_F(AdminDemo, CreatingARoleChecksKindNamesAndWhatTheCreatorHolds) {
   struct Case {
     Persona as;
@@ -135,7 +142,10 @@ TEST_F(AdminDemo, CreatingARoleChecksKindNamesAndWhatTheCreatorHolds) {
       {Persona::owner, R"({"kind":"teller","name_en":"  ","name_ar":"رئيس"})", 400,
        "Bad request: A role needs an English and an Arabic name"},
       {Persona::owner, R"({"kind":"teller","name_en":")" + std::string(81, 'a') + R"(","name_ar":"x"})", 400,
-       "Bad request: A role needs an English and an Arabic name"},
+       "Bad request: `name_en` is at most 80 characters"},
+      // Characters are counted, not bytes: 81 Arabic letters are too many, 44 are not.
+      {Persona::owner, R"({"kind":"teller","name_en":"A","name_ar":")" + arabic(81) + R"("})", 400,
+       "Bad request: `name_ar` is at most 80 characters"},
       {Persona::owner, R"({"kind":"teller","name_en":"A","name_ar":"x","copy_from":"missing"})", 404,
        "Not found: Role not found"},
       {Persona::owner, R"({"kind":"teller","name_ar":"x"})", 400, ""},
@@ -150,6 +160,20 @@ TEST_F(AdminDemo, CreatingARoleChecksKindNamesAndWhatTheCreatorHolds) {
     }
   }
   EXPECT_EQ(table_text("roles"), before);
+  // A refused name says which one it is, for the dialog to mark.
+  const Reply blank = call("POST", "/authz/roles", obj(R"({"kind":"teller","name_en":"A","name_ar":" "})"));
+  ASSERT_EQ(blank.status, 400);
+  ASSERT_NE(blank.body.find("vars"), nullptr) << json::write(blank.body);
+  EXPECT_EQ(text_of(*blank.body.find("vars"), "field"), "name_ar");
+  const Reply long_arabic =
+      call("POST", "/authz/roles", obj(R"({"kind":"teller","name_en":"A","name_ar":")" + arabic(81) + R"("})"));
+  EXPECT_EQ(text_of(long_arabic.body, "code"), "TEXT_TOO_LONG");
+  ASSERT_NE(long_arabic.body.find("vars"), nullptr) << json::write(long_arabic.body);
+  EXPECT_EQ(text_of(*long_arabic.body.find("vars"), "field"), "name_ar");
+  const Reply forty_four =
+      call("POST", "/authz/roles", obj(R"({"kind":"teller","name_en":"A","name_ar":")" + arabic(44) + R"("})"));
+  ASSERT_EQ(forty_four.status, 201) << forty_four.error();
+  EXPECT_EQ(text_of(forty_four.body, "name_ar"), arabic(44));
 
   const Reply made = call("POST", "/authz/roles",
                           obj(R"({"kind":"waiter","name_en":" Floor Lead! ","name_ar":"قائد الصالة"})"));

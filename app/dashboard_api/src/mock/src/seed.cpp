@@ -1,4 +1,5 @@
 #include "palvo/app/mock/seed.h"
+#include "palvo/app/mock/demo_clock.h"
 #include "palvo/numbers.h"
 
 #include "palvo/app/mock/seed_ids.h"
@@ -58,6 +59,12 @@ constexpr double kWeekdayFactor[] = {0, 0.93, 0.95, 1.0, 1.12, 1.24, 1.16, 0.97}
 const SeedPerson& MockSeed::morning_teller(std::string_view branch_key) {
   for (size_t bi = 0; bi < seed_branches().size() && bi < std::size(kCrew); ++bi)
     if (branch_key == seed_branches()[bi].key) return person(kCrew[bi].morning);
+  throw std::invalid_argument("Unknown branch " + std::string(branch_key));
+}
+
+const SeedPerson& MockSeed::evening_teller(std::string_view branch_key) {
+  for (size_t bi = 0; bi < seed_branches().size() && bi < std::size(kCrew); ++bi)
+    if (branch_key == seed_branches()[bi].key) return person(kCrew[bi].evening);
   throw std::invalid_argument("Unknown branch " + std::string(branch_key));
 }
 
@@ -367,12 +374,16 @@ SeedHistory MockSeed::build_history() const {
 
   const Instant now = now_;
   const Instant today_start = MockClock::start_of_cairo_day(now);
-  // Thirty days, reaching back at least to the 15th of last month: a
-  // question about last month (the chat's seeded ones were asked up to two
-  // days before now) finds most of that month sold. Near a month's end the
-  // thirty days miss last month, and the history starts on its first day.
+  // Thirty days, reaching back at least to the 15th of the month before the
+  // one the seeded chat asks about last month in (moved by the demo's whole
+  // days, it is asked up to two days and sixteen hours before now: on the
+  // 3rd before the seed's own hour it asks on the last day of the month
+  // before), so that its answer finds most of that month sold. Near a
+  // month's end the thirty days miss that month, and the history starts on
+  // its first day.
   const int history_days = [&] {
-    const CivilTime asked = civil(MockClock::wall(now) - hours(48));
+    const Instant asked_at = shifted(chat_asks_about_last_month(), demo_shift(now));
+    const CivilTime asked = civil(MockClock::wall(std::min(asked_at, now)));
     const CivilTime today = civil(MockClock::wall(now));
     const int back = asked.month == 1 ? 12 : asked.month - 1;
     const auto first = std::chrono::sys_days(std::chrono::year(asked.month == 1 ? asked.year - 1 : asked.year) /

@@ -34,7 +34,8 @@ const std::vector<TextLimit>& text_limits() {
     // An ingredient's name, as the stock and the menu's quick ingredient dialogs hold it.
     add("POST", api::inventory_paths::create_catalog_item_route, {{"name", 120}});
     add("PATCH", api::inventory_paths::update_catalog_item_route, {{"name", 120}});
-    // (A new role's names are the roles demo's own to refuse, in its own words.)
+    // A role's names, as the role dialog holds them.
+    add("POST", api::authz_paths::create_role, {{"name_en", 80}, {"name_ar", 80}});
     add("PATCH", api::authz_paths::rename_role_route, {{"name_en", 80}, {"name_ar", 80}});
     return t;
   }();

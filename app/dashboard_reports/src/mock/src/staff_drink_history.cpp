@@ -87,6 +87,18 @@ std::string pool_replace(std::string text, const std::string& name) {
   return text;
 }
 
+// Counter 1's till at a minute of the day: the morning's until the hand-over
+// at 15:00, the evening's from then on.
+const char* till_slot(int minute) {
+  return minute < static_cast<int>(kCounterOneHandover.count()) ? "morning" : "evening";
+}
+// Who rings a drink up at that minute: the teller who holds that till, not
+// one who has gone home.
+const SeedPerson* till_crew(std::string_view branch, int minute) {
+  return std::string_view(till_slot(minute)) == "morning" ? &MockSeed::morning_teller(branch)
+                                                          : &MockSeed::evening_teller(branch);
+}
+
 struct PoolEntry {
   int minute;
   const SeedItem* item;
@@ -143,7 +155,7 @@ const StaffDrinkHistory& staff_drink_history() {
             const int64_t quantity = rng.next_double() < 0.06 ? 2 : 1;
             const SeedOption* swap = nullptr;
             if (pool_has_milk(item) && rng.next_double() < 0.15) swap = &milk.options[rng.next_double() < 0.7 ? 2 : 3];
-            const SeedPerson* recorder = minute < 900 ? first : second;
+            const SeedPerson* recorder = till_crew(b.key, minute);
             const std::string note = pool_replace(kPoolNotes[rng.next_int(17)], pool_first_name(recorder));
             entries.push_back({minute, &item, size, quantity, swap, recorder, note});
           }
@@ -172,7 +184,7 @@ const StaffDrinkHistory& staff_drink_history() {
             if (std::string_view(f.branch) != b.key) continue;
             const int minute = f.hour * 60 + f.minute;
             entries.push_back({minute, &pool_item(f.item), f.size, 1, f.milk >= 0 ? &milk.options[static_cast<size_t>(f.milk)] : nullptr,
-                               minute < 900 ? first : second, f.note});
+                               till_crew(b.key, minute), f.note});
           }
         }
         int64_t used_before = 0;
@@ -223,7 +235,6 @@ const StaffDrinkHistory& staff_drink_history() {
           if (has_order) {
             const bool card = rng.next_double() < 0.4;
             const int64_t pay = unit * e.quantity + milk_price * e.quantity - comp;
-            const int wall_hour = e.minute / 60;
             const int seq = static_cast<int>(n) + 1;
             char ref[48];
             std::snprintf(ref, sizeof ref, "%s-%.2s%.2s%.2s-T1-S%02d", code.c_str(), date + 2, date + 5, date + 8, seq);
@@ -266,7 +277,7 @@ const StaffDrinkHistory& staff_drink_history() {
             line.add("deductions_snapshot", Json::array());
             line.add("addons", std::move(addons));
             line.add("optionals", Json::array());
-            const std::string till = MockSeed::till_id(b.key, date, wall_hour > 14 ? "evening" : "morning");
+            const std::string till = MockSeed::till_id(b.key, date, till_slot(e.minute));
             Row order = Json::object();
             order.add("id", order_id);
             order.add("branch_id", branch_id);

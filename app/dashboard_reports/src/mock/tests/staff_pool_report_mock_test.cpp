@@ -1,6 +1,7 @@
 // The staff pool report's demo routes: today's pool in step with the drinks
 // of the day, the summary in step with the drinks, and refusals.
 #include "palvo/app/mock/mock_ids.h"
+#include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
 
 #include "reports_demo_fixture.h"
@@ -83,6 +84,34 @@ TEST(StaffDrinkHistory, TheSeededDaysAndTheirOrders) {
   EXPECT_TRUE(free_cash);
   // The same history every time.
   EXPECT_EQ(json::write(staff_drink_history().drinks.back()), json::write(h.drinks.back()));
+}
+
+// A staff drink is rung on counter 1 by the teller who holds its till at that
+// moment, within the till's open time: the evening's drinks by the evening's
+// teller, never by the morning's, who has gone home.
+TEST(StaffDrinkHistory, EachDrinkIsRungByTheTellerHoldingTheTill) {
+  const MockSeed& seed = MockSeed::instance();
+  std::map<std::string, const Json*> tills;
+  for (const Json& till : seed.tills()) tills[text_of(till, "id").value_or("")] = &till;
+  std::map<std::string, std::string> recorded_by;  // drink id -> user id
+  for (const Row& d : staff_drink_history().drinks)
+    recorded_by[text_of(d, "id").value_or("")] = text_of(d, "recorded_by").value_or("");
+  int checked = 0;
+  for (const Row& o : staff_drink_history().orders) {
+    const auto till = tills.find(text_of(o, "till_id").value_or(""));
+    if (till == tills.end()) continue;  // before the seed's thirty days
+    ++checked;
+    const Json& t = *till->second;
+    const std::string what = text_of(o, "order_ref").value_or("") + " at " + text_of(o, "created_at").value_or("");
+    EXPECT_EQ(text_of(o, "teller_id"), text_of(t, "teller_id")) << what << " on " << text_of(t, "teller_name").value_or("")
+                                                                << "'s till, rung by " << text_of(o, "teller_name").value_or("");
+    const Json& line = member(o, "items")->items().front();
+    EXPECT_EQ(recorded_by[text_of(line, "staff_drink_id").value_or("")], text_of(t, "teller_id").value_or("")) << what;
+    const auto at = *parse_iso(text_of(o, "created_at").value_or(""));
+    EXPECT_GE(at, *parse_iso(text_of(t, "opened_at").value_or(""))) << what;
+    if (const auto closed = parse_iso(text_of(t, "closed_at").value_or(""))) EXPECT_LE(at, *closed) << what;
+  }
+  EXPECT_GT(checked, 100);
 }
 
 // A drink's order is kept out of the orders table, yet reading it by id finds

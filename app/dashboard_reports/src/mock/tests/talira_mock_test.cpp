@@ -152,6 +152,38 @@ TEST(TaliraFacts, TheTopProductsAreTheLedgersForTheSameBranchAndMonth) {
   EXPECT_EQ(text.rfind(text_of(rows[0], "item").value_or("?") + " led November", 0), 0u) << text;
 }
 
+// The seeded question about last month, moved by the demo's whole days, is
+// asked up to two days and sixteen hours before the service started: on the
+// first days of a month, before and after the seed's own hour of the day, its
+// answer names the month before the one it was asked in, and what sold then.
+TEST(TaliraSeeded, TheQuestionAboutLastMonthFindsItsMonthSoldAtAnyStart) {
+  struct Start {
+    int year, month, day, hour, minute;
+    const char* led;  // the month the answer covers
+  };
+  for (const Start& s : {Start{2026, 12, 1, 6, 0, "October"}, Start{2026, 12, 2, 9, 59, "October"},
+                         Start{2026, 12, 3, 6, 0, "October"}, Start{2026, 12, 3, 9, 59, "October"},
+                         Start{2026, 12, 3, 10, 0, "November"}, Start{2026, 12, 3, 23, 30, "November"},
+                         Start{2026, 12, 4, 6, 0, "November"}, Start{2027, 4, 3, 6, 0, "February"},
+                         Start{2027, 7, 3, 6, 0, "May"}}) {
+    const Instant now = MockClock::from_cairo(s.year, s.month, s.day, s.hour, s.minute);
+    SCOPED_TRACE(iso(now));
+    auto db = std::make_shared<MockDb>(MockClock(now), std::make_shared<const MockSeed>(now));
+    MockServer server(db, Persona::owner);
+    register_core_mocks(server, *db);
+    register_reports_demo(server, *db);
+    ApiRequest r{"GET", "/ai/conversations/" + mock_uuid("talira:conversation:top-products"), {}, std::nullopt, {}, {}};
+    const MockResponse reply = server.dispatch(r, Persona::owner);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    const Json detail = json::parse(reply.body).value();
+    const Json& turn = detail.find("turns")->items().at(0);
+    ASSERT_EQ(text_of(turn, "question"), "Top 5 products last month");
+    ASSERT_LE(text_of(turn, "created_at").value_or(""), iso(now));
+    const std::string answer = text_of(turn, "answer").value_or("");
+    EXPECT_NE(answer.find(std::string(" led ") + s.led + " with "), std::string::npos) << answer;
+  }
+}
+
 TEST_F(TaliraDemoTest, TheMonthBeforeTheSeedsOwnClockIsSeptember) {
   const std::string text = text_of(talira_plan_json(*db, "top 5 products", "en", Persona::owner), "text").value_or("");
   EXPECT_NE(text.find(" led September "), std::string::npos) << text;

@@ -470,7 +470,8 @@ void load_tills_scenario(MockDb& db) {
 
   if (Row* last_morning = tills.find(seeded("new-cairo", 1, "morning"))) put(*last_morning, "verification", "unverified");
 
-  const SeedPerson& nc_teller = staff("teller", "new-cairo", 1);
+  // The evening's teller: the morning's holds counter 1 until 15:00 that day.
+  const SeedPerson& nc_teller = MockSeed::evening_teller("new-cairo");
   Json empty = Json::object();
   empty.add("id", TillIds::empty_till());
   empty.add("branch_id", MockSeed::branch_id_of("new-cairo"));

@@ -381,6 +381,39 @@ TEST(TillsScenario, AStartBeforeTheBranchesOpenKeepsLastNight) {
   }
 }
 
+// One teller holds one till at a time: a till opened while the same teller's
+// other till was still open says so itself. Over the scenario and every till
+// of the history, at the seed's own instant and before and after the
+// branches open on another day.
+TEST(TillsScenario, NoTellerHoldsTwoTillsAtOnceUnsaid) {
+  for (const Instant at : {MockClock::default_now(), *parse_iso("2027-01-15T02:30:00Z"), *parse_iso("2027-01-15T10:00:00Z")}) {
+    SCOPED_TRACE(iso(at));
+    auto db = std::make_shared<MockDb>(MockClock(at), std::make_shared<MockSeed>(at));
+    MockServer server(db, Persona::owner);
+    register_core_mocks(server, *db);
+    register_sales_floor(server, *db);
+    std::map<std::string, std::vector<const Row*>> by_teller;
+    for (const Row& t : db->table("tills").view()) by_teller[text_of(t, "teller_id").value_or("")].push_back(&t);
+    ASSERT_NE(db->table("tills").find(TillIds::empty_till()), nullptr);
+    const auto opened = [](const Row* t) { return *parse_iso(text_of(*t, "opened_at").value_or("")); };
+    for (auto& [teller, tills] : by_teller) {
+      std::sort(tills.begin(), tills.end(), [&](const Row* a, const Row* b) { return opened(a) < opened(b); });
+      for (size_t i = 1; i < tills.size(); ++i) {
+        const Row& before = *tills[i - 1];
+        const Row& after = *tills[i];
+        const auto closed = parse_iso(text_of(before, "closed_at").value_or(""));
+        if (closed && *closed <= opened(&after)) continue;
+        const Json* said = after.find("opened_while_another_open");
+        EXPECT_TRUE(said && said->is_bool() && said->as_bool())
+            << text_of(after, "teller_name").value_or("") << " opened " << text_of(after, "device_label").value_or("")
+            << " of " << text_of(after, "branch_name").value_or("") << " at " << text_of(after, "opened_at").value_or("")
+            << " while holding the till opened at " << text_of(before, "opened_at").value_or("") << " on "
+            << text_of(before, "device_label").value_or("");
+      }
+    }
+  }
+}
+
 // The sales floor (the demo service joins the sales and people demos): the
 // floor's tables (with their next booking) keep their route before the
 // bookings' plainer copy, and a second registration loads no seed twice.

@@ -86,7 +86,8 @@ Future<std::shared_ptr<Container>> boot_real(BootDeps deps);
 // The text form of a boot failure (ApiException's and PalvoError's own).
 std::string boot_failure_text(const std::exception_ptr& error);
 // What the boot error page says of a failure, in the platform's language
-// (`arabic`): what to do about a full disk, else the failure's text form.
+// (`arabic`): what to do about a full disk or a key file that cannot be
+// replaced, else the failure's text form.
 std::string boot_failure_words(const std::exception_ptr& error, bool arabic);
 
 }  // namespace palvo::app

@@ -60,9 +60,14 @@ Result<std::map<std::string, std::string>> missing(store::Store& store, std::str
 Result<std::vector<std::string>> unused(store::Store& store, std::string_view branch_id);
 Result<uint32_t> evict(store::Store& store, const std::filesystem::path& dir, const std::vector<std::string>& hashes);
 
-// The private directory (0700) for a database file: "assets" beside it.
-// None for an in-memory store: assets are never put in a shared place.
-std::optional<std::filesystem::path> dir_for(const std::string& db_path);
+// The private directory (0700, this user's own) of the assets: "assets"
+// beside the database file; for a database without a folder (in memory, or
+// a bare file name) the temporary folder's "palvo-assets-" followed by the
+// device id. A device id that is not a plain name (1 to 64 ASCII letters,
+// digits, '-' and '_', as the core makes them) is refused: it must not lead
+// the folder out of the temporary one.
+bool is_folder_name_id(std::string_view id);
+Result<std::filesystem::path> dir_for(const std::string& db_path, std::string_view device_id);
 
 // Where a bundle URL leads: an absolute https (or loopback http) URL as it
 // is; a relative one joined to the API's base with one "/" between. The

@@ -70,6 +70,12 @@ class MockSeed {
   // Who runs the first organisation's branch's counter 1 in the morning (its
   // teller on the roster's morning shift); std::invalid_argument for another key.
   static const SeedPerson& morning_teller(std::string_view branch_key);
+  // Who runs it in the evening, from the hand-over at 15:00 (its teller on the
+  // roster's evening shift); std::invalid_argument for another key.
+  static const SeedPerson& evening_teller(std::string_view branch_key);
+  // When the seeded analytics chat asks about last month, as written for the
+  // default demo instant; the demo's whole-day shift moves it with the days.
+  static Instant chat_asks_about_last_month() { return MockClock::from_cairo(2026, 10, 6, 18, 20); }
   // The Zamalek waiter on the roster's morning shift (who serves its mornings).
   static constexpr std::string_view kZamalekMorningWaiter = "amr";
   static std::string category_id(std::string_view key) { return mock_uuid("category:" + std::string(key)); }
