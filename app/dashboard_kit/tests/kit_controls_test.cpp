@@ -2218,5 +2218,45 @@ TEST(KitAccessibilityTest, ACardReadsOnceAndASegmentByTheNameItsOptionGives) {
   EXPECT_TRUE(read[QStringLiteral("100")].empty());
 }
 
+// A field holding a value gives it to a reader through its text, as a reader
+// reads an entry it comes to: the whole text, the line the caret stands on,
+// and one run of it to speak, in either language and script.
+TEST(KitAccessibilityTest, AFieldGivesAReaderTheTextItHolds) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    QQuickItem* root = h.load(R"(
+      Column {
+        DashTextInput { objectName: "percent"; width: 200; semanticLabel: "Percentage"; value: "5" }
+        DashTextInput { objectName: "label"; width: 200; semanticLabel: "Label"; value: "T10" }
+        DashTextInput { objectName: "name"; width: 200; semanticLabel: "Arabic name"; value: "البومة" }
+        DashTextInput { objectName: "note"; width: 200; semanticLabel: "Note"; maxLines: 4; value: "One\nTwo" }
+      })");
+    ASSERT_TRUE(root);
+    for (const char* name : {"percent", "label", "name", "note"}) {
+      SCOPED_TRACE(std::string(lang) + " " + name);
+      QQuickItem* field = findItem(root, QString::fromLatin1(name))->findChild<QQuickItem*>("textField");
+      ASSERT_TRUE(field);
+      const QString value = field->property("text").toString();
+      field->forceActiveFocus(Qt::TabFocusReason);
+      QAccessibleInterface* box = QAccessible::queryAccessibleInterface(field);
+      ASSERT_TRUE(box && box->textInterface());
+      QAccessibleTextInterface* text = box->textInterface();
+      ASSERT_EQ(text->characterCount(), value.size());
+      EXPECT_EQ(text->text(0, text->characterCount()), value);
+      // At the caret, where the reader asks first; then at the text's end
+      // (its last character, as a reader asks there).
+      int start = -1, end = -1;
+      EXPECT_EQ(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed(),
+                value.section(u'\n', 0, 0));
+      EXPECT_EQ(text->textAtOffset(value.size() - 1, QAccessible::LineBoundary, &start, &end).trimmed(),
+                value.section(u'\n', -1));
+      for (int at = 0; at < value.size(); ++at) {
+        EXPECT_EQ(text->attributes(at, &start, &end), QString());
+        EXPECT_TRUE(start == 0 && end == value.size()) << "the run at " << at << " is " << start << "-" << end;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace palvo::kit
