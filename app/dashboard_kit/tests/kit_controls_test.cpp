@@ -2020,6 +2020,8 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
       DashMonthBar { objectName: "months"; month: "2026-12-01" }
       DashTabRow { objectName: "tabs"; tabs: [{ value: "a", label: "Overview" }, { value: "b", label: "Items" }]; selected: "b" }
       DashSegmentRow { objectName: "segments"; options: [{ value: 1, label: "Today" }, { value: 2, label: "At sale" }]; value: 2 }
+      DashSegmentRow { objectName: "pageSegments"; readsAsTabs: true; value: "addons"
+                       options: [{ value: "items", label: "Items" }, { value: "addons", label: "Add-ons" }] }
       DashPressable { objectName: "checkRow"; width: 100; height: 40; semanticLabel: "Members"; announceAsButton: false; announceChecked: true; checked: true }
       DashPressable { objectName: "openRow"; width: 100; height: 40; semanticLabel: "Advanced"; expandable: true; expanded: true }
       DashPressable { objectName: "shutRow"; width: 100; height: 40; semanticLabel: "Advanced"; expandable: true }
@@ -2099,6 +2101,9 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
       {"tabs", QStringLiteral("Items"), QAccessible::PageTab, true},
       {"segments", QStringLiteral("Today"), QAccessible::RadioButton, false},
       {"segments", QStringLiteral("At sale"), QAccessible::RadioButton, true},
+      // Segments that open a tabs bar's pages read as its tabs, not as choices.
+      {"pageSegments", QStringLiteral("Items"), QAccessible::PageTab, false},
+      {"pageSegments", QStringLiteral("Add-ons"), QAccessible::PageTab, true},
   };
   for (const auto& [row, label, role, on] : members) {
     QAccessibleInterface* iface = child(row, label);
@@ -2108,6 +2113,8 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
     if (role == QAccessible::RadioButton) {
       EXPECT_TRUE(iface->state().checkable) << label.toStdString();
       EXPECT_EQ(bool(iface->state().checked), on) << label.toStdString();
+    } else {
+      EXPECT_FALSE(iface->state().checkable) << label.toStdString();
     }
   }
   // An obscured entry is a password field, read once, by its name: its
