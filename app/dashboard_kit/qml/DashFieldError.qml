@@ -39,6 +39,26 @@ Text {
     // The owner refused again what this error already says (Save pressed a
     // second time): it is said, or the keyboard taken to it, as when it appeared.
     function again() { if (error.length > 0) arrived() }
+    // The confirming button of this line's form while it has the keyboard
+    // and this error stands: pressed, the same error refuses it again, and an
+    // error that does not change would otherwise leave the keyboard on the
+    // button with nothing said.
+    readonly property Item confirming: {
+        if (!showing || !leads || !visible || !Window.window) return null
+        const now = Window.window.activeFocusItem
+        return now instanceof DashButton && (now.variant === Kit.Primary || now.variant === Kit.Destructive)
+            && formOf(now) === formOf(line) ? now : null
+    }
+    Connections {
+        target: line.confirming
+        function onActivated() { line.again() }
+    }
+    // The nearest form or surface holding `item`, or none.
+    function formOf(item) {
+        for (let i = item ? item.parent : null; i; i = i.parent)
+            if (i.kitForm === true || i.openerMarks !== undefined) return i
+        return null
+    }
     function arrived() {
         // The button that had the keyboard as the error appeared, if any.
         const now = Window.window ? Window.window.activeFocusItem : null

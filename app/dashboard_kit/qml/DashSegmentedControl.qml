@@ -11,13 +11,15 @@ Item {
     property var value
     property string semanticLabel
     property bool expand: false
+    // The segments open the pages of a tabs bar: read as its tabs.
+    property bool readsAsTabs: false
     signal changed(var value)
     signal intent(var value)
 
     implicitHeight: 44
     implicitWidth: segments.implicitWidth + 6
     opacity: enabled ? 1 : 0.6
-    Accessible.role: Accessible.Grouping
+    Accessible.role: readsAsTabs ? Accessible.PageTabList : Accessible.Grouping
     Accessible.name: semanticLabel
 
     Rectangle {
@@ -41,6 +43,7 @@ Item {
             options: control.options
             value: control.value
             interactive: control.enabled
+            readsAsTabs: control.readsAsTabs
             shareWidth: control.expand && control.options.length > 0 ? track.width / control.options.length : 0
             onPicked: (value) => control.changed(value)
             onIntent: (value) => control.intent(value)

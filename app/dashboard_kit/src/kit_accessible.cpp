@@ -335,8 +335,26 @@ class TextBoxAccessible final : public QAccessibleQuickItem {
     return QAccessibleQuickItem::text(kind);
   }
 
+  // A break between lines reads as one, not as the document's paragraph mark.
   QString text(int start, int end) const override {
-    return hidden() ? masked(start, end) : QAccessibleQuickItem::text(start, end);
+    if (hidden()) return masked(start, end);
+    QString said = QAccessibleQuickItem::text(start, end);
+    said.replace(QChar::ParagraphSeparator, u'\n');
+    return said;
+  }
+  // The text is one run, with no attributes of its own. Qt Quick's reading
+  // answers an empty run at every offset, and a reader that goes through a
+  // line's runs (for their language) before speaking it then said nothing of
+  // what a field holds as it came to it, only its name and role.
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    const int count = characterCount();
+    if (offset >= 0 && offset < count) {
+      *startOffset = 0;
+      *endOffset = count;
+    } else {
+      *startOffset = *endOffset = std::clamp(offset, 0, count);
+    }
+    return {};
   }
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
     return hidden() ? QAccessibleTextInterface::textBeforeOffset(offset, type, start, end)

@@ -1226,7 +1226,8 @@ class DashTabItem : public palvo::kit::KitLabelledPressable {
 // A segment of the kit's segmented control: its label and glyph centred on
 // a rounded fill: the primary colour while selected, a light shade while
 // hovered. The fill fades between them. Announced as a checkable item,
-// checked while selected.
+// checked while selected, or, in a row that reads as tabs, as a page tab,
+// selected while it is the one open.
 class DashSegmentItem : public palvo::kit::KitLabelledPressable {
   Q_OBJECT
   QML_NAMED_ELEMENT(DashSegment)
@@ -1238,13 +1239,16 @@ class DashSegmentItem : public palvo::kit::KitLabelledPressable {
   explicit DashSegmentItem(QQuickItem* parent = nullptr);
   QColor fill() const;
   QColor ink() const;
+  void setReadsAsTab(bool v);
 
  signals:
   void faceColoursChanged();
 
  protected:
   // One of mutually exclusive choices, checked when it holds the value.
-  QAccessible::Role accessibleRole() const override { return QAccessible::RadioButton; }
+  QAccessible::Role accessibleRole() const override {
+    return readsAsTab_ ? QAccessible::PageTab : QAccessible::RadioButton;
+  }
   void faceChanged() override;
   QColor labelColour() const override { return ink(); }
   qreal rowStart(qreal rowWidth) const override { return centred(width(), rowWidth); }
@@ -1255,6 +1259,7 @@ class DashSegmentItem : public palvo::kit::KitLabelledPressable {
  private:
   QColor fillSeen_, inkSeen_;
   FaceFade fill_;
+  bool readsAsTab_ = false;
 };
 
 // A row of labelled pressables, one for each entry of a list, made and kept
@@ -1365,6 +1370,8 @@ class DashTabRowItem : public palvo::kit::KitPressableRow {
 // with `shareWidth` above 0 each is that wide, otherwise as wide as its
 // label. Segments take input while `interactive`. `picked(value)` reports an
 // activated segment, also the selected one; `intent(value)` one about to be.
+// `readsAsTabs`: the segments open the pages of a tabs bar, and read as its
+// tabs rather than as choices of a value.
 class DashSegmentRowItem : public palvo::kit::KitPressableRow {
   Q_OBJECT
   QML_NAMED_ELEMENT(DashSegmentRow)
@@ -1372,6 +1379,7 @@ class DashSegmentRowItem : public palvo::kit::KitPressableRow {
   Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged)
   Q_PROPERTY(qreal shareWidth READ shareWidth WRITE setShareWidth NOTIFY shareWidthChanged)
   Q_PROPERTY(bool interactive READ interactive WRITE setInteractive NOTIFY interactiveChanged)
+  Q_PROPERTY(bool readsAsTabs READ readsAsTabs WRITE setReadsAsTabs NOTIFY readsAsTabsChanged)
 
  public:
   explicit DashSegmentRowItem(QQuickItem* parent = nullptr) : KitPressableRow(parent) {}
@@ -1383,12 +1391,15 @@ class DashSegmentRowItem : public palvo::kit::KitPressableRow {
   void setShareWidth(qreal v);
   bool interactive() const { return interactive_; }
   void setInteractive(bool v);
+  bool readsAsTabs() const { return readsAsTabs_; }
+  void setReadsAsTabs(bool v);
 
  signals:
   void optionsChanged();
   void valueChanged();
   void shareWidthChanged();
   void interactiveChanged();
+  void readsAsTabsChanged();
   void picked(const QVariant& value);
   void intent(const QVariant& value);
 
@@ -1403,6 +1414,7 @@ class DashSegmentRowItem : public palvo::kit::KitPressableRow {
   QVariant value_;
   qreal shareWidth_ = 0;
   bool interactive_ = true;
+  bool readsAsTabs_ = false;
 };
 
 // The shadows of an overlay's box (DashShadows): a dialog's, a side panel's

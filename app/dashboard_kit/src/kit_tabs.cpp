@@ -180,6 +180,12 @@ DashSegmentItem::DashSegmentItem(QQuickItem* parent) : KitLabelledPressable(pare
   setOwnImplicitHeight(38);
 }
 
+// A tab is open or not, never checked.
+void DashSegmentItem::setReadsAsTab(bool v) {
+  readsAsTab_ = v;
+  setAnnounceChecked(!v);
+}
+
 QColor DashSegmentItem::fill() const {
   const design::PalvoColors& p = palette();
   if (selected()) return p.primary;
@@ -452,6 +458,13 @@ void DashSegmentRowItem::setInteractive(bool v) {
   reshow();
 }
 
+void DashSegmentRowItem::setReadsAsTabs(bool v) {
+  if (v == readsAsTabs_) return;
+  readsAsTabs_ = v;
+  emit readsAsTabsChanged();
+  reshow();
+}
+
 KitLabelledPressable* DashSegmentRowItem::makeControl() { return beginChild<DashSegmentItem>(this); }
 
 qreal DashSegmentRowItem::widthOf(KitLabelledPressable* control) const {
@@ -474,6 +487,7 @@ void DashSegmentRowItem::showEntry(KitLabelledPressable* control, int, const QVa
     control->resetSemanticLabel();
   control->setIcon(entry.value(QStringLiteral("icon")).toString());
   control->setFigure(entry.value(QStringLiteral("figure")).toString());
+  static_cast<DashSegmentItem*>(control)->setReadsAsTab(readsAsTabs_);
   control->setChecked(current);
   control->setSelected(current);
   if (shareWidth_ > 0) control->setWidth(shareWidth_);

@@ -2020,6 +2020,8 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
       DashMonthBar { objectName: "months"; month: "2026-12-01" }
       DashTabRow { objectName: "tabs"; tabs: [{ value: "a", label: "Overview" }, { value: "b", label: "Items" }]; selected: "b" }
       DashSegmentRow { objectName: "segments"; options: [{ value: 1, label: "Today" }, { value: 2, label: "At sale" }]; value: 2 }
+      DashSegmentRow { objectName: "pageSegments"; readsAsTabs: true; value: "addons"
+                       options: [{ value: "items", label: "Items" }, { value: "addons", label: "Add-ons" }] }
       DashPressable { objectName: "checkRow"; width: 100; height: 40; semanticLabel: "Members"; announceAsButton: false; announceChecked: true; checked: true }
       DashPressable { objectName: "openRow"; width: 100; height: 40; semanticLabel: "Advanced"; expandable: true; expanded: true }
       DashPressable { objectName: "shutRow"; width: 100; height: 40; semanticLabel: "Advanced"; expandable: true }
@@ -2099,6 +2101,9 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
       {"tabs", QStringLiteral("Items"), QAccessible::PageTab, true},
       {"segments", QStringLiteral("Today"), QAccessible::RadioButton, false},
       {"segments", QStringLiteral("At sale"), QAccessible::RadioButton, true},
+      // Segments that open a tabs bar's pages read as its tabs, not as choices.
+      {"pageSegments", QStringLiteral("Items"), QAccessible::PageTab, false},
+      {"pageSegments", QStringLiteral("Add-ons"), QAccessible::PageTab, true},
   };
   for (const auto& [row, label, role, on] : members) {
     QAccessibleInterface* iface = child(row, label);
@@ -2108,6 +2113,8 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
     if (role == QAccessible::RadioButton) {
       EXPECT_TRUE(iface->state().checkable) << label.toStdString();
       EXPECT_EQ(bool(iface->state().checked), on) << label.toStdString();
+    } else {
+      EXPECT_FALSE(iface->state().checkable) << label.toStdString();
     }
   }
   // An obscured entry is a password field, read once, by its name: its
@@ -2216,6 +2223,46 @@ TEST(KitAccessibilityTest, ACardReadsOnceAndASegmentByTheNameItsOptionGives) {
   // A form field's input reads by the field's label, not by its placeholder (an example of what to type).
   EXPECT_EQ(read[QStringLiteral("Yield %")], std::vector<QAccessible::Role>{QAccessible::EditableText});
   EXPECT_TRUE(read[QStringLiteral("100")].empty());
+}
+
+// A field holding a value gives it to a reader through its text, as a reader
+// reads an entry it comes to: the whole text, the line the caret stands on,
+// and one run of it to speak, in either language and script.
+TEST(KitAccessibilityTest, AFieldGivesAReaderTheTextItHolds) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    QQuickItem* root = h.load(R"(
+      Column {
+        DashTextInput { objectName: "percent"; width: 200; semanticLabel: "Percentage"; value: "5" }
+        DashTextInput { objectName: "label"; width: 200; semanticLabel: "Label"; value: "T10" }
+        DashTextInput { objectName: "name"; width: 200; semanticLabel: "Arabic name"; value: "البومة" }
+        DashTextInput { objectName: "note"; width: 200; semanticLabel: "Note"; maxLines: 4; value: "One\nTwo" }
+      })");
+    ASSERT_TRUE(root);
+    for (const char* name : {"percent", "label", "name", "note"}) {
+      SCOPED_TRACE(std::string(lang) + " " + name);
+      QQuickItem* field = findItem(root, QString::fromLatin1(name))->findChild<QQuickItem*>("textField");
+      ASSERT_TRUE(field);
+      const QString value = field->property("text").toString();
+      field->forceActiveFocus(Qt::TabFocusReason);
+      QAccessibleInterface* box = QAccessible::queryAccessibleInterface(field);
+      ASSERT_TRUE(box && box->textInterface());
+      QAccessibleTextInterface* text = box->textInterface();
+      ASSERT_EQ(text->characterCount(), value.size());
+      EXPECT_EQ(text->text(0, text->characterCount()), value);
+      // At the caret, where the reader asks first; then at the text's end
+      // (its last character, as a reader asks there).
+      int start = -1, end = -1;
+      EXPECT_EQ(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed(),
+                value.section(u'\n', 0, 0));
+      EXPECT_EQ(text->textAtOffset(value.size() - 1, QAccessible::LineBoundary, &start, &end).trimmed(),
+                value.section(u'\n', -1));
+      for (int at = 0; at < value.size(); ++at) {
+        EXPECT_EQ(text->attributes(at, &start, &end), QString());
+        EXPECT_TRUE(start == 0 && end == value.size()) << "the run at " << at << " is " << start << "-" << end;
+      }
+    }
+  }
 }
 
 }  // namespace

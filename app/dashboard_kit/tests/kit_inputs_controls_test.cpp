@@ -622,8 +622,8 @@ TEST(DashNumberInputTest, DecimalsPastItsPlacesRoundAsItSettlesAndRefusalsAreSai
 }
 
 // A press that leaves fields in error (a save refused with the keyboard on
-// its button) takes the keyboard to the first of them, which reads its error
-// as it is met; an error that appears while the keyboard is elsewhere in a
+// its button), each time it is refused, takes the keyboard to the first of
+// them, which reads its error as it is met; an error that appears while the keyboard is elsewhere in a
 // field is said as it appears, and the keyboard stays.
 TEST(DashFieldErrorTest, ARefusedPressGoesToTheFirstFieldInErrorAndOtherErrorsAreSaid) {
   KitHarness h;
@@ -652,6 +652,13 @@ TEST(DashFieldErrorTest, ARefusedPressGoesToTheFirstFieldInErrorAndOtherErrorsAr
   EXPECT_EQ(h.find("nameField")->findChild<QQuickItem*>("fieldMessage")->property("said").toString(), "");
   EXPECT_EQ(QAccessible::queryAccessibleInterface(message)->role(), QAccessible::AlertMessage);
   EXPECT_EQ(QAccessible::queryAccessibleInterface(message)->text(QAccessible::Name), "Type a price");
+  // Save pressed again with the same errors standing: refused again, the
+  // keyboard goes back to the first of them, which says its error again.
+  save->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(w, Qt::Key_Space);
+  turns();
+  EXPECT_TRUE(name->hasActiveFocus()) << "a second refused press leaves the keyboard on "
+                                      << (w->activeFocusItem() ? w->activeFocusItem()->objectName().toStdString() : "none");
   // Another error comes while the keyboard is in a field: it is said there and then.
   h.root->setProperty("priceError", QString());
   turns();

@@ -16,9 +16,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+
+#include <QAccessible>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
+
+#include <vector>
 
 namespace palvo::app::team {
 namespace payroll_view_test {
@@ -53,6 +61,40 @@ QQuickItem* shown_with_prefix(QQuickItem* item, const QString& prefix) {
   return nullptr;
 }
 
+// A screen reader on the window: the words of each notification it is shown.
+class Heard {
+ public:
+  Heard() {
+    current_ = this;
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    below_ = QAccessible::installUpdateHandler(&handle);
+  }
+  ~Heard() {
+    QAccessible::installUpdateHandler(below_);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+    current_ = nullptr;
+  }
+  Heard(const Heard&) = delete;
+  Heard& operator=(const Heard&) = delete;
+  QStringList said() const {
+    QStringList out;
+    for (QAccessible::Id id : shown_)
+      if (QAccessibleInterface* iface = QAccessible::accessibleInterface(id)) out << iface->text(QAccessible::Name);
+    return out;
+  }
+
+ private:
+  static void handle(QAccessibleEvent* event) {
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (current_ && event->type() == QAccessible::ObjectShow && iface && iface->role() == QAccessible::Notification)
+      current_->shown_.push_back(QAccessible::uniqueId(iface));
+    if (current_ && current_->below_) current_->below_(event);
+  }
+  static inline Heard* current_ = nullptr;
+  QAccessible::UpdateHandler below_ = nullptr;
+  std::vector<QAccessible::Id> shown_;
+};
+
 QString payroll_shots() {
   const QString dir = QStringLiteral(PALVO_TEAM_SHOTS);
   QDir().mkpath(dir);
@@ -81,15 +123,24 @@ TEST(RulesFirstBannerView, ShowsOnlyWhileTheRulesWereNeverSaved) {
       EXPECT_EQ(banner->isVisible(), !saved);
     }
   }
-  // How it reads in both languages, over the schedule.
+  // How it reads in both languages, over the schedule: a screen reader is
+  // told it as it appears, in the page's language.
   for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
     TeamWorld w(mock::Persona::owner, lang);
     w.db->table("attendance_settings").remove_where(
         [](const mock::Row& r) { return mock::text_of(r, "org_id") == mock::SeedIds::cafe_org(); });
+    Heard heard;
     PayrollView view(w);
     ASSERT_TRUE(view.PageView::load(
         view.surface("import Palvo.Kit\nimport Palvo.Team", "DashOverlayMirroring {} SchedulePage { anchors.fill: parent }"),
         1440, 1000));
+    QQuickItem* banner = view.find("rulesFirstBanner");
+    ASSERT_TRUE(banner && banner->isVisible());
+    const QString words = QAccessible::queryAccessibleInterface(banner)->text(QAccessible::Name);
+    ASSERT_FALSE(words.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard.said().contains(words); }, 8000))
+        << "the banner is not said as it appears; said: " << heard.said().join(" | ").toStdString();
     EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/rules-first-" + lang + ".png"));
   }
 }

@@ -63,6 +63,7 @@ DashPageScaffold {
                 options: strip.tabs
                 value: menuPage.tab
                 semanticLabel: Tr.lang.t("nav.menu")
+                readsAsTabs: true
                 onChanged: (value) => strip.select(value)
                 // Intent on a tab starts its reads, so opening it usually finds them answered.
                 onIntent: (value) => (value === "items" ? items : value === "addons" ? addons : categories).warm()

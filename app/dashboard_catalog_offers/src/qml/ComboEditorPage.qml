@@ -313,6 +313,7 @@ Item {
                                 font: Theme.body; color: Theme.textSecondary
                                 Accessible.role: Accessible.AlertMessage
                                 Accessible.name: text
+                                DashLiveRegion { text: parent.text }
                             }
                             Text {
                                 visible: editor.econState === "failed" && editor.econError.length > 0
@@ -457,6 +458,7 @@ Item {
                 font: Theme.small; color: Theme.textSecondary
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
+                DashLiveRegion { text: parent.text }
             }
             DashButton {
                 objectName: "comboDiscard"

@@ -22,6 +22,7 @@ Rectangle {
     border.color: tone === Theme.Neutral ? Theme.border : Theme.colors.toneForeground(tone)
     Accessible.role: Accessible.AlertMessage
     Accessible.name: title + (body.length > 0 ? ". " + body : "")
+    DashLiveRegion { text: parent.Accessible.name }
 
     Column {
         id: texts

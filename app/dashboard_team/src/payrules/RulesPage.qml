@@ -353,6 +353,7 @@ DashPageScaffold {
                             // Read out when it appears or changes.
                             Accessible.role: Accessible.AlertMessage
                             Accessible.name: text
+                            DashLiveRegion { text: parent.Accessible.name }
                         }
                     }
                     DashButton {
@@ -452,6 +453,7 @@ DashPageScaffold {
                                 // Read out again as the lateness or the ladder changes what it says.
                                 Accessible.role: Accessible.AlertMessage
                                 Accessible.name: page.formPreview.lateText + " " + page.formPreview.outcome + page.formPreview.docks
+                                DashLiveRegion { text: parent.Accessible.name }
                                 // The lateness, an arrow in the reading direction, then what it costs.
                                 Flow {
                                     id: result
@@ -602,6 +604,7 @@ DashPageScaffold {
                     font: Theme.body; color: Theme.errorText
                     Accessible.role: Accessible.AlertMessage
                     Accessible.name: text
+                    DashLiveRegion { text: parent.Accessible.name }
                 }
             }
 
@@ -643,6 +646,7 @@ DashPageScaffold {
                     // Read out as it changes (unsaved, fix first, all saved).
                     Accessible.role: Accessible.AlertMessage
                     Accessible.name: text
+                    DashLiveRegion { text: parent.Accessible.name }
                     font: rules.statusTone === "muted" ? Theme.body : Theme.bodyMedium
                     color: rules.statusTone === "error" ? Theme.errorText : rules.statusTone === "muted" ? Theme.textMuted : Theme.textPrimary
                 }
@@ -857,6 +861,7 @@ DashPageScaffold {
         // A note that shows up (read only, first setup) is read out.
         Accessible.role: Accessible.AlertMessage
         Accessible.name: detail.length > 0 ? text + " " + detail : text
+        DashLiveRegion { text: parent.Accessible.name }
         Row {
             id: noteBody
             x: 12; y: 12

@@ -211,6 +211,7 @@ TeamDialogFrame {
                 // Announced as it changes, as the kit's other live notices are: what Add still waits for.
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
+                DashLiveRegion { text: parent.Accessible.name }
             }
             DashActionRow {
                 width: content.inner

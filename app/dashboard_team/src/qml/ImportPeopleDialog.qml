@@ -142,6 +142,7 @@ TeamDialogFrame {
                 border.color: Theme.border
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: noSalary.text
+                DashLiveRegion { text: parent.Accessible.name }
                 Text { id: noSalary; x: 10; y: 10; width: parent.width - 20; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.importNoSalaryRight"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
             }
             // The preview: a card a row on a phone-sized window, else a table.

@@ -19,6 +19,7 @@ Rectangle {
     border.color: Theme.alpha(Theme.warning, 0.4)
     Accessible.role: Accessible.AlertMessage
     Accessible.name: Tr.lang.t("kelmo.rulesFirstTitle")
+    DashLiveRegion { text: parent.Accessible.name }
 
     RulesFirstModel { id: model }
 

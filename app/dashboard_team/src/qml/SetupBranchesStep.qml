@@ -146,6 +146,7 @@ Column {
                         font: Theme.small; color: Theme.warning; textFormat: Text.PlainText
                         Accessible.role: Accessible.AlertMessage
                         Accessible.name: text
+                        DashLiveRegion { text: parent.Accessible.name }
                     }
                     // Both on the reading start side (the layout mirrors the anchors in Arabic).
                     Text { anchors.left: parent.left; text: Tr.lang.t("kelmo.radius"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
@@ -216,6 +217,7 @@ Column {
                                     // Announced when a pasted pin lands outside the country.
                                     Accessible.role: Accessible.AlertMessage
                                     Accessible.name: text
+                                    DashLiveRegion { text: parent.Accessible.name }
                                 }
                             }
                             DashButton {

@@ -81,6 +81,7 @@ Column {
         font: Theme.body; color: Theme.errorText; textFormat: Text.PlainText
         Accessible.role: Accessible.AlertMessage
         Accessible.name: text
+        DashLiveRegion { text: parent.Accessible.name }
     }
     Text { objectName: "salaryBasis"; width: calc.width; wrapMode: Text.Wrap; text: model.basisText; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
     Text {

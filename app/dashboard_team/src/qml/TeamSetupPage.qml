@@ -146,6 +146,7 @@ DashPageScaffold {
                 Accessible.role: Accessible.AlertMessage
                 Row {
                     spacing: 12
+                    DashLiveRegion { text: Tr.lang.t("kelmo.setupComplete") }
                     DashIcon { name: "party-popper"; size: 20; color: Theme.success; anchors.verticalCenter: parent.verticalCenter }
                     Text { text: Tr.lang.t("kelmo.setupComplete"); font: Theme.bodyStrong; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
                     DashIntent {

@@ -88,6 +88,7 @@ Column {
         Accessible.role: Accessible.AlertMessage
         Accessible.name: range.same ? (field.error.length === 0 ? Tr.lang.t("inputs.sameTime") : "")
                                     : range.span.length === 0 ? "" : range.nextDay ? range.span + ", " + Tr.lang.t("inputs.endsNextDay") : range.span
+        DashLiveRegion { text: parent.Accessible.name }
         Text {
             visible: range.same && field.error.length === 0
             text: Tr.lang.t("inputs.sameTime")
@@ -140,5 +141,6 @@ Column {
         font: Theme.body; color: Theme.danger; textFormat: Text.PlainText
         Accessible.role: Accessible.AlertMessage
         Accessible.name: text
+        DashLiveRegion { text: parent.Accessible.name }
     }
 }

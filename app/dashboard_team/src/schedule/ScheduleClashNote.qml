@@ -10,6 +10,7 @@ Row {
     spacing: 6
     Accessible.role: Accessible.AlertMessage
     Accessible.name: note.text
+    DashLiveRegion { text: parent.Accessible.name }
     DashIcon { name: "triangle-alert"; size: 14; color: Theme.errorText; anchors.verticalCenter: parent.verticalCenter }
     Text { width: note.width - 20; wrapMode: Text.Wrap; text: note.text; font: Theme.smallMedium; color: Theme.errorText; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
 }

@@ -120,6 +120,8 @@ DashPageScaffold {
                 border.width: 1
                 border.color: Theme.border
                 Accessible.role: Accessible.AlertMessage
+                Accessible.name: Tr.lang.t("kelmoOps.noBlocksTitle") + ". " + Tr.lang.t("kelmoOps.noBlocksHint")
+                DashLiveRegion { text: parent.Accessible.name }
                 Row {
                     id: noBlocksRow
                     x: 16; y: 12

@@ -121,6 +121,7 @@ Rectangle {
             // Announced when it changes (publishing, another week), as the kit's live notices are.
             Accessible.role: Accessible.AlertMessage
             Accessible.name: text
+            DashLiveRegion { text: parent.Accessible.name }
         }
     }
 }

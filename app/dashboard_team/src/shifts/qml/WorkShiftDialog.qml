@@ -63,6 +63,7 @@ TeamDialogFrame {
                     color: Theme.warningSoft
                     Accessible.role: Accessible.AlertMessage
                     Accessible.name: capText.text
+                    DashLiveRegion { text: parent.Accessible.name }
                     Row {
                         x: 12; y: 12
                         spacing: 8
