@@ -76,7 +76,7 @@ QString figureWords(const QString& text, bool money, const QString& language) {
   if (text.trimmed().isEmpty()) return {};
   if (money) return moneyCommitWords(text, language);
   const NumberBounds any{-kDefaultNumberMax, kDefaultNumberMax, 0, false};
-  NumberRead read = readNumber(text, any);
+  const NumberRead read = readNumber(text, any);
   if (read.messageKey != QLatin1String("inputs.notANumber") && read.messageKey != QLatin1String("inputs.unclearComma"))
     return {};
   return numberWords(read, text, any, QString(), language);
