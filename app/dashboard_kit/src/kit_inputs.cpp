@@ -1,6 +1,7 @@
 #include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/format/zone.h"
 #include "palvo/numbers.h"
+#include "palvo/text.h"
 
 #include "palvo/app/kit/kit_text.h"
 
@@ -193,16 +194,10 @@ std::optional<double> parseNumber(const QString& text) {
 }
 
 namespace {
-// A character no box keeps, line breaks aside: the C0 and C1 controls but the
-// tab, DEL, and the marks that steer the direction of what follows them
-// (embeddings, overrides, isolates, the left-to-right, right-to-left and
-// Arabic letter marks), which would turn a name around in every list and
-// export it reaches, and the text after it on the same row.
-bool strayControl(char16_t u) {
-  if (u == '\t' || u == '\r' || u == '\n') return false;
-  return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x200E || u == 0x200F || u == 0x061C ||
-         (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
-}
+// A character no box keeps, line breaks aside: the program's one rule of
+// plain text (palvo/text.h), which the demo service holds its writes to as
+// well. Every character it names is a single UTF-16 unit.
+bool strayControl(char16_t u) { return palvo::text::is_stray_control(u); }
 }  // namespace
 
 bool holdsControls(const QString& text) {

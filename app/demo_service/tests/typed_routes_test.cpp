@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <map>
 #include <set>
 
@@ -193,35 +195,58 @@ TEST_F(DemoTypedRoutes, EveryTextLimitIsHeldBeforeTheHandler) {
   }
 }
 
-// Every plain-text member of a write is held before the handler to what a
-// screen's box keeps: a NUL, a bell, an escape, DEL or a C1 control is
-// refused naming the member (in a text or in a map of texts by language), a
-// line break too in a one-line member; a tab, and a line break in a member of
-// several lines, reach the handler.
-TEST_F(DemoTypedRoutes, EveryPlainTextMemberRefusesAControlCharacter) {
-  for (const auto& m : plain_text_members()) {
-    const std::string what = m.method + " " + m.route + " " + m.member;
-    EXPECT_TRUE(service_->with_server([&](MockServer& s) { return s.handles(m.method, m.route); })) << what;
-    std::string path = m.route;
+// Every name, note and phone of every write, at any depth of its body, is held
+// before the handler to the program's one rule of plain text: a NUL, a bell,
+// an escape, DEL, a C1 control or a mark that turns the text's direction is
+// refused naming the member (in a text, a map of texts by language or a list
+// of lines), a line break too in a name or a phone; a tab, a line break in a
+// note, and a phone's direction mark reach the handler.
+TEST_F(DemoTypedRoutes, EveryNameAndNoteOfEveryWriteIsHeldToThePlainTextRule) {
+  const std::vector<std::string> routes = service_->with_server([](MockServer& s) { return s.routes(); });
+  const auto send = [&](const std::string& method, const std::string& path, const Json& body) {
+    const MockResponse answer =
+        service_->with_server([&](MockServer& s) { return s.dispatch(ApiRequest{method, path, {}, body, {}, {}}, Persona::owner); });
+    auto parsed = json::parse(answer.body);
+    const Json* vars = parsed.ok() && parsed.value().is_object() ? parsed.value().find("vars") : nullptr;
+    const auto code = parsed.ok() && parsed.value().is_object() ? text_of(parsed.value(), "code") : std::nullopt;
+    return std::make_tuple(answer.status, code.value_or(""), vars ? text_of(*vars, "field").value_or("") : "");
+  };
+  const std::string rlo = "\xe2\x80\xae";
+  const struct {
+    const char* what;
+    Json body;
+    const char* member;
+  } bad[] = {
+      {"a bell in a name", Json::object().add("name", "Tea\a"), "name"},
+      {"a NUL in an English name", Json::object().add("name_en", std::string("Te\0a", 4)), "name_en"},
+      {"an override in an Arabic name", Json::object().add("name_translations", Json::object().add("ar", rlo + "شاي")), "name_translations"},
+      {"an escape in a note", Json::object().add("notes", "\x1b[31mlate"), "notes"},
+      {"a C1 control in a description", Json::object().add("description", "Tea\xc2\x85"), "description"},
+      {"DEL in a line's item name", Json::object().add("items", Json::array().push(Json::object().add("item_name", "Tea\x7f"))), "item_name"},
+      {"a line break in a name", Json::object().add("first_name", "Mona\nAli"), "first_name"},
+      {"a bell in a phone", Json::object().add("phone", "0100\a"), "phone"},
+      {"an override in a name", Json::object().add("name", rlo + "Milk"), "name"},
+  };
+  int writes = 0;
+  for (const std::string& route : routes) {
+    const std::string method = route.substr(0, route.find(' '));
+    if (method != "POST" && method != "PUT" && method != "PATCH") continue;
+    if (route.find(" /metrics/query") != std::string::npos) continue;  // a question, which stores nothing
+    ++writes;
+    std::string path = route.substr(route.find(' ') + 1);
     for (size_t open; (open = path.find('{')) != std::string::npos;) path.replace(open, path.find('}', open) + 1 - open, "1");
-    const bool by_language = m.member.ends_with("_translations");
-    const auto send = [&](const std::string& text) {
-      Json body = Json::object();
-      body.add(m.member, by_language ? Json(Json::object().add("en", "Tea").add("ar", text)) : Json(text));
-      const MockResponse answer = service_->with_server([&](MockServer& s) {
-        return s.dispatch(ApiRequest{m.method, path, {}, body, {}, {}}, Persona::owner);
-      });
-      auto parsed = json::parse(answer.body);
-      const auto code = parsed.ok() && parsed.value().is_object() ? text_of(parsed.value(), "code") : std::nullopt;
-      return std::make_pair(answer.status, code.value_or(""));
-    };
-    for (const std::string& bad : {std::string("Te\0a", 4), std::string("Tea\a"), std::string("\x1b[31mTea"),
-                                  std::string("Tea\x7f"), std::string("Tea\xc2\x85")}) {
-      EXPECT_EQ(send(bad), std::make_pair(422, std::string("TEXT_HAS_CONTROL_CHARACTERS"))) << what << " " << json::write(Json(bad));
+    for (const auto& b : bad) {
+      EXPECT_EQ(send(method, path, b.body), std::make_tuple(422, std::string("TEXT_HAS_CONTROL_CHARACTERS"), std::string(b.member)))
+          << route << ": " << b.what;
     }
-    EXPECT_EQ(send("Tea\nand cake") == std::make_pair(422, std::string("TEXT_HAS_CONTROL_CHARACTERS")), !m.multi_line)
-        << what << ": a line break";
-    EXPECT_NE(send("Tea\twith milk").second, "TEXT_HAS_CONTROL_CHARACTERS") << what << ": a tab";
+  }
+  EXPECT_GT(writes, 100);
+  // What a box keeps reaches the handler.
+  const std::string lrm = "\xe2\x80\x8e";
+  for (const auto& [route, body] : std::vector<std::pair<std::string, Json>>{
+           {"/customers", Json::object().add("name", "Salma\tAli").add("notes", "Line one\nline two").add("phone", lrm + "+20 100 123 4567")},
+           {"/menu-items", Json::object().add("name", "Tea").add("description", "Hot\r\nand sweet").add("base_price", 100)}}) {
+    EXPECT_NE(std::get<1>(send("POST", route, body)), "TEXT_HAS_CONTROL_CHARACTERS") << route << " " << json::write(body);
   }
 }
 

@@ -158,4 +158,32 @@ bool is_loose_uuid(std::string_view t) noexcept {
   return t.empty();
 }
 
+bool is_direction_mark(char32_t cp) noexcept {
+  return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+bool is_stray_control(char32_t cp) noexcept {
+  if (cp == '\t' || cp == '\r' || cp == '\n') return false;
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || is_direction_mark(cp);
+}
+
+bool holds_stray_control(std::string_view text, bool multi_line, bool direction_marks) noexcept {
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    char32_t cp = n == 1 ? lead : lead & (0x7F >> n);
+    bool whole = i + n <= text.size();
+    for (size_t k = 1; whole && k < n; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    if (!whole) cp = lead;
+    i += whole ? n : 1;
+    if ((cp == '\n' || cp == '\r') && !multi_line) return true;
+    if (is_stray_control(cp) && !(direction_marks && is_direction_mark(cp))) return true;
+  }
+  return false;
+}
+
 }  // namespace palvo::text

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 namespace palvo::text {
 namespace {
@@ -112,6 +113,43 @@ TEST(Text, Clocks) {
 
 // Every check here is a single pass: 100,000 characters of what a backtracking
 // pattern would recurse over come back at once, and never crash.
+// The plain-text rule: the controls and the marks that steer the direction
+// are refused wherever they stand; a tab passes, and line breaks where the
+// box has lines; a phone's direction marks pass when asked.
+TEST(Text, PlainTextRefusesControlsAndDirectionMarks) {
+  const struct {
+    std::string text;
+    bool one_line, lines;
+  } cases[] = {
+      {"Tea", false, false},
+      {"شاي بالنعناع", false, false},
+      {"Tea\twith milk", false, false},
+      {"Tea\nand cake", true, false},
+      {"Tea\r\nand cake", true, false},
+      {std::string("Te\0a", 4), true, true},
+      {"Tea\a", true, true},
+      {"\x1b[31mTea", true, true},
+      {"Tea\x7f", true, true},
+      {"Tea\xc2\x85", true, true},                // NEL, a C1 control
+      {"Tea\xc2\xa0", false, false},              // a no-break space is text
+      {"\xe2\x80\xae" "aeT", true, true},        // U+202E, the right-to-left override
+      {"Tea\xe2\x80\x8f", true, true},            // U+200F, the right-to-left mark
+      {"Tea\xe2\x81\xa6x\xe2\x81\xa9", true, true},  // an isolate and its end
+      {"\xd8\x9c\xd8\xb4", true, true},           // U+061C, the Arabic letter mark
+      {"Tea \xf0\x9f\x98\x80", false, false},     // an emoji
+      {"\xff\x07", true, true},                    // a stray byte, then a bell
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(holds_stray_control(c.text, false), c.one_line) << c.text;
+    EXPECT_EQ(holds_stray_control(c.text, true), c.lines) << c.text;
+  }
+  EXPECT_FALSE(holds_stray_control("\xe2\x80\x8e+20 100 123 4567", false, true));
+  EXPECT_TRUE(holds_stray_control("\xe2\x80\x8e+20\a", false, true));
+  EXPECT_TRUE(is_stray_control(0x202E));
+  EXPECT_FALSE(is_stray_control(U'\t'));
+  EXPECT_FALSE(is_stray_control(0x200D));  // the joiner belongs to the letters
+}
+
 TEST(Text, LongInputIsOnePass) {
   const std::string local(100000, 'a');
   EXPECT_TRUE(is_email_shape(local + "@b.c"));

@@ -4,7 +4,8 @@
 // Every function here works on ASCII only and ignores the C locale on
 // purpose: a program that sets a Latin-1 locale must not see the second byte
 // of a UTF-8 character as white space, nor have it lower-cased. Bytes of 0x80
-// and above pass through untouched. All functions are pure and thread-safe.
+// and above pass through untouched, but for the one rule of plain text at
+// the end, which reads characters. All functions are pure and thread-safe.
 
 #include <cstdint>
 #include <optional>
@@ -70,5 +71,23 @@ bool is_loose_uuid(std::string_view text) noexcept;
 
 // A dotted IPv4 address: four numbers 0..255 written without leading zeros.
 bool is_ipv4(std::string_view text) noexcept;
+
+// The one rule of plain text, for what a person types or pastes into a box
+// of the program and what the service stores of it: a box never keeps a C0
+// control but the tab and the line breaks, DEL, a C1 control, or a mark that
+// steers the direction of the text after it (the Arabic letter mark U+061C,
+// the left-to-right and right-to-left marks U+200E and U+200F, the
+// embeddings and overrides U+202A..U+202E and the isolates U+2066..U+2069),
+// which would turn a name around in every list and export it reaches, and
+// the text after it on the same row. Line breaks are the box's own: one of a
+// single line keeps none.
+bool is_stray_control(char32_t cp) noexcept;
+// Of those, the marks that steer the direction (a pasted phone number may
+// carry them: its field takes them and drops them).
+bool is_direction_mark(char32_t cp) noexcept;
+// True when UTF-8 `text` holds a character the rule refuses, or a line break
+// when `multi_line` is false; with `direction_marks`, those marks pass. A byte
+// that starts no well-formed sequence is read as itself.
+bool holds_stray_control(std::string_view text, bool multi_line, bool direction_marks = false) noexcept;
 
 }  // namespace palvo::text

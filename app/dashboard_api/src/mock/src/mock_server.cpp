@@ -466,7 +466,7 @@ MockResponse MockServer::plain_dispatch(const ApiRequest& request, Persona as) {
   }
   if (!read && route != nullptr) {
     if (auto refused = over_long_text(method, route->tmpl, request.body ? &*request.body : nullptr)) return *refused;
-    if (auto refused = control_characters_in(method, route->tmpl, request.body ? &*request.body : nullptr)) return *refused;
+    if (auto refused = control_characters_in(method, request.body ? &*request.body : nullptr)) return *refused;
   }
   MockResponse answer = route != nullptr && route->handler
                             ? run(*route, request, as, std::move(params))

@@ -61,68 +61,58 @@ std::optional<MockResponse> over_long_text(const std::string& method, const std:
   return std::nullopt;
 }
 
-const std::vector<PlainTextMember>& plain_text_members() {
-  static const std::vector<PlainTextMember> table = [] {
-    std::vector<PlainTextMember> t;
-    const auto add = [&t](const char* method, const std::string& route,
-                          std::initializer_list<std::pair<const char*, bool>> members) {
-      for (const auto& [member, multi_line] : members) t.push_back({method, route, member, multi_line});
-    };
-    const std::initializer_list<std::pair<const char*, bool>> item = {
-        {"name", false}, {"name_translations", false}, {"description", true}, {"description_translations", true}};
-    add("POST", api::menu_paths::create_menu_item, item);
-    add("PATCH", api::menu_paths::update_menu_item_route, item);
-    const std::initializer_list<std::pair<const char*, bool>> category = {{"name", false}, {"name_translations", false}};
-    add("POST", api::menu_paths::create_category, category);
-    add("PATCH", api::menu_paths::update_category_route, category);
-    const std::initializer_list<std::pair<const char*, bool>> customer = {{"name", false}, {"phone", false}, {"notes", true}};
-    add("POST", api::customers_paths::create_customer, customer);
-    add("PATCH", api::customers_paths::update_customer_route, customer);
-    return t;
-  }();
-  return table;
+PlainTextKind plain_text_kind(std::string_view member) {
+  if (member == "phone" || member.ends_with("_phone")) return PlainTextKind::Phone;
+  if (member == "note" || member == "notes" || member.ends_with("_note") || member.ends_with("_notes") ||
+      member == "description" || member.starts_with("description_"))
+    return PlainTextKind::Lines;
+  if (member == "name" || member.ends_with("_name") || member.starts_with("name_")) return PlainTextKind::OneLine;
+  return PlainTextKind::None;
 }
 
 namespace {
 
-// A character a box of the screens never keeps (UTF-8 bytes; a C1 control is
-// U+0080..U+009F, written 0xC2 0x80..0x9F).
-bool holds_control(std::string_view text, bool multi_line) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\t') continue;
-    if (c == '\n' || c == '\r') {
-      if (multi_line) continue;
-      return true;
-    }
-    if (c < 0x20 || c == 0x7F) return true;
-    if (c == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
-    }
+bool holds_control(const Json& value, PlainTextKind kind) {
+  if (value.is_string())
+    return palvo::text::holds_stray_control(value.text(), kind == PlainTextKind::Lines, kind == PlainTextKind::Phone);
+  if (value.is_object()) {
+    for (const auto& [language, text] : value.members())
+      if (holds_control(text, kind)) return true;
+  }
+  if (value.is_array()) {
+    for (const Json& text : value.items())
+      if (holds_control(text, kind)) return true;
   }
   return false;
 }
 
-}  // namespace
-
-std::optional<MockResponse> control_characters_in(const std::string& method, const std::string& route, const Json* body) {
-  if (body == nullptr || !body->is_object()) return std::nullopt;
-  for (const auto& m : plain_text_members()) {
-    if (m.method != method || m.route != route) continue;
-    const Json* value = body->find(m.member);
-    if (value == nullptr) continue;
-    bool found = value->is_string() && holds_control(value->text(), m.multi_line);
-    if (value->is_object()) {
-      for (const auto& [language, text] : value->members())
-        found = found || (text.is_string() && holds_control(text.text(), m.multi_line));
+// The first name, note or phone anywhere in `value` that breaks the rule.
+std::optional<std::string> member_with_control(const Json& value) {
+  if (value.is_object()) {
+    for (const auto& [member, inner] : value.members()) {
+      const PlainTextKind kind = plain_text_kind(member);
+      if (kind != PlainTextKind::None) {
+        if (holds_control(inner, kind)) return member;
+      } else if (auto found = member_with_control(inner)) {
+        return found;
+      }
     }
-    if (!found) continue;
-    ErrorExtras extras = ErrorExtras::coded("TEXT_HAS_CONTROL_CHARACTERS");
-    extras.vars = Json::object().add("field", m.member);
-    return MockResponse::error(422, "`" + m.member + "` holds a control character, which cannot be saved", extras);
+  } else if (value.is_array()) {
+    for (const Json& inner : value.items())
+      if (auto found = member_with_control(inner)) return found;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<MockResponse> control_characters_in(const std::string& method, const Json* body) {
+  if (body == nullptr || method == "GET") return std::nullopt;
+  const auto member = member_with_control(*body);
+  if (!member) return std::nullopt;
+  ErrorExtras extras = ErrorExtras::coded("TEXT_HAS_CONTROL_CHARACTERS");
+  extras.vars = Json::object().add("field", *member);
+  return MockResponse::error(422, "`" + *member + "` holds a control character, which cannot be saved", extras);
 }
 
 }  // namespace palvo::app::mock

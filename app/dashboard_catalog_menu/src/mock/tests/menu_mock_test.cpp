@@ -133,8 +133,15 @@ TEST_F(MenuDemo, ItemsReadCreateEditDelete) {
   EXPECT_EQ(full.recipes.size(), 2u);       // own lines only
   EXPECT_EQ(full.allowed_addon_ids.size(), 11u);
 
-  Reply created =
+  // A fraction of a piastre is refused, never cut off; a whole price written with a point is that price.
+  const size_t items_before = db->table("menu_items").length();
+  const Reply fraction =
       call("POST", "/menu-items", obj(R"({"org_id":")" + org + R"(","name":"Cortadito","base_price":1250.7})"));
+  EXPECT_EQ(fraction.status, 422);
+  EXPECT_EQ(text_of(fraction.body, "code"), "PRICE_NOT_WHOLE");
+  EXPECT_EQ(db->table("menu_items").length(), items_before);
+  Reply created =
+      call("POST", "/menu-items", obj(R"({"org_id":")" + org + R"(","name":"Cortadito","base_price":1250.0})"));
   ASSERT_EQ(created.status, 201) << created.error();
   const auto made = palvo::api::MenuItemFull::from_json(created.body);
   EXPECT_EQ(made.base_price, 1250);

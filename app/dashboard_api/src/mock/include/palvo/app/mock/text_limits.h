@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace palvo::app::mock {
@@ -24,21 +25,18 @@ const std::vector<TextLimit>& text_limits();
 // route, with the member and the limit in its "vars"; none when all fit.
 std::optional<MockResponse> over_long_text(const std::string& method, const std::string& route, const Json* body);
 
-// The text members of a write that a screen types in a box, by route: a box
-// keeps plain text only (no NUL, bell, escape or other C0 control but the
-// tab, no DEL, no C1 control, and in a box of one line no line break either).
-struct PlainTextMember {
-  std::string method;
-  std::string route;   // the route's template
-  std::string member;  // a text, or an object of texts by language
-  bool multi_line = false;
-};
+// The program's one rule of plain text (palvo/text.h), held to every name,
+// note and phone a write's body carries, at any depth: a member named "name",
+// "…_name" or "name_…" (its translations), "note", "notes", "…_note(s)",
+// "description" or "description_…", "phone" or "…_phone". A name or a phone
+// is one line; a note or a description may have several; a phone may carry
+// the marks that steer the direction (its field drops them).
+enum class PlainTextKind { None, OneLine, Lines, Phone };
+PlainTextKind plain_text_kind(std::string_view member);
 
-const std::vector<PlainTextMember>& plain_text_members();
-
-// 422 "TEXT_HAS_CONTROL_CHARACTERS" for the first such member of `body` on
-// the route holding what a box never keeps, with the member in its "vars";
-// none when all are plain.
-std::optional<MockResponse> control_characters_in(const std::string& method, const std::string& route, const Json* body);
+// 422 "TEXT_HAS_CONTROL_CHARACTERS" for the first such member of a write's
+// `body` holding what a box never keeps, with the member in its "vars"; none
+// when all are plain.
+std::optional<MockResponse> control_characters_in(const std::string& method, const Json* body);
 
 }  // namespace palvo::app::mock
