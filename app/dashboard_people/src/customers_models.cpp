@@ -1152,8 +1152,8 @@ void CustomerDialogModel::changed_meanwhile(const api::CustomerDetail& now) {
   changed_elsewhere_ = qtext("customers.changedElsewhere",
                              Json::object().add("fields", changed.join(qtext("customers.listSeparator")).toStdString()));
   emit fieldsChanged();
-  // What stands behind the dialog (the customer's sheet) shows the saved copy too.
-  invalidate({"/customers/" + id_});
+  // What stands behind the dialog (the list, the customer's sheet) shows the saved copy too.
+  invalidate({"/customers"});
 }
 
 void CustomerDialogModel::submit() {
