@@ -381,6 +381,14 @@ TEST(DashTextInputTest, APastePastTheLimitIsCutAtOnceAndSaysSo) {
       EXPECT_TRUE(words.contains(QString::number(limit)));
       EXPECT_EQ(words.isRightToLeft(), std::string(lang) == "ar");
     }
+    QDir().mkpath(QStringLiteral("kit_paste"));
+    for (const bool dark : {false, true}) {
+      h.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      settle(h);
+      EXPECT_TRUE(h.harness.save_png(
+          QStringLiteral("kit_paste/cut-at-limit-%1-%2.png").arg(QString::fromLatin1(lang), dark ? "dark" : "light")));
+    }
+    h.theme()->setMode(design::Theme::Mode::Light);
     // A short paste fits and says nothing.
     auto* notes = h.find("notes")->findChild<QQuickItem*>("textField");
     h.root->setProperty("notes", QString());
