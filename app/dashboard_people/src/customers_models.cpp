@@ -1176,26 +1176,37 @@ void CustomerDialogModel::submit() {
     if (!notes.empty()) r.notes = notes; else r.explicit_nulls.insert("notes");
     call = [r](api::DashboardApi& a) { return a.customers().create_customer(r); };
   } else {
-    // Only what the person changed is sent (an emptied field as an empty
-    // text, which clears it): a field someone else saved meanwhile, and this
-    // person left alone, keeps their value.
     api::UpdateCustomerRequest r;
-    if (name != basis_.name) r.name = name;
-    if (phone != basis_.phone) r.phone = phone;
-    if (notes != basis_.notes) r.notes = notes;
-    if (!r.name && !r.phone && !r.notes) {
-      // Nothing to save: the dialog closes on the customer as it stands.
-      emit saved(QString::fromStdString(id_));
-      return;
+    if (!can(cap::customers_view)) {
+      // A person who may edit customers but not read them: with nothing to
+      // compare with, every field is sent, an empty one as an empty text,
+      // which clears it.
+      r.name = name;
+      r.phone = phone;
+      r.notes = notes;
+      call = [r, id = id_](api::DashboardApi& a) { return a.customers().update_customer(r, id); };
+    } else {
+      // Only what the person changed is sent (an emptied field as an empty
+      // text): a field someone else saved meanwhile, and this person left
+      // alone, keeps their value. Typed into before the customer was read,
+      // the check below fills what was left alone.
+      if (name != basis_.name) r.name = name;
+      if (phone != basis_.phone) r.phone = phone;
+      if (notes != basis_.notes) r.notes = notes;
+      if (!r.name && !r.phone && !r.notes) {
+        // Nothing to save: the dialog closes on the customer as it stands.
+        emit saved(QString::fromStdString(id_));
+        return;
+      }
+      // The service's copy is read first: saved elsewhere since the dialog
+      // was filled, the save is held back and the dialog says so.
+      call = [r, id = id_, seen = basis_, api = api_ptr()](api::DashboardApi& a) {
+        return a.customers().get_customer(id).then([r, id, seen, api](const api::CustomerDetail& now) {
+          if (!(Basis::of(now.customer) == seen)) throw ChangedElsewhere(now);
+          return api->customers().update_customer(r, id);
+        });
+      };
     }
-    // The service's copy is read first: saved elsewhere since the dialog was
-    // filled, the save is held back and the dialog says so.
-    call = [r, id = id_, seen = basis_, api = api_ptr()](api::DashboardApi& a) {
-      return a.customers().get_customer(id).then([r, id, seen, api](const api::CustomerDetail& now) {
-        if (!(Basis::of(now.customer) == seen)) throw ChangedElsewhere(now);
-        return api->customers().update_customer(r, id);
-      });
-    };
   }
   write<api::CustomerDetail>(
       call, {"/customers", "/loyalty/"},

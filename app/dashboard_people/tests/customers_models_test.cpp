@@ -915,7 +915,7 @@ TEST(CustomerDialog, AnEditSendsOnlyWhatWasChanged) {
   w.server->on("PATCH", api::customers_paths::update_customer_route, [&](mock::MockRequest& r) {
     sent.push_back(json::write(r.json()));
     Json detail = Json::object();
-    detail.add("customer", *w.db->table("customers").find(id));
+    detail.add("customer", *w.db->table("customers").find(r.param("id")));
     detail.add("merged_from", Json::array());
     detail.add("recent_orders", Json::array());
     return mock::MockResponse::ok(detail);
