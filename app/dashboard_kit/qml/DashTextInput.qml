@@ -60,8 +60,8 @@ DashFieldShell {
     // focused, so a dropped letter ("45o0" giving 450) is never silent.
     property bool refusedKey: false
     // What was left out of a paste or a key said in words (control characters,
-    // a right-to-left override), until the box is next focused; its form
-    // field shows them.
+    // a right-to-left override), until the box is next focused or that text
+    // is replaced; its form field shows them.
     property bool controlsDropped: false
     // A paste or text longer than the box takes was cut at its limit, said
     // likewise: a long paste never leaves more than the field saves.
@@ -268,6 +268,8 @@ DashFieldShell {
                 const paste = KitLogic.clipboardPaste(room, box.multiLine)
                 if (!paste.cut) { event.accepted = false; return }
                 event.accepted = true
+                // A character the box never takes refuses the paste whole, as when typed.
+                if (!box.keepsTyped && !box.takes(paste.text)) { box.refusedKey = true; return }
                 const start = selectionStart
                 const whole = getText(0, start) + paste.text + getText(selectionEnd, length)
                 if (paste.dropped) { box.controlsDropped = true; box.refusedKey = true }
