@@ -9,6 +9,8 @@ DashFormField {
     property string errorText
     property int minLines: 2
     property int maxLines: 4
+    // The characters the box takes; a longer paste is cut here and says so.
+    property int maxLength: 32767
     property int textDirection: Kit.NoDirection
     property alias control: box
     signal changed(string text)
@@ -27,6 +29,7 @@ DashFormField {
         textDirection: frame.textDirection
         minLines: frame.minLines
         maxLines: frame.maxLines
+        maxLength: frame.maxLength
         onEdited: (t) => frame.changed(t)
     }
 }

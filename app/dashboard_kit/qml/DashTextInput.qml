@@ -60,8 +60,8 @@ DashFieldShell {
     // focused, so a dropped letter ("45o0" giving 450) is never silent.
     property bool refusedKey: false
     // What was left out of a paste or a key said in words (control characters,
-    // a right-to-left override), until the box is next focused; its form
-    // field shows them.
+    // a right-to-left override), until the box is next focused or that text
+    // is replaced; its form field shows them.
     property bool controlsDropped: false
     // A box of figures or of money, once left or submitted, says in words
     // what it holds and no field of its kind takes (kit::figureWords): "4a2"
@@ -71,7 +71,20 @@ DashFieldShell {
     property bool figuresLeft: false
     readonly property string figureWords: figuresLeft && (keepsTyped || money) && !obscure
                                           ? KitLogic.figureWords(field.text, money, Kit.language) : ""
-    readonly property string refusal: controlsDropped ? Kit.lang.text("inputs.controlsLeftOut") : figureWords
+    // A paste or text longer than the box takes was cut at its limit, said
+    // likewise: a long paste never leaves more than the field saves.
+    property bool cutAtLimit: false
+    // The text as it stood once something was left out of it: the words stay
+    // while that text does, and go once it is replaced (or what was kept is
+    // edited away), so valid text typed over it is not marked refused.
+    property string refusedText
+    property bool refusedTextSet: false
+    readonly property string refusal: {
+        const words = []
+        if (cutAtLimit) words.push(Kit.lang.text("inputs.cutAtLimit", { max: box.maxLength }))
+        if (controlsDropped) words.push(Kit.lang.text("inputs.controlsLeftOut"))
+        return words.length > 0 ? words.join(" ") : figureWords
+    }
     // What the box declares it holds (a number, a phone, an e-mail address)
     // and its text cannot be: a letter among figures, a phone with a letter,
     // an address without its "@" once the box is left.
@@ -238,20 +251,46 @@ DashFieldShell {
                 box.clearAsked = false
                 box.figuresLeft = false
                 let t = text
+                let leftOut = false
                 // Plain text: the control characters a paste brings are dropped
                 // (and line breaks from a box of one line), never stored; the
                 // box says it left them out.
-                if (KitLogic.holdsControls(t)) { box.controlsDropped = true; box.refusedKey = true }
+                if (KitLogic.holdsControls(t)) { box.controlsDropped = true; box.refusedKey = true; leftOut = true }
                 t = KitLogic.plainText(t, box.multiLine)
                 // The limit counts characters; a text of no more UTF-16 units has no more of those.
-                if (t.length > box.maxLength) t = KitLogic.cutText(t, box.maxLength)
+                if (t.length > box.maxLength && KitLogic.charCount(t) > box.maxLength) {
+                    t = KitLogic.cutText(t, box.maxLength)
+                    box.cutAtLimit = true
+                    leftOut = true
+                }
                 if (!box.keepsTyped && !box.takes(t)) { box.refuseEdit(); return }
                 if (t !== text) { syncing = true; const c = Math.min(cursorPosition, t.length); text = t; cursorPosition = c; syncing = false }
+                box.followRefusal(t, leftOut)
                 if (t !== box.value) box.edited(t)
+            }
+            // A paste that does not fit is cut before it reaches the box: laid
+            // out whole first, a paste of a megabyte held the window for as
+            // long as a minute. One that fits is pasted as the box always does.
+            Keys.onPressed: (event) => {
+                if (!event.matches(StandardKey.Paste) || readOnly) { event.accepted = false; return }
+                const room = box.maxLength - (KitLogic.charCount(text) - KitLogic.charCount(getText(selectionStart, selectionEnd)))
+                const paste = KitLogic.clipboardPaste(room, box.multiLine)
+                if (!paste.cut) { event.accepted = false; return }
+                event.accepted = true
+                // A character the box never takes refuses the paste whole, as when typed.
+                if (!box.keepsTyped && !box.takes(paste.text)) { box.refusedKey = true; return }
+                const start = selectionStart
+                const whole = getText(0, start) + paste.text + getText(selectionEnd, length)
+                if (paste.dropped) { box.controlsDropped = true; box.refusedKey = true }
+                box.cutAtLimit = true
+                box.pastedAtLimit = true
+                text = whole
+                box.pastedAtLimit = false
+                cursorPosition = Math.min(start + paste.text.length, length)
             }
             onActiveFocusChanged: {
                 if (!activeFocus) { box.settleMoney(); box.figuresLeft = true }
-                if (activeFocus) { box.refusedKey = false; box.controlsDropped = false }
+                if (activeFocus) box.forgetRefusal()
                 if (activeFocus && box.selectAllOnFocus) selectAll()
                 box.focusShown(activeFocus)
             }
@@ -352,11 +391,28 @@ DashFieldShell {
         edited("")
     }
 
+    // The words of what was left out follow the text they speak of: set
+    // when this edit left something out, gone once that text is no longer
+    // in the box (replaced by valid text, or emptied).
+    property bool pastedAtLimit: false
+    function followRefusal(t, leftOut) {
+        if (leftOut || pastedAtLimit) { refusedText = t; refusedTextSet = true; return }
+        if (!refusedTextSet || !(controlsDropped || cutAtLimit || refusedKey)) return
+        if (refusedText.length > 0 ? t.indexOf(refusedText) >= 0 : t.length === 0) return
+        forgetRefusal()
+    }
+    function forgetRefusal() {
+        refusedKey = false
+        controlsDropped = false
+        cutAtLimit = false
+        refusedText = ""
+        refusedTextSet = false
+    }
+
     // What was typed and never taken goes: the box shows its owner's value
     // (its dialog closed without saving).
     function discardDraft() {
-        refusedKey = false
-        controlsDropped = false
+        forgetRefusal()
         figuresLeft = false
         if (field.text === value) return
         field.syncing = true

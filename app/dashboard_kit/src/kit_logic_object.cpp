@@ -17,6 +17,8 @@
 #include "palvo/app/scaffold/app_services.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QFontMetricsF>
@@ -320,6 +322,16 @@ QString KitLogic::plainText(const QString& text, bool multiLine) const { return 
 bool KitLogic::holdsControls(const QString& text) const { return kit::holdsControls(text); }
 bool KitLogic::hasLetter(const QString& text) const {
   return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
+QVariantMap KitLogic::clipboardPaste(int room, bool multiLine) const {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  const QString raw = clipboard ? clipboard->text() : QString();
+  QString plain = kit::plainText(raw, multiLine);
+  const qsizetype fits = std::max(room, 0);
+  const bool cut = plain.size() > fits && app::char_count(plain) > fits;
+  if (cut) plain = app::cut_chars(plain, fits);
+  return {{"text", plain}, {"dropped", kit::holdsControls(raw)}, {"cut", cut}};
 }
 
 QString KitLogic::cutText(const QString& text, int maxChars) const {

@@ -120,6 +120,11 @@ class KitLogic : public QObject {
   // Text without the control characters a box never keeps (kit::plainText).
   Q_INVOKABLE QString plainText(const QString& text, bool multiLine) const;
   Q_INVOKABLE bool holdsControls(const QString& text) const;
+  // The clipboard's text as a box of `room` more characters takes it: plain
+  // (`dropped`: it held controls), cut at the room (`cut`: it did not fit).
+  // The box pastes this itself only when the text does not fit, so a huge
+  // paste is never laid out whole first.
+  Q_INVOKABLE QVariantMap clipboardPaste(int room, bool multiLine) const;
   // True when the text holds a letter of any script.
   Q_INVOKABLE bool hasLetter(const QString& text) const;
   Q_INVOKABLE QString firstCharacter(const QString& text) const;

@@ -80,6 +80,8 @@ const std::vector<KitStringRow> kRows = {
     {"inputs.notAccepted", "This field does not take what was typed", "هذا الحقل لا يقبل ما كُتب"},
     {"inputs.controlsLeftOut", "Invisible control characters (such as a right-to-left override) were left out: they would garble the text",
      "حُذفت أحرف تحكم غير مرئية (مثل عكس الاتجاه من اليمين لليسار): فهي تُفسد عرض النص"},
+    {"inputs.cutAtLimit", "Only the first {{max}} characters were kept: this field takes no more",
+     "احتُفظ بأول {{max}} حرف فقط: هذا الحقل لا يقبل أكثر من ذلك"},
     {"inputs.between", "Between {{min}} and {{max}}{{unit}}", "بين {{min}} و{{max}}{{unit}}"},
     {"inputs.atLeast", "{{min}}{{unit}} or more", "{{min}}{{unit}} أو أكثر"},
     {"inputs.less", "Less", "أقل"},

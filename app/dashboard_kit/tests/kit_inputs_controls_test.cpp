@@ -6,6 +6,8 @@
 #include "table_cell.h"
 #include "toast_sink.h"
 #include "palvo/app/kit/kit_logic.h"
+#include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/format/text_cut.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -18,6 +20,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPointingDevice>
+#include <QQuickTextDocument>
+#include <QTextDocument>
 #include <QTest>
 
 #include "palvo/testing/wait.h"
@@ -327,6 +331,119 @@ TEST(DashTextInputTest, APasteKeepsPlainTextWithoutControlCharacters) {
   EXPECT_TRUE(words->isVisible());
   EXPECT_EQ(words->property("text").toString(), ar.kit()->text("inputs.controlsLeftOut", {}));
   EXPECT_TRUE(words->property("text").toString().isRightToLeft());
+}
+
+// A paste longer than a field takes is cut at the field's limit before it
+// reaches the box (a megabyte laid out whole held the window for a minute and
+// left 32,767 characters in a field of 2,000), by characters, an emoji kept
+// whole, and the field says so under it and to a screen reader, in the
+// user's language. A paste that fits goes in as ever.
+TEST(DashTextInputTest, APastePastTheLimitIsCutAtOnceAndSaysSo) {
+  using namespace Qt::StringLiterals;
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    KitHarness h{QString::fromLatin1(lang)};
+    ASSERT_TRUE(h.load(R"(
+      property string notes: ""
+      property string name: ""
+      DashTextAreaField { objectName: "notes"; x: 10; y: 10; width: 300; label: "Notes"; minLines: 3; maxLines: 6
+                          maxLength: 2000; value: root.notes; onChanged: (t) => root.notes = t }
+      DashTextField { objectName: "name"; x: 10; y: 300; width: 300; label: "Name"; maxLength: 120
+                      value: root.name; onChanged: (t) => root.name = t })"));
+    // 1,999 letters, then an emoji (two UTF-16 units) as the 2,000th
+    // character, then a megabyte more with a line break in it.
+    const QString huge = QString(1999, u'n') + u"\U0001F600"_s + QString(1 << 19, u'x') + u"\n"_s + QString(1 << 19, u'y');
+    for (const auto& [name, limit] : {std::pair{"notes", 2000}, std::pair{"name", 120}}) {
+      SCOPED_TRACE(name);
+      auto* field = h.find(name)->findChild<QQuickItem*>("textField");
+      ASSERT_TRUE(field);
+      // The most the box's text took in at once on the way.
+      auto* document = field->property("textDocument").value<QQuickTextDocument*>();
+      ASSERT_TRUE(document && document->textDocument());
+      int most = 0;
+      const auto watch = QObject::connect(document->textDocument(), &QTextDocument::contentsChange,
+                                          [&most](int, int, int added) { most = std::max(most, added); });
+      field->forceActiveFocus();
+      QGuiApplication::clipboard()->setText(huge);
+      QTest::keyClick(h.harness.window(), Qt::Key_V, Qt::ControlModifier);
+      const QString kept = h.root->property(name).toString();
+      EXPECT_EQ(app::char_count(kept), limit);
+      EXPECT_EQ(kept, app::cut_chars(plainText(huge, std::string(name) == "notes"), limit));
+      EXPECT_EQ(field->property("text").toString(), kept);
+      QObject::disconnect(watch);
+      EXPECT_LE(most, 2 * limit + 2);
+      const QString words = h.kit()->text("inputs.cutAtLimit", {{"max", limit}});
+      auto* message = h.find(name)->findChild<QQuickItem*>("fieldMessage");
+      ASSERT_TRUE(message);
+      EXPECT_TRUE(message->isVisible());
+      EXPECT_EQ(message->property("text").toString(), words);
+      EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description), words);
+      EXPECT_TRUE(words.contains(QString::number(limit)));
+      EXPECT_EQ(words.isRightToLeft(), std::string(lang) == "ar");
+    }
+    QDir().mkpath(QStringLiteral("kit_paste"));
+    for (const bool dark : {false, true}) {
+      h.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      settle(h);
+      EXPECT_TRUE(h.harness.save_png(
+          QStringLiteral("kit_paste/cut-at-limit-%1-%2.png").arg(QString::fromLatin1(lang), dark ? "dark" : "light")));
+    }
+    h.theme()->setMode(design::Theme::Mode::Light);
+    // A short paste fits and says nothing.
+    auto* notes = h.find("notes")->findChild<QQuickItem*>("textField");
+    h.root->setProperty("notes", QString());
+    h.find("name")->findChild<QQuickItem*>("textField")->forceActiveFocus();
+    notes->forceActiveFocus();
+    QGuiApplication::clipboard()->setText(u"Window seat"_s);
+    QTest::keyClick(h.harness.window(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(h.root->property("notes").toString(), u"Window seat"_s);
+    EXPECT_TRUE(h.find("notes")->property("inputRefusal").toString().isEmpty());
+  }
+}
+
+// A field whose paste lost a right-to-left override is marked while that
+// text stands, more typed after it included; replaced by valid text, its red
+// edge and words go, and what stands under it moves back up (it stayed 25 px
+// down, the words still under a valid name).
+TEST(DashTextInputTest, ValidTextOverARefusedPasteIsNoLongerMarked) {
+  using namespace Qt::StringLiterals;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string name: ""
+    Column {
+      width: 300
+      DashTextField { objectName: "name"; width: 300; label: "Name"; value: root.name; onChanged: (t) => root.name = t }
+      Item { objectName: "below"; width: 10; height: 10 }
+    })"));
+  QQuickWindow* w = h.harness.window();
+  auto* frame = h.find("name");
+  auto* box = frame->property("control").value<QQuickItem*>();
+  auto* field = frame->findChild<QQuickItem*>("textField");
+  auto* below = h.find("below");
+  ASSERT_TRUE(box && field && below);
+  settle(h);
+  const qreal clean_y = below->y();
+  field->forceActiveFocus();
+  QGuiApplication::clipboard()->setText(u"Mona \u202eHassan"_s);
+  QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+  settle(h);
+  ASSERT_EQ(h.root->property("name").toString(), u"Mona Hassan"_s);
+  EXPECT_TRUE(box->property("marked").toBool());
+  EXPECT_GT(below->y(), clean_y);
+  // More typed after it: the words still speak of the text that stands.
+  type(w, u" Jr"_s);
+  settle(h);
+  EXPECT_TRUE(box->property("marked").toBool());
+  EXPECT_FALSE(frame->property("inputRefusal").toString().isEmpty());
+  // Replaced by valid text: nothing marks it any more.
+  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+  type(w, u"Mona"_s);
+  settle(h);
+  EXPECT_EQ(h.root->property("name").toString(), u"Mona"_s);
+  EXPECT_FALSE(box->property("marked").toBool());
+  EXPECT_TRUE(frame->property("inputRefusal").toString().isEmpty());
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description).isEmpty());
+  EXPECT_EQ(below->y(), clean_y);
 }
 
 // Arabic-Indic digits typed into a monospaced box are drawn in a fallback

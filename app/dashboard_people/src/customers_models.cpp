@@ -1091,6 +1091,8 @@ void CustomerDialogModel::start(const QString& customerId) {
   edited_ = checked_ = false;
   phone_refusal_.clear();
   applied_.clear();
+  basis_ = Basis();
+  changed_elsewhere_.clear();
   emit started();
   emit permissionsChanged();
   emit fieldsChanged();
@@ -1110,15 +1112,54 @@ void CustomerDialogModel::apply(const api::CustomerDetail& d) {
   const std::string seen = json::write(d.customer.to_json());
   if (seen == applied_) return;
   applied_ = seen;
-  name_ = QString::fromStdString(d.customer.name);
-  phone_ = QString::fromStdString(d.customer.phone.value_or(""));
-  notes_ = QString::fromStdString(d.customer.notes.value_or(""));
+  basis_ = Basis::of(d.customer);
+  name_ = QString::fromStdString(basis_.name);
+  phone_ = QString::fromStdString(basis_.phone);
+  notes_ = QString::fromStdString(basis_.notes);
   emit_once_read(&CustomerDialogModel::fieldsChanged);
+}
+
+CustomerDialogModel::Basis CustomerDialogModel::Basis::of(const api::Customer& c) {
+  return {c.name, c.phone.value_or(""), c.notes.value_or("")};
+}
+
+namespace {
+
+// A save held back: the service's copy is not the one the dialog was filled from.
+struct ChangedElsewhere : std::runtime_error {
+  explicit ChangedElsewhere(api::CustomerDetail d) : std::runtime_error("customer changed elsewhere"), now(std::move(d)) {}
+  api::CustomerDetail now;
+};
+
+}  // namespace
+
+void CustomerDialogModel::changed_meanwhile(const api::CustomerDetail& now) {
+  const Basis was = basis_;
+  const Basis is = Basis::of(now.customer);
+  QStringList changed;
+  // A field the person left as it was filled takes the saved value; one they
+  // edited keeps what they typed, which the next save sends.
+  auto follow_field = [&](QString& field, const std::string& before, const std::string& after, const char* label) {
+    if (before == after) return;
+    changed << qtext(label);
+    if (field.trimmed().toStdString() == before) field = QString::fromStdString(after);
+  };
+  follow_field(name_, was.name, is.name, "customers.name");
+  follow_field(phone_, was.phone, is.phone, "customers.phone");
+  follow_field(notes_, was.notes, is.notes, "customers.notes");
+  basis_ = is;
+  applied_ = json::write(now.customer.to_json());
+  changed_elsewhere_ = qtext("customers.changedElsewhere",
+                             Json::object().add("fields", changed.join(qtext("customers.listSeparator")).toStdString()));
+  emit fieldsChanged();
+  // What stands behind the dialog (the list, the customer's sheet) shows the saved copy too.
+  invalidate({"/customers"});
 }
 
 void CustomerDialogModel::submit() {
   if (busy() || !allowed()) return;
   phone_refusal_.clear();
+  changed_elsewhere_.clear();
   checked_ = true;
   emit fieldsChanged();
   if (!nameError().isEmpty() || !phoneError().isEmpty() || !notesError().isEmpty()) return;
@@ -1135,18 +1176,50 @@ void CustomerDialogModel::submit() {
     if (!notes.empty()) r.notes = notes; else r.explicit_nulls.insert("notes");
     call = [r](api::DashboardApi& a) { return a.customers().create_customer(r); };
   } else {
-    // Every field is sent; an empty one as an empty text, which clears it.
     api::UpdateCustomerRequest r;
-    r.name = name;
-    r.phone = phone;
-    r.notes = notes;
-    call = [r, id = id_](api::DashboardApi& a) { return a.customers().update_customer(r, id); };
+    if (!can(cap::customers_view)) {
+      // A person who may edit customers but not read them: with nothing to
+      // compare with, every field is sent, an empty one as an empty text,
+      // which clears it.
+      r.name = name;
+      r.phone = phone;
+      r.notes = notes;
+      call = [r, id = id_](api::DashboardApi& a) { return a.customers().update_customer(r, id); };
+    } else {
+      // Only what the person changed is sent (an emptied field as an empty
+      // text): a field someone else saved meanwhile, and this person left
+      // alone, keeps their value. Typed into before the customer was read,
+      // the check below fills what was left alone.
+      if (name != basis_.name) r.name = name;
+      if (phone != basis_.phone) r.phone = phone;
+      if (notes != basis_.notes) r.notes = notes;
+      if (!r.name && !r.phone && !r.notes) {
+        // Nothing to save: the dialog closes on the customer as it stands.
+        emit saved(QString::fromStdString(id_));
+        return;
+      }
+      // The service's copy is read first: saved elsewhere since the dialog
+      // was filled, the save is held back and the dialog says so.
+      call = [r, id = id_, seen = basis_, api = api_ptr()](api::DashboardApi& a) {
+        return a.customers().get_customer(id).then([r, id, seen, api](const api::CustomerDetail& now) {
+          if (!(Basis::of(now.customer) == seen)) throw ChangedElsewhere(now);
+          return api->customers().update_customer(r, id);
+        });
+      };
+    }
   }
   write<api::CustomerDetail>(
       call, {"/customers", "/loyalty/"},
       [this](const api::CustomerDetail& d) { emit saved(QString::fromStdString(d.customer.id)); },
       WriteNotice{creating ? "customers.created" : "customers.saved", Json::object(), false},
       [this](std::exception_ptr e) {
+        try {
+          std::rethrow_exception(e);
+        } catch (const ChangedElsewhere& changed) {
+          changed_meanwhile(changed.now);
+          return;
+        } catch (...) {
+        }
         if (is_phone_taken(e)) {
           phone_refusal_ = qtext("customers.errors.phoneTaken");
           emit fieldsChanged();

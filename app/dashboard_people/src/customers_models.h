@@ -373,7 +373,11 @@ class CustomerSheetModel : public ScreenModel {
 
 // Adding a customer or editing one: name, phone and notes. The fields follow
 // the stored customer until the user types; a phone another customer has is
-// refused on the phone field itself.
+// refused on the phone field itself. An edit sends only the fields the person
+// changed, and only once the service's copy is still the one the dialog was
+// filled from: when someone else saved the customer meanwhile, the dialog
+// shows what they changed in the fields left alone, says so, and the next
+// save sends the person's changes over theirs.
 class CustomerDialogModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
@@ -385,6 +389,9 @@ class CustomerDialogModel : public ScreenModel {
   Q_PROPERTY(QString nameError READ nameError NOTIFY fieldsChanged)
   Q_PROPERTY(QString phoneError READ phoneError NOTIFY fieldsChanged)
   Q_PROPERTY(QString notesError READ notesError NOTIFY fieldsChanged)
+  // Words for a save held back because the customer was saved elsewhere
+  // after the dialog was filled; "" otherwise.
+  Q_PROPERTY(QString changedElsewhere READ changedElsewhere NOTIFY fieldsChanged)
 
  public:
   static constexpr int kNameMax = 120;
@@ -401,6 +408,7 @@ class CustomerDialogModel : public ScreenModel {
   QString nameError() const;
   QString phoneError() const;
   QString notesError() const;
+  QString changedElsewhere() const { return changed_elsewhere_; }
 
   // Starts afresh: a new customer (empty id) or the customer with this id.
   Q_INVOKABLE void start(const QString& customerId);
@@ -418,9 +426,20 @@ class CustomerDialogModel : public ScreenModel {
   void reload() override;
 
  private:
+  // The fields as the service held them when the dialog was filled.
+  struct Basis {
+    std::string name, phone, notes;
+    static Basis of(const api::Customer& c);
+    bool operator==(const Basis&) const = default;
+  };
   void apply(const api::CustomerDetail& d);
+  // The service's copy differs from the basis: the fields left alone take it
+  // and the dialog says what changed.
+  void changed_meanwhile(const api::CustomerDetail& now);
   std::string id_;
   QString name_, phone_, notes_;
+  Basis basis_;
+  QString changed_elsewhere_;
   bool edited_ = false;
   // The errors show once a save was tried, then follow the typing.
   bool checked_ = false;

@@ -877,8 +877,19 @@ TEST(CustomerDialog, EditsFollowTheCustomerUntilTypedAndRefuseATakenPhone) {
   QSignalSpy taken(m.get(), &CustomerDialogModel::phoneTaken);
   QSignalSpy saved(m.get(), &CustomerDialogModel::saved);
   m->setPhone(QString::fromStdString(mock::text_of(*w.db->table("customers").find(other), "phone").value_or("")));
+  // The name saved elsewhere meanwhile holds the save back: the dialog says
+  // so, and the name it was left alone in now shows the stored one.
   m->submit();
   w.settle();
+  EXPECT_EQ(saved.count(), 0);
+  EXPECT_EQ(m->changedElsewhere().toStdString(),
+            "Someone else saved this customer after you opened it (Name changed). The fields you left alone now show "
+            "what they saved; press Save again to save your changes.");
+  EXPECT_EQ(m->name(), "Renamed Again");
+  EXPECT_EQ(m->notes(), "Likes the window");
+  m->submit();
+  w.settle();
+  EXPECT_TRUE(m->changedElsewhere().isEmpty());
   EXPECT_EQ(taken.count(), 1);
   EXPECT_EQ(saved.count(), 0);
   EXPECT_EQ(m->phoneError(), "Another customer already has this phone number.");
@@ -890,8 +901,48 @@ TEST(CustomerDialog, EditsFollowTheCustomerUntilTypedAndRefuseATakenPhone) {
   row = w.db->table("customers").find(id);
   EXPECT_FALSE(mock::text_of(*row, "phone"));
   EXPECT_EQ(mock::text_of(*row, "notes"), std::optional<std::string>("Likes the window"));
-  EXPECT_EQ(mock::text_of(*row, "name"), std::optional<std::string>("Renamed Elsewhere"));
+  EXPECT_EQ(mock::text_of(*row, "name"), std::optional<std::string>("Renamed Again"));
   EXPECT_EQ(w.notices->seen.back().second, "Customer saved.");
+}
+
+// An edit sends only what the person changed (a field left alone is never
+// written back over what may have been saved since); a save that changes
+// nothing sends nothing and closes.
+TEST(CustomerDialog, AnEditSendsOnlyWhatWasChanged) {
+  PeopleWorld w;
+  const std::string id = non_member_with_phone(w);
+  std::vector<std::string> sent;
+  w.server->on("PATCH", api::customers_paths::update_customer_route, [&](mock::MockRequest& r) {
+    sent.push_back(json::write(r.json()));
+    Json detail = Json::object();
+    detail.add("customer", *w.db->table("customers").find(r.param("id")));
+    detail.add("merged_from", Json::array());
+    detail.add("recent_orders", Json::array());
+    return mock::MockResponse::ok(detail);
+  });
+  auto m = w.make<CustomerDialogModel>();
+  QSignalSpy saved(m.get(), &CustomerDialogModel::saved);
+  m->start(QString::fromStdString(id));
+  w.settle();
+  m->submit();
+  w.settle();
+  EXPECT_EQ(saved.count(), 1);
+  EXPECT_TRUE(sent.empty());
+
+  m->start(QString::fromStdString(id));
+  w.settle();
+  m->setNotes("  Window seat  ");
+  m->submit();
+  w.settle();
+  EXPECT_EQ(saved.count(), 2);
+  EXPECT_EQ(sent, (std::vector<std::string>{R"({"notes":"Window seat"})"}));
+  m->start(QString::fromStdString(id));
+  w.settle();
+  m->setPhone("");
+  m->setName(m->name() + " ");
+  m->submit();
+  w.settle();
+  EXPECT_EQ(sent.back(), R"({"phone":""})");
 }
 
 TEST(CustomerDialog, EditingAndAddingNeedTheirRights) {

@@ -247,6 +247,28 @@ TEST(CustomersPages, CustomerDialogAndSheetActionsScreenshots) {
       QMetaObject::invokeMethod(edit, "close");
       view.pump(12);
 
+      // Saved elsewhere while the dialog was open: the save is held back and says so.
+      QMetaObject::invokeMethod(sheet->findChild<QQuickItem*>("customerEdit"), "clicked");
+      view.pump(12);
+      editForm->setName(lang == "ar" ? QStringLiteral("هالة عز الدين") : QStringLiteral("Hala Ezz Eldin"));
+      std::string added;
+      for (const auto& row : w.db->table("customers").view())
+        if (mock::text_of(row, "phone") == std::optional<std::string>("0109 555 0101")) added = mock::text_of(row, "id").value_or("");
+      mock::Row* stored = w.db->table("customers").find(added);
+      ASSERT_TRUE(stored);
+      *stored->find("name") = Json(lang == "ar" ? "هالة" : "Hala");
+      if (Json* notes = stored->find("notes")) *notes = Json(lang == "ar" ? "حساسية من المكسرات" : "Allergic to nuts");
+      else stored->add("notes", lang == "ar" ? "حساسية من المكسرات" : "Allergic to nuts");
+      editForm->submit();
+      view.pump(12);
+      EXPECT_FALSE(editForm->changedElsewhere().isEmpty());
+      auto* notice = edit->findChild<QQuickItem*>("customer-changed-elsewhere");
+      ASSERT_TRUE(notice);
+      EXPECT_TRUE(notice->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-edit-changed-elsewhere-" + tag + ".png"));
+      QMetaObject::invokeMethod(edit, "close");
+      view.pump(12);
+
       QMetaObject::invokeMethod(sheet->findChild<QQuickItem*>("customerErase"), "clicked");
       view.pump(12);
       QObject* confirm = sheet->findChild<QObject*>("customerEraseConfirm");

@@ -20,6 +20,8 @@
 
 #include "running_app.h"
 
+#include <httplib.h>
+
 #include <QDir>
 #include <QFile>
 #include <QQmlComponent>
@@ -158,6 +160,91 @@ TEST(PeopleEndToEnd, ExportTheCustomersOfASearch) {
   // Every member, not only the 50 rows shown.
   EXPECT_EQ(sheets[0].rows.size() - header - 1, members);
   EXPECT_GT(members, 50u);
+}
+
+// Two copies of the program signed in as the owner edit one customer: this
+// copy's edit dialog is open, typed into, when the other copy saves a new name
+// and notes. This copy's save is held back and says so, its untouched notes
+// now showing the other's; saved again it sends only its new name, so the
+// other's notes stay, and the sheet behind shows the customer as stored.
+TEST(PeopleEndToEnd, TwoCopiesSavingOneCustomerLoseNothing) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+  const std::string id = service.with_server([](mock::MockServer& s) {
+    for (const auto& c : s.db().table("customers").view()) {
+      const Json* m = c.find("is_member");
+      if (!(m != nullptr && m->is_bool() && m->as_bool()) && !mock::text_of(c, "notes"))
+        return mock::text_of(c, "id").value_or("");
+    }
+    return std::string();
+  });
+  ASSERT_FALSE(id.empty());
+  auto stored = [&](const char* key) {
+    return service.with_server([&](mock::MockServer& s) {
+      const mock::Row* row = s.db().table("customers").find(id);
+      return row ? mock::text_of(*row, key) : std::nullopt;
+    });
+  };
+
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service.base_url(), [](BootDeps&) {}, 1300, 900));
+  ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.control("homePage") != nullptr; }));
+  app.shell()->navigate("/customers");
+  ASSERT_TRUE(app.wait([&] { return app.control("customersPage") != nullptr; }));
+  QQuickItem* page = app.control("customersPage");
+  QMetaObject::invokeMethod(page, "open", Q_ARG(QVariant, QString::fromStdString(id)));
+  auto* sheet = page->findChild<people::CustomerSheetModel*>();
+  ASSERT_TRUE(sheet);
+  ASSERT_TRUE(app.wait([&] { return sheet->loaded(); })) << sheet->errorText().toStdString();
+  app.click("customerEdit");
+  people::CustomerDialogModel* form = nullptr;
+  ASSERT_TRUE(app.wait([&] {
+    for (auto* f : app.root->findChildren<people::CustomerDialogModel*>())
+      if (f->editing() && !f->name().isEmpty()) form = f;
+    return form != nullptr;
+  }));
+  form->setName("Hala From Here");
+
+  // The other copy saves a new name and notes.
+  httplib::Client other(service.base_url());
+  Json login = Json::object();
+  login.add("email", kOwner);
+  login.add("password", service.access_code());
+  auto signed_in = other.Post("/auth/login", json::write(login), "application/json");
+  ASSERT_TRUE(signed_in && signed_in->status == 200);
+  other.set_bearer_token_auth(json::parse(signed_in->body).value().find("token")->text());
+  Json edit = Json::object();
+  edit.add("name", "Hala From There");
+  edit.add("notes", "Allergic to nuts");
+  auto saved_there = other.Patch(("/customers/" + id).c_str(), json::write(edit), "application/json");
+  ASSERT_TRUE(saved_there && saved_there->status == 200);
+
+  // This copy's save is held back, and says why, before anything is overwritten.
+  app.click("customer-save");
+  ASSERT_TRUE(app.wait([&] { return !form->changedElsewhere().isEmpty() && !form->busy(); }));
+  EXPECT_EQ(form->changedElsewhere().toStdString(),
+            "Someone else saved this customer after you opened it (Name, Notes changed). The fields you left alone now "
+            "show what they saved; press Save again to save your changes.");
+  QQuickItem* notice = app.control("customer-changed-elsewhere");
+  ASSERT_TRUE(notice);
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(form->name(), "Hala From Here");
+  EXPECT_EQ(form->notes(), "Allergic to nuts");
+  EXPECT_EQ(stored("name"), std::optional<std::string>("Hala From There"));
+  // The sheet behind shows what is stored now.
+  ASSERT_TRUE(app.wait([&] { return sheet->customer().value("name").toString() == "Hala From There"; }));
+
+  // Saved again: only the name goes, the other's notes stay.
+  app.click("customer-save");
+  ASSERT_TRUE(app.wait([&] { return stored("name") == std::optional<std::string>("Hala From Here"); }));
+  EXPECT_EQ(stored("notes"), std::optional<std::string>("Allergic to nuts"));
+  ASSERT_TRUE(app.wait([&] { return sheet->customer().value("name").toString() == "Hala From Here"; }));
+  EXPECT_TRUE(form->changedElsewhere().isEmpty());
 }
 
 TEST(PeopleEndToEnd, MakeABookingSeatItAndCompleteIt) {

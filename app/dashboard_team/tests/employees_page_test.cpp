@@ -5,6 +5,7 @@
 
 #include "employees/employee_dialog_model.h"
 #include "employees/employees_models.h"
+#include "import/import_people.h"
 #include "shared/team_calls.h"
 
 #include "palvo/app/display/display_providers.h"
@@ -443,6 +444,14 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
       view.pump();
       EXPECT_TRUE(palvo::testing::find_item(table, "import-row-2"));
       EXPECT_FALSE(palvo::testing::find_item(table, "import-row-3"));
+      // Cells the fields would not keep refuse their rows, each named; a name
+      // that looks like markup shows as typed. (Read as a file's rows are: a
+      // paste into the box loses its control characters at the box.)
+      QMetaObject::invokeMethod(sheet->findChild<ImportPeopleModel*>(), "paste", Q_ARG(QString, QStringLiteral(
+          "Name\tWhatsApp\tBranch\nab\u202edc\t01002223344\tZamalek\nx\u0007bel\t01002223345\tZamalek\n"
+          "=cmd|' /C calc'!A0\t01002223346\tZamalek\n<b>bold</b>\t01002223347\tZamalek\n")));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/import-text-rule-" + tag + ".png"));
       // Opened again, the dialog starts from an empty sheet, not the last paste.
       QMetaObject::invokeMethod(sheet, "close");
       view.pump();

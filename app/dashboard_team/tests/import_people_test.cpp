@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <algorithm>
+#include <stdexcept>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace palvo::app::team {
@@ -117,6 +119,71 @@ TEST(ImportPeople, SheetsAndCellsAreBounded) {
       parse_people(read_csv("name,phone,branch\n" + std::string(kMaxCell + 1, 'a') + ",01001234567,Zamalek\n"), kTwo, canon);
   ASSERT_EQ(cell.errors.size(), 1u);
   EXPECT_EQ(cell.errors[0].reason, "importCellTooLong");
+}
+
+// A cell the import reads is held to its field's rule: a right-to-left
+// override or a bell refuses its row, the cell named by its header; text that
+// looks like a formula or markup is a name like any other, kept as typed. A
+// sheet with nothing under its header, or nothing at all, says so.
+TEST(ImportPeople, CellsKeepTheFieldsTextRuleAndAnEmptySheetSaysSo) {
+  const ParsedPeople p = parse_people(read_csv("Name,WhatsApp,Branch\n"
+                                               "ab\u202Edc,01001234561,Zamalek\n"
+                                               "x\x07" "bel,01001234562,Zamalek\n"
+                                               "=cmd|' /C calc'!A0,01001234563,Zamalek\n"
+                                               "<b>bold</b>,01001234564,Zamalek\n"
+                                               "Mona,01001234565,Zama\u2067lek\n"
+                                               "Tab\there,01001234566,Maadi\n"),
+                                      kTwo, canon);
+  std::vector<std::string> errors;
+  for (const auto& e : p.errors) errors.push_back(std::to_string(e.row) + " " + e.reason + " " + e.column.value_or("-"));
+  EXPECT_EQ(errors, (std::vector<std::string>{"2 importControls Name", "3 importControls Name", "6 importControls Branch"}));
+  std::vector<std::string> names;
+  for (const auto& person : p.people) names.push_back(person.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"=cmd|' /C calc'!A0", "<b>bold</b>", "Tab\there"}));
+
+  for (const char* empty : {"", "Name,WhatsApp,Branch\n", "Name,WhatsApp\n,\n"}) {
+    const ParsedPeople none = parse_people(read_csv(empty), kTwo, canon);
+    EXPECT_EQ(none.refusal, std::optional<std::string>("importNoRows")) << empty;
+    EXPECT_TRUE(none.people.empty() && none.errors.empty());
+  }
+  EXPECT_EQ(parse_people(rows_of({}), kTwo, canon).refusal, std::optional<std::string>("importNoRows"));
+
+  // In words, in the dialog's language: the cell and why; the sheet and why.
+  for (const auto& [lang, controls, no_rows] :
+       {std::tuple{"en",
+                   "The \u2068Name\u2069 cell holds an invisible control character (such as a right-to-left override or "
+                   "a bell), which would garble the name: take it out in the sheet",
+                   "This sheet holds no rows of people: put a header row (Name, WhatsApp, Branch, Salary) and one "
+                   "person a row under it."},
+        std::tuple{"ar",
+                   "خانة \u2068Name\u2069 فيها حرف تحكم مخفي (زي عكس الاتجاه أو الجرس) بيبوّظ الاسم: شيله من الشيت",
+                   "الشيت ده مفيهوش صفوف أشخاص: حط صف عناوين (الاسم، واتساب، الفرع، الراتب) وتحته شخص في كل صف."}}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    ImportPeopleModel sheet;
+    sheet.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    sheet.attach(w.container);
+    w.settle();
+    sheet.paste("Name,WhatsApp,Branch\nab\u202Edc,01001234561,Zamalek\n");
+    ASSERT_EQ(sheet.preview().size(), 1);
+    EXPECT_EQ(sheet.preview()[0].toMap().value("message").toString().toStdString(), controls);
+    EXPECT_EQ(sheet.toSend(), 0);
+    sheet.paste("");
+    EXPECT_EQ(sheet.refusal().toStdString(), no_rows);
+  }
+}
+
+// The native reader refuses a workbook whose formula holds no stored value,
+// naming the cell; the import says which, and nothing else is read as one.
+TEST(ImportPeople, AWorkbookRefusedForOneCellSaysWhich) {
+  const auto refused = [](const std::string& said) {
+    return cell_without_value(std::make_exception_ptr(std::runtime_error(said)));
+  };
+  EXPECT_EQ(refused("PalvoError.validation(field: file, detail: Xlsx error: cell AB12 has no stored value)"),
+            std::optional<std::string>("AB12"));
+  EXPECT_EQ(refused("Xlsx error: bad number 12abc"), std::nullopt);
+  EXPECT_EQ(refused("cell has no stored value"), std::nullopt);
+  EXPECT_EQ(refused("cell b2 has no stored value"), std::nullopt);
+  EXPECT_EQ(cell_without_value(nullptr), std::nullopt);
 }
 
 TEST(ImportPeople, ARunSaysHowManyWereAddedAndWhyNotTheOthers) {

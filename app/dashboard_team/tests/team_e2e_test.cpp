@@ -16,8 +16,10 @@
 #include "palvo/app/team/team_mocks.h"
 
 #include "running_app.h"
+#include "test_books.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,158 @@ TEST(TeamEndToEnd, AddEditAndImportPeople) {
   ASSERT_TRUE(app.wait([&] { return !sheet->running() && sheet->toSend() == 0; }));
   EXPECT_EQ(employees_in(service), before + 3);
   ASSERT_TRUE(app.wait([&] { return staff->rows()->count() == shown + 3; }));
+}
+
+// The picker of a test: each pick answers the next file queued, as chosen.
+class QueuedPicker final : public FilePickerService {
+ public:
+  QList<PickedPlatformFile> pick_files(const QString&, const QStringList&, bool, bool) override {
+    if (queued.empty()) return {};
+    PickedPlatformFile next = queued.front();
+    queued.erase(queued.begin());
+    return {next};
+  }
+  std::vector<PickedPlatformFile> queued;
+};
+
+struct ImportingApp : testing::RunningApp {
+  testing::SavePanel save_panel{QString::fromStdString(dir.path().string())};
+  QueuedPicker picker;
+  testing::PrintDialog print_dialog;
+  bool boot(const std::string& base_url) {
+    return RunningApp::boot(
+        base_url,
+        [this](BootDeps& deps) {
+          deps.export_gateway = core_export_gateway();
+          deps.file_gateway = std::make_shared<PlatformFileGateway>(&save_panel, &picker, &print_dialog);
+        },
+        1300, 900);
+  }
+  // Whether any item in the window shows `words` (a toast among them).
+  bool shows(const QString& words) const {
+    std::function<bool(QQuickItem*)> in = [&](QQuickItem* item) {
+      if (item->isVisible() && item->property("text").toString() == words) return true;
+      for (QQuickItem* child : item->childItems())
+        if (in(child)) return true;
+      return false;
+    };
+    return in(harness.window()->contentItem());
+  }
+};
+
+// A workbook of one sheet whose rows are inline texts, or a cell's own XML.
+QByteArray workbook(const std::vector<std::vector<std::string>>& rows) {
+  std::string xml;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    xml += "<row r=\"" + std::to_string(r + 1) + "\">";
+    for (size_t c = 0; c < rows[r].size(); ++c) {
+      const std::string ref = std::string(1, static_cast<char>('A' + c)) + std::to_string(r + 1);
+      const std::string& cell = rows[r][c];
+      if (cell.rfind("<f>", 0) == 0) xml += "<c r=\"" + ref + "\">" + cell + "</c>";
+      else xml += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + cell + "</t></is></c>";
+    }
+    xml += "</row>";
+  }
+  const auto bytes = workbook::testing::minimal_xlsx(xml);
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+// People read from a CSV file and a workbook are held to the fields' text rule
+// row by row: a right-to-left override and a bell refuse their rows, the cell
+// named; text that looks like a formula or markup is added as typed, and the
+// list shows it so. A workbook whose formula holds no stored value is refused
+// for that cell, and a sheet with no rows says so.
+TEST(TeamEndToEnd, ImportedPeopleKeepTheFieldsTextRule) {
+  auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
+  ImportingApp app;
+  ASSERT_TRUE(app.boot(service->base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service->access_code());
+  ASSERT_TRUE(app.wait([&] { return app.control("homePage") != nullptr; }));
+  ASSERT_TRUE(app.wait([&] { return app.control("nav-/staff") != nullptr; }));
+  app.click("nav-/staff");
+  ASSERT_TRUE(app.wait([&] { return app.control("nav-/staff/employees") && app.control("nav-/staff/employees")->isVisible(); }));
+  app.click("nav-/staff/employees");
+  ASSERT_TRUE(app.wait([&] { return app.control("employeesPage") != nullptr; }));
+  auto* staff = app.control("employeesPage")->findChild<team::EmployeesPageModel*>();
+  ASSERT_TRUE(staff);
+  ASSERT_TRUE(app.wait([&] { return staff->rows()->count() > 0; }));
+  app.click("employeesImport");
+  auto* sheet = app.root->findChild<QObject*>("importPeopleDialog")->findChild<team::ImportPeopleModel*>();
+  ASSERT_TRUE(sheet);
+  const size_t before = employees_in(*service);
+
+  struct File {
+    QString name;
+    QByteArray bytes;
+    int first_phone;
+  } files[] = {
+      {"people.csv",
+       "Name,WhatsApp,Branch\n"
+       "ab\xE2\x80\xAE" "dc,01003330001,Zamalek\n"
+       "x\x07" "bel,01003330002,Zamalek\n"
+       "\"=cmd|' /C calc'!A0\",01003330003,Zamalek\n"
+       "<b>bold</b>,01003330004,Zamalek\n",
+       1},
+      {"people.xlsx",
+       workbook({{"Name", "WhatsApp", "Branch"},
+                 {"ab\xE2\x80\xAE" "dc", "01003330011", "Zamalek"},
+                 {"x&#7;bel", "01003330012", "Zamalek"},
+                 {"=cmd|' /C calc'!A0", "01003330013", "Zamalek"},
+                 {"&lt;b&gt;bold&lt;/b&gt;", "01003330014", "Zamalek"}}),
+       11},
+  };
+  const QString refused =
+      "The \u2068Name\u2069 cell holds an invisible control character (such as a right-to-left override or a bell), "
+      "which would garble the name: take it out in the sheet";
+  for (const File& f : files) {
+    SCOPED_TRACE(f.name.toStdString());
+    const size_t had = employees_in(*service);
+    app.picker.queued.push_back({"/tmp/" + f.name, f.name, f.bytes});
+    app.click("importChooseFile");
+    ASSERT_TRUE(app.wait([&] { return sheet->property("fileName").toString() == f.name; }));
+    ASSERT_EQ(sheet->property("toSend").toInt(), 2);
+    const QVariantList preview = sheet->property("preview").toList();
+    ASSERT_EQ(preview.size(), 4);
+    EXPECT_EQ(preview[0].toMap().value("message").toString(), refused);
+    EXPECT_EQ(preview[1].toMap().value("message").toString(), refused);
+    EXPECT_EQ(preview[2].toMap().value("name").toString(), "=cmd|' /C calc'!A0");
+    EXPECT_EQ(preview[3].toMap().value("name").toString(), "<b>bold</b>");
+    EXPECT_TRUE(app.shows(refused));
+    EXPECT_TRUE(app.shows("<b>bold</b>"));
+    QMetaObject::invokeMethod(app.control("importRun"), "clicked");
+    ASSERT_TRUE(app.wait([&] { return !sheet->property("running").toBool() && sheet->property("toSend").toInt() == 0; }));
+    EXPECT_EQ(employees_in(*service), had + 2);
+  }
+  EXPECT_EQ(employees_in(*service), before + 4);
+  service->with_server([](mock::MockServer& s) {
+    for (const auto& row : s.db().table("employees").view()) {
+      const std::string name = mock::text_of(row, "name").value_or("");
+      EXPECT_EQ(name.find("\xE2\x80\xAE"), std::string::npos);
+      EXPECT_EQ(name.find('\x07'), std::string::npos);
+    }
+    return 0;
+  });
+
+  // A formula never calculated: the workbook is refused for that cell, what
+  // was read before stays; an empty sheet says it holds no rows.
+  app.picker.queued.push_back({"/tmp/formula.xlsx", "formula.xlsx",
+                               workbook({{"Name", "WhatsApp", "Branch"}, {"Rana", "01003330021", "<f>A1</f><v></v>"}})});
+  app.click("importChooseFile");
+  const QString no_value =
+      "Cell \u2066C2\u2069 holds a formula whose result was never saved, so the workbook cannot be read: open it in a "
+      "spreadsheet program, save it, and choose it again.";
+  ASSERT_TRUE(app.wait([&] { return app.shows(no_value); }));
+  EXPECT_EQ(sheet->property("fileName").toString(), "people.xlsx");
+  app.picker.queued.push_back({"/tmp/empty.xlsx", "empty.xlsx", workbook({})});
+  app.click("importChooseFile");
+  ASSERT_TRUE(app.wait([&] { return sheet->property("fileName").toString() == "empty.xlsx"; }));
+  EXPECT_EQ(sheet->property("refusal").toString().toStdString(),
+            "This sheet holds no rows of people: put a header row (Name, WhatsApp, Branch, Salary) and one person a row "
+            "under it.");
+  EXPECT_TRUE(app.shows(sheet->property("refusal").toString()));
+  EXPECT_FALSE(app.control("importRun")->isEnabled());
 }
 
 // Open the work shifts from the sidebar, add a shift through its dialog, and

@@ -88,8 +88,17 @@ DashDialog {
                 value: form.notes
                 minLines: 3
                 maxLines: 6
+                maxLength: 2000
                 errorText: form.notesError
                 onChanged: (text) => form.notes = text
+            }
+            // Saved elsewhere since the dialog was filled: said before anything
+            // is overwritten, the keyboard left on Save for the next press.
+            DashFieldError {
+                objectName: "customer-changed-elsewhere"
+                width: dialog.inner
+                leads: false
+                error: form.changedElsewhere
             }
             // At the end, cancel then save: Tab reaches them as they read.
             Item {

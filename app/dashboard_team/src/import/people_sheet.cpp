@@ -5,6 +5,9 @@
 #include "palvo/app/format/number.h"
 #include "palvo/app/team/team_text.h"
 #include "palvo/utf8.h"
+#include "palvo/app/kit/kit_inputs.h"
+
+#include <QString>
 
 #include <cmath>
 #include <cstdio>
@@ -121,7 +124,10 @@ Rows rows_of(const std::vector<SheetData>& sheets) {
 ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::string, std::string>>& branches,
                           const std::function<std::optional<std::string>(const std::string&)>& canonical) {
   ParsedPeople out;
-  if (rows.empty()) return out;
+  if (rows.empty()) {
+    out.refusal = "importNoRows";
+    return out;
+  }
   // A sheet past the limit is refused whole rather than cut: a silent cut would drop people.
   size_t data_rows = 0;
   for (size_t i = 1; i < rows.size(); ++i) {
@@ -131,6 +137,10 @@ ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::str
   }
   if (data_rows > kMaxRows) {
     out.refusal = "importTooManyRows";
+    return out;
+  }
+  if (data_rows == 0) {
+    out.refusal = "importNoRows";
     return out;
   }
   int columns[4] = {-1, -1, -1, -1};
@@ -163,12 +173,24 @@ ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::str
     };
     const std::string name = cell(0), phone = cell(1), branch = cell(2), salary = cell(3);
     auto refuse = [&](const char* reason, std::optional<std::string> value) {
-      out.errors.push_back({number, reason, std::move(value)});
+      out.errors.push_back({number, reason, std::move(value), std::nullopt});
     };
     bool too_long = false;
     for (const auto& c : r) too_long = too_long || import_code_points(c) > kMaxCell;
     if (too_long) {
       refuse("importCellTooLong", std::nullopt);
+      continue;
+    }
+    // The cells the import reads, held to their fields' rule: the first that
+    // breaks it is named by its header.
+    std::optional<size_t> stray;
+    for (int col : columns) {
+      if (stray || col < 0 || static_cast<size_t>(col) >= r.size()) continue;
+      const std::string& c = r[static_cast<size_t>(col)];
+      if (palvo::kit::holdsControls(QString::fromStdString(c))) stray = static_cast<size_t>(col);
+    }
+    if (stray) {
+      out.errors.push_back({number, "importControls", std::nullopt, trim(rows[0][*stray])});
       continue;
     }
     if (name.empty()) {

@@ -32,15 +32,20 @@ struct NewPerson {
 
 struct RowError {
   int row = 0;
-  std::string
-      reason;  // importNoName, importBadPhone, importDuplicatePhone, importNoBranch, importBadSalary, importCellTooLong
+  // importNoName, importBadPhone, importDuplicatePhone, importNoBranch,
+  // importBadSalary, importCellTooLong, importControls
+  std::string reason;
   std::optional<std::string> value;
+  // The cell refused, by its column's header as the sheet writes it
+  // (importControls); none for a refusal of the row's values.
+  std::optional<std::string> column;
 };
 
 struct ParsedPeople {
   std::vector<RowError> errors;
   std::vector<NewPerson> people;
-  // Set when the sheet as a whole is refused (too many rows): nothing in it is taken.
+  // Set when the sheet as a whole is refused (too many rows, or none under
+  // its header): nothing in it is taken.
   std::optional<std::string> refusal;
 };
 
@@ -54,7 +59,13 @@ bool looks_like_xlsx(const QByteArray& bytes);
 // A workbook cell as text: none is empty, a whole number has no decimal point.
 std::string cell_text(const palvo::json::Value& cell);
 
-// Checks the rows against the branches (id, name); `canonical` gives a phone's canonical digits.
+// Checks the rows against the branches (id, name); `canonical` gives a phone's
+// canonical digits. A cell the import reads is held to the rule of the field it
+// fills: one line of plain text, without the control characters and direction
+// marks a field never keeps (kit::holdsControls), so a right-to-left override
+// or a bell never reaches a name; such a row is refused, its cell named. Text
+// that looks like a formula or markup is a name like any other: it is shown
+// and stored as plain text, and the workbook writer writes it as text.
 ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::string, std::string>>& branches,
                           const std::function<std::optional<std::string>(const std::string&)>& canonical);
 // A workbook's first sheet as rows of cell texts (no rows without a sheet).

@@ -21,6 +21,13 @@ std::string office_document_part(ZipPackage& zip) {
 
 namespace {
 
+// A cell's A1 name ("B2") from its row and column counted from 0.
+std::string cell_name(uint32_t row, uint32_t col) {
+  std::string letters;
+  for (uint64_t c = uint64_t{col} + 1; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+  return letters + std::to_string(uint64_t{row} + 1);
+}
+
 bool is(const pugi::xml_node& n, const char* local) {
   return std::strcmp(local_name(n.name()), local) == 0;
 }
@@ -130,7 +137,11 @@ class XlsxWorkbook : public OpenedWorkbook {
       while (start < end && (*start == ' ' || *start == '+')) ++start;
       auto [p, ec] = std::from_chars(start, end, d);
       while (p < end && *p == ' ') ++p;
-      if (ec != std::errc() || start == end || p != end) throw ReadError("bad number " + text);
+      // An empty value is a formula whose result was never stored (some
+      // writers leave it so): no number can be read for it, and the cell is
+      // named so that the person knows which one to fix.
+      if (start == end) throw ReadError("cell " + cell_name(r, col) + " has no stored value");
+      if (ec != std::errc() || p != end) throw ReadError("bad number " + text);
       sink.number(r, col, d, format_of(c.style));
     }
   }

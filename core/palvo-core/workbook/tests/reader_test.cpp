@@ -94,6 +94,10 @@ TEST(WorkbookReader, BrokenSheetFailsTheWholeReadNamingTheFormat) {
   e = read_error(testing::minimal_xlsx(R"(<row r="1"><c r="A1"><v>12abc</v></c></row>)"));
   EXPECT_EQ(e.detail(), "Xlsx error: bad number 12abc");
 
+  // A formula whose result was never stored is named by its cell.
+  e = read_error(testing::minimal_xlsx(R"(<row r="2"><c r="AB2"><f>A1*2</f><v></v></c></row>)"));
+  EXPECT_EQ(e.detail(), "Xlsx error: cell AB2 has no stored value");
+
   e = read_error(testing::minimal_xlsx(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)"));
   EXPECT_EQ(e.detail(), "Xlsx error: bad cell reference XFE1");
 
