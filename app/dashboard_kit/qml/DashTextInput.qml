@@ -238,7 +238,7 @@ DashFieldShell {
                 if (t.length > box.maxLength) t = KitLogic.cutText(t, box.maxLength)
                 if (!box.keepsTyped && !box.takes(t)) { box.refuseEdit(); return }
                 if (t !== text) { syncing = true; const c = Math.min(cursorPosition, t.length); text = t; cursorPosition = c; syncing = false }
-                if (t !== box.value) box.edited(t)
+                if (t !== box.value) { box.answerDue = true; box.edited(t) }
             }
             onActiveFocusChanged: {
                 if (!activeFocus) box.settleMoney()
@@ -251,12 +251,12 @@ DashFieldShell {
                 if (box.enterMoves) { if (!event.isAutoRepeat) box.enterKey(event.modifiers); return }
                 if (box.enterSubmits && box.multiLine) {
                     if (event.modifiers & Qt.ShiftModifier) { event.accepted = false; return }
-                    box.submitted(text)
+                    box.send()
                     return
                 }
                 if (box.multiLine && !(event.modifiers & Qt.ControlModifier)) { event.accepted = false; return }
                 box.settleMoney()
-                box.submitted(text)
+                box.send()
             }
             // A box holds no tab, one line or several: Tab and Shift+Tab go to
             // the next and the previous field, as everywhere else on the page
@@ -275,7 +275,7 @@ DashFieldShell {
                 if (box.enterMoves) { if (!event.isAutoRepeat) box.enterKey(event.modifiers); return }
                 if (box.enterSubmits && box.multiLine && (event.modifiers & Qt.ShiftModifier)) { event.accepted = false; return }
                 box.settleMoney()
-                box.submitted(text)
+                box.send()
             }
 
             Text {
@@ -299,6 +299,13 @@ DashFieldShell {
         textFormat: Text.PlainText
         font: field.font
         color: Theme.textPrimary
+    }
+
+    // What the owner did with the edits before it is its answer: whatever it
+    // does with the box once it is sent is no answer to a key.
+    function send() {
+        answerDue = false
+        submitted(field.text)
     }
 
     function settleMoney() {
@@ -339,8 +346,14 @@ DashFieldShell {
     property bool clearAsked: false
     function clear() {
         clearAsked = true
+        answerDue = false
         edited("")
     }
+    // An edit was told to the owner and its value has not answered it yet.
+    // Only that answer can refuse what was typed: a value the program sets
+    // afterwards (the box emptied once its question is sent, a form reset)
+    // takes nothing from a key.
+    property bool answerDue: false
 
     // What was typed and never taken goes: the box shows its owner's value
     // (its dialog closed without saving).
@@ -361,9 +374,11 @@ DashFieldShell {
     // the box as a refused key is.
     onValueChanged: {
         const cleared = clearAsked && value.length === 0
+        const answers = answerDue
         clearAsked = false
+        answerDue = false
         if (field.text === value) return
-        if (field.activeFocus && !field.syncing && !cleared && value.length < field.text.length && dropsFrom(field.text, value))
+        if (answers && field.activeFocus && !field.syncing && !cleared && value.length < field.text.length && dropsFrom(field.text, value))
             refusedKey = true
         const s = field.selectionStart, e = field.selectionEnd, c = field.cursorPosition
         field.syncing = true
