@@ -54,7 +54,7 @@ std::string text_of(const ApiException& e, const Words& words, const DashFormat*
   }
   if (!has_code && status == 429) return words.text("errors.tooManyRequests", "Too many requests.");
   if (!has_code && status == 403) return words.text("errors.unauthorized", "You are not allowed to do this.");
-  if (status <= 0) return words.text("errors.networkError", "Can't reach the server.");
+  if (status <= 0) return words.text("errors.networkError", "Network error — please check your connection.");
   if (auto bare = own_words(e)) return *bare;
   switch (status) {
     case 401: return words.text("errors.sessionExpired", "Your session expired.");
