@@ -279,6 +279,22 @@ TEST(Texts, ANetworkFailureReadsAsTheCoresOwnWords) {
   }
 }
 
+// A page is called what the sidebar calls it, in both languages: the entry
+// and the title it opens are one name.
+TEST(Texts, APageIsTitledAsItsSidebarEntryNamesIt) {
+  const auto strings = load_program_strings(area_modules());
+  const std::pair<const char*, const char*> named[] = {
+      {"nav.workShifts", "staff.workShifts"},
+  };
+  for (const auto& [entry, title] : named) {
+    for (const char* language : {"en", "ar"}) {
+      const StringTable& table = strings->tables().at(language);
+      ASSERT_TRUE(table.contains(entry) && table.contains(title)) << entry << " " << language;
+      EXPECT_EQ(table.at(title), table.at(entry)) << title << " " << language;
+    }
+  }
+}
+
 TEST(Texts, TheAreasTablesAgreeOnTheKeysTheyShare) {
   const AssetReader read = qt_asset_reader();
   // key -> (text, file) per language, from each area's own files.
