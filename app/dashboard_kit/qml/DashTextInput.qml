@@ -266,7 +266,7 @@ DashFieldShell {
                 if (!box.keepsTyped && !box.takes(t)) { box.refuseEdit(); return }
                 if (t !== text) { syncing = true; const c = Math.min(cursorPosition, t.length); text = t; cursorPosition = c; syncing = false }
                 box.followRefusal(t, leftOut)
-                if (t !== box.value) box.edited(t)
+                if (t !== box.value) { box.answerDue = true; box.edited(t) }
             }
             // A paste that does not fit is cut before it reaches the box: laid
             // out whole first, a paste of a megabyte held the window for as
@@ -299,13 +299,13 @@ DashFieldShell {
                 if (box.enterMoves) { if (!event.isAutoRepeat) box.enterKey(event.modifiers); return }
                 if (box.enterSubmits && box.multiLine) {
                     if (event.modifiers & Qt.ShiftModifier) { event.accepted = false; return }
-                    box.submitted(text)
+                    box.send()
                     return
                 }
                 if (box.multiLine && !(event.modifiers & Qt.ControlModifier)) { event.accepted = false; return }
                 box.settleMoney()
                 box.figuresLeft = true
-                box.submitted(text)
+                box.send()
             }
             // A box holds no tab, one line or several: Tab and Shift+Tab go to
             // the next and the previous field, as everywhere else on the page
@@ -324,7 +324,7 @@ DashFieldShell {
                 if (box.enterMoves) { if (!event.isAutoRepeat) box.enterKey(event.modifiers); return }
                 if (box.enterSubmits && box.multiLine && (event.modifiers & Qt.ShiftModifier)) { event.accepted = false; return }
                 box.settleMoney()
-                box.submitted(text)
+                box.send()
             }
 
             Text {
@@ -348,6 +348,13 @@ DashFieldShell {
         textFormat: Text.PlainText
         font: field.font
         color: Theme.textPrimary
+    }
+
+    // What the owner did with the edits before it is its answer: whatever it
+    // does with the box once it is sent is no answer to a key.
+    function send() {
+        answerDue = false
+        submitted(field.text)
     }
 
     function settleMoney() {
@@ -388,8 +395,14 @@ DashFieldShell {
     property bool clearAsked: false
     function clear() {
         clearAsked = true
+        answerDue = false
         edited("")
     }
+    // An edit was told to the owner and its value has not answered it yet.
+    // Only that answer can refuse what was typed: a value the program sets
+    // afterwards (the box emptied once its question is sent, a form reset)
+    // takes nothing from a key.
+    property bool answerDue: false
 
     // The words of what was left out follow the text they speak of: set
     // when this edit left something out, gone once that text is no longer
@@ -428,9 +441,11 @@ DashFieldShell {
     // the box as a refused key is.
     onValueChanged: {
         const cleared = clearAsked && value.length === 0
+        const answers = answerDue
         clearAsked = false
+        answerDue = false
         if (field.text === value) return
-        if (field.activeFocus && !field.syncing && !cleared && value.length < field.text.length && dropsFrom(field.text, value))
+        if (answers && field.activeFocus && !field.syncing && !cleared && value.length < field.text.length && dropsFrom(field.text, value))
             refusedKey = true
         const s = field.selectionStart, e = field.selectionEnd, c = field.cursorPosition
         field.syncing = true

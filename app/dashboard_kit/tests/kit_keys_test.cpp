@@ -175,6 +175,72 @@ TEST(KitRefusedKeys, ABoxIsMarkedWhenItsTextCannotBeWhatItDeclares) {
   }
 }
 
+// The program emptying a box once its text is sent (a chat's question, a
+// quick-add row) refused no key: Enter, either Enter key, Ctrl+Enter in a
+// box of several lines or a send button that leaves the keyboard in the box
+// all leave it unmarked and undescribed. An owner that empties the box in
+// answer to a typed key still refused it.
+TEST(KitRefusedKeys, ABoxTheProgramEmptiesAfterASendRefusedNoKey) {
+  const char* line = R"(DashTextInput { objectName: "field"; width: 240; value: root.v
+                          onEdited: (t) => root.v = t; onSubmitted: root.v = "" })";
+  const char* lines = R"(DashTextInput { objectName: "field"; width: 240; maxLines: 4; value: root.v
+                           onEdited: (t) => root.v = t; onSubmitted: root.v = "" })";
+  const char* composer = R"(DashTextInput { objectName: "field"; width: 240; maxLines: 4; enterSubmits: true; value: root.v
+                              onEdited: (t) => root.v = t; onSubmitted: root.v = "" })";
+  const char* digits_only = R"(DashTextInput { objectName: "field"; width: 240; value: root.v
+                                 onEdited: (t) => root.v = t.replace(/[^0-9]/g, ""); onSubmitted: root.v = "" })";
+  const struct {
+    const char* name;
+    const char* qml;
+    const char* keys;
+    Qt::Key key;  // Qt::Key_unknown: the send button is pressed
+    Qt::KeyboardModifiers modifiers;
+    bool marked;
+  } cases[] = {
+      {"Enter in a box of one line", line, "latte", Qt::Key_Return, Qt::NoModifier, false},
+      {"the keypad's Enter", line, "latte", Qt::Key_Enter, Qt::NoModifier, false},
+      {"Ctrl+Enter in a box of several lines", lines, "two\nlines", Qt::Key_Return, Qt::ControlModifier, false},
+      {"Enter in a composer", composer, "sales by branch", Qt::Key_Return, Qt::NoModifier, false},
+      {"a send button that leaves the keyboard in the box", line, "latte", Qt::Key_unknown, Qt::NoModifier, false},
+      {"a typed key the owner answers by emptying the box", digits_only, "a", Qt::Key_unknown, Qt::NoModifier, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NoWarnings clean;
+    KitHarness h;
+    ASSERT_TRUE(h.load(QStringLiteral("property string v: \"42\"\nColumn { %1\n"
+                                      "DashPressable { objectName: \"send\"; width: 40; height: 40; focusPolicy: Qt.NoFocus\n"
+                                      "  onActivated: root.v = \"\" } }")
+                           .arg(QString::fromUtf8(c.qml))));
+    QQuickWindow* w = h.harness.window();
+    QQuickItem* shell = findItem(h.root, "field");
+    auto* box = shell->findChild<QQuickItem*>("textField");
+    box->forceActiveFocus();
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    const QStringList parts = QString::fromUtf8(c.keys).split(u'\n');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+      if (i > 0) QTest::keyClick(w, Qt::Key_Return, Qt::ShiftModifier);  // a line break, in a box of several
+      type(w, parts[i]);
+    }
+    turn();
+    if (c.marked) {
+      EXPECT_EQ(h.root->property("v").toString(), "");
+    } else {
+      ASSERT_EQ(h.root->property("v").toString(), QString::fromUtf8(c.keys));
+      if (c.key == Qt::Key_unknown) click(w, findItem(h.root, "send"));
+      else QTest::keyClick(w, c.key, c.modifiers);
+      turn();
+      ASSERT_EQ(h.root->property("v").toString(), "") << "sent and emptied";
+      ASSERT_TRUE(box->hasActiveFocus()) << "the keyboard stays in the box";
+    }
+    EXPECT_EQ(box->property("text").toString(), "");
+    EXPECT_EQ(shell->property("refused").toBool(), c.marked);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Description).isEmpty(), !c.marked);
+  }
+}
+
 // A paste with a letter in it is kept as pasted and marked: the price it would
 // have made is not the one meant, and no price is read from it.
 TEST(KitRefusedKeys, APasteWithALetterInItGivesNoPrice) {

@@ -275,12 +275,31 @@ TEST(BookingDialog, TheSeatsChosenTakeTheirNumbersPluralForm) {
   }
 }
 
+// An edit opens with its own start as the other time; a slot picked then
+// empties that box, so one time stands chosen, not two.
+TEST(BookingDialog, APickedSlotEmptiesTheOtherTime) {
+  DialogWorld w;
+  const QString id = QString::fromStdString(mock::mock_uuid("booking:heliopolis:2026-10-08:6"));
+  auto edit = w.dialog(id, "2026-10-08");
+  ASSERT_TRUE(edit->isEdit());
+  EXPECT_EQ(edit->customTime(), "19:30");
+  edit->chooseSlot("2026-10-08T17:30:00.000Z");  // 08:30 PM in Cairo
+  EXPECT_EQ(edit->customTime(), "") << "the other time still says another time";
+  EXPECT_TRUE(edit->chosenText().contains(QStringLiteral("08:30 PM"))) << edit->chosenText().toStdString();
+  // A time typed and used is the one chosen, until a slot is picked again.
+  edit->setCustomTime("21:15");
+  edit->useCustomTime();
+  EXPECT_EQ(edit->customTime(), "21:15");
+  EXPECT_TRUE(edit->chosenText().contains(QStringLiteral("09:15 PM"))) << edit->chosenText().toStdString();
+}
+
 // Moved onto a table another booking holds then, an edit is refused with
-// the table, whose booking it is and when, in the user's language.
+// the table, whose booking it is and when (12-hour, as every time the
+// dialog shows), in the user's language.
 TEST(BookingDialog, AnEditOntoATakenTableSaysWhichAndWhose) {
   for (const auto& [lang, said] :
-       {std::pair{"en", "Table T1 is booked then for Nadia, 20:00–21:30. Pick another table or time."},
-        {"ar", "الطاولة T1 محجوزة في الوقت ده لـNadia، من 20:00 لـ21:30. اختار طاولة أو وقت تاني."}}) {
+       {std::pair{"en", "Table T1 is booked then for Nadia, 08:00 PM–09:30 PM. Pick another table or time."},
+        {"ar", "الطاولة T1 محجوزة في الوقت ده لـNadia، من 08:00 م لـ09:30 م. اختار طاولة أو وقت تاني."}}) {
     SCOPED_TRACE(lang);
     DialogWorld w(lang);
     const QString t1 = QString::fromStdString(mock::MockSeed::floor_table_id("heliopolis", "T1"));

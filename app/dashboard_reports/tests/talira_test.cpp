@@ -877,6 +877,9 @@ TEST(TaliraPage, EnterSendsAndShiftEnterAddsALine) {
   EXPECT_EQ(c.asked[0].find("question")->text(), "Sales\nby branch");
   EXPECT_EQ(view.find("taliraPage")->property("composerText").toString(), "");
   EXPECT_TRUE(chat->chatBusy());
+  // Emptied once sent, the composer refused nothing that was typed.
+  EXPECT_FALSE(view.find("taliraInput")->property("refused").toBool()) << "the sent composer reads as refused";
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description).isEmpty());
 }
 
 // On a narrow window the conversations are a sheet from the start edge, 86 %

@@ -741,6 +741,27 @@ TEST(SellPages, Screenshots) {
       {
         QObject* d = tpage->findChild<QObject*>("lastTillWarning");
         ASSERT_TRUE(d);
+        // Each count takes its language's number form ("طاولتان", not "2 طاولة").
+        const struct {
+          int bills, tables;
+          const char* en;
+          const char* ar;
+        } counts[] = {
+            {3, 2, "but 3 bills are open (EGP 412.50) and 2 tables are seated.",
+             "لكن ما زال فيه 3 فواتير مفتوحة (EGP 412.50) وطاولتان مشغولتان."},
+            {1, 1, "but 1 bill is open (EGP 412.50) and 1 table is seated.",
+             "لكن ما زال فيه فاتورة واحدة مفتوحة (EGP 412.50) وطاولة واحدة مشغولة."},
+            {12, 11, "but 12 bills are open (EGP 412.50) and 11 tables are seated.",
+             "لكن ما زال فيه 12 فاتورة مفتوحة (EGP 412.50) و11 طاولة مشغولة."},
+        };
+        for (const auto& c : counts) {
+          d->setProperty("warning", QVariantMap{{"bills", c.bills}, {"amount", "EGP 412.50"}, {"tables", c.tables}});
+          view.pump(2);
+          QObject* body = d->findChild<QObject*>("lastTillBody");
+          ASSERT_TRUE(body);
+          const QString said = body->property("text").toString();
+          EXPECT_TRUE(said.endsWith(QString::fromUtf8(lang == "ar" ? c.ar : c.en))) << said.toStdString();
+        }
         d->setProperty("warning", QVariantMap{{"bills", 3}, {"amount", "EGP 412.50"}, {"tables", 2}});
         QMetaObject::invokeMethod(d, "open");
         view.pump(20);

@@ -88,6 +88,7 @@ void ShellModel::onAttached(Container& c) {
   keep(c.listen(activeBranchesProvider, guarded([this](const auto&) { update_scope(); })));
 
   keep(c.listen(offlineProvider, guarded([this](const OfflineState&) { update_offline(); })));
+  keep(c.listen(shellPathProvider, guarded([this](const std::string&) { update_offline(); })));
   // The saved time follows the language and the business zone.
   keep(c.listen(formatProvider, guarded([this](const DashFormat&) { update_offline(); })));
   keep(c.listen(branchRealtimeProvider, guarded([this](const auto&) { update_live(); })));
@@ -404,19 +405,21 @@ void ShellModel::toggleSidebar() {
 void ShellModel::update_offline() {
   const auto state = container()->read(offlineProvider);
   const bool offline = state.away();
-  // When the answers on show were saved, in the business's time and the
-  // user's language (the clock alone today).
+  // What the page in view met: the saved time of the answers it shows, in the
+  // business's time and the user's language (the clock alone today); none for
+  // a page that showed nothing saved, whatever other pages did.
+  const OfflinePage here = state.page(container()->read(shellPathProvider));
   QString saved;
-  if (state.shown_saved_at_ms) {
+  if (here.shown_saved_at_ms) {
     try {
       saved = QString::fromStdString(
-          container()->read(formatProvider).fmt_stamp(LooseValue(from_unix_ms(*state.shown_saved_at_ms))));
+          container()->read(formatProvider).fmt_stamp(LooseValue(from_unix_ms(*here.shown_saved_at_ms))));
     } catch (const std::exception&) {
     }
   }
-  if (offline == offline_ && saved == saved_at_ && state.failed_unsaved == offline_unsaved_) return;
+  if (offline == offline_ && saved == saved_at_ && here.failed_unsaved == offline_unsaved_) return;
   offline_ = offline;
-  offline_unsaved_ = state.failed_unsaved;
+  offline_unsaved_ = here.failed_unsaved;
   saved_at_ = saved;
   emit_later(&ShellModel::offlineChanged);
 }

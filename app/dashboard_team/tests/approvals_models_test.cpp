@@ -178,6 +178,20 @@ TEST(ApprovalsPage, ItsLinesTakeThePagesDirection) {
     w.settle();
     ASSERT_FALSE(inbox->list().empty());
     EXPECT_EQ(inbox->cancelSubtitle(QString::fromStdString(inbox->list().front().id)).startsWith(rlm), std::string(lang) == "ar");
+    // The batch's question: led by the language's mark, each name and kind
+    // isolated, so Latin names leave an Arabic sentence in its order.
+    page->pickAll(true);
+    const QString summary = page->bulkSummary();
+    EXPECT_TRUE(summary.startsWith(std::string(lang) == "ar" ? rlm : QChar(0x200E))) << summary.toStdString();
+    int named = 0;
+    for (const auto& p : page->shown()) {
+      if (!p.batchable || p.reject_only) continue;
+      ++named;
+      EXPECT_TRUE(summary.contains(QChar(0x2068) + QString::fromStdString(p.who) + QChar(0x2069) + " · " + QChar(0x2068) +
+                                   QString::fromStdString(p.kind_label) + QChar(0x2069)))
+          << summary.toStdString();
+    }
+    EXPECT_GE(named, 2);
   }
 }
 

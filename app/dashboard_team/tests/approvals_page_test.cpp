@@ -196,6 +196,17 @@ TEST(ApprovalsPageView, ScreenshotsInBothThemesAndLanguages) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/approve-with-pay-" + tag + ".png"));
       QMetaObject::invokeMethod(pay, "close");
       view.pump();
+      // The batch's question, its names isolated in the sentence's order.
+      QMetaObject::invokeMethod(queue, "pickAll", Q_ARG(bool, true));
+      view.pump();
+      QMetaObject::invokeMethod(view.find("approvals-approve-picked"), "clicked");
+      view.pump();
+      auto* bulk = view.root->findChild<QObject*>("approvals-bulk-confirm");
+      ASSERT_TRUE(bulk);
+      EXPECT_TRUE(bulk->property("opened").toBool());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/approvals-bulk-" + tag + ".png"));
+      QMetaObject::invokeMethod(bulk, "close");
+      view.pump();
     }
   }
 }

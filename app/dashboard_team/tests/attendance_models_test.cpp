@@ -423,6 +423,59 @@ TEST(AttendanceAddDialog, AHalfFilledCheckInOrOutSaysWhatIsMissing) {
   EXPECT_EQ(add->problems().value("in").toString(), "Pick a date");
 }
 
+// A record is listed under its date, so its times stand on it: a check-in on
+// another day is refused at the check-in, and a check-out alone must fall on
+// the date or the night after it; the person never gets two rows on one day.
+TEST(AttendanceAddDialog, TimesOnAnotherDayThanTheRecordsDateAreRefusedAtTheField) {
+  TeamWorld w;
+  with_rules(w);
+  w.clock.set_now(kDemoNow);
+  auto add = attached<AttendanceAddDialogModel>(w);
+  add->openFor(QString());
+  w.settle();
+  const auto& slot = mock::team_roster().front();
+  const std::string person = mock::text_of(slot.employee, "id").value();
+  add->set("person", QString::fromStdString(person));
+  add->set("date", "2026-10-20");
+  add->set("reason", "Phone was dead");
+  w.settle();
+  struct Row {
+    const char* in;
+    const char* out;
+    const char* in_problem;
+    const char* out_problem;
+  };
+  const std::vector<Row> rows{
+      {"2026-10-19T09:00", "2026-10-19T17:00", "Check-in must be on the record's date", ""},
+      {"2026-10-21T09:00", "", "Check-in must be on the record's date", ""},
+      {"", "2026-10-19T17:00", "", "Check-out must be on the record's date or the night after it"},
+      {"", "2026-10-22T01:00", "", "Check-out must be on the record's date or the night after it"},
+      {"2026-10-19T22:00", "2026-10-19T21:00", "Check-in must be on the record's date", "Check-out must be after check-in"},
+      {"2026-10-20T22:00", "2026-10-21T06:00", "", ""},  // a night shift
+      {"", "2026-10-21T01:00", "", ""},
+      {"2026-10-20T09:00", "", "", ""},
+  };
+  for (const auto& r : rows) {
+    add->set("in", r.in);
+    add->set("out", r.out);
+    const auto p = add->problem_map();
+    EXPECT_EQ(p.count("in") ? p.at("in") : "", r.in_problem) << r.in << " " << r.out;
+    EXPECT_EQ(p.count("out") ? p.at("out") : "", r.out_problem) << r.in << " " << r.out;
+  }
+  const size_t before = w.db->table("attendance_records").length();
+  add->set("in", "2026-10-19T09:00");
+  add->set("out", "2026-10-19T17:00");
+  add->save();
+  w.settle();
+  EXPECT_EQ(w.db->table("attendance_records").length(), before) << "nothing is stored";
+  EXPECT_TRUE(w.notices->successes.empty());
+  EXPECT_EQ(add->problems().value("in").toString(), "Check-in must be on the record's date");
+  // In Arabic too.
+  w.container->notifier(localeProvider).set("ar");
+  w.settle();
+  EXPECT_EQ(add->problems().value("in").toString(), QString::fromUtf8("الحضور لازم يكون في يوم السجل"));
+}
+
 TEST(AttendanceAddDialog, TheBranchIsPickedOnlyWhenThePersonHasSeveral) {
   TeamWorld w;
   with_rules(w);

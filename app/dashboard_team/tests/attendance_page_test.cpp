@@ -157,6 +157,7 @@ TEST(AttendancePageView, SaveReadsATimeStillBeingTypedAfterAMistypedOne) {
   QMetaObject::invokeMethod(form, "set", Q_ARG(QString, "person"),
                             Q_ARG(QString, QString::fromStdString(mock::text_of(slot.employee, "id").value())));
   QMetaObject::invokeMethod(form, "set", Q_ARG(QString, "reason"), Q_ARG(QString, "Phone was dead"));
+  QMetaObject::invokeMethod(form, "set", Q_ARG(QString, "date"), Q_ARG(QString, "2026-10-07"));
   QObject* pair = view.root->findChild<QObject*>("att-add-in");
   ASSERT_TRUE(pair);
   QMetaObject::invokeMethod(pair, "put", Q_ARG(QVariant, QStringLiteral("2026-10-07")), Q_ARG(QVariant, QStringLiteral("9:3x")));

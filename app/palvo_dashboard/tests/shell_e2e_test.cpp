@@ -177,7 +177,8 @@ bool page_ready(QQuickItem* page) {
 // be reached (the orders, the floor, never read before) loads again by itself
 // once the service answers again, nobody pressing Retry or going elsewhere;
 // while it stands failed, the banner says that what failed loads again once
-// the connection is back, and once back it goes.
+// the connection is back, and claims no saved data for it (the home page's
+// are not its own); once back it goes.
 TEST(ShellEndToEnd, APageThatFailedOfflineLoadsByItselfWhenTheServiceIsBack) {
   auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
@@ -211,6 +212,10 @@ TEST(ShellEndToEnd, APageThatFailedOfflineLoadsByItselfWhenTheServiceIsBack) {
     ASSERT_TRUE(banner && banner->isVisible()) << c.location;
     EXPECT_TRUE(texts_under(banner).contains(QStringLiteral("What couldn't load will load again")))
         << c.location << ": the banner reads \"" << texts_under(banner).toStdString() << "\" over a page with nothing saved";
+    // The home page's saved answers are not this page's: no saved time is claimed over it.
+    EXPECT_FALSE(texts_under(banner).contains(QStringLiteral("saved at")))
+        << c.location << ": the banner reads \"" << texts_under(banner).toStdString() << "\" over a page with nothing saved";
+    EXPECT_TRUE(app.shell()->savedAt().isEmpty()) << c.location;
     app.harness.save_png(QDir::temp().filePath(QStringLiteral("palvo-shell-shots/e2e-failed-offline.png")));
     // Back: the page loads by itself.
     ASSERT_TRUE(service->come_back());

@@ -265,6 +265,36 @@ TEST(Texts, ArabicTextsWriteTheirFiguresInWesternDigits) {
   EXPECT_TRUE(indic.empty()) << "Arabic texts with Arabic-Indic digits:" << indic;
 }
 
+// A network failure has one text wherever it is said: the core's own words
+// for it (which a read that fails in the core brings), not a second wording
+// in the areas' tables.
+TEST(Texts, ANetworkFailureReadsAsTheCoresOwnWords) {
+  const auto strings = load_program_strings(area_modules());
+  const std::map<std::string, std::string> core = {{"en", "Network error \xE2\x80\x94 please check your connection."},
+                                                   {"ar", "خطأ في الشبكة — يرجى التحقق من الاتصال."}};
+  for (const auto& [language, words] : core) {
+    const StringTable& table = strings->tables().at(language);
+    ASSERT_TRUE(table.contains("errors.networkError")) << language;
+    EXPECT_EQ(table.at("errors.networkError"), words) << language;
+  }
+}
+
+// A page is called what the sidebar calls it, in both languages: the entry
+// and the title it opens are one name.
+TEST(Texts, APageIsTitledAsItsSidebarEntryNamesIt) {
+  const auto strings = load_program_strings(area_modules());
+  const std::pair<const char*, const char*> named[] = {
+      {"nav.workShifts", "staff.workShifts"},
+  };
+  for (const auto& [entry, title] : named) {
+    for (const char* language : {"en", "ar"}) {
+      const StringTable& table = strings->tables().at(language);
+      ASSERT_TRUE(table.contains(entry) && table.contains(title)) << entry << " " << language;
+      EXPECT_EQ(table.at(title), table.at(entry)) << title << " " << language;
+    }
+  }
+}
+
 TEST(Texts, TheAreasTablesAgreeOnTheKeysTheyShare) {
   const AssetReader read = qt_asset_reader();
   // key -> (text, file) per language, from each area's own files.

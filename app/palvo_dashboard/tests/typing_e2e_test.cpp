@@ -24,7 +24,10 @@
 // all of them in turn (and so is each page's own form, last on the page), and
 // the writes the demo service took are read back:
 // none may carry a number that was not typed (42 for "4a2", 75 for "7,5"),
-// and the walk's saves must store some number as it was typed.
+// and the walk's saves must store some number as it was typed. A walk of its
+// own, with every write refused, types letters into every box of one line
+// (and every box whose Enter sends) and presses Enter: no box may then read
+// as refusing a key it never refused (a chat's question sent and emptied).
 
 #include "palvo/app/catalog_offers/offers_mocks.h"
 #include "palvo/app/kit/kit_inputs.h"
@@ -344,6 +347,10 @@ struct Walk {
   QQuickWindow* window() const { return app.harness.window(); }
   // Each dialog is opened again after it was typed in and closed.
   bool reopen = false;
+  // Enter is pressed in every box of one line (and every box whose Enter
+  // sends) after letters are typed in it, and nothing else is typed.
+  bool enter_pass = false;
+  int entered = 0;  // boxes Enter was pressed in
   // What a close mark is named in the walk's language.
   QString close_word;
 
@@ -462,6 +469,10 @@ struct Walk {
     QPointer<QQuickItem> field = target;
     typed_in.emplace_back(target);
     if (!editable(field)) return;
+    if (enter_pass) {
+      enter_into(field, where);
+      return;
+    }
     const Holders h = holders_of(field);
     const QString name = where + " › " + h.names.mid(0, 3).join('/') + (h.label.isEmpty() ? "" : " «" + h.label + "»");
     field->forceActiveFocus(Qt::TabFocusReason);
@@ -492,6 +503,38 @@ struct Walk {
       check_refused(field, h, name);
       if (field && of_figures(field)) type_numbers(field, h, name);
     }
+  }
+
+  // The kit's text box a field stands in, if it stands in one.
+  static QQuickItem* text_box_of(QQuickItem* field) {
+    int up = 0;
+    for (QQuickItem* i = field->parentItem(); i && up < 4; i = i->parentItem(), ++up)
+      if (i->property("refusedKey").isValid() && i->property("enterSubmits").isValid()) return i;
+    return nullptr;
+  }
+
+  // Letters typed into a box that takes any text, then Enter (which may send
+  // the box's form or question, and the program empty the box): the box must
+  // not read as refusing a key it never refused.
+  void enter_into(const QPointer<QQuickItem>& field, const QString& where) {
+    QPointer<QQuickItem> box = text_box_of(field);
+    if (!box) return;
+    const int hints = field->property("inputMethodHints").toInt();
+    const int kinds = Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly | Qt::ImhDialableCharactersOnly |
+                      Qt::ImhEmailCharactersOnly;
+    const bool one_line = !box->property("multiLine").toBool() || box->property("enterSubmits").toBool();
+    if (!one_line || (hints & kinds) || box->property("keepsTyped").toBool() || !box->property("allowedCharacters").isNull())
+      return;
+    const Holders h = holders_of(field);
+    const QString name = where + " › " + h.names.mid(0, 3).join('/') + (h.label.isEmpty() ? "" : " «" + h.label + "»");
+    type_over(field, "latte");
+    if (!field || !box || !field->hasActiveFocus() || box->property("refused").toBool()) return;
+    ++entered;
+    QTest::keyClick(window(), Qt::Key_Return);
+    turn();
+    settle(app.root);
+    if (field && box && box->property("refused").toBool())
+      faults << name + ": reads as refusing a key after Enter (holds \"" + text_of(field) + "\")";
   }
 
   // Everything in the field chosen, then `text` typed over it with real key presses.
@@ -642,10 +685,11 @@ struct Walk {
       wait_for(done, std::chrono::seconds(2));
     }
     if (done() || below) return;
-    QList<QObject*> all = window()->findChildren<QObject*>();
-    all += app.root->findChildren<QObject*>();
-    for (QObject* o : all)
-      if (o->inherits("QQuickPopup") && o->property("visible").toBool()) QMetaObject::invokeMethod(o, "close");
+    QList<QPointer<QObject>> all;
+    for (QObject* o : window()->findChildren<QObject*>() + app.root->findChildren<QObject*>()) all << o;
+    // Closing one may take others with it.
+    for (const QPointer<QObject>& o : all)
+      if (o && o->inherits("QQuickPopup") && o->property("visible").toBool()) QMetaObject::invokeMethod(o, "close");
     wait_for(done, std::chrono::seconds(2));
   }
 
@@ -710,13 +754,22 @@ struct Walk {
       check_close_mark(dialog, in);
       const auto opening = values_under(dialog);
       const QStringList choices = reopen ? choices_under(dialog) : QStringList();
+      const QPointer<QQuickItem> still = dialog;
       type_everywhere(dialog, in);
+      if (enter_pass) {
+        // Enter may have opened a list over it (a time box's), or closed it.
+        if (still && top_popup() != dialog) close_popups(dialog);
+        if (!still || top_popup() != dialog) {
+          close_popups(before);
+          return true;
+        }
+      }
       if (reopen && depth == 0) change_choices(dialog);
       if (depth == 0) press_add_buttons(dialog, in, depth + 1);
       close_popups(before);
       if (reopen) reopens_fresh(again, before, opening, choices, in);
       const bool figures = std::any_of(opening.begin(), opening.end(), [](const auto& v) { return v.first && of_figures(v.first); });
-      if (figures) saves_what_was_typed(again, before, in);
+      if (figures && !enter_pass) saves_what_was_typed(again, before, in);
     } else {
       settle(under);
       type_everywhere(under, in);
@@ -1440,7 +1493,7 @@ struct Walk {
     }
     // Last, so that what the page stores does not change what it opens.
     close_popups();
-    if (app.shell()->path() == where) page_saves_what_was_typed(shown_before, where);
+    if (app.shell()->path() == where && !enter_pass) page_saves_what_was_typed(shown_before, where);
   }
 };
 
@@ -1566,6 +1619,36 @@ TEST(TypingEndToEnd, EveryDialogKeepsWhatWasTypedThroughASignOutTheServiceForced
     EXPECT_TRUE(walk.rows_walked.contains(QLatin1String(o.prefix))) << o.route << ": no row of " << o.prefix << " opened";
   const QStringList logged = testing::unreviewed(warnings.take());
   EXPECT_TRUE(logged.isEmpty()) << "logged while walking:\n  " << logged.join("\n  ").toStdString();
+}
+
+// Enter in every box of one line of every page and of every dialog its
+// buttons open, letters typed first, while the demo service takes no write
+// (each refused and kept): a box its program empties once sent, or that
+// stands in a form Enter sends, never reads as refusing a key it did not.
+TEST(TypingEndToEnd, EnterInEveryBoxOfOneLineLeavesItUnrefused) {
+  testing::LoggedWarnings warnings;
+  auto demo = testing::start_demo_now();
+  ASSERT_TRUE(demo);
+  mock::DemoService& service = *demo;
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service.base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
+  ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); }));
+  app.shell()->setBranch(app.shell()->branches().front().toMap().value("id").toString());
+  service.with_server([](mock::MockServer& s) { s.hold_writes(true); });
+  Walk walk(app);
+  walk.enter_pass = true;
+  walk.close_word = QStringLiteral("Close");
+  for (ViewModel* m : app.root->findChildren<ViewModel*>()) walk.frame_models.emplace_back(m);
+  for (const std::string& location : locations()) walk.page(location);
+  std::cout << "boxes Enter was pressed in: " << walk.entered << "\n";
+  EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join('\n').toStdString();
+  // A walk that stops reaching the boxes fails rather than passing on none.
+  EXPECT_GT(walk.entered, 50);
+  const QStringList logged = testing::unreviewed(warnings.take());
+  EXPECT_TRUE(logged.isEmpty()) << "logged while pressing Enter:\n  " << logged.join("\n  ").toStdString();
 }
 
 TEST(TypingEndToEnd, EveryFieldOfEveryPageKeepsTheFocusInEnglish) { walk_in("en"); }

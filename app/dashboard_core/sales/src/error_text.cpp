@@ -2,6 +2,7 @@
 
 #include "palvo/api/api_model.h"
 #include "palvo/app/export/export_builder.h"
+#include "palvo/app/format/dash_format.h"
 #include "palvo/app/format/number.h"
 #include "palvo/app/services/words.h"
 #include "palvo/json.h"
@@ -33,7 +34,7 @@ std::optional<std::string> own_words(const ApiException& e) {
   return bare;
 }
 
-std::string text_of(const ApiException& e, const Words& words) {
+std::string text_of(const ApiException& e, const Words& words, const DashFormat* format) {
   const int status = e.status();
   const bool has_code = e.code() && !e.code()->empty();
   if (has_code && words.exists("errors.codes." + *e.code())) {
@@ -41,11 +42,19 @@ std::string text_of(const ApiException& e, const Words& words) {
     if (e.details() && e.details()->is_object()) {
       if (const Json* v = e.details()->find("vars"); v != nullptr && v->is_object()) vars = *v;
     }
+    if (format != nullptr && vars.is_object()) {
+      Json shown = Json::object();
+      for (const auto& [key, value] : vars.members()) {
+        const bool clock = (key == "from" || key == "to") && value.is_string();
+        shown.add(key, clock ? Json(format->fmt_wire_time(value.text())) : value);
+      }
+      vars = shown;
+    }
     return words.text("errors.codes." + *e.code(), *e.code(), vars);
   }
   if (!has_code && status == 429) return words.text("errors.tooManyRequests", "Too many requests.");
   if (!has_code && status == 403) return words.text("errors.unauthorized", "You are not allowed to do this.");
-  if (status <= 0) return words.text("errors.networkError", "Can't reach the server.");
+  if (status <= 0) return words.text("errors.networkError", "Network error — please check your connection.");
   if (auto bare = own_words(e)) return *bare;
   switch (status) {
     case 401: return words.text("errors.sessionExpired", "Your session expired.");
@@ -63,6 +72,10 @@ std::string text_of(const ApiException& e, const Words& words) {
 }  // namespace
 
 std::string sell_error_text(const std::exception_ptr& error, const Words& words) {
+  return sell_error_text(error, words, nullptr);
+}
+
+std::string sell_error_text(const std::exception_ptr& error, const Words& words, const DashFormat* format) {
   if (!error) return unknown(words);
   try {
     std::rethrow_exception(error);
@@ -75,7 +88,7 @@ std::string sell_error_text(const std::exception_ptr& error, const Words& words)
                       "Narrow the dates or the branch and try again.",
                       args);
   } catch (const ApiException& e) {
-    return text_of(e, words);
+    return text_of(e, words, format);
   } catch (...) {
   }
   return unknown(words);

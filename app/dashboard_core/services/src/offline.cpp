@@ -16,17 +16,23 @@ OfflineState OfflineNotifier::build(Ref& ref) {
   return OfflineState{};
 }
 
-void OfflineNotifier::showed_saved(int64_t saved_at_ms) {
+void OfflineNotifier::showed_saved(int64_t saved_at_ms, const std::string& page) {
   auto s = state();
-  if (s.shown_saved_at_ms && *s.shown_saved_at_ms <= saved_at_ms) return;
-  s.shown_saved_at_ms = saved_at_ms;
-  set_state(s);
+  const auto earliest = [saved_at_ms](std::optional<int64_t>& held) {
+    if (held && *held <= saved_at_ms) return false;
+    held = saved_at_ms;
+    return true;
+  };
+  const bool all = earliest(s.shown_saved_at_ms);
+  const bool here = earliest(s.pages[page].shown_saved_at_ms);
+  if (all || here) set_state(s);
 }
 
-void OfflineNotifier::failed_unsaved() {
+void OfflineNotifier::failed_unsaved(const std::string& page) {
   auto s = state();
-  if (s.failed_unsaved) return;
+  if (s.failed_unsaved && s.page(page).failed_unsaved) return;
   s.failed_unsaved = true;
+  s.pages[page].failed_unsaved = true;
   set_state(s);
 }
 
@@ -35,6 +41,7 @@ void OfflineNotifier::reached_server() {
   if (!s.away()) return;
   s.shown_saved_at_ms.reset();
   s.failed_unsaved = false;
+  s.pages.clear();
   ++s.reconnects;
   set_state(s);
 }
@@ -98,13 +105,17 @@ std::string RefOfflineHost::unconfirmed_words() {
   return unconfirmed_save_words(*container_->read(wordsProvider));
 }
 
-void RefOfflineHost::showed_saved(int64_t saved_at_ms) {
-  if (!container_) return;
-  container_->notifier(offlineProvider).showed_saved(saved_at_ms);
+std::string RefOfflineHost::page() {
+  if (!container_) return {};
+  return container_->read(shellPathProvider);
 }
-void RefOfflineHost::failed_unsaved() {
+void RefOfflineHost::showed_saved(int64_t saved_at_ms, const std::string& page) {
   if (!container_) return;
-  container_->notifier(offlineProvider).failed_unsaved();
+  container_->notifier(offlineProvider).showed_saved(saved_at_ms, page);
+}
+void RefOfflineHost::failed_unsaved(const std::string& page) {
+  if (!container_) return;
+  container_->notifier(offlineProvider).failed_unsaved(page);
 }
 void RefOfflineHost::reached_server() {
   if (!container_) return;
@@ -168,6 +179,7 @@ Future<ApiResponse> OfflineTransport::send(const ApiRequest& request) {
   }
   auto cache = cache_;
   auto host = host_;
+  const std::string page = page_of(request.path);
   // Holds what it reads, not the transport: an answer may come after the
   // transport was replaced (a new sign-in or scope builds another one).
   auto self_zone = [cache, host](const std::string& path) -> std::optional<std::string> {
@@ -189,7 +201,7 @@ Future<ApiResponse> OfflineTransport::send(const ApiRequest& request) {
         }
         return response;
       })
-      .recover([cache, host, scope, call, path = request.path, self_zone](std::exception_ptr error) -> ApiResponse {
+      .recover([cache, host, scope, call, path = request.path, page, self_zone](std::exception_ptr error) -> ApiResponse {
         if (!is_offline_error(error)) {
           if (as_api_exception(error)) host->reached_server();
           std::rethrow_exception(error);
@@ -201,10 +213,10 @@ Future<ApiResponse> OfflineTransport::send(const ApiRequest& request) {
           saved.reset();
         }
         if (!saved) {
-          host->failed_unsaved();
+          host->failed_unsaved(page);
           std::rethrow_exception(error);
         }
-        host->showed_saved(saved->saved_at_ms);
+        host->showed_saved(saved->saved_at_ms, page);
         return saved_response(saved->body);
       });
 }
@@ -236,20 +248,25 @@ Future<ApiResponse> OfflineTransport::write(const ApiRequest& request) {
       });
 }
 
+std::string OfflineTransport::page_of(const std::string& path) {
+  return first_page_.try_emplace(path, host_->page()).first->second;
+}
+
 Future<ApiResponse> OfflineTransport::plain(const ApiRequest& request) {
   auto host = host_;
+  const std::string page = page_of(request.path);
   return inner_->send(request)
       .then([host](const ApiResponse& r) {
         host->reached_server();
         return r;
       })
-      .recover([host](std::exception_ptr error) -> ApiResponse {
+      .recover([host, page](std::exception_ptr error) -> ApiResponse {
         if (const auto* e = as_api_exception(error)) {
           // A read that is never saved (people's personal data) and found no
           // service fails like one with nothing saved, and loads again once
           // the service is back.
           if (!is_offline_error(error)) host->reached_server();
-          else if (e->status() == 0) host->failed_unsaved();
+          else if (e->status() == 0) host->failed_unsaved(page);
         }
         std::rethrow_exception(error);
       });

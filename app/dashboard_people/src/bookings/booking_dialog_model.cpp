@@ -52,7 +52,17 @@ AvailabilityKey booking_dialog_open_key(const std::string& branch_id, const std:
 }
 
 BookingDialogModel::BookingDialogModel(QObject* parent) : ScreenModel(parent) {
-  use_failure_words(&sell::sell_error_text);
+  // A refusal's times read as the dialog's own do: 12-hour, in the business's zone.
+  use_failure_words_of([](Container& c) -> FailureText {
+    std::optional<DashFormat> format;
+    try {
+      format = c.read(formatProvider);
+    } catch (const std::exception&) {
+    }
+    return [format](const std::exception_ptr& error, const Words& words) {
+      return sell::sell_error_text(error, words, format ? &*format : nullptr);
+    };
+  });
 }
 
 BookingDialogModel::~BookingDialogModel() {
@@ -299,6 +309,9 @@ void BookingDialogModel::chooseSlot(const QString& iso) {
   const auto t = parse_js_date(LooseValue(iso.toStdString()));
   if (!t || (container() && *t < from_unix_ms(container()->clock().now_ms()) && !(chosen_ && *chosen_ == *t))) return;
   chosen_ = *t;
+  // The other time no longer says what was chosen: two times never stand at once.
+  custom_time_.clear();
+  time_error_.clear();
   touched();
 }
 

@@ -503,8 +503,12 @@ DashPageScaffold {
                     objectName: "lastTillBody"
                     width: parent.width - 28
                     wrapMode: Text.Wrap
-                    text: Tr.lang.t("tills.lastTillBody", "", { bills: lastTillDialog.warning.bills || 0, amount: lastTillDialog.warning.amount || "",
-                                                                    tables: lastTillDialog.warning.tables || 0 })
+                    // Each count in the number form its language gives it.
+                    readonly property int bills: lastTillDialog.warning.bills || 0
+                    readonly property int tables: lastTillDialog.warning.tables || 0
+                    text: Tr.lang.t("tills.lastTillBody", "", { bills: Tr.lang.t("tills.openBillsCount", "", { count: bills }, bills),
+                                                                amount: lastTillDialog.warning.amount || "",
+                                                                tables: Tr.lang.t("tills.seatedTables", "", { count: tables }, tables) })
                     font: Theme.body; color: Theme.textPrimary
                     textFormat: Text.PlainText
                 }

@@ -401,11 +401,13 @@ void ApprovalsPageModel::reject(const QString& key, const QString& note) {
 }
 
 QString ApprovalsPageModel::bulkSummary() const {
+  // Each name and kind isolated, the sentence led by the language's mark: a
+  // Latin name first no longer laid an Arabic sentence out left to right.
   std::string out;
   for (const auto& p : shown())
     if (p.batchable && !p.reject_only && picked_.count(p.key))
-      out += (out.empty() ? "" : text("common.listSeparator")) + p.who + " · " + p.kind_label;
-  return q(out + ". " + text("kelmoOps.bulkHint"));
+      out += (out.empty() ? "" : text("common.listSeparator")) + isolate(p.who) + " · " + isolate(p.kind_label);
+  return q((rightToLeft() ? "\u200F" : "\u200E") + out + ". " + text("kelmoOps.bulkHint"));
 }
 
 void ApprovalsPageModel::approvePicked() {

@@ -556,6 +556,17 @@ std::map<std::string, std::string> AttendanceAddDialogModel::problem_map() const
   if (person_.empty()) p["employee"] = text("staff.pickEmployee");
   if (!is_ymd(date_) || !is_ymd(add_days(date_, 0))) p["date"] = text("staff.pickDate");
   punch_problems(p, in_, out_, reason_, zone_for());
+  // The record is listed under its date: a check-in on another day (or, with
+  // none, a check-out neither on it nor the night after) gave the person two
+  // records on one day and none on the other.
+  if (is_ymd(date_) && !p.count("time")) {
+    if (!in_.empty()) {
+      if (!p.count("in") && split_date_time(in_).first != date_) p["in"] = text("staff.inOffTheDate");
+    } else if (!out_.empty() && !p.count("out")) {
+      const std::string day = split_date_time(out_).first;
+      if (day != date_ && day != add_days(date_, 1)) p["out"] = text("staff.outOffTheDate");
+    }
+  }
   return p;
 }
 

@@ -206,7 +206,7 @@ std::string text_of_refusal(const ApiException* e, const Words& words, const Das
   if (status == 403 && !has_code) return words.text("errors.unauthorized", "You are not allowed to do this.");
   // A decode failure (an answer that could not be read) is not a lost connection.
   if (status == 0 && code == "decode") return words.text("errors.decode", "The server sent something unexpected.");
-  if (status == 0) return words.text("errors.networkError", "Can't reach the server.");
+  if (status == 0) return words.text("errors.networkError", "Network error — please check your connection.");
   if (body_error) return without_kind(e->message());
   if (status == 401) return words.text("errors.sessionExpired", "Your session expired.");
   if (status == 403) return words.text("errors.unauthorized", "You are not allowed to do this.");

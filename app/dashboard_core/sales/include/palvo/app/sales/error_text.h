@@ -8,12 +8,17 @@
 #include <string>
 
 namespace palvo::app {
+class DashFormat;
 class Words;
 }
 
 namespace palvo::app::sell {
 
 std::string sell_error_text(const std::exception_ptr& error, const Words& words);
+// As above, the times of day a refusal names ("from" and "to", as the service
+// writes a wall-clock time: "20:30") written as the program writes every time
+// ("08:30 PM"); with no format, as the service wrote them.
+std::string sell_error_text(const std::exception_ptr& error, const Words& words, const DashFormat* format);
 
 // The words of a refusal whose reason the user needs (a void, a force-close):
 // a translated code as above; otherwise the service's own message (without

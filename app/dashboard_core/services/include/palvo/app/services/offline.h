@@ -13,11 +13,19 @@
 #include "palvo/app/services/core_port.h"
 #include "palvo/app/state/container.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace palvo::app {
+
+// What one page met since the service was last reached.
+struct OfflinePage {
+  std::optional<int64_t> shown_saved_at_ms;  // oldest saved time it showed, or none
+  bool failed_unsaved = false;               // a read of it failed with nothing saved
+  friend bool operator==(const OfflinePage&, const OfflinePage&) = default;
+};
 
 struct OfflineState {
   std::optional<int64_t> shown_saved_at_ms;  // oldest saved time on show, or none
@@ -25,6 +33,14 @@ struct OfflineState {
   // the service was last reached.
   bool failed_unsaved = false;
   int reconnects = 0;  // returns to the service after saved answers or such failures
+  // The same by the shell path in view when the read was made: the banner over a
+  // page speaks of that page, so a page that never loaded is not said to show
+  // data saved for another.
+  std::map<std::string, OfflinePage> pages;
+  OfflinePage page(const std::string& path) const {
+    const auto it = pages.find(path);
+    return it == pages.end() ? OfflinePage{} : it->second;
+  }
   // Saved answers on show or reads failed: the service is not being reached.
   bool away() const { return shown_saved_at_ms.has_value() || failed_unsaved; }
   friend bool operator==(const OfflineState&, const OfflineState&) = default;
@@ -33,8 +49,9 @@ struct OfflineState {
 class OfflineNotifier final : public Notifier<OfflineState> {
  public:
   OfflineState build(Ref& ref) override;
-  void showed_saved(int64_t saved_at_ms);
-  void failed_unsaved();
+  // `page`: the shell path in view when the read was made.
+  void showed_saved(int64_t saved_at_ms, const std::string& page = {});
+  void failed_unsaved(const std::string& page = {});
   void reached_server();
 };
 
@@ -59,9 +76,11 @@ class OfflineHost {
   virtual std::string cant_save_words() = 0;
   // The words of a write that went out and whose answer never came.
   virtual std::string unconfirmed_words() = 0;
-  virtual void showed_saved(int64_t saved_at_ms) = 0;
+  // The page in view (the shell's path), which a read is made for.
+  virtual std::string page() = 0;
+  virtual void showed_saved(int64_t saved_at_ms, const std::string& page) = 0;
   // A read failed for the network and nothing was saved to show instead.
-  virtual void failed_unsaved() = 0;
+  virtual void failed_unsaved(const std::string& page) = 0;
   virtual void reached_server() = 0;
 };
 
@@ -77,8 +96,9 @@ class RefOfflineHost final : public OfflineHost {
   int64_t now_ms() override;
   std::string cant_save_words() override;
   std::string unconfirmed_words() override;
-  void showed_saved(int64_t saved_at_ms) override;
-  void failed_unsaved() override;
+  std::string page() override;
+  void showed_saved(int64_t saved_at_ms, const std::string& page) override;
+  void failed_unsaved(const std::string& page) override;
   void reached_server() override;
 
  private:
@@ -101,6 +121,12 @@ class OfflineTransport final : public ApiTransport {
   Future<ApiResponse> write(const ApiRequest& request);
   Future<ApiResponse> plain(const ApiRequest& request);
   std::optional<std::string> zone(const std::string& path);
+  // The page a read's answers are shown on: the one in view when its path
+  // was first read. A page kept behind the one in view reads its own again
+  // (a refresh, a live update), and what it is answered is not the shown
+  // page's.
+  std::string page_of(const std::string& path);
+  std::map<std::string, std::string> first_page_;
   std::shared_ptr<ApiTransport> inner_;
   std::shared_ptr<port::OfflineCache> cache_;
   std::shared_ptr<OfflineHost> host_;
