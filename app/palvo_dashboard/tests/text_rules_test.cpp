@@ -585,6 +585,7 @@ TEST(TextRules, NoHandMadeUtf8WalkBesideTheHelper) {
       {"core/domain/ids/src/ids.cpp", "", "decodes code points to find the digits of a phone number"},
       {"core/domain/rules/src/rules_common.cpp", "", "decodes code points to trim Unicode white space"},
       {"core/foundation/src/json.cpp", "", "the JSON reader's own decoding of strings"},
+      {"core/foundation/src/text.cpp", "", "decodes code points to find control characters and direction marks"},
       {"core/foundation/src/utf8.cpp", "", "the helper itself"},
       {"core/palvo-core/http/src/derive.cpp", "", "refuses a date whose tenth byte continues a character"},
       {"core/palvo-core/ledger/src/ledger.cpp", "", "keeps a date's ten ASCII bytes only when they end a character"},
