@@ -150,10 +150,11 @@ TEST(CommaLocale, TheOwnersWalkReadsAndWritesNumbersWithAPoint) {
   std::vector<std::string> nothing_saved;
   const Translator words = app.container->read(tProvider);
   // Columns that write the stored code as it is: a payment method's id, an
-  // add-on's type and a ledger row's signals.
+  // add-on's type and a ledger row's size and signals.
   const testing::ReadBackWords reading{QString::fromStdString(words("excel.generated")),
                                        {QString::fromStdString(words("settings.pm.id")),
                                         QString::fromStdString(words("menu.addonType")),
+                                        QString::fromStdString(words("insights.columns.size")),
                                         QString::fromStdString(words("insights.columns.flags"))}};
   const QString generating = QString::fromStdString(words("excel.generating"));
   // PALVO_EXPORTS_DIR keeps a copy of every file made, to look at by hand.
