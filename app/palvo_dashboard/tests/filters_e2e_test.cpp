@@ -97,9 +97,15 @@ class FilterWalk {
  public:
   explicit FilterWalk(Running& app) : app_(app) {}
 
+  // Presses the item where the window shows it. What changed since the last
+  // frame is laid out first, as it is before a person sees the window: a
+  // list's table shown again as its answer comes stands where it was last
+  // laid out (at the top of the page, over the filters, when it never was)
+  // until then, and a press meanwhile lands on it.
   void click(QQuickItem* item) {
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QQuickWindow* window = app_.harness.window();
+    (void)window->grabWindow();
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     ASSERT_TRUE(QRectF(0, 0, window->width(), window->height()).contains(centre)) << where();
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
   }
