@@ -266,6 +266,10 @@ TEST(PayrollPageView, ScreenshotsInBothThemesAndLanguages) {
       view.pump();
       auto* line = view.root->findChild<QObject*>("payLineDialog");
       EXPECT_TRUE(line->property("visible").toBool());
+      // A screen reader meets the dialog named by its heading.
+      QQuickItem* lineFrame = line->property("background").value<QQuickItem*>()->parentItem();
+      EXPECT_EQ(QAccessible::queryAccessibleInterface(lineFrame)->text(QAccessible::Name),
+                line->property("heading").toString());
       EXPECT_EQ(line->property("kind").toString(), "deduction");
       EXPECT_EQ(line->property("width").toReal(), overrideWidth);
       EXPECT_FALSE(in_window(view, "payLinePerson")->isVisible());

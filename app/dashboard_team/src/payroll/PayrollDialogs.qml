@@ -84,6 +84,8 @@ Item {
 
     component Frame: DashDialog {
         id: frame
+        // A screen reader names the dialog by its heading.
+        title: heading
         property string heading
         property string subheading
         property string confirmLabel
@@ -106,7 +108,8 @@ Item {
                 Text { visible: frame.subheading.length > 0; width: parent.width - 32; text: frame.subheading; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
             }
             Column { id: fields; width: parent.width - 48; spacing: 12 }
-            Text { objectName: "payrollDialogError"; visible: frame.error.length > 0; width: parent.width - 48; text: frame.error; font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+            Text { objectName: "payrollDialogError"; visible: frame.error.length > 0; width: parent.width - 48; text: frame.error; font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft
+                   DashLiveRegion { text: parent.text } }
             DashActionRow {
                 width: parent.width - 48
                 DashButton { text: Tr.lang.t("common.cancel"); variant: Kit.Outline; onClicked: frame.close() }
