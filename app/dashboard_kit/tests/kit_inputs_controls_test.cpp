@@ -2099,8 +2099,15 @@ TEST(DashDataTableTest, PagesSearchesAndRemembersItsStateForThePage) {
   ASSERT_TRUE(pager->isVisible());
   // The pager's buttons carry hover hints; they are driven by the keyboard here.
   auto* next = pager->findChild<QQuickItem*>("nextPage");
+  // Each arrow is named with the page it goes to; at an end, the arrow that goes nowhere by its word alone.
+  const auto readName = [&](const char* arrow) {
+    return QAccessible::queryAccessibleInterface(pager->findChild<QQuickItem*>(arrow))->text(QAccessible::Name);
+  };
+  EXPECT_EQ(readName("nextPage"), "Next, Page 2 of 3");
+  EXPECT_EQ(readName("previousPage"), "Previous");
   next->forceActiveFocus(Qt::TabFocusReason);
   QTest::keyClick(h.harness.window(), Qt::Key_Space);
+  EXPECT_EQ(readName("previousPage"), "Previous, Page 1 of 3");
   QTest::keyClick(h.harness.window(), Qt::Key_Space);
   EXPECT_EQ(state->page(), 2);
   EXPECT_EQ(state->rowCount(), 5);

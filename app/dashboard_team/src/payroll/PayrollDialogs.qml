@@ -224,6 +224,8 @@ Item {
                     enabled: monthField.isMonth
                     icon.name: Kit.lang.backwardChevron()
                     label: Kit.lang.text("common.previous")
+                    // Named with the month it goes to, as the kit's month arrows are.
+                    semanticLabel: monthField.isMonth && dialogs.model ? Kit.lang.text("grid.fieldOf", { label: label, name: KitLogic.monthYear(dialogs.model.addMonths(payLine.month, -1) + "-01", Kit.language) }) : label
                     onActivated: payLine.chosenMonth = dialogs.model.addMonths(payLine.month, -1)
                 }
                 Text {
@@ -245,6 +247,7 @@ Item {
                     enabled: monthField.isMonth
                     icon.name: Kit.lang.forwardChevron()
                     label: Kit.lang.text("common.next")
+                    semanticLabel: monthField.isMonth && dialogs.model ? Kit.lang.text("grid.fieldOf", { label: label, name: KitLogic.monthYear(dialogs.model.addMonths(payLine.month, 1) + "-01", Kit.language) }) : label
                     onActivated: payLine.chosenMonth = dialogs.model.addMonths(payLine.month, 1)
                 }
             }
