@@ -3372,6 +3372,19 @@ TEST(DashInlineCellTest, ALongValueWrapsToFourLinesAsATitleAndTwoOtherwise) {
   }
 }
 
+// A cell reads what it shows: a sum as money, as its face writes it, not the
+// bare number it holds.
+TEST(DashInlineCellTest, AMoneyCellReadsTheSumItShows) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    DashInlineCell { objectName: "price"; width: 160; field: ({key: "price", label: "Price", type: "money"}); fieldValue: 9500 })"));
+  QQuickItem* display = findItem(h.find("price"), "cellDisplay");
+  ASSERT_NE(display, nullptr);
+  const QString shown = display->property("contentItem").value<QQuickItem*>()->property("text").toString();
+  EXPECT_NE(shown, "9500");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(display)->text(QAccessible::Name), "Price: " + shown);
+}
+
 TEST(DashEditableCardGridTest, ColumnsFollowTheWidthAndCardsLayOutTheirFields) {
   NoWarnings guard;
   KitHarness h;
