@@ -315,6 +315,7 @@ def run(A, session, args, port, lang, tables):
     before_answer = {n.name for n in nodes() if n.role == "label"}
     step("Enter asks", lambda: True, keys=["Return"],
          answered=lambda said, lines: said_after(said, t["talira.thinking"]) is not None)
+    shown["after the answer"] = tracker.now()
     # The answer as the page shows it: the text that came with it (not the question, not the working line).
     answer = A.wait_for(lambda: next((n.name for n in nodes() if n.role == "label" and n.name not in before_answer
                                       and n.name not in (question, t["talira.thinking"]) and len(n.name) > 20),
@@ -556,6 +557,10 @@ def judge(heard, order, lang, tables, email, code, shown):
         faults.append(f"[{lang}] the chat shows no answer on the bus")
     elif not any(answer in " ".join(u.split()) and any(n in u for n in NOTIFICATION) for u in asked[at + 1:]):
         faults.append(f"[{lang}] the chat's answer {answer!r} is not said as a notification: {asked!r}")
+    # The keyboard stays where the question was asked while the answer comes.
+    if shown.get("after the answer") != ("text", other["talira.question"]):
+        faults.append(f"[{lang}] after the chat's answer the keyboard is on {describe(shown.get('after the answer'))}, "
+                      f"not in the question")
     code_shown = shown.get("code", "")
     if not any(code_shown and code_shown in u and any(n in u for n in NOTIFICATION)
                for u in heard.get("Enter issues the code", [])):
