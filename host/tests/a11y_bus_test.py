@@ -238,7 +238,8 @@ class Run:
         branches' panels as named dialogs (the period chosen marked, the branches' options a named list, the chosen
         one selected), the
         account menu as a menu of menu items, the theme in force marked among its three choices, the keyboard on
-        its first entry and moving with the arrows. Escape closes each."""
+        its first entry and moving with the arrows; what opens each says it is shut, then open while it shows.
+        Escape closes each."""
         A, t = self.A, self.tables[lang]
         problems = []
         popup_roles = ("dialog", "popup menu", "menu")
@@ -253,6 +254,9 @@ class Run:
                 problems.append(f"no {role} {name!r} to open")
                 continue
             before = {(n.role, n.name) for n in reader.read(app, everything=True) if n.role in popup_roles}
+            # What opens a popup says it is shut, then open while the popup shows.
+            if "expanded" in trigger.states or not ({"collapsed", "expandable"} & trigger.states):
+                problems.append(f"{name!r} does not say it is shut before it opens: {sorted(trigger.states)}")
             A.Reader.press(trigger)
             shown = A.wait_for(lambda: (lambda ns: ns if any(n.role in popup_roles and (n.role, n.name) not in before
                                                              for n in ns) else None)(reader.read(app, everything=True)),
@@ -262,6 +266,12 @@ class Run:
                 session.keys("Escape")
                 continue
             time.sleep(1)
+            try:
+                opened = trigger.obj.getState().contains(reader.at.STATE_EXPANDED)
+            except Exception:
+                opened = False
+            if not opened:
+                problems.append(f"{name!r} does not say it is open while what it opened shows")
             nodes = reader.read(app, everything=True)
             popup = next((n for n in nodes if n.role in popup_roles and "showing" in n.states
                           and (n.role, n.name) not in before), None)

@@ -6,17 +6,20 @@ bus, the demo service and palvo_dashboard) with Orca reading it; Orca speaks not
 its debug log, read back once it has ended, holds every utterance it would have made. The keyboard alone signs in,
 opens Customers from the command palette and goes on into its list, as a person who cannot see the screen does;
 then it does a person's everyday tasks, pressing what a reader offers: a refused sign-in first, a row of the list
-opened and closed, a customer added, a discount made, a request approved, a list exported, the language changed and
-the chat asked. What Orca said is then held to what a reader must hear:
+opened and closed, a customer added, a discount made (its names met again once typed), a request approved, a list
+exported, the language changed, the chat asked and a device's activation code issued for a branch. What Orca said
+is then held to what a reader must hear, and to what the program shows where it is held to it (read on the bus):
 
-  - every key that moves the focus is answered with the control's name and role, nothing silent;
+  - every key that moves the focus is answered with the control's name and role, as the bus gives them;
   - the password field reads as a password field and the access code typed there is never spoken;
   - a refused sign-in says why;
+  - a field met again says the text it holds, in either script;
   - after signing in, and after choosing a page in the palette, the new page is said (its title);
-  - the palette reads as one dialog named by its search, and says the selected page and how many were found;
-  - a row of the list reads with its other cells, and opened it says the panel it opens;
+  - the palette reads as one dialog named by its search, and says the page it shows selected and how many it shows;
+  - a row of the list reads with the other cells drawn on its line, and opened it says the panel it opens;
   - every status is said as it comes, as a notification: the saves' and the export's toasts, the language now
-    shown, the chat's working line and its answer;
+    shown, the chat's working line and then its answer in the words the page shows, the activation code issued;
+  - Done, after the code, is said as the button it is;
   - the program's log holds no warning of the accessibility bridge about what the program sent it.
 
   orca_test.py --dashboard BIN --demo-service BIN --base-url URL --tables DIR --tools DIR [--language en|ar]
@@ -116,6 +119,10 @@ def run(A, session, args, port, lang, tables):
             tracker.focused = n.obj
     heard = {}  # step: what Orca said for it
     order = []
+    # What the program showed where a step ended, to hold what Orca said to: the focused control of each Tab
+    # stop (its role, its name and, in a table, the other cells of its row), the palette's selected page and
+    # count, the chat's answer.
+    shown = {}
 
     def step(what, done, keys=(), text=None, answered=None, act=None):
         """Does a step (keys, a text typed or an act through the bus), waits until the program has done it and
@@ -189,6 +196,7 @@ def run(A, session, args, port, lang, tables):
     label = t.get("nav.customers", "Customers")
     step("type in the palette", lambda: any(label in words for words in tracker.notified), text=query,
          answered=lambda said, lines: any(label in w for w in said))
+    shown["palette"] = palette_shown(reader, app, t)
     step("Enter chooses the page", on("heading"), keys=["Return"],
          answered=lambda said, lines: any(label in w for w in said))
     before = [tracker.focused]
@@ -199,6 +207,7 @@ def run(A, session, args, port, lang, tables):
             before[0] = tracker.focused
             return True
         step(f"Tab {i + 1} on the page", moved, keys=["Tab"])
+        shown[f"Tab {i + 1} on the page"] = stop_shown(tracker, reader.at)
 
     def nodes():
         return reader.read(app)
@@ -266,6 +275,10 @@ def run(A, session, args, port, lang, tables):
     step("on to its Arabic name by Tab", lambda: tracker.now() is not None and tracker.now()[0] == "text"
          and tracker.now()[1] != t["discounts.discountName"], keys=["Tab"])
     step("type its Arabic name", lambda: text_of() == "البومة", text="البومة", answered=keys_done(len("البومة")))
+    # Each name met again, holding what was typed: said with its text.
+    step("back to its name by Shift+Tab", on("text", t["discounts.discountName"]), keys=["shift+Tab"])
+    step("on to its Arabic name again", lambda: tracker.now() is not None and tracker.now()[0] == "text"
+         and tracker.now()[1] != t["discounts.discountName"], keys=["Tab"])
     step("Create makes the discount", lambda: True, act=press("push button", t["common.create"]),
          answered=saying(t["discounts.createdToast"]))
     # A request approved.
@@ -299,11 +312,47 @@ def run(A, session, args, port, lang, tables):
     question = t["talira.starters.peakHours"]
     step("into the question", on("text", t["talira.question"]), act=into(t["talira.question"]))
     step("type the question", lambda: text_of() == question, text=question, answered=keys_done(len(question)))
+    before_answer = {n.name for n in nodes() if n.role == "label"}
     step("Enter asks", lambda: True, keys=["Return"],
          answered=lambda said, lines: said_after(said, t["talira.thinking"]) is not None)
+    shown["after the answer"] = tracker.now()
+    # The answer as the page shows it: the text that came with it (not the question, not the working line).
+    answer = A.wait_for(lambda: next((n.name for n in nodes() if n.role == "label" and n.name not in before_answer
+                                      and n.name not in (question, t["talira.thinking"]) and len(n.name) > 20),
+                                     None), 30, 0.3)
+    shown["answer"] = answer or ""
+    # A device's activation code issued for a branch: said as it shows, and Done after it read as a button.
+    close_panels()
+    page(t["nav.devices"], t["devices.title"])
+
+    def pick_branch():
+        picker = A.wait_for(lambda: next((n for n in nodes() if n.role == "combo box"
+                                          and t["scope.allBranches"] in n.name), None), 30, 0.3)
+        if picker is None:
+            raise A.Failure("no branch picker with all branches in scope")
+        x, y = A.Reader.centre(picker, reader.at)
+        session.xdotool("mousemove", str(x), str(y), "click", "1")
+        entry = A.wait_for(lambda: next((n for n in nodes() if n.role == "list item" and n.name
+                                         and n.name != t["scope.allBranches"]), None), 30, 0.3)
+        if entry is None:
+            raise A.Failure("the branch picker shows no branch")
+        x, y = A.Reader.centre(entry, reader.at)
+        session.xdotool("mousemove", str(x), str(y), "click", "1")
+    step("a branch in scope", lambda: find("push button", t["devices.activation.issue"]) is not None,
+         act=pick_branch)
+
+    def issued():
+        return next((n.name for n in nodes() if n.role == "alert" and re.fullmatch(r"[\d٠-٩]{4} [\d٠-٩]{4}", n.name)),
+                    None)
+    step("Issue code", on("text", t["devices.activation.labelField"]),
+         act=press("push button", t["devices.activation.issue"]))
+    step("Enter issues the code", issued, keys=["Return"],
+         answered=lambda said, lines: issued() is not None and any(issued() in u for u in said))
+    shown["code"] = issued() or ""
+    step("Tab to Done", on("push button", t["common.done"]), keys=["Tab"])
     tracker.close()
     orca.stop()
-    faults = judge(heard, order, lang, tables, email, code)
+    faults = judge(heard, order, lang, tables, email, code, shown)
     with open(session.logs[dashboard_log], encoding="utf-8", errors="replace") as f:
         warned = [line.strip() for line in f if BRIDGE_WARNING.search(line)]
     if warned:
@@ -316,6 +365,75 @@ def run(A, session, args, port, lang, tables):
 TABS = 8
 # What Orca says of a key pressed (its echo), which answers nothing of the program.
 KEY_ECHO = re.compile(r"(left |right )?(control|shift|alt|super)|tab|return|escape|space|f\d+|.", re.I)
+
+
+def palette_shown(reader, app, t):
+    """The palette's entries as the bus shows them: (the selected one's name, how many there are)."""
+    def read():
+        dialog = next((n for n in reader.read(app) if n.role == "dialog"), None)
+        if dialog is None:
+            return None
+        entries = [n for n in reader.read(dialog.obj)[1:] if n.role in ("push button", "list item")
+                   and n.name and n.name != t["common.close"]]
+        chosen = next((n.name for n in entries if "selected" in n.states), None)
+        return (chosen, len(entries)) if chosen else None
+    return A.wait_for(read, 10, 0.3) or (None, 0)
+
+
+def stop_shown(tracker, at):
+    """The focused control as the bus shows it: its role, its name and, for a table's cell, the names of the
+    other cells drawn on its line of the table (where they stand on screen, not where the table says they are)."""
+    role, name = tracker.now() or ("", "")
+    row = []
+    if role == "table cell":
+        try:
+            cell = tracker.focused
+            box = cell.queryComponent().getExtents(at.DESKTOP_COORDS)
+            middle = box.y + box.height / 2
+            table = cell.parent
+            for i in range(table.childCount):
+                other = table.getChildAtIndex(i)
+                if other is None or other.getRoleName() != "table cell":
+                    continue
+                words = (other.name or "").strip()
+                if not words or words == name:
+                    continue
+                b = other.queryComponent().getExtents(at.DESKTOP_COORDS)
+                if b.height > 0 and b.y <= middle <= b.y + b.height:
+                    row.append(words)
+        except Exception:
+            pass
+    return role, name, row
+
+
+# What Orca says of a role, in either language of its own.
+ROLE_WORDS = {
+    "push button": ("button", "زر"), "toggle button": ("toggle button", "زر"), "check box": ("check box", "مربع"),
+    "radio button": ("radio button", "زر"), "combo box": ("combo box", "مربع"), "text": ("text", "نص"),
+    "entry": ("entry", "text", "نص"), "page tab": ("tab", "لسان"), "link": ("link", "رابط"),
+    "menu item": ("menu item", "عنصر"), "spin button": ("spin button", "زر"), "heading": ("heading", "عنوان"),
+}
+
+
+def digits(text):
+    """The text with Arabic-Indic digits written as ASCII ones."""
+    return text.translate(str.maketrans("٠١٢٣٤٥٦٧٨٩", "0123456789")).replace("٬", ",")
+
+
+def count_said(utterance, t, count):
+    """Whether the utterance says the palette's count `count` in one of the words of its plural forms."""
+    said = digits(utterance)
+    bare = {"zero": 0, "one": 1, "two": 2}
+    for k, v in t.items():
+        if not k.startswith("commandPalette.results_"):
+            continue
+        form = k.rsplit("_", 1)[-1]
+        if "{{count}}" in v:
+            if v.replace("{{count}}", str(count)) in said:
+                return True
+        elif bare.get(form) == count and v in said:
+            return True
+    return False
 
 
 def describe(n):
@@ -359,7 +477,7 @@ STATUSES = [
 NOTIFICATION = ("notification", "إشعار")
 
 
-def judge(heard, order, lang, tables, email, code):
+def judge(heard, order, lang, tables, email, code, shown):
     """Holds what Orca said at each step to what a reader must hear there."""
     t = tables[lang]
     other = tables["ar" if lang == "en" else "en"]
@@ -379,27 +497,49 @@ def judge(heard, order, lang, tables, email, code):
     typed = heard.get("type the access code", [])
     if any(len(w) == 1 and w in code for w in typed) or any(code in " ".join(v) for v in heard.values()):
         faults.append(f"[{lang}] the access code is spoken: {typed!r}")
+    for step, value in (("back to its name by Shift+Tab", "Night Owl"), ("on to its Arabic name again", "البومة")):
+        if value not in said(step):
+            faults.append(f"[{lang}] {step}: the field's text {value!r} is not said as it takes the focus: "
+                          f"{said(step)!r}")
     home = said("Enter signs in")
     if "heading" not in home and "عنوان" not in home:
         faults.append(f"[{lang}] signing in says no new page: {home!r}")
     palette = said("Ctrl+K opens the palette")
     if palette.count("dialog") != 1:
         faults.append(f"[{lang}] the palette does not read as one dialog: {palette!r}")
-    found = said("type in the palette")
-    if "notification" not in found and "إشعار" not in found:
-        faults.append(f"[{lang}] typing in the palette says neither the selected page nor the count: {found!r}")
+    # The selected page and the count the palette shows, said together as a notification.
+    chosen, count = shown.get("palette", (None, 0))
+    if not chosen:
+        faults.append(f"[{lang}] the palette shows no selected page on the bus")
+    elif not any(chosen in u and count_said(u, t, count) and any(n in u for n in NOTIFICATION)
+                 for u in heard.get("type in the palette", [])):
+        faults.append(f"[{lang}] typing in the palette does not say the selected page {chosen!r} and its count "
+                      f"({count} shown) as a notification: {said('type in the palette')!r}")
     label = t.get("nav.customers", "Customers")
     if label not in said("Enter chooses the page"):
         faults.append(f"[{lang}] choosing Customers does not say the page: {said('Enter chooses the page')!r}")
+    # Each stop said with the name and the role the bus gives it; a cell of the list with its row's other cells.
     rows = []
     for step in order:
-        if step.startswith("Tab ") and step != "Tab to the password":
-            words = [w for w in heard.get(step, []) if not KEY_ECHO.fullmatch(w)]
-            if not words:
-                faults.append(f"[{lang}] {step}: nothing is said")
-            # A row of the list: its first cell, then the row's other cells.
-            if len(words) >= 3:
-                rows.append(" ".join(words))
+        if not re.fullmatch(r"Tab \d+ on the page", step):
+            continue
+        words = " ".join(w for w in heard.get(step, []) if not KEY_ECHO.fullmatch(w))
+        role, name, row = shown.get(step, ("", "", []))
+        if not words:
+            faults.append(f"[{lang}] {step}: nothing is said")
+            continue
+        if not name:
+            faults.append(f"[{lang}] {step}: the {role} reached has no name: {words!r}")
+        elif name not in words:
+            faults.append(f"[{lang}] {step}: the name {name!r} of the {role} is not said: {words!r}")
+        if role in ROLE_WORDS and not any(r in words.lower() for r in ROLE_WORDS[role]):
+            faults.append(f"[{lang}] {step}: the {role} {name!r} is not said as one: {words!r}")
+        if role == "table cell" and row:
+            missing = [c for c in row if c not in words]
+            if missing:
+                faults.append(f"[{lang}] {step}: the row of {name!r} is said without its cells {missing!r}: {words!r}")
+            else:
+                rows.append(words)
     if not rows:
         faults.append(f"[{lang}] no row of the list is read as a row with its cells")
     # Every status said as it comes, as a notification (the way a reader presents it as it appears).
@@ -409,10 +549,26 @@ def judge(heard, order, lang, tables, email, code):
             faults.append(f"[{lang}] {step}: the status {words!r} is not said: {said(step)!r}")
     if not any(exported([u], t) and any(n in u for n in NOTIFICATION) for u in heard.get("Enter saves the file", [])):
         faults.append(f"[{lang}] the export does not say what it exported: {said('Enter saves the file')!r}")
+    # The chat's answer said after its working line, as a notification holding the words the page shows.
     asked = heard.get("Enter asks", [])
     at = next((i for i, u in enumerate(asked) if other["talira.thinking"] in u), len(asked))
-    if not any(any(n in u for n in NOTIFICATION) for u in asked[at + 1:]):
-        faults.append(f"[{lang}] the chat's answer is not said: {asked!r}")
+    answer = " ".join(shown.get("answer", "").split())
+    if not answer:
+        faults.append(f"[{lang}] the chat shows no answer on the bus")
+    elif not any(answer in " ".join(u.split()) and any(n in u for n in NOTIFICATION) for u in asked[at + 1:]):
+        faults.append(f"[{lang}] the chat's answer {answer!r} is not said as a notification: {asked!r}")
+    # The keyboard stays where the question was asked while the answer comes.
+    if shown.get("after the answer") != ("text", other["talira.question"]):
+        faults.append(f"[{lang}] after the chat's answer the keyboard is on {describe(shown.get('after the answer'))}, "
+                      f"not in the question")
+    code_shown = shown.get("code", "")
+    if not any(code_shown and code_shown in u and any(n in u for n in NOTIFICATION)
+               for u in heard.get("Enter issues the code", [])):
+        faults.append(f"[{lang}] the activation code {code_shown!r} is not said as it shows: "
+                      f"{said('Enter issues the code')!r}")
+    done = said("Tab to Done")
+    if other["common.done"] not in done or "button" not in done:
+        faults.append(f"[{lang}] Tab to Done does not say the button: {done!r}")
     if not any(w in said("Enter opens the row") for w in ("dialog", "حوار")):
         faults.append(f"[{lang}] opening a row does not say the panel it opens: {said('Enter opens the row')!r}")
     typed = heard.get("type a wrong access code", [])

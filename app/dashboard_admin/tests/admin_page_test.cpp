@@ -55,6 +55,7 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace palvo::app::admin {
 namespace {
@@ -1466,6 +1467,16 @@ TEST(AdminBranchBuilder, TheSummaryListsChecksInOrderAndAProblemPicksItsPiece) {
   EXPECT_TRUE(item_shown(s.view, "bb-locked-hint"));
   EXPECT_EQ(s.model->problems().isEmpty(), item_shown(s.view, "bb-all-good"));
 
+  // The kitchen tickets read once, as the switch they are, with the row's hint:
+  // not also as a button around it.
+  std::vector<QAccessible::Role> chitsRead;
+  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+    if (node == nullptr) return;
+    if (node->text(QAccessible::Name) == QStringLiteral("The till also prints kitchen tickets")) chitsRead.push_back(node->role());
+    for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
+  };
+  walk(QAccessible::queryAccessibleInterface(s.view.harness.window()));
+  EXPECT_EQ(chitsRead, std::vector<QAccessible::Role>{QAccessible::CheckBox});
   // Locked: the kitchen-tickets row does nothing.
   const bool chits = s.model->plan()->till_prints_kitchen;
   press_item(s.view, s.view.find("bb-till-chits-row"));
@@ -1743,6 +1754,9 @@ TEST(AdminBranchBuilder, ANewKitchenScreenJoinsTheScreensAndItsLinkCrossesNoCard
   ASSERT_TRUE(menu);
   QMetaObject::invokeMethod(menu, "open");
   s.view.pump(2);
+  // A screen reader meets the menu named as what it adds.
+  QQuickItem* frame = menu->property("contentItem").value<QQuickItem*>()->parentItem();
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(frame)->text(QAccessible::Name), "Add");
   press_item(s.view, palvo::testing::find_item(s.view.harness.window()->contentItem(), "bb-add-kitchen"));
   const layout::BuilderPlan plan = *s.model->plan();
   ASSERT_EQ(plan.devices.size(), 3u);

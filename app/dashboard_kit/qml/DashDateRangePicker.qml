@@ -39,6 +39,9 @@ Item {
         icon.name: "calendar"
         variant: Kit.Outline
         expand: picker.expand
+        // It opens the choice of the period: a reader hears it open or shut.
+        expandable: true
+        expanded: pop.opened
         onActivated: { picker.seed(); pop.opened ? pop.close() : pop.open() }
     }
     DashPopover {

@@ -117,7 +117,8 @@ Item {
             objectName: "cellDisplay"
             implicitHeight: Math.max(32, label.implicitHeight + 8)
             interactive: cell.editable
-            semanticLabel: cell.spokenLabel + ": " + (cell.initialText.length > 0 ? cell.initialText : "—")
+            // What it shows, a sum as the money it is ("EGP 95.00", not 95).
+            semanticLabel: cell.spokenLabel + ": " + label.text
             onActivated: cell.startEditing()
             background: Rectangle { radius: 4; color: display.hovered && cell.editable ? Theme.surfaceSunken : Theme.transparent }
             contentItem: Text {

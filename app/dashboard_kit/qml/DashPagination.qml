@@ -12,6 +12,10 @@ Item {
     signal pageIntent(int page)
     implicitHeight: 44
     implicitWidth: 320
+    // "Next, Page 3 of 5": an arrow and the zero-based page it shows.
+    function goesTo(label, to) {
+        return Kit.lang.text("grid.fieldOf", { label: label, name: Kit.lang.text("common.page", { current: to + 1, total: totalPages }) })
+    }
 
     Text {
         objectName: "pageLabel"
@@ -33,6 +37,8 @@ Item {
             objectName: "previousPage"
             icon.name: Kit.lang.backwardChevron()
             label: Kit.lang.text("common.previous")
+            // Named with the page it goes to, as the month arrows are.
+            semanticLabel: enabled ? pager.goesTo(label, pager.page - 1) : label
             variant: Kit.Outline
             enabled: pager.page >= 1
             onActivated: pager.pageRequested(pager.page - 1)
@@ -42,6 +48,7 @@ Item {
             objectName: "nextPage"
             icon.name: Kit.lang.forwardChevron()
             label: Kit.lang.text("common.next")
+            semanticLabel: enabled ? pager.goesTo(label, pager.page + 1) : label
             variant: Kit.Outline
             enabled: pager.page + 1 < pager.totalPages
             onActivated: pager.pageRequested(pager.page + 1)

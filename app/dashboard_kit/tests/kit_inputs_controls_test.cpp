@@ -2328,8 +2328,15 @@ TEST(DashDataTableTest, PagesSearchesAndRemembersItsStateForThePage) {
   ASSERT_TRUE(pager->isVisible());
   // The pager's buttons carry hover hints; they are driven by the keyboard here.
   auto* next = pager->findChild<QQuickItem*>("nextPage");
+  // Each arrow is named with the page it goes to; at an end, the arrow that goes nowhere by its word alone.
+  const auto readName = [&](const char* arrow) {
+    return QAccessible::queryAccessibleInterface(pager->findChild<QQuickItem*>(arrow))->text(QAccessible::Name);
+  };
+  EXPECT_EQ(readName("nextPage"), "Next, Page 2 of 3");
+  EXPECT_EQ(readName("previousPage"), "Previous");
   next->forceActiveFocus(Qt::TabFocusReason);
   QTest::keyClick(h.harness.window(), Qt::Key_Space);
+  EXPECT_EQ(readName("previousPage"), "Previous, Page 1 of 3");
   QTest::keyClick(h.harness.window(), Qt::Key_Space);
   EXPECT_EQ(state->page(), 2);
   EXPECT_EQ(state->rowCount(), 5);
@@ -3592,6 +3599,19 @@ TEST(DashInlineCellTest, ALongValueWrapsToFourLinesAsATitleAndTwoOtherwise) {
     EXPECT_EQ(text->property("lineCount").toInt(), lines) << name;
     EXPECT_TRUE(text->property("truncated").toBool()) << name;
   }
+}
+
+// A cell reads what it shows: a sum as money, as its face writes it, not the
+// bare number it holds.
+TEST(DashInlineCellTest, AMoneyCellReadsTheSumItShows) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    DashInlineCell { objectName: "price"; width: 160; field: ({key: "price", label: "Price", type: "money"}); fieldValue: 9500 })"));
+  QQuickItem* display = findItem(h.find("price"), "cellDisplay");
+  ASSERT_NE(display, nullptr);
+  const QString shown = display->property("contentItem").value<QQuickItem*>()->property("text").toString();
+  EXPECT_NE(shown, "9500");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(display)->text(QAccessible::Name), "Price: " + shown);
 }
 
 TEST(DashEditableCardGridTest, ColumnsFollowTheWidthAndCardsLayOutTheirFields) {

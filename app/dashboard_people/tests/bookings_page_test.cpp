@@ -39,6 +39,14 @@ TEST(BookingsPages, ListAndTimelineScreenshots) {
       ASSERT_TRUE(needs);
       EXPECT_TRUE(needs->isVisible());
       EXPECT_FALSE(view.find("bookings-today")->isVisible());
+      // The day arrows read with the day each goes to, not "Previous" and "Next" alone.
+      for (const char* arrow : {"bookings-prev-day", "bookings-next-day"}) {
+        QQuickItem* item = view.find(arrow);
+        ASSERT_TRUE(item) << arrow;
+        const QString said = QAccessible::queryAccessibleInterface(item)->text(QAccessible::Name);
+        const QString word = item->property("label").toString();
+        EXPECT_TRUE(said.startsWith(word) && said.size() > word.size() + 2) << arrow << ": " << said.toStdString();
+      }
       // Each mark sits in its own column: the hold's end under the time, the
       // online and late marks beside the guest, the missing table as a pill,
       // the status in its column.

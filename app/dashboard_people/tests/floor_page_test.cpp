@@ -77,6 +77,14 @@ TEST(FloorPages, LockedEditingAndDialogsScreenshots) {
       model->set_selection({id_of(*model, "T2")});
       view.pump(8);
       EXPECT_TRUE(view.find("floor-toolbar")->isVisible());
+      // The lock and the new section's chip are buttons a press acts on: neither
+      // reads as a check box (the lock's name says what its press does next).
+      for (const char* action : {"floor-lock", "floor-add-section"}) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(view.find(action));
+        ASSERT_TRUE(read) << action;
+        EXPECT_EQ(read->role(), QAccessible::Button) << action;
+        EXPECT_FALSE(read->state().checkable) << action;
+      }
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-editing-" + tag + ".png"));
       // The table's section and the names of its sittings start on the right in Arabic.
       {

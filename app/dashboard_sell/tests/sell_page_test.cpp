@@ -765,6 +765,9 @@ TEST(SellPages, Screenshots) {
         d->setProperty("warning", QVariantMap{{"bills", 3}, {"amount", "EGP 412.50"}, {"tables", 2}});
         QMetaObject::invokeMethod(d, "open");
         view.pump(20);
+        // A screen reader meets the warning named by its title.
+        QQuickItem* frame = d->property("background").value<QQuickItem*>()->parentItem();
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(frame)->text(QAccessible::Name).isEmpty());
         EXPECT_TRUE(view.harness.save_png(shots_dir() + "/last-till-warning-" + tag + ".png"));
         QMetaObject::invokeMethod(d, "close");
         view.pump(20);

@@ -19,6 +19,9 @@ DashPressable {
     implicitWidth: 44; implicitHeight: 44
     tactile: true
     semanticLabel: Tr.lang.t("common.account")
+    // It opens the account menu: a reader hears it open or shut.
+    expandable: true
+    expanded: menu.opened
     onActivated: menu.opened ? menu.close() : menu.open()
     function act(what) { menu.close(); what() }
 

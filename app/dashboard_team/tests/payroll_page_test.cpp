@@ -285,6 +285,10 @@ TEST(PayrollPageView, ScreenshotsInBothThemesAndLanguages) {
       view.pump();
       auto* line = view.root->findChild<QObject*>("payLineDialog");
       EXPECT_TRUE(line->property("visible").toBool());
+      // A screen reader meets the dialog named by its heading.
+      QQuickItem* lineFrame = line->property("background").value<QQuickItem*>()->parentItem();
+      EXPECT_EQ(QAccessible::queryAccessibleInterface(lineFrame)->text(QAccessible::Name),
+                line->property("heading").toString());
       EXPECT_EQ(line->property("kind").toString(), "deduction");
       EXPECT_EQ(line->property("width").toReal(), overrideWidth);
       EXPECT_FALSE(in_window(view, "payLinePerson")->isVisible());
@@ -443,6 +447,11 @@ TEST(PayrollPageView, AdvancesAndExpensesInBothThemesAndLanguages) {
       const QString milk = QString::fromStdString(mock::TeamSeedIds::expense_advance(mock::SeedIds::person_key("A2") + "-milk"));
       auto* correct = in_window(view, ("correctTag-" + milk).toLatin1().constData());
       ASSERT_TRUE(correct);
+      // Read with the advance it corrects, not its word alone on every row.
+      const QString correctName = QAccessible::queryAccessibleInterface(correct)->text(QAccessible::Name);
+      EXPECT_TRUE(correctName.startsWith(correct->property("text").toString()) &&
+                  correctName.size() > correct->property("text").toString().size() + 2)
+          << correctName.toStdString();
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/expenses-" + tag + ".png"));
       QMetaObject::invokeMethod(correct, "clicked");
       view.pump();

@@ -555,8 +555,9 @@ DashPageScaffold {
                         implicitWidth: contentWidth + leftPadding + rightPadding
                         implicitHeight: contentHeight + topPadding + bottomPadding
                         background: Rectangle { radius: 10; color: Theme.background; border.width: 1; border.color: Theme.divider }
-                        // Its rows are made the first time it opens, and kept.
-                        onAboutToShow: addRows.active = true
+                        // Its rows are made the first time it opens, and kept. A reader
+                        // meets it named as what its button adds.
+                        onAboutToShow: { addRows.active = true; Kit.nameReading(contentItem.parent, Tr.lang.t("builder.add"), "") }
                         contentItem: Loader {
                             id: addRows
                             active: false

@@ -74,9 +74,8 @@ Rectangle {
                         height: Math.max(chitsText.implicitHeight, chitsSwitch.implicitHeight) + 12
                         radius: 8
                         color: chitsMouse.containsMouse && panel.editable ? Theme.surfaceSunken : Theme.transparent
-                        Accessible.role: Accessible.Button
-                        Accessible.name: Tr.lang.t("builder.tillPrintsKitchen")
-                        Accessible.description: hint
+                        // A reader meets the switch alone, with the row's hint: the row
+                        // around it is only a larger place to press it.
                         MouseArea {
                             id: chitsMouse
                             anchors.fill: parent
@@ -90,6 +89,7 @@ Rectangle {
                             anchors.left: parent.left; anchors.leftMargin: 6
                             anchors.verticalCenter: parent.verticalCenter
                             label: Tr.lang.t("builder.tillPrintsKitchen")
+                            Accessible.description: chitsRow.hint
                             value: chitsRow.on
                             changeable: panel.editable
                             onChanged: (v) => builder.setTillPrintsKitchen(v)

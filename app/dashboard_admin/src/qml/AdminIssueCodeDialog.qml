@@ -26,8 +26,11 @@ DashDialog {
     contentItem: DashSurface {
         title: Tr.lang.t("devices.activation.issueTitle")
         subtitle: Tr.lang.t("devices.activation.issueHint")
-        // Before issuing: cancel and issue; afterwards only done.
-        actions: dialog.issued ? [dialog.buttons[2]] : [dialog.buttons[0], dialog.buttons[1]]
+        // Before issuing: cancel and issue; afterwards only done. All three
+        // stand in the footer from the start, each shown while it applies: a
+        // button moved into the footer as it showed was met by a screen
+        // reader where it no longer stood, and taken for a dead one.
+        actions: dialog.buttons
         // One column: what is hidden takes no room.
         Column {
             width: parent.width
@@ -70,6 +73,7 @@ DashDialog {
                 // Said as soon as it shows: the code is read off the screen once.
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: issuing.issued
+                DashLiveRegion { text: issuing.issued }
                 Text {
                     id: issuedText
                     anchors.centerIn: parent

@@ -176,9 +176,11 @@ DashDialog {
                                 text: form.chosenText
                                 textFormat: Text.PlainText
                                 font: Theme.small; color: Theme.textSecondary
-                                // Read with the dialog: the time taken, and that it is off the offered ones.
+                                // Read with the dialog: the time taken, and that it is off the offered ones;
+                                // said as it is set ("Use time" leaves the keyboard where it was).
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text
+                                DashLiveRegion { text: parent.text }
                             }
                         }
                     }

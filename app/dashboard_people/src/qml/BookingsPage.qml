@@ -128,6 +128,8 @@ DashPageScaffold {
                             icon.name: page.rtl ? "chevron-right" : "chevron-left"
                             variant: Kit.Outline
                             label: Tr.lang.t("common.previous")
+                            // Named with the day it goes to, as the month arrows are.
+                            semanticLabel: Kit.lang.text("grid.fieldOf", { label: label, name: KitLogic.formatDate(bookings.dayAfter(-1), Kit.language) })
                             onHoveredChanged: if (hovered) bookings.warmDay(bookings.dayAfter(-1))
                             onClicked: bookings.previousDay()
                         }
@@ -144,6 +146,7 @@ DashPageScaffold {
                             icon.name: page.rtl ? "chevron-left" : "chevron-right"
                             variant: Kit.Outline
                             label: Tr.lang.t("common.next")
+                            semanticLabel: Kit.lang.text("grid.fieldOf", { label: label, name: KitLogic.formatDate(bookings.dayAfter(1), Kit.language) })
                             onHoveredChanged: if (hovered) bookings.warmDay(bookings.dayAfter(1))
                             onClicked: bookings.nextDay()
                         }

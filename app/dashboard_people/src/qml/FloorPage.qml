@@ -107,9 +107,9 @@ DashPageScaffold {
                 objectName: "floor-lock"
                 variant: floor.editing ? Kit.Primary : Kit.Outline
                 icon.name: floor.editing ? "lock-open" : "lock"
+                // A button that says what a press does next ("Edit", "Done
+                // editing"): as a check box its name changed with its state.
                 text: Tr.lang.t(floor.editing ? "floor.editing" : "floor.locked")
-                checkable: true
-                checked: floor.editing
                 onClicked: floor.toggleEditing()
             }
         }
@@ -160,6 +160,8 @@ DashPageScaffold {
                         objectName: "floor-add-section"
                         visible: floor.editing
                         text: Tr.lang.t("floor.addSection")
+                        // An action among the sections' choices: a button, never checked.
+                        announceChecked: false
                         onChosen: dialogs.openSection("", "")
                     }
                     // The active section's menu: rename and delete.

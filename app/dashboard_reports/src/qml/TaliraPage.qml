@@ -345,7 +345,10 @@ DashPageScaffold {
                             semanticLabel: Tr.lang.t("talira.question")
                             minLines: 1
                             maxLines: 6
-                            enabled: !chat.chatBusy
+                            // Open while an answer comes, so the keyboard stays where the
+                            // question was asked (the next one may be typed; Send waits):
+                            // shut, it lost the keyboard to a conversation of the list,
+                            // which Enter then opened.
                             onEdited: (text) => page.composerText = text
                             // Enter sends; Shift+Enter adds a line.
                             enterSubmits: true

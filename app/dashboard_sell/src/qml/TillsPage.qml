@@ -483,6 +483,8 @@ DashPageScaffold {
         objectName: "lastTillWarning"
         property var warning: ({})
         maxWidth: 440
+        // A screen reader names the dialog by its title.
+        title: Tr.lang.t("tills.lastTillTitle")
         contentItem: Column {
             LayoutMirroring.enabled: Tr.rightToLeft
             LayoutMirroring.childrenInherit: true

@@ -84,6 +84,8 @@ Item {
 
     component Frame: DashDialog {
         id: frame
+        // A screen reader names the dialog by its heading.
+        title: heading
         property string heading
         property string subheading
         property string confirmLabel
@@ -106,7 +108,8 @@ Item {
                 Text { visible: frame.subheading.length > 0; width: parent.width - 32; text: frame.subheading; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
             }
             Column { id: fields; width: parent.width - 48; spacing: 12 }
-            Text { objectName: "payrollDialogError"; visible: frame.error.length > 0; width: parent.width - 48; text: frame.error; font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+            Text { objectName: "payrollDialogError"; visible: frame.error.length > 0; width: parent.width - 48; text: frame.error; font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft
+                   DashLiveRegion { text: parent.text } }
             DashActionRow {
                 width: parent.width - 48
                 DashButton { text: Tr.lang.t("common.cancel"); variant: Kit.Outline; onClicked: frame.close() }
@@ -221,6 +224,8 @@ Item {
                     enabled: monthField.isMonth
                     icon.name: Kit.lang.backwardChevron()
                     label: Kit.lang.text("common.previous")
+                    // Named with the month it goes to, as the kit's month arrows are.
+                    semanticLabel: monthField.isMonth && dialogs.model ? Kit.lang.text("grid.fieldOf", { label: label, name: KitLogic.monthYear(dialogs.model.addMonths(payLine.month, -1) + "-01", Kit.language) }) : label
                     onActivated: payLine.chosenMonth = dialogs.model.addMonths(payLine.month, -1)
                 }
                 Text {
@@ -242,6 +247,7 @@ Item {
                     enabled: monthField.isMonth
                     icon.name: Kit.lang.forwardChevron()
                     label: Kit.lang.text("common.next")
+                    semanticLabel: monthField.isMonth && dialogs.model ? Kit.lang.text("grid.fieldOf", { label: label, name: KitLogic.monthYear(dialogs.model.addMonths(payLine.month, 1) + "-01", Kit.language) }) : label
                     onActivated: payLine.chosenMonth = dialogs.model.addMonths(payLine.month, 1)
                 }
             }

@@ -440,6 +440,8 @@ DashPageScaffold {
                                     variant: Kit.Ghost
                                     size: Kit.Compact
                                     text: Tr.lang.t("kelmo.correctTag")
+                                    // Named with the advance it corrects: the word alone stood on every row.
+                                    semanticLabel: Kit.lang.text("grid.fieldOf", { label: text, name: modelData.title })
                                     onClicked: dialogs.openCorrectTag(modelData)
                                 }
                             }
