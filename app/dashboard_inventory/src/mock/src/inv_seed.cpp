@@ -429,6 +429,11 @@ class Builder {
     }
   }
   static std::string key_of(std::string_view b, std::string_view i) { return std::string(b) + "|" + std::string(i); }
+  // A month of each stocked ingredient's daily use, drawn around its own
+  // figure: the stock's sales are not the demo's orders (this seed is made
+  // once for every demo database, the orders by each database's clock, and
+  // the sold lines' recipes take other ingredients), so the consumption
+  // report names an ingredient as the orders export does but counts its own.
   void sales() {
     for (const auto& [b, s] : kScales) {
       for (const auto& i : kIngredients) {
