@@ -1078,8 +1078,11 @@ struct BuilderScreen {
   BranchBuilderModel* model = nullptr;
   BuilderCanvas* canvas = nullptr;
 
+  // Framed: as the program's frame shows it, beside the open sidebar's 256 and
+  // offering the page's refresh.
   explicit BuilderScreen(const std::string& branch_key, const std::string& lang = "en",
-                         const std::function<void(mock::MockDb&)>& prepare = {}, int width = 1280, int height = 860)
+                         const std::function<void(mock::MockDb&)>& prepare = {}, int width = 1280, int height = 860,
+                         bool framed = false)
       : world(lang) {
     if (prepare) prepare(*world.db);
     // The seeded devices were last seen minutes before the demo's instant.
@@ -1087,7 +1090,17 @@ struct BuilderScreen {
                             mock::MockClock::default_now().time_since_epoch()).count());
     world.container->notifier(scopeProvider).set_branch(mock::MockSeed::branch_id_of(branch_key));
     world.clock.run_pending();
-    if (!view.load(width, height, "AdminBranchSetupPage")) return;
+    const bool loaded =
+        framed ? view.PageView::load(
+                     AdminView::surface("import Palvo.Kit\nimport Palvo.Admin",
+                                        "DashOverlayMirroring {}\n"
+                                        "QtObject { id: refresher; property bool busy: false\n"
+                                        "  function register(i) {} function unregister(i) {} function refresh() {} function go() {} }\n"
+                                        "Item { anchors.fill: parent; anchors.leftMargin: 256; property var dashPageRefresh: refresher\n"
+                                        "  AdminBranchSetupPage { anchors.fill: parent } }"),
+                     width, height) != nullptr
+               : view.load(width, height, "AdminBranchSetupPage") != nullptr;
+    if (!loaded) return;
     model = find_object<BranchBuilderModel>(view);
     canvas = find_object<BuilderCanvas>(view);
     settle();
@@ -2811,6 +2824,41 @@ TEST(AdminBranchBuilder, TheNarrowPageScrollsWholeAndTheWideCardKeepsItsHeight) 
   auto* tall_scroller = tall.view.find("bb-scroller");
   EXPECT_DOUBLE_EQ(tall_scroller->property("contentHeight").toDouble(), tall_scroller->height());
   EXPECT_FALSE(tall_scroller->property("interactive").toBool());
+}
+
+// With unsaved edits the header's actions and the frame's refresh keep to the
+// title's line, in the window and clear of one another.
+TEST(AdminBranchBuilder, UnsavedEditsKeepTheRefreshBesideTheActions) {
+  for (const int width : {1280, 1440}) {
+    for (const std::string lang : {"en", "ar"}) {
+      BuilderScreen s("heliopolis", lang, {}, width, 860, true);
+      ASSERT_TRUE(s.model && s.model->plan());
+      s.model->setEditing(true);
+      s.model->addPiece("pos");
+      s.view.pump();
+      ASSERT_TRUE(s.model->dirty());
+      const std::string tag = std::to_string(width) + "-" + lang;
+      EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-unsaved-" + QString::fromStdString(tag) + ".png"));
+      QQuickItem* refresh = s.view.find("pageRefresh");
+      ASSERT_TRUE(refresh && refresh->isVisible()) << tag;
+      const QRectF lock = [&] {
+        QQuickItem* i = s.view.find("bb-lock");
+        return i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+      }();
+      std::vector<std::pair<const char*, QRectF>> boxes;
+      for (const char* name : {"bb-title", "pageSubtitle", "bb-unsaved", "bb-history", "bb-lock", "bb-discard", "bb-fix-first", "pageRefresh"}) {
+        QQuickItem* item = s.view.find(name);
+        ASSERT_TRUE(item && item->isVisible()) << name << " " << tag;
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        EXPECT_GE(box.left(), 0) << name << " " << tag;
+        EXPECT_LE(box.right(), width) << name << " " << tag;
+        for (const auto& [other, seen] : boxes) EXPECT_FALSE(box.intersects(seen)) << name << " over " << other << " " << tag;
+        boxes.emplace_back(name, box);
+      }
+      const QRectF at = boxes.back().second;
+      EXPECT_NEAR(at.center().y(), lock.center().y(), 1) << tag << ": the refresh stands on the actions' line";
+    }
+  }
 }
 
 TEST(AdminBranchBuilder, SetupPickerScreenshots) {

@@ -8,7 +8,9 @@ import Palvo.Kit
 //
 // The title keeps to one line, cut with "…" (the whole title offered as a
 // hint). Beside it the actions wrap, 8 apart, in a box at least 48 high and
-// never wider than 60% of the header. On a phone the back button and the
+// never wider than 60% of the header, unless the page's own actions are wider:
+// then the box takes them, and the refresh after them while the header holds
+// both. On a phone the back button and the
 // title share the first line and the actions take the whole line under them.
 //
 // Inside a `DashEmbeddedPages` (a page shown in another page) the header is a
@@ -161,7 +163,8 @@ Column {
                 anchors.right: parent.right
                 width: header.actionsBelow ? parent.width
                        : header.embedded ? Math.min(actionFlow.lineWidth, header.width)
-                       : Math.min(actionFlow.lineWidth, Math.max(header.width * 0.6, pageActions.implicitWidth))
+                       : pageActions.implicitWidth > header.width * 0.6 ? (actionFlow.lineWidth <= header.width ? actionFlow.lineWidth : pageActions.implicitWidth)
+                       : Math.min(actionFlow.lineWidth, header.width * 0.6)
                 height: header.actionsBelow || header.embedded ? actionFlow.height : Math.max(48, actionFlow.height)
                 Flow {
                     id: actionFlow

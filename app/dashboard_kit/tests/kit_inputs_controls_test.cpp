@@ -1271,20 +1271,34 @@ TEST(DashPageHeaderTest, WideAndPhoneLayouts) {
     h.harness.save_png(QStringLiteral("kit_header/header-%1.png").arg(window));
   }
   // A page's own actions wider than 60% stand whole (they are one piece and
-  // cannot wrap); the refresh action goes to the next line.
-  KitHarness h;
-  ASSERT_TRUE(h.load(R"(
-    DashPageHeader { objectName: "h"; width: 600; title: "Bookings"; showRefresh: true
-      actions: Component { Rectangle { objectName: "own"; width: 420; height: 36 } } })",
-                     1000, 400));
-  settle(h);
-  QQuickItem* own = findItem(h.root, "own");
-  QQuickItem* refresh = findItem(h.root, "pageRefresh");
-  const QRectF o = own->mapRectToScene(QRectF(0, 0, own->width(), own->height()));
-  const QRectF r = refresh->mapRectToScene(QRectF(0, 0, refresh->width(), refresh->height()));
-  EXPECT_NEAR(o.right(), 600, 0.5);
-  EXPECT_GE(r.top(), o.bottom() + 8 - 0.5) << "the refresh action on the next line";
-  EXPECT_LE(r.right(), 600.5);
+  // cannot wrap); the refresh action stays on their line while the header
+  // holds both, else it goes to the next line.
+  const struct {
+    int own;
+    bool below;
+  } wide[] = {{420, false}, {560, true}};
+  for (const auto& c : wide) {
+    SCOPED_TRACE(c.own);
+    KitHarness h;
+    ASSERT_TRUE(h.load(QString(R"(
+      DashPageHeader { objectName: "h"; width: 600; title: "Bookings"; showRefresh: true
+        actions: Component { Rectangle { objectName: "own"; width: %1; height: 36 } } })")
+                           .arg(c.own),
+                       1000, 400));
+    settle(h);
+    QQuickItem* own = findItem(h.root, "own");
+    QQuickItem* refresh = findItem(h.root, "pageRefresh");
+    const QRectF o = own->mapRectToScene(QRectF(0, 0, own->width(), own->height()));
+    const QRectF r = refresh->mapRectToScene(QRectF(0, 0, refresh->width(), refresh->height()));
+    EXPECT_NEAR(o.right(), c.below ? 600 : 600 - 8 - r.width(), 0.5);
+    if (c.below) {
+      EXPECT_GE(r.top(), o.bottom() + 8 - 0.5) << "the refresh action on the next line";
+    } else {
+      EXPECT_NEAR(r.center().y(), o.center().y(), 0.5) << "the refresh action on the actions' line";
+      EXPECT_NEAR(r.left() - o.right(), 8, 0.5);
+    }
+    EXPECT_LE(r.right(), 600.5);
+  }
 }
 
 // The back button stands at the header's start in both directions, and the

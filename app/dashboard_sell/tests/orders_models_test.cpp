@@ -1032,7 +1032,7 @@ TEST(OrderSheet, IngredientCostsFromTheCatalogue) {
   const auto after = costs_of(*again);
   ASSERT_EQ(after.size(), before.size());
   // One cup at 1.80 a piece; the quantity reads left to right in every language.
-  EXPECT_EQ(after.at(QString::fromUtf8("12oz paper cup: \u20661 pcs\u2069")).toStdString(), money_text(w, 180));
+  EXPECT_EQ(after.at(QString::fromUtf8("Paper Cup 12oz: \u20661 pcs\u2069")).toStdString(), money_text(w, 180));
   for (const auto& [text, cost] : after) {
     EXPECT_FALSE(cost.isEmpty()) << text.toStdString();
     // A cost the snapshot carries is kept as it is.

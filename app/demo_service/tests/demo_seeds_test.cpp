@@ -1,10 +1,14 @@
 // The demo's areas tell one story of the first business, over real HTTP as
 // the owner reads it: the roles count whoever Users lists under them, the
 // stock reports name the suppliers the stock buys from, and only the branches
-// that hold stock value and use it.
+// that hold stock value and use it, and the stock a sold line takes, the
+// menu's recipes and the stock name each ingredient alike.
+#include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/app/inventory/inventory_mocks.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/personas.h"
+#include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
 
 #include <httplib.h>
@@ -85,6 +89,64 @@ TEST_F(DemoSeeds, OnlyTheBranchesThatHoldStockValueAndUseIt) {
                           {{"from", "2020-01-01T00:00:00.000Z"}, {"to", "2040-01-01T00:00:00.000Z"}});
     EXPECT_EQ(used.items().empty(), none) << branch;
   }
+}
+
+// One catalogue: every ingredient a completed order's lines took, in the
+// orders export, is a stock catalogue row under that row's name and unit, and
+// the consumption report of the same branch and period names it alike.
+TEST_F(DemoSeeds, ASoldLineNamesItsStockAsTheStockCatalogueDoes) {
+  std::map<std::string, std::pair<std::string, std::string>> catalogue;  // id -> name, unit
+  const Json stock = get("/inventory/orgs/" + SeedIds::cafe_org() + "/catalog");
+  for (const Json& i : stock.items())
+    catalogue[text_of(i, "id").value_or("")] = {text_of(i, "name").value_or(""), text_of(i, "unit").value_or("")};
+  ASSERT_FALSE(catalogue.empty());
+  const httplib::Params period = {{"from", "2020-01-01T00:00:00.000Z"}, {"to", "2040-01-01T00:00:00.000Z"}};
+  httplib::Params query = period;
+  query.emplace("branch_id", SeedIds::zamalek());
+  query.emplace("status", "completed");
+  const Json exported = get("/orders/export", query);
+  ASSERT_NE(exported.find("data"), nullptr) << json::write(exported).substr(0, 300);
+  std::set<std::string> taken;
+  for (const Json& order : exported.find("data")->items()) {
+    ASSERT_NE(order.find("items"), nullptr);
+    for (const Json& line : order.find("items")->items()) {
+      const Json* snap = line.find("deductions_snapshot");
+      if (snap == nullptr || !snap->is_array()) continue;
+      for (const Json& e : snap->items()) {
+        const std::string id = text_of(e, "org_ingredient_id").value_or("");
+        ASSERT_TRUE(catalogue.contains(id)) << json::write(e);
+        EXPECT_EQ(text_of(e, "ingredient_name").value_or(""), catalogue[id].first) << json::write(e);
+        EXPECT_EQ(text_of(e, "unit").value_or(""), catalogue[id].second) << json::write(e);
+        taken.insert(id);
+      }
+    }
+  }
+  ASSERT_FALSE(taken.empty());
+  const Json used = get("/reports/branches/" + SeedIds::zamalek() + "/consumption", period);
+  for (const Json& row : used.items()) {
+    const std::string id = text_of(row, "org_ingredient_id").value_or("");
+    if (taken.contains(id)) EXPECT_EQ(text_of(row, "ingredient_name").value_or(""), catalogue[id].first) << id;
+  }
+}
+
+// The menu's own seed and the stock's own seed, each alone, name and measure
+// every ingredient they share alike.
+TEST(DemoCatalogue, TheMenuAndTheStockSeedsNameTheirSharedIngredientsAlike) {
+  MockDb menu;
+  load_shared_menu_tables(menu);
+  load_catalog_menu_seed(menu);
+  int64_t shared = 0;
+  for (const auto& [name, rows] : InventorySeed::tables()) {
+    if (name != "org_ingredients") continue;
+    for (const Json& stock : rows) {
+      const Row* own = menu.table("org_ingredients").find(text_of(stock, "id").value_or(""));
+      if (own == nullptr) continue;
+      ++shared;
+      EXPECT_EQ(text_of(*own, "name"), text_of(stock, "name"));
+      EXPECT_EQ(text_of(*own, "unit"), text_of(stock, "unit")) << text_of(stock, "name").value_or("");
+    }
+  }
+  EXPECT_GT(shared, 0);
 }
 
 }  // namespace

@@ -190,6 +190,63 @@ const SeedSupplier& seed_supplier(std::string_view key) {
   throw std::out_of_range("no seeded supplier " + std::string(key));
 }
 
+const std::vector<SeedIngredient>& seed_ingredients() {
+  static const std::vector<SeedIngredient> rows = {
+      {"house_blend", "House Blend Beans", "g"},
+      {"ethiopia", "Ethiopia Single Origin Beans", "g"},
+      {"decaf", "Decaf Beans", "g"},
+      {"turkish_coffee", "Turkish Coffee Ground", "g"},
+      {"full_milk", "Full Cream Milk", "ml"},
+      {"skimmed_milk", "Skimmed Milk", "ml"},
+      {"oat_milk", "Oat Milk", "ml"},
+      {"almond_milk", "Almond Milk", "ml"},
+      {"soy", "Soy Milk", "ml"},
+      {"coconut_milk", "Coconut milk", "ml"},
+      {"lactose_free_milk", "Lactose-free milk", "ml"},
+      {"condensed_milk", "Condensed milk", "g"},
+      {"heavy-cream", "Heavy Cream", "ml"},
+      {"whipped_cream", "Whipped Cream", "g"},
+      {"ice-cream", "Vanilla Ice Cream", "g"},
+      {"vanilla_syrup", "Vanilla Syrup", "ml"},
+      {"caramel_syrup", "Caramel Syrup", "ml"},
+      {"hazelnut_syrup", "Hazelnut Syrup", "ml"},
+      {"chocolate_sauce", "Chocolate Sauce", "g"},
+      {"pistachio_paste", "Pistachio paste", "g"},
+      {"vanilla_powder", "Vanilla powder", "g"},
+      {"matcha", "Matcha Powder", "g"},
+      {"chai", "Chai Concentrate", "ml"},
+      {"hibiscus", "Dried Hibiscus", "g"},
+      {"green_tea", "Green tea leaves", "g"},
+      {"mint", "Fresh mint", "g"},
+      {"cocoa", "Cocoa Powder", "g"},
+      {"sugar", "Sugar", "g"},
+      {"ice", "Ice Cubes", "g"},
+      {"oranges", "Oranges", "g"},
+      {"mangoes", "Mangoes", "g"},
+      {"strawberries", "Strawberries", "g"},
+      {"lemons", "Lemons", "g"},
+      {"croissant_dough", "Croissant Dough", "pcs"},
+      {"pain_choc_dough", "Pain au chocolat (frozen)", "pcs"},
+      {"almond_cream", "Almond cream", "g"},
+      {"blueberry-muffin", "Blueberry Muffin", "pcs"},
+      {"cup_8oz", "8oz paper cup", "pcs"},
+      {"cup_12oz", "Paper Cup 12oz", "pcs"},
+      {"cup_16oz", "16oz paper cup", "pcs"},
+      {"hot_lid", "Cup Lid", "pcs"},
+      {"sleeve", "Cup sleeve", "pcs"},
+      {"cup_16oz_clear", "16oz clear cup", "pcs"},
+      {"dome_lid", "Dome lid", "pcs"},
+      {"straw", "Paper straw", "pcs"},
+  };
+  return rows;
+}
+
+const SeedIngredient& seed_ingredient(std::string_view key) {
+  for (const SeedIngredient& i : seed_ingredients())
+    if (key == i.key) return i;
+  throw std::out_of_range("no seeded ingredient " + std::string(key));
+}
+
 const std::vector<SeedPaymentMethod>& seed_payment_methods() {
   static const std::vector<SeedPaymentMethod> rows = {
       {"cash", "Cash", "نقدي", "emerald", "payments_outlined", true, 0.42, true},

@@ -32,60 +32,60 @@ const IngredientCategory kIngredientCategories[] = {
     {"fruit", "Fruit", false},     {"bakery", "Bakery stock", false},      {"packaging", "Packaging", true},
 };
 
+// The menu's part of the organisation's one catalogue (seed_ingredients gives
+// each its name and unit).
 struct Ingredient {
   const char* key;
-  const char* name;
   const char* category;
-  const char* unit;
   std::optional<double> cost;
   bool active = true;
 };
 const Ingredient kIngredients[] = {
-    {"house_blend", "House espresso blend", "coffee_bean", "g", 95},
-    {"ethiopia", "Ethiopia Yirgacheffe", "coffee_bean", "g", 180},
-    {"turkish_coffee", "Turkish coffee with cardamom", "coffee_bean", "g", 90},
-    {"full_milk", "Full cream milk", "milk", "ml", 4.2},
-    {"skimmed_milk", "Skimmed milk", "milk", "ml", 4},
-    {"oat_milk", "Oat milk", "milk", "ml", 14},
-    {"almond_milk", "Almond milk", "milk", "ml", 16},
-    {"coconut_milk", "Coconut milk", "milk", "ml", 15},
-    {"lactose_free_milk", "Lactose-free milk", "milk", "ml", 6},
-    {"condensed_milk", "Condensed milk", "dairy", "g", 9},
-    {"whipped_cream", "Whipped cream", "dairy", "g", 12},
-    {"vanilla_syrup", "Vanilla syrup", "syrup", "ml", 8},
-    {"caramel_syrup", "Caramel syrup", "syrup", "ml", 8},
-    {"hazelnut_syrup", "Hazelnut syrup", "syrup", "ml", 8.5},
-    {"chocolate_sauce", "Chocolate sauce", "syrup", "g", 10},
-    {"pistachio_paste", "Pistachio paste", "syrup", "g", std::nullopt},
-    {"vanilla_powder", "Vanilla powder", "syrup", "g", 40, false},
-    {"matcha", "Matcha powder", "tea", "g", 250},
-    {"chai", "Chai concentrate", "tea", "ml", 10},
-    {"hibiscus", "Dried hibiscus", "tea", "g", 30},
-    {"green_tea", "Green tea leaves", "tea", "g", 60},
-    {"mint", "Fresh mint", "tea", "g", 20},
-    {"cocoa", "Cocoa powder", "general", "g", 30},
-    {"sugar", "Sugar", "general", "g", 3},
-    {"ice", "Ice", "general", "g", 0.2},
-    {"oranges", "Oranges", "fruit", "g", 3},
-    {"mangoes", "Mangoes", "fruit", "g", 6},
-    {"strawberries", "Strawberries", "fruit", "g", 8},
-    {"lemons", "Lemons", "fruit", "g", 4},
-    {"croissant_dough", "Butter croissant (frozen)", "bakery", "pcs", 1800},
-    {"pain_choc_dough", "Pain au chocolat (frozen)", "bakery", "pcs", 2200},
-    {"almond_cream", "Almond cream", "bakery", "g", 35},
-    {"cup_8oz", "8oz paper cup", "packaging", "pcs", 150},
-    {"cup_12oz", "12oz paper cup", "packaging", "pcs", 180},
-    {"cup_16oz", "16oz paper cup", "packaging", "pcs", 210},
-    {"hot_lid", "Hot cup lid", "packaging", "pcs", 60},
-    {"sleeve", "Cup sleeve", "packaging", "pcs", 50},
-    {"cup_16oz_clear", "16oz clear cup", "packaging", "pcs", 220},
-    {"dome_lid", "Dome lid", "packaging", "pcs", 90},
-    {"straw", "Paper straw", "packaging", "pcs", 40},
+    {"house_blend", "coffee_bean", 95},
+    {"ethiopia", "coffee_bean", 180},
+    {"turkish_coffee", "coffee_bean", 90},
+    {"full_milk", "milk", 4.2},
+    {"skimmed_milk", "milk", 4},
+    {"oat_milk", "milk", 14},
+    {"almond_milk", "milk", 16},
+    {"coconut_milk", "milk", 15},
+    {"lactose_free_milk", "milk", 6},
+    {"condensed_milk", "dairy", 9},
+    {"whipped_cream", "dairy", 12},
+    {"vanilla_syrup", "syrup", 8},
+    {"caramel_syrup", "syrup", 8},
+    {"hazelnut_syrup", "syrup", 8.5},
+    {"chocolate_sauce", "syrup", 10},
+    {"pistachio_paste", "syrup", std::nullopt},
+    {"vanilla_powder", "syrup", 40, false},
+    {"matcha", "tea", 250},
+    {"chai", "tea", 10},
+    {"hibiscus", "tea", 30},
+    {"green_tea", "tea", 60},
+    {"mint", "tea", 20},
+    {"cocoa", "general", 30},
+    {"sugar", "general", 3},
+    {"ice", "general", 0.2},
+    {"oranges", "fruit", 3},
+    {"mangoes", "fruit", 6},
+    {"strawberries", "fruit", 8},
+    {"lemons", "fruit", 4},
+    {"croissant_dough", "bakery", 1800},
+    {"pain_choc_dough", "bakery", 2200},
+    {"almond_cream", "bakery", 35},
+    {"cup_8oz", "packaging", 150},
+    {"cup_12oz", "packaging", 180},
+    {"cup_16oz", "packaging", 210},
+    {"hot_lid", "packaging", 60},
+    {"sleeve", "packaging", 50},
+    {"cup_16oz_clear", "packaging", 220},
+    {"dome_lid", "packaging", 90},
+    {"straw", "packaging", 40},
 };
 
 const char* unit_of(std::string_view key) {
   for (const auto& i : kIngredients) {
-    if (key == i.key) return i.unit;
+    if (key == i.key) return seed_ingredient(i.key).unit;
   }
   throw std::logic_error("menu seed: unknown ingredient " + std::string(key));
 }
@@ -398,11 +398,11 @@ void load_catalog_menu_seed(MockDb& db) {
     Json r = Json::object();
     r.add("id", MenuSeedIds::ingredient(i.key));
     r.add("org_id", org);
-    r.add("name", i.name);
+    r.add("name", seed_ingredient(i.key).name);
     r.add("category_id", MenuSeedIds::ingredient_category(i.category));
     r.add("category_name", cat_name);
     r.add("category_slug", i.category);
-    r.add("unit", i.unit);
+    r.add("unit", seed_ingredient(i.key).unit);
     r.add("cost_per_unit", i.cost ? Json(*i.cost) : Json());
     r.add("is_active", i.active);
     r.add("created_at", created_text());

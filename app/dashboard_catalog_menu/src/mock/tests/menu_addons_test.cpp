@@ -101,7 +101,7 @@ TEST_F(MenuAddons, AddonRecipeListsTheLinesForEverySize) {
   ASSERT_EQ(r.status, 200) << r.error();
   ASSERT_EQ(r.body.items().size(), 2u);
   const Json& blend = r.body.items().at(0);
-  EXPECT_EQ(text_of(blend, "ingredient_name"), "House espresso blend");
+  EXPECT_EQ(text_of(blend, "ingredient_name"), "House Blend Beans");
   EXPECT_EQ(text_of(blend, "id"), mock_uuid("option-recipe-line:" + shot + ":3"));
   const Json& sugar = r.body.items().at(1);
   EXPECT_EQ(member(sugar, "quantity_used")->as_double(), 12.0);

@@ -111,10 +111,10 @@ TEST_F(MenuBases, BaseNamesAreUniqueIgnoringCaseAmongLiveBases) {
 TEST_F(MenuBases, BaseChangesRebuildTheItemsThatUseItAndRaiseTheRevision) {
   const std::string espresso = MenuSeedIds::base("espresso");
   EXPECT_EQ(lines("latte", "Large"),
-            (std::vector<std::string>{"own:Full cream milk:240", "base:House espresso blend:27",
-                                      "rule:16oz paper cup:1", "rule:Hot cup lid:1", "rule:Cup sleeve:1"}));
-  EXPECT_EQ(lines("latte", "Regular").at(1), "base:House espresso blend:18");
-  EXPECT_EQ(lines("espresso", "Single").at(0), "base:House espresso blend:18");  // the "Double" line stays off Single
+            (std::vector<std::string>{"own:Full Cream Milk:240", "base:House Blend Beans:27",
+                                      "rule:16oz paper cup:1", "rule:Cup Lid:1", "rule:Cup sleeve:1"}));
+  EXPECT_EQ(lines("latte", "Regular").at(1), "base:House Blend Beans:18");
+  EXPECT_EQ(lines("espresso", "Single").at(0), "base:House Blend Beans:18");  // the "Double" line stays off Single
 
   const Reply off = call("PATCH", "/recipe-bases/" + espresso, obj(R"({"is_active":false})"));
   ASSERT_EQ(off.status, 200) << off.error();
@@ -128,7 +128,7 @@ TEST_F(MenuBases, BaseChangesRebuildTheItemsThatUseItAndRaiseTheRevision) {
 
   // Deleting a base frees its sizes and removes what it derived.
   const std::string iced = MenuSeedIds::base("iced_build");
-  EXPECT_EQ(lines("cold_brew", "Large").at(1), "base:Ice:200");
+  EXPECT_EQ(lines("cold_brew", "Large").at(1), "base:Ice Cubes:200");
   EXPECT_EQ(call("DELETE", "/recipe-bases/" + iced).status, 204);
   EXPECT_TRUE(member(row("item_sizes", MenuSeedIds::size("cold_brew", "Large")), "base_id")->is_null());
   EXPECT_EQ(lines("cold_brew", "Large").at(1), "rule:16oz clear cup:1");
@@ -151,7 +151,7 @@ TEST_F(MenuBases, UsageCountsItemsAndSizes) {
   EXPECT_EQ(int_of(usage.body, "item_count"), 1);
   EXPECT_EQ(int_of(usage.body, "size_count"), 2);
   EXPECT_EQ(text_of(member(usage.body, "sizes")->items().at(0), "menu_item_name"), "Mocha");
-  EXPECT_EQ(lines("mocha", "Large").at(2), "base:Vanilla syrup:10");
+  EXPECT_EQ(lines("mocha", "Large").at(2), "base:Vanilla Syrup:10");
 }
 
 TEST_F(MenuBases, RulesMatchSomethingRealAndKeepTheirLinesUntilApplied) {
@@ -179,7 +179,7 @@ TEST_F(MenuBases, RulesMatchSomethingRealAndKeepTheirLinesUntilApplied) {
       call("POST", "/packaging-rules",
            obj(R"({"name":"Latte glass","match_item_id":")" + latte + R"(","sort":9,"lines":[)" + cup + "]}"));
   ASSERT_EQ(made.status, 201) << made.error();
-  EXPECT_EQ(text_of(member(made.body, "lines")->items().at(0), "ingredient_name"), "12oz paper cup");
+  EXPECT_EQ(text_of(member(made.body, "lines")->items().at(0), "ingredient_name"), "Paper Cup 12oz");
   EXPECT_EQ(lines("latte", "Large").at(2), "rule:16oz paper cup:1");
   const Reply applied = call("POST", "/packaging-rules/apply");
   ASSERT_EQ(applied.status, 200) << applied.error();
@@ -188,7 +188,7 @@ TEST_F(MenuBases, RulesMatchSomethingRealAndKeepTheirLinesUntilApplied) {
   EXPECT_EQ(int_of(applied.body, "sizes_with_manual_packaging"), 1);  // green tea's own cup
   EXPECT_EQ(
       lines("latte", "Large"),
-      (std::vector<std::string>{"own:Full cream milk:240", "base:House espresso blend:27", "rule:12oz paper cup:1"}));
+      (std::vector<std::string>{"own:Full Cream Milk:240", "base:House Blend Beans:27", "rule:Paper Cup 12oz:1"}));
   const Reply second = call("POST", "/packaging-rules/apply");
   EXPECT_EQ(int_of(second.body, "catalog_revision"), 3);
   EXPECT_EQ(int_of(second.body, "sizes_changed"), 0);
@@ -268,8 +268,8 @@ TEST_F(MenuBases, RebuildKeepsOwnLinesAndFollowsTheRecipeSource) {
   db->table("size_recipe_lines").insert(own, false);
   EXPECT_EQ(data.rebuild_item(latte), 1);
   EXPECT_EQ(lines("latte", "Regular"),
-            (std::vector<std::string>{"own:Full cream milk:180", "own:12oz paper cup:1", "base:House espresso blend:18",
-                                      "rule:Hot cup lid:1"}));
+            (std::vector<std::string>{"own:Full Cream Milk:180", "own:Paper Cup 12oz:1", "base:House Blend Beans:18",
+                                      "rule:Cup Lid:1"}));
   const auto ids_before = data.lines_of(MenuSeedIds::size("latte", "Regular"));
   std::vector<std::string> before;
   for (const Row* l : ids_before) before.push_back(text_of(*l, "id").value());
@@ -284,8 +284,8 @@ TEST_F(MenuBases, RebuildKeepsOwnLinesAndFollowsTheRecipeSource) {
   set_member(row("item_sizes", MenuSeedIds::size("cappuccino", "Large")), "label", "Small");
   EXPECT_EQ(data.rebuild_item(cappuccino), 2);
   EXPECT_EQ(lines("cappuccino", "Regular"),
-            (std::vector<std::string>{"linked:Full cream milk:180", "linked:12oz paper cup:1",
-                                      "linked:House espresso blend:18", "linked:Hot cup lid:1"}));
+            (std::vector<std::string>{"linked:Full Cream Milk:180", "linked:Paper Cup 12oz:1",
+                                      "linked:House Blend Beans:18", "linked:Cup Lid:1"}));
   EXPECT_TRUE(data.lines_of(MenuSeedIds::size("cappuccino", "Large")).empty());
   EXPECT_EQ(data.rebuild_item("no-such-item"), 0);
 }

@@ -67,13 +67,13 @@ TEST_F(MenuSeed, SeededFacts) {
 TEST_F(MenuSeed, DerivedLinesFromBasesAndRules) {
   using V = std::vector<std::string>;
   EXPECT_EQ(lines("espresso", "Single"),
-            (V{"base:House espresso blend:18", "rule:8oz paper cup:1", "rule:Hot cup lid:1"}));
+            (V{"base:House Blend Beans:18", "rule:8oz paper cup:1", "rule:Cup Lid:1"}));
   EXPECT_EQ(lines("espresso", "Double"),
-            (V{"base:House espresso blend:36", "rule:8oz paper cup:1", "rule:Hot cup lid:1"}));
+            (V{"base:House Blend Beans:36", "rule:8oz paper cup:1", "rule:Cup Lid:1"}));
   EXPECT_EQ(lines("americano", "Large"),
-            (V{"base:House espresso blend:27", "rule:16oz paper cup:1", "rule:Hot cup lid:1", "rule:Cup sleeve:1"}));
-  EXPECT_EQ(lines("cappuccino", "Large"), (V{"own:Full cream milk:210", "base:House espresso blend:27",
-                                             "rule:16oz paper cup:1", "rule:Hot cup lid:1", "rule:Cup sleeve:1"}));
+            (V{"base:House Blend Beans:27", "rule:16oz paper cup:1", "rule:Cup Lid:1", "rule:Cup sleeve:1"}));
+  EXPECT_EQ(lines("cappuccino", "Large"), (V{"own:Full Cream Milk:210", "base:House Blend Beans:27",
+                                             "rule:16oz paper cup:1", "rule:Cup Lid:1", "rule:Cup sleeve:1"}));
   EXPECT_EQ(lines("orange", "one_size"), (V{"own:Oranges:450", "rule:16oz clear cup:1", "rule:Paper straw:1"}));
   EXPECT_EQ(lines("green_tea", "one_size"), (V{"own:Green tea leaves:3", "own:8oz paper cup:1"}));
   EXPECT_TRUE(lines("cookie", "one_size").empty());

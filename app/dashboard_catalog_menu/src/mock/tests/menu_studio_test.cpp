@@ -118,7 +118,7 @@ TEST_F(MenuStudio, RecipeLinkReportsSyncAndUnlinkKeepsTheLines) {
   ASSERT_EQ(cut.status, 200) << cut.error();
   EXPECT_TRUE(member(cut.body, "in_sync")->is_null());
   EXPECT_EQ(revision(), before + 1);
-  EXPECT_EQ(lines("cappuccino", "Regular").at(0), "own:Full cream milk:180");
+  EXPECT_EQ(lines("cappuccino", "Regular").at(0), "own:Full Cream Milk:180");
   EXPECT_EQ(call("DELETE", "/menu-items/" + latte + "/recipe-link").status, 200);
   EXPECT_EQ(revision(), before + 1);
   EXPECT_EQ(call("DELETE", "/menu-items/" + latte + "/recipe-link", std::nullopt, {}, Persona::limited).status, 403);
@@ -198,8 +198,8 @@ TEST_F(MenuStudio, SizeRecipesKeepAnUnchangedUsableAmountAndGiveWayToBaseLines) 
   };
   // An own line of the base's ingredient takes the base line's place.
   ASSERT_EQ(put(regular, "0.45").status, 200);
-  EXPECT_EQ(lines("latte", "Regular").at(0), "own:House espresso blend:1");
-  EXPECT_EQ(lines("latte", "Regular").at(1), "rule:12oz paper cup:1");
+  EXPECT_EQ(lines("latte", "Regular").at(0), "own:House Blend Beans:1");
+  EXPECT_EQ(lines("latte", "Regular").at(1), "rule:Paper Cup 12oz:1");
   for (Row* l : db->table("size_recipe_lines").where([&](const Row& r) { return text_of(r, "size_id") == regular; })) {
     if (text_of(*l, "source") == std::optional<std::string>("own")) set_member(*l, "quantity", "1.001");
   }
@@ -272,8 +272,8 @@ TEST_F(MenuPreview, SwapGroupsPriceAgainstTheDefaultAndSwapTheIngredient) {
   const Reply plain = preview("latte", R"({"size_label":"Regular"})");
   ASSERT_EQ(plain.status, 200) << plain.error();
   EXPECT_EQ(text_of(*member(plain.body, "defaults"), MenuSeedIds::group("milk")), full);
-  EXPECT_EQ(deductions(plain), (std::vector<std::string>{"recipe:Full cream milk:180", "recipe:House espresso blend:18",
-                                                         "packaging:12oz paper cup:1", "packaging:Hot cup lid:1"}));
+  EXPECT_EQ(deductions(plain), (std::vector<std::string>{"recipe:Full Cream Milk:180", "recipe:House Blend Beans:18",
+                                                         "packaging:Paper Cup 12oz:1", "packaging:Cup Lid:1"}));
   EXPECT_EQ(int_of(*member(plain.body, "cost"), "total"), 2706);
 
   const Reply swapped = preview("latte", R"({"size_label":"Regular","option_ids":[")" + oat + R"("]})");
@@ -282,8 +282,8 @@ TEST_F(MenuPreview, SwapGroupsPriceAgainstTheDefaultAndSwapTheIngredient) {
   EXPECT_EQ(text_of(price, "reason"), "swap over Full cream");
   const Json& swap = member(swapped.body, "deductions")->items().at(0);
   EXPECT_EQ(text_of(swap, "source"), "swap");
-  EXPECT_EQ(text_of(swap, "name"), "Oat milk");
-  EXPECT_EQ(text_of(swap, "note"), "swapped from Full cream milk");
+  EXPECT_EQ(text_of(swap, "name"), "Oat Milk");
+  EXPECT_EQ(text_of(swap, "note"), "swapped from Full Cream Milk");
   EXPECT_EQ(int_of(*member(swapped.body, "cost"), "total"), 4470);
   EXPECT_EQ(int_of(*member(swapped.body, "price"), "total"), 14000);
   EXPECT_DOUBLE_EQ(member(*member(swapped.body, "cost"), "margin_pct")->as_double().value(), (14000.0 - 4470) / 14000);
@@ -292,11 +292,11 @@ TEST_F(MenuPreview, SwapGroupsPriceAgainstTheDefaultAndSwapTheIngredient) {
   const Json& default_price = member(*member(same.body, "price"), "options")->items().at(0);
   EXPECT_EQ(int_of(default_price, "price_delta"), 0);
   EXPECT_EQ(text_of(default_price, "reason"), "swap over Full cream");
-  EXPECT_EQ(deductions(same).at(0), "recipe:Full cream milk:180");
+  EXPECT_EQ(deductions(same).at(0), "recipe:Full Cream Milk:180");
 
   // On dine-in the cups stay listed, skipped and not costed.
   const Reply dine = preview("latte", R"({"service_mode":"dine_in"})");
-  EXPECT_EQ(deductions(dine).at(2), "packaging:12oz paper cup:1:skipped");
+  EXPECT_EQ(deductions(dine).at(2), "packaging:Paper Cup 12oz:1:skipped");
   EXPECT_EQ(text_of(member(dine.body, "deductions")->items().at(2), "note"), "skipped on dine-in");
   EXPECT_EQ(int_of(*member(dine.body, "cost"), "total"), 2466);
 }
@@ -337,7 +337,7 @@ TEST_F(MenuPreview, ASwapGroupWithoutItsIngredientWarnsAndChargesInFull) {
   const Json& price = member(*member(r.body, "price"), "options")->items().at(0);
   EXPECT_EQ(int_of(price, "price_delta"), 2500);
   EXPECT_EQ(text_of(price, "reason"), "adds");
-  EXPECT_EQ(deductions(r).back(), "option:Oat milk:1");
+  EXPECT_EQ(deductions(r).back(), "option:Oat Milk:1");
 
   // A free item with a cost-less ingredient: no margin either way.
   set_member(row("org_ingredients", MenuSeedIds::ingredient("house_blend")), "cost_per_unit", Json());

@@ -54,10 +54,10 @@ const CategorySpec kCategories[] = {
 // The suppliers are the shared seed's: the reports name them too.
 using SupplierSpec = SeedSupplier;
 
+// The stock's part of the organisation's one catalogue: seed_ingredients gives
+// each its name and unit.
 struct IngredientSpec {
   const char* key;
-  const char* name;
-  const char* unit;
   std::optional<double> cost;
   const char* category;
   const char* supplier;  // nullptr: none
@@ -70,35 +70,38 @@ struct IngredientSpec {
   double daily;
   bool active;
   const char* added;  // nullptr: the catalogue base time
+
+  const char* name() const { return seed_ingredient(InvIds::catalogue_key(key)).name; }
+  const char* unit() const { return seed_ingredient(InvIds::catalogue_key(key)).unit; }
 };
 constexpr std::nullopt_t no = std::nullopt;
 const IngredientSpec kIngredients[] = {
-    {"house-blend", "House Blend Beans", "g", 90, "coffee_bean", "bean-house", "bag", 1000, no, "Medium roast espresso blend", 3000, 7000, 1400, true, nullptr},
-    {"ethiopia", "Ethiopia Single Origin Beans", "g", 140, "coffee_bean", "bean-house", "bag", 1000, no, "Yirgacheffe, washed, light roast", 500, 1500, 250, true, nullptr},
-    {"decaf", "Decaf Beans", "g", 110, "coffee_bean", "bean-house", "bag", 1000, no, "Swiss-water decaf", 300, 1000, 120, true, nullptr},
-    {"turkish", "Turkish Coffee Ground", "g", 60, "coffee_bean", "bean-house", "bag", 500, no, "Extra-fine grind", 600, 1500, 300, true, nullptr},
-    {"full-cream", "Full Cream Milk", "ml", 4.5, "milk", "milk-farm", "carton", 1000, 1.03, "3% fat", 28000, 70000, 14000, true, nullptr},
-    {"skimmed", "Skimmed Milk", "ml", 4.2, "milk", "milk-farm", "carton", 1000, 1.03, nullptr, 5000, 12000, 2500, true, nullptr},
-    {"oat", "Oat Milk", "ml", 12, "milk", "grand-depot", "carton", 1000, 1.02, "Barista edition", 4000, 9000, 1800, true, nullptr},
-    {"almond", "Almond Milk", "ml", 14, "milk", "grand-depot", "carton", 1000, 1.02, "Unsweetened", 2000, 5000, 900, true, nullptr},
-    {"soy", "Soy Milk", "ml", 11, "milk", "grand-depot", "carton", 1000, 1.02, "Discontinued \xe2\x80\x94 kept for history", no, no, 0, false, nullptr},
-    {"heavy-cream", "Heavy Cream", "ml", 16, "dairy", "milk-farm", "carton", 1000, 1.01, "35% fat", 1500, 3000, 600, true, nullptr},
-    {"whipped-cream", "Whipped Cream", "g", 20, "dairy", "milk-farm", "can", 500, no, nullptr, 500, 1500, 250, true, nullptr},
-    {"ice-cream", "Vanilla Ice Cream", "g", 18, "dairy", "milk-farm", "tub", 5000, no, nullptr, 1500, 5000, 700, true, nullptr},
-    {"vanilla-syrup", "Vanilla Syrup", "ml", 30, "syrup", "grand-depot", "bottle", 750, 1.3, nullptr, 1500, 3000, 450, true, nullptr},
-    {"caramel-syrup", "Caramel Syrup", "ml", 30, "syrup", "grand-depot", "bottle", 750, 1.3, nullptr, 1500, 3000, 380, true, nullptr},
-    {"hazelnut-syrup", "Hazelnut Syrup", "ml", 32, "syrup", "grand-depot", "bottle", 750, 1.3, nullptr, 750, 1500, 200, true, "2026-09-25"},
-    {"chocolate-sauce", "Chocolate Sauce", "g", 22, "syrup", "grand-depot", "bottle", 1000, no, nullptr, 1000, 2000, 300, true, nullptr},
-    {"sugar", "Sugar", "g", 3.5, "dry_goods", "grand-depot", "sack", 10000, no, "White granulated", 3000, 10000, 1500, true, nullptr},
-    {"cocoa", "Cocoa Powder", "g", 25, "dry_goods", "grand-depot", "bag", 1000, no, nullptr, 300, 1000, 150, true, nullptr},
-    {"matcha", "Matcha Powder", "g", 250, "dry_goods", "grand-depot", "tin", 100, no, "Ceremonial grade", 150, 400, 45, true, nullptr},
-    {"chai", "Chai Concentrate", "ml", 10, "dry_goods", "grand-depot", "bottle", 500, no, nullptr, 200, 500, 80, true, "2026-09-25"},
-    {"hibiscus", "Dried Hibiscus", "g", no, "dry_goods", "green-basket", "bag", 1000, no, "Cost pending from supplier", 500, 1000, 200, true, nullptr},
-    {"croissant", "Croissant Dough", "pcs", 900, "bakery", "oven-works", "box", 48, no, "Frozen, bake-off", 30, 96, 22, true, nullptr},
-    {"blueberry-muffin", "Blueberry Muffin", "pcs", 1200, "bakery", "oven-works", "box", 12, no, nullptr, 12, 36, 10, true, nullptr},
-    {"paper-cup-12", "Paper Cup 12oz", "pcs", 180, "packaging", "wrap-works", "sleeve", 50, no, nullptr, 200, 600, 90, true, nullptr},
-    {"cup-lid", "Cup Lid", "pcs", 60, "packaging", "wrap-works", "sleeve", 100, no, nullptr, 300, 1000, 140, true, nullptr},
-    {"ice", "Ice Cubes", "g", 0.1, "general", nullptr, nullptr, no, no, nullptr, no, no, 9000, true, nullptr},
+    {"house-blend", 90, "coffee_bean", "bean-house", "bag", 1000, no, "Medium roast espresso blend", 3000, 7000, 1400, true, nullptr},
+    {"ethiopia", 140, "coffee_bean", "bean-house", "bag", 1000, no, "Yirgacheffe, washed, light roast", 500, 1500, 250, true, nullptr},
+    {"decaf", 110, "coffee_bean", "bean-house", "bag", 1000, no, "Swiss-water decaf", 300, 1000, 120, true, nullptr},
+    {"turkish", 60, "coffee_bean", "bean-house", "bag", 500, no, "Extra-fine grind", 600, 1500, 300, true, nullptr},
+    {"full-cream", 4.5, "milk", "milk-farm", "carton", 1000, 1.03, "3% fat", 28000, 70000, 14000, true, nullptr},
+    {"skimmed", 4.2, "milk", "milk-farm", "carton", 1000, 1.03, nullptr, 5000, 12000, 2500, true, nullptr},
+    {"oat", 12, "milk", "grand-depot", "carton", 1000, 1.02, "Barista edition", 4000, 9000, 1800, true, nullptr},
+    {"almond", 14, "milk", "grand-depot", "carton", 1000, 1.02, "Unsweetened", 2000, 5000, 900, true, nullptr},
+    {"soy", 11, "milk", "grand-depot", "carton", 1000, 1.02, "Discontinued \xe2\x80\x94 kept for history", no, no, 0, false, nullptr},
+    {"heavy-cream", 16, "dairy", "milk-farm", "carton", 1000, 1.01, "35% fat", 1500, 3000, 600, true, nullptr},
+    {"whipped-cream", 20, "dairy", "milk-farm", "can", 500, no, nullptr, 500, 1500, 250, true, nullptr},
+    {"ice-cream", 18, "dairy", "milk-farm", "tub", 5000, no, nullptr, 1500, 5000, 700, true, nullptr},
+    {"vanilla-syrup", 30, "syrup", "grand-depot", "bottle", 750, 1.3, nullptr, 1500, 3000, 450, true, nullptr},
+    {"caramel-syrup", 30, "syrup", "grand-depot", "bottle", 750, 1.3, nullptr, 1500, 3000, 380, true, nullptr},
+    {"hazelnut-syrup", 32, "syrup", "grand-depot", "bottle", 750, 1.3, nullptr, 750, 1500, 200, true, "2026-09-25"},
+    {"chocolate-sauce", 22, "syrup", "grand-depot", "bottle", 1000, no, nullptr, 1000, 2000, 300, true, nullptr},
+    {"sugar", 3.5, "dry_goods", "grand-depot", "sack", 10000, no, "White granulated", 3000, 10000, 1500, true, nullptr},
+    {"cocoa", 25, "dry_goods", "grand-depot", "bag", 1000, no, nullptr, 300, 1000, 150, true, nullptr},
+    {"matcha", 250, "dry_goods", "grand-depot", "tin", 100, no, "Ceremonial grade", 150, 400, 45, true, nullptr},
+    {"chai", 10, "dry_goods", "grand-depot", "bottle", 500, no, nullptr, 200, 500, 80, true, "2026-09-25"},
+    {"hibiscus", no, "dry_goods", "green-basket", "bag", 1000, no, "Cost pending from supplier", 500, 1000, 200, true, nullptr},
+    {"croissant", 900, "bakery", "oven-works", "box", 48, no, "Frozen, bake-off", 30, 96, 22, true, nullptr},
+    {"blueberry-muffin", 1200, "bakery", "oven-works", "box", 12, no, nullptr, 12, 36, 10, true, nullptr},
+    {"paper-cup-12", 180, "packaging", "wrap-works", "sleeve", 50, no, nullptr, 200, 600, 90, true, nullptr},
+    {"cup-lid", 60, "packaging", "wrap-works", "sleeve", 100, no, nullptr, 300, 1000, 140, true, nullptr},
+    {"ice", 0.1, "general", nullptr, nullptr, no, no, nullptr, no, no, 9000, true, nullptr},
 };
 
 struct Scale {
@@ -406,8 +409,8 @@ class Builder {
       Json r = Json::object();
       r.add("id", InvIds::ingredient(i.key));
       r.add("org_id", org_);
-      r.add("name", i.name);
-      r.add("unit", i.unit);
+      r.add("name", i.name());
+      r.add("unit", i.unit());
       r.add("category_id", InvIds::category(c.slug));
       r.add("category_slug", c.slug);
       r.add("category_name", c.name);
@@ -426,6 +429,11 @@ class Builder {
     }
   }
   static std::string key_of(std::string_view b, std::string_view i) { return std::string(b) + "|" + std::string(i); }
+  // A month of each stocked ingredient's daily use, drawn around its own
+  // figure: the stock's sales are not the demo's orders (this seed is made
+  // once for every demo database, the orders by each database's clock, and
+  // the sold lines' recipes take other ingredients), so the consumption
+  // report names an ingredient as the orders export does but counts its own.
   void sales() {
     for (const auto& [b, s] : kScales) {
       for (const auto& i : kIngredients) {
@@ -435,10 +443,10 @@ class Builder {
         for (int n = 29; n >= 1; --n) {
           const Instant t = today() - std::chrono::days(n) + std::chrono::hours(18);
           if (t < added_of(i)) continue;
-          const double q = InventorySeed::round_to(i.unit, i.daily * s * (rng.next_double() * 0.5 + 0.75));
+          const double q = InventorySeed::round_to(i.unit(), i.daily * s * (rng.next_double() * 0.5 + 0.75));
           if (q > 0) list.push_back({t, "sale", -q, nullptr, std::nullopt});
         }
-        const double q = InventorySeed::round_to(i.unit, i.daily * s * 0.22);
+        const double q = InventorySeed::round_to(i.unit(), i.daily * s * 0.22);
         if (q > 0) list.push_back({today() + std::chrono::hours(6) + std::chrono::minutes(45), "sale", -q, nullptr, std::nullopt});
       }
     }
@@ -463,10 +471,10 @@ class Builder {
       r.add("device_name", pos ? Json("Counter 1") : Json());
       r.add("order_display_number", opt(w.order));
       r.add("waste_subject_kind", w.item ? "menu_item" : "ingredient");
-      r.add("waste_subject_name", w.item ? w.item : g->name);
+      r.add("waste_subject_name", w.item ? w.item : g->name());
       r.add("waste_size_label", opt(w.size));
       r.add("waste_quantity", w.item ? static_cast<double>(w.count) : w.quantity);
-      r.add("waste_unit", w.item ? "pcs" : g->unit);
+      r.add("waste_unit", w.item ? "pcs" : g->unit());
       events_[key_of(w.branch, w.ingredient)].push_back({parse(w.received), "waste", -w.quantity, nullptr, std::move(r)});
     }
   }
@@ -482,8 +490,8 @@ class Builder {
       r.add("id", id);
       r.add("org_id", org_);
       r.add("org_ingredient_id", InvIds::ingredient(g->key));
-      r.add("ingredient_name", g->name);
-      r.add("unit", g->unit);
+      r.add("ingredient_name", g->name());
+      r.add("unit", g->unit());
       r.add("quantity", t.quantity);
       r.add("source_branch_id", InvIds::branch(t.from));
       r.add("source_branch_name", branch_name(t.from));
@@ -547,8 +555,8 @@ class Builder {
         line.add("id", mock_uuid("purchase-order:" + std::string(o.key) + ":line:" + std::to_string(j)));
         line.add("purchase_order_id", id);
         line.add("org_ingredient_id", InvIds::ingredient(g.key));
-        line.add("ingredient_name", g.name);
-        line.add("unit", g.unit);
+        line.add("ingredient_name", g.name());
+        line.add("unit", g.unit());
         line.add("purchase_unit", l.purchase_unit);
         line.add("units_per_purchase_unit", per_purchase_unit(l.purchase_unit));
         line.add("quantity_ordered", l.ordered);
@@ -571,7 +579,7 @@ class Builder {
         l.add("id", mock_uuid("goods-receipt:" + std::string(rc.key) + ":line:" + index));
         l.add("purchase_order_line_id", mock_uuid("purchase-order:" + std::string(o.key) + ":line:" + index));
         l.add("org_ingredient_id", InvIds::ingredient(g.key));
-        l.add("ingredient_name", g.name);
+        l.add("ingredient_name", g.name());
         l.add("quantity", rl.quantity);
         l.add("line_cost", rl.cost);
         l.add("unit_cost", palvo::numbers::whole_number<int64_t>(exact, palvo::numbers::Round::HalfUp));
@@ -625,7 +633,7 @@ class Builder {
     auto rng = MockRandom::for_scope("inventory-on-hand:" + std::string(b) + ":" + i.key);
     const double low = i.par_min.value_or(i.daily * 1.2) * s * 1.3;
     const double high = i.par_max.value_or(i.daily * 4) * s * 0.9;
-    return InventorySeed::round_to(i.unit, low + (high - low) * rng.next_double());
+    return InventorySeed::round_to(i.unit(), low + (high - low) * rng.next_double());
   }
   Json movement(const std::string& at, std::string_view b, const IngredientSpec& i, double q, const char* source_type,
                 const char* type, const char* by = nullptr, const std::optional<std::string>& reason = std::nullopt,
@@ -637,8 +645,8 @@ class Builder {
     r.add("branch_name", branch_name(b));
     r.add("branch_stock_id", InvIds::branch_stock(b, i.key));
     r.add("org_ingredient_id", InvIds::ingredient(i.key));
-    r.add("ingredient_name", i.name);
-    r.add("unit", i.unit);
+    r.add("ingredient_name", i.name());
+    r.add("unit", i.unit());
     r.add("movement_type", type);
     r.add("quantity", q);
     r.add("balance_after", 0.0);
@@ -684,14 +692,14 @@ class Builder {
             std::optional<double> counted;
             if (!e.count->counted || e.count->counted->contains(i.key)) {
               const double v = e.count->variances.contains(i.key) ? e.count->variances.at(i.key) : 0.0;
-              counted = InventorySeed::round_to(i.unit, (open ? now_qty : f) * (1 + v));
+              counted = InventorySeed::round_to(i.unit(), (open ? now_qty : f) * (1 + v));
             }
             records_[std::string(e.count->key) + "|" + i.key] = {f, open ? now_qty : f, counted};
             continue;
           }
           if (e.type == "count") {
             const double v = e.count->variances.contains(i.key) ? e.count->variances.at(i.key) : 0.0;
-            const double step = std::string_view(i.unit) == "pcs" ? 1 : 10;
+            const double step = std::string_view(i.unit()) == "pcs" ? 1 : 10;
             const double a = half_away(f * v / (v + 1) / step) * step;
             records_[std::string(e.count->key) + "|" + i.key] = {f - a, f - a, f};
             if (!last_count) last_count = e.at;
@@ -714,7 +722,7 @@ class Builder {
           f -= e.quantity;
           if (e.type == "sale" && f > P * s * 1.05) {
             const double E =
-                InventorySeed::round_to(i.unit, f - p * s * (rng.next_double() * 0.3 + 1.1) - pending_before(e.at));
+                InventorySeed::round_to(i.unit(), f - p * s * (rng.next_double() * 0.3 + 1.1) - pending_before(e.at));
             if (E > 0) {
               Json d = movement(iso(e.at - std::chrono::minutes(30)), b, i, E, "goods_receipt", "purchase_in", nullptr,
                                 std::nullopt, "Supplier delivery");
@@ -732,8 +740,8 @@ class Builder {
         r.add("branch_id", InvIds::branch(b));
         r.add("org_ingredient_id", InvIds::ingredient(i.key));
         r.add("on_hand", now_qty);
-        r.add("par_min", i.par_min ? Json(InventorySeed::round_to(i.unit, *i.par_min * s)) : Json());
-        r.add("par_max", i.par_max ? Json(InventorySeed::round_to(i.unit, *i.par_max * s)) : Json());
+        r.add("par_min", i.par_min ? Json(InventorySeed::round_to(i.unit(), *i.par_min * s)) : Json());
+        r.add("par_max", i.par_max ? Json(InventorySeed::round_to(i.unit(), *i.par_max * s)) : Json());
         r.add("cost_per_unit", opt(cost));
         r.add("last_counted_at", last_count ? Json(iso(*last_count)) : Json());
         r.add("last_movement_at", last_move ? Json(iso(*last_move)) : Json());
@@ -786,8 +794,8 @@ class Builder {
         item.add("id", mock_uuid("stocktake-item:" + std::string(c.key) + ":" + i->key));
         item.add("stocktake_id", id);
         item.add("org_ingredient_id", InvIds::ingredient(i->key));
-        item.add("ingredient_name", i->name);
-        item.add("unit", i->unit);
+        item.add("ingredient_name", i->name());
+        item.add("unit", i->unit());
         item.add("category_id", InvIds::category(cat.slug));
         item.add("category_name", cat.name);
         item.add("opening_qty", opening);

@@ -12,24 +12,39 @@
 
 namespace palvo::app::mock {
 
+// The organisation's one catalogue names them and gives their units; the
+// category and the cost are the sold line's own.
 const std::vector<SellIngredient>& sell_ingredients() {
-  static const std::vector<SellIngredient> rows = {
-      {"house_blend", "House espresso blend", "Coffee beans", "g", 95.0},
-      {"turkish_coffee", "Turkish coffee with cardamom", "Coffee beans", "g", 90.0},
-      {"full_milk", "Full cream milk", "Milk", "ml", 4.2},
-      {"oat_milk", "Oat milk", "Milk", "ml", 14.0},
-      {"condensed_milk", "Condensed milk", "Dairy", "g", 9.0},
-      {"chocolate_sauce", "Chocolate sauce", "Syrups & sauces", "g", 10.0},
-      {"pistachio_paste", "Pistachio paste", "Syrups & sauces", "g", std::nullopt},
-      {"green_tea", "Green tea leaves", "Tea & botanicals", "g", 60.0},
-      {"ice", "Ice", "General", "g", 0.2},
-      {"oranges", "Oranges", "Fruit", "g", 3.0},
-      {"croissant_dough", "Butter croissant (frozen)", "Bakery stock", "pcs", 1800.0},
-      {"cup_12oz", "12oz paper cup", "Packaging", "pcs", 180.0},
-      {"hot_lid", "Hot cup lid", "Packaging", "pcs", 60.0},
-      {"cup_16oz_clear", "16oz clear cup", "Packaging", "pcs", 220.0},
-      {"straw", "Paper straw", "Packaging", "pcs", 40.0},
+  struct Own {
+    const char* key;
+    const char* category;
+    std::optional<double> cost_per_unit;
   };
+  static const std::vector<SellIngredient> rows = [] {
+    const Own own[] = {
+        {"house_blend", "Coffee beans", 95.0},
+        {"turkish_coffee", "Coffee beans", 90.0},
+        {"full_milk", "Milk", 4.2},
+        {"oat_milk", "Milk", 14.0},
+        {"condensed_milk", "Dairy", 9.0},
+        {"chocolate_sauce", "Syrups & sauces", 10.0},
+        {"pistachio_paste", "Syrups & sauces", std::nullopt},
+        {"green_tea", "Tea & botanicals", 60.0},
+        {"ice", "General", 0.2},
+        {"oranges", "Fruit", 3.0},
+        {"croissant_dough", "Bakery stock", 1800.0},
+        {"cup_12oz", "Packaging", 180.0},
+        {"hot_lid", "Packaging", 60.0},
+        {"cup_16oz_clear", "Packaging", 220.0},
+        {"straw", "Packaging", 40.0},
+    };
+    std::vector<SellIngredient> out;
+    for (const Own& o : own) {
+      const SeedIngredient& i = seed_ingredient(o.key);
+      out.push_back({o.key, i.name, o.category, i.unit, o.cost_per_unit});
+    }
+    return out;
+  }();
   return rows;
 }
 

@@ -585,8 +585,8 @@ TEST_F(SellDemo, IngredientCatalogueStandsIn) {
   ASSERT_EQ(r.status, 200) << r.error();
   const auto& items = r.body.items();
   ASSERT_EQ(items.size(), 15u);
-  EXPECT_EQ(t(items.front(), "name"), "12oz paper cup");
-  EXPECT_EQ(t(items.back(), "name"), "Turkish coffee with cardamom");
+  EXPECT_EQ(t(items.front(), "name"), "16oz clear cup");
+  EXPECT_EQ(t(items.back(), "name"), "Turkish Coffee Ground");
   for (const Json& i : items) {
     const std::string slug = t(i, "category_slug");
     EXPECT_EQ(slug.find_first_not_of("abcdefghijklmnopqrstuvwxyz_"), std::string::npos) << slug;

@@ -97,6 +97,16 @@ struct SeedSupplier {
   bool active;
 };
 
+// An ingredient of the first organisation's one catalogue: the menu's recipes,
+// the stock a sold line takes and the stock area all name it so. Its id is
+// mock_uuid("ingredient:" + key); a stock seed key goes through
+// shared_ingredient_key first.
+struct SeedIngredient {
+  const char* key;
+  const char* name;
+  const char* unit;
+};
+
 struct SeedPaymentMethod {
   const char* key;
   const char* name_en;
@@ -129,6 +139,9 @@ const std::vector<SeedPaymentMethod>& seed_payment_methods();
 const std::vector<SeedSupplier>& seed_suppliers();
 // The supplier of a key ("milk-farm"); throws std::out_of_range for another key.
 const SeedSupplier& seed_supplier(std::string_view key);
+const std::vector<SeedIngredient>& seed_ingredients();
+// The catalogue's ingredient of a key ("full_milk"); throws std::out_of_range for another key.
+const SeedIngredient& seed_ingredient(std::string_view key);
 const std::vector<SeedFloorTable>& seed_floor_tables();
 const std::vector<std::string>& seed_customer_first_names();   // 30
 const std::vector<std::string>& seed_customer_family_names();  // 22
