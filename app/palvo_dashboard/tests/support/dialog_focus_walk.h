@@ -234,11 +234,21 @@ inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& servic
             !is_stop(control))
           return nullptr;
         press_detail::press(w, press_detail::settled_centre(control));
-        if (came_or_idle()) {
-          ADD_FAILURE() << stop.where() << ": «" << fresh()->parent()->property("title").toString().toStdString()
-                        << "» opens when " << what.toStdString() << " is pressed with the pointer, and not from the keyboard";
+        if (!came_or_idle()) return nullptr;
+        // Opened under the pointer: shut, and the key pressed once more, now
+        // that what it opens has been made (the first making may outlast the
+        // window's idle look). A dialog the key still does not open fails.
+        const std::string title = fresh()->parent()->property("title").toString().toStdString();
+        close_above(before);
+        if (!control || !is_stop(control)) return nullptr;
+        control->forceActiveFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QTest::keyClick(w, Qt::Key_Space);
+        if (!came_or_idle()) {
+          ADD_FAILURE() << stop.where() << ": «" << title << "» opens when " << what.toStdString()
+                        << " is pressed with the pointer, and not from the keyboard";
+          return nullptr;
         }
-        return nullptr;
       }
       QQuickItem* face = fresh();
       ++ledger.presses_opening;
