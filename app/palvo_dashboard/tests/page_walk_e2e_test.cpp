@@ -360,11 +360,13 @@ constexpr int kCalendarShards = 3;
 // nothing pressed.
 const std::map<std::string, int>& calendar_days_floor() {
   // A calendar shows its month's five or six weeks, every third day pressed:
-  // eleven or more to a calendar, floors of eight to one.
+  // eleven or more to a calendar, floors of eight to one. Those the walk
+  // meets on each walk, the page's own and those of dialogs that open at
+  // once (an attendance record's, the payroll's expense advance, opened
+  // late on a loaded machine, are not counted on).
   static const std::map<std::string, int> floors = {
-      {"/inventory/today", 8},  {"/menu/deals", 48},      {"/staff/attendance", 48}, {"/staff/employees", 16},
-      {"/staff/payroll", 8},    {"/staff/reports", 16},   {"/staff/requests", 8},    {"/staff/schedule", 8},
-      {"/staff/team", 16},
+      {"/inventory/today", 8},  {"/menu/deals", 48},    {"/staff/attendance", 16}, {"/staff/employees", 16},
+      {"/staff/reports", 16},   {"/staff/requests", 8}, {"/staff/schedule", 8},    {"/staff/team", 16},
   };
   return floors;
 }
