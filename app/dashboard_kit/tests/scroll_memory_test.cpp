@@ -76,6 +76,18 @@ TEST(ScrollMemoryTest, TheContentShrinkingUnderTheOffsetKeepsIt) {
   m.save(40, 900);  // the person scrolled up
   EXPECT_FALSE(m.pending());
   EXPECT_EQ(stored(*bucket), 40);
+  // Shrunk to a length short of the offset but not to nothing, the view is
+  // pulled to the content's end, not to the top: that keeps the offset too.
+  m.save(25, 25);
+  EXPECT_EQ(m.pending(), 40.0);
+  EXPECT_EQ(stored(*bucket), 40);
+  EXPECT_FALSE(m.restore(25, 25));  // still too short to hold it
+  EXPECT_EQ(m.pending(), 40.0);
+  EXPECT_EQ(m.restore(25, 900), 40.0);
+  // The person going to the top of a long page is a scroll of theirs.
+  m.save(0, 900);
+  EXPECT_FALSE(m.pending());
+  EXPECT_EQ(stored(*bucket), 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
 #include <cmath>
 #include <map>
 #include <set>
@@ -83,6 +84,16 @@ void expect_one_day(MockDb& db, Instant now) {
   }
 }
 
+// The fewest rows a persona's team board holds, of the people the seed puts
+// in their branches: a board that came back empty would judge nobody's day.
+size_t board_floor(Persona p) {
+  switch (p) {
+    case Persona::owner: return 12;    // of 16
+    case Persona::manager: return 5;   // of 7, in one branch
+    default: return 1;
+  }
+}
+
 class DemoAnyDay : public ::testing::TestWithParam<Start> {};
 
 const char* const kNothingSold[] = {"Nothing was sold", "no sales", "No sales", "EGP 0.00 from 0 orders",
@@ -145,13 +156,18 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
 
     // What the persona's rights give: the chat, the team board, and the
     // sales of the branches they see (the all-branches figures of their own).
-    const bool reads_sales = persona_can(p, cap::orders_read);
+    // The owner reads all of it, in every branch, held here rather than asked
+    // of the persona table the service refuses by: a fault in that table
+    // fails the owner's reads rather than changing both sides alike and
+    // skipping the checks below.
+    const bool owner = p == Persona::owner;
+    const bool reads_sales = owner || persona_can(p, cap::orders_read);
     const auto reads_branch = [&](const std::string& branch) {
-      return reads_sales && (branch == kAllBranchesId || persona_sees_branch(p, branch));
+      return owner || (reads_sales && (branch == kAllBranchesId || persona_sees_branch(p, branch)));
     };
 
     // The chat: the seeded answers and a question asked now speak of sales.
-    if (const auto list = c.get("/ai/conversations", {}, persona_can(p, cap::reports_read))) {
+    if (const auto list = c.get("/ai/conversations", {}, owner || persona_can(p, cap::reports_read))) {
       for (const Json& conv : list->find("conversations")->items()) {
         const auto detail = c.get("/ai/conversations/" + conv.find("id")->text());
         ASSERT_TRUE(detail);
@@ -170,7 +186,11 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
 
     // The team board: whoever's shift has begun is in (or has done the day),
     // and whoever opened a till today is at work.
-    if (const auto board = c.get("/staff/team/presence", {}, persona_can(p, cap::hr_attendance_read))) {
+    if (const auto board = c.get("/staff/team/presence", {}, owner || persona_can(p, cap::hr_attendance_read))) {
+      // The board holds the rows of those it counts: an empty one judges nobody.
+      const size_t rows = board->find("rows") ? board->find("rows")->items().size() : 0;
+      std::cout << "[board] " << persona_name(p) << ": " << rows << " rows\n";
+      EXPECT_GE(rows, board_floor(p)) << persona_name(p) << "'s team board: " << json::write(*board).substr(0, 300);
       std::map<std::string, std::string> state_of;  // employee id -> state
       for (const Json& row : board->find("rows")->items())
         state_of[text_of(row, "employee_id").value_or("")] = text_of(row, "state").value_or("");

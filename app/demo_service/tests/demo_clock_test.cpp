@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <string>
@@ -60,6 +61,16 @@ struct Started {
     }()) {}
   DemoService service;
 };
+
+// The fewest rows a persona's team board holds, of the people the seed puts
+// in their branches: a board that came back empty would judge nobody's day.
+size_t board_floor(Persona p) {
+  switch (p) {
+    case Persona::owner: return 12;    // of 16
+    case Persona::manager: return 5;   // of 7, in one branch
+    default: return 1;
+  }
+}
 
 class DemoLater : public ::testing::TestWithParam<int> {};
 
@@ -135,7 +146,10 @@ TEST_P(DemoLater, EveryPersonaReadsALivedInBusiness) {
     for (const Read& read : reads) {
       auto res = c.Get(read.path, read.query, httplib::Headers{});
       ASSERT_TRUE(res) << read.path;
-      if (!read.rights.allow(p)) {
+      // The owner reads every one of them, held here rather than asked of the
+      // persona table the service refuses by: a fault in that table fails the
+      // owner's reads rather than changing both sides alike.
+      if (p != Persona::owner && !read.rights.allow(p)) {
         EXPECT_EQ(res->status, 403) << persona_name(p) << " reads " << read.path << ", which their rights refuse";
         continue;
       }
@@ -144,9 +158,16 @@ TEST_P(DemoLater, EveryPersonaReadsALivedInBusiness) {
       if (read.may_be_empty.contains(p)) continue;
       EXPECT_TRUE(has_content(json::parse(res->body).value()))
           << persona_name(p) << " reads nothing at " << read.path << " " << res->body.substr(0, 300);
-      // The team board counts people in today (the board that read 0 present and everyone absent).
-      if (read.path == "/staff/team/presence" && p == Persona::owner)
-        EXPECT_GT(int_of(json::parse(res->body).value(), "present"), 0) << res->body.substr(0, 300);
+      // The team board counts people in today (the board that read 0 present
+      // and everyone absent), and holds the rows of the people it counts.
+      if (read.path == "/staff/team/presence") {
+        const Json board = json::parse(res->body).value();
+        const Json* rows = board.find("rows");
+        const size_t shown = rows ? rows->items().size() : 0;
+        std::cout << "[board] " << persona_name(p) << ": " << shown << " rows\n";
+        EXPECT_GE(shown, board_floor(p)) << persona_name(p) << "'s team board " << res->body.substr(0, 300);
+        if (p == Persona::owner) EXPECT_GT(int_of(board, "present"), 0) << res->body.substr(0, 300);
+      }
     }
   }
 

@@ -371,7 +371,9 @@ struct SmallDiskBoot {
 
 TEST(BootPage, ASettingTheDiskCannotTakeIsToldAndWrittenAtTheEnd) {
   SmallDiskBoot b;
-  if (!b.disk.ready()) GTEST_SKIP() << b.disk.why_not();
+  // A skip would read as a pass in the suite's count: a machine that cannot
+  // make the small disk fails the test, saying why.
+  if (!b.disk.ready()) GTEST_FAIL() << "the small disk cannot be made here, so this cannot be tried: " << b.disk.why_not();
   const QString words = QStringLiteral("The disk is full, so your settings couldn't be saved.");
   std::map<std::string, StringTable> tables;
   tables["en"]["errors.settingsDiskFull"] = words.toStdString();
@@ -399,7 +401,9 @@ TEST(BootPage, ASettingTheDiskCannotTakeIsToldAndWrittenAtTheEnd) {
 // language switched to Arabic is told in Arabic); no temporary file is left.
 TEST(BootPage, EachLaterSettingTheDiskCannotTakeIsToldInTheLanguageShown) {
   SmallDiskBoot b;
-  if (!b.disk.ready()) GTEST_SKIP() << b.disk.why_not();
+  // A skip would read as a pass in the suite's count: a machine that cannot
+  // make the small disk fails the test, saying why.
+  if (!b.disk.ready()) GTEST_FAIL() << "the small disk cannot be made here, so this cannot be tried: " << b.disk.why_not();
   const QString english = QStringLiteral("The disk is full, so your settings couldn't be saved.");
   const QString arabic = QString::fromUtf8("\u0627\u0644\u0642\u0631\u0635 \u0645\u0645\u062a\u0644\u0626");
   std::map<std::string, StringTable> tables;

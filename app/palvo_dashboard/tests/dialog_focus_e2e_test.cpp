@@ -29,6 +29,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -53,6 +54,31 @@ bool signed_in_with_branch(App& app, const mock::DemoService& service) {
   return true;
 }
 
+// Dialogs and sheets the walk must open from the keyboard, as "<page>:
+// <title>": one that stops opening from the keyboard (or whose opener goes)
+// fails rather than leaving nothing to judge.
+const std::vector<std::string>& must_open() {
+  static const std::vector<std::string> dialogs = {
+      "/access/roles: New role", "/access/users: New user", "/access/users: Edit user", "/bookings: New booking",
+      "/bookings: Booking rules", "/branches: New branch", "/branches: Edit branch", "/branches: New warehouse",
+      "/customers: Add a customer", "/customers: Merge customers", "/devices: Issue an activation code",
+      "/devices: Edit device", "/discounts: New discount", "/discounts: Edit discount", "/inventory/counts: What to count",
+      "/inventory/ingredients: New ingredient", "/inventory/ingredients: Edit ingredient",
+      "/inventory/purchasing: New purchase order", "/inventory/purchasing: New supplier", "/inventory/transfers: Send stock",
+      "/inventory/transfers: Edit transfer", "/inventory/waste: Record waste", "/menu/bases: New base",
+      "/menu/bases: Edit base", "/menu/deals: New deal", "/menu/groups: New choice group", "/menu/items: New item",
+      "/menu/items: Paste rows", "/menu/packaging: New rule", "/menu/packaging: Edit rule", "/orders: Export orders",
+      "/settings/delivery-zones: New zone", "/settings/delivery-zones: Edit zone", "/settings/kitchen-stations: New station",
+      "/settings/kitchen-stations: Edit station", "/settings/links: Links page QR code",
+      "/settings/loyalty: Join the loyalty programme", "/settings/payment-methods: New payment method",
+      "/settings/payment-methods: Edit payment method", "/staff/attendance: Add record", "/staff/employees: Add employee",
+      "/staff/employees: Departments", "/staff/employees: Import people", "/staff/requests: New request",
+      "/staff/requests: Approve request", "/staff/shifts: New shift", "/staff/shifts: Edit shift",
+      "/staff/team: Add employee", "/staff/team: Import people", "/tills: Till report",
+  };
+  return dialogs;
+}
+
 class EveryDialog : public ::testing::TestWithParam<int> {};
 
 TEST_P(EveryDialog, OpensOnItsFirstFieldOrOnAControlThatRemovesNothing) {
@@ -64,16 +90,28 @@ TEST_P(EveryDialog, OpensOnItsFirstFieldOrOnAControlThatRemovesNothing) {
   testing::PageWalk walk(app, "owner/dialogs");
   // PALVO_DIALOGS_ONLY=<location> walks that page alone.
   std::vector<std::string> mine;
+  const auto every = walk.reachable_locations();
   if (qEnvironmentVariableIsSet("PALVO_DIALOGS_ONLY")) {
     if (shard == 0) mine = {qEnvironmentVariable("PALVO_DIALOGS_ONLY").toStdString()};
   } else {
-    const auto every = walk.reachable_locations();
     for (size_t i = static_cast<size_t>(shard); i < every.size(); i += kShards) mine.push_back(every[i]);
   }
-  int opened = 0;
-  walk.walk(mine, {testing::opens_on_a_safe_stop(app, *service, &opened)});
-  std::cout << "[dialogs] shard " << shard << ": " << opened << " dialogs and sheets opened on " << walk.stops()
-            << " stops in " << walk.seconds() << " s" << std::endl;
+  testing::DialogLedger ledger;
+  walk.walk(mine, {testing::opens_on_a_safe_stop(app, *service, ledger)});
+  for (const auto& d : ledger.opened) std::cout << "[dialogs] opened: " << d << std::endl;
+  for (const auto& u : ledger.untried) std::cout << "[dialogs] left untried: " << u << std::endl;
+  std::cout << "[dialogs] shard " << shard << ": " << ledger.presses_opening << " dialogs and sheets opened on "
+            << walk.stops() << " stops in " << walk.seconds() << " s" << std::endl;
+  if (qEnvironmentVariableIsSet("PALVO_DIALOGS_ONLY")) return;
+  for (const std::string& dialog : must_open()) {
+    const std::string page = dialog.substr(0, dialog.find(": "));
+    if (std::find(every.begin(), every.end(), page) == every.end()) {
+      if (shard == 0) ADD_FAILURE() << dialog << ": the owner is not let into " << page;
+      continue;
+    }
+    if (std::find(mine.begin(), mine.end(), page) == mine.end()) continue;
+    EXPECT_TRUE(ledger.opened.count(dialog)) << dialog << ": not opened from the keyboard";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shard, EveryDialog, ::testing::Range(0, kShards));

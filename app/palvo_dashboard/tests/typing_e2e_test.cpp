@@ -1296,6 +1296,8 @@ struct Walk {
   std::function<bool(const QString& where)> sign_in_again;
   std::vector<std::string> opener_steps;  // the steps before the last of an opener being walked
   int kept_dialogs = 0;  // dialogs opened again with what was typed
+  QStringList kept_names;   // those dialogs, as the walk names them
+  QStringList untyped;      // dialogs that held nothing other than their opening once typed into
   QStringList not_offered;  // dialogs whose opener the page no longer offers after the sign-in
   QStringList popovers;     // small forms beside their trigger, no dialogs
 
@@ -1374,8 +1376,11 @@ struct Walk {
     }
     const QStringList typed = kept_snapshot(dialog, opening);
     if (typed == opening) {
+      // Nothing typed into stands: no field, none that takes typing, or the
+      // settle after the typing put the opening back.
+      untyped << in;
       close_popups();
-      return;  // nothing typed into: no field, or none that takes typing
+      return;
     }
     const QString where = app.shell()->path();
     if (!sign_in_again(where)) {
@@ -1416,6 +1421,7 @@ struct Walk {
       faults << in + ": what was typed is back, unsaid";
     } else {
       ++kept_dialogs;
+      kept_names << in;
     }
     close_popups();
   }
@@ -1565,6 +1571,72 @@ void walk_in(const std::string& language) {
   EXPECT_TRUE(logged.isEmpty()) << "logged while typing:\n  " << logged.join("\n  ").toStdString();
 }
 
+// The dialogs and sheets the kept-typing walk must open, type into and find
+// keeping it through the sign-out, as the walk names them (the page, then
+// the button or row that opens it), "*" standing for a record's id or a
+// person's name.
+std::vector<const char*> must_keep() {
+  return {
+      "/bookings › New booking",
+      "/bookings › Booking settings",
+      "/customers › Add customer",
+      "/menu/items › New item",
+      "/menu/items/* › New category",
+      "/menu/items/* › New group",
+      "/menu/groups › New group",
+      "/menu/bases › New base",
+      "/menu/bases › Edit",
+      "/menu/bases › baseEdit-*",
+      "/menu/packaging › New rule",
+      "/menu/packaging › Edit",
+      "/menu/packaging › ruleEdit-*",
+      "/menu/deals › New deal",
+      "/discounts › New discount",
+      "/inventory/counts › Start count",
+      "/inventory/ingredients › New ingredient",
+      "/inventory/purchasing › New purchase order",
+      "/inventory/transfers › New transfer",
+      "/staff/employees › Add employee",
+      "/staff/employees › Departments",
+      "/staff/employees › Import people",
+      "/staff/attendance › Add record",
+      "/staff/shifts › New shift",
+      "/staff/shifts › Edit",
+      "/staff/shifts › shift-edit-*",
+      "/staff/team › Add employee",
+      "/staff/team › Add pay line",
+      "/staff/team › Log expense advance",
+      "/staff/schedule › *'s preferences",
+      "/staff/schedule › prefs-of-*",
+      "/staff/requests › New request",
+      "/settings/delivery-zones › New zone",
+      "/settings/delivery-zones › zoneEdit-*",
+      "/settings/bookings › Edit booking rules",
+      "/settings/payment-methods › Add",
+      "/settings/payment-methods › Edit",
+      "/settings/payment-methods › pm-edit-*",
+      "/settings/kitchen-stations › New station",
+      "/branches › New",
+      "/branches › Edit",
+      "/branches › branch-edit-*",
+      "/devices › Issue code",
+      "/devices › device-edit-*",
+      "/access/users › New",
+      "/access/users › user-access-*",
+      "/access/users › user-edit-*",
+      "/access/roles › New role",
+      "/access/roles › Rename"
+  };
+}
+
+// Whether one of `names` is the dialog `pattern` names.
+bool names_one_of(const QStringList& names, const char* pattern) {
+  const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(
+      QString::fromUtf8(pattern), QRegularExpression::UnanchoredWildcardConversion));
+  const QRegularExpression whole(QStringLiteral("^(?:%1)$").arg(re.pattern()));
+  return std::any_of(names.begin(), names.end(), [&](const QString& n) { return whole.match(n).hasMatch(); });
+}
+
 // Every dialog and sheet the walk opens keeps what was typed and chosen in it
 // through a sign-out the service forced (it forgot every sign-in, as when it
 // restarts): signed in again, the owner opens it the same way and finds it
@@ -1612,9 +1684,22 @@ TEST(TypingEndToEnd, EveryDialogKeepsWhatWasTypedThroughASignOutTheServiceForced
   for (const std::string& location : locations()) walk.page(location);
   std::cout << "dialogs kept through a sign-out: " << walk.kept_dialogs << " (" << sign_ins << " sign-ins)\n";
   for (const QString& d : walk.reached) std::cout << "reached: " << d.toStdString() << "\n";
+  for (const QString& d : walk.kept_names) std::cout << "kept: " << d.toStdString() << "\n";
   for (const QString& d : walk.not_offered) std::cout << "not offered again after the sign-in: " << d.toStdString() << "\n";
+  for (const QString& d : walk.untyped) std::cout << "nothing typed stood in: " << d.toStdString() << "\n";
   for (const QString& d : walk.popovers) std::cout << "a popover, not a dialog: " << d.toStdString() << "\n";
   EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join('\n').toStdString();
+  // Each dialog of the list is opened, typed into, opened again and found
+  // keeping it: one whose opener is gone after the sign-in, or whose typing
+  // did not stand, or that was never reached, fails rather than dropping out.
+  for (const char* name : must_keep()) {
+    if (names_one_of(walk.kept_names, name)) continue;
+    if (names_one_of(walk.not_offered, name)) ADD_FAILURE() << name << ": not offered again after the sign-in";
+    else if (names_one_of(walk.untyped, name))
+      ADD_FAILURE() << name << ": what was typed in it did not stand (it holds what it opened with)";
+    else if (!names_one_of(walk.reached, name)) ADD_FAILURE() << name << ": never opened";
+    else ADD_FAILURE() << name << ": did not keep what was typed";
+  }
   for (const RowOpener& o : row_openers())
     EXPECT_TRUE(walk.rows_walked.contains(QLatin1String(o.prefix))) << o.route << ": no row of " << o.prefix << " opened";
   const QStringList logged = testing::unreviewed(warnings.take());

@@ -421,7 +421,17 @@ TEST(UnconfirmedSaveNote, GoesWithTheDialogThatClosed) {
   for (const Act& a : c.open) act(app, a);
   ASSERT_TRUE(app.wait([&] { return app.control(QString::fromLatin1(c.save)) && app.control(QString::fromLatin1(c.save))->isVisible(); }));
   EXPECT_FALSE(dialog_note(window, QString::fromLatin1(kUnconfirmed))) << "opened again, it says the last save's note";
+  // The held answer let go, it comes to a program whose dialog closed: the
+  // dialog opened since says nothing of it once the program has taken it in
+  // and has nothing more on its way.
   service->release_answers();
+  ASSERT_TRUE(app.wait([&] { return service->answers_held() == 0; }));
+  EXPECT_TRUE(app.wait_on_work([&] { return !app.reading(); }, std::chrono::seconds(10)));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(dialog_note(window, QString::fromLatin1(kUnconfirmed)))
+      << "the last save's answer came, and the dialog opened since says its note";
+  EXPECT_TRUE(app.control(QString::fromLatin1(c.save)) && app.control(QString::fromLatin1(c.save))->isVisible())
+      << "the dialog opened again went with the last save's answer";
 }
 
 // The service restarts while a dialog is being typed in (its sign-ins are

@@ -4,6 +4,7 @@
 #include "palvo/app/format/number.h"
 #include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
@@ -34,7 +35,11 @@ FutureProvider<std::vector<api::PolicyEntry>> rolesPolicyProvider(
 
 void prefetch_roles(Container& container, const std::string& org_id) {
   if (org_id.empty()) return;
-  prefetch(container, accessRolesProvider, org_id);
+  // The roles only for those the service lets read them, as the roles page
+  // reads them: one let into the page by another right (to see the people)
+  // would have the warm-up read what is refused to them.
+  if (container.read(authzProvider).can_any({"staff.permissions.read", "staff.roles.manage"}))
+    prefetch(container, accessRolesProvider, org_id);
   prefetch(container, rolesPolicyProvider, org_id);
 }
 

@@ -11,6 +11,7 @@
 #include "palvo/app/services/scope.h"
 
 #include <algorithm>
+#include <mutex>
 #include <sstream>
 
 namespace palvo::app {
@@ -307,10 +308,30 @@ bool is_refused_by_right(const std::exception_ptr& error) {
   return e && e->status() == 403;
 }
 
+namespace {
+std::mutex& refused_reads_mutex() {
+  static std::mutex m;
+  return m;
+}
+RefusedReadWatcher& refused_reads_watcher() {
+  static RefusedReadWatcher w;
+  return w;
+}
+}  // namespace
+
+void watch_refused_reads(RefusedReadWatcher watcher) {
+  std::lock_guard lock(refused_reads_mutex());
+  refused_reads_watcher() = std::move(watcher);
+}
+
 std::optional<std::exception_ptr> refused_read_unless_any(Ref& ref, const std::vector<std::string>& capabilities) {
   const Authz authz = ref.watch(authzProvider);
   if (!authz.loaded() || authz.can_any(capabilities)) return std::nullopt;
   const std::string key = capabilities.empty() ? std::string() : capabilities.front();
+  {
+    std::lock_guard lock(refused_reads_mutex());
+    if (refused_reads_watcher()) refused_reads_watcher()(key);
+  }
   return std::make_exception_ptr(ApiException(403, std::nullopt, "Forbidden: this read needs " + key));
 }
 

@@ -87,6 +87,33 @@ TEST(Permissions, ReloadWhenBackOnlineOnlyInAContainerWiredForIt) {
   EXPECT_TRUE(h.c.read(authzProvider).can("orders.void"));
 }
 
+// Reads refused here for lack of a right, as a read's provider asks.
+Provider<int> refusedHereProvider("refusedHereProvider", [](Ref& ref) {
+  return static_cast<int>(refused_read(ref, "inventory.read").has_value()) +
+         static_cast<int>(refused_read(ref, "orders.read").has_value());
+});
+
+// A read refused without asking the service is told to the watcher, with the
+// capability it needs; a read the person may make, or one asked before their
+// rights are known, is not; an empty watcher stops the telling.
+TEST(Permissions, AReadRefusedHereIsToldWithTheCapabilityItNeeds) {
+  std::vector<std::string> told;
+  watch_refused_reads([&](const std::string& capability) { told.push_back(capability); });
+  Harness h(user("w1", "waiter"));
+  auto sub = h.c.listen(authzProvider, [](const Authz&) {});
+  auto reads = h.c.listen(refusedHereProvider, [](int) {});
+  EXPECT_TRUE(told.empty()) << "told before the rights were known";
+  h.core->answer_on("/authz/me", 200, testing::full_record<api::MyAuthz>(R"({"capabilities":["orders.read"],"role_kinds":["waiter"],"user_id":"w1"})"));
+  h.clock.run_pending();
+  ASSERT_TRUE(h.c.read(authzProvider).can("orders.read"));
+  EXPECT_EQ(h.c.read(refusedHereProvider), 1);
+  EXPECT_EQ(told, std::vector<std::string>{"inventory.read"});
+  watch_refused_reads({});
+  h.c.invalidate(refusedHereProvider);
+  EXPECT_EQ(h.c.read(refusedHereProvider), 1);
+  EXPECT_EQ(told, std::vector<std::string>{"inventory.read"});
+}
+
 TEST(Permissions, StoredCopyFirstThenTheServiceAndRoleDefaultsOn404) {
   Harness h(user("w1", "waiter"));
   h.prefs->values["palvo.authz.w1"] = R"({"capabilities":["orders.read"],"role_kinds":["waiter"]})";

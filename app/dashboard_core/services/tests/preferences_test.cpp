@@ -204,7 +204,9 @@ TEST(FilePreferences, EveryChangeIsWrittenInItsOwnWriteInOrder) {
 // room again the end of the program writes the change after all.
 TEST(FilePreferences, AFullDiskIsToldOnceAndTheChangeIsWrittenWhenThereIsRoom) {
   palvo::testing::SmallDisk disk(64 * 1024);
-  if (!disk.ready()) GTEST_SKIP() << disk.why_not();
+  // A skip would read as a pass in the suite's count: a machine that cannot
+  // make the small disk fails the test, saying why.
+  if (!disk.ready()) GTEST_FAIL() << "the small disk cannot be made here, so this cannot be tried: " << disk.why_not();
   const auto file = disk / "p.json";
   std::vector<int> told;
   {
@@ -232,7 +234,9 @@ TEST(FilePreferences, AFullDiskIsToldOnceAndTheChangeIsWrittenWhenThereIsRoom) {
 // file beside the preferences.
 TEST(FilePreferences, EachLaterChangeTheDiskCannotTakeIsToldAndLeavesNoTemporaryFile) {
   palvo::testing::SmallDisk disk(64 * 1024);
-  if (!disk.ready()) GTEST_SKIP() << disk.why_not();
+  // A skip would read as a pass in the suite's count: a machine that cannot
+  // make the small disk fails the test, saying why.
+  if (!disk.ready()) GTEST_FAIL() << "the small disk cannot be made here, so this cannot be tried: " << disk.why_not();
   const auto file = disk / "p.json";
   const auto tmp = std::filesystem::path(file.string() + ".tmp");
   auto prefs = FilePreferences::open(file);

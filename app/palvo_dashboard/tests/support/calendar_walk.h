@@ -27,6 +27,7 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ struct CalendarLedger {
   std::set<std::string> calendars;
   int days = 0;
   std::set<std::string> openers;
+  // The days pressed on each page (its path), in its panels too.
+  std::map<std::string, int> days_at;
 };
 
 namespace calendar_detail {
@@ -66,11 +69,30 @@ inline bool is_calendar_trigger(QQuickItem* item) {
          item->property("leadingIcon").toString() == QLatin1String("calendar") && usable(item);
 }
 
+// A field of one date, by its type: each holds one trigger of its calendar.
+inline bool is_date_field(const QQuickItem* item) {
+  return walk_detail::is_a(item, "DashDateField") || walk_detail::is_a(item, "TeamDateField");
+}
+
 inline std::vector<QPointer<QQuickItem>> calendar_triggers(QQuickItem* root) {
   std::vector<QPointer<QQuickItem>> out;
   if (!root) return out;
   walk_detail::each_shown(root, [&](QQuickItem* item) {
     if (walk_detail::shown(item) && is_calendar_trigger(item)) out.push_back(item);
+  });
+  return out;
+}
+
+// The date fields shown and enabled under `root` that hold no trigger the
+// walk knows: their calendars would go unpressed without a word.
+inline QStringList unknown_date_fields(QQuickItem* root) {
+  QStringList out;
+  if (!root) return out;
+  walk_detail::each_shown(root, [&](QQuickItem* item) {
+    if (!is_date_field(item) || !usable(item)) return;
+    bool known = false;
+    walk_detail::each_shown(item, [&](QQuickItem* inner) { known = known || is_calendar_trigger(inner); });
+    if (!known) out.push_back(walk_detail::describe(item));
   });
   return out;
 }
@@ -166,6 +188,9 @@ inline WalkCheck picks_days_over_what_lies_beneath(RunningApp& app, mock::DemoSe
     const auto walk_calendars = [&](const Path& path, const std::string& opened_by) {
       QPointer<QQuickItem> holder = reopen(path);
       if (!holder) return;
+      if (const QStringList unknown = unknown_date_fields(holder); !unknown.isEmpty())
+        ADD_FAILURE() << stop.where() << ": " << opened_by << " shows date fields with no calendar trigger the walk knows: "
+                      << unknown.join(QStringLiteral("; ")).toStdString();
       const size_t fields = calendar_triggers(holder).size();
       for (size_t f = 0; f < fields; ++f) {
         const std::string which = page_path + " | " + opened_by + " | trigger " + std::to_string(f + 1);
@@ -214,19 +239,35 @@ inline WalkCheck picks_days_over_what_lies_beneath(RunningApp& app, mock::DemoSe
           QPointer<QQuickItem> day;
           for (const auto& item : days_in(calendar))
             if (item->objectName() == days[d]) day = item;
-          if (!day) continue;
+          if (!day) {
+            ADD_FAILURE() << stop.where() << ": " << opened_by << ", the calendar of trigger " << f + 1
+                          << " opened again shows no " << days[d].toStdString();
+            continue;
+          }
           const auto before = working();
           const QPoint centre = scene_box(day).center().toPoint();
           press(w, centre);
           ++ledger.days;
-          QTest::qWait(120);
-          // Whatever the press set off has come by the time a panel it
-          // opened stands (an edit dialog is made in a few frames).
-          soon([&] {
+          ++ledger.days_at[page_path];
+          // Whatever the press set off has come once a panel it opened
+          // stands, or once the window is idle: no read in flight, nothing
+          // left to lay out, the panels standing as they were a while.
+          const auto opened_new = [&] {
             for (QQuickItem* p : working())
               if (std::find(before.begin(), before.end(), p) == before.end()) return true;
             return false;
-          }, std::chrono::milliseconds(400));
+          };
+          int calm = 0;
+          const bool came = soon([&] {
+            QTest::qWait(40);
+            if (opened_new()) return true;
+            const bool busy = app.reading() || QQuickTest::qIsPolishScheduled(w);
+            calm = busy ? 0 : calm + 1;
+            return calm >= 6;
+          });
+          if (!came)
+            ADD_FAILURE() << stop.where() << ": " << opened_by << ", after the day " << days[d].toStdString()
+                          << " of trigger " << f + 1 << " the window never stood idle, so what it set off is not known";
           std::string broke;
           const auto say = [&](const std::string& what) { broke += (broke.empty() ? "" : "; ") + what; };
           if (!path.empty() && !standing(holder)) say("the panel holding the date shut");
@@ -284,9 +325,16 @@ inline WalkCheck picks_days_over_what_lies_beneath(RunningApp& app, mock::DemoSe
           QPointer<QQuickItem> entry = reopen(to_entry);
           if (entry && !calendar_triggers(entry).empty())
             walk_calendars(to_entry, a.describe() + " > entry " + std::to_string(i + 1));
+          else if (const QStringList unknown = unknown_date_fields(entry); !unknown.isEmpty())
+            ADD_FAILURE() << stop.where() << ": " << a.describe() << " > entry " << i + 1
+                          << " shows date fields with no calendar trigger the walk knows: "
+                          << unknown.join(QStringLiteral("; ")).toStdString();
         }
       } else if (!calendar_triggers(opened).empty()) {
         walk_calendars({a}, a.describe());
+      } else if (const QStringList unknown = unknown_date_fields(opened); !unknown.isEmpty()) {
+        ADD_FAILURE() << stop.where() << ": " << a.describe() << " shows date fields with no calendar trigger the walk knows: "
+                      << unknown.join(QStringLiteral("; ")).toStdString();
       }
     }
     restore();

@@ -7,9 +7,15 @@
 // buttons of the panel that row opens. Each dialog or sheet so opened must,
 // once it has settled, hold the keyboard: on its first field when it has one
 // (or on a field its content asks the keyboard for), else on a control that
-// removes or undoes nothing, and never on one that does.
+// removes or undoes nothing, and never on one that does, and a control
+// the keyboard presses to no effect that opens a dialog under the pointer
+// fails: the dialog is out of reach of a person without one.
 //
-//   walk.walk(locations, {testing::opens_on_a_safe_stop(app, *service)});
+//   DialogLedger ledger;
+//   walk.walk(locations, {testing::opens_on_a_safe_stop(app, *service, ledger)});
+//
+// The ledger keeps each dialog opened (by the page and its title) and the
+// controls left untried past the walk's bounds, for the walk's must-list.
 
 #include "page_walk.h"
 #include "press_walk.h"
@@ -19,10 +25,19 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace palvo::app::testing {
+
+// What the dialog walk opened: "<page path>: <title>" of each dialog or
+// sheet opened from the keyboard, and the controls it met past its bounds.
+struct DialogLedger {
+  std::set<std::string> opened;
+  int presses_opening = 0;
+  std::vector<std::string> untried;
+};
 
 namespace dialog_focus_detail {
 
@@ -132,8 +147,8 @@ inline QString opening_focus_fault(QQuickWindow* w, QQuickItem* face) {
   if (!now || !within(now, face)) return "opens with the keyboard outside it, on " + name_of(now);
   const std::vector<QQuickItem*> stops = stops_of(face);
   QQuickItem* stop = stop_holding(now);
-  if (stop == nullptr)
-    return stops.empty() ? QString() : "opens with the keyboard on " + name_of(now) + ", on none of its controls";
+  if (stops.empty()) return QStringLiteral("opens with no control the keyboard can reach");
+  if (stop == nullptr) return "opens with the keyboard on " + name_of(now) + ", on none of its controls";
   if (removes(stop)) return "opens on " + name_of(stop) + ", which removes or undoes something";
   std::vector<QQuickItem*> fields;
   for (QQuickItem* s : stops)
@@ -146,12 +161,13 @@ inline QString opening_focus_fault(QQuickWindow* w, QQuickItem* face) {
   return {};
 }
 
-inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& service, int* opened_count = nullptr) {
-  return [&app, &service, opened_count](const WalkStop& stop) {
+inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& service, DialogLedger& ledger) {
+  return [&app, &service, &ledger](const WalkStop& stop) {
     using namespace dialog_focus_detail;
     QQuickWindow* w = app.harness.window();
     if (!stop.page || !w) return;
     const QString location = app.shell()->location();
+    const std::string page_path = location.section(u'?', 0, 0).toStdString();
     service.with_server([](mock::MockServer& s) {
       s.hold_writes(true);
       (void)s.take_held_writes();
@@ -195,14 +211,50 @@ inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& servic
       };
       if (qEnvironmentVariableIsSet("PALVO_WALK_TRACE"))
         std::cout << "[dialogs] " << stop.where() << ": pressing " << what.toStdString() << std::endl;
+      const size_t panels_before = press_detail::panels(w).size();
       control->forceActiveFocus(Qt::TabFocusReason);
       QCoreApplication::processEvents();
       QTest::keyClick(w, Qt::Key_Space);
-      if (!press_detail::soon([&] { return fresh() != nullptr; }, std::chrono::milliseconds(1200))) return nullptr;
+      // What the key opens may be made at its first use, which a loaded
+      // machine takes its time over: the window is let stand idle first.
+      const auto came_or_idle = [&] {
+        int calm = 0;
+        return press_detail::soon([&] {
+          QTest::qWait(40);
+          if (fresh() != nullptr) return true;
+          calm = app.reading() || QQuickTest::qIsPolishScheduled(w) ? 0 : calm + 1;
+          return calm >= 8;
+        }) && fresh() != nullptr;
+      };
+      if (!came_or_idle()) {
+        // Nothing at all came of the key (no panel, no other page): pressed
+        // with the pointer, a control that then opens a dialog is one the
+        // keyboard cannot open.
+        if (!control || press_detail::panels(w).size() != panels_before || app.shell()->location() != location ||
+            !is_stop(control))
+          return nullptr;
+        press_detail::press(w, press_detail::settled_centre(control));
+        if (!came_or_idle()) return nullptr;
+        // Opened under the pointer: shut, and the key pressed once more, now
+        // that what it opens has been made (the first making may outlast the
+        // window's idle look). A dialog the key still does not open fails.
+        const std::string title = fresh()->parent()->property("title").toString().toStdString();
+        close_above(before);
+        if (!control || !is_stop(control)) return nullptr;
+        control->forceActiveFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QTest::keyClick(w, Qt::Key_Space);
+        if (!came_or_idle()) {
+          ADD_FAILURE() << stop.where() << ": «" << title << "» opens when " << what.toStdString()
+                        << " is pressed with the pointer, and not from the keyboard";
+          return nullptr;
+        }
+      }
       QQuickItem* face = fresh();
-      if (opened_count) ++*opened_count;
+      ++ledger.presses_opening;
       const QString fault = opening_focus_fault(w, face);
       const QString title = face->parent()->property("title").toString();
+      ledger.opened.insert(page_path + ": " + title.toStdString());
       if (qEnvironmentVariableIsSet("PALVO_WALK_TRACE"))
         std::cout << "[dialogs] " << stop.where() << ": " << what.toStdString() << " opens «" << title.toStdString()
                   << "» with the keyboard on " << name_of(w->activeFocusItem()).toStdString() << "\n";
@@ -226,9 +278,17 @@ inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& servic
       return out;
     };
 
+    // Past a bound, a control is left untried (each takes a while to judge),
+    // and said so for the walk's report.
+    const auto untried = [&](const std::string& what, size_t shown, size_t bound) {
+      if (shown > bound)
+        ledger.untried.push_back(stop.where() + ": " + std::to_string(shown - bound) + " of " + std::to_string(shown) + " " + what);
+    };
     // The page's own buttons.
     int pressed = 0;
-    for (const auto& button : buttons_of(stop.page, false)) {
+    const auto page_buttons = buttons_of(stop.page, false);
+    untried("buttons of the page", page_buttons.size(), 12);
+    for (const auto& button : page_buttons) {
       if (++pressed > 12) break;
       if (!button) continue;
       const QString what = "the button " + name_of(button);
@@ -272,7 +332,9 @@ inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& servic
       return out;
     };
     pressed = 0;
-    for (const auto& button : row_buttons()) {
+    const auto first_row_buttons = row_buttons();
+    untried("buttons of the first row", first_row_buttons.size(), 6);
+    for (const auto& button : first_row_buttons) {
       if (++pressed > 6) break;
       press_and_judge(button, "the first row's " + name_of(button));
       restore();
@@ -283,7 +345,9 @@ inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& servic
     };
     QPointer<QQuickItem> panel = open_row();
     if (panel) {
-      const size_t count = std::min<size_t>(buttons_of(panel, true).size(), 6);
+      const size_t shown = buttons_of(panel, true).size();
+      untried("buttons of the first row's panel", shown, 6);
+      const size_t count = std::min<size_t>(shown, 6);
       for (size_t i = 0; i < count; ++i) {
         if (!panel || !panel->isVisible()) {
           restore();

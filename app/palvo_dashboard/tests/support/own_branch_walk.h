@@ -155,8 +155,10 @@ inline WalkCheck opens_rows_in_own_branch(RunningApp& app, mock::Persona persona
     using namespace press_detail;
     QQuickWindow* w = app.harness.window();
     if (!stop.page || !w || !stop.tab.isEmpty()) return;
+    // A page the walk came to with a query (a filter of its own in the address) is the same page.
+    const std::string path = QString::fromStdString(stop.location).section(u'?', 0, 0).toStdString();
     const auto page = std::find_if(pages_with_sheets().begin(), pages_with_sheets().end(),
-                                   [&](const auto& p) { return p.first == stop.location; });
+                                   [&](const auto& p) { return p.first == path; });
     if (page == pages_with_sheets().end()) return;
     const size_t base = panels(w).size();
     const auto opened = [&] { return panels(w).size() > base; };
@@ -199,17 +201,28 @@ inline WalkCheck opens_rows_in_own_branch(RunningApp& app, mock::Persona persona
         continue;
       }
       ++sheets;
-      // What the sheet reads comes in after it opens: its sections' waits end first.
-      soon([&] {
+      // What the sheet reads comes in after it opens: it is judged once its
+      // sections' waits have ended and no read of it is in flight (another
+      // branch's records would come with the last one), however long a
+      // loaded machine or a sanitizer build keeps it at work.
+      const bool loaded = app.wait_on_work([&] {
         QTest::qWait(50);
+        if (app.reading()) return false;
         if (moved()) return waiting_indicators(w->contentItem()).isEmpty();
         for (QQuickItem* panel : panels(w))
           if (!waiting_indicators(panel).isEmpty()) return false;
         return true;
-      });
+      }, std::chrono::seconds(10));
+      if (!loaded) {
+        QStringList waiting;
+        for (QQuickItem* panel : panels(w)) waiting += waiting_indicators(panel);
+        ADD_FAILURE() << stop.where() << ", row " << row + 1 << "'s sheet never finished loading, so it is not judged: "
+                      << waiting.join(QStringLiteral("; ")).toStdString();
+      }
       QStringList asked, foreign;
-      if (moved()) own_branch_problems(w->contentItem(), others, code, allowed, asked, foreign);
-      for (QQuickItem* panel : panels(w)) own_branch_problems(panel, others, code, allowed, asked, foreign);
+      if (loaded && moved()) own_branch_problems(w->contentItem(), others, code, allowed, asked, foreign);
+      if (loaded)
+        for (QQuickItem* panel : panels(w)) own_branch_problems(panel, others, code, allowed, asked, foreign);
       if (!asked.isEmpty())
         ADD_FAILURE() << stop.where() << ", row " << row + 1 << "'s sheet asks to choose a branch: "
                       << asked.join(QStringLiteral("; ")).toStdString();

@@ -47,6 +47,7 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -300,7 +301,7 @@ class PageWalk {
     for (const auto& location : locations) {
       WalkStop stop = open(location);
       const std::string shown = QString::fromStdString(stop.location).section(u'?', 0, 0).toStdString();
-      if (shown == location && stop.page) reached_.insert(location);
+      note_reached(location, stop);
       // A redirect (the onboarding, a moved path) may bring the walk to a page it saw already.
       if (!seen.insert(shown).second) continue;
       visit(stop, checks);
@@ -313,7 +314,11 @@ class PageWalk {
   // without its tabs: a quick pass whose pages' view-models are made and let
   // go of again.
   void open_each(const std::vector<std::string>& locations, const std::vector<WalkCheck>& checks) {
-    for (const auto& location : locations) visit(open(location), checks);
+    for (const auto& location : locations) {
+      const WalkStop stop = open(location);
+      note_reached(location, stop);
+      visit(stop, checks);
+    }
   }
 
   // Goes to a location and settles what it shows.
@@ -364,16 +369,36 @@ class PageWalk {
 
   int stops() const { return stops_; }
   double seconds() const { return static_cast<double>(clock_.elapsed()) / 1000.0; }
-  // The locations walk() opened and found shown as themselves (not led elsewhere).
+  // The locations walk() or open_each() opened and found showing the route's
+  // own page (not led elsewhere, nor the host's stand-in for it).
   const std::set<std::string>& reached() const { return reached_; }
 
-  // Fails for each of `locations` the walk did not reach as itself: a fault
-  // that hid the pages from the person, or led every route home, would leave
-  // a walk of the one page it came to, passing.
+  // Whether the page host shows the route's own page, built: not one of the
+  // host's stand-ins (the not-found page, the restricted view, the rights'
+  // load error, the gate's blank, the placeholder of an area with no screen
+  // yet), which are items of a page too.
+  bool own_page_shown() const {
+    QQuickItem* host = page_host();
+    QQuickItem* loader = page_loader();
+    if (!host || !loader || !current_page()) return false;
+    // The host hands the loader the route's page as a source, a stand-in as a component.
+    return !host->property("pageSource").toString().isEmpty() &&
+           host->property("pageComponent").value<QObject*>() == nullptr &&
+           loader->property("status").toInt() == 1;  // Loader.Ready
+  }
+
+  // Fails for each of `locations` the walk did not reach as itself, showing
+  // the route's own page: a fault that hid the pages from the person, led
+  // every route home, or showed the restricted view for a page the rights
+  // give, would leave a walk of the one page it came to, passing.
   void expect_reached(const std::vector<std::string>& locations) const {
     for (const auto& location : locations)
-      if (!reached_.count(location))
-        ADD_FAILURE() << label_ << ": the walk never reached " << location << " (" << reached_.size() << " pages reached)";
+      if (!reached_.count(location)) {
+        const auto missed = stand_ins_.find(location);
+        ADD_FAILURE() << label_ << ": the walk never reached " << location
+                      << (missed != stand_ins_.end() ? " (shown instead: " + missed->second + ")" : std::string())
+                      << " (" << reached_.size() << " pages reached)";
+      }
   }
 
  private:
@@ -392,6 +417,18 @@ class PageWalk {
     QQuickItem* host = page_host();
     if (!frame || !host || current_page() == nullptr) return false;
     return host->property("builtLocation").toString() == frame->location() && page_loader()->opacity() >= 1.0;
+  }
+
+  // Counts `location` reached when the walk stands on it showing its own page;
+  // else keeps what it was shown instead, for the failure's words.
+  void note_reached(const std::string& location, const WalkStop& stop) {
+    const std::string shown = QString::fromStdString(stop.location).section(u'?', 0, 0).toStdString();
+    if (shown == location && stop.page && own_page_shown()) {
+      reached_.insert(location);
+      return;
+    }
+    stand_ins_[location] = (shown != location ? "the page at " + shown + ", " : std::string()) +
+                           (stop.page ? walk_detail::type_name(stop.page).toStdString() : std::string("no page"));
   }
 
   void visit(const WalkStop& stop, const std::vector<WalkCheck>& checks) {
@@ -446,6 +483,7 @@ class PageWalk {
   QElapsedTimer clock_;
   int stops_ = 0;
   std::set<std::string> reached_;
+  std::map<std::string, std::string> stand_ins_;
 };
 
 // Every wait ends within the walk's bound: in data, an empty state or a

@@ -2,9 +2,10 @@
 // A check of the page walk that presses what the signed-in person is
 // offered, as a person presses it, and fails on every press that the service
 // then refuses for lack of a right (an answer of 403, a read's too, or the
-// refusal's words in a toast): what a person may not do is not offered, or
-// offered disabled with its reason. Reads refused as a page opens fail it
-// too. On each page and tab it presses every enabled button and switch the
+// refusal's words in a toast, in either language), and on every read the
+// program refuses by itself for lack of a right (which never reaches the
+// service): what a person may not do is not offered, or offered disabled
+// with its reason. Reads refused as a page opens fail it too. On each page and tab it presses every enabled button and switch the
 // page shows (of a table, those of its first row; a page's header once over
 // its tabs), opens the first row of each table whose rows open, and every
 // entry of each menu a button holds (a check entry, a column shown or
@@ -20,12 +21,17 @@
 //   checks.push_back(offers_only_what_is_allowed(app, *service, ledger));
 //
 // The ledger keeps what was pressed and what the service answered, for the
-// walk's report.
+// walk's report and its floors: the presses made on each page, and every
+// list of things to press that was cut short (its container no longer
+// opening, or a control of it not found again), which the walk fails on.
 
 #include "page_walk.h"
 #include "press_walk.h"
 
+#include "palvo/app/kit/kit_text.h"
 #include "palvo/app/mock/demo_service.h"
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/services/providers.h"
 
 #include <QDir>
 #include <QTest>
@@ -35,6 +41,8 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -46,12 +54,31 @@ namespace palvo::app::testing {
 // the status), each with the control and the stop that sent it, and the
 // refusals it failed on.
 struct RightsLedger {
+  RightsLedger() = default;
+  RightsLedger(const RightsLedger&) = delete;
+  RightsLedger& operator=(const RightsLedger&) = delete;
+  // The program outlives the walk: it no longer tells a ledger gone.
+  ~RightsLedger() { watch_refused_reads({}); }
+
   std::map<std::string, std::string> sent;  // "POST /x -> 201" -> where
   std::vector<std::string> refused;
   int presses = 0;
+  // The presses made on each page (its path), its tabs and panels with it.
+  std::map<std::string, int> presses_at;
+  // Each press the walk meant and could not make, with why.
+  std::vector<std::string> cut_short;
   // What was pressed where (the page's path and the presses that led to it):
   // a page's tabs share its header, which is pressed once.
   std::set<std::string> pressed;
+  // The capabilities of the reads the program refused by itself since the
+  // walk last looked, as the program tells them.
+  struct ReadsRefused {
+    std::mutex mutex;
+    std::vector<std::string> capabilities;
+  };
+  std::shared_ptr<ReadsRefused> reads_refused = std::make_shared<ReadsRefused>();
+  // How often the program refused a read itself, by the capability it needs.
+  std::map<std::string, int> reads_refused_here;
 };
 
 namespace rights_detail {
@@ -60,10 +87,19 @@ using press_detail::panels;
 using press_detail::pressable;
 using press_detail::soon;
 
-// The refusal words the program shows for a refused right, in both languages.
-inline const QStringList& refusal_words() {
-  static const QStringList words = {QStringLiteral("You're not allowed to do this."),
-                                    QStringLiteral("مش مسموح لك تعمل ده.")};
+// The refusal words the program shows for a refused right: those of its
+// tables in both languages, and those the running program reads for them in
+// the language it shows.
+inline QStringList refusal_words(RunningApp& app) {
+  QStringList words;
+  for (const auto& row : palvo::kit::kitStringRows())
+    if (std::string(row.key) == "errors.unauthorized")
+      words << QString::fromUtf8(row.english) << QString::fromUtf8(row.arabic);
+  if (const auto shown = app.container->read(wordsProvider); shown && shown->exists("errors.unauthorized"))
+    words << QString::fromStdString(shown->text("errors.unauthorized", std::string()));
+  words.removeAll(QString());
+  words.removeDuplicates();
+  if (words.isEmpty()) ADD_FAILURE() << "the tables hold no words for a refused right: no toast can be judged";
   return words;
 }
 
@@ -217,6 +253,23 @@ struct StopPanels {
     QQuickItem* loader = host ? palvo::testing::find_item(host, QStringLiteral("pageLoader")) : nullptr;
     return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
   }
+  // The page shown is the one built for the location shown, faded in, and
+  // done waiting on what it reads (not the page it left, still there a turn).
+  bool page_ready() const {
+    QQuickItem* host = app.control(QStringLiteral("pageHost"));
+    QQuickItem* loader = host ? palvo::testing::find_item(host, QStringLiteral("pageLoader")) : nullptr;
+    QQuickItem* page = page_now();
+    if (!page || host->property("builtLocation").toString() != app.shell()->location() || loader->opacity() < 1.0 ||
+        !waiting_indicators(page).isEmpty())
+      return false;
+    // Nothing left standing over it that takes the presses meant for it (a
+    // panel's shade still going).
+    const QPointF centre = host->mapToScene(QPointF(host->width() / 2, host->height() / 2));
+    QQuickItem* hit = press_detail::item_at(w->contentItem(), centre);
+    for (QQuickItem* p = hit; p != nullptr; p = p->parentItem())
+      if (p == host) return true;
+    return hit == nullptr;
+  }
   // Back to the page as it was: every panel shut (a question about what
   // was typed answered yes), the location as it stood.
   void restore() const {
@@ -230,11 +283,34 @@ struct StopPanels {
         soon([&] { return working().size() < before; }, std::chrono::seconds(2));
       }
     }
+    // A hint bubble shown where the pointer rests after the last press has
+    // the window's overlay take a press meant for the page: the pointer is
+    // put to rest in the page's far corner, and a bubble left is shut.
+    if (QQuickItem* host = app.control(QStringLiteral("pageHost")))
+      QTest::mouseMove(w, host->mapToScene(QPointF(host->width() - 2, host->height() - 2)).toPoint());
+    for (const auto layers = w->contentItem()->childItems(); QQuickItem* layer : layers) {
+      if (!layer->inherits("QQuickOverlay")) continue;
+      for (const auto popups = layer->childItems(); QQuickItem* p : popups)
+        if (p->isVisible() && walk_detail::is_hint_bubble(p)) QMetaObject::invokeMethod(p->parent(), "close");
+    }
     if (app.shell()->location() != location) {
       app.shell()->navigate(location);
-      soon([&] { return app.shell()->location() == location && page_now() != nullptr; });
+      soon([&] { return app.shell()->location() == location && page_ready(); }, std::chrono::seconds(10));
     }
     (void)service.take_writes();
+  }
+  // The page built anew for the location it stands on, as the host builds it
+  // for another organisation, and settled.
+  void rebuild_page() const {
+    using press_detail::soon;
+    QQuickItem* host = app.control(QStringLiteral("pageHost"));
+    QQuickItem* loader = host ? palvo::testing::find_item(host, QStringLiteral("pageLoader")) : nullptr;
+    if (!loader) return;
+    loader->setProperty("active", false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    loader->setProperty("active", true);
+    soon([&] { return page_ready(); }, std::chrono::seconds(10));
+    stand_still(page_now(), true);
   }
   // Waits until what `root` shows stands still (a panel makes its face as
   // it first opens; a table's rows come a turn after their data).
@@ -253,15 +329,36 @@ struct StopPanels {
 
 }  // namespace rights_detail
 
+// What the walk has reviewed for its person. `capabilities`: those whose
+// reads the program answers itself, a screen asking for them to show what it
+// shows of them and the program refusing the read without asking the
+// service, the screen then showing that part as not the person's; any other
+// read the program refuses itself fails the walk, as does every refusal of
+// the service's. `cut_short`: the presses the walk is known not to make
+// again (each a "<page>: " and the start of what it says of it, with its
+// reason where it is listed); any other list cut short fails the walk.
+// `refusals`: the service's refusals known and not mended yet, each a
+// "<page>: " and the route refused.
+struct RightsReviewed {
+  std::set<std::string> capabilities;
+  std::vector<std::string> cut_short;
+  std::vector<std::string> refusals;
+};
+
 inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService& service, RightsLedger& ledger,
-                                             std::vector<PressAllowance> allowed = {}) {
+                                             std::vector<PressAllowance> allowed = {},
+                                             RightsReviewed reviewed = {}) {
   service.with_server([](mock::MockServer& s) {
     s.undo_writes(true);
     s.keep_refusals(true);
     return 0;
   });
   service.keep_writes(true);
-  return [&app, &service, &ledger, allowed = std::move(allowed)](const WalkStop& stop) {
+  watch_refused_reads([reads = ledger.reads_refused](const std::string& capability) {
+    std::lock_guard lock(reads->mutex);
+    reads->capabilities.push_back(capability);
+  });
+  return [&app, &service, &ledger, allowed = std::move(allowed), reviewed = std::move(reviewed)](const WalkStop& stop) {
     using namespace press_detail;
     using namespace rights_detail;
     QQuickWindow* w = app.harness.window();
@@ -280,19 +377,39 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
     const auto confirmation = [&] { return at.confirmation(); };
     const auto page_now = [&] { return at.page_now(); };
     const auto restore = [&] { at.restore(); };
-    // What the service refused and the program said since the last look.
+    const QStringList refused_words = refusal_words(app);
+    // What the service refused, the program refused by itself and the program
+    // said since the last look.
     const auto refusals = [&](const std::string& what) {
+      std::vector<std::string> reads;
+      {
+        std::lock_guard lock(ledger.reads_refused->mutex);
+        reads.swap(ledger.reads_refused->capabilities);
+      }
+      for (const auto& capability : reads) {
+        ++ledger.reads_refused_here[capability];
+        if (reviewed.capabilities.count(capability)) continue;
+        const std::string line = stop.where() + ": " + what + " makes a read the program refuses itself (it needs " +
+                                 capability + ")";
+        ledger.refused.push_back(line);
+        ADD_FAILURE() << line;
+      }
       const auto refused = service.with_server([](mock::MockServer& s) { return s.take_refusals(); });
       for (const auto& r : refused) {
         const std::string line = stop.where() + ": " + what + " is refused: " + r.route +
                                  (r.code.empty() ? std::string() : " " + r.code) + " (" + r.message + ")";
         ledger.refused.push_back(line);
+        if (std::find(reviewed.refusals.begin(), reviewed.refusals.end(), page_path + ": " + r.route) !=
+            reviewed.refusals.end()) {
+          std::cout << "[rights] known, not mended yet: " << line << "\n";
+          continue;
+        }
         ADD_FAILURE() << line;
       }
       for (QQuickItem* p : panels(w)) {
         if (!walk_detail::is_toast_layer(p)) continue;
         for (const auto& shown : shown_texts(p))
-          for (const QString& words : refusal_words())
+          for (const QString& words : refused_words)
             if (shown.text.contains(words)) {
               const std::string line = stop.where() + ": " + what + " is told \"" + shown.text.toStdString() + "\"";
               ledger.refused.push_back(line);
@@ -364,6 +481,7 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
         return p != nullptr && std::find(before_panels.begin(), before_panels.end(), p) == before_panels.end();
       };
       ++ledger.presses;
+      ++ledger.presses_at[page_path];
       press(w, centre);
       std::optional<std::chrono::steady_clock::time_point> panel_since;
       bool wrote = false;
@@ -410,6 +528,10 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
       return is_new(top()) && confirmation() == nullptr;
     };
 
+    // What the page reads as it opens is answered before it is looked at: a
+    // refusal that came later would be laid at the next page's door.
+    const auto reads_answered = [&] { app.wait_on_work([&] { return !app.reading(); }, std::chrono::seconds(10)); };
+    reads_answered();
     refusals("opening the page");
     // The path of presses that opens a container, from the page: each press
     // an action of the container before it.
@@ -418,6 +540,9 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
     // it no longer opens.
     const auto reopen = [&](const Path& path) -> QPointer<QQuickItem> {
       restore();
+      // A press may have the page built again (a retry, another scope, a
+      // way back to the page it left): it is waited for, and for what it reads.
+      soon([&] { return at.page_ready(); }, std::chrono::seconds(10));
       QPointer<QQuickItem> root = page_now();
       // What the page shows late (a table's rows come a turn after their data) is waited for.
       const auto stand_still = [&](QPointer<QQuickItem> in, bool rows_too) { at.stand_still(in, rows_too); };
@@ -436,9 +561,26 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
       return root;
     };
 
+    // A press meant and not made: the rest of its list would go unpressed without a word.
+    const auto cut_short = [&](const std::string& why) {
+      const std::string line = stop.where() + ": " + why;
+      ledger.cut_short.push_back(line);
+      const std::string here = page_path + ": " + why;
+      for (const auto& known : reviewed.cut_short)
+        if (here.rfind(known, 0) == 0) {
+          std::cout << "[rights] known to be cut short: " << line << "\n";
+          return;
+        }
+      ADD_FAILURE() << line;
+    };
     std::function<void(const Path&, int)> explore = [&](const Path& path, int depth) {
+      std::string trail;
+      for (const auto& p : path) trail += p.describe() + " > ";
       QPointer<QQuickItem> root = reopen(path);
-      if (!root) return;
+      if (!root) {
+        cut_short("no longer opens " + trail + "so none of it is pressed");
+        return;
+      }
       const bool in_menu = !path.empty() && is_menu(root);
       std::vector<Action> todo;
       if (in_menu) {
@@ -449,16 +591,44 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
         for (auto& [a, item] : actions_under(root, path.empty()))
           if (item && !left_alone(item)) todo.push_back(a);
       }
-      std::string trail;
-      for (const auto& p : path) trail += p.describe() + " > ";
-      for (const Action& a : todo) {
+      for (size_t i = 0; i < todo.size(); ++i) {
+        const Action& a = todo[i];
         const std::string key = page_path + "|" + trail + a.describe();
         if (ledger.pressed.count(key)) continue;
         QPointer<QQuickItem> again = reopen(path);
-        if (!again) return;
-        const QPointer<QQuickItem> item = find_again(again, a, path.empty());
+        QPointer<QQuickItem> item = again ? find_again(again, a, path.empty()) : nullptr;
         if (!item) {
-          if (qEnvironmentVariableIsSet("PALVO_WALK_TRACE")) std::cout << "[rights]   " << stop.where() << ": not found again: " << trail << a.describe() << "\n";
+          // What a press left of its own on the page (a mode it turned on, a
+          // row it moved) goes with the page built anew, as it opens afresh.
+          at.rebuild_page();
+          again = reopen(path);
+          item = again ? find_again(again, a, path.empty()) : nullptr;
+        }
+        if (!again) {
+          cut_short("no longer opens " + trail + "for " + a.describe() + ", so " + std::to_string(todo.size() - i) +
+                    " of its " + std::to_string(todo.size()) + " presses are not made");
+          return;
+        }
+        if (!item) {
+          std::string there;
+          if (again)
+            for (const auto& [found, control] : actions_under(again, path.empty()))
+              there += (there.empty() ? "" : ", ") + found.describe();
+          QString over;
+          if (QQuickItem* host = app.control(QStringLiteral("pageHost")))
+            if (QQuickItem* hit = item_at(w->contentItem(), host->mapToScene(QPointF(host->width() / 2, host->height() / 2))))
+              over = walk_detail::describe(hit);
+          for (const auto layers = w->contentItem()->childItems(); QQuickItem* layer : layers)
+            if (layer->inherits("QQuickOverlay"))
+              for (const auto popups = layer->childItems(); QQuickItem* p : popups)
+                over += QStringLiteral(" [%1 %2 visible %3 opacity %4]")
+                            .arg(walk_detail::type_name(p), p->parent() ? walk_detail::type_name(p->parent()) + "/" + p->parent()->objectName() : QString())
+                            .arg(p->isVisible())
+                            .arg(p->opacity());
+          cut_short("does not find " + trail + a.describe() + " again (it offers: " + there + "; at " +
+                    app.shell()->location().toStdString() + ", waiting on: " +
+                    waiting_indicators(page_now()).join(QStringLiteral("; ")).toStdString() +
+                    "; a press on the page meets " + over.toStdString() + ")");
           continue;
         }
         const std::string what =
@@ -475,6 +645,8 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
       restore();
     };
     explore({}, 0);
+    reads_answered();
+    refusals("the page, read late");
   };
 }
 

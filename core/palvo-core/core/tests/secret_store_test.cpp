@@ -10,15 +10,48 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/fs.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace palvo {
 namespace {
+
+// While held, this thread reads and writes files by their modes alone: a
+// process run as root gives up, in its effective set, what lets it read any
+// file (the capabilities to pass over a file's read and search modes), and
+// takes it back when let go. Nothing changes for one not run as root.
+class WithoutReadingAnyFile {
+ public:
+  WithoutReadingAnyFile() {
+    if (::geteuid() != 0 || !get(saved_)) return;
+    __user_cap_data_struct less[2] = {saved_[0], saved_[1]};
+    less[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    dropped_ = set(less);
+  }
+  ~WithoutReadingAnyFile() {
+    if (dropped_) (void)set(saved_);
+  }
+  WithoutReadingAnyFile(const WithoutReadingAnyFile&) = delete;
+  WithoutReadingAnyFile& operator=(const WithoutReadingAnyFile&) = delete;
+
+ private:
+  static bool get(__user_cap_data_struct (&data)[2]) {
+    __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capget, &head, data) == 0;
+  }
+  static bool set(__user_cap_data_struct (&data)[2]) {
+    __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capset, &head, data) == 0;
+  }
+  __user_cap_data_struct saved_[2] = {};
+  bool dropped_ = false;
+};
 
 TEST(SecretStore, SealsUnderAnOwnerOnlyKeyFileThatSurvivesReopening) {
   testing::TempDir dir;
@@ -71,7 +104,13 @@ TEST(SecretStore, AKeyFileThatGivesNoKeyIsReplacedByANewOne) {
     const auto key_file = dir / "store.key";
     std::ofstream(key_file) << c.content;
     ASSERT_EQ(::chmod(key_file.c_str(), c.mode), 0);
-    if (c.mode == 0 && ::access(key_file.c_str(), R_OK) == 0) continue;  // run as root: every file is readable
+    // Run as root, every file is readable: the store is opened without that.
+    WithoutReadingAnyFile by_modes;
+    if (c.mode == 0) {
+      const int fd = ::open(key_file.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) ::close(fd);
+      ASSERT_LT(fd, 0) << "the key file is readable whatever its mode here, so the case cannot be tried";
+    }
     auto opened = SecretStore::open(key_file, false);
     ASSERT_TRUE(opened.ok()) << opened.error().to_string();
     EXPECT_TRUE(opened->replaced_unreadable());

@@ -9,6 +9,7 @@
 #include "palvo/app/services/words.h"
 #include "palvo/app/state/container.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -152,5 +153,11 @@ bool is_refused_by_right(const std::exception_ptr& error);
 //   if (auto no = refused_read(ref, "inventory.waste.read")) return Future<T>::failed(*no);
 std::optional<std::exception_ptr> refused_read(Ref& ref, const std::string& capability);
 std::optional<std::exception_ptr> refused_read_unless_any(Ref& ref, const std::vector<std::string>& capabilities);
+// Told the capability of each read refused_read() refuses, as it refuses it
+// (from the thread that evaluates the read): such a read never reaches the
+// service, so the service's log of refusals does not hold it. One watcher at
+// a time; an empty one stops the telling.
+using RefusedReadWatcher = std::function<void(const std::string& capability)>;
+void watch_refused_reads(RefusedReadWatcher watcher);
 
 }  // namespace palvo::app
