@@ -371,6 +371,18 @@ TEST(AdminOrgsPage, ScreenshotsOfTheListTheDialogAndTheRetirement) {
   }
 }
 
+// The devices page's model, its branch set to Zamalek and its reads done.
+QObject* devices_of_zamalek(AdminView& view) {
+  QObject* model = nullptr;
+  for (QObject* o : view.root->findChildren<QObject*>()) {
+    if (o->metaObject()->className() == QByteArray("palvo::app::admin::DevicesPageModel")) model = o;
+  }
+  if (model == nullptr) return nullptr;
+  model->setProperty("branchId", QString::fromStdString(mock::SeedIds::zamalek()));
+  view.pump();
+  return model;
+}
+
 TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
   for (const bool dark : {false, true}) {
     for (const std::string lang : {"en", "ar"}) {
@@ -378,13 +390,8 @@ TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
       AdminView view(w);
       ASSERT_TRUE(view.load(1280, 1000, "AdminDevicesPage"));
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
-      QObject* model = nullptr;
-      for (QObject* o : view.root->findChildren<QObject*>()) {
-        if (o->metaObject()->className() == QByteArray("palvo::app::admin::DevicesPageModel")) model = o;
-      }
+      QObject* model = devices_of_zamalek(view);
       ASSERT_TRUE(model);
-      model->setProperty("branchId", QString::fromStdString(mock::SeedIds::zamalek()));
-      view.pump();
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
       ASSERT_TRUE(view.find("devices-table"));
       EXPECT_TRUE(view.find("devices-table")->isVisible());
@@ -474,13 +481,7 @@ TEST(AdminDevicesPage, ATimeCellLeavesNoDotAtTheEndOfItsDay) {
     AdminWorld w("en");
     AdminView view(w);
     ASSERT_TRUE(view.load(width, 1000, "AdminDevicesPage"));
-    QObject* model = nullptr;
-    for (QObject* o : view.root->findChildren<QObject*>()) {
-      if (o->metaObject()->className() == QByteArray("palvo::app::admin::DevicesPageModel")) model = o;
-    }
-    ASSERT_TRUE(model);
-    model->setProperty("branchId", QString::fromStdString(mock::SeedIds::zamalek()));
-    view.pump();
+    ASSERT_TRUE(devices_of_zamalek(view));
     QQuickItem* table = view.find("devices-table");
     ASSERT_TRUE(table);
     int stamps = 0;

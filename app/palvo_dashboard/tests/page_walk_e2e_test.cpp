@@ -235,10 +235,6 @@ testing::RightsReviewed rights_reviewed(mock::Persona who) {
   // and saved does not bring the sheet of the customer it made within the
   // walk's bound, as the first save did.
   out.cut_short.push_back("/customers: no longer opens customers-add");
-  // A fault not mended yet: the roles page, which the branch manager is let
-  // into (to see the people), reads the organisation's roles, which the
-  // service refuses them. Found once the walk waited for a page's late reads.
-  if (who == mock::Persona::manager) out.refusals.push_back("/access/roles: GET /authz/roles");
   return out;
 }
 // The fewest presses the walk makes on each page a person is let into that

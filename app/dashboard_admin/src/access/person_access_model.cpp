@@ -95,11 +95,14 @@ void PersonAccessModel::reload() {
       branches_ = *v.value;
       rebuild();
     });
-    follow(accessRolesProvider, org, [this](const AsyncValue<std::vector<api::RoleView>>& v) {
-      if (!v.has_value() || v.has_error()) return;
-      roles_ = *v.value;
-      emit_once_read(&PersonAccessModel::rolesChanged);
-    });
+    // The roles only for those the service lets read them.
+    if (can_any({"staff.permissions.read", "staff.roles.manage"})) {
+      follow(accessRolesProvider, org, [this](const AsyncValue<std::vector<api::RoleView>>& v) {
+        if (!v.has_value() || v.has_error()) return;
+        roles_ = *v.value;
+        emit_once_read(&PersonAccessModel::rolesChanged);
+      });
+    }
   }
 }
 

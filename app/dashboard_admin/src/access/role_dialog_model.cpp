@@ -94,7 +94,10 @@ QVariantList RoleDialogModel::copyOptions() const {
 }
 
 void RoleDialogModel::reload() {
-  if (org().empty()) return;
+  // The dialog is made ahead with the roles page, which one who may only see
+  // the people is let into too: the roles are read only for those the
+  // service lets read them.
+  if (org().empty() || !can_any({"staff.permissions.read", "staff.roles.manage"})) return;
   follow(accessRolesProvider, org(), [this](const AsyncValue<std::vector<api::RoleView>>& v) {
     if (!v.has_value() || v.has_error()) return;
     list_ = *v.value;

@@ -179,7 +179,9 @@ void UsersPageModel::warmAccess(const QString& id) {
   if (at == users_.end()) return;
   // The sheet's first read: the account's access over every branch.
   prefetch(*container(), userAccessProvider, at->id + "|");
-  prefetch(*container(), accessRolesProvider, org());
+  // The roles only for those the service lets read them: one let into the
+  // list by another right would have the warm-up read what is refused.
+  if (can_any({"staff.permissions.read", "staff.roles.manage"})) prefetch(*container(), accessRolesProvider, org());
   if (at->org_id && !at->org_id->empty()) prefetch(*container(), adminBranchesProvider, *at->org_id);
 }
 
