@@ -323,6 +323,13 @@ std::vector<double> numbers_shown(const QString& text) {
   return out;
 }
 
+// The requests that ask the service for an answer and store nothing: the
+// birthday message worded for its preview, asked a pause after typing, which
+// on a loaded machine comes in while a save is under way. It carries the
+// programme as the page read it (the points priced as the service holds
+// them), not a number to store.
+bool stores_nothing(const mock::DemoService::Write& w) { return w.method == "POST" && w.path == "/loyalty/birthday-preview"; }
+
 bool among(double x, const std::vector<double>& values) {
   return std::any_of(values.begin(), values.end(), [x](double v) { return std::abs(v - x) <= 1e-9 * std::max(1.0, std::abs(v)); });
 }
@@ -880,6 +887,7 @@ struct Walk {
       }
     }
     for (const mock::DemoService::Write& w : service->take_writes()) {
+      if (stores_nothing(w)) continue;
       std::vector<std::pair<std::string, double>> numbers;
       numbers_in(w.body, "", numbers);
       for (const auto& [at, x] : numbers) {
