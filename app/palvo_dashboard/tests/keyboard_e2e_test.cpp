@@ -30,6 +30,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
@@ -288,7 +289,7 @@ struct KeyboardWalk {
       fault(where, name_of(stop) + " has the focus out of sight");
       return;
     }
-    const QRect around = seen.adjusted(-4, -4, 4, 4).toAlignedRect();
+    QRect around = seen.adjusted(-4, -4, 4, 4).toAlignedRect();
     const int outline = static_cast<int>(seen.width() + seen.height());
     const Compared first = compare_focus(stop, around, false);
     save_shot(first.with_focus, where, part_of(stop));
@@ -296,10 +297,24 @@ struct KeyboardWalk {
       ++rings;
       return;
     }
-    // Before it is called missing: the same two pictures once what stands
-    // around the stop has stopped changing, and with the focus where each
-    // picture needs it (something that came late, as a dialog settles, can
-    // redraw or move the focus between the two).
+    // Before it is called missing: the same two pictures once the window is
+    // idle (no read in flight, nothing left to lay out, a few calm frames) and
+    // what stands around the stop has stopped changing, with the focus where
+    // each picture needs it, around the stop where it stands then (something
+    // that came late, as a dialog settles, can redraw, move the stop or move
+    // the focus between the two).
+    stop->forceActiveFocus(Qt::TabFocusReason);
+    int calm = 0;
+    soon(
+        [&] {
+          turn(1);
+          const bool busy = app.reading() || QQuickTest::qIsPolishScheduled(window());
+          calm = busy ? 0 : calm + 1;
+          return calm >= 6;
+        },
+        std::chrono::seconds(3));
+    if (const QRectF now = seen_part(face_of(stop)); now.width() >= 1 && now.height() >= 1) seen = now;
+    around = seen.adjusted(-4, -4, 4, 4).toAlignedRect();
     const Compared again = compare_focus(stop, around, true);
     if (again.changed >= outline) {
       ++rings;
