@@ -285,6 +285,9 @@ TEST(Texts, APageIsTitledAsItsSidebarEntryNamesIt) {
   const auto strings = load_program_strings(area_modules());
   const std::pair<const char*, const char*> named[] = {
       {"nav.workShifts", "staff.workShifts"},
+      {"nav.employees", "staff.employees"},
+      {"nav.ingredients", "inventory.catalog.title"},
+      {"nav.invCounts", "inventory.stocktakes.title"},
   };
   for (const auto& [entry, title] : named) {
     for (const char* language : {"en", "ar"}) {
