@@ -231,10 +231,6 @@ std::set<std::string> refused_by_the_program(mock::Persona who) {
 testing::RightsReviewed rights_reviewed(mock::Persona who) {
   testing::RightsReviewed out;
   out.capabilities = refused_by_the_program(who);
-  // Not understood yet: in Arabic, the new customer's dialog opened again
-  // and saved does not bring the sheet of the customer it made within the
-  // walk's bound, as the first save did.
-  out.cut_short.push_back("/customers: no longer opens customers-add");
   return out;
 }
 // The fewest presses the walk makes on each page a person is let into that

@@ -7,7 +7,8 @@
 // buttons of the panel that row opens. Each dialog or sheet so opened must,
 // once it has settled, hold the keyboard: on its first field when it has one
 // (or on a field its content asks the keyboard for), else on a control that
-// removes or undoes nothing, and never on one that does, and a control
+// removes or undoes nothing, and never on one that does; every box it offers
+// to type in is one of its stops (Tab passes none by); and a control
 // the keyboard presses to no effect that opens a dialog under the pointer
 // fails: the dialog is out of reach of a person without one.
 //
@@ -148,6 +149,16 @@ inline QString opening_focus_fault(QQuickWindow* w, QQuickItem* face) {
   const std::vector<QQuickItem*> stops = stops_of(face);
   QQuickItem* stop = stop_holding(now);
   if (stops.empty()) return QStringLiteral("opens with no control the keyboard can reach");
+  // A box it offers to type in is one of its stops: one that Tab passes by
+  // is out of reach of a person without a pointer, and so is the dialog's
+  // first field, which it would then open past.
+  QQuickItem* passed_by = nullptr;
+  walk_detail::each_shown(face, [&](QQuickItem* item) {
+    if (passed_by == nullptr && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) &&
+        walk_detail::shown(item) && item->isEnabled() && !item->property("readOnly").toBool() && !is_stop(item))
+      passed_by = item;
+  });
+  if (passed_by != nullptr) return "opens with its field " + name_of(passed_by) + " out of the keyboard's reach";
   if (stop == nullptr) return "opens with the keyboard on " + name_of(now) + ", on none of its controls";
   if (removes(stop)) return "opens on " + name_of(stop) + ", which removes or undoes something";
   std::vector<QQuickItem*> fields;

@@ -552,7 +552,15 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
         if (!item) return nullptr;
         QQuickItem* was = top();
         press(w, settled_centre(item));
-        if (!soon([&] { return top() != nullptr && top() != was; }, std::chrono::seconds(3))) return nullptr;
+        const auto opened = [&] { return soon([&] { return top() != nullptr && top() != was; }, std::chrono::seconds(3)); };
+        if (!opened()) {
+          // A form that asks for more once pressed (a name it needs, marked
+          // only then) is filled in where it shows it wants and sent again,
+          // as its first press was: what it opened then, it opens now.
+          if (!was || top() != was || is_menu(was) || !fill(was) || !item || !pressable(item)) return nullptr;
+          press(w, settled_centre(item));
+          if (!opened()) return nullptr;
+        }
         root = top();
         // A panel makes its face as it first opens: wait until its controls stand still.
         stand_still(root, false);
