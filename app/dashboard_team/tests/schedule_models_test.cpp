@@ -254,8 +254,9 @@ TEST(SchedulePage, TheSeededWeekAtZamalek) {
     bool edited;
     bool changed;
   };
-  // Times read on the 12-hour clock of every other screen.
-  for (const Case& c : std::vector<Case>{{"A7", "2026-10-05", 2, "", "03:00 PM", false, true},
+  // Times read on the 12-hour clock of every other screen, each time held to
+  // its AM/PM mark by a space that does not break.
+  for (const Case& c : std::vector<Case>{{"A7", "2026-10-05", 2, "", "03:00\u00A0PM", false, true},
                                          {"A14", "2026-10-07", 1, "", "\u2013", true, true},
                                          {"A6", "2026-10-09", 0, "Day off", "", false, false}}) {
     SCOPED_TRACE(c.label);

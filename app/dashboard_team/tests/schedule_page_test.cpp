@@ -453,6 +453,49 @@ TEST(SchedulePageView, InArabicTheWeekAndTheNamesStartAtTheRight) {
   }
 }
 
+// A shift's words stand inside its cell with room at both edges, in a
+// narrow window (where a column is at its least) and a wide one, in both
+// languages: a 12-hour run ("07:00 ص – 03:00 م") goes onto a second line
+// after its dash rather than running from edge to edge of the cell.
+TEST(SchedulePageView, AShiftsWordsStandInsideItsCell) {
+  for (const char* lang : {"en", "ar"}) {
+    for (const int width : {600, 1440}) {
+      for (const bool dark : {false, true}) {
+        SCOPED_TRACE(std::string(lang) + " " + std::to_string(width) + (dark ? " dark" : " light"));
+        ScheduleWorld w(mock::Persona::owner, lang);
+        ScheduleView view(w);
+        ASSERT_TRUE(view.load(width, 1500));
+        view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        view.pump();
+        int texts = 0, wrapped = 0;
+        std::function<void(QQuickItem*, QQuickItem*)> walk = [&](QQuickItem* item, QQuickItem* cell) {
+          if (!item->isVisible()) return;
+          if (item->objectName().startsWith("schedule-cell-")) cell = item;
+          if (cell != nullptr && item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+            const QRectF r = item->mapRectToItem(cell, QRectF(0, 0, item->width(), item->height()));
+            const qreal painted = item->property("contentWidth").toReal();
+            const qreal left = r.left() + (item->width() - std::min(painted, item->width())) / 2;
+            const QString words = item->property("text").toString();
+            EXPECT_LE(painted, item->width() + 0.5) << words.toStdString();
+            EXPECT_GE(left, 4) << words.toStdString();
+            EXPECT_LE(left + std::min(painted, item->width()), cell->width() - 4) << words.toStdString();
+            ++texts;
+            if (item->property("lineCount").toInt() > 1) ++wrapped;
+          }
+          for (const auto children = item->childItems(); QQuickItem* child : children) walk(child, cell);
+        };
+        walk(view.root, nullptr);
+        EXPECT_GT(texts, 0);
+        // The narrow Arabic week has runs too long for one line of their cell.
+        if (width == 600 && std::string(lang) == "ar") EXPECT_GT(wrapped, 0);
+        if (width == 600)
+          EXPECT_TRUE(view.harness.save_png(
+              shots_dir() + QStringLiteral("/schedule-cells-narrow-%1-%2.png").arg(dark ? "dark" : "light", lang)));
+      }
+    }
+  }
+}
+
 // A narrow window scrolls the dates sideways under the pinned names, and a
 // suggestion's buttons go under its texts, at the end side (the left in Arabic).
 TEST(SchedulePageView, ANarrowWindowInArabic) {

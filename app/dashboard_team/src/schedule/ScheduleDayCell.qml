@@ -16,6 +16,8 @@ Rectangle {
     required property var day
     property bool canEdit: false
     property real minHeight: 48
+    // The room kept between the cell's edges and its words.
+    readonly property real textMargin: 6
     objectName: "schedule-cell-" + (day.key || "")
     implicitHeight: Math.max(minHeight, body.implicitHeight + 8)
     height: implicitHeight
@@ -78,6 +80,7 @@ Rectangle {
                 Text {
                     visible: !entry.marked
                     anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(implicitWidth, parent.width - 2 * cell.textMargin)
                     text: entry.marked ? "" : entry.modelData.name || ""
                     font: entry.modelData.elsewhere ? Theme.small : Theme.smallMedium
                     color: entry.modelData.elsewhere ? Theme.textSecondary : Theme.textPrimary
@@ -87,6 +90,14 @@ Rectangle {
                 Text {
                     visible: !entry.marked
                     anchors.horizontalCenter: parent.horizontalCenter
+                    // Within the cell's margins: a run too long for a narrow
+                    // column goes onto a second line after its dash (each time
+                    // keeps its AM/PM mark), and is cut only past that.
+                    width: Math.min(implicitWidth, parent.width - 2 * cell.textMargin)
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
                     text: entry.marked ? "" : entry.modelData.times || ""
                     // The shift times' face: mono at 11, as the day editor shows them.
                     font: Theme.font("mono", 11); color: Theme.textSecondary; textFormat: Text.PlainText
@@ -101,6 +112,7 @@ Rectangle {
                             anchors.horizontalCenter: parent.horizontalCenter
                             spacing: 4
                             Text {
+                                width: Math.min(implicitWidth, Math.max(0, body.width - 2 * cell.textMargin - (changedDot.visible ? changedDot.width + 4 : 0)))
                                 text: shift.name
                                 font: {
                                     const f = shift.leave || shift.elsewhere ? Theme.small : Theme.smallMedium
@@ -112,6 +124,7 @@ Rectangle {
                                 elide: Text.ElideRight
                             }
                             Rectangle {
+                                id: changedDot
                                 visible: shift.changed === true
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: 6; height: 6; radius: 3
@@ -135,24 +148,49 @@ Rectangle {
                             DashIcon { name: "map-pin"; size: 12; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
                             Text { text: shift.at || ""; font: Theme.font("smallMedium", 10); color: Theme.textSecondary; textFormat: Text.PlainText }
                         }
-                        Row {
+                        // The times with the marks beside them (ends the next day,
+                        // edited), or the marks on a line under the times where
+                        // the cell has no room for both on one.
+                        Grid {
+                            id: timesRow
                             anchors.horizontalCenter: parent.horizontalCenter
-                            spacing: 4
-                            Text { text: shift.times; font: Theme.font("mono", 11); color: Theme.textSecondary; textFormat: Text.PlainText }
-                            // Ends the next day: a moon and "+1".
-                            Row {
-                                objectName: "nextDayMark"
-                                visible: shift.nextDay === true
-                                anchors.verticalCenter: parent.verticalCenter
-                                spacing: 2
-                                Accessible.role: Accessible.StaticText
-                                Accessible.name: Tr.lang.t("staff.endsNextDay")
-                                DashIcon { name: "moon"; size: 10; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
-                                Text { text: "+1"; font: Theme.font("smallStrong", 10); color: Theme.textPrimary; textFormat: Text.PlainText }
-                            }
+                            readonly property real room: Math.max(0, body.width - 2 * cell.textMargin)
+                            columns: !marksRow.visible || timesText.implicitWidth + columnSpacing + marksRow.implicitWidth <= room ? 2 : 1
+                            columnSpacing: 4
+                            rowSpacing: 2
+                            horizontalItemAlignment: Grid.AlignHCenter
+                            verticalItemAlignment: Grid.AlignVCenter
                             Text {
-                                visible: shift.edited === true
-                                text: shift.edited === true ? Tr.lang.t("kelmo.edited") : ""; font: Theme.font("smallMedium", 10); color: Theme.primary; textFormat: Text.PlainText
+                                id: timesText
+                                width: Math.min(implicitWidth, timesRow.room)
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.WordWrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                text: shift.times; font: Theme.font("mono", 11); color: Theme.textSecondary; textFormat: Text.PlainText
+                            }
+                            Row {
+                                id: marksRow
+                                visible: shift.nextDay === true || shift.edited === true
+                                spacing: 4
+                                // Ends the next day: a moon and "+1".
+                                Row {
+                                    id: nextDayMark
+                                    objectName: "nextDayMark"
+                                    visible: shift.nextDay === true
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 2
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: Tr.lang.t("staff.endsNextDay")
+                                    DashIcon { name: "moon"; size: 10; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                                    Text { text: "+1"; font: Theme.font("smallStrong", 10); color: Theme.textPrimary; textFormat: Text.PlainText }
+                                }
+                                Text {
+                                    id: editedMark
+                                    visible: shift.edited === true
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: shift.edited === true ? Tr.lang.t("kelmo.edited") : ""; font: Theme.font("smallMedium", 10); color: Theme.primary; textFormat: Text.PlainText
+                                }
                             }
                         }
                     }

@@ -269,7 +269,15 @@ void SchedulePageModel::rebuild() {
 
 QString SchedulePageModel::times_text(const std::string& start, const std::string& end) const {
   // A shift into the next day is marked beside the times by the cell ("nextDay").
-  return q(clock_run(format_in(container()), start, end));
+  // A narrow cell puts the run on two lines after its dash: each time keeps
+  // its AM/PM mark beside it (a space that does not break).
+  QString run = q(clock_run(format_in(container()), start, end));
+  const QString dash = QStringLiteral(" \u2013 ");
+  const qsizetype at = run.indexOf(dash);
+  QString head = at < 0 ? run : run.left(at), tail = at < 0 ? QString() : run.mid(at + dash.size());
+  head.replace(QLatin1Char(' '), QChar(0x00A0));
+  tail.replace(QLatin1Char(' '), QChar(0x00A0));
+  return at < 0 ? head : head + QChar(0x00A0) + QStringLiteral("\u2013 ") + tail;
 }
 
 QVariantMap SchedulePageModel::cell_of(const api::RosterPerson& p, const std::string& date, const CellWords& words) const {
