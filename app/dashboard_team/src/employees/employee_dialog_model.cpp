@@ -440,7 +440,7 @@ void EmployeeDialogModel::save(bool confirmed) {
   // held back. Otherwise the stored copy is still the form's basis, so the
   // whole record sent is that copy with this person's changes in it.
   run_steps({{"put",
-              [this, body, id, words, basis = basis_, api = api_ptr()] {
+              [body, id, words, basis = basis_, api = api_ptr()] {
                 return unless_saved_elsewhere_in(
                            worded(api->staff().list_employees(), words), id, &EmployeeDialogModel::form_of, basis,
                            [api, body, id, words] { return worded(api->staff().put_employee(body, id), words); })
