@@ -1194,10 +1194,10 @@ void CustomerDialogModel::submit() {
       }
       // The service's copy is read first: saved elsewhere since the dialog
       // was filled, the save is held back and the dialog says so.
-      call = [r, id = id_, seen = basis_, api = api_ptr()](api::DashboardApi& a) {
+      call = [r, id = id_, seen = basis_, changed, api = api_ptr()](api::DashboardApi& a) {
         return unless_saved_elsewhere(
             a.customers().get_customer(id), [](const api::CustomerDetail& now) { return customer_fields(now.customer); },
-            seen, [r, id, api](const api::CustomerDetail&) { return api->customers().update_customer(r, id); });
+            seen, changed, [r, id, api](const api::CustomerDetail&) { return api->customers().update_customer(r, id); });
       };
     }
   }

@@ -23,11 +23,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace palvo::app {
@@ -360,6 +363,56 @@ TEST_P(SavedElsewhereMeanwhile, IsSaidSoAndTheSecondSaveKeepsBoth) {
     QQuickItem* save = app.control(QString::fromLatin1(c.save));
     return save == nullptr || !save->isVisible();
   })) << c.area << ": the dialog closes once saved";
+}
+
+// The person's own save whose answer never came is no other's: the service
+// carried it out, and sent again it is not held back as saved elsewhere.
+TEST(SavedElsewhereOwnSave, AnEditWhoseAnswerNeverCameIsNotTakenForAnothers) {
+  const auto at = std::find_if(edits().begin(), edits().end(), [](const Edit& e) { return std::string(e.area) == "supplier"; });
+  ASSERT_NE(at, edits().end());
+  const Edit& c = *at;
+  auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
+  Other other(*service);
+  const std::string id = c.pick(other);
+  ASSERT_FALSE(id.empty());
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service->base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.control("signin-email") != nullptr; }));
+  app.sign_in(kOwner, service->access_code());
+  ASSERT_TRUE(app.wait([&] { return app.shell() && app.control("signin-email") == nullptr && !app.shell()->path().isEmpty(); }));
+  c.open(app, id);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  const QString control = QString::fromLatin1(c.mine.control);
+  ASSERT_TRUE(app.wait([&] { return app.control(control) && !app.control(control)->property("value").toString().isEmpty(); }));
+  QMetaObject::invokeMethod(app.control(control), "edited", Q_ARG(QString, c.mine.text));
+  QObject* model = model_of(object_named(app, c.dialog));
+  ASSERT_TRUE(model);
+
+  // The first answer of the edit is held past the program's time limit.
+  const std::string path = "/purchasing/suppliers/" + id;
+  auto first = std::make_shared<bool>(true);
+  service->hold_answers([path, first](const std::string& method, const std::string& p) {
+    return method == "PATCH" && p == path && std::exchange(*first, false);
+  });
+  app.click(QString::fromLatin1(c.save));
+  ASSERT_TRUE(palvo::testing::wait_until([&] { return !model->property("saveUnconfirmed").toString().isEmpty(); },
+                                         std::chrono::seconds(90)));
+  ASSERT_TRUE(app.wait([&] {
+    return service->with_server([&](mock::MockServer& s) {
+      const mock::Row* row = s.db().table(c.table).find(id);
+      return row && mock::text_of(*row, c.my_key) == std::optional<std::string>(c.mine.text.toStdString());
+    });
+  })) << "the service carried it out";
+
+  app.click(QString::fromLatin1(c.save));
+  ASSERT_TRUE(app.wait([&] {
+    QQuickItem* save = app.control(QString::fromLatin1(c.save));
+    return save == nullptr || !save->isVisible() || !model->property("changedElsewhere").toString().isEmpty();
+  }));
+  EXPECT_TRUE(model->property("changedElsewhere").toString().isEmpty())
+      << model->property("changedElsewhere").toString().toStdString();
+  service->release_answers();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditDialog, SavedElsewhereMeanwhile, ::testing::Range(size_t{0}, edits().size()),

@@ -241,8 +241,8 @@ void UserDialogModel::save() {
     const std::string id = user_id_;
     const std::string org_id = chosen_org_.empty() ? org() : chosen_org_;
     run_steps({{"update",
-                [body, id, org_id, basis = basis_, api = api_ptr()] {
-                  return unless_saved_elsewhere_in(api->users().list_users(org_id), id, account_fields, basis,
+                [body, id, org_id, basis = basis_, changed, api = api_ptr()] {
+                  return unless_saved_elsewhere_in(api->users().list_users(org_id), id, account_fields, basis, changed,
                                                    [api, body, id] { return api->users().update_user(body, id); })
                       .then([](const api::UserPublic&) { return Done{}; });
                 },

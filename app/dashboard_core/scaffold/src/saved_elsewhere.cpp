@@ -24,6 +24,13 @@ FormFields changed_fields(const FormFields& basis, const FormFields& form) {
   return out;
 }
 
+bool moved_elsewhere(const FormFields& now, const FormFields& basis, const FormFields& changes) {
+  if (now == basis) return false;
+  FormFields saved = basis;
+  for (const auto& [key, value] : changes) saved[key] = value;
+  return now != saved;
+}
+
 SavedMeanwhile saved_meanwhile(const ScreenModel& form, const std::vector<NamedField>& labels, const std::string& words,
                                const FormFields& basis, const FormFields& now, const FormFields& shown) {
   auto at = [](const FormFields& fields, const std::string& key) {

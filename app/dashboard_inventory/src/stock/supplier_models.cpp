@@ -191,7 +191,10 @@ void SupplierDialogModel::save() {
   // and only while the service still holds the supplier the form was filled
   // from. The name and the active flag go with every update; unchanged, they
   // are the stored ones, which the read before the write confirms.
-  changed_elsewhere_.clear();
+  if (!changed_elsewhere_.isEmpty()) {
+    changed_elsewhere_.clear();
+    emit formChanged();
+  }
   const FormFields changed = changed_fields(basis_, shown());
   api::UpdateSupplierRequest body;
   body.name = supplier_text(name_);
@@ -202,14 +205,13 @@ void SupplierDialogModel::save() {
   const std::string id = id_;
   const std::string org_id = org();
   write<api::Supplier>(
-      [body, id, org_id, basis = basis_, api = api_ptr()](api::DashboardApi& a) {
-        return unless_saved_elsewhere_in(a.purchasing().list_suppliers(org_id), id, supplier_fields, basis,
+      [body, id, org_id, basis = basis_, changed, api = api_ptr()](api::DashboardApi& a) {
+        return unless_saved_elsewhere_in(a.purchasing().list_suppliers(org_id), id, supplier_fields, basis, changed,
                                          [api, body, id] { return api->purchasing().update_supplier(body, id); });
       },
       stock_prefixes(), done, WriteNotice{"common.savedChanges"}, [this](std::exception_ptr e) {
         if (const auto now = saved_elsewhere(e)) changed_meanwhile(api::Supplier::from_json(*now));
       });
-  emit formChanged();
 }
 
 FormFields SupplierDialogModel::shown() const {

@@ -565,8 +565,8 @@ void BookingDialogModel::submit() {
       failed(e);
     };
     write<api::BookingView>(
-        [r, id, branch = branch(), day = date_, basis = basis_, api = api_ptr()](api::DashboardApi& a) {
-          return unless_saved_elsewhere_in(a.bookings().list_bookings(branch, day), id, booking_fields, basis,
+        [r, id, branch = branch(), day = date_, basis = basis_, changed, api = api_ptr()](api::DashboardApi& a) {
+          return unless_saved_elsewhere_in(a.bookings().list_bookings(branch, day), id, booking_fields, basis, changed,
                                            [api, r, id] { return api->bookings().update_booking(r, id); });
         },
         booking_prefixes(), then, WriteNotice{"bookings.updated", Json::object(), false}, held);

@@ -440,9 +440,9 @@ void EmployeeDialogModel::save(bool confirmed) {
   // held back. Otherwise the stored copy is still the form's basis, so the
   // whole record sent is that copy with this person's changes in it.
   run_steps({{"put",
-              [body, id, words, basis = basis_, api = api_ptr()] {
+              [body, id, words, basis = basis_, changes = changed_fields(basis_, shown()), api = api_ptr()] {
                 return unless_saved_elsewhere_in(
-                           worded(api->staff().list_employees(), words), id, &EmployeeDialogModel::form_of, basis,
+                           worded(api->staff().list_employees(), words), id, &EmployeeDialogModel::form_of, basis, changes,
                            [api, body, id, words] { return worded(api->staff().put_employee(body, id), words); })
                     .then([](const api::Employee&) { return Done{}; });
               },

@@ -38,14 +38,20 @@ std::optional<Json> saved_elsewhere(const std::exception_ptr& error);
 // The fields of `form` whose value is not the basis's: what the person changed.
 FormFields changed_fields(const FormFields& basis, const FormFields& form);
 
+// Whether a copy's fields moved from the basis other than by the person's
+// `changes`: the copy that holds them already (an earlier attempt of the same
+// save whose answer never came) is not another's.
+bool moved_elsewhere(const FormFields& now, const FormFields& basis, const FormFields& changes);
+
 // Reads the record first: `write(copy)` is sent only while the copy's fields
-// (`fields_of`) are still `basis`; otherwise the save fails with SavedElsewhere.
-// The write goes out under the request keys in force when the save began.
+// (`fields_of`) are still `basis` (or `basis` with `changes` in it); otherwise
+// the save fails with SavedElsewhere. The write goes out under the request
+// keys in force when the save began.
 template <typename Record, typename FieldsOf, typename Write>
-auto unless_saved_elsewhere(Future<Record> read, FieldsOf fields_of, FormFields basis, Write write) {
-  return std::move(read).then([fields_of = std::move(fields_of), basis = std::move(basis), write = std::move(write),
-                               keys = WriteScope::current()](const Record& now) {
-    if (fields_of(now) != basis) throw SavedElsewhere(now.to_json());
+auto unless_saved_elsewhere(Future<Record> read, FieldsOf fields_of, FormFields basis, FormFields changes, Write write) {
+  return std::move(read).then([fields_of = std::move(fields_of), basis = std::move(basis), changes = std::move(changes),
+                               write = std::move(write), keys = WriteScope::current()](const Record& now) {
+    if (moved_elsewhere(fields_of(now), basis, changes)) throw SavedElsewhere(now.to_json());
     WriteScope scope(keys);
     return write(now);
   });
@@ -55,11 +61,12 @@ auto unless_saved_elsewhere(Future<Record> read, FieldsOf fields_of, FormFields 
 // the list no longer holds is not compared, and the write says what it finds.
 template <typename Record, typename FieldsOf, typename Write>
 auto unless_saved_elsewhere_in(Future<std::vector<Record>> read, std::string id, FieldsOf fields_of, FormFields basis,
-                               Write write) {
+                               FormFields changes, Write write) {
   return std::move(read).then([id = std::move(id), fields_of = std::move(fields_of), basis = std::move(basis),
-                               write = std::move(write), keys = WriteScope::current()](const std::vector<Record>& all) {
+                               changes = std::move(changes), write = std::move(write),
+                               keys = WriteScope::current()](const std::vector<Record>& all) {
     for (const Record& now : all) {
-      if (now.id == id && fields_of(now) != basis) throw SavedElsewhere(now.to_json());
+      if (now.id == id && moved_elsewhere(fields_of(now), basis, changes)) throw SavedElsewhere(now.to_json());
     }
     WriteScope scope(keys);
     return write();
