@@ -355,7 +355,7 @@ TEST(UserDialog, OffersOnlyTheRolesTheSignedInPersonMayGive) {
   form->setRole("org_admin");
   EXPECT_EQ(form->role(), "");
   EXPECT_FALSE(form->tillRole());  // the fields still follow the account's own role
-  // Saved without another pick, the account's role goes back unchanged.
+  // Saved without another pick, the account keeps its role: none is sent.
   std::vector<std::string> sent;
   manager.server->on("PATCH", api::users_paths::update_user_route, [&](mock::MockRequest& r) -> mock::MockResponse {
     const Json* role = r.json().find("role");
@@ -364,7 +364,7 @@ TEST(UserDialog, OffersOnlyTheRolesTheSignedInPersonMayGive) {
   });
   form->save();
   manager.settle();
-  EXPECT_EQ(sent, std::vector<std::string>{"org_admin"});
+  EXPECT_EQ(sent, std::vector<std::string>{"(none)"});
   UsersWorld owner;
   auto mine = owner.make<UserDialogModel>();
   EXPECT_EQ(mine->offered_roles().size(), 5u);

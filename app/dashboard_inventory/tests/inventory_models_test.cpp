@@ -2805,8 +2805,18 @@ TEST(Suppliers, CreateEditAndDeleteASupplier) {
   EXPECT_EQ(form->phone().toStdString(), "0100 123 4567");
   form->setContact("");
   form->setActive(false);
+  // The contact saved elsewhere after the form was filled holds the save
+  // back; the person's own changes stay in the form, and go on a second press.
   form->save();
   w.settle();
+  EXPECT_EQ(form->changedElsewhere().toStdString(),
+            "Someone else saved this supplier after you opened it (Contact changed). The fields you left alone now show "
+            "what they saved; press Save again to save your changes.");
+  EXPECT_EQ(mock::text_of(*w.db->table("suppliers").find(id), "contact_name"), std::optional<std::string>("4 Sara"));
+  EXPECT_EQ(form->contact().toStdString(), "");
+  form->save();
+  w.settle();
+  EXPECT_TRUE(form->changedElsewhere().isEmpty());
   const auto* row = w.db->table("suppliers").find(id);
   EXPECT_TRUE(mock::member(*row, "contact_name")->is_null());
   EXPECT_FALSE(mock::member(*row, "is_active")->as_bool());

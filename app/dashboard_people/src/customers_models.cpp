@@ -1091,7 +1091,7 @@ void CustomerDialogModel::start(const QString& customerId) {
   edited_ = checked_ = false;
   phone_refusal_.clear();
   applied_.clear();
-  basis_ = Basis();
+  basis_.clear();
   changed_elsewhere_.clear();
   emit started();
   emit permissionsChanged();
@@ -1106,51 +1106,43 @@ void CustomerDialogModel::reload() {
   });
 }
 
+namespace {
+
+FormFields customer_fields(const api::Customer& c) {
+  return {{"name", c.name}, {"phone", c.phone.value_or("")}, {"notes", c.notes.value_or("")}};
+}
+
+const std::vector<NamedField> kCustomerLabels = {
+    {"name", "customers.name"}, {"phone", "customers.phone"}, {"notes", "customers.notes"}};
+
+}  // namespace
+
 // A fresher copy of the customer replaces the fields only until the user types.
 void CustomerDialogModel::apply(const api::CustomerDetail& d) {
   if (edited_) return;
   const std::string seen = json::write(d.customer.to_json());
   if (seen == applied_) return;
   applied_ = seen;
-  basis_ = Basis::of(d.customer);
-  name_ = QString::fromStdString(basis_.name);
-  phone_ = QString::fromStdString(basis_.phone);
-  notes_ = QString::fromStdString(basis_.notes);
+  basis_ = customer_fields(d.customer);
+  name_ = QString::fromStdString(basis_["name"]);
+  phone_ = QString::fromStdString(basis_["phone"]);
+  notes_ = QString::fromStdString(basis_["notes"]);
   emit_once_read(&CustomerDialogModel::fieldsChanged);
 }
 
-CustomerDialogModel::Basis CustomerDialogModel::Basis::of(const api::Customer& c) {
-  return {c.name, c.phone.value_or(""), c.notes.value_or("")};
-}
-
-namespace {
-
-// A save held back: the service's copy is not the one the dialog was filled from.
-struct ChangedElsewhere : std::runtime_error {
-  explicit ChangedElsewhere(api::CustomerDetail d) : std::runtime_error("customer changed elsewhere"), now(std::move(d)) {}
-  api::CustomerDetail now;
-};
-
-}  // namespace
-
 void CustomerDialogModel::changed_meanwhile(const api::CustomerDetail& now) {
-  const Basis was = basis_;
-  const Basis is = Basis::of(now.customer);
-  QStringList changed;
-  // A field the person left as it was filled takes the saved value; one they
-  // edited keeps what they typed, which the next save sends.
-  auto follow_field = [&](QString& field, const std::string& before, const std::string& after, const char* label) {
-    if (before == after) return;
-    changed << qtext(label);
-    if (field.trimmed().toStdString() == before) field = QString::fromStdString(after);
-  };
-  follow_field(name_, was.name, is.name, "customers.name");
-  follow_field(phone_, was.phone, is.phone, "customers.phone");
-  follow_field(notes_, was.notes, is.notes, "customers.notes");
+  const FormFields is = customer_fields(now.customer);
+  const FormFields shown = {{"name", name_.trimmed().toStdString()},
+                            {"phone", phone_.trimmed().toStdString()},
+                            {"notes", notes_.trimmed().toStdString()}};
+  const SavedMeanwhile took = saved_meanwhile(*this, kCustomerLabels, "customers.changedElsewhere", basis_, is, shown);
+  for (const auto& [key, value] : took.take) {
+    QString& field = key == "name" ? name_ : key == "phone" ? phone_ : notes_;
+    field = QString::fromStdString(value);
+  }
   basis_ = is;
   applied_ = json::write(now.customer.to_json());
-  changed_elsewhere_ = qtext("customers.changedElsewhere",
-                             Json::object().add("fields", changed.join(qtext("customers.listSeparator")).toStdString()));
+  changed_elsewhere_ = took.words;
   emit fieldsChanged();
   // What stands behind the dialog (the list, the customer's sheet) shows the saved copy too.
   invalidate({"/customers"});
@@ -1190,9 +1182,11 @@ void CustomerDialogModel::submit() {
       // text): a field someone else saved meanwhile, and this person left
       // alone, keeps their value. Typed into before the customer was read,
       // the check below fills what was left alone.
-      if (name != basis_.name) r.name = name;
-      if (phone != basis_.phone) r.phone = phone;
-      if (notes != basis_.notes) r.notes = notes;
+      const FormFields changed =
+          changed_fields(basis_, {{"name", name}, {"phone", phone}, {"notes", notes}});
+      if (changed.count("name")) r.name = name;
+      if (changed.count("phone")) r.phone = phone;
+      if (changed.count("notes")) r.notes = notes;
       if (!r.name && !r.phone && !r.notes) {
         // Nothing to save: the dialog closes on the customer as it stands.
         emit saved(QString::fromStdString(id_));
@@ -1200,11 +1194,10 @@ void CustomerDialogModel::submit() {
       }
       // The service's copy is read first: saved elsewhere since the dialog
       // was filled, the save is held back and the dialog says so.
-      call = [r, id = id_, seen = basis_, api = api_ptr()](api::DashboardApi& a) {
-        return a.customers().get_customer(id).then([r, id, seen, api](const api::CustomerDetail& now) {
-          if (!(Basis::of(now.customer) == seen)) throw ChangedElsewhere(now);
-          return api->customers().update_customer(r, id);
-        });
+      call = [r, id = id_, seen = basis_, changed, api = api_ptr()](api::DashboardApi& a) {
+        return unless_saved_elsewhere(
+            a.customers().get_customer(id), [](const api::CustomerDetail& now) { return customer_fields(now.customer); },
+            seen, changed, [r, id, api](const api::CustomerDetail&) { return api->customers().update_customer(r, id); });
       };
     }
   }
@@ -1213,12 +1206,9 @@ void CustomerDialogModel::submit() {
       [this](const api::CustomerDetail& d) { emit saved(QString::fromStdString(d.customer.id)); },
       WriteNotice{creating ? "customers.created" : "customers.saved", Json::object(), false},
       [this](std::exception_ptr e) {
-        try {
-          std::rethrow_exception(e);
-        } catch (const ChangedElsewhere& changed) {
-          changed_meanwhile(changed.now);
+        if (const auto now = saved_elsewhere(e)) {
+          changed_meanwhile(api::CustomerDetail::from_json(*now));
           return;
-        } catch (...) {
         }
         if (is_phone_taken(e)) {
           phone_refusal_ = qtext("customers.errors.phoneTaken");

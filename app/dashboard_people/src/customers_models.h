@@ -8,6 +8,7 @@
 #include "palvo/api/loyalty_api.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/scaffold/list_screen_model.h"
+#include "palvo/app/scaffold/saved_elsewhere.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/state/container.h"
@@ -426,19 +427,14 @@ class CustomerDialogModel : public ScreenModel {
   void reload() override;
 
  private:
-  // The fields as the service held them when the dialog was filled.
-  struct Basis {
-    std::string name, phone, notes;
-    static Basis of(const api::Customer& c);
-    bool operator==(const Basis&) const = default;
-  };
   void apply(const api::CustomerDetail& d);
   // The service's copy differs from the basis: the fields left alone take it
   // and the dialog says what changed.
   void changed_meanwhile(const api::CustomerDetail& now);
   std::string id_;
   QString name_, phone_, notes_;
-  Basis basis_;
+  // The fields as the service held them when the dialog was filled.
+  FormFields basis_;
   QString changed_elsewhere_;
   bool edited_ = false;
   // The errors show once a save was tried, then follow the typing.

@@ -375,11 +375,24 @@ TEST(BookingDialog, AnEditSavesAndAnUntouchedFormFollowsTheService) {
   w.container->invalidate(bookingDayProvider, BookingDayKey{mock::SeedIds::heliopolis(), "2026-10-08"}.key_text());
   w.settle();
   EXPECT_EQ(m->name(), "Ahmed G.");
+  // Its save is held back: the name saved elsewhere shows in the field left
+  // alone, the notes typed stay, and nothing is written yet.
   QSignalSpy done(m.get(), &BookingDialogModel::done);
+  m->submit();
+  w.settle();
+  EXPECT_EQ(done.count(), 0);
+  EXPECT_EQ(m->changedElsewhere().toStdString(),
+            "Someone else saved this booking after you opened it (Guest name changed). The fields you left alone now "
+            "show what they saved; press Save again to save your changes.");
+  EXPECT_EQ(m->name(), "Someone else");
+  EXPECT_EQ(m->notes(), "Window seat, please");
+  EXPECT_NE(mock::text_of(*w.stored(seeded_id(6)), "notes"), std::optional<std::string>("Window seat, please"));
+  // Saved again: only the notes go, and the name saved elsewhere stays.
   m->submit();
   w.settle();
   ASSERT_EQ(done.count(), 1) << m->formError().toStdString();
   EXPECT_EQ(mock::text_of(*w.stored(seeded_id(6)), "notes"), std::optional<std::string>("Window seat, please"));
+  EXPECT_EQ(mock::text_of(*w.stored(seeded_id(6)), "guest_name"), std::optional<std::string>("Someone else"));
 }
 
 }  // namespace

@@ -14,6 +14,20 @@ namespace {
 size_t code_points(const std::string& s) {
   return utf8::length(s);
 }
+
+FormFields account_fields(const api::UserPublic& u) {
+  return {{"name", u.name},
+          {"role", u.role.wire()},
+          {"phone", u.phone.value_or("")},
+          {"email", u.email.value_or("")},
+          {"active", u.is_active ? "1" : "0"}};
+}
+
+const std::vector<NamedField> kAccountFields = {{"name", "users.fullName"},
+                                                {"role", "users.role"},
+                                                {"phone", "users.phone"},
+                                                {"email", "auth.email"},
+                                                {"active", "users.activeAccount"}};
 }  // namespace
 
 void UserDialogModel::start(const QVariantMap& user) {
@@ -35,6 +49,9 @@ void UserDialogModel::start(const QVariantMap& user) {
     role_ = std::find(offered.begin(), offered.end(), role) != offered.end() ? role : std::string();
   }
   account_role_ = user_id_.empty() ? std::string() : role;
+  basis_.clear();
+  if (!user_id_.empty()) basis_ = shown();
+  changed_elsewhere_.clear();
   clear_errors();
   clear_edited();
   restart_steps();
@@ -153,8 +170,40 @@ void UserDialogModel::suggestPin() {
       });
 }
 
+FormFields UserDialogModel::shown() const {
+  return {{"name", name_},
+          {"role", role_.empty() ? account_role_ : role_},
+          {"phone", phone_},
+          {"email", email_},
+          {"active", active_ ? "1" : "0"}};
+}
+
+void UserDialogModel::changed_meanwhile(const api::UserPublic& now) {
+  const FormFields is = account_fields(now);
+  const SavedMeanwhile took = saved_meanwhile(*this, kAccountFields, "users.changedElsewhere", basis_, is, shown());
+  for (const auto& [key, value] : took.take) {
+    if (key == "name") name_ = value;
+    else if (key == "phone") phone_ = value;
+    else if (key == "email") email_ = value;
+    else if (key == "active") active_ = value == "1";
+  }
+  if (took.take.count("role")) {
+    // As when the dialog opens: a role the signed-in person may not give shows no choice.
+    const auto offered = offered_roles();
+    role_ = std::find(offered.begin(), offered.end(), is.at("role")) != offered.end() ? is.at("role") : std::string();
+  }
+  account_role_ = is.at("role");
+  basis_ = is;
+  changed_elsewhere_ = took.words;
+  emit formChanged();
+  // The list behind the dialog shows the saved copy too.
+  invalidate({api::users_prefixes::users});
+}
+
 void UserDialogModel::save() {
   if (saving() || !attached() || !check()) return;
+  changed_elsewhere_.clear();
+  emit formChanged();
   auto opt = [](const std::string& s) { return s.empty() ? std::optional<std::string>() : std::optional<std::string>(s); };
   if (!editing()) {
     // The platform's choice, else the organisation in scope.
@@ -173,21 +222,34 @@ void UserDialogModel::save() {
                 {api::users_prefixes::users}}},
               [this] { emit saved(); }, WriteNotice{"users.createdToast"});
   } else {
+    // Only what the person changed goes (an emptied e-mail or phone as null,
+    // which clears it; a PIN or password whenever typed), and only while the
+    // service still holds the account the form was filled from.
+    const FormFields changed = changed_fields(basis_, shown());
     api::UpdateUserRequest body;
-    body.name = name_;
+    if (changed.count("name")) body.name = name_;
     const std::string& role = role_.empty() ? account_role_ : role_;
-    if (!role.empty()) body.role = api::UserRole::from_json(role);
-    body.is_active = active_;
-    body.email = opt(email_);
-    body.phone = opt(phone_);
+    if (changed.count("role") && !role.empty()) body.role = api::UserRole::from_json(role);
+    if (changed.count("active")) body.is_active = active_;
+    for (const char* key : {"email", "phone"}) {
+      if (!changed.count(key)) continue;
+      (std::string(key) == "email" ? body.email : body.phone) = opt(changed.at(key));
+      body.explicit_nulls.insert(key);
+    }
     body.pin = opt(pin_);
     body.password = opt(password_);
-    body.explicit_nulls = {"email", "phone"};
     const std::string id = user_id_;
+    const std::string org_id = chosen_org_.empty() ? org() : chosen_org_;
     run_steps({{"update",
-                [this, body, id] { return api().users().update_user(body, id).then([](const api::UserPublic&) { return Done{}; }); },
+                [body, id, org_id, basis = basis_, changed, api = api_ptr()] {
+                  return unless_saved_elsewhere_in(api->users().list_users(org_id), id, account_fields, basis, changed,
+                                                   [api, body, id] { return api->users().update_user(body, id); })
+                      .then([](const api::UserPublic&) { return Done{}; });
+                },
                 {api::users_prefixes::users}}},
-              [this] { emit saved(); }, WriteNotice{"users.updatedToast"});
+              [this] { emit saved(); }, WriteNotice{"users.updatedToast"}, [this](std::exception_ptr e) {
+                if (const auto now = saved_elsewhere(e)) changed_meanwhile(api::UserPublic::from_json(*now));
+              });
   }
 }
 

@@ -2,11 +2,15 @@
 // Creates an account or edits one: name, role (only the roles the signed-in
 // person may give), phone, PIN, e-mail, password and, when editing, whether
 // the account is active. A password, when typed, has at least 8 characters.
+// An edit sends only what the person changed, once the service still holds
+// the account the form was filled from: saved elsewhere meanwhile, the fields
+// left alone show the saved values and the dialog says so.
 
 #include "shared/admin_helpers.h"
 #include "shared/access_data.h"
 
 #include "palvo/app/scaffold/form_model.h"
+#include "palvo/app/scaffold/saved_elsewhere.h"
 
 #include <QVariantList>
 
@@ -30,6 +34,9 @@ class UserDialogModel : public FormModel {
   Q_PROPERTY(bool orgChoice READ orgChoice NOTIFY formChanged)
   Q_PROPERTY(QString chosenOrg READ chosenOrg WRITE setChosenOrg NOTIFY formChanged)
   Q_PROPERTY(QVariantList orgOptions READ orgOptions NOTIFY formChanged)
+  // Words for a save held back because the account was saved elsewhere
+  // after the form was filled; "" otherwise.
+  Q_PROPERTY(QString changedElsewhere READ changedElsewhere NOTIFY formChanged)
 
  public:
   explicit UserDialogModel(QObject* parent = nullptr) : FormModel(parent) { use_failure_words(&org_error_words); }
@@ -62,6 +69,7 @@ class UserDialogModel : public FormModel {
   QString chosenOrg() const { return QString::fromStdString(chosen_org_); }
   void setChosenOrg(const QString& id);
   QVariantList orgOptions() const { return org_options_; }
+  QString changedElsewhere() const { return changed_elsewhere_; }
 
   Q_INVOKABLE void suggestPin();
   Q_INVOKABLE void save();
@@ -78,6 +86,9 @@ class UserDialogModel : public FormModel {
  private:
   void set_text(std::string& field, const QString& v, const std::string& error_field);
   std::string problem(const std::string& field) const;
+  // The account's stored fields as the form shows them.
+  FormFields shown() const;
+  void changed_meanwhile(const api::UserPublic& now);
 
   std::string user_id_;
   std::string name_, role_ = "teller", phone_, pin_, email_, password_;
@@ -87,6 +98,9 @@ class UserDialogModel : public FormModel {
   bool suggesting_ = false;
   std::string chosen_org_;
   QVariantList org_options_;
+  // The edited account's fields as the form was filled with them.
+  FormFields basis_;
+  QString changed_elsewhere_;
 };
 
 }  // namespace palvo::app::admin

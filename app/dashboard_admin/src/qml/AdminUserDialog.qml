@@ -125,6 +125,14 @@ DashDialog {
                 Text { text: Tr.lang.t("users.activeHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
             }
         }
+        // Saved elsewhere since the dialog was filled: said before anything
+        // is overwritten, the keyboard left on Save for the next press.
+        DashFieldError {
+            objectName: "user-changed-elsewhere"
+            width: parent.inner
+            leads: false
+            error: form.changedElsewhere
+        }
         // At the reading end, as in every other dialog.
         Row {
             anchors.right: parent.right

@@ -39,6 +39,7 @@ struct FormModel::Run {
   std::vector<Step> steps;
   Invalidates changed;
   std::function<void()> done;
+  std::function<void(std::exception_ptr)> failed;
   std::shared_ptr<RealtimeBus> bus;
   std::function<void(std::exception_ptr)> notify;  // the save's notice, or its failure
   std::shared_ptr<WriteKeys> keys;  // the form's, for the steps sent after it closed
@@ -164,7 +165,8 @@ bool FormModel::require(const std::string& field, const std::string& value) {
   return !blank;
 }
 
-void FormModel::run_steps(std::vector<Step> steps, std::function<void()> done, WriteNotice notice) {
+void FormModel::run_steps(std::vector<Step> steps, std::function<void()> done, WriteNotice notice,
+                          std::function<void(std::exception_ptr)> failed) {
   if (saving_ || !attached() || steps.empty()) return;
   size_t start = 0;
   if (!resume_.empty()) {
@@ -175,6 +177,7 @@ void FormModel::run_steps(std::vector<Step> steps, std::function<void()> done, W
   auto run = std::make_shared<Run>();
   run->steps = std::move(steps);
   run->done = std::move(done);
+  run->failed = std::move(failed);
   run->bus = container()->read(realtimeBusProvider);
   // The notice is made now: the form may be gone when the save ends.
   run->notify = write_done({}, std::move(notice));
@@ -221,6 +224,7 @@ void FormModel::run_from(std::shared_ptr<Run> run, size_t index) {
       note_write_failure(f.error());
       run->report(f.error());
       if (discard_pending_) discard();
+      else if (run->failed) run->failed(f.error());
       return;
     }
     run_from(run, index + 1);

@@ -2,6 +2,7 @@
 
 #include "palvo/app/scaffold/changing_notices.h"
 #include "palvo/app/scaffold/export_run.h"
+#include "palvo/app/scaffold/saved_elsewhere.h"
 
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
@@ -353,7 +354,8 @@ std::function<void(std::exception_ptr)> ScreenModel::write_done(Invalidates inva
     if (!error && bus && !invalidates.empty()) bus->invalidate(invalidates);
     if (!sink) return;
     if (error) {
-      if (!notice.report_failure) return;
+      // A save held back for a copy saved elsewhere is the form's own to say.
+      if (!notice.report_failure || saved_elsewhere(error)) return;
       sink->notice(NoticeKind::Error,
                    QString::fromStdString(words ? failure_words(error, *words) : failure_words(error, BuiltInWords())));
     } else if (!notice.key.empty()) {

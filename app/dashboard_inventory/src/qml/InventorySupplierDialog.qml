@@ -94,6 +94,14 @@ DashDialog {
                     onChanged: (on) => form.active = on
                 }
             }
+            // Saved elsewhere since the dialog was filled: said before anything
+            // is overwritten, the keyboard left on Save for the next press.
+            DashFieldError {
+                objectName: "supplier-changed-elsewhere"
+                width: 464
+                leads: false
+                error: form.changedElsewhere
+            }
             Row {
                 width: 464
                 layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft

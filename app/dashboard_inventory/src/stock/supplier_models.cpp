@@ -26,6 +26,20 @@ void optional_text(R& body, std::optional<std::string>& field, const char* key, 
   else field = t;
 }
 
+FormFields supplier_fields(const api::Supplier& s) {
+  return {{"name", s.name},
+          {"contact", s.contact_name.value_or("")},
+          {"email", s.email.value_or("")},
+          {"phone", s.phone.value_or("")},
+          {"active", s.is_active ? "1" : "0"}};
+}
+
+const std::vector<NamedField> kSupplierLabels = {{"name", "inventory.purchasing.supplier"},
+                                                 {"contact", "inventory.purchasing.contactName"},
+                                                 {"email", "inventory.purchasing.email"},
+                                                 {"phone", "inventory.purchasing.phone"},
+                                                 {"active", "inventory.purchasing.supplierActive"}};
+
 }  // namespace
 
 SuppliersModel::SuppliersModel(QObject* parent)
@@ -80,6 +94,7 @@ void SupplierDialogModel::reload() {
 void SupplierDialogModel::setSupplierId(const QString& id) {
   id_ = id.toStdString();
   touched_ = false;
+  changed_elsewhere_.clear();
   fill();
 }
 
@@ -87,6 +102,7 @@ void SupplierDialogModel::touch() { touched_ = true; }
 
 void SupplierDialogModel::fill() {
   seed_.clear();
+  basis_.clear();
   name_.clear();
   contact_.clear();
   email_.clear();
@@ -97,6 +113,7 @@ void SupplierDialogModel::fill() {
   for (const auto& s : list_) {
     if (s.id != id_) continue;
     seed_ = json::write(s.to_json());
+    basis_ = supplier_fields(s);
     name_ = s.name;
     contact_ = s.contact_name.value_or("");
     email_ = s.email.value_or("");
@@ -170,15 +187,60 @@ void SupplierDialogModel::save() {
                          stock_prefixes(), done, WriteNotice{"common.savedChanges"});
     return;
   }
+  // Only the fields the person changed are sent (an emptied one as null),
+  // and only while the service still holds the supplier the form was filled
+  // from. The name and the active flag go with every update; unchanged, they
+  // are the stored ones, which the read before the write confirms.
+  if (!changed_elsewhere_.isEmpty()) {
+    changed_elsewhere_.clear();
+    emit formChanged();
+  }
+  const FormFields changed = changed_fields(basis_, shown());
   api::UpdateSupplierRequest body;
   body.name = supplier_text(name_);
   body.is_active = active_;
-  optional_text(body, body.contact_name, "contact_name", contact_);
-  optional_text(body, body.email, "email", email_);
-  optional_text(body, body.phone, "phone", phone_);
+  if (changed.count("contact")) optional_text(body, body.contact_name, "contact_name", contact_);
+  if (changed.count("email")) optional_text(body, body.email, "email", email_);
+  if (changed.count("phone")) optional_text(body, body.phone, "phone", phone_);
   const std::string id = id_;
-  write<api::Supplier>([body, id](api::DashboardApi& a) { return a.purchasing().update_supplier(body, id); },
-                       stock_prefixes(), done, WriteNotice{"common.savedChanges"});
+  const std::string org_id = org();
+  write<api::Supplier>(
+      [body, id, org_id, basis = basis_, changed, api = api_ptr()](api::DashboardApi& a) {
+        return unless_saved_elsewhere_in(a.purchasing().list_suppliers(org_id), id, supplier_fields, basis, changed,
+                                         [api, body, id] { return api->purchasing().update_supplier(body, id); });
+      },
+      stock_prefixes(), done, WriteNotice{"common.savedChanges"}, [this](std::exception_ptr e) {
+        if (const auto now = saved_elsewhere(e)) changed_meanwhile(api::Supplier::from_json(*now));
+      });
+}
+
+FormFields SupplierDialogModel::shown() const {
+  return {{"name", supplier_text(name_)},
+          {"contact", supplier_text(contact_)},
+          {"email", supplier_text(email_)},
+          {"phone", supplier_text(phone_)},
+          {"active", active_ ? "1" : "0"}};
+}
+
+void SupplierDialogModel::changed_meanwhile(const api::Supplier& now) {
+  const FormFields is = supplier_fields(now);
+  const SavedMeanwhile took =
+      saved_meanwhile(*this, kSupplierLabels, "inventory.purchasing.supplierChangedElsewhere", basis_, is, shown());
+  for (const auto& [key, value] : took.take) {
+    if (key == "name") name_ = value;
+    else if (key == "contact") contact_ = value;
+    else if (key == "email") email_ = value;
+    else if (key == "phone") phone_ = value;
+    else if (key == "active") active_ = value == "1";
+  }
+  basis_ = is;
+  seed_ = json::write(now.to_json());
+  stored_email_ = now.email.value_or("");
+  stored_phone_ = now.phone.value_or("");
+  changed_elsewhere_ = took.words;
+  emit formChanged();
+  // The list behind the dialog shows the saved copy too.
+  invalidate(stock_prefixes());
 }
 
 }  // namespace palvo::app::inventory

@@ -4,6 +4,7 @@
 
 #include "palvo/api/purchasing_api.h"
 #include "palvo/app/scaffold/record_list_model.h"
+#include "palvo/app/scaffold/saved_elsewhere.h"
 #include "palvo/app/scaffold/screen_model.h"
 
 #include <string>
@@ -49,6 +50,9 @@ class SupplierDialogModel : public ScreenModel {
   // Why the e-mail or the phone as typed is refused ("" when it is fine or empty).
   Q_PROPERTY(QString emailError READ emailError NOTIFY formChanged)
   Q_PROPERTY(QString phoneError READ phoneError NOTIFY formChanged)
+  // Words for a save held back because the supplier was saved elsewhere
+  // after the form was filled; "" otherwise.
+  Q_PROPERTY(QString changedElsewhere READ changedElsewhere NOTIFY formChanged)
 
  public:
   explicit SupplierDialogModel(QObject* parent = nullptr);
@@ -69,6 +73,10 @@ class SupplierDialogModel : public ScreenModel {
   bool canSave() const;
   QString emailError() const;
   QString phoneError() const;
+  QString changedElsewhere() const { return changed_elsewhere_; }
+  // Creates, or saves the fields the person changed once the service still
+  // holds the supplier the form was filled from: saved elsewhere meanwhile,
+  // the fields left alone take the saved values and the form says so.
   Q_INVOKABLE void save();
 
  signals:
@@ -81,9 +89,14 @@ class SupplierDialogModel : public ScreenModel {
  private:
   void fill();
   void touch();
+  // The form's fields as they stand.
+  FormFields shown() const;
+  void changed_meanwhile(const api::Supplier& now);
   std::vector<api::Supplier> list_;
   bool touched_ = false;
   std::string seed_;  // the stored supplier the form was filled from, as its record writes it
+  FormFields basis_;  // its fields
+  QString changed_elsewhere_;
   std::string id_, name_, contact_, email_, phone_;
   // The e-mail and phone the supplier was stored with, taken as they are.
   std::string stored_email_, stored_phone_;

@@ -34,6 +34,31 @@ std::optional<int64_t> whole(const std::string& text) {
   return d->scaled(0);
 }
 
+// Whether the tables are ticked by hand, and which: one text that does not
+// hang on the order they were ticked in.
+std::string tables_field(bool manual, std::vector<std::string> ids) {
+  if (!manual) return "auto";
+  std::sort(ids.begin(), ids.end());
+  std::string out = "manual";
+  for (const auto& id : ids) out += "," + id;
+  return out;
+}
+
+FormFields booking_fields(const api::BookingView& b) {
+  return {{"startsAt", iso_string(b.starts_at)},
+          {"duration", std::to_string(std::chrono::duration_cast<std::chrono::minutes>(b.ends_at - b.starts_at).count())},
+          {"party", std::to_string(b.party_size)},
+          {"section", b.section_id.value_or("")},
+          {"tables", tables_field(b.needs_table || !b.table_ids.empty(), b.table_ids)},
+          {"name", b.guest_name},
+          {"phone", sell::format_phone_input(b.guest_phone)},
+          {"notes", b.notes.value_or("")}};
+}
+
+const std::vector<NamedField> kBookingFields = {{"startsAt", "bookings.time"},   {"duration", "bookings.duration"},
+                                                {"party", "bookings.party"},     {"section", "bookings.section"},
+                                                {"tables", "bookings.chooseTables"}, {"name", "bookings.guestName"},
+                                                {"phone", "bookings.phone"},     {"notes", "bookings.notes"}};
 
 }  // namespace
 
@@ -180,6 +205,8 @@ void BookingDialogModel::seed(const api::BookingView* b) {
   notes_ = b ? b->notes.value_or("") : "";
   phone_ = b ? sell::format_phone_input(b->guest_phone) : "";
   seeded_ = values();
+  basis_ = b ? booking_fields(*b) : FormFields();
+  changed_elsewhere_.clear();
   form_error_.clear();
   time_error_.clear();
   name_error_.clear();
@@ -398,8 +425,63 @@ QString BookingDialogModel::durationHint() const {
   return QString::number(settings_ ? settings_->default_duration_minutes : 90);
 }
 
+FormFields BookingDialogModel::shown() const {
+  return {{"startsAt", chosen_ ? iso_string(*chosen_) : ""},
+          {"duration", duration_},
+          {"party", party_},
+          {"section", section_.value_or("")},
+          {"tables", tables_field(manual_, table_ids_)},
+          {"name", name_},
+          {"phone", phone_},
+          {"notes", notes_}};
+}
+
+void BookingDialogModel::put(const FormFields& fields) {
+  for (const auto& [key, value] : fields) {
+    if (key == "startsAt") {
+      chosen_ = parse_js_date(LooseValue(value));
+      custom_time_ = chosen_ ? local_hhmm(rules(), *chosen_, zone_) : "";
+      if (chosen_) day_ = service_today(rules(), *chosen_, zone_);
+    } else if (key == "duration") {
+      duration_ = value;
+    } else if (key == "party") {
+      party_ = value;
+    } else if (key == "section") {
+      section_ = value.empty() ? std::nullopt : std::optional<std::string>(value);
+    } else if (key == "tables") {
+      manual_ = value != "auto";
+      table_ids_.clear();
+      for (size_t at = value.find(','); at != std::string::npos;) {
+        const size_t next = value.find(',', at + 1);
+        table_ids_.push_back(value.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+        at = next;
+      }
+    } else if (key == "name") {
+      name_ = value;
+    } else if (key == "phone") {
+      phone_ = value;
+    } else if (key == "notes") {
+      notes_ = value;
+    }
+  }
+}
+
+void BookingDialogModel::changed_meanwhile(const api::BookingView& now) {
+  const FormFields is = booking_fields(now);
+  const SavedMeanwhile took = saved_meanwhile(*this, kBookingFields, "bookings.changedElsewhere", basis_, is, shown());
+  put(took.take);
+  editing_ = now;
+  basis_ = is;
+  changed_elsewhere_ = took.words;
+  watch_availability();
+  emit formChanged();
+  // The day behind the dialog shows the saved copy too.
+  invalidate(booking_prefixes());
+}
+
 void BookingDialogModel::submit() {
   if (busy() || !container()) return;
+  changed_elsewhere_.clear();
   name_error_ = trimmed_text(name_).empty() ? qtext("bookings.errName") : QString();
   const std::string phone = trimmed_text(phone_);
   const auto canonical = phone.empty() ? std::nullopt : sell::canonical_phone(phone);
@@ -453,20 +535,41 @@ void BookingDialogModel::submit() {
     write<api::BookingView>([r](api::DashboardApi& a) { return a.bookings().create_booking(r); }, booking_prefixes(),
                             then, WriteNotice{"bookings.created", Json::object(), false}, failed);
   } else {
+    // Only what the person changed is sent (the force, their answer, always),
+    // and only while the day's list still holds the booking as the form was
+    // filled from it: a field someone else saved meanwhile, and this person
+    // left alone, keeps their value.
+    const FormFields changed = changed_fields(basis_, shown());
     api::UpdateBookingRequest r;
-    r.duration_minutes = duration;
     r.force = force_;
-    r.guest_name = name;
-    r.guest_phone = wire_phone;
-    r.notes = notes_;
-    r.party_size = *party;
-    r.section_id = section_;
-    r.starts_at = *chosen_;
-    r.table_ids = tables;
-    for (const char* k : {"duration_minutes", "section_id", "table_ids"}) r.explicit_nulls.insert(k);
+    if (changed.count("startsAt")) r.starts_at = *chosen_;
+    if (changed.count("duration")) {
+      r.duration_minutes = duration;
+      r.explicit_nulls.insert("duration_minutes");
+    }
+    if (changed.count("party")) r.party_size = *party;
+    if (changed.count("section")) {
+      r.section_id = section_;
+      r.explicit_nulls.insert("section_id");
+    }
+    if (changed.count("tables")) {
+      r.table_ids = tables;
+      r.explicit_nulls.insert("table_ids");
+    }
+    if (changed.count("name")) r.guest_name = name;
+    if (changed.count("phone")) r.guest_phone = wire_phone;
+    if (changed.count("notes")) r.notes = notes_;
     const std::string id = editing_->id;
-    write<api::BookingView>([r, id](api::DashboardApi& a) { return a.bookings().update_booking(r, id); },
-                            booking_prefixes(), then, WriteNotice{"bookings.updated", Json::object(), false}, failed);
+    auto held = [this, failed](std::exception_ptr e) {
+      if (const auto now = saved_elsewhere(e)) return changed_meanwhile(api::BookingView::from_json(*now));
+      failed(e);
+    };
+    write<api::BookingView>(
+        [r, id, branch = branch(), day = date_, basis = basis_, changed, api = api_ptr()](api::DashboardApi& a) {
+          return unless_saved_elsewhere_in(a.bookings().list_bookings(branch, day), id, booking_fields, basis, changed,
+                                           [api, r, id] { return api->bookings().update_booking(r, id); });
+        },
+        booking_prefixes(), then, WriteNotice{"bookings.updated", Json::object(), false}, held);
   }
   emit formChanged();
 }

@@ -1,9 +1,14 @@
 #pragma once
 // The booking dialog: a new booking on a day, or an existing one edited. The
 // start is one of the service's slots for the day and party or a typed time;
-// tables are chosen by the service or ticked by hand.
+// tables are chosen by the service or ticked by hand. An edit sends only what
+// the person changed, once the service still holds the booking the form was
+// filled from: saved elsewhere meanwhile, the fields left alone show the saved
+// values and the dialog says so; the next save sends the person's changes.
 
 #include "bookings_models.h"
+
+#include "palvo/app/scaffold/saved_elsewhere.h"
 
 #include <QStringList>
 
@@ -49,6 +54,9 @@ class BookingDialogModel : public ScreenModel {
   // Why the party or the duration typed is no such number, in words ("" when it is).
   Q_PROPERTY(QString partyError READ partyError NOTIFY formChanged)
   Q_PROPERTY(QString durationError READ durationError NOTIFY formChanged)
+  // Words for a save held back because the booking was saved elsewhere
+  // after the form was filled; "" otherwise.
+  Q_PROPERTY(QString changedElsewhere READ changedElsewhere NOTIFY formChanged)
 
  public:
   explicit BookingDialogModel(QObject* parent = nullptr);
@@ -94,6 +102,7 @@ class BookingDialogModel : public ScreenModel {
   QString phoneError() const { return phone_error_; }
   QString partyError() const { return party_error_; }
   QString durationError() const { return duration_error_; }
+  QString changedElsewhere() const { return changed_elsewhere_; }
 
   // Opens the form: for the booking with that id on the shown day (read
   // from the day's list), or a new booking on that day when the id is empty.
@@ -120,6 +129,11 @@ class BookingDialogModel : public ScreenModel {
   static QString qs(const std::string& s) { return QString::fromStdString(s); }
   std::string values() const;
   void seed(const api::BookingView* booking);
+  // The booking's stored fields as the form shows them, as they stand.
+  FormFields shown() const;
+  // Puts values of the fields' keys into the form.
+  void put(const FormFields& fields);
+  void changed_meanwhile(const api::BookingView& now);
   void touched();
   void watch_availability();
   const api::SlotAvailability* slot_at_chosen() const;
@@ -135,6 +149,9 @@ class BookingDialogModel : public ScreenModel {
   bool manual_ = false, force_ = false, send_ = true;
   std::vector<std::string> table_ids_;
   std::string seeded_;
+  // The fields of the booking the form was last filled from.
+  FormFields basis_;
+  QString changed_elsewhere_;
   QString form_error_, time_error_, name_error_, phone_error_, party_error_, duration_error_;
   std::vector<api::SlotAvailability> slots_;
   bool slots_loading_ = false, slots_seen_ = false;

@@ -330,6 +330,14 @@ DashDialog {
                     width: dialog.inner
                     error: form.formError
                 }
+                // Saved elsewhere since the dialog was filled: said before anything
+                // is overwritten, the keyboard left on Save for the next press.
+                DashFieldError {
+                    objectName: "booking-changed-elsewhere"
+                    width: dialog.inner
+                    leads: false
+                    error: form.changedElsewhere
+                }
 
                 DashActionRow {
                     width: dialog.inner

@@ -19,6 +19,25 @@ namespace {
 
 constexpr const char* kNone = "__none__";
 
+// The branches chosen, as one text that does not hang on the order they were ticked in.
+std::string joined_ids(std::vector<std::string> ids) {
+  std::sort(ids.begin(), ids.end());
+  std::string out;
+  for (const auto& id : ids) out += (out.empty() ? "" : ",") + id;
+  return out;
+}
+
+std::vector<std::string> split_ids(const std::string& text) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from < text.size()) {
+    const size_t comma = std::min(text.find(',', from), text.size());
+    out.push_back(text.substr(from, comma - from));
+    from = comma + 1;
+  }
+  return out;
+}
+
 size_t points(const std::string& s) {
   return utf8::length(s);
 }
@@ -124,34 +143,91 @@ void EmployeeDialogModel::discard_entries() {
   app_access_ = false;
   on_payroll_ = false;
   branch_ids_.clear();
+  basis_.clear();
+  changed_elsewhere_.clear();
   touched_ = false;
   show_errors_ = false;
   emit formChanged();
 }
 
-void EmployeeDialogModel::seed(const api::Employee& e) {
+FormFields EmployeeDialogModel::form_of(const api::Employee& e) {
   auto is_one_of = [](const std::string& s, std::initializer_list<const char*> list) {
     return std::any_of(list.begin(), list.end(), [&](const char* x) { return s == x; });
   };
-  v_ = {{"name", e.name},
-        {"phone", e.phone.value_or("")},
-        {"department", e.department_id.value_or(kNone)},
-        {"employeeCode", e.employee_code.value_or("")},
-        {"jobTitle", e.job_title.value_or("")},
-        {"hireDate", e.hire_date.value_or("")},
-        {"status", is_one_of(e.employment_status, {"active", "suspended", "terminated"}) ? e.employment_status : "active"},
-        {"terminationDate", e.termination_date.value_or("")},
-        {"salary", e.base_salary_piastres ? egp_text(*e.base_salary_piastres) : ""},
-        {"nationalId", e.national_id.value_or("")},
-        {"emergencyName", e.emergency_contact_name.value_or("")},
-        {"emergencyPhone", e.emergency_contact_phone.value_or("")},
-        {"notes", e.notes.value_or("")},
-        {"gender", e.gender && is_one_of(*e.gender, {"m", "f"}) ? *e.gender : kNone},
-        {"payMethod", is_one_of(e.pay_method, {"cash", "bank", "wallet"}) ? e.pay_method : "cash"},
-        {"payAccount", e.pay_account.value_or("")}};
-  app_access_ = e.app_access;
-  on_payroll_ = e.on_payroll;
-  branch_ids_ = e.branch_ids;
+  return {{"name", e.name},
+          {"phone", e.phone.value_or("")},
+          {"department", e.department_id.value_or(kNone)},
+          {"employeeCode", e.employee_code.value_or("")},
+          {"jobTitle", e.job_title.value_or("")},
+          {"hireDate", e.hire_date.value_or("")},
+          {"status", is_one_of(e.employment_status, {"active", "suspended", "terminated"}) ? e.employment_status : "active"},
+          {"terminationDate", e.termination_date.value_or("")},
+          {"salary", e.base_salary_piastres ? egp_text(*e.base_salary_piastres) : ""},
+          {"nationalId", e.national_id.value_or("")},
+          {"emergencyName", e.emergency_contact_name.value_or("")},
+          {"emergencyPhone", e.emergency_contact_phone.value_or("")},
+          {"notes", e.notes.value_or("")},
+          {"gender", e.gender && is_one_of(*e.gender, {"m", "f"}) ? *e.gender : kNone},
+          {"payMethod", is_one_of(e.pay_method, {"cash", "bank", "wallet"}) ? e.pay_method : "cash"},
+          {"payAccount", e.pay_account.value_or("")},
+          {"appAccess", e.app_access ? "1" : "0"},
+          {"onPayroll", e.on_payroll ? "1" : "0"},
+          {"branches", joined_ids(e.branch_ids)}};
+}
+
+FormFields EmployeeDialogModel::shown() const {
+  FormFields out(v_.begin(), v_.end());
+  out["appAccess"] = app_access_ ? "1" : "0";
+  out["onPayroll"] = on_payroll_ ? "1" : "0";
+  out["branches"] = joined_ids(branch_ids_);
+  return out;
+}
+
+void EmployeeDialogModel::put(const FormFields& fields) {
+  for (const auto& [key, value] : fields) {
+    if (key == "appAccess") app_access_ = value == "1";
+    else if (key == "onPayroll") on_payroll_ = value == "1";
+    else if (key == "branches") branch_ids_ = split_ids(value);
+    else v_[key] = value;
+  }
+}
+
+void EmployeeDialogModel::seed(const api::Employee& e) {
+  basis_ = form_of(e);
+  v_.clear();
+  put(basis_);
+}
+
+void EmployeeDialogModel::changed_meanwhile(const api::Employee& now) {
+  const FormFields is = form_of(now);
+  const std::vector<NamedField> labels = {
+      {"name", "staff.name"},
+      {"phone", "kelmo.whatsapp"},
+      {"appAccess", "kelmo.appAccessLabel"},
+      {"branches", "kelmo.branches"},
+      {"jobTitle", "staff.jobTitle"},
+      {"employeeCode", "staff.employeeCode"},
+      {"department", "staff.department"},
+      {"hireDate", "staff.hireDate"},
+      {"status", "staff.employmentStatus"},
+      {"terminationDate", "staff.terminationDate"},
+      {"onPayroll", "kelmo.onPayroll"},
+      {"salary", "staff.baseSalary"},
+      {"gender", "kelmo.gender"},
+      {"payMethod", "kelmo.payMethod"},
+      {"payAccount", is.at("payMethod") == "bank" ? "kelmo.iban" : "kelmo.walletNumber"},
+      {"nationalId", "staff.nationalId"},
+      {"emergencyName", "staff.emergencyName"},
+      {"emergencyPhone", "staff.emergencyPhone"},
+      {"notes", "staff.notes"}};
+  const SavedMeanwhile took = saved_meanwhile(*this, labels, "staff.changedElsewhere", basis_, is, shown());
+  put(took.take);
+  basis_ = is;
+  employee_ = now;
+  changed_elsewhere_ = took.words;
+  emit formChanged();
+  // The list behind the dialog shows the saved copy too.
+  invalidate({kEmployeesPath});
 }
 
 QString EmployeeDialogModel::subtitle() const {
@@ -346,6 +422,7 @@ QString EmployeeDialogModel::signOutQuestion() const {
 
 void EmployeeDialogModel::save(bool confirmed) {
   show_errors_ = true;
+  changed_elsewhere_.clear();
   emit formChanged();
   if (saving() || !attached() || !employee_ || !problems().empty()) return;
   // A save that signs a paired phone out is sent only once the user agreed.
@@ -358,9 +435,16 @@ void EmployeeDialogModel::save(bool confirmed) {
   const auto body = request();
   const std::string id = id_;
   auto words = team_words(container());
+  // The employee is read again first (there is no read of one employee: the
+  // whole list): saved elsewhere since the form was filled, the replace is
+  // held back. Otherwise the stored copy is still the form's basis, so the
+  // whole record sent is that copy with this person's changes in it.
   run_steps({{"put",
-              [this, body, id, words] {
-                return worded(api().staff().put_employee(body, id), words).then([](const api::Employee&) { return Done{}; });
+              [body, id, words, basis = basis_, changes = changed_fields(basis_, shown()), api = api_ptr()] {
+                return unless_saved_elsewhere_in(
+                           worded(api->staff().list_employees(), words), id, &EmployeeDialogModel::form_of, basis, changes,
+                           [api, body, id, words] { return worded(api->staff().put_employee(body, id), words); })
+                    .then([](const api::Employee&) { return Done{}; });
               },
               {kEmployeesPath}}},
             [this] {
@@ -368,7 +452,10 @@ void EmployeeDialogModel::save(bool confirmed) {
               touched_ = false;
               emit saved();
             },
-            WriteNotice{"staff.employeeSaved"});
+            WriteNotice{"staff.employeeSaved"},
+            [this](std::exception_ptr e) {
+              if (const auto now = saved_elsewhere(e)) changed_meanwhile(api::Employee::from_json(*now));
+            });
 }
 
 }  // namespace palvo::app::team

@@ -1,9 +1,13 @@
 #pragma once
 // Edits every detail of one employee and sends the whole of it in one
-// replace; messages show once "save" was pressed.
+// replace; messages show once "save" was pressed. Before it replaces, the
+// employee is read again: saved elsewhere since the form was filled, the save
+// is held back, the fields left alone show the saved values and the dialog
+// says so; the next save sends the person's changes over that copy.
 
 #include "palvo/api/staff_api.h"
 #include "palvo/app/scaffold/form_model.h"
+#include "palvo/app/scaffold/saved_elsewhere.h"
 #include "palvo/app/services/scope.h"
 
 #include <QStringList>
@@ -49,6 +53,9 @@ class EmployeeDialogModel : public FormModel {
   Q_PROPERTY(bool canRevoke READ canRevoke NOTIFY formChanged)
   // The business's date today: the reference day of the date fields.
   Q_PROPERTY(QString today READ today NOTIFY formChanged)
+  // Words for a save held back because the employee was saved elsewhere
+  // after the form was filled; "" otherwise.
+  Q_PROPERTY(QString changedElsewhere READ changedElsewhere NOTIFY formChanged)
 
  public:
   explicit EmployeeDialogModel(QObject* parent = nullptr);
@@ -72,6 +79,7 @@ class EmployeeDialogModel : public FormModel {
   QString deviceText() const;
   QString salaryState() const;
   bool canEditSalary() const { return canEditPay() && salaryState() != QStringLiteral("hidden"); }
+  QString changedElsewhere() const { return changed_elsewhere_; }
   bool canRevoke() const { return can("hr.staff.edit") && employee_ && employee_->device_model.has_value(); }
 
   Q_INVOKABLE void set(const QString& field, const QString& value);
@@ -109,6 +117,13 @@ class EmployeeDialogModel : public FormModel {
 
  private:
   void seed(const api::Employee& e);
+  // The form's values by field key, as seeding from `e` makes them, and as they stand.
+  static FormFields form_of(const api::Employee& e);
+  FormFields shown() const;
+  // Puts values of form_of()'s keys into the form.
+  void put(const FormFields& fields);
+  // Saved elsewhere meanwhile: the fields left alone take `now` and the dialog says what changed.
+  void changed_meanwhile(const api::Employee& now);
 
   std::string id_;
   std::string list_status_, list_department_;
@@ -117,6 +132,9 @@ class EmployeeDialogModel : public FormModel {
   bool app_access_ = false;
   bool on_payroll_ = false;
   std::vector<std::string> branch_ids_;
+  // The form's values as the employee it was last seeded from gave them.
+  FormFields basis_;
+  QString changed_elsewhere_;
   bool touched_ = false;
   bool show_errors_ = false;
   std::vector<BranchRecord> branches_;

@@ -208,6 +208,14 @@ TeamDialogFrame {
                 DashTextField { width: content.half; label: Tr.lang.t("staff.emergencyPhone"); value: form.values.emergencyPhone || ""; textDirection: Kit.LeftToRight; errorText: (form.shownProblems["emergencyPhone"] || ""); onChanged: (text) => form.set("emergencyPhone", text) }
                 DashTextField { width: content.inner; label: Tr.lang.t("staff.notes"); value: form.values.notes || ""; errorText: (form.shownProblems["notes"] || ""); onChanged: (text) => form.set("notes", text) }
             }
+            // Saved elsewhere since the dialog was filled: said before anything
+            // is overwritten, the keyboard left on Save for the next press.
+            DashFieldError {
+                objectName: "employee-changed-elsewhere"
+                width: content.inner
+                leads: false
+                error: form.changedElsewhere
+            }
             // The footer: signing the phone out at the start, cancel and save at
             // the end; on a phone-sized window the buttons follow one another.
             Flow {

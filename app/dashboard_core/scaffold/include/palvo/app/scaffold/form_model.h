@@ -119,8 +119,10 @@ class FormModel : public ScreenModel {
 
   // Runs the steps from the one a failed save stopped at (or the first).
   // `done` runs when every step succeeded, while the form exists; the success
-  // notice is reported before it.
-  void run_steps(std::vector<Step> steps, std::function<void()> done, WriteNotice notice = WriteNotice());
+  // notice is reported before it. `failed` runs when a step failed, while the
+  // form stays open, after the failure was reported.
+  void run_steps(std::vector<Step> steps, std::function<void()> done, WriteNotice notice = WriteNotice(),
+                 std::function<void(std::exception_ptr)> failed = {});
   // Forgets where a failed save stopped: the next save starts from the first step.
   void restart_steps() { resume_.clear(); }
 
