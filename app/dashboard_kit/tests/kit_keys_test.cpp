@@ -653,6 +653,62 @@ TEST(KitFocus, AControlThatGoesLeavesTheKeyboardInItsPlace) {
   }
 }
 
+// An export's button has the keyboard back, with its ring, once the run it
+// started has ended: a page disables it while the file is written (the
+// keyboard goes to the control beside it meanwhile), or the save panel's
+// window gives the keyboard back without the ring. Where the person took
+// the keyboard meanwhile, it stays.
+TEST(KitFocus, AnExportGivesTheKeyboardBackToItsButton) {
+  struct Case {
+    const char* name;
+    bool disables;          // the page disables the button while it runs
+    const char* meanwhile;  // where the person goes while it runs, if anywhere
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"disabled while it runs", true, nullptr, "exportButton"},
+      {"the window's keyboard back without the ring", false, nullptr, "exportButton"},
+      {"the person moved on meanwhile", true, "search", "search"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NoWarnings clean;
+    KitHarness h;
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      property bool running: false
+      Row {
+        DashButton { objectName: "search"; text: "Search" }
+        DashButton { objectName: "members"; text: "Members only" }
+        DashExportButton { objectName: "export"; enabled: !(%1 && root.running); loading: root.running }
+      })").arg(c.disables ? "true" : "false"), 900, 200));
+    QQuickWindow* w = h.harness.window();
+    palvo::kit::keepFocus(w);
+    KeyboardHighlight::instance().set(true);
+    QQuickItem* button = findItem(h.root, "exportButton");
+    ASSERT_TRUE(button);
+    button->forceActiveFocus(Qt::TabFocusReason);
+    turn();
+    ASSERT_TRUE(button->property("visualFocus").toBool());
+    h.root->setProperty("running", true);
+    turn();
+    if (!c.disables) {
+      // The save panel took the window's keyboard and gave it back.
+      findItem(h.root, "members")->forceActiveFocus(Qt::OtherFocusReason);
+      button->forceActiveFocus(Qt::ActiveWindowFocusReason);
+      turn();
+      ASSERT_FALSE(button->property("visualFocus").toBool());
+    }
+    EXPECT_TRUE(wait_for([&] { return w->activeFocusItem() != nullptr && w->activeFocusItem()->isEnabled(); }));
+    if (c.meanwhile) findItem(h.root, c.meanwhile)->forceActiveFocus(Qt::TabFocusReason);
+    turn();
+    h.root->setProperty("running", false);
+    QQuickItem* wanted = findItem(h.root, c.expected);
+    EXPECT_TRUE(wait_for([&] { return w->activeFocusItem() == wanted && wanted->property("visualFocus").toBool(); }))
+        << "the keyboard is on " << (w->activeFocusItem() ? w->activeFocusItem()->objectName().toStdString() : "nothing")
+        << (wanted->property("visualFocus").toBool() ? "" : ", without its ring");
+  }
+}
+
 // The keyboard left a page with its control (a table's pager), the new page
 // gave it to its title, and a press on the new page's table hands the grid
 // the keyboard: it stays there, not on the new page's control of the gone
