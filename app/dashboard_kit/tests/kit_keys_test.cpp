@@ -495,6 +495,42 @@ TEST(KitPanels, ThePeriodPickersPresetsReadAsAChoiceOfOne) {
   }
 }
 
+// The period picker opens on its presets, before the calendar: on the chosen
+// one, else the first. Its From and To read as their captions with their days.
+TEST(KitPanels, ThePeriodPickerOpensOnItsChosenPreset) {
+  const struct {
+    const char* preset;
+    const char* focused;
+    const char* from;
+    const char* to;
+  } cases[] = {{"last7Days", "preset-last7Days", "From, 14 Mar 2024", "To, 20 Mar 2024"},
+               {"custom", "preset-today", "From, 01 Mar 2024", "To, 02 Mar 2024"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.preset);
+    NoWarnings clean;
+    KitHarness h;
+    const bool custom = std::string(c.preset) == "custom";
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      DashDateRangePicker { objectName: "field"; x: 300; y: 10; presetKey: "%1"; today: "2024-03-20"; from: "%2"; to: "%3"
+                            presets: [{ key: "today", label: "Today" }, { key: "last7Days", label: "Last 7 days" }] })")
+                           .arg(QLatin1String(c.preset), custom ? "2024-03-01" : "2024-03-14", custom ? "2024-03-02" : "2024-03-20"),
+                       800, 760));
+    QQuickWindow* w = h.harness.window();
+    click(w, findItem(h.root, "rangeTrigger"));
+    ASSERT_TRUE(wait_for([&] { return !panels(w).empty() && findItem(panels(w).front(), c.focused); }));
+    EXPECT_TRUE(wait_for([&] { return focus_in(w, c.focused); }))
+        << "the keyboard is on " << (w->activeFocusItem() ? w->activeFocusItem()->objectName().toStdString() : "nothing");
+    for (const auto& [half, words] : {std::pair{"rangeStart", c.from}, std::pair{"rangeEnd", c.to}}) {
+      QQuickItem* day = findItem(panels(w).front(), half);
+      ASSERT_TRUE(day) << half;
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(day->parentItem());
+      ASSERT_TRUE(read) << half;
+      EXPECT_EQ(read->role(), QAccessible::StaticText) << half;
+      EXPECT_EQ(read->text(QAccessible::Name).toStdString(), words) << half;
+    }
+  }
+}
+
 // A time list opens only for the box being typed in: a press that lands on
 // the box through a date panel closing over it leaves it shut.
 TEST(KitPanels, ATimeListOpensOnlyForTheFocusedBox) {
