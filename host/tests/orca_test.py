@@ -297,8 +297,12 @@ def run(A, session, args, port, lang, tables):
          answered=lambda said, lines: bool(errors()) and any(errors()[0] in u for u in said))
     shown["refusal"] = (errors() or [""])[0]
     tab_to("Create again", on("push button", t["common.create"]))
-    step("Create again with no name", on("text", t["discounts.discountName"]), keys=["Return"],
+    step("Create again with no name", lambda: True, keys=["Return"],
          answered=lambda said, lines: any(shown["refusal"] in u for u in said))
+    shown["after the refusal"] = tracker.now()
+    if not on("text", t["discounts.discountName"])():
+        # Left elsewhere (judged below): the walk goes on from the name.
+        step("into the name", on("text", t["discounts.discountName"]), act=into(t["discounts.discountName"]))
     step("type the discount's name", lambda: text_of() == "Night Owl", text="Night Owl",
          answered=keys_done(len("Night Owl")))
     step("on to its Arabic name by Tab", lambda: tracker.now() is not None and tracker.now()[0] == "text"
@@ -655,7 +659,8 @@ def judge(heard, order, lang, tables, email, code, shown):
     again = said("Create again with no name")
     if not refusal:
         faults.append(f"[{lang}] a discount with no name shows no error on the bus")
-    elif t["discounts.discountName"] not in again or refusal not in again:
+    elif shown.get("after the refusal") != ("text", t["discounts.discountName"]) \
+            or t["discounts.discountName"] not in again or refusal not in again:
         faults.append(f"[{lang}] Create pressed again with no name does not say the name field and its error "
                       f"{refusal!r}: {again!r}")
     # After the export, the keyboard on Export again, said as the button it is.
