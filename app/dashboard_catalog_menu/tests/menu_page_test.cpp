@@ -1731,6 +1731,7 @@ TEST(MenuPricingPage, TheKeyboardGoesFromAnItemsHeadIntoItsPrices) {
     QTest::keyClick(window, Qt::Key_Tab);
     view.pump(2);
     EXPECT_EQ(on(), box(0, 0)) << "Tab from the head goes into its first size's first price";
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/pricing-tab-after-head-" + QString(lang) + ".png"));
     QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
     view.pump(2);
     EXPECT_EQ(on(), head) << "and Shift+Tab back to the head";

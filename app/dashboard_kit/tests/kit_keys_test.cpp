@@ -520,6 +520,7 @@ TEST(KitPanels, ThePeriodPickerOpensOnItsChosenPreset) {
     ASSERT_TRUE(wait_for([&] { return !panels(w).empty() && findItem(panels(w).front(), c.focused); }));
     EXPECT_TRUE(wait_for([&] { return focus_in(w, c.focused); }))
         << "the keyboard is on " << (w->activeFocusItem() ? w->activeFocusItem()->objectName().toStdString() : "nothing");
+    h.harness.save_png(QStringLiteral("kit_dialog/period-opened-%1.png").arg(QLatin1String(c.preset)));
     for (const auto& [half, words] : {std::pair{"rangeStart", c.from}, std::pair{"rangeEnd", c.to}}) {
       QQuickItem* day = findItem(panels(w).front(), half);
       ASSERT_TRUE(day) << half;
