@@ -6,9 +6,11 @@ bus, the demo service and palvo_dashboard) with Orca reading it; Orca speaks not
 its debug log, read back once it has ended, holds every utterance it would have made. The keyboard alone signs in,
 opens Customers from the command palette and goes on into its list, as a person who cannot see the screen does;
 then it does a person's everyday tasks, pressing what a reader offers: a refused sign-in first, a row of the list
-opened and closed, a customer added, a discount made (its names met again once typed), a request approved, a list
-exported, the language changed, the chat asked and a device's activation code issued for a branch. What Orca said
-is then held to what a reader must hear, and to what the program shows where it is held to it (read on the bus):
+opened and closed, a customer added, a discount made (refused twice without a name, its names met again once
+typed), a request approved, a list exported, the language changed, the chat asked, a device's activation code
+issued for a branch, and with that branch in scope the payroll opened, an item of the price matrix opened and the
+menu items' tabs reached. What Orca said is then held to what a reader must hear, and to what the program shows
+where it is held to it (read on the bus):
 
   - every key that moves the focus is answered with the control's name and role, as the bus gives them;
   - the password field reads as a password field and the access code typed there is never spoken;
@@ -20,6 +22,11 @@ is then held to what a reader must hear, and to what the program shows where it 
   - every status is said as it comes, as a notification: the saves' and the export's toasts, the language now
     shown, the chat's working line and then its answer in the words the page shows, the activation code issued;
   - Done, after the code, is said as the button it is;
+  - a save refused again takes the keyboard back to the first field in error and says its error again;
+  - after the export the keyboard is back on Export, said as the button it is;
+  - the payroll's notice that the month lists every branch's people is said as it appears, as a notification;
+  - Tab from an opened item's head of the price matrix says the item's first price right after it;
+  - the menu items' tabs bar is said as page tabs, not radio buttons;
   - the program's log holds no warning of the accessibility bridge about what the program sent it.
 
   orca_test.py --dashboard BIN --demo-service BIN --base-url URL --tables DIR --tools DIR [--language en|ar]
@@ -241,13 +248,24 @@ def run(A, session, args, port, lang, tables):
             session.xdotool("mousemove", str(x), str(y), "click", "1")
         return act
 
-    def page(label, heading=None):
-        """Opens a page through the palette, as the keyboard does: its title is said."""
+    def page(label, heading=None, query=None, answered=None):
+        """Opens a page through the palette, as the keyboard does: its title is said. `query` is typed in place
+        of the label where the label holds what the keyboard does not type plainly."""
         heading = heading or label
         step(f"Ctrl+K for {label}", on("text"), keys=["ctrl+k"])
         step(f"type {label} in the palette", lambda: any(label in words for words in tracker.notified),
-             text=label, answered=lambda said, lines: any(label in w for w in said))
-        step(f"Enter opens {label}", on("heading", heading), keys=["Return"], answered=saying(heading))
+             text=query or label, answered=lambda said, lines: any(label in w for w in said))
+        step(f"Enter opens {label}", on("heading", heading), keys=["Return"], answered=answered or saying(heading))
+
+    def tab_to(what, there):
+        """Tab until `there` holds, a step each press, at most HEAD_TABS presses."""
+        for i in range(HEAD_TABS):
+            if there():
+                return
+            mark = tracker.focused
+            step(f"Tab {i + 1} to {what}", lambda: tracker.focused is not None and tracker.focused != mark, keys=["Tab"])
+        if not there():
+            raise A.Failure(f"{what}: not reached in {HEAD_TABS} Tabs (the focus is on {describe(tracker.now())})")
 
     def close_panels():
         """Escape closes what a save opened (the new customer's panel), and the window takes the keyboard."""
@@ -270,6 +288,21 @@ def run(A, session, args, port, lang, tables):
     close_panels()
     page(t["nav.discounts"])
     step("New discount", on("text", t["discounts.discountName"]), act=press("push button", t["discounts.new"]))
+    # Created with no name: refused, and refused again, each time with the keyboard back in the name and its
+    # error said.
+    def errors():
+        return [n.name for n in nodes() if n.role == "alert" and n.name]
+    tab_to("Create", on("push button", t["common.create"]))
+    step("Create with no name", lambda: bool(errors()) and on("text", t["discounts.discountName"])(), keys=["Return"],
+         answered=lambda said, lines: bool(errors()) and any(errors()[0] in u for u in said))
+    shown["refusal"] = (errors() or [""])[0]
+    tab_to("Create again", on("push button", t["common.create"]))
+    step("Create again with no name", lambda: True, keys=["Return"],
+         answered=lambda said, lines: any(shown["refusal"] in u for u in said))
+    shown["after the refusal"] = tracker.now()
+    if not on("text", t["discounts.discountName"])():
+        # Left elsewhere (judged below): the walk goes on from the name.
+        step("into the name", on("text", t["discounts.discountName"]), act=into(t["discounts.discountName"]))
     step("type the discount's name", lambda: text_of() == "Night Owl", text="Night Owl",
          answered=keys_done(len("Night Owl")))
     step("on to its Arabic name by Tab", lambda: tracker.now() is not None and tracker.now()[0] == "text"
@@ -300,7 +333,9 @@ def run(A, session, args, port, lang, tables):
     close_panels()
     page(t["nav.customers"])
     step("Export", lambda: True, act=press("push button", t["common.export"]), answered=saying(t["excel.generating"]))
-    step("Enter saves the file", lambda: True, keys=["Return"], answered=lambda said, lines: exported(said, t))
+    step("Enter saves the file", lambda: True, keys=["Return"],
+         answered=lambda said, lines: exported(said, t) and export_said(said, t))
+    shown["after the export"] = tracker.now()
     # The language changed: said in the language now shown.
     close_panels()
     other = tables[lang == "en" and "ar" or "en"]
@@ -350,6 +385,38 @@ def run(A, session, args, port, lang, tables):
          answered=lambda said, lines: issued() is not None and any(issued() in u for u in said))
     shown["code"] = issued() or ""
     step("Tab to Done", on("push button", t["common.done"]), keys=["Tab"])
+    close_panels()
+    # The payroll with a branch in scope: its notice that the month lists every branch's people, said as it
+    # appears with the page.
+    every_branch = t["kelmo.payrollEveryBranchNamed"].split("{{")[0]
+    page(t["nav.payroll"], t["kelmo.payroll"],
+         answered=lambda said, lines: any(every_branch in u for u in said))
+    shown["payroll notice"] = next((n.name for n in nodes() if n.name.startswith(every_branch)), "")
+    # The price matrix with the branch in scope: an item's head opened, and its first price right after it.
+    close_panels()
+    expand, collapse = t["menu.pricing.expandHint"], t["menu.pricing.collapseHint"]
+    page(t["nav.pricingAvailability"], t["menu.pricing.title"], query=t["nav.pricingAvailability"].split()[0])
+
+    def on_head():
+        n = tracker.now()
+        return n is not None and n[0] == "push button" and n[1].endswith(expand)
+    tab_to("an item of the matrix", on_head)
+    item = tracker.now()[1][:-len(expand)].rstrip(", ،")
+    step("Enter opens the item", on("push button", collapse), keys=["Return"])
+    if not A.wait_for(lambda: any(n.role == "text" and item in n.name for n in nodes()), 30, 0.3):
+        raise A.Failure(f"the matrix shows no price of {item!r}")
+    head = tracker.focused
+    step("Tab after the item's head", lambda: tracker.focused is not None and tracker.focused != head, keys=["Tab"])
+    shown["after the head"] = (item, tracker.now())
+    # The items page's tabs bar: page tabs, as every other tabs bar.
+    close_panels()
+    page(t["nav.items"], t["nav.menu"])
+
+    def on_tabs():
+        n = tracker.now()
+        return n is not None and n[0] in ("page tab", "radio button")
+    tab_to("the items' tabs", on_tabs)
+    shown["items tabs"] = tracker.now()
     tracker.close()
     orca.stop()
     faults = judge(heard, order, lang, tables, email, code, shown)
@@ -363,6 +430,8 @@ def run(A, session, args, port, lang, tables):
 
 # Tab presses on the list page: past its header's controls and filters into its rows.
 TABS = 8
+# Tab presses from a page's title that reach its first item of a list or its tabs bar, at the most.
+HEAD_TABS = 12
 # What Orca says of a key pressed (its echo), which answers nothing of the program.
 KEY_ECHO = re.compile(r"(left |right )?(control|shift|alt|super)|tab|return|escape|space|f\d+|.", re.I)
 
@@ -454,6 +523,17 @@ def listening(session):
 # reader cannot read. (The bridge's own wait for the reader's answer to a key, a fixed tenth of a second after
 # which it hands the key on and logs "keyEventError", is the reader's pace, not what the program sent.)
 BRIDGE_WARNING = re.compile(r"no ValueInterface|QAccessible::[A-Za-z]+ event|qt\.accessibility")
+
+
+def role_said(utterance, role):
+    """Whether the utterance says a control of `role` (Orca's words for it, in either of its languages)."""
+    return any(r in utterance.lower() for r in ROLE_WORDS[role])
+
+
+def export_said(said, t):
+    """Orca has said the Export button (the control, not the export's notice)."""
+    return any(t["common.export"] in u and role_said(u, "push button") and not any(n in u for n in NOTIFICATION)
+               for u in said)
 
 
 def exported(said, t):
@@ -574,6 +654,41 @@ def judge(heard, order, lang, tables, email, code, shown):
     typed = heard.get("type a wrong access code", [])
     if any(len(w) == 1 and w in "wrong-" + code[:4] for w in typed):
         faults.append(f"[{lang}] the code typed is spoken: {typed!r}")
+    # A save refused again: the keyboard back in the first field in error, its error said again.
+    refusal = shown.get("refusal", "")
+    again = said("Create again with no name")
+    if not refusal:
+        faults.append(f"[{lang}] a discount with no name shows no error on the bus")
+    elif shown.get("after the refusal") != ("text", t["discounts.discountName"]) \
+            or t["discounts.discountName"] not in again or refusal not in again:
+        faults.append(f"[{lang}] Create pressed again with no name does not say the name field and its error "
+                      f"{refusal!r}: {again!r}")
+    # After the export, the keyboard on Export again, said as the button it is.
+    if shown.get("after the export", ("", ""))[:2] != ("push button", t["common.export"]) \
+            or not export_said(heard.get("Enter saves the file", []), t):
+        faults.append(f"[{lang}] after the export the keyboard is on {describe(shown.get('after the export'))}, not "
+                      f"said back on Export: {said('Enter saves the file')!r}")
+    # The team's notice said as it appears, as a notification.
+    notice = shown.get("payroll notice", "")
+    opened = heard.get(f"Enter opens {other['nav.payroll']}", [])
+    if not notice:
+        faults.append(f"[{lang}] the payroll with a branch in scope shows no notice on the bus")
+    elif not any(notice in u and any(n in u for n in NOTIFICATION) for u in opened):
+        faults.append(f"[{lang}] the payroll's notice {notice!r} is not said as it appears: {opened!r}")
+    # The opened item's first price right after its head.
+    item, cell = shown.get("after the head", ("", None))
+    words = said("Tab after the item's head")
+    if cell is None or cell[0] != "text" or item not in cell[1]:
+        faults.append(f"[{lang}] Tab after the opened item {item!r} goes to {describe(cell)}, not to its first price")
+    elif cell[1] not in words or not role_said(words, "text"):
+        faults.append(f"[{lang}] the price {cell[1]!r} after its item's head is not said as a field: {words!r}")
+    # The items' tabs bar read as page tabs.
+    tabs = shown.get("items tabs")
+    tab_words = said(next((step for step in reversed(order) if step.endswith("to the items' tabs")), ""))
+    if tabs is None or tabs[0] != "page tab":
+        faults.append(f"[{lang}] the items' tabs bar is reached as {describe(tabs)}, not as a page tab")
+    elif not role_said(tab_words, "page tab") or "radio" in tab_words.lower():
+        faults.append(f"[{lang}] the items' tab {tabs[1]!r} is not said as a page tab: {tab_words!r}")
     return faults
 
 

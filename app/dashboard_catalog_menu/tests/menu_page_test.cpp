@@ -1688,6 +1688,82 @@ TEST(MenuPricingPage, ALeftPriceShowsWhatItSaves) {
   EXPECT_EQ(price_cell(*pricing, keys[1]).value("price").toString(), "4.57");
 }
 
+// The keyboard reads the matrix row by row: an opened item's head, then its
+// sizes' boxes and eyes, then the next item's head (the heads stand in a
+// column of their own); the arrows move between the boxes of the opened
+// item's sizes, across the columns as they are drawn in either language.
+TEST(MenuPricingPage, TheKeyboardGoesFromAnItemsHeadIntoItsPrices) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    MenuWorld w(mock::Persona::owner, lang);
+    MenuView view(w);
+    PricingPageModel* pricing = latte_prices(view);
+    ASSERT_TRUE(pricing);
+    const QString latte = QString::fromStdString(mock::MenuSeedIds::item("latte"));
+    QStringList sizes;  // the key of each column of each of the latte's sizes
+    std::vector<QStringList> cells;
+    QString after;  // the item after the latte
+    bool inLatte = false;
+    for (const auto& r : pricing->rows()) {
+      const QVariantMap row = r.toMap();
+      if (row.value("kind") == "item") {
+        if (inLatte && after.isEmpty()) after = row.value("id").toString();
+        inLatte = row.value("id") == latte;
+      } else if (inLatte && row.value("kind") == "size") {
+        QStringList keys;
+        for (const auto& c : row.value("cells").toList()) keys << c.toMap().value("key").toString();
+        cells.push_back(keys);
+      }
+    }
+    ASSERT_GE(cells.size(), 2u);
+    ASSERT_EQ(cells[0].size(), 5);
+    ASSERT_FALSE(after.isEmpty());
+    QQuickWindow* window = view.harness.window();
+    const auto box = [&](int size, int column) {
+      QQuickItem* b = view.find("price-" + cells[size][column]);
+      return b ? b->findChild<QQuickItem*>("textField") : nullptr;
+    };
+    const auto on = [&] { return window->activeFocusItem(); };
+    QQuickItem* head = view.find("pricing-head-" + latte);
+    ASSERT_TRUE(head && box(0, 0) && box(1, 1));
+    head->forceActiveFocus(Qt::TabFocusReason);
+    view.pump(2);
+    QTest::keyClick(window, Qt::Key_Tab);
+    view.pump(2);
+    EXPECT_EQ(on(), box(0, 0)) << "Tab from the head goes into its first size's first price";
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/pricing-tab-after-head-" + QString(lang) + ".png"));
+    QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+    view.pump(2);
+    EXPECT_EQ(on(), head) << "and Shift+Tab back to the head";
+    // From the last size's last eye, on to the next item's head.
+    QQuickItem* lastEye = view.find("avail-" + cells.back().back());
+    ASSERT_TRUE(lastEye);
+    lastEye->forceActiveFocus(Qt::TabFocusReason);
+    view.pump(2);
+    QTest::keyClick(window, Qt::Key_Tab);
+    view.pump(2);
+    EXPECT_EQ(on(), view.find("pricing-head-" + after)) << "the item after the opened one comes after its prices";
+    // Down a size, a column on (to the left in Arabic), up again.
+    box(0, 0)->setProperty("text", "");
+    box(0, 0)->forceActiveFocus(Qt::TabFocusReason);
+    view.pump(2);
+    QTest::keyClick(window, Qt::Key_Down);
+    view.pump(2);
+    EXPECT_EQ(on(), box(1, 0));
+    box(1, 0)->setProperty("cursorPosition", 0);
+    box(1, 0)->setProperty("text", "");
+    QTest::keyClick(window, QString(lang) == "ar" ? Qt::Key_Left : Qt::Key_Right);
+    view.pump(2);
+    EXPECT_EQ(on(), box(1, 1)) << "the arrow toward the next column, as drawn";
+    QTest::keyClick(window, Qt::Key_Up);
+    view.pump(2);
+    EXPECT_EQ(on(), box(0, 1));
+    QTest::keyClick(window, Qt::Key_Up);
+    view.pump(2);
+    EXPECT_EQ(on(), box(0, 1)) << "the first size's row is the top of the item's prices";
+  }
+}
+
 // A stored price of the cell's own offers the clear button. Its glyph stays
 // small, but a finger anywhere in the 44 square around it clears; the price
 // box beside it still takes a tap at its very end (both reading directions).

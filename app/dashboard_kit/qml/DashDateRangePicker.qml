@@ -51,6 +51,12 @@ Item {
         align: 2
         maxHeight: 640
         readerName: picker.readerName
+        // Opened, the keyboard is on the chosen preset (else the first one
+        // the panel gives it): the presets stand before the calendar.
+        onOpened: {
+            const chosen = KitLogic.firstStop(pop.contentItem)
+            if (chosen && !chosen.activeFocus) chosen.forceActiveFocus(Qt.TabFocusReason)
+        }
         // The panel is made when it first opens, and kept: a closed calendar
         // costs the page that holds the field nothing.
         property bool made: false
@@ -69,12 +75,16 @@ Item {
                             model: picker.presets
                             DashButton {
                                 required property var modelData
+                                required property int index
                                 text: modelData.label
                                 size: Kit.Compact
                                 variant: modelData.key === picker.presetKey ? Kit.Primary : Kit.Outline
                                 // One of a set: a reader hears which is chosen.
                                 objectName: "preset-" + modelData.key
                                 selected: modelData.key === picker.presetKey
+                                // Where the keyboard starts as the panel opens.
+                                property bool autofocus: modelData.key === picker.presetKey
+                                                         || (index === 0 && !picker.presets.some(p => p.key === picker.presetKey))
                                 Accessible.role: Accessible.RadioButton
                                 Accessible.checkable: true
                                 Accessible.checked: modelData.key === picker.presetKey
@@ -91,18 +101,23 @@ Item {
                         Row {
                             id: halves
                             anchors.centerIn: parent
+                            // Each half read as its caption with its day.
                             Column {
                                 width: 136
                                 spacing: 2
-                                Text { text: Kit.lang.text("common.from"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-                                Text { objectName: "rangeStart"; text: picker.start.length > 0 ? KitLogic.formatDate(picker.start, Kit.language) : "—"; font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: Kit.lang.text("grid.fieldOf", { label: fromCaption.text, name: fromDay.text })
+                                Text { id: fromCaption; text: Kit.lang.text("common.from"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                Text { id: fromDay; objectName: "rangeStart"; text: picker.start.length > 0 ? KitLogic.formatDate(picker.start, Kit.language) : "—"; font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                             }
                             Rectangle { width: 1; height: 24; color: Theme.border; anchors.verticalCenter: parent.verticalCenter }
                             Column {
                                 width: 136; leftPadding: 10
                                 spacing: 2
-                                Text { text: Kit.lang.text("common.to"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-                                Text { objectName: "rangeEnd"; text: picker.end.length > 0 ? KitLogic.formatDate(picker.end, Kit.language) : picker.hovered.length > 0 && picker.start.length > 0 ? KitLogic.formatDate(picker.hovered, Kit.language) : "—"; font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: Kit.lang.text("grid.fieldOf", { label: toCaption.text, name: toDay.text })
+                                Text { id: toCaption; text: Kit.lang.text("common.to"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                Text { id: toDay; objectName: "rangeEnd"; text: picker.end.length > 0 ? KitLogic.formatDate(picker.end, Kit.language) : picker.hovered.length > 0 && picker.start.length > 0 ? KitLogic.formatDate(picker.hovered, Kit.language) : "—"; font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                             }
                         }
                     }
@@ -117,7 +132,6 @@ Item {
                         rangeAnchor: picker.start
                         rangeOther: picker.end.length > 0 ? picker.end : picker.hovered
                         disableAfterToday: true
-                        focus: true
                         onDayPicked: (d) => picker.pick(d)
                         onDayHovered: (d) => picker.hovered = d
                         onMonthChanged: picker.month = month

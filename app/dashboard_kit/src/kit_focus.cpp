@@ -432,7 +432,7 @@ bool onReadingStart(const QQuickItem* item) { return item && kit_focus::isHeadin
 
 bool destructive(const QQuickItem* item) {
   if (item == nullptr) return false;
-  if (item->property("danger").toBool()) return true;
+  if (item->property("danger").toBool() || item->property("undoes").toBool()) return true;
   if (!item->inherits("palvo::kit::DashButtonItem")) return false;
   const int variant = item->property("variant").toInt();
   return variant == Kit::Destructive || variant == Kit::OutlineDanger;

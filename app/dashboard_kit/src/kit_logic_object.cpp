@@ -482,6 +482,15 @@ QQuickItem* KitLogic::firstStop(QQuickItem* root) const {
   return nullptr;
 }
 
+QVariantList KitLogic::stops(QQuickItem* root) const {
+  QVariantList out;
+  if (root == nullptr) return out;
+  std::vector<QQuickItem*> found;
+  collectStops(root, found);
+  for (QQuickItem* stop : found) out << QVariant::fromValue<QObject*>(stop);
+  return out;
+}
+
 void KitLogic::forgetFocus(QQuickItem* scope) const {
   if (scope == nullptr) return;
   if (QQuickItem* kept = scope->scopedFocusItem()) kept->setFocus(false);

@@ -162,6 +162,9 @@ class KitLogic : public QObject {
   // select, or a control of a form field), else its first stop that removes
   // or undoes nothing, in the order Tab meets them; null when it holds none.
   Q_INVOKABLE QQuickItem* firstStop(QQuickItem* root) const;
+  // The Tab stops under `root` (itself included) that are shown and act, in
+  // the order Tab meets them.
+  Q_INVOKABLE QVariantList stops(QQuickItem* root) const;
   // The focus scope `scope` forgets which of its items had the focus, so
   // that it gives none back when it next takes the focus.
   Q_INVOKABLE void forgetFocus(QQuickItem* scope) const;

@@ -495,6 +495,43 @@ TEST(KitPanels, ThePeriodPickersPresetsReadAsAChoiceOfOne) {
   }
 }
 
+// The period picker opens on its presets, before the calendar: on the chosen
+// one, else the first. Its From and To read as their captions with their days.
+TEST(KitPanels, ThePeriodPickerOpensOnItsChosenPreset) {
+  const struct {
+    const char* preset;
+    const char* focused;
+    const char* from;
+    const char* to;
+  } cases[] = {{"last7Days", "preset-last7Days", "From, 14 Mar 2024", "To, 20 Mar 2024"},
+               {"custom", "preset-today", "From, 01 Mar 2024", "To, 02 Mar 2024"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.preset);
+    NoWarnings clean;
+    KitHarness h;
+    const bool custom = std::string(c.preset) == "custom";
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      DashDateRangePicker { objectName: "field"; x: 300; y: 10; presetKey: "%1"; today: "2024-03-20"; from: "%2"; to: "%3"
+                            presets: [{ key: "today", label: "Today" }, { key: "last7Days", label: "Last 7 days" }] })")
+                           .arg(QLatin1String(c.preset), custom ? "2024-03-01" : "2024-03-14", custom ? "2024-03-02" : "2024-03-20"),
+                       800, 760));
+    QQuickWindow* w = h.harness.window();
+    click(w, findItem(h.root, "rangeTrigger"));
+    ASSERT_TRUE(wait_for([&] { return !panels(w).empty() && findItem(panels(w).front(), c.focused); }));
+    EXPECT_TRUE(wait_for([&] { return focus_in(w, c.focused); }))
+        << "the keyboard is on " << (w->activeFocusItem() ? w->activeFocusItem()->objectName().toStdString() : "nothing");
+    h.harness.save_png(QStringLiteral("kit_dialog/period-opened-%1.png").arg(QLatin1String(c.preset)));
+    for (const auto& [half, words] : {std::pair{"rangeStart", c.from}, std::pair{"rangeEnd", c.to}}) {
+      QQuickItem* day = findItem(panels(w).front(), half);
+      ASSERT_TRUE(day) << half;
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(day->parentItem());
+      ASSERT_TRUE(read) << half;
+      EXPECT_EQ(read->role(), QAccessible::StaticText) << half;
+      EXPECT_EQ(read->text(QAccessible::Name).toStdString(), words) << half;
+    }
+  }
+}
+
 // A time list opens only for the box being typed in: a press that lands on
 // the box through a date panel closing over it leaves it shut.
 TEST(KitPanels, ATimeListOpensOnlyForTheFocusedBox) {
@@ -650,6 +687,62 @@ TEST(KitFocus, AControlThatGoesLeavesTheKeyboardInItsPlace) {
     EXPECT_TRUE(wait_for([&] { return holder() == wanted; }))
         << "the keyboard is on " << (w->activeFocusItem() ? w->activeFocusItem()->objectName().toStdString() : "nothing")
         << ", not " << wanted.toStdString();
+  }
+}
+
+// An export's button has the keyboard back, with its ring, once the run it
+// started has ended: a page disables it while the file is written (the
+// keyboard goes to the control beside it meanwhile), or the save panel's
+// window gives the keyboard back without the ring. Where the person took
+// the keyboard meanwhile, it stays.
+TEST(KitFocus, AnExportGivesTheKeyboardBackToItsButton) {
+  struct Case {
+    const char* name;
+    bool disables;          // the page disables the button while it runs
+    const char* meanwhile;  // where the person goes while it runs, if anywhere
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"disabled while it runs", true, nullptr, "exportButton"},
+      {"the window's keyboard back without the ring", false, nullptr, "exportButton"},
+      {"the person moved on meanwhile", true, "search", "search"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NoWarnings clean;
+    KitHarness h;
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      property bool running: false
+      Row {
+        DashButton { objectName: "search"; text: "Search" }
+        DashButton { objectName: "members"; text: "Members only" }
+        DashExportButton { objectName: "export"; enabled: !(%1 && root.running); loading: root.running }
+      })").arg(c.disables ? "true" : "false"), 900, 200));
+    QQuickWindow* w = h.harness.window();
+    palvo::kit::keepFocus(w);
+    KeyboardHighlight::instance().set(true);
+    QQuickItem* button = findItem(h.root, "exportButton");
+    ASSERT_TRUE(button);
+    button->forceActiveFocus(Qt::TabFocusReason);
+    turn();
+    ASSERT_TRUE(button->property("visualFocus").toBool());
+    h.root->setProperty("running", true);
+    turn();
+    if (!c.disables) {
+      // The save panel took the window's keyboard and gave it back.
+      findItem(h.root, "members")->forceActiveFocus(Qt::OtherFocusReason);
+      button->forceActiveFocus(Qt::ActiveWindowFocusReason);
+      turn();
+      ASSERT_FALSE(button->property("visualFocus").toBool());
+    }
+    EXPECT_TRUE(wait_for([&] { return w->activeFocusItem() != nullptr && w->activeFocusItem()->isEnabled(); }));
+    if (c.meanwhile) findItem(h.root, c.meanwhile)->forceActiveFocus(Qt::TabFocusReason);
+    turn();
+    h.root->setProperty("running", false);
+    QQuickItem* wanted = findItem(h.root, c.expected);
+    EXPECT_TRUE(wait_for([&] { return w->activeFocusItem() == wanted && wanted->property("visualFocus").toBool(); }))
+        << "the keyboard is on " << (w->activeFocusItem() ? w->activeFocusItem()->objectName().toStdString() : "nothing")
+        << (wanted->property("visualFocus").toBool() ? "" : ", without its ring");
   }
 }
 

@@ -73,7 +73,9 @@ const std::vector<PopupField>& popup_fields() {
        R"(DashDateRangePicker { objectName: "field"; presetKey: modelData.v; today: "2024-03-20"; from: "2024-03-01"; to: "2024-03-02"
                                 presets: [{key: "week", label: "This week"}]
                                 onPresetChosen: (k) => root.commit(k); onRangeChosen: (s, e) => root.commit(s + "/" + e) })",
-       R"("custom")", "rangeTrigger", "", {Qt::Key_Left, Qt::Key_Return, Qt::Key_Left, Qt::Key_Return, Qt::Key_Tab},
+       // Opened on its preset: Tab past the month's arrows into the calendar.
+       R"("custom")", "rangeTrigger", "",
+       {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Left, Qt::Key_Return, Qt::Key_Left, Qt::Key_Return, Qt::Key_Tab},
        "2024-02-28/2024-02-29", "", none},
       {"menu",
        R"(DashButton { objectName: "field"; text: "More"; onActivated: menu.open()

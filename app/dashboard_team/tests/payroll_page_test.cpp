@@ -5,6 +5,7 @@
 
 #include "payroll/payroll_page_model.h"
 #include "palvo/app/design/theme.h"
+#include "palvo/app/kit/kit_focus.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_dashboard_team.h"
@@ -162,6 +163,38 @@ TEST(PayrollPageView, ControlsFollowThePhaseAndPermissions) {
     ASSERT_TRUE(view.load());
     EXPECT_FALSE(view.find("payrollApprove")->isVisible());
   }
+}
+
+// Approved from the keyboard, the month leaves the keyboard on its next step,
+// the pay lists that now stand where Approve stood, not on Reopen, which
+// undoes what was just done.
+TEST(PayrollPageView, ApprovingLeavesTheKeyboardOnThePayListsNotOnReopen) {
+  TeamWorld w;
+  PayrollView view(w);
+  ASSERT_TRUE(view.load());
+  QQuickWindow* window = view.root->window();
+  palvo::kit::keepFocus(window);  // as the program's window keeps it
+  QQuickItem* approve = view.find("payrollApprove");
+  ASSERT_TRUE(approve && approve->isVisible());
+  approve->forceActiveFocus(Qt::TabFocusReason);
+  view.pump();
+  QTest::keyClick(window, Qt::Key_Return);
+  view.pump();
+  auto* confirm = qobject_cast<QQuickItem*>(view.root->findChild<QObject*>("confirmButton"));
+  ASSERT_TRUE(confirm);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return confirm->isVisible(); }, 5000));
+  confirm->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(window, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    view.pump();
+    return !approve->isVisible() && view.find("payrollReopen")->isVisible();
+  }, 8000));
+  const auto on = [&] { return window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString(); };
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    view.pump();
+    return on() == "payrollPayLists";
+  }, 5000)) << "the keyboard is on " << on().toStdString();
+  EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payroll-approved-keyboard-en.png"));
 }
 
 // With a branch chosen the page says, above the month, that its payroll

@@ -16,9 +16,32 @@ Column {
     property string currency
     // Phone cards: a larger eye.
     property bool large: false
+    // The matrix says where Tab goes from the box and the eye (`tabbed`), and
+    // where an arrow goes (`arrowed`, by one column or one row, as drawn): its
+    // items' heads stand in a column of their own, which Qt's order would
+    // pass through before any cell.
+    property bool ownKeys: false
     signal priceEdited(string text)
     signal availabilityToggled(bool available)
     signal cleared()
+    signal tabbed(Item from, bool forward)
+    signal arrowed(bool onEye, int columns, int rows)
+
+    // The keyboard on the box, or on the eye.
+    function takeFocus(onEye) {
+        if (onEye) eye.forceActiveFocus(Qt.TabFocusReason)
+        else box.input.forceActiveFocus(Qt.TabFocusReason)
+    }
+    // An arrow the box or the eye did not take: Up and Down a row, Left and
+    // Right a column (a box takes them while its caret has text to cross).
+    function arrow(event, onEye) {
+        if (!control.ownKeys || event.modifiers !== Qt.NoModifier) return
+        const across = event.key === Qt.Key_Left ? -1 : event.key === Qt.Key_Right ? 1 : 0
+        const down = event.key === Qt.Key_Up ? -1 : event.key === Qt.Key_Down ? 1 : 0
+        if (across === 0 && down === 0) return
+        event.accepted = true
+        control.arrowed(onEye, control.LayoutMirroring.enabled ? -across : across, down)
+    }
 
     readonly property bool typed: cell.explicit === true
     readonly property bool hidden: cell.available === false
@@ -43,6 +66,9 @@ Column {
         money: true
         invalid: control.cell.invalid === true || control.failed
         trailingItem: control.cell.canClear === true ? clearButton : null
+        passesTab: control.ownKeys
+        onTabbed: (forward) => control.tabbed(box.input, forward)
+        Keys.onPressed: (event) => control.arrow(event, false)
         // Kept as typed (digits in Latin forms): the model reads it and marks
         // the cell when it is no price.
         onEdited: (text) => control.priceEdited(MenuFormat.cleanDecimal(text))
@@ -135,6 +161,9 @@ Column {
                            : Tr.lang.t(control.hidden ? "menu.pricing.hidden" : "menu.pricing.available")
             holdHint: Tr.lang.t(control.hidden ? "menu.pricing.markAvailable" : "menu.pricing.markHidden")
             onActivated: control.availabilityToggled(control.hidden)
+            Keys.onTabPressed: (event) => { if (control.ownKeys) control.tabbed(eye, true); else event.accepted = false }
+            Keys.onBacktabPressed: (event) => { if (control.ownKeys) control.tabbed(eye, false); else event.accepted = false }
+            Keys.onPressed: (event) => control.arrow(event, true)
             contentItem: Item {
                 Rectangle {
                     anchors.centerIn: parent

@@ -66,6 +66,43 @@ MenuUnsavedBarHost {
         return row.kind === "item" ? 56 : 84
     }
 
+    // The matrix from the keyboard, row by row as it reads: an item's head,
+    // then the boxes and eyes of its sizes, then the next item's head. The
+    // heads stand in the pinned column and the cells in the one that scrolls,
+    // so Qt's order would meet every head before the first cell.
+    function matrixStops() {
+        let stops = []
+        for (let i = 0; i < pricing.rowCount; ++i) {
+            stops = stops.concat(KitLogic.stops(pinnedRows.itemAt(i)), KitLogic.stops(lineRows.itemAt(i)))
+        }
+        return stops
+    }
+    function tabFrom(from, forward) {
+        const stops = host.matrixStops()
+        const at = stops.indexOf(from)
+        let next = at < 0 ? null : stops[at + (forward ? 1 : -1)]
+        if (!next) {
+            // Past its last stop or before its first: on to what stands after
+            // or before the matrix, from its stops as Qt orders them.
+            const all = KitLogic.stops(matrix)
+            const edge = all.length > 0 ? all[forward ? all.length - 1 : 0] : from
+            next = edge.nextItemInFocusChain(forward)
+        }
+        if (next && next !== from) next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+    // An arrow from the box or eye of row `index`, column `column`: the same
+    // part of the cell one column across, or one row up or down among the
+    // rows of prices (an opened item's sizes, or the add-ons).
+    function arrowFrom(index, column, onEye, columns, rows) {
+        const kind = host.rowAt(index).kind
+        const row = index + rows
+        const col = column + columns
+        if (col < 0 || col > 4 || row < 0 || row >= pricing.rowCount || host.rowAt(row).kind !== kind) return
+        const line = lineRows.itemAt(row)
+        const target = line ? line.control(col) : null
+        if (target) target.takeFocus(onEye)
+    }
+
     page: DashPageScaffold {
         id: scroller
         title: Tr.lang.t("menu.pricing.title")
@@ -215,6 +252,7 @@ MenuUnsavedBarHost {
                             }
                         }
                         Repeater {
+                            id: pinnedRows
                             model: pricing.rowCount
                             delegate: Rectangle {
                                 id: first
@@ -226,6 +264,7 @@ MenuUnsavedBarHost {
                                 color: row.kind === "size" ? Theme.alpha(Theme.surfaceSunken, matrix.headTint) : Theme.surface
                                 Rectangle { width: parent.width; height: 1; color: Theme.border }
                                 MenuPricingItemHead {
+                                    id: pinnedHead
                                     objectName: "pricing-head-" + (first.row.id || "")
                                     visible: first.row.kind === "item"
                                     y: 1
@@ -236,6 +275,8 @@ MenuUnsavedBarHost {
                                     dirty: first.row.dirty === true
                                     onActivated: pricing.toggle(first.row.id)
                                     onIntent: pricing.warmStudio(first.row.id)
+                                    Keys.onTabPressed: host.tabFrom(pinnedHead, true)
+                                    Keys.onBacktabPressed: host.tabFrom(pinnedHead, false)
                                 }
                                 Row {
                                     visible: first.row.kind === "size"
@@ -359,12 +400,17 @@ MenuUnsavedBarHost {
                                 }
                             }
                             Repeater {
+                                id: lineRows
                                 model: pricing.rowCount
                                 delegate: Item {
                                     id: line
                                     required property int index
                                     readonly property var row: { pricing.rowCount; return host.rowAt(index) }
                                     readonly property bool sized: row.kind === "size"
+                                    function control(column) {
+                                        const box = cellBoxes.itemAt(column)
+                                        return box ? box.control : null
+                                    }
                                     width: cellsColumn.width
                                     height: host.heightOf(row)
                                     Rectangle { width: parent.width; height: 1; color: Theme.border }
@@ -400,20 +446,26 @@ MenuUnsavedBarHost {
                                             }
                                         }
                                         Repeater {
+                                            id: cellBoxes
                                             model: line.row.kind === "item" ? 0 : 5
                                             delegate: Rectangle {
                                                 id: cellBox
                                                 required property int index
                                                 readonly property var cell: line.row.cells ? line.row.cells[index] : ({})
+                                                readonly property alias control: matrixControl
                                                 width: matrix.channelWidth; height: parent.height
                                                 color: cell.dirty === true ? Theme.alpha(Theme.accent, 0.12)
                                                        : line.sized ? Theme.alpha(Theme.surfaceSunken, 0.3) : Theme.transparent
                                                 Rectangle { width: 1; height: parent.height; color: Theme.border }
                                                 MenuPricingControl {
+                                                    id: matrixControl
                                                     x: 8; y: 4
                                                     width: parent.width - 16
                                                     cell: cellBox.cell
                                                     currency: host.currency
+                                                    ownKeys: true
+                                                    onTabbed: (from, forward) => host.tabFrom(from, forward)
+                                                    onArrowed: (onEye, columns, rows) => host.arrowFrom(line.index, cellBox.index, onEye, columns, rows)
                                                     onPriceEdited: (text) => pricing.setPrice(cellBox.cell.key, text)
                                                     onAvailabilityToggled: (available) => pricing.setAvailable(cellBox.cell.key, available)
                                                     onCleared: pricing.clear(cellBox.cell.key)

@@ -45,6 +45,9 @@ DashPageScaffold {
             DashButton {
                 objectName: "payrollReopen"
                 visible: pay.showReopen
+                // It undoes the approval: the keyboard is never handed to it
+                // as Approve goes (the pay lists after it are the next step).
+                property bool undoes: true
                 variant: Kit.Outline
                 icon.name: "rotate-ccw"
                 text: Tr.lang.t("kelmo.reopen")

@@ -75,7 +75,8 @@ class KeyboardHighlight : public QObject {
 // is no Tab stop: a heading (a page's title) it was put on.
 bool onReadingStart(const QQuickItem* item);
 // Whether a control's press removes or undoes something, as its look says:
-// a destructive or danger-outlined button, an action marked `danger`.
+// a destructive or danger-outlined button, an action marked `danger`; or as
+// it is marked `undoes` (a reopen of what was just approved).
 bool destructive(const QQuickItem* item);
 
 }  // namespace palvo::kit
