@@ -19,6 +19,7 @@ It fails, with the events by kind and by what sent them, where one change sends 
 
 import collections
 import os
+import re
 import sys
 import time
 
@@ -245,6 +246,14 @@ def run(session, args, port, tables):
     use = A.wait_for(control(("push button",), t["bookings.useTime"]), 30, 0.3)
     if dialog is None or field is None or use is None:
         raise A.Failure("the new booking's dialog shows no custom time with its \"Use time\"")
+    # An offered time chosen first, where the day offers one: the typed time then takes its place.
+    offered = next((n for n in reader.read(dialog.obj) if n.role == "push button" and "enabled" in n.states
+                    and re.search(r"\d:\d\d", n.name)), None)
+    if offered is not None:
+        A.Reader.press(offered)
+        if not A.wait_for(lambda: offered.obj.getState().contains(reader.at.STATE_SELECTED), 30, 0.2):
+            raise A.Failure(f"the offered time {offered.name!r} was not chosen")
+    print(f"an offered time chosen first: {offered.name if offered else 'none offered'}", flush=True)
     session.focus_window()
     x, y = A.Reader.centre(field, reader.at)
     session.xdotool("mousemove", str(x), str(y), "click", "1")
