@@ -251,7 +251,8 @@ def run(session, args, port, tables):
                     and re.search(r"\d:\d\d", n.name)), None)
     if offered is not None:
         A.Reader.press(offered)
-        if not A.wait_for(lambda: offered.obj.getState().contains(reader.at.STATE_SELECTED), 30, 0.2):
+        if not A.wait_for(lambda: any(n.role == "push button" and n.name == offered.name and "selected" in n.states
+                                      for n in reader.read(dialog.obj)), 30, 0.2):
             raise A.Failure(f"the offered time {offered.name!r} was not chosen")
     print(f"an offered time chosen first: {offered.name if offered else 'none offered'}", flush=True)
     session.focus_window()
