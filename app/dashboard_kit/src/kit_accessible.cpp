@@ -1052,7 +1052,6 @@ class Turn final : public QObject {
       default:
         break;
     }
-    // Also where the loop is turned without waiting.
     // What stands in a table's cell shows and hides with the cell, as the
     // table lays its cells out again (a page mirrored, a list reloaded): a
     // reader hears of its cells from the table, and of a cell's showing not
@@ -1061,6 +1060,7 @@ class Turn final : public QObject {
       for (const QQuickItem* up = item->parentItem(); up != nullptr; up = up->parentItem())
         if (qobject_cast<const DashTableCellItem*>(up) != nullptr) return true;
     }
+    // Also where the loop is turned without waiting.
     if (held_.empty()) QTimer::singleShot(0, this, &Turn::flush);
     held_.push_back({QPointer<QQuickItem>(item), type});
     return true;
