@@ -33,10 +33,19 @@ DETAIL = os.environ.get("PALVO_FLOOD_DETAIL")
 
 
 def cpu_seconds(pid):
-    """The processor time the process has used, its threads together."""
+    """The processor time the process has used, its threads together, and the time its threads have waited for
+    a processor while they had work (on a busy machine a program at work may get little of either)."""
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    used = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    waited = 0
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                waited += int(f.read().split()[1])
+    except (OSError, IndexError, ValueError):
+        pass
+    return used + waited / 1e9
 
 
 class Events:
@@ -88,8 +97,9 @@ class Events:
         self.pump()
 
     def settle(self, quiet=1.5, cap=120.0):
-        """Waits until the program is idle: only time in which it sends nothing and works less than a tenth of a
-        core counts towards `quiet` (a loaded machine stretches the wait, it does not cut it short)."""
+        """Waits until the program is idle: only time in which it sends nothing and works (or waits for a
+        processor to work on) less than a tenth of a core counts towards `quiet` (a loaded machine stretches the
+        wait, it does not cut it short)."""
         idle, start = 0.0, time.monotonic()
         while idle < quiet and time.monotonic() - start < cap:
             count, cpu, at = len(self.seen), cpu_seconds(self.pid), time.monotonic()
@@ -221,9 +231,12 @@ def run(session, args, port, tables):
                                       and n.role in A.CONTROL_ROLES), None), 60, 0.3)
     if toggle is None:
         raise A.Failure("the schedule shows no Coverage toggle")
+    # What the coverage shows a reader reads all the same: the hours' fields, named by their day and hour.
+    def hours():
+        return [n for n in reader.read(app) if n.role in A.TEXT_ROLES and re.fullmatch(r"\w{3} \d\d:\d\d", n.name)]
     for on in (True, False):
         count(f"the schedule's Coverage turned {'on' if on else 'off'}", lambda: A.Reader.press(toggle),
-              lambda on=on: toggle.obj.getState().contains(reader.at.STATE_CHECKED) == on)
+              lambda on=on: toggle.obj.getState().contains(reader.at.STATE_CHECKED) == on and bool(hours()) == on)
 
     # A typed time taken in a new booking.
     open_page("en", t["nav.bookings"])
