@@ -18,13 +18,18 @@
 #include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QHash>
 #include <QJSValue>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -976,9 +981,12 @@ class ChartAccessible final : public QAccessibleQuickItem {
   mutable QList<QAccessible::Id> points_;
 };
 
+void noteBorn(const QObject* object);
+
 QAccessibleInterface* kitFactory(const QString&, QObject* object) {
   auto* item = qobject_cast<QQuickItem*>(object);
   if (item == nullptr) return nullptr;
+  noteBorn(item);
   if (auto* stop = qobject_cast<DashTableRowFocusItem*>(item)) return new RowStopAccessible(stop);
   if (auto* cell = qobject_cast<DashTableCellItem*>(item)) return new TableCellAccessible(cell);
   if (item->inherits("QQuickTableView")) return new TableAccessible(item);
@@ -995,6 +1003,158 @@ QAccessibleInterface* kitFactory(const QString&, QObject* object) {
 // sent on with one mark per character instead.
 QAccessible::UpdateHandler earlierHandler = nullptr;
 void maskingHandler(QAccessibleEvent* event);
+void forward(QAccessibleEvent* event);
+
+// What one turn of the program's loop changes, told to a reader once the turn
+// is over, as what changed. A reader reads each event it is sent, and past a
+// few dozen queued Orca drops what it has not read, the change's own words
+// among them; one change (a language switched, a section shown, a list made
+// again) had every item renamed on the way, a name set twice, a whole section's
+// items each said to show, and items renamed that were gone by then. Names,
+// descriptions and showing are held until the loop is about to wait, and then
+// sent once for each item that is still there: an item's latest name (Qt reads
+// it as it sends), its showing only where it ends other than it began, and
+// nothing for an item no reader has met (its reading made in this turn), which
+// a reader reads whole when the section it stands in shows, except that
+// section's own showing. A reader's copy of what it met is kept up by these
+// events, so an item met before is told every change. Notifications, alerts,
+// dialogs and windows go at once: a reader speaks them as they come.
+class Turn final : public QObject {
+ public:
+  explicit Turn(QObject* parent) : QObject(parent) {}
+
+  static Turn* instance() {
+    static QPointer<Turn> turn;
+    if (turn.isNull() && QCoreApplication::instance() != nullptr) turn = new Turn(QCoreApplication::instance());
+    return turn;
+  }
+
+  bool hold(QAccessibleEvent* event) {
+    const QAccessible::Event type = event->type();
+    // A state an item takes as it is made (enabled as its binding first
+    // runs) is read with the item.
+    if (type == QAccessible::StateChanged && event->child() < 0 && event->accessibleInterface() != nullptr &&
+        born_.contains(event->object()))
+      return true;
+    if (type != QAccessible::NameChanged && type != QAccessible::DescriptionChanged &&
+        type != QAccessible::ObjectShow && type != QAccessible::ObjectHide)
+      return false;
+    auto* item = qobject_cast<QQuickItem*>(event->object());
+    if (item == nullptr || event->child() >= 0 || thread() != QThread::currentThread()) return false;
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (iface == nullptr) return false;
+    switch (iface->role()) {
+      case QAccessible::Notification:
+      case QAccessible::AlertMessage:
+      case QAccessible::Dialog:
+      case QAccessible::Window:
+        return false;
+      default:
+        break;
+    }
+    // What stands in a table's cell shows and hides with the cell, as the
+    // table lays its cells out again (a page mirrored, a list reloaded): a
+    // reader hears of its cells from the table, and of a cell's showing not
+    // at all (live_region.cpp).
+    if (type == QAccessible::ObjectShow || type == QAccessible::ObjectHide) {
+      for (const QQuickItem* up = item->parentItem(); up != nullptr; up = up->parentItem())
+        if (qobject_cast<const DashTableCellItem*>(up) != nullptr) return true;
+    }
+    // Also where the loop is turned without waiting.
+    if (held_.empty()) QTimer::singleShot(0, this, &Turn::flush);
+    held_.push_back({QPointer<QQuickItem>(item), type});
+    return true;
+  }
+
+  // A reading made in this turn: its item is one no reader has met.
+  void born(const QObject* object) {
+    if (thread() != QThread::currentThread()) return;
+    if (!hooked_) {
+      if (auto* loop = QAbstractEventDispatcher::instance(thread())) {
+        connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, &Turn::flush);
+        hooked_ = true;
+      }
+    }
+    born_.insert(object);
+  }
+
+  void flush() {
+    if (held_.empty() || flushing_) {
+      if (!flushing_) born_.clear();
+      return;
+    }
+    std::vector<Held> held;
+    held.swap(held_);
+    QSet<const QObject*> born;
+    born.swap(born_);
+    // Each item's showing as the turn ends against how it began.
+    QHash<const QQuickItem*, std::pair<QAccessible::Event, QAccessible::Event>> shows;
+    for (const Held& h : held) {
+      if (h.item.isNull() || (h.type != QAccessible::ObjectShow && h.type != QAccessible::ObjectHide)) continue;
+      auto at = shows.find(h.item.data());
+      if (at == shows.end())
+        shows.insert(h.item.data(), {h.type, h.type});
+      else
+        at->second = h.type;
+    }
+    auto above = [&](const QQuickItem* item, QAccessible::Event type) {
+      for (const QQuickItem* up = item->parentItem(); up != nullptr; up = up->parentItem()) {
+        auto at = shows.constFind(up);
+        if (at != shows.constEnd() && at->first == type && at->second == type) return true;
+      }
+      return false;
+    };
+    auto shownAbove = [&](const QQuickItem* item) { return above(item, QAccessible::ObjectShow); };
+    auto hiddenAbove = [&](const QQuickItem* item) { return above(item, QAccessible::ObjectHide); };
+    flushing_ = true;
+    QSet<std::pair<const QQuickItem*, int>> sent;
+    QSet<const QQuickItem*> unloaded;
+    for (const Held& h : held) {
+      QQuickItem* item = h.item.data();
+      if (item == nullptr) continue;
+      const bool showing = h.type == QAccessible::ObjectShow || h.type == QAccessible::ObjectHide;
+      const std::pair<const QQuickItem*, int> key{item, showing ? -1 : int(h.type)};
+      if (sent.contains(key)) continue;
+      sent.insert(key);
+      const bool unmet = born.contains(item);
+      QAccessible::Event type = h.type;
+      if (showing) {
+        const auto& [first, last] = shows.value(item);
+        if (first != last) continue;
+        type = last;
+        if (unmet && (type == QAccessible::ObjectHide || shownAbove(item))) continue;
+        // Taken out of the window with the section it stands in (a section
+        // unloaded, its items gone with the next turn): its first item's
+        // hiding says it.
+        if (type == QAccessible::ObjectHide && item->window() == nullptr) {
+          const QQuickItem* top = item;
+          while (top->parentItem() != nullptr) top = top->parentItem();
+          if (hiddenAbove(item) || unloaded.contains(top)) continue;
+          unloaded.insert(top);
+        }
+      } else if (unmet) {
+        continue;
+      }
+      QAccessibleEvent event(item, type);
+      forward(&event);
+    }
+    flushing_ = false;
+  }
+
+ private:
+  struct Held {
+    QPointer<QQuickItem> item;
+    QAccessible::Event type;
+  };
+  std::vector<Held> held_;
+  QSet<const QObject*> born_;
+  bool hooked_ = false;
+  bool flushing_ = false;
+};
+
+void noteBorn(const QObject* object) {
+  if (Turn* turn = Turn::instance()) turn->born(object);
+}
 
 void forward(QAccessibleEvent* event) {
   if (earlierHandler) {
@@ -1032,6 +1192,7 @@ void maskingHandler(QAccessibleEvent* event) {
       return;
     }
   }
+  if (Turn* turn = Turn::instance(); turn != nullptr && turn->hold(event)) return;
   forward(event);
 }
 

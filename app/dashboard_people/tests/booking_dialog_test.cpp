@@ -56,6 +56,39 @@ TEST(BookingDialog, ANewBookingOpensOnTheShownDayForTwo) {
   EXPECT_EQ(m->sections().size(), 3);  // any section, the main hall, the terrace
 }
 
+// The times' buttons are made from the keys: a letter typed, a time chosen
+// or a time typed and used leaves the times offered as they are (each made
+// again, a screen reader was told of every button anew); another day offers
+// others.
+TEST(BookingDialog, TheOfferedTimesAreOthersOnlyWhenTheDayOffersOthers) {
+  DialogWorld w;
+  auto m = w.dialog("");
+  const QStringList keys = m->slotKeys();
+  ASSERT_EQ(keys.size(), 22);
+  EXPECT_EQ(keys[0], "slot-2026-10-09T10:00:00.000Z");
+  QSignalSpy others(m.get(), &BookingDialogModel::slotKeysChanged);
+  QSignalSpy shown(m.get(), &BookingDialogModel::slotListChanged);
+  m->setName("Salma");
+  w.settle();
+  EXPECT_EQ(shown.count(), 0) << "a letter typed tells the times again";
+  m->chooseSlot("2026-10-09T10:00:00.000Z");
+  w.settle();
+  EXPECT_EQ(shown.count(), 1);
+  EXPECT_TRUE(m->slotList()[0].toMap().value("selected").toBool());
+  m->setCustomTime("25:00");
+  m->useCustomTime();
+  w.settle();
+  EXPECT_EQ(shown.count(), 2);
+  EXPECT_FALSE(m->slotList()[0].toMap().value("selected").toBool());
+  EXPECT_EQ(others.count(), 0) << "the same times offered are made again";
+  EXPECT_EQ(m->slotKeys(), keys);
+  m->setDay("2026-10-10");
+  w.settle();
+  EXPECT_GE(others.count(), 1);
+  EXPECT_NE(m->slotKeys(), keys);
+  EXPECT_EQ(m->slotKeys().size(), m->slotList().size());
+}
+
 TEST(BookingDialog, AnEditOpensFromTheBookingAndLeavesItselfOutOfTheAvailability) {
   DialogWorld w;
   auto m = w.dialog(seeded_id(6), "2026-10-08");

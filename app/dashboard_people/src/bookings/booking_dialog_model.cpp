@@ -88,6 +88,22 @@ BookingDialogModel::BookingDialogModel(QObject* parent) : ScreenModel(parent) {
       return sell::sell_error_text(error, words, format ? &*format : nullptr);
     };
   });
+  connect(this, &BookingDialogModel::formChanged, this, &BookingDialogModel::follow_slots);
+}
+
+// The times' buttons are made again only when the times offered are others:
+// each made again was a screen reader told of a whole grid of them anew, at
+// every letter typed in the form and at every time chosen.
+void BookingDialogModel::follow_slots() {
+  QVariantList now = slotList();
+  if (now == shown_slots_) return;
+  QStringList keys;
+  for (const QVariant& s : now) keys << s.toMap().value(QStringLiteral("key")).toString();
+  shown_slots_ = std::move(now);
+  const bool others = keys != shown_slot_keys_;
+  if (others) shown_slot_keys_ = std::move(keys);
+  emit slotListChanged();
+  if (others) emit slotKeysChanged();
 }
 
 BookingDialogModel::~BookingDialogModel() {

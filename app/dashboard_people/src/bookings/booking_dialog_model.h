@@ -38,7 +38,10 @@ class BookingDialogModel : public ScreenModel {
   Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY formChanged)
   Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY formChanged)
   Q_PROPERTY(QString chosenText READ chosenText NOTIFY formChanged)
-  Q_PROPERTY(QVariantList slotList READ slotList NOTIFY formChanged)
+  // The offered times as shown, told only when they change; and their keys,
+  // told only when the times offered are others.
+  Q_PROPERTY(QVariantList slotList READ slotList NOTIFY slotListChanged)
+  Q_PROPERTY(QStringList slotKeys READ slotKeys NOTIFY slotKeysChanged)
   Q_PROPERTY(bool slotsLoading READ slotsLoading NOTIFY formChanged)
   Q_PROPERTY(bool showSlotGrid READ showSlotGrid NOTIFY formChanged)
   Q_PROPERTY(bool slotFullWarning READ slotFullWarning NOTIFY formChanged)
@@ -89,6 +92,7 @@ class BookingDialogModel : public ScreenModel {
   void setNotes(const QString& v);
   QString chosenText() const;
   QVariantList slotList() const;
+  QStringList slotKeys() const { return shown_slot_keys_; }
   bool slotsLoading() const { return slots_loading_; }
   bool showSlotGrid() const { return !slots_.empty() || (avail_key_ && !slots_seen_); }
   bool slotFullWarning() const;
@@ -119,6 +123,8 @@ class BookingDialogModel : public ScreenModel {
 
  signals:
   void formChanged();
+  void slotListChanged();
+  void slotKeysChanged();
   // Written: the dialog closes.
   void done();
 
@@ -135,6 +141,7 @@ class BookingDialogModel : public ScreenModel {
   void put(const FormFields& fields);
   void changed_meanwhile(const api::BookingView& now);
   void touched();
+  void follow_slots();
   void watch_availability();
   const api::SlotAvailability* slot_at_chosen() const;
   const ZoneRules& rules() const;
@@ -160,6 +167,8 @@ class BookingDialogModel : public ScreenModel {
   std::optional<api::BookingSettings> settings_;
   std::vector<api::FloorTable> floor_tables_;
   std::vector<api::FloorSection> floor_sections_;
+  QVariantList shown_slots_;
+  QStringList shown_slot_keys_;
 };
 
 }  // namespace palvo::app::people

@@ -99,40 +99,43 @@ DashDialog {
                         columns: dialog.wide ? 6 : 4
                         spacing: 6
                         Repeater {
-                            model: form.slotList
+                            // One button for each offered time, kept while the times offered stay
+                            // the same: a choice changes what each says, not the buttons themselves.
+                            model: form.slotKeys
                             delegate: DashPressable {
                                 id: slot
-                                required property var modelData
-                                objectName: modelData.key
+                                required property int index
+                                readonly property var at: form.slotList[index] || ({})
+                                objectName: at.key || ""
                                 width: (slotGrid.width - slotGrid.spacing * (slotGrid.columns - 1)) / slotGrid.columns
                                 height: 44
-                                selected: modelData.selected
+                                selected: at.selected === true
                                 // A time gone by is not picked; a reader hears it has passed.
-                                enabled: modelData.pickable
-                                semanticLabel: modelData.full ? modelData.time + ", " + modelData.fullText : modelData.time
-                                onClicked: form.chooseSlot(modelData.iso)
+                                enabled: at.pickable === true
+                                semanticLabel: at.full ? at.time + ", " + at.fullText : (at.time || "")
+                                onClicked: form.chooseSlot(at.iso)
                                 Rectangle {
                                     anchors.fill: parent
                                     radius: 6
-                                    color: slot.modelData.selected ? Theme.primary
+                                    color: slot.at.selected ? Theme.primary
                                          : (slot.hovered ? Theme.alpha(Theme.primary, 0.06) : Theme.transparent)
-                                    border.width: slot.modelData.selected || slot.modelData.full ? 0 : 1
+                                    border.width: slot.at.selected || slot.at.full ? 0 : 1
                                     border.color: Theme.border
                                 }
                                 // A full time has a dashed edge.
                                 DashDashedFrame {
-                                    visible: slot.modelData.full && !slot.modelData.selected
+                                    visible: slot.at.full === true && !slot.at.selected
                                     anchors.fill: parent
                                     radius: 6
                                     color: Theme.alpha(Theme.textMuted, 0.6)
                                 }
                                 Text {
                                     anchors.centerIn: parent
-                                    text: slot.modelData.time
+                                    text: slot.at.time || ""
                                     textFormat: Text.PlainText
                                     font: Theme.mono
-                                    color: slot.modelData.selected ? Theme.onPrimary
-                                         : slot.modelData.full ? Theme.alpha(Theme.textMuted, 0.6) : Theme.textPrimary
+                                    color: slot.at.selected ? Theme.onPrimary
+                                         : slot.at.full ? Theme.alpha(Theme.textMuted, 0.6) : Theme.textPrimary
                                 }
                             }
                         }
