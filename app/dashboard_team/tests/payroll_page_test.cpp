@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <vector>
@@ -525,8 +526,21 @@ TEST(PayrollPageView, HistorySheetInBothThemesAndLanguages) {
       model->setProperty("tab", "history");
       view.pump();
       QString settled;
-      for (const QVariant& v : model->property("history").toList())
-        if (!v.toMap()["unsettled"].toBool()) settled = v.toMap()["id"].toString();
+      for (const QVariant& v : model->property("history").toList()) {
+        const QVariantMap month = v.toMap();
+        if (!month["unsettled"].toBool()) settled = month["id"].toString();
+        // Each month reads as it shows: its name in the user's language, its total and where it stands.
+        const QString title = month["title"].toString();
+        if (QString(lang) == "ar")
+          EXPECT_TRUE(title.contains(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]")))) << title.toStdString();
+        auto* shown = in_window(view, ("history-" + month["id"].toString()).toLatin1().constData());
+        ASSERT_TRUE(shown);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(shown);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->text(QAccessible::Name),
+                  QStringList({title, month["net"].toString(), month["phaseLabel"].toString()}).join(", "))
+            << lang;
+      }
       ASSERT_FALSE(settled.isEmpty());
       auto* row = in_window(view, ("history-" + settled).toLatin1().constData());
       ASSERT_TRUE(row);

@@ -40,7 +40,9 @@ QVariantList PayrollPageModel::history() const {
     if (unsettled) sub += " · " + text("kelmo.notFullyPaid");
     const PayPhase ph = payroll::phase_of(p.status);
     out.append(QVariantMap{{"id", q(p.id)},
-                           {"title", q(p.name)},
+                           // A whole month by its name in the user's language (the period's own
+                           // name is the service's, in one language).
+                           {"title", q(month_label(p.start_date, p.end_date))},
                            {"subtitle", q(sub)},
                            {"net", q(money(p.total_net_piastres))},
                            {"phase", q(payroll::phase_name(ph))},
