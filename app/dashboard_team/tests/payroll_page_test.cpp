@@ -550,6 +550,10 @@ TEST(PayrollPageView, HistorySheetInBothThemesAndLanguages) {
       ASSERT_TRUE(sheet);
       EXPECT_TRUE(sheet->property("visible").toBool());
       EXPECT_FALSE(in_window(view, "historySheetHint")->property("text").toString().isEmpty());
+      // The sheet is titled as its row is.
+      for (const QVariant& v : model->property("history").toList())
+        if (v.toMap()["id"].toString() == settled)
+          EXPECT_EQ(model->property("historySheet").toMap()["title"].toString(), v.toMap()["title"].toString()) << lang;
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/history-sheet-" + tag + ".png"));
       // The page stays on the current month.

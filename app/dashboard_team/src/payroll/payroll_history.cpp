@@ -111,7 +111,7 @@ QVariantMap PayrollPageModel::historySheet() const {
     rows.append(QVariantMap{{"id", q(p.employee_id)}, {"title", q(name)}, {"subtitle", q(paid)}, {"net", q(money(p.net_piastres))}});
   }
   return QVariantMap{{"id", q(history_period_->id)},
-                     {"title", q(history_period_->name)},
+                     {"title", q(month_label(history_period_->start_date, history_period_->end_date))},
                      {"subtitle", qtext(frozen ? "kelmo.frozenHint" : "kelmo.neverApproved")},
                      {"loading", !history_slips_ && history_error_.isEmpty()},
                      {"error", history_error_},
