@@ -92,6 +92,7 @@ class NoticeItem final : public QQuickItem {
     for (const QMetaObject::Connection& c : watches_) disconnect(c);
     watches_.clear();
     gone = false;
+    source_ = source;
     if (source == nullptr) return;
     auto* from = const_cast<QQuickItem*>(source);
     watches_ << connect(from, &QObject::destroyed, this, &NoticeItem::leave);
@@ -107,7 +108,8 @@ class NoticeItem final : public QQuickItem {
       });
   }
 
- private:
+  bool saidFor(const QQuickItem* source) const { return !gone && source != nullptr && source_ == source; }
+
   void leave() {
     for (const QMetaObject::Connection& c : watches_) disconnect(c);
     watches_.clear();
@@ -116,7 +118,10 @@ class NoticeItem final : public QQuickItem {
     QAccessibleEvent hide(this, QAccessible::ObjectHide);
     QAccessible::updateAccessibility(&hide);
   }
+
+ private:
   QList<QMetaObject::Connection> watches_;
+  QPointer<const QQuickItem> source_;
 };
 
 class NoticeAccessible final : public QAccessibleQuickItem {
@@ -206,6 +211,10 @@ class Announcer final : public QObject {
       notice = pool_[next_ % pool_.size()];
     }
     ++next_;
+    // What the same source said before is no longer what it shows (the page
+    // host's title of the page left, a field's earlier error).
+    for (const QPointer<NoticeItem>& other : pool_)
+      if (other && other != notice && other->saidFor(source)) other->leave();
     notice->message = words;
     notice->follow(source);
     // Hidden and shown again: said also when the words are those it last said.

@@ -186,6 +186,13 @@ TEST(LiveRegionTest, ANoticeLeavesOnceItsWordsNoLongerShow) {
   toasts->dismiss(id);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !log.stands(3); }, 3000)) << "a toast's words stay once it has gone";
   EXPECT_EQ(log.said().value(3), QStringLiteral("Customer added."));
+  // What one source says anew (a page's title as the next page opens) takes the place of what it said before.
+  announce(box, QStringLiteral("Customers"));
+  ASSERT_TRUE(log.waitFor(5));
+  announce(box, QStringLiteral("Orders"));
+  ASSERT_TRUE(log.waitFor(6));
+  EXPECT_FALSE(log.stands(4)) << "the title of the page left stays";
+  EXPECT_TRUE(log.stands(5));
 }
 
 // A save that changes much of the window and raises its toast in the same
