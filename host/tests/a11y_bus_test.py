@@ -14,11 +14,16 @@ list page (Customers) with the dialog its add button opens, and the schedule. On
   - the sign-in fields and "Sign in" read as what they are, and a refused form's errors are the descriptions of
     their fields; a Tab puts the focus on a named control.
 
-Every page of the sidebar, and every tab of each, as the owner in English and as the platform's own staff: no bare
+The command palette as it opens, nothing typed. On every read, no element placed away from where it is drawn (its
+bus extents past the edge of the dialog, the table or the window it stands in) and no control read both as a push
+button and as a check box.
+
+Every page of the sidebar, and every tab of each, as the owner in both languages and as the platform's own staff: no bare
 name shared by more than two controls (a row's button names what it acts on), every combo box with its open or shut
 state, no table cell named by a record's raw value (a key, a flag, a key before its label), every table and chart
 named, and a control that reads as checkable reads as a check box, a radio button or a switch (a toggle with its
-state: the password's show mark, the schedule's coverage). And where the keyboard stands as dialogs and sheets open
+state: the password's show mark, the schedule's coverage), and no page's tabs bar read as radio buttons (the
+segmented controls of Approvals and Devices, a choice among views, aside). And where the keyboard stands as dialogs and sheets open
 (the stock transfer, the customer, the order sheet): on the first field, never on what removes something.
 
 Then a reader started after the program: accessibility turned on once the program runs, and the accessibility bus
@@ -70,7 +75,92 @@ def page_problems(A, C, reader, nodes, lang, tables):
     problems += [f"names shared: {s}" for s in counts["detail"]["shared"]]
     problems += [f"state: {s}" for s in counts["detail"]["states"]]
     problems += ["a dialog without a name" for n in nodes if n.role == "dialog" and not n.name]
+    problems += placement_problems(reader, nodes) + button_and_check_box(reader, nodes)
     return problems, counts
+
+
+def extents(reader, node):
+    """Where the bus says `node` stands on the screen: (x, y, width, height), or None."""
+    try:
+        e = node.obj.queryComponent().getExtents(reader.at.DESKTOP_COORDS)
+        return (e.x, e.y, e.width, e.height)
+    except Exception:
+        return None
+
+
+def placement_problems(reader, nodes):
+    """What the bus places away from where it is drawn: an element standing past the edge of what holds it
+    on screen (the dialog it stands in, the table whose cell it is), as a row stop spanning a scrolled table's
+    whole row, or an entry clipped away below the palette's edge."""
+    problems = []
+    holders = []  # (depth, role, name, box) of the dialogs and tables the walk is inside
+    for n in nodes:
+        while holders and holders[-1][0] >= n.depth:
+            holders.pop()
+        box = extents(reader, n)
+        if not box or box[2] <= 0 or box[3] <= 0:
+            continue
+        if holders:
+            _, role, name, outer = holders[-1]
+            x, y, w, h = box
+            ox, oy, ow, oh = outer
+            if x < ox - 1 or y < oy - 1 or x + w > ox + ow + 1 or y + h > oy + oh + 1:
+                problems.append(f"{n.role} {n.name!r} at {box} stands past the edge of its {role} {name!r} at {outer}")
+        if n.role in ("dialog", "table"):
+            holders.append((n.depth, n.role, n.name, box))
+    return problems
+
+
+def button_and_check_box(reader, nodes):
+    """A control read twice as two kinds: a push button and a check box of one name, one over the other or
+    side by side in one line (a row pressable around its switch, each read)."""
+    problems = []
+    buttons = [n for n in nodes if n.role == "push button" and n.name]
+    boxes = [n for n in nodes if n.role in ("check box", "switch", "toggle button") and n.name]
+    for b in buttons:
+        for c in boxes:
+            if c.name != b.name:
+                continue
+            one, other = extents(reader, b), extents(reader, c)
+            if not one or not other:
+                continue
+            (x1, y1, w1, h1), (x2, y2, w2, h2) = one, other
+            across = max(x1, x2) - min(x1 + w1, x2 + w2)  # the gap between them (negative: they overlap)
+            down = min(y1 + h1, y2 + h2) - max(y1, y2)  # how much of a line they share
+            if across <= 24 and down >= min(h1, h2) / 2:
+                problems.append(f"{b.name!r} reads both as a push button and as a {c.role}")
+    return problems
+
+
+# The segmented controls that stand under a page's heading as a choice of what the page shows, not as its
+# tabs bar: they stay radio buttons (by their pages' sidebar labels).
+SEGMENTED_CHOICES = {"nav.approvals", "nav.devices", "nav.reportsBundles"}
+
+
+def tabs_as_radios(nodes, page, t):
+    """A page's tabs bar read as radio buttons: the first group of controls under the page's heading (its
+    header's own buttons aside), radio buttons in a group named as the page or not at all (a filter's group is
+    named by what it filters: "Status"), where a reader is owed page tabs."""
+    if page in {t.get(k) for k in SEGMENTED_CHOICES}:
+        return []
+    heading = next((i for i, n in enumerate(nodes) if n.role == "heading"), None)
+    if heading is None:
+        return []
+    own = {page, nodes[heading].name}
+    radios, named = [], False
+    for n in nodes[heading + 1:]:
+        if n.role == "push button" and not radios:
+            continue
+        if n.role == "radio button":
+            radios.append(n)
+            continue
+        if n.role in ("panel", "filler", "label", "image"):
+            named = named or (n.role == "panel" and bool(n.name) and n.name not in own and not radios)
+            continue
+        break
+    if len(radios) >= 2 and not named:
+        return ["the tabs bar under the heading reads as radio buttons: " + ", ".join(repr(n.name) for n in radios)]
+    return []
 
 
 # What a table cell reads when it reads the record under it rather than what it shows: a key, a flag, a key
@@ -195,6 +285,14 @@ class Run:
         self.read(reader, app, lang, "the home page",
                   lambda ns: any(n.name == t["nav.dashboard"] and "selected" in n.states for n in ns))
         self.popups(session, reader, app, lang)
+        # The command palette with nothing typed: every entry a reader meets stands where it shows.
+        session.focus_window()
+        session.keys("ctrl+k")
+        self.read(reader, app, lang, "the command palette",
+                  lambda ns: any(n.role == "dialog" and n.name == t["common.search"] for n in ns)
+                  and sum(1 for n in ns if n.role == "push button") > 4)
+        session.keys("Escape")
+        A.wait_for(lambda: not any(n.role == "dialog" for n in reader.read(app)), 10)
         # A reader listens for changed values: the program sends only values a reader can read.
         with open(session.logs[-1], encoding="utf-8", errors="replace") as f:
             unreadable = [line for line in f if "no ValueInterface" in line]
@@ -230,7 +328,9 @@ class Run:
                 session.keys("Escape")
         if lang == "en":
             self.opening_focus(session, reader, app, lang)
-            self.walked = self.every_page(session, reader, app, lang, "owner")
+        walked = self.every_page(session, reader, app, lang, "owner")
+        if lang == "en":
+            self.walked = walked
         return session.stop
 
     def popups(self, session, reader, app, lang):
@@ -375,7 +475,8 @@ class Run:
                 continue
             row.queryAction().doAction(0)
             nodes = self.settled(reader, app, nav, row)
-            self.fail(lang, f"{who} {label}", names_and_states(A, nodes))
+            self.fail(lang, f"{who} {label}", names_and_states(A, nodes) + tabs_as_radios(nodes, label, t)
+                      + placement_problems(reader, nodes) + button_and_check_box(reader, nodes))
             tabs = [n for n in nodes if n.role == "page tab" and n.name and "selected" not in n.states
                     and "enabled" in n.states]
             for tab in tabs:
@@ -384,7 +485,8 @@ class Run:
                 except Exception:
                     continue
                 nodes = self.settled(reader, app, nav, tab.obj, seconds=30)
-                self.fail(lang, f"{who} {label} › {tab.name}", names_and_states(A, nodes))
+                self.fail(lang, f"{who} {label} › {tab.name}", names_and_states(A, nodes)
+                          + placement_problems(reader, nodes) + button_and_check_box(reader, nodes))
             print(f"[{lang}] {who}: {label} read, {len(tabs)} tabs", flush=True)
         return labels
 

@@ -115,6 +115,10 @@ DashDialog {
                 border.width: 1
                 border.color: Theme.border
                 clip: true
+                // A list of the rows to a screen reader, each row read with its
+                // cells and its problem.
+                Accessible.role: Accessible.List
+                Accessible.name: Kit.lang.text("grid.pasteRows")
                 Flickable {
                     anchors.fill: parent
                     anchors.margins: 1
@@ -135,6 +139,10 @@ DashDialog {
                                 width: previewRows.width
                                 height: rowLine.implicitHeight + 12
                                 color: problem.length > 0 ? Theme.alpha(Theme.dangerSoft, 0.4) : Theme.transparent
+                                Accessible.role: Accessible.ListItem
+                                Accessible.name: String(index + 1) + ": " + modelData.join(Kit.lang.text("common.listSeparator"))
+                                                 + (problem.length > 0 ? ". " + problem : "")
+                                Accessible.description: problem
                                 Row {
                                     id: rowLine
                                     x: 8; y: 6
@@ -191,6 +199,9 @@ DashDialog {
                 visible: paste.mapped
                 width: body.width
                 text: Kit.lang.text("grid.pasteSummary", { valid: paste.validCount, total: paste.rowMaps.length })
+                // The count of valid rows is the dialog's status, read as one.
+                Accessible.role: Accessible.StatusBar
+                Accessible.name: text
                 font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
             }
         }

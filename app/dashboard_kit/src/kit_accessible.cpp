@@ -140,10 +140,27 @@ class Follower : public QObject {
 // The cell of a table row's trailing controls that holds `item`, or none.
 QAccessibleInterface* slotCellHolding(const QQuickItem* item);
 
+// The part of `scene` (an item's rectangle in the scene) that shows through
+// the items around it that clip (a list scrolled, a table's columns), in the
+// screen's coordinates: an entry half scrolled out stands on the bus where it
+// shows, not past its list's edge; one wholly out, nowhere (off screen).
+QRect shownOnScreen(const QQuickItem* item, const QRect& screen) {
+  if (item == nullptr || item->window() == nullptr || screen.isEmpty()) return screen;
+  QRect shown = screen;
+  for (const QQuickItem* at = item->parentItem(); at != nullptr && !shown.isEmpty(); at = at->parentItem())
+    if (at->clip()) {
+      const QRectF clip = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+      shown &= QRect(item->window()->mapToGlobal(clip.topLeft().toPoint()), clip.size().toSize());
+    }
+  return shown.isEmpty() ? QRect() : shown;
+}
+
 // The reading of a kit pressable, whichever kind it is.
 class PressableAccessible : public QAccessibleQuickItem {
  public:
   explicit PressableAccessible(QQuickItem* item) : QAccessibleQuickItem(item) {}
+
+  QRect rect() const override { return shownOnScreen(item(), QAccessibleQuickItem::rect()); }
 
   // A row's trailing control stands in the row's cell of those controls.
   QAccessibleInterface* parent() const override {
@@ -597,7 +614,7 @@ class SlotCellAccessible final : public DrawnPartAccessible, public QAccessibleT
     QQuickItem* slot = drawer_;
     if (!slot || !slot->window()) return {};
     const QRectF scene = slot->mapRectToScene(QRectF(0, 0, slot->width(), slot->height()));
-    return QRect(slot->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
+    return shownOnScreen(slot, QRect(slot->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize()));
   }
   QAccessible::State state() const override {
     QAccessible::State s;
@@ -812,6 +829,8 @@ class TableCellAccessible final : public QAccessibleQuickItem, public CellPlace 
  public:
   explicit TableCellAccessible(DashTableCellItem* cell) : QAccessibleQuickItem(cell), cell_(cell) {}
   QAccessible::Role role() const override { return placeTable() ? QAccessible::Cell : QAccessibleQuickItem::role(); }
+  // Where it shows: a column scrolled half out of the table stands within it.
+  QRect rect() const override { return shownOnScreen(item(), QAccessibleQuickItem::rect()); }
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Name && cell_) {
       const QString own = QAccessibleQuickItem::text(kind);
@@ -862,6 +881,14 @@ class RowStopAccessible final : public PressableAccessible, public CellPlace {
   QAccessibleInterface* parent() const override {
     if (TableAccessible* t = placeTable()) return t;
     return PressableAccessible::parent();
+  }
+  // Where its cell is drawn: the stop spans the whole row for its ring (past
+  // the table's edge when the columns scroll), but reads as the first cell.
+  QRect rect() const override {
+    const DashTableCellItem* c = cell();
+    if (c == nullptr || c->window() == nullptr || !placeTable()) return PressableAccessible::rect();
+    const QRectF scene = c->mapRectToScene(QRectF(0, 0, c->width(), c->height()));
+    return shownOnScreen(c, QRect(c->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize()));
   }
   int childCount() const override { return int(cellChildren().size()); }
   QAccessibleInterface* child(int index) const override {

@@ -72,7 +72,11 @@ int readerQuietFor() {
   return asked == 0 ? kReaderQuietMs : static_cast<int>(steadyMs() - asked);
 }
 
-// One of the window's notifications: the words it was last given.
+// One of the window's notifications: the words it was last given, on the bus
+// while what gave them still shows them (a toast, a banner, a field's error
+// line, the page that said its title); once that is gone, hidden, or a live
+// region's words have changed, it leaves the reader's tree, and with it the
+// words of a language no longer shown.
 class NoticeItem final : public QQuickItem {
  public:
   explicit NoticeItem(QQuickItem* parent) : QQuickItem(parent) {
@@ -81,6 +85,43 @@ class NoticeItem final : public QQuickItem {
     QQuickItemPrivate::get(this)->setAccessible();
   }
   QString message;
+  bool gone = false;
+
+  // Said for `source`: followed until it no longer shows the words.
+  void follow(const QQuickItem* source) {
+    for (const QMetaObject::Connection& c : watches_) disconnect(c);
+    watches_.clear();
+    gone = false;
+    source_ = source;
+    if (source == nullptr) return;
+    auto* from = const_cast<QQuickItem*>(source);
+    watches_ << connect(from, &QObject::destroyed, this, &NoticeItem::leave);
+    watches_ << connect(from, &QQuickItem::visibleChanged, this, [this, from] {
+      if (!from->isVisible()) leave();
+    });
+    watches_ << connect(from, &QQuickItem::windowChanged, this, [this](QQuickWindow* w) {
+      if (w != window()) leave();
+    });
+    if (auto* region = qobject_cast<DashLiveRegionItem*>(from))
+      watches_ << connect(region, &DashLiveRegionItem::textChanged, this, [this, region] {
+        if (region->text().trimmed() != message) leave();
+      });
+  }
+
+  bool saidFor(const QQuickItem* source) const { return !gone && source != nullptr && source_ == source; }
+
+  void leave() {
+    for (const QMetaObject::Connection& c : watches_) disconnect(c);
+    watches_.clear();
+    if (gone || message.isEmpty()) return;
+    gone = true;
+    QAccessibleEvent hide(this, QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&hide);
+  }
+
+ private:
+  QList<QMetaObject::Connection> watches_;
+  QPointer<const QQuickItem> source_;
 };
 
 class NoticeAccessible final : public QAccessibleQuickItem {
@@ -92,7 +133,7 @@ class NoticeAccessible final : public QAccessibleQuickItem {
   }
   QAccessible::State state() const override {
     QAccessible::State s;
-    s.invisible = notice_.isNull() || notice_->message.isEmpty();
+    s.invisible = notice_.isNull() || notice_->message.isEmpty() || notice_->gone;
     return s;
   }
   QStringList actionNames() const override { return {}; }
@@ -125,12 +166,12 @@ class Announcer final : public QObject {
   // `source` says `words`: words it gave before that are still waiting are
   // replaced (a count typed past: only the last is said, where the first
   // stood).
-  void say(const QObject* source, const QString& words) {
+  void say(const QQuickItem* source, const QString& words) {
     auto mine = std::find_if(queue_.begin(), queue_.end(), [&](const Waiting& w) { return w.source == source; });
     if (mine != queue_.end()) {
       mine->words = words;
     } else {
-      queue_.push_back({source, words});
+      queue_.push_back({source, QPointer<const QQuickItem>(source), words});
     }
     // Asked twice before it is said (a toast and its form's line): said once.
     for (auto it = queue_.begin(); it != queue_.end(); ++it)
@@ -151,13 +192,14 @@ class Announcer final : public QObject {
     }
     if ((quietFor() < kQuietMs || readerQuietFor() < kReaderQuietMs) && waited_.elapsed() < kLongestWaitMs) return;
     const QString words = queue_.front().words;
+    const QPointer<const QQuickItem> from = queue_.front().from;
     queue_.erase(queue_.begin());
-    send(words);
+    send(words, from.data());
     waited_.start();
     if (queue_.empty()) timer_.stop();
   }
 
-  void send(const QString& words) {
+  void send(const QString& words, const QQuickItem* source) {
     QQuickItem* root = window_ ? window_->contentItem() : nullptr;
     if (root == nullptr) return;
     std::erase_if(pool_, [](const QPointer<NoticeItem>& n) { return n.isNull(); });
@@ -169,7 +211,12 @@ class Announcer final : public QObject {
       notice = pool_[next_ % pool_.size()];
     }
     ++next_;
+    // What the same source said before is no longer what it shows (the page
+    // host's title of the page left, a field's earlier error).
+    for (const QPointer<NoticeItem>& other : pool_)
+      if (other && other != notice && other->saidFor(source)) other->leave();
     notice->message = words;
+    notice->follow(source);
     // Hidden and shown again: said also when the words are those it last said.
     QAccessibleEvent hide(notice, QAccessible::ObjectHide);
     QAccessible::updateAccessibility(&hide);
@@ -181,6 +228,7 @@ class Announcer final : public QObject {
 
   struct Waiting {
     const QObject* source;  // compared only: it may be gone by the time the words are said
+    QPointer<const QQuickItem> from;
     QString words;
   };
   QPointer<QQuickWindow> window_;

@@ -587,6 +587,20 @@ void shownWords(const QQuickItem* item, const QQuickItem* skip, QStringList& wor
     if (!r.name.trimmed().isEmpty()) (r.control ? controls : words) << r.name.trimmed();
     return;
   }
+  // A QML pressable (a name made a link to its record) is a control of the
+  // cell, as the C++ ones are: its name is not the cell's words again.
+  if (item->inherits("QQuickAbstractButton") && item->metaObject()->indexOfProperty("announceAsButton") >= 0 &&
+      item->metaObject()->indexOfProperty("expandable") >= 0) {
+    const QString name = item->property("semanticLabel").toString().trimmed();
+    const int role = item->property("readerRole").toInt();
+    const bool control = role != 0 ? role != QAccessible::Pane && role != QAccessible::StaticText && role != QAccessible::Grouping
+                                   : item->property("announceAsButton").toBool() || item->property("checkable").toBool() ||
+                                         item->property("announceChecked").toBool();
+    if (!name.isEmpty()) {
+      (control ? controls : words) << name;
+      return;
+    }
+  }
   // What the page named itself reads as that name.
   if (const auto* attached = QQuickAccessibleAttached::attachedProperties(item); attached && !attached->name().trimmed().isEmpty()) {
     words << attached->name().trimmed();

@@ -823,6 +823,27 @@ TEST(DashPasteDialogTest, StandsOnTheKitsSurfaceInBothStepsAndLanguages) {
     ASSERT_TRUE(dialog->property("mapped").toBool());
     check("columns", "pasteCreate");
     EXPECT_EQ(dialog->property("validCount").toInt(), 2);
+    // A screen reader reads the preview as a list of the rows, each with its
+    // cells and its problem, and the count of valid rows as the status.
+    QList<QAccessibleInterface*> list, rows, status;
+    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+      if (node->role() == QAccessible::List) list << node;
+      if (node->role() == QAccessible::ListItem) rows << node;
+      if (node->role() == QAccessible::StatusBar) status << node;
+      for (int i = 0; i < node->childCount(); ++i)
+        if (QAccessibleInterface* child = node->child(i)) walk(child);
+    };
+    walk(read);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0]->text(QAccessible::Name), h.kit()->text("grid.pasteRows", {}));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[1]->text(QAccessible::Name).startsWith(QStringLiteral("2: Mocha") + h.kit()->text("common.listSeparator", {}) + QStringLiteral("soon")))
+        << rows[1]->text(QAccessible::Name).toStdString();
+    EXPECT_TRUE(rows[1]->text(QAccessible::Name).contains(QStringLiteral("No price")));
+    EXPECT_EQ(rows[1]->text(QAccessible::Description), QStringLiteral("No price"));
+    EXPECT_TRUE(rows[0]->text(QAccessible::Description).isEmpty());
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status[0]->text(QAccessible::Name), h.kit()->text("grid.pasteSummary", {{"valid", 2}, {"total", 3}}));
   }
 }
 

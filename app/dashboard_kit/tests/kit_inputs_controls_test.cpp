@@ -2526,6 +2526,18 @@ TEST(DashDataTableTest, ReadsAsATableOfRowsAndCellsAndArrowsMoveBetweenRows) {
     auto* stop = qobject_cast<QQuickItem*>(first->object());
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->objectName(), QStringLiteral("tableRow-a"));
+    // Each cell stands where it is drawn, the row's stop too (its ring spans the row).
+    for (int row = 0; row < 3; ++row)
+      for (int column = 0; column < 3; ++column) {
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(row, column);
+        ASSERT_TRUE(cell);
+        auto* item = qobject_cast<QQuickItem*>(cell->object());
+        ASSERT_TRUE(item);
+        if (column == 0) item = item->parentItem();  // the stop stands in its cell
+        const QRectF drawn = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        EXPECT_EQ(cell->rect(), QRect(h.harness.window()->mapToGlobal(drawn.topLeft().toPoint()), drawn.size().toSize()))
+            << row << "," << column;
+      }
     first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(h.root->property("tapped").toString(), QStringLiteral("Ibrahim Mansour"));
     // The arrows: down to the next rows, no further than the last, and up again.

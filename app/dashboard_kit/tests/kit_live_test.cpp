@@ -46,6 +46,11 @@ class ReaderLog {
       if (QAccessibleInterface* iface = QAccessible::accessibleInterface(s.id)) out << iface->text(QAccessible::Name);
     return out;
   }
+  // Whether the notification `i` stands in the reader's tree now.
+  bool stands(int i) const {
+    QAccessibleInterface* iface = QAccessible::accessibleInterface(shown_.at(static_cast<size_t>(i)).id);
+    return iface != nullptr && !iface->state().invisible;
+  }
   // How many events had been sent before the notification `i` showed.
   int eventsBefore(int i) const { return shown_.at(static_cast<size_t>(i)).before; }
   int events() const { return events_; }
@@ -138,6 +143,56 @@ TEST(LiveRegionTest, ARegionSpeaksAsItAppearsAndChanges) {
   ASSERT_TRUE(log.waitFor(3));
   EXPECT_EQ(log.said(), (QStringList{QStringLiteral("Thinking…"), QStringLiteral("Running sales by hour"),
                                      QStringLiteral("Running sales by hour")}));
+}
+
+// A notification said stays in a reader's tree only while what said it
+// shows its words: a region hidden, a region whose words changed, a toast
+// gone take theirs away (a banner's words after it has gone, or those of a
+// language left, are no longer met by a reader walking the window).
+TEST(LiveRegionTest, ANoticeLeavesOnceItsWordsNoLongerShow) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+      Item {
+          DashToastStack { }
+          Item {
+              id: box
+              objectName: "box"
+              property string words: "You are offline"
+              Text { id: line; text: box.words }
+              DashLiveRegion { text: line.text }
+          }
+      })"));
+  QQuickItem* box = h.find("box");
+  ASSERT_TRUE(box);
+  ReaderLog log;
+  box->setVisible(false);
+  box->setVisible(true);
+  ASSERT_TRUE(log.waitFor(1));
+  EXPECT_TRUE(log.stands(0));
+  box->setVisible(false);
+  QTest::qWait(100);
+  EXPECT_FALSE(log.stands(0)) << "the banner's words stay once it has gone";
+  box->setVisible(true);
+  ASSERT_TRUE(log.waitFor(2));
+  EXPECT_TRUE(log.stands(1));
+  box->setProperty("words", QStringLiteral("Back online"));
+  ASSERT_TRUE(log.waitFor(3));
+  EXPECT_FALSE(log.stands(1)) << "words no longer shown stay";
+  EXPECT_TRUE(log.stands(2));
+  ToastSink* toasts = toastsOf(h);
+  const int id = toasts->success(QStringLiteral("Customer added."));
+  ASSERT_TRUE(log.waitFor(4));
+  EXPECT_TRUE(log.stands(3));
+  toasts->dismiss(id);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !log.stands(3); }, 3000)) << "a toast's words stay once it has gone";
+  EXPECT_EQ(log.said().value(3), QStringLiteral("Customer added."));
+  // What one source says anew (a page's title as the next page opens) takes the place of what it said before.
+  announce(box, QStringLiteral("Customers"));
+  ASSERT_TRUE(log.waitFor(5));
+  announce(box, QStringLiteral("Orders"));
+  ASSERT_TRUE(log.waitFor(6));
+  EXPECT_FALSE(log.stands(4)) << "the title of the page left stays";
+  EXPECT_TRUE(log.stands(5));
 }
 
 // A save that changes much of the window and raises its toast in the same

@@ -239,6 +239,17 @@ TEST(BookingsPages, AGuestWhoIsACustomerOpensTheirSheet) {
   ASSERT_FALSE(booking.empty());
   QQuickItem* link = view.find(("booking-customer-" + booking).c_str());
   EXPECT_TRUE(link->isEnabled());
+  // A reader hears the guest's cell say the name once, then the phone.
+  {
+    const QString name = link->parentItem()->property("text").toString();
+    ASSERT_FALSE(name.isEmpty());
+    QQuickItem* cell = link->parentItem();
+    while (cell && !cell->inherits("palvo::kit::DashTableCellItem")) cell = cell->parentItem();
+    ASSERT_TRUE(cell);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(cell);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text(QAccessible::Name).count(name), 1) << read->text(QAccessible::Name).toStdString();
+  }
   QMetaObject::invokeMethod(link, "clicked");
   view.pump(16);
   QObject* sheet = view.find("page")->findChild<QObject*>("customerSheet");

@@ -684,6 +684,24 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
       EXPECT_LE(tip->x() + tip->width(), bars->width() + 0.5);
       EXPECT_LE(tip->width(), 240);
       view.harness.save_png(talira_shot("bartip", dark, lang));
+      // To a screen reader the bars are a chart named by its block's title,
+      // each branch a point read with its label and the value the tooltip shows.
+      {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(bars);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->role(), QAccessible::Chart) << lang;
+        EXPECT_EQ(read->text(QAccessible::Name), bars->property("block").toMap().value("title").toString()) << lang;
+        EXPECT_FALSE(read->text(QAccessible::Name).isEmpty()) << lang;
+        const QStringList labels = bars->property("labels").toStringList();
+        const QString value = view.find("barTipValue")->property("text").toString();
+        QStringList points;
+        for (int i = 0; i < read->childCount(); ++i)
+          if (QAccessibleInterface* point = read->child(i); point && point->role() == QAccessible::ListItem)
+            points << point->text(QAccessible::Name);
+        ASSERT_EQ(points.size(), labels.size()) << lang;
+        EXPECT_TRUE(points.value(0).startsWith(labels.value(0))) << points.value(0).toStdString();
+        EXPECT_TRUE(points.value(0).contains(value)) << points.value(0).toStdString() << " / " << value.toStdString();
+      }
       // A mouse over the last category's bar picks it; over empty plot, none.
       {
         bars->setProperty("selected", -1);
@@ -751,11 +769,16 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
           // Each cell tells its keys and value when the pointer rests on it,
           // the same words a reader reads it by: the map is a list of its cells.
           int hinted = 0;
+          const auto& result = chat->transcript()[0].results.at(0);
+          ASSERT_FALSE(result.columns.empty());
+          const QString measure = QString::fromStdString(result.columns.back().label);
           std::function<void(QQuickItem*)> hints = [&](QQuickItem* it) {
             if (it->property("message").isValid() && it->parentItem() &&
                 it->parentItem()->property("modelData").isValid()) {
               ++hinted;
               EXPECT_TRUE(it->property("message").toString().contains(QStringLiteral(" · "))) << lang;
+              // The value says what it counts, in the words the result names its measure by.
+              EXPECT_TRUE(it->property("message").toString().contains(measure)) << it->property("message").toString().toStdString();
               QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(it->parentItem());
               ASSERT_TRUE(cell);
               EXPECT_EQ(cell->role(), QAccessible::ListItem) << lang;

@@ -694,6 +694,27 @@ TEST(ShellQml, ThePaletteShowsHeadingsTheEmptyLineAndTogglesWithCtrlK) {
     ASSERT_TRUE(heading) << group.toStdString();
     EXPECT_TRUE(heading->isVisible());
     EXPECT_TRUE(v.view->harness.save_png(shots_dir() + "/palette-" + lang + ".png"));
+    // A reader meets each entry where it shows: one half scrolled past the
+    // list's edge stands within it, not below the palette.
+    {
+      QQuickItem* list = v.item("palette-results");
+      ASSERT_TRUE(list);
+      const QRectF scene = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+      const QRect shown(window->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
+      int read = 0;
+      const std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
+        if (at->objectName().startsWith("palette-entry-")) {
+          QAccessibleInterface* part = QAccessible::queryAccessibleInterface(at);
+          if (part && !part->state().invisible && !part->state().offscreen) {
+            ++read;
+            EXPECT_TRUE(shown.contains(part->rect())) << lang << " " << at->objectName().toStdString();
+          }
+        }
+        for (QQuickItem* child : at->childItems()) walk(child);
+      };
+      walk(list);
+      EXPECT_GT(read, 4) << lang;
+    }
 
     model->setQuery("zzqqxx");
     v.view->pump();

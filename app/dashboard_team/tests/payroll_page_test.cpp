@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <vector>
@@ -558,8 +559,21 @@ TEST(PayrollPageView, HistorySheetInBothThemesAndLanguages) {
       model->setProperty("tab", "history");
       view.pump();
       QString settled;
-      for (const QVariant& v : model->property("history").toList())
-        if (!v.toMap()["unsettled"].toBool()) settled = v.toMap()["id"].toString();
+      for (const QVariant& v : model->property("history").toList()) {
+        const QVariantMap month = v.toMap();
+        if (!month["unsettled"].toBool()) settled = month["id"].toString();
+        // Each month reads as it shows: its name in the user's language, its total and where it stands.
+        const QString title = month["title"].toString();
+        if (QString(lang) == "ar")
+          EXPECT_TRUE(title.contains(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]")))) << title.toStdString();
+        auto* shown = in_window(view, ("history-" + month["id"].toString()).toLatin1().constData());
+        ASSERT_TRUE(shown);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(shown);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->text(QAccessible::Name),
+                  QStringList({title, month["net"].toString(), month["phaseLabel"].toString()}).join(", "))
+            << lang;
+      }
       ASSERT_FALSE(settled.isEmpty());
       auto* row = in_window(view, ("history-" + settled).toLatin1().constData());
       ASSERT_TRUE(row);
@@ -569,6 +583,10 @@ TEST(PayrollPageView, HistorySheetInBothThemesAndLanguages) {
       ASSERT_TRUE(sheet);
       EXPECT_TRUE(sheet->property("visible").toBool());
       EXPECT_FALSE(in_window(view, "historySheetHint")->property("text").toString().isEmpty());
+      // The sheet is titled as its row is.
+      for (const QVariant& v : model->property("history").toList())
+        if (v.toMap()["id"].toString() == settled)
+          EXPECT_EQ(model->property("historySheet").toMap()["title"].toString(), v.toMap()["title"].toString()) << lang;
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/history-sheet-" + tag + ".png"));
       // The page stays on the current month.

@@ -35,6 +35,10 @@ Item {
     implicitHeight: horizontal ? Math.max(160, labels.length * 36 + 24) : 240
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
+    // A chart to a screen reader, named by its block's title, each category a
+    // point of it read with every series' value there.
+    Accessible.role: Accessible.Chart
+    Accessible.name: block.title || ""
 
     function at(v) { return ((v || 0) - minValue) / span * plotLength }
     // Whether a point of group i (in the group's own coordinates) lies within
@@ -103,6 +107,11 @@ Item {
             y: chart.horizontal ? index * chart.slot : 0
             width: chart.horizontal ? chart.width : chart.slot
             height: chart.horizontal ? chart.slot : chart.height
+            Accessible.role: Accessible.ListItem
+            Accessible.name: group.modelData + ": " + chart.series.map(s => {
+                const shown = s.values[group.index] === undefined || s.values[group.index] === null ? s.zero : s.texts[group.index]
+                return (s.label || "").length > 0 ? s.label + " " + shown : shown
+            }).join(", ")
             Rectangle { anchors.fill: parent; visible: chart.selected === group.index; color: Theme.surfaceSunken; opacity: 0.6 }
             Text {
                 x: chart.horizontal ? 0 : (group.width - width) / 2

@@ -239,8 +239,9 @@ QVariantMap talira_block_view(const api::ResultBlock& b, bool stored, const Dash
         const auto it = values.find(rk + "|" + ck);
         const double v = it == values.end() ? 0 : it->second;
         const std::string t = talira_cell(Json(v), measures[0]->kind.wire(), f, text);
+        // The value with what it counts (the measure's own label: orders, revenue).
         cells.push_back(QVariantMap{{"opacity", v == 0 ? 0.06 : v / top * 0.85 + 0.15},
-                                    {"tip", qs(rk + " · " + ck + " · " + t)}});
+                                    {"tip", qs(rk + " · " + ck + " · " + measures[0]->label + " " + t)}});
       }
       grid.push_back(QVariantMap{{"key", qs(rk)}, {"cells", cells}});
     }

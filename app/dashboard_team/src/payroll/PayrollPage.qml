@@ -481,6 +481,8 @@ DashPageScaffold {
                             variant: DashListRow.Nav
                             title: modelData.title
                             subtitle: modelData.subtitle
+                            // Read as shown: the month, its total and where it stands.
+                            semanticLabel: [modelData.title, modelData.net, modelData.phaseLabel].filter(t => (t || "").length > 0).join(", ")
                             pressable: true
                             // An unsettled month opens on the page; a settled one in its own sheet.
                             onClicked: {

@@ -40,7 +40,9 @@ QVariantList PayrollPageModel::history() const {
     if (unsettled) sub += " · " + text("kelmo.notFullyPaid");
     const PayPhase ph = payroll::phase_of(p.status);
     out.append(QVariantMap{{"id", q(p.id)},
-                           {"title", q(p.name)},
+                           // A whole month by its name in the user's language (the period's own
+                           // name is the service's, in one language).
+                           {"title", q(month_label(p.start_date, p.end_date))},
                            {"subtitle", q(sub)},
                            {"net", q(money(p.total_net_piastres))},
                            {"phase", q(payroll::phase_name(ph))},
@@ -109,7 +111,7 @@ QVariantMap PayrollPageModel::historySheet() const {
     rows.append(QVariantMap{{"id", q(p.employee_id)}, {"title", q(name)}, {"subtitle", q(paid)}, {"net", q(money(p.net_piastres))}});
   }
   return QVariantMap{{"id", q(history_period_->id)},
-                     {"title", q(history_period_->name)},
+                     {"title", q(month_label(history_period_->start_date, history_period_->end_date))},
                      {"subtitle", qtext(frozen ? "kelmo.frozenHint" : "kelmo.neverApproved")},
                      {"loading", !history_slips_ && history_error_.isEmpty()},
                      {"error", history_error_},
