@@ -354,6 +354,11 @@ Column {
         TableView {
             id: grid
             objectName: "tableGrid"
+            // The rows take their own presses; the grid's own pointer handling
+            // took a press on a panel standing over it (a day of a period's
+            // calendar) and gave the grid the keyboard, so Escape no longer
+            // shut the panel.
+            pointerNavigationEnabled: false
             visible: !table.showError && !table.loading && !table.phone && tableState.shownCount > 0
             y: 45 + shownTop
             x: 8

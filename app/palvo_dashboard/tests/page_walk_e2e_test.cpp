@@ -342,10 +342,13 @@ INSTANTIATE_TEST_SUITE_P(PageWalk, OffersOnlyTheirs, ::testing::ValuesIn(rights_
 
 // A day picked in a calendar stays in it: as the owner, on every page, each
 // calendar of a date that the page or one of its dialogs and panels opens is
-// opened for every third day it shows, each standing over what lies beneath
-// (the page's tables), and no press of a day reaches beneath it. Shared among
-// a few processes side by side, each taking every third page.
-constexpr int kCalendarShards = 3;
+// opened for every third day it shows, and the calendar of each range (the
+// header's period over every page) has every third day pressed, each
+// standing over what lies beneath (the page's tables), and no press of a day
+// reaches beneath it. Shared among a few processes side by side, each taking
+// every fourth page (the period's days pressed on every page made three
+// shards run near their bound on two busy cores).
+constexpr int kCalendarShards = 4;
 // The pages whose calendars the walk must press days in, with the fewest
 // days it presses there (on the page and in what it opens): a page whose
 // calendars stop being found, or stop opening, fails rather than passing on
@@ -359,6 +362,15 @@ const std::map<std::string, int>& calendar_days_floor() {
   static const std::map<std::string, int> floors = {
       {"/inventory/today", 8},  {"/menu/deals", 48},    {"/staff/attendance", 16}, {"/staff/employees", 16},
       {"/staff/reports", 16},   {"/staff/requests", 8}, {"/staff/schedule", 8},    {"/staff/team", 16},
+  };
+  return floors;
+}
+// The pages whose ranges' calendars the walk must press days in, with the
+// fewest days: the header's period stands over each page, its calendar over
+// the page's table (a month's days, every third pressed: ten or more).
+const std::map<std::string, int>& range_days_floor() {
+  static const std::map<std::string, int> floors = {
+      {"/orders", 10}, {"/reports/financial", 10}, {"/staff/employees", 10}, {"/staff/attendance", 10},
   };
   return floors;
 }
@@ -388,18 +400,25 @@ TEST_P(CalendarsOverThePage, NoDayPressedReachesWhatLiesBeneath) {
     walk.expect_reached(must_reach_in_share(mock::Persona::owner, "owner", walk.reachable_locations(), mine));
   for (const auto& calendar : ledger.calendars) std::cout << "[calendar] " << calendar << std::endl;
   for (const auto& [page, days] : ledger.days_at) std::cout << "[calendar] " << page << ": " << days << " days" << std::endl;
+  for (const auto& [page, days] : ledger.range_days_at)
+    std::cout << "[calendar] " << page << ": " << days << " days of ranges" << std::endl;
   if (qEnvironmentVariable("PALVO_CALENDAR_ONLY").isEmpty()) {
     const auto every = walk.reachable_locations();
-    for (const auto& [page, floor] : calendar_days_floor()) {
-      if (std::find(every.begin(), every.end(), page) == every.end()) {
-        if (shard == 0) ADD_FAILURE() << page << ": the owner is not let into it, and its calendars are walked";
-        continue;
+    const auto expect_floor = [&](const std::map<std::string, int>& floors, const std::map<std::string, int>& days_at,
+                                  const std::string& of) {
+      for (const auto& [page, floor] : floors) {
+        if (std::find(every.begin(), every.end(), page) == every.end()) {
+          if (shard == 0) ADD_FAILURE() << page << ": the owner is not let into it, and its " << of << " are walked";
+          continue;
+        }
+        if (std::find(mine.begin(), mine.end(), page) == mine.end()) continue;
+        const auto pressed = days_at.find(page);
+        EXPECT_GE(pressed == days_at.end() ? 0 : pressed->second, floor)
+            << page << ": fewer days pressed in its " << of << " than the " << floor << " it has";
       }
-      if (std::find(mine.begin(), mine.end(), page) == mine.end()) continue;
-      const auto pressed = ledger.days_at.find(page);
-      EXPECT_GE(pressed == ledger.days_at.end() ? 0 : pressed->second, floor)
-          << page << ": fewer days pressed in its calendars than the " << floor << " it has";
-    }
+    };
+    expect_floor(calendar_days_floor(), ledger.days_at, "calendars");
+    expect_floor(range_days_floor(), ledger.range_days_at, "ranges' calendars");
   }
   std::cout << "[calendar] " << ledger.calendars.size() << " calendars, " << ledger.days << " days pressed" << std::endl;
 }

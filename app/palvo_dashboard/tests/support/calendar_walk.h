@@ -1,16 +1,18 @@
 #pragma once
 // A check of the page walk that picks days where a calendar stands over what
 // lies beneath it. On each page and tab it looks for the triggers of dates'
-// calendars on the page itself and in every dialog or panel the page's
-// buttons, menu entries and first rows open (pressing, in a panel that shows
-// none, the buttons that add to the form, as a sale window is added). Each
-// calendar is opened anew for every third day it shows, and that day is
-// pressed, as a person presses it: the days stand over the page (its tables'
-// rows), and over the panel holding the trigger too. The press must stay in the
-// calendar: the panel holding the trigger stands open after it, the page
-// stays where it was, and nothing else opens (a row beneath that took the
-// press opens its record). The demo service carries every write out and
-// undoes it.
+// calendars and of ranges' (a period's, the header's among them) on the page
+// itself and in every dialog or panel the page's buttons, menu entries and
+// first rows open (pressing, in a panel that shows none, the buttons that add
+// to the form, as a sale window is added). Each date's calendar is opened anew
+// for every third day it shows, and that day is pressed, as a person presses
+// it; a range's calendar, which stays open while both ends are picked, has
+// every third day pressed in one opening. The days stand over the page (its
+// tables' rows), and over the panel holding the trigger too. The press must
+// stay in the calendar: the panel holding the trigger stands open after it,
+// the page stays where it was, and nothing else opens (a row beneath that
+// took the press opens its record). The demo service carries every write out
+// and undoes it.
 //
 //   CalendarLedger ledger;
 //   walk.walk(locations, {picks_days_over_what_lies_beneath(app, *service, ledger)});
@@ -41,8 +43,10 @@ struct CalendarLedger {
   std::set<std::string> calendars;
   int days = 0;
   std::set<std::string> openers;
-  // The days pressed on each page (its path), in its panels too.
+  // The days pressed on each page (its path), in its panels too: in dates'
+  // calendars, and in ranges'.
   std::map<std::string, int> days_at;
+  std::map<std::string, int> range_days_at;
 };
 
 namespace calendar_detail {
@@ -69,16 +73,24 @@ inline bool is_calendar_trigger(QQuickItem* item) {
          item->property("leadingIcon").toString() == QLatin1String("calendar") && usable(item);
 }
 
+// The trigger of a range's calendar (a period's): the button a range picker
+// opens its presets and calendar with.
+inline bool is_range_trigger(QQuickItem* item) {
+  return item->inherits("palvo::kit::DashButtonItem") && item->objectName() == QLatin1String("rangeTrigger") &&
+         usable(item);
+}
+
 // A field of one date, by its type: each holds one trigger of its calendar.
 inline bool is_date_field(const QQuickItem* item) {
   return walk_detail::is_a(item, "DashDateField") || walk_detail::is_a(item, "TeamDateField");
 }
 
+// The triggers of the calendars under `root`, dates' and ranges'.
 inline std::vector<QPointer<QQuickItem>> calendar_triggers(QQuickItem* root) {
   std::vector<QPointer<QQuickItem>> out;
   if (!root) return out;
   walk_detail::each_shown(root, [&](QQuickItem* item) {
-    if (walk_detail::shown(item) && is_calendar_trigger(item)) out.push_back(item);
+    if (walk_detail::shown(item) && (is_calendar_trigger(item) || is_range_trigger(item))) out.push_back(item);
   });
   return out;
 }
@@ -138,6 +150,14 @@ inline WalkCheck picks_days_over_what_lies_beneath(RunningApp& app, mock::DemoSe
       return std::find(open.begin(), open.end(), p) != open.end();
     };
     const auto page_now = [&] { return at.page_now(); };
+    // The triggers standing in the holder at the end of `path`; with the
+    // page, those of the header over it (the period's).
+    const auto triggers_of = [&](QQuickItem* holder, const auto& path) {
+      auto out = calendar_triggers(holder);
+      if (path.empty())
+        for (const auto& t : calendar_triggers(app.control(QStringLiteral("dashHeader")))) out.push_back(t);
+      return out;
+    };
     const auto restore = [&] { at.restore(); };
     const auto stand_still = [&](QPointer<QQuickItem> root, bool rows_too) { at.stand_still(root, rows_too); };
 
@@ -191,7 +211,7 @@ inline WalkCheck picks_days_over_what_lies_beneath(RunningApp& app, mock::DemoSe
       if (const QStringList unknown = unknown_date_fields(holder); !unknown.isEmpty())
         ADD_FAILURE() << stop.where() << ": " << opened_by << " shows date fields with no calendar trigger the walk knows: "
                       << unknown.join(QStringLiteral("; ")).toStdString();
-      const size_t fields = calendar_triggers(holder).size();
+      const size_t fields = triggers_of(holder, path).size();
       for (size_t f = 0; f < fields; ++f) {
         const std::string which = page_path + " | " + opened_by + " | trigger " + std::to_string(f + 1);
         if (ledger.calendars.count(which)) continue;
@@ -199,7 +219,7 @@ inline WalkCheck picks_days_over_what_lies_beneath(RunningApp& app, mock::DemoSe
         // Opens the calendar of trigger f; its panel, or none.
         const auto open_calendar = [&]() -> QQuickItem* {
           if (!holder) return nullptr;
-          const auto triggers = calendar_triggers(holder);
+          const auto triggers = triggers_of(holder, path);
           if (f >= triggers.size() || !triggers[f] || !reach(triggers[f])) return nullptr;
           const auto before = working();
           press(w, settled_centre(triggers[f]));
@@ -211,6 +231,11 @@ inline WalkCheck picks_days_over_what_lies_beneath(RunningApp& app, mock::DemoSe
           }, std::chrono::seconds(3));
           return calendar;
         };
+        // A range's calendar stays open for the other end: its days are all
+        // pressed in one opening.
+        bool range = false;
+        if (const auto triggers = triggers_of(holder, path); f < triggers.size() && triggers[f])
+          range = is_range_trigger(triggers[f]);
         QQuickItem* calendar = open_calendar();
         if (!calendar) {
           ADD_FAILURE() << stop.where() << ": " << opened_by << ", the date's trigger " << f + 1
@@ -230,7 +255,7 @@ inline WalkCheck picks_days_over_what_lies_beneath(RunningApp& app, mock::DemoSe
         // part of the page beneath is pressed over, at a third of the cost.
         constexpr size_t kDayStep = 3;
         for (size_t d = 0; d < days.size(); d += kDayStep) {
-          if (d > 0) calendar = open_calendar();
+          if (d > 0 && !(range && standing(calendar))) calendar = open_calendar();
           if (!calendar) {
             ADD_FAILURE() << stop.where() << ": " << opened_by << ", the calendar of trigger " << f + 1
                           << " no longer opens after " << days[d - kDayStep].toStdString();
@@ -248,7 +273,7 @@ inline WalkCheck picks_days_over_what_lies_beneath(RunningApp& app, mock::DemoSe
           const QPoint centre = scene_box(day).center().toPoint();
           press(w, centre);
           ++ledger.days;
-          ++ledger.days_at[page_path];
+          ++(range ? ledger.range_days_at : ledger.days_at)[page_path];
           // Whatever the press set off has come once a panel it opened
           // stands, or once the window is idle: no read in flight, nothing
           // left to lay out, the panels standing as they were a while.
@@ -273,6 +298,13 @@ inline WalkCheck picks_days_over_what_lies_beneath(RunningApp& app, mock::DemoSe
           if (!path.empty() && !standing(holder)) say("the panel holding the date shut");
           if (app.shell()->location().section(u'?', 0, 0) != location.section(u'?', 0, 0))
             say("the page went to " + app.shell()->location().toStdString());
+          // A calendar that stays open keeps the keyboard: a press that gave
+          // it to what lies beneath leaves Escape to that, not to the calendar.
+          if (QQuickItem* keys = w->activeFocusItem(); standing(calendar) && keys) {
+            bool inside = false;
+            for (QQuickItem* p = keys; p != nullptr && !inside; p = p->parentItem()) inside = p == calendar;
+            if (!inside) say("it gave the keyboard to " + walk_detail::describe(keys).toStdString());
+          }
           for (QQuickItem* p : working())
             if (std::find(before.begin(), before.end(), p) == before.end()) {
               const QObject* popup = p->parent() ? p->parent() : p;
@@ -287,9 +319,11 @@ inline WalkCheck picks_days_over_what_lies_beneath(RunningApp& app, mock::DemoSe
             holder = reopen(path);
             break;
           }
-          // Picked, the calendar shuts; one that stays (the first end of a
-          // range) is shut with its key.
-          if (standing(calendar)) {
+          // Picked, a date's calendar shuts; one that stays (the first end
+          // of a range) is shut with its key, a range's once its days are
+          // pressed.
+          const bool last = d + kDayStep >= days.size();
+          if ((!range || last) && standing(calendar)) {
             QTest::keyClick(w, Qt::Key_Escape);
             soon([&] { return !standing(calendar); }, std::chrono::seconds(1));
           }

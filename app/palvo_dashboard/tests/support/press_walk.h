@@ -159,6 +159,15 @@ inline QQuickItem* item_at(QQuickItem* item, QPointF at) {
   // Only what takes a press counts (a stack of toasts or a layout lets it
   // through; so does an area that takes only the back and forward buttons).
   if (!(item->acceptedMouseButtons() & Qt::LeftButton)) return nullptr;
+  // The window's overlay stands over all of it while any popup is open, and
+  // keeps a press outside its popups only for a modal one: beside a toast
+  // (or a hint bubble) the press goes on to what lies beneath.
+  if (item->inherits("QQuickOverlay")) {
+    bool modal = false;
+    for (const auto popups = item->childItems(); QQuickItem* p : popups)
+      modal = modal || (p->isVisible() && p->parent() && p->parent()->property("modal").toBool());
+    if (!modal) return nullptr;
+  }
   return item->contains(item->mapFromScene(at)) && item->width() > 0 ? item : nullptr;
 }
 inline std::string met_at(QQuickWindow* w, QPoint at) {

@@ -283,9 +283,9 @@ struct StopPanels {
         soon([&] { return working().size() < before; }, std::chrono::seconds(2));
       }
     }
-    // A hint bubble shown where the pointer rests after the last press has
-    // the window's overlay take a press meant for the page: the pointer is
-    // put to rest in the page's far corner, and a bubble left is shut.
+    // A hint bubble shown where the pointer rests after the last press takes
+    // a press meant for the page beneath it: the pointer is put to rest in
+    // the page's far corner, and a bubble left is shut.
     if (QQuickItem* host = app.control(QStringLiteral("pageHost")))
       QTest::mouseMove(w, host->mapToScene(QPointF(host->width() - 2, host->height() - 2)).toPoint());
     for (const auto layers = w->contentItem()->childItems(); QQuickItem* layer : layers) {
