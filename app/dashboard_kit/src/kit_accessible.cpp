@@ -83,6 +83,17 @@ QString fieldError(const QQuickItem* input) {
   return {};
 }
 
+// Whether a control stands inside a kit text box (its clear or show mark): it
+// is the box's accessory, not the field's input, so the field's error is the
+// box's to say.
+bool insideTextBox(const QQuickItem* control) {
+  int depth = 0;
+  for (const QQuickItem* at = control ? control->parentItem() : nullptr; at != nullptr && depth < 8;
+       at = at->parentItem(), ++depth)
+    if (hasProperty(at, "trailingItem")) return true;
+  return false;
+}
+
 // A role the page gave the control itself (its own `Accessible.role`), or
 // none: Qt's templated buttons set theirs to a push button as accessibility
 // starts, which is not a choice of the page.
@@ -213,7 +224,7 @@ class PressableAccessible : public QAccessibleQuickItem {
       const QString description = reading().description;
       if (!description.isEmpty()) return description;
       const QString own = QAccessibleQuickItem::text(kind);
-      return own.isEmpty() ? fieldError(item()) : own;
+      return own.isEmpty() && !insideTextBox(item()) ? fieldError(item()) : own;
     }
     return QAccessibleQuickItem::text(kind);
   }

@@ -446,6 +446,33 @@ TEST(DashTextInputTest, ValidTextOverARefusedPasteIsNoLongerMarked) {
   EXPECT_EQ(below->y(), clean_y);
 }
 
+// A field in error says its error on its box, and on no button the box holds:
+// a password's show toggle read "This field is required" as its description
+// after a refused sign-in, as if it were the field's input.
+TEST(DashTextInputTest, AFieldsErrorIsTheBoxsNotItsTrailingButtons) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    DashFormField {
+      objectName: "frame"
+      width: 300
+      label: "Password"
+      error: "Enter your password"
+      DashTextInput {
+        width: 300
+        semanticLabel: "Password"
+        invalid: true
+        trailingItem: Component { DashIconButton { objectName: "reveal"; icon.name: "eye"; label: "Show password" } }
+      }
+    })"));
+  settle(h);
+  auto* frame = h.find("frame");
+  auto* field = frame->findChild<QQuickItem*>("textField");
+  auto* reveal = frame->findChild<QQuickItem*>("reveal");
+  ASSERT_TRUE(field && reveal);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description), QStringLiteral("Enter your password"));
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(reveal)->text(QAccessible::Description).isEmpty());
+}
+
 // Arabic-Indic digits typed into a monospaced box are drawn in a fallback
 // face of another height, then folded into Latin ones by the owner: the box
 // takes the new height without a binding loop being logged.
