@@ -16,6 +16,7 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/sales/error_text.h"
 #include "palvo/app/services/permissions.h"
+#include "palvo/app/shell/nav.h"
 #include "palvo/app/team/team_text.h"
 
 #include <QString>
@@ -296,6 +297,23 @@ TEST(Texts, APageIsTitledAsItsSidebarEntryNamesIt) {
       EXPECT_EQ(table.at(title), table.at(entry)) << title << " " << language;
     }
   }
+}
+
+// Two sidebar entries go by one name in a language only where they do in the
+// other: Reports › Staff and Employees were both "الموظفون" in Arabic, and a
+// search for one opened the other.
+TEST(Texts, SidebarEntriesOfTwoNamesInOneLanguageAreTwoInTheOther) {
+  const auto strings = load_program_strings(area_modules());
+  const StringTable& en = strings->tables().at("en");
+  const StringTable& ar = strings->tables().at("ar");
+  const auto leaves = shell::nav_leaves();
+  for (size_t i = 0; i < leaves.size(); ++i)
+    for (size_t j = i + 1; j < leaves.size(); ++j) {
+      const std::string& a = leaves[i].label_key;
+      const std::string& b = leaves[j].label_key;
+      if (a == b || !en.contains(a) || !en.contains(b) || !ar.contains(a) || !ar.contains(b)) continue;
+      EXPECT_EQ(en.at(a) == en.at(b), ar.at(a) == ar.at(b)) << a << " and " << b;
+    }
 }
 
 TEST(Texts, TheAreasTablesAgreeOnTheKeysTheyShare) {
