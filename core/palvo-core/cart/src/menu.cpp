@@ -1,9 +1,14 @@
 #include "palvo/cart/menu.h"
 
 #include <algorithm>
+#include <iterator>
+#include <locale.h>
+#include <utility>
+#include <wctype.h>
 
 #include "palvo/cart/records.h"
 #include "palvo/text.h"
+#include "palvo/utf8.h"
 
 namespace palvo::menu {
 
@@ -101,6 +106,177 @@ std::string resolve_name(const std::optional<json::Value>& translations, const s
   return name;
 }
 
+
+// The characters whose upper case is more than one character (Unicode's
+// unconditional special casing: "ß" is "SS", "ŉ" is "ʼN"); every other
+// character takes its one-character upper case from the C library.
+struct LongUpper {
+  char32_t cp;
+  const char* upper;
+};
+constexpr LongUpper kLongUpper[] = {
+    {0x00DF, "\x53\x53"},
+    {0x0149, "\xca\xbc\x4e"},
+    {0x01F0, "\x4a\xcc\x8c"},
+    {0x0390, "\xce\x99\xcc\x88\xcc\x81"},
+    {0x03B0, "\xce\xa5\xcc\x88\xcc\x81"},
+    {0x0587, "\xd4\xb5\xd5\x92"},
+    {0x1E96, "\x48\xcc\xb1"},
+    {0x1E97, "\x54\xcc\x88"},
+    {0x1E98, "\x57\xcc\x8a"},
+    {0x1E99, "\x59\xcc\x8a"},
+    {0x1E9A, "\x41\xca\xbe"},
+    {0x1F50, "\xce\xa5\xcc\x93"},
+    {0x1F52, "\xce\xa5\xcc\x93\xcc\x80"},
+    {0x1F54, "\xce\xa5\xcc\x93\xcc\x81"},
+    {0x1F56, "\xce\xa5\xcc\x93\xcd\x82"},
+    {0x1F80, "\xe1\xbc\x88\xce\x99"},
+    {0x1F81, "\xe1\xbc\x89\xce\x99"},
+    {0x1F82, "\xe1\xbc\x8a\xce\x99"},
+    {0x1F83, "\xe1\xbc\x8b\xce\x99"},
+    {0x1F84, "\xe1\xbc\x8c\xce\x99"},
+    {0x1F85, "\xe1\xbc\x8d\xce\x99"},
+    {0x1F86, "\xe1\xbc\x8e\xce\x99"},
+    {0x1F87, "\xe1\xbc\x8f\xce\x99"},
+    {0x1F88, "\xe1\xbc\x88\xce\x99"},
+    {0x1F89, "\xe1\xbc\x89\xce\x99"},
+    {0x1F8A, "\xe1\xbc\x8a\xce\x99"},
+    {0x1F8B, "\xe1\xbc\x8b\xce\x99"},
+    {0x1F8C, "\xe1\xbc\x8c\xce\x99"},
+    {0x1F8D, "\xe1\xbc\x8d\xce\x99"},
+    {0x1F8E, "\xe1\xbc\x8e\xce\x99"},
+    {0x1F8F, "\xe1\xbc\x8f\xce\x99"},
+    {0x1F90, "\xe1\xbc\xa8\xce\x99"},
+    {0x1F91, "\xe1\xbc\xa9\xce\x99"},
+    {0x1F92, "\xe1\xbc\xaa\xce\x99"},
+    {0x1F93, "\xe1\xbc\xab\xce\x99"},
+    {0x1F94, "\xe1\xbc\xac\xce\x99"},
+    {0x1F95, "\xe1\xbc\xad\xce\x99"},
+    {0x1F96, "\xe1\xbc\xae\xce\x99"},
+    {0x1F97, "\xe1\xbc\xaf\xce\x99"},
+    {0x1F98, "\xe1\xbc\xa8\xce\x99"},
+    {0x1F99, "\xe1\xbc\xa9\xce\x99"},
+    {0x1F9A, "\xe1\xbc\xaa\xce\x99"},
+    {0x1F9B, "\xe1\xbc\xab\xce\x99"},
+    {0x1F9C, "\xe1\xbc\xac\xce\x99"},
+    {0x1F9D, "\xe1\xbc\xad\xce\x99"},
+    {0x1F9E, "\xe1\xbc\xae\xce\x99"},
+    {0x1F9F, "\xe1\xbc\xaf\xce\x99"},
+    {0x1FA0, "\xe1\xbd\xa8\xce\x99"},
+    {0x1FA1, "\xe1\xbd\xa9\xce\x99"},
+    {0x1FA2, "\xe1\xbd\xaa\xce\x99"},
+    {0x1FA3, "\xe1\xbd\xab\xce\x99"},
+    {0x1FA4, "\xe1\xbd\xac\xce\x99"},
+    {0x1FA5, "\xe1\xbd\xad\xce\x99"},
+    {0x1FA6, "\xe1\xbd\xae\xce\x99"},
+    {0x1FA7, "\xe1\xbd\xaf\xce\x99"},
+    {0x1FA8, "\xe1\xbd\xa8\xce\x99"},
+    {0x1FA9, "\xe1\xbd\xa9\xce\x99"},
+    {0x1FAA, "\xe1\xbd\xaa\xce\x99"},
+    {0x1FAB, "\xe1\xbd\xab\xce\x99"},
+    {0x1FAC, "\xe1\xbd\xac\xce\x99"},
+    {0x1FAD, "\xe1\xbd\xad\xce\x99"},
+    {0x1FAE, "\xe1\xbd\xae\xce\x99"},
+    {0x1FAF, "\xe1\xbd\xaf\xce\x99"},
+    {0x1FB2, "\xe1\xbe\xba\xce\x99"},
+    {0x1FB3, "\xce\x91\xce\x99"},
+    {0x1FB4, "\xce\x86\xce\x99"},
+    {0x1FB6, "\xce\x91\xcd\x82"},
+    {0x1FB7, "\xce\x91\xcd\x82\xce\x99"},
+    {0x1FBC, "\xce\x91\xce\x99"},
+    {0x1FC2, "\xe1\xbf\x8a\xce\x99"},
+    {0x1FC3, "\xce\x97\xce\x99"},
+    {0x1FC4, "\xce\x89\xce\x99"},
+    {0x1FC6, "\xce\x97\xcd\x82"},
+    {0x1FC7, "\xce\x97\xcd\x82\xce\x99"},
+    {0x1FCC, "\xce\x97\xce\x99"},
+    {0x1FD2, "\xce\x99\xcc\x88\xcc\x80"},
+    {0x1FD3, "\xce\x99\xcc\x88\xcc\x81"},
+    {0x1FD6, "\xce\x99\xcd\x82"},
+    {0x1FD7, "\xce\x99\xcc\x88\xcd\x82"},
+    {0x1FE2, "\xce\xa5\xcc\x88\xcc\x80"},
+    {0x1FE3, "\xce\xa5\xcc\x88\xcc\x81"},
+    {0x1FE4, "\xce\xa1\xcc\x93"},
+    {0x1FE6, "\xce\xa5\xcd\x82"},
+    {0x1FE7, "\xce\xa5\xcc\x88\xcd\x82"},
+    {0x1FF2, "\xe1\xbf\xba\xce\x99"},
+    {0x1FF3, "\xce\xa9\xce\x99"},
+    {0x1FF4, "\xce\x8f\xce\x99"},
+    {0x1FF6, "\xce\xa9\xcd\x82"},
+    {0x1FF7, "\xce\xa9\xcd\x82\xce\x99"},
+    {0x1FFC, "\xce\xa9\xce\x99"},
+    {0xFB00, "\x46\x46"},
+    {0xFB01, "\x46\x49"},
+    {0xFB02, "\x46\x4c"},
+    {0xFB03, "\x46\x46\x49"},
+    {0xFB04, "\x46\x46\x4c"},
+    {0xFB05, "\x53\x54"},
+    {0xFB06, "\x53\x54"},
+    {0xFB13, "\xd5\x84\xd5\x86"},
+    {0xFB14, "\xd5\x84\xd4\xb5"},
+    {0xFB15, "\xd5\x84\xd4\xbb"},
+    {0xFB16, "\xd5\x8e\xd5\x86"},
+    {0xFB17, "\xd5\x84\xd4\xbd"},
+};
+
+// The first code point of `s` and its length in bytes; a byte that starts no
+// well-formed sequence stands for itself (length 1), so nothing is lost.
+std::pair<char32_t, size_t> first_code_point(std::string_view s) {
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  const size_t n = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+  if (n == 0 || n > s.size() || !utf8::is_valid(s.substr(0, n))) return {b0, 0};
+  if (n == 1) return {b0, 1};
+  char32_t cp = b0 & (0x7F >> n);
+  for (size_t i = 1; i < n; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+  return {cp, n};
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// `s` with its first character upper-cased by Unicode's rules ("élan" is
+// "Élan", "ßtraße" is "SStraße"); a script without case, and bytes that are
+// not UTF-8, stay as they are.
+std::string upper_first(std::string_view s) {
+  if (s.empty()) return {};
+  const auto [cp, n] = first_code_point(s);
+  if (n == 0) return std::string(s);
+  std::string out;
+  const auto* long_upper =
+      std::lower_bound(std::begin(kLongUpper), std::end(kLongUpper), cp,
+                       [](const LongUpper& e, char32_t c) { return e.cp < c; });
+  if (long_upper != std::end(kLongUpper) && long_upper->cp == cp) {
+    out = long_upper->upper;
+  } else if (cp < 0x80) {
+    append_utf8(out, (cp >= 'a' && cp <= 'z') ? cp - 'a' + 'A' : cp);
+  } else {
+    // Case is a property of the character, the same in every UTF-8 locale:
+    // C.UTF-8 is always there and never follows the person's own settings.
+    static const locale_t utf8_ctype = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    const char32_t up = utf8_ctype == static_cast<locale_t>(nullptr)
+                            ? cp
+                            : static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), utf8_ctype));
+    append_utf8(out, up);
+  }
+  out.append(s.substr(n));
+  return out;
+}
+
 }  // namespace
 
 std::string method_label(const std::vector<CachedPaymentMethod>& methods, std::string_view method,
@@ -118,10 +294,7 @@ std::string method_label(const std::vector<CachedPaymentMethod>& methods, std::s
   std::string text(key);
   std::replace(text.begin(), text.end(), '-', ' ');
   std::replace(text.begin(), text.end(), '_', ' ');
-  std::string out(trim(text));
-  // Upper-cases a first ASCII letter; scripts without case are left as they are.
-  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
-  return out;
+  return upper_first(trim(text));
 }
 
 namespace same_groups {

@@ -337,6 +337,19 @@ TEST(Menu, PaymentMethodLabels) {
   EXPECT_EQ(method_label(ms, "bank_transfer", "en", tr), "Bank transfer");
   EXPECT_EQ(method_label(ms, "store-credit", "en", tr), "Store credit");
   EXPECT_EQ(method_label(ms, "   ", "en", tr), "");
+  // A label made from the method's own text upper-cases its first character
+  // by Unicode's rules, which may give more than one character.
+  EXPECT_EQ(method_label(ms, "élan_pay", "en", tr), "Élan pay");
+  EXPECT_EQ(method_label(ms, "ßpay", "en", tr), "SSpay");
+  EXPECT_EQ(method_label(ms, "ωmega", "en", tr), "Ωmega");
+  EXPECT_EQ(method_label(ms, "بنك_مصر", "ar", tr), "بنك مصر");
+  // Only ASCII letters fold when matching: a small accented letter does not
+  // find a cached method named with its capital.
+  CachedPaymentMethod accented;
+  accented.name = "Élan";
+  accented.label_translations = json::parse(R"({"en":"Élan card"})").value();
+  EXPECT_EQ(method_label({accented}, "élan", "en", tr), "Élan");
+  EXPECT_EQ(method_label({accented}, "ÉLAN", "en", tr), "Élan card");
 }
 
 TEST(Menu, RecipesAreIgnoredAndEveryOtherPartMerges) {
