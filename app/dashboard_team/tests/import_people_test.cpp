@@ -172,20 +172,6 @@ TEST(ImportPeople, CellsKeepTheFieldsTextRuleAndAnEmptySheetSaysSo) {
   }
 }
 
-// The native reader refuses a workbook whose formula holds no stored value,
-// naming the cell; the import says which, and nothing else is read as one.
-TEST(ImportPeople, AWorkbookRefusedForOneCellSaysWhich) {
-  const auto refused = [](const std::string& said) {
-    return cell_without_value(std::make_exception_ptr(std::runtime_error(said)));
-  };
-  EXPECT_EQ(refused("PalvoError.validation(field: file, detail: Xlsx error: cell AB12 has no stored value)"),
-            std::optional<std::string>("AB12"));
-  EXPECT_EQ(refused("Xlsx error: bad number 12abc"), std::nullopt);
-  EXPECT_EQ(refused("cell has no stored value"), std::nullopt);
-  EXPECT_EQ(refused("cell b2 has no stored value"), std::nullopt);
-  EXPECT_EQ(cell_without_value(nullptr), std::nullopt);
-}
-
 TEST(ImportPeople, ARunSaysHowManyWereAddedAndWhyNotTheOthers) {
   TeamWorld w;
   ImportPeopleModel sheet;

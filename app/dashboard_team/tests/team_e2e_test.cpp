@@ -173,8 +173,8 @@ QByteArray workbook(const std::vector<std::vector<std::string>>& rows) {
 // People read from a CSV file and a workbook are held to the fields' text rule
 // row by row: a right-to-left override and a bell refuse their rows, the cell
 // named; text that looks like a formula or markup is added as typed, and the
-// list shows it so. A workbook whose formula holds no stored value is refused
-// for that cell, and a sheet with no rows says so.
+// list shows it so. A formula cell whose stored result is empty is an empty
+// cell, and a sheet with no rows says so.
 TEST(TeamEndToEnd, ImportedPeopleKeepTheFieldsTextRule) {
   auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
@@ -248,16 +248,22 @@ TEST(TeamEndToEnd, ImportedPeopleKeepTheFieldsTextRule) {
     return 0;
   });
 
-  // A formula never calculated: the workbook is refused for that cell, what
-  // was read before stays; an empty sheet says it holds no rows.
+  // A formula whose stored result is empty reads as an empty cell: the row it
+  // stands in is refused by the field's own rule, and the rows beside it are
+  // read. An empty sheet says it holds no rows.
   app.picker.queued.push_back({"/tmp/formula.xlsx", "formula.xlsx",
-                               workbook({{"Name", "WhatsApp", "Branch"}, {"Rana", "01003330021", "<f>A1</f><v></v>"}})});
+                               workbook({{"Name", "WhatsApp", "Branch", "Salary"},
+                                         {"<f>A1</f><v></v>", "01003330021", "Zamalek", "9000"},
+                                         {"Rana Fouad", "01003330022", "Zamalek", "<f>A1</f><v/>"}})});
   app.click("importChooseFile");
-  const QString no_value =
-      "Cell \u2066C2\u2069 holds a formula whose result was never saved, so the workbook cannot be read: open it in a "
-      "spreadsheet program, save it, and choose it again.";
-  ASSERT_TRUE(app.wait([&] { return app.shows(no_value); }));
-  EXPECT_EQ(sheet->property("fileName").toString(), "people.xlsx");
+  ASSERT_TRUE(app.wait([&] { return sheet->property("fileName").toString() == "formula.xlsx"; }));
+  {
+    const QVariantList preview = sheet->property("preview").toList();
+    ASSERT_EQ(preview.size(), 2);
+    EXPECT_EQ(preview[0].toMap().value("message").toString(), "No name");
+    EXPECT_EQ(preview[1].toMap().value("name").toString(), "Rana Fouad");
+    EXPECT_EQ(sheet->property("toSend").toInt(), 1);
+  }
   app.picker.queued.push_back({"/tmp/empty.xlsx", "empty.xlsx", workbook({})});
   app.click("importChooseFile");
   ASSERT_TRUE(app.wait([&] { return sheet->property("fileName").toString() == "empty.xlsx"; }));

@@ -26,31 +26,6 @@ Future<Rows> read_sheet(const PickedFile& file, ExportGateway& exports) {
   return exports.read_xlsx(file.bytes).then([](const std::vector<SheetData>& sheets) { return rows_of(sheets); });
 }
 
-std::optional<std::string> cell_without_value(const std::exception_ptr& error) {
-  if (!error) return std::nullopt;
-  std::string said;
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    said = e.what();
-  } catch (...) {
-    return std::nullopt;
-  }
-  // The native reader's words: "... cell B2 has no stored value".
-  static constexpr std::string_view kStart = "cell ", kEnd = " has no stored value";
-  const size_t end = said.find(kEnd);
-  if (end == std::string::npos) return std::nullopt;
-  const size_t start = said.rfind(kStart, end);
-  if (start == std::string::npos) return std::nullopt;
-  const std::string cell = said.substr(start + kStart.size(), end - start - kStart.size());
-  size_t letters = 0;
-  while (letters < cell.size() && cell[letters] >= 'A' && cell[letters] <= 'Z') ++letters;
-  if (letters == 0 || letters > 3 || letters == cell.size()) return std::nullopt;
-  for (size_t i = letters; i < cell.size(); ++i)
-    if (cell[i] < '0' || cell[i] > '9') return std::nullopt;
-  return cell;
-}
-
 // ---- The dialog ---------------------------------------------------------------------------------
 
 ImportPeopleModel::ImportPeopleModel(QObject* parent) : ScreenModel(parent) { use_failure_words_of(team_failure_words); }
@@ -80,11 +55,6 @@ void ImportPeopleModel::chooseFile() {
     return;
   }
   auto failed = [this](std::exception_ptr error) {
-    // A workbook refused for one cell says which, in the user's language.
-    if (const auto cell = cell_without_value(error)) {
-      notify(NoticeKind::Error, qtext("kelmo.importNoStoredValue", Json::object().add("cell", *cell)));
-      return;
-    }
     notify(NoticeKind::Error, QString::fromStdString(team_error_text(error, container())));
   };
   files->pick_file({"xlsx", "csv"}).on_complete([this, g = guard(), exports, failed](const Future<std::optional<PickedFile>>& picked) {

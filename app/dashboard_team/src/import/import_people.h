@@ -15,9 +15,6 @@ namespace palvo::app::team {
 // A picked file's rows: a ".csv" file as UTF-8 text, else a workbook's first
 // sheet; anything else fails as not a spreadsheet.
 Future<Rows> read_sheet(const PickedFile& file, ExportGateway& exports);
-// The cell ("B2") a workbook was refused for, holding a formula whose result
-// was never stored, as the native reader names it; none for any other failure.
-std::optional<std::string> cell_without_value(const std::exception_ptr& error);
 
 class ImportPeopleModel : public ScreenModel {
   Q_OBJECT

@@ -21,13 +21,6 @@ std::string office_document_part(ZipPackage& zip) {
 
 namespace {
 
-// A cell's A1 name ("B2") from its row and column counted from 0.
-std::string cell_name(uint32_t row, uint32_t col) {
-  std::string letters;
-  for (uint64_t c = uint64_t{col} + 1; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
-  return letters + std::to_string(uint64_t{row} + 1);
-}
-
 bool is(const pugi::xml_node& n, const char* local) {
   return std::strcmp(local_name(n.name()), local) == 0;
 }
@@ -115,8 +108,12 @@ class XlsxWorkbook : public OpenedWorkbook {
       if (c.has_inline) sink.text(r, col, unescape_xstring(c.inline_text));
       return;
     }
-    if (!c.has_value) return;  // no stored value (a formula never calculated, or a styled blank)
+    // No stored value, or an empty one (a formula never calculated, or a
+    // styled blank; some writers leave `<v/>`): an empty cell, as the
+    // workbook shows it.
+    if (!c.has_value) return;
     const std::string& text = c.value;
+    if (t != "s" && t != "str" && text.find_first_not_of(' ') == std::string::npos) return;
     if (t == "s") {
       uint64_t i = UINT64_MAX;
       auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), i);
@@ -137,10 +134,6 @@ class XlsxWorkbook : public OpenedWorkbook {
       while (start < end && (*start == ' ' || *start == '+')) ++start;
       auto [p, ec] = std::from_chars(start, end, d);
       while (p < end && *p == ' ') ++p;
-      // An empty value is a formula whose result was never stored (some
-      // writers leave it so): no number can be read for it, and the cell is
-      // named so that the person knows which one to fix.
-      if (start == end) throw ReadError("cell " + cell_name(r, col) + " has no stored value");
       if (ec != std::errc() || p != end) throw ReadError("bad number " + text);
       sink.number(r, col, d, format_of(c.style));
     }

@@ -94,10 +94,6 @@ TEST(WorkbookReader, BrokenSheetFailsTheWholeReadNamingTheFormat) {
   e = read_error(testing::minimal_xlsx(R"(<row r="1"><c r="A1"><v>12abc</v></c></row>)"));
   EXPECT_EQ(e.detail(), "Xlsx error: bad number 12abc");
 
-  // A formula whose result was never stored is named by its cell.
-  e = read_error(testing::minimal_xlsx(R"(<row r="2"><c r="AB2"><f>A1*2</f><v></v></c></row>)"));
-  EXPECT_EQ(e.detail(), "Xlsx error: cell AB2 has no stored value");
-
   e = read_error(testing::minimal_xlsx(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)"));
   EXPECT_EQ(e.detail(), "Xlsx error: bad cell reference XFE1");
 
@@ -131,6 +127,13 @@ TEST(WorkbookReader, XlsxCellKindsBecomePlainJsonValues) {
             R"([{"name":"S","rows":[[3,2.5,9007199254740992.0,-9007199254740991,0.001],)"
             R"(["2023-03-15","1900-02-28","1900-02-28","1900-03-01","12:00:00",12,"1900-01-01","1899-12-31"],)"
             R"([null,true,"#DIV/0!","x",null,"rich text"],["inline","2024-05-01"," padded ",""]]}])");
+
+  // A formula whose stored result is empty reads as an empty cell, as one with
+  // no result at all does; a text formula's empty result stays an empty text.
+  EXPECT_EQ(rows_json(testing::minimal_xlsx(
+                R"(<row r="2"><c r="A2"><f>B1*2</f><v/></c><c r="B2" t="b"><f>TRUE()</f><v></v></c>)"
+                R"(<c r="C2" t="str"><f>""</f><v/></c><c r="D2"><v> </v></c><c r="E2"><v>7</v></c></row>)")),
+            R"([{"name":"S","rows":[[null,null,"",null,7]]}])");
 
   // The 1904 date system moves every serial date by 1,462 days.
   EXPECT_EQ(rows_json(testing::minimal_xlsx(R"(<row r="1"><c r="A1" s="1"><v>0</v></c></row>)", "",
