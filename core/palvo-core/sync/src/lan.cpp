@@ -330,6 +330,65 @@ std::vector<Target> LanRelay::targets(int64_t now) const {
   return out;
 }
 
+bool SendLanes::post(const Target& to, std::string line) {
+  MutexLock lock(mutex_);
+  if (stopping_) return false;
+  auto& waiting = waiting_[to];
+  if (waiting.size() >= backlog_) return false;
+  waiting.push_back(std::move(line));
+  if (waiting.size() == 1 && !sending_.count(to)) ready_.push_back(to);
+  if (idle_ > 0) {
+    cv_.notify_one();
+  } else if (senders_.size() < max_at_once_) {
+    senders_.emplace_back([this] { work(); });
+  }
+  return true;
+}
+
+void SendLanes::work() {
+  MutexLock lock(mutex_);
+  for (;;) {
+    while (!stopping_ && ready_.empty()) {
+      ++idle_;
+      cv_.wait(mutex_);
+      --idle_;
+    }
+    if (stopping_) return;
+    const Target to = std::move(ready_.front());
+    ready_.pop_front();
+    auto waiting = waiting_.find(to);
+    std::string line = std::move(waiting->second.front());
+    waiting->second.pop_front();
+    sending_.insert(to);
+    lock.unlock();
+    send_(to.first, to.second, line);
+    lock.lock();
+    sending_.erase(to);
+    waiting = waiting_.find(to);
+    if (waiting->second.empty()) {
+      waiting_.erase(waiting);
+    } else {
+      ready_.push_back(to);
+    }
+  }
+}
+
+void SendLanes::stop() {
+  std::vector<std::thread> senders;
+  {
+    MutexLock lock(mutex_);
+    stopping_ = true;
+    waiting_.clear();
+    ready_.clear();
+    senders.swap(senders_);
+    cv_.notify_all();
+  }
+  for (auto& sender : senders) sender.join();
+}
+
+LanRelay::LanRelay(LanConfig config)
+    : config_(std::move(config)), lanes_(send_frame, kMaxSendsAtOnce, kPeerBacklog) {}
+
 void LanRelay::publish_with_id(const std::string& msg_id, const std::string& topic, const std::string& event_type,
                                const std::string& data, const std::optional<std::string>& replay_op,
                                int64_t sent_at_ms) {
@@ -341,48 +400,14 @@ void LanRelay::publish_with_id(const std::string& msg_id, const std::string& top
     for (const auto& [host, port] : targets_now) config_.send(host, port, line);
     return;
   }
-  if (targets_now.empty()) return;
-  MutexLock lock(queue_mutex_);
-  if (stopping_) return;
-  for (const auto& [host, port] : targets_now) {
-    if (queue_.size() >= kSendQueueLimit) break;  // a peer that far behind misses frames, as on any failure
-    queue_.push_back(Job{host, port, line});
-  }
-  if (!sender_.joinable()) sender_ = std::thread([this] { send_loop(); });
-  queue_cv_.notify_one();
-}
-
-void LanRelay::send_loop() {
-  MutexLock lock(queue_mutex_);
-  for (;;) {
-    while (!stopping_ && queue_.empty()) queue_cv_.wait(queue_mutex_);
-    if (stopping_) return;
-    Job job = std::move(queue_.front());
-    queue_.pop_front();
-    lock.unlock();
-    send_frame(job.host, job.port, job.line);
-    lock.lock();
-  }
+  // A peer whose backlog is full misses this frame, as on any failed send.
+  for (const auto& target : targets_now) lanes_.post(target, line);
 }
 
 void LanRelay::stop() {
-  // No listener or discovery daemon runs in this program; the sender is the
-  // relay's one thread.
-  std::thread sender;
-  {
-    MutexLock lock(queue_mutex_);
-    stopping_ = true;
-    queue_.clear();
-    sender = std::move(sender_);
-    queue_cv_.notify_all();
-  }
-  if (sender.joinable()) {
-    if (sender.get_id() == std::this_thread::get_id()) {
-      sender.detach();
-    } else {
-      sender.join();
-    }
-  }
+  // No listener or discovery daemon runs in this program; the senders are
+  // the relay's only threads.
+  lanes_.stop();
   MutexLock lock(status_mutex_);
   status_frames_ = 0;
   status_peers_ = 0;

@@ -6,7 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <map>
+#include <set>
 #include <mutex>
 #include <thread>
 
@@ -282,7 +286,7 @@ class LoopbackPeer {
   int fd_ = -1;
 };
 
-TEST(LanRelayTest, OneSenderDeliversTheFramesInTurnAndStopsWithTheRelay) {
+TEST(LanRelayTest, APeersFramesReachItInOrderAndStopWithTheRelay) {
   LoopbackPeer peer;
   auto relay = *LanRelay::create(LanConfig{"me", "b", generate_key(), {}});
   relay->add_address("127.0.0.1", peer.port);
@@ -300,6 +304,123 @@ TEST(LanRelayTest, OneSenderDeliversTheFramesInTurnAndStopsWithTheRelay) {
   relay->stop();
   relay->publish_with_id("late", "t", "e", "d", std::nullopt, 99);
   relay.reset();
+}
+
+// Sends that a test lets go: a send to a held peer waits until the test
+// frees it; every send is recorded in the order it began.
+class HeldSends {
+ public:
+  void hold(const std::string& host) {
+    std::lock_guard lock(mutex_);
+    held_.insert(host);
+  }
+  void free(const std::string& host) {
+    std::lock_guard lock(mutex_);
+    held_.erase(host);
+    changed_.notify_all();
+  }
+  void send(const std::string& host, uint16_t, const std::string& line) {
+    std::unique_lock lock(mutex_);
+    ++running_;
+    most_running_ = std::max(most_running_, running_);
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !held_.count(host); });
+    sent_[host].push_back(line);
+    --running_;
+    changed_.notify_all();
+  }
+  // Waits (at most a minute, so that a fault fails rather than hangs) until
+  // `done` holds.
+  template <class Done>
+  bool until(Done done) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::minutes(1), [&] { return done(sent_, running_); });
+  }
+  size_t most_running() {
+    std::lock_guard lock(mutex_);
+    return most_running_;
+  }
+  using Sent = std::map<std::string, std::vector<std::string>>;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::set<std::string> held_;
+  Sent sent_;
+  size_t running_ = 0;
+  size_t most_running_ = 0;
+};
+
+TEST(LanSendLanes, APeerThatDoesNotAnswerHoldsBackOnlyItsOwnFrames) {
+  HeldSends sends;
+  sends.hold("stuck");
+  SendLanes lanes([&](const std::string& h, uint16_t p, const std::string& l) { sends.send(h, p, l); }, 8, 1024);
+  const std::vector<std::string> frames{"f1", "f2", "f3", "f4", "f5"};
+  for (const auto& f : frames) {
+    EXPECT_TRUE(lanes.post({"stuck", 1}, f));
+    EXPECT_TRUE(lanes.post({"well", 1}, f));
+  }
+  // Every frame reaches the peer that answers while the other's first send
+  // has not ended.
+  ASSERT_TRUE(sends.until([&](const HeldSends::Sent& sent, size_t running) {
+    return sent.count("well") && sent.at("well").size() == frames.size() && running == 1;
+  }));
+  sends.free("stuck");
+  ASSERT_TRUE(sends.until([&](const HeldSends::Sent& sent, size_t) {
+    return sent.count("stuck") && sent.at("stuck").size() == frames.size();
+  }));
+  sends.until([&](const HeldSends::Sent& sent, size_t) {
+    EXPECT_EQ(sent.at("stuck"), frames);
+    EXPECT_EQ(sent.at("well"), frames);
+    return true;
+  });
+}
+
+TEST(LanSendLanes, SendsAreBoundedAtOnceAndByEachPeersBacklog) {
+  HeldSends sends;
+  for (const char* h : {"a", "b", "c", "d"}) sends.hold(h);
+  SendLanes lanes([&](const std::string& h, uint16_t p, const std::string& l) { sends.send(h, p, l); }, 2, 3);
+  for (const char* h : {"a", "b", "c", "d"}) EXPECT_TRUE(lanes.post({h, 1}, "first"));
+  ASSERT_TRUE(sends.until([](const HeldSends::Sent&, size_t running) { return running == 2; }));
+  // A peer holds three frames waiting; the fourth is refused for it alone.
+  EXPECT_TRUE(lanes.post({"e", 1}, "1"));
+  EXPECT_TRUE(lanes.post({"e", 1}, "2"));
+  EXPECT_TRUE(lanes.post({"e", 1}, "3"));
+  EXPECT_FALSE(lanes.post({"e", 1}, "4"));
+  EXPECT_TRUE(lanes.post({"f", 1}, "1"));
+  for (const char* h : {"a", "b", "c", "d"}) sends.free(h);
+  ASSERT_TRUE(sends.until([](const HeldSends::Sent& sent, size_t running) {
+    size_t n = 0;
+    for (const auto& [h, lines] : sent) n += lines.size();
+    return n == 8 && running == 0;
+  }));
+  EXPECT_EQ(sends.most_running(), 2u);
+  sends.until([&](const HeldSends::Sent& sent, size_t) {
+    EXPECT_EQ(sent.at("e"), (std::vector<std::string>{"1", "2", "3"}));
+    return true;
+  });
+}
+
+TEST(LanSendLanes, StopDropsWhatWaitsAndWaitsForTheSendsInHand) {
+  HeldSends sends;
+  sends.hold("slow");
+  auto lanes = std::make_unique<SendLanes>(
+      [&](const std::string& h, uint16_t p, const std::string& l) { sends.send(h, p, l); }, 8, 1024);
+  EXPECT_TRUE(lanes->post({"slow", 1}, "in hand"));
+  EXPECT_TRUE(lanes->post({"slow", 1}, "waiting"));
+  ASSERT_TRUE(sends.until([](const HeldSends::Sent&, size_t running) { return running == 1; }));
+  std::thread stopper([&] { lanes->stop(); });
+  // Once stopping, nothing more is taken (a probe to a free peer may be sent
+  // before then); the send in hand is then let go.
+  for (int n = 0; lanes->post({"probe" + std::to_string(n), 1}, "p"); ++n) std::this_thread::yield();
+  sends.free("slow");
+  stopper.join();
+  EXPECT_FALSE(lanes->post({"slow", 1}, "late"));
+  lanes.reset();
+  sends.until([&](const HeldSends::Sent& sent, size_t) {
+    EXPECT_EQ(sent.at("slow"), (std::vector<std::string>{"in hand"}));
+    return true;
+  });
 }
 
 TEST(LanRelayTest, APeerNamedByHostNameIsLookedUpWithinTheLimit) {

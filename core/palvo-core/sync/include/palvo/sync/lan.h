@@ -74,8 +74,11 @@ inline constexpr int kSendTimeoutMs = 1500;
 // A frame is believed only this close to the receiver's clock, either way
 // (the devices of a branch keep roughly the same time).
 inline constexpr int64_t kFrameFreshMs = 120000;
-// Frames waiting for the sender; past this, new frames are dropped.
-inline constexpr size_t kSendQueueLimit = 1024;
+// Sends under way at once, across every peer of a relay.
+inline constexpr size_t kMaxSendsAtOnce = 8;
+// Frames waiting for one peer; past this, that peer misses new frames (as on
+// any failure of its sends), and no other peer does.
+inline constexpr size_t kPeerBacklog = 1024;
 
 // A fresh branch key of 32 random bytes.
 std::vector<uint8_t> generate_key();
@@ -154,6 +157,42 @@ struct LanConfig {
   std::function<void(const std::string&, uint16_t, const std::string&)> send;
 };
 
+// Each frame goes to each peer as a send of its own: at most
+// `max_at_once` run at once, and one peer has at most one send under way, so
+// a peer that does not answer holds back only its own frames (each of its
+// sends ends within its time-out) and a peer's frames reach it in order.
+// Peers with frames waiting take the free senders in turn. Thread-safe.
+class SendLanes {
+ public:
+  using Send = std::function<void(const std::string& host, uint16_t port, const std::string& line)>;
+  SendLanes(Send send, size_t max_at_once, size_t backlog_per_peer)
+      : send_(std::move(send)), max_at_once_(max_at_once), backlog_(backlog_per_peer) {}
+  ~SendLanes() { stop(); }
+  SendLanes(const SendLanes&) = delete;
+  SendLanes& operator=(const SendLanes&) = delete;
+
+  // Queues `line` for `to`; false when stopped or that peer's backlog is full.
+  bool post(const Target& to, std::string line) EXCLUDES(mutex_);
+  // Drops what waits and ends the senders, waiting for the sends in hand.
+  void stop() EXCLUDES(mutex_);
+
+ private:
+  void work() EXCLUDES(mutex_);
+
+  const Send send_;
+  const size_t max_at_once_;
+  const size_t backlog_;
+  Mutex mutex_;
+  CondVar cv_;
+  std::map<Target, std::deque<std::string>> waiting_ GUARDED_BY(mutex_);
+  // Peers with frames waiting and no send under way, in the order they came.
+  std::deque<Target> ready_ GUARDED_BY(mutex_);
+  std::set<Target> sending_ GUARDED_BY(mutex_);
+  std::vector<std::thread> senders_ GUARDED_BY(mutex_);
+  size_t idle_ GUARDED_BY(mutex_) = 0;
+  bool stopping_ GUARDED_BY(mutex_) = false;
+};
+
 class LanRelay {
  public:
   // Refuses a key shorter than 32 bytes: Validation("key", …).
@@ -162,15 +201,15 @@ class LanRelay {
   LanRelay(const LanRelay&) = delete;
   LanRelay& operator=(const LanRelay&) = delete;
 
-  // Signs the event and queues it for every live peer of the branch (and
-  // each extra address) unless its id already passed through here. Returns
-  // at once; one sender thread per relay sends the frames in turn, each
-  // within 1.5 s, name lookup included. Never fails.
+  // Signs the event and hands it to a send of its own for every live peer of
+  // the branch (and each extra address) unless its id already passed through
+  // here. Returns at once; each send ends within 1.5 s, name lookup
+  // included, and a slow peer delays no other. Never fails.
   void publish_with_id(const std::string& msg_id, const std::string& topic, const std::string& event_type,
                        const std::string& data, const std::optional<std::string>& replay_op, int64_t sent_at_ms);
-  // Drops the frames not yet sent and ends the sender (waiting for the frame
-  // in hand, at most its 1.5 s).
-  void stop() EXCLUDES(status_mutex_, queue_mutex_);
+  // Drops the frames not yet sent and ends the senders (waiting for the
+  // frames in hand, at most their 1.5 s).
+  void stop() EXCLUDES(status_mutex_);
 
   // The ids that passed through this device, for checking received frames.
   SeenSet& seen() { return seen_; }
@@ -181,21 +220,11 @@ class LanRelay {
   std::vector<Target> targets(int64_t now_ms) const EXCLUDES(extra_mutex_);
 
  private:
-  explicit LanRelay(LanConfig config) : config_(std::move(config)) {}
-  struct Job {
-    std::string host;
-    uint16_t port = 0;
-    std::string line;
-  };
-  void send_loop() EXCLUDES(queue_mutex_);
+  explicit LanRelay(LanConfig config);
 
   LanConfig config_;
   SeenSet seen_;
-  Mutex queue_mutex_;
-  CondVar queue_cv_;
-  std::deque<Job> queue_ GUARDED_BY(queue_mutex_);
-  bool stopping_ GUARDED_BY(queue_mutex_) = false;
-  std::thread sender_ GUARDED_BY(queue_mutex_);
+  SendLanes lanes_;
   PeerRegistry peers_;
   mutable Mutex extra_mutex_;
   std::vector<Target> extra_ GUARDED_BY(extra_mutex_);
